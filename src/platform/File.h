@@ -1,0 +1,169 @@
+// Binary files of the drawing code: CFile (a disk file), the file error it throws,
+// and the little-endian readers and writers every record of a drawing file uses.
+// CMemFile (MemFile.h) and CStdioFile (StdioFile.h) share the same interface.
+#pragma once
+
+#include "platform/String.h"
+#include "platform/Types.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <type_traits>
+
+// A failed file operation. m_message is the complete text shown to the user,
+// e.g. "Cannot open file 'x.tkd': No such file or directory".
+class CFileException : public std::exception {
+public:
+    static constexpr int none = 0;
+    static constexpr int generic = 1;
+    static constexpr int fileNotFound = 2;
+    static constexpr int badPath = 3;
+    static constexpr int tooManyOpenFiles = 4;
+    static constexpr int accessDenied = 5;
+    static constexpr int invalidFile = 6;
+    static constexpr int removeCurrentDir = 7;
+    static constexpr int directoryFull = 8;
+    static constexpr int badSeek = 9;
+    static constexpr int hardIO = 10;
+    static constexpr int sharingViolation = 11;
+    static constexpr int lockViolation = 12;
+    static constexpr int diskFull = 13;
+    static constexpr int endOfFile = 14;
+
+    CFileException() = default;
+    CFileException(int cause, const CString& fileName, const CString& message);
+
+    // Builds the exception for a failed system call: the cause from errno and the
+    // message "<what> '<file>': <strerror>".
+    static CFileException fromErrno(int err, const CString& what, const CString& fileName);
+
+    const char* what() const noexcept override { return m_message.c_str(); }
+    bool GetErrorMessage(CString& out) const
+    {
+        out = m_message;
+        return !m_message.IsEmpty();
+    }
+    // Causes from errno values (ENOENT -> fileNotFound ...).
+    static int causeFromErrno(int err);
+
+    int m_cause = none;
+    CString m_strFileName;
+    CString m_message;
+};
+
+class CFile {
+public:
+    enum OpenFlags : UINT {
+        modeRead = 0,
+        modeWrite = 1,
+        modeReadWrite = 2,
+        shareExclusive = 0x10,
+        shareDenyNone = 0x40,
+        modeCreate = 0x1000,
+        modeNoTruncate = 0x2000,
+        typeText = 0x4000,
+        typeBinary = 0x8000,
+    };
+    enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
+
+    CFile() = default;
+    // Opens or throws CFileException.
+    CFile(const char* path, UINT flags);
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+    virtual ~CFile();
+
+    // False on failure; the reason goes to *err when given.
+    virtual bool Open(const char* path, UINT flags, CFileException* err = nullptr);
+    // Returns the number of bytes read; fewer than count at the end of the file.
+    virtual UINT Read(void* buf, UINT count);
+    // Writes all count bytes or throws.
+    virtual void Write(const void* buf, UINT count);
+    // Returns the new position; throws badSeek for a position before the start.
+    virtual int64_t Seek(int64_t off, UINT from);
+    int64_t SeekToBegin() { return Seek(0, begin); }
+    int64_t SeekToEnd() { return Seek(0, end); }
+    virtual uint64_t GetPosition() const;
+    virtual uint64_t GetLength() const;
+    virtual void SetLength(uint64_t len);
+    virtual void Flush();
+    // Close throws when buffered data could not be written; Abort never throws.
+    virtual void Close();
+    virtual void Abort();
+
+    static void Remove(const char* path);
+    static void Rename(const char* from, const char* to);
+
+    CString GetFilePath() const { return m_path; }
+    // The name part of the path ("c/d.tkd" -> "d.tkd").
+    CString GetFileName() const;
+    virtual bool IsOpen() const { return m_fp != nullptr; }
+
+    // Bytes between the position and the end: the limit for counts read from the file.
+    uint64_t GetRemaining() const
+    {
+        const uint64_t len = GetLength(), pos = GetPosition();
+        return pos < len ? len - pos : 0;
+    }
+
+protected:
+    [[noreturn]] void throwErrno(int err, const char* what) const;
+
+    std::FILE* m_fp = nullptr;
+    CString m_path;
+    UINT m_flags = 0;
+    // C streams need a seek between a write and a following read.
+    bool m_lastWasWrite = false;
+};
+
+// Little-endian binary fields, whatever the host. Readers throw
+// CFileException(endOfFile) when the record is cut off.
+void writeU8(CFile& f, uint8_t v);
+void writeI16(CFile& f, int16_t v);
+void writeU16(CFile& f, uint16_t v);
+void writeI32(CFile& f, int32_t v);
+void writeU32(CFile& f, uint32_t v);
+void writeI64(CFile& f, int64_t v);
+void writeF32(CFile& f, float v);
+void writeF64(CFile& f, double v);
+uint8_t readU8(CFile& f);
+int16_t readI16(CFile& f);
+uint16_t readU16(CFile& f);
+int32_t readI32(CFile& f);
+uint32_t readU32(CFile& f);
+int64_t readI64(CFile& f);
+float readF32(CFile& f);
+double readF64(CFile& f);
+
+// A string as int32 byte count followed by the bytes (no terminator).
+void writeStr(CFile& f, const CString& s);
+// Throws invalidFile when the count is negative or longer than the rest of the file.
+CString readStr(CFile& f);
+
+// Reads exactly count bytes or throws CFileException(endOfFile).
+void readExact(CFile& f, void* buf, UINT count);
+
+// Plain structs written as their bytes, for records whose layout is fixed by
+// the file format (fixed-width fields only; this host is little-endian).
+template <class T>
+void writeRaw(CFile& f, const T& v)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    f.Write(&v, UINT(sizeof(T)));
+}
+
+template <class T>
+void readRaw(CFile& f, T& v)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    readExact(f, &v, UINT(sizeof(T)));
+}
+
+template <class T>
+T readRaw(CFile& f)
+{
+    T v{};
+    readRaw(f, v);
+    return v;
+}
