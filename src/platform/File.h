@@ -72,6 +72,9 @@ public:
     CFile(const char* path, UINT flags);
     CFile(const CFile&) = delete;
     CFile& operator=(const CFile&) = delete;
+    // Closes the file. Output that cannot be written at this point is not lost
+    // silently: the error is shown in a message box (a destructor cannot throw).
+    // Call Close() to get the error as a CFileException instead.
     virtual ~CFile();
 
     // False on failure; the reason goes to *err when given.
@@ -115,6 +118,8 @@ protected:
     UINT m_flags = 0;
     // C streams need a seek between a write and a following read.
     bool m_lastWasWrite = false;
+    // A write error was already thrown: the destructor does not report it again.
+    bool m_writeFailed = false;
 };
 
 // Little-endian binary fields, whatever the host. Readers throw

@@ -1,0 +1,331 @@
+// CFile on a C stream opened from a POSIX descriptor (exact create/truncate
+// semantics), the file error and the little-endian field readers and writers.
+#include "platform/File.h"
+
+#include "platform/Message.h"
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// ---------------------------------------------------------------- CFileException
+
+CFileException::CFileException(int cause, const CString& fileName, const CString& message)
+    : m_cause(cause), m_strFileName(fileName), m_message(message)
+{
+}
+
+int CFileException::causeFromErrno(int err)
+{
+    switch (err) {
+    case 0: return none;
+    case ENOENT: return fileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return badPath;
+    case EMFILE:
+    case ENFILE: return tooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS: return accessDenied;
+    case ENOSPC:
+    case EDQUOT: return diskFull;
+    case EIO: return hardIO;
+    case ESPIPE:
+    case EINVAL: return badSeek;
+    case EBUSY:
+    case ETXTBSY: return sharingViolation;
+    default: return generic;
+    }
+}
+
+CFileException CFileException::fromErrno(int err, const CString& what, const CString& fileName)
+{
+    CString msg;
+    msg.Format("%s '%s': %s", what.c_str(), fileName.c_str(), std::strerror(err));
+    return CFileException(causeFromErrno(err), fileName, msg);
+}
+
+// ---------------------------------------------------------------- CFile
+
+CFile::CFile(const char* path, UINT flags)
+{
+    CFileException err;
+    if (!Open(path, flags, &err))
+        throw err;
+}
+
+CFile::~CFile()
+{
+    if (!m_fp)
+        return;
+    errno = 0;
+    const bool flushed = std::fflush(m_fp) == 0;
+    const int e = errno;
+    Abort();
+    if (!flushed && !m_writeFailed)
+        AfxMessageBox(CFileException::fromErrno(e ? e : EIO, "Cannot write file", m_path).m_message, MB_OK | MB_ICONERROR);
+}
+
+bool CFile::Open(const char* path, UINT flags, CFileException* err)
+{
+    Abort();
+    const CString name(path);
+    int oflags = 0;
+    const char* mode = "rb";
+    switch (flags & 3) {
+    case modeWrite: oflags = O_WRONLY; mode = "wb"; break;
+    case modeReadWrite: oflags = O_RDWR; mode = "r+b"; break;
+    default: oflags = O_RDONLY; mode = "rb"; break;
+    }
+    if (flags & modeCreate) {
+        oflags |= O_CREAT;
+        if (!(flags & modeNoTruncate))
+            oflags |= O_TRUNC;
+    }
+    const int fd = ::open(name.c_str(), oflags | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (err)
+            *err = CFileException::fromErrno(errno, "Cannot open file", name);
+        return false;
+    }
+    // A directory opens for reading on POSIX but is no file to read records from.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        if (err)
+            *err = CFileException::fromErrno(EISDIR, "Cannot open file", name);
+        return false;
+    }
+    // fdopen with "wb" does not truncate: truncation was decided by O_TRUNC above.
+    std::FILE* fp = ::fdopen(fd, mode);
+    if (!fp) {
+        const int e = errno;
+        ::close(fd);
+        if (err)
+            *err = CFileException::fromErrno(e, "Cannot open file", name);
+        return false;
+    }
+    m_fp = fp;
+    m_path = name;
+    m_flags = flags;
+    m_lastWasWrite = false;
+    m_writeFailed = false;
+    return true;
+}
+
+void CFile::throwErrno(int err, const char* what) const
+{
+    throw CFileException::fromErrno(err ? err : EIO, what, m_path);
+}
+
+static void requireOpen(const CFile& f, const char* what)
+{
+    if (!f.IsOpen())
+        throw CFileException(CFileException::generic, f.GetFilePath(),
+                             CString(what) + " '" + f.GetFilePath() + "': the file is not open");
+}
+
+UINT CFile::Read(void* buf, UINT count)
+{
+    requireOpen(*this, "Cannot read file");
+    if (count == 0)
+        return 0;
+    if (m_lastWasWrite) {
+        std::fseek(m_fp, 0, SEEK_CUR);
+        m_lastWasWrite = false;
+    }
+    const std::size_t n = std::fread(buf, 1, count, m_fp);
+    if (n < count && std::ferror(m_fp)) {
+        const int e = errno;
+        std::clearerr(m_fp);
+        throwErrno(e, "Cannot read file");
+    }
+    std::clearerr(m_fp);  // the end flag must not stick once the file grows
+    return UINT(n);
+}
+
+void CFile::Write(const void* buf, UINT count)
+{
+    requireOpen(*this, "Cannot write file");
+    if (count == 0)
+        return;
+    if (!m_lastWasWrite) {
+        std::fseek(m_fp, 0, SEEK_CUR);
+        m_lastWasWrite = true;
+    }
+    errno = 0;
+    if (std::fwrite(buf, 1, count, m_fp) != count) {
+        const int e = errno;
+        std::clearerr(m_fp);
+        m_writeFailed = true;
+        throwErrno(e, "Cannot write file");
+    }
+}
+
+int64_t CFile::Seek(int64_t off, UINT from)
+{
+    requireOpen(*this, "Cannot seek in file");
+    const int whence = from == current ? SEEK_CUR : from == end ? SEEK_END : SEEK_SET;
+    if (::fseeko(m_fp, off_t(off), whence) != 0)
+        throwErrno(errno, "Cannot seek in file");
+    m_lastWasWrite = false;
+    return int64_t(::ftello(m_fp));
+}
+
+uint64_t CFile::GetPosition() const
+{
+    if (!m_fp)
+        return 0;
+    const off_t p = ::ftello(m_fp);
+    return p < 0 ? 0 : uint64_t(p);
+}
+
+uint64_t CFile::GetLength() const
+{
+    if (!m_fp)
+        return 0;
+    // Buffered output counts: flush so that the descriptor sees it.
+    if (m_lastWasWrite)
+        std::fflush(m_fp);
+    struct stat st {};
+    if (::fstat(::fileno(m_fp), &st) != 0)
+        return 0;
+    return uint64_t(st.st_size);
+}
+
+void CFile::SetLength(uint64_t len)
+{
+    requireOpen(*this, "Cannot set the length of file");
+    std::fflush(m_fp);
+    if (::ftruncate(::fileno(m_fp), off_t(len)) != 0)
+        throwErrno(errno, "Cannot set the length of file");
+}
+
+void CFile::Flush()
+{
+    errno = 0;
+    if (m_fp && std::fflush(m_fp) != 0) {
+        m_writeFailed = true;
+        throwErrno(errno, "Cannot write file");
+    }
+}
+
+void CFile::Close()
+{
+    if (!m_fp)
+        return;
+    std::FILE* fp = m_fp;
+    m_fp = nullptr;
+    m_lastWasWrite = false;
+    errno = 0;
+    const bool failedBefore = m_writeFailed;
+    m_writeFailed = false;
+    if (std::fclose(fp) != 0 && !failedBefore)
+        throwErrno(errno, "Cannot write file");
+}
+
+void CFile::Abort()
+{
+    if (!m_fp)
+        return;
+    std::fclose(m_fp);
+    m_fp = nullptr;
+    m_lastWasWrite = false;
+}
+
+void CFile::Remove(const char* path)
+{
+    if (std::remove(path) != 0)
+        throw CFileException::fromErrno(errno, "Cannot remove file", path);
+}
+
+void CFile::Rename(const char* from, const char* to)
+{
+    if (std::rename(from, to) != 0)
+        throw CFileException::fromErrno(errno, "Cannot rename file", from);
+}
+
+CString CFile::GetFileName() const
+{
+    const int slash = m_path.ReverseFind('/');
+    return slash < 0 ? m_path : m_path.Mid(slash + 1);
+}
+
+// ---------------------------------------------------------------- fields
+
+static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
+
+namespace {
+
+template <class U>
+void putLE(CFile& f, U v)
+{
+    unsigned char b[sizeof(U)];
+    for (std::size_t i = 0; i < sizeof(U); ++i)
+        b[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
+    f.Write(b, UINT(sizeof(U)));
+}
+
+template <class U>
+U getLE(CFile& f)
+{
+    unsigned char b[sizeof(U)];
+    readExact(f, b, UINT(sizeof(U)));
+    U v = 0;
+    for (std::size_t i = 0; i < sizeof(U); ++i)
+        v |= U(b[i]) << (8 * i);
+    return v;
+}
+
+}  // namespace
+
+void readExact(CFile& f, void* buf, UINT count)
+{
+    const UINT n = f.Read(buf, count);
+    if (n != count)
+        throw CFileException(CFileException::endOfFile, f.GetFilePath(),
+                             "Unexpected end of file '" + f.GetFilePath() + "': the record is cut off");
+}
+
+void writeU8(CFile& f, uint8_t v) { f.Write(&v, 1); }
+void writeI16(CFile& f, int16_t v) { putLE(f, uint16_t(v)); }
+void writeU16(CFile& f, uint16_t v) { putLE(f, v); }
+void writeI32(CFile& f, int32_t v) { putLE(f, uint32_t(v)); }
+void writeU32(CFile& f, uint32_t v) { putLE(f, v); }
+void writeI64(CFile& f, int64_t v) { putLE(f, uint64_t(v)); }
+void writeF32(CFile& f, float v) { putLE(f, std::bit_cast<uint32_t>(v)); }
+void writeF64(CFile& f, double v) { putLE(f, std::bit_cast<uint64_t>(v)); }
+
+uint8_t readU8(CFile& f) { return getLE<uint8_t>(f); }
+int16_t readI16(CFile& f) { return int16_t(getLE<uint16_t>(f)); }
+uint16_t readU16(CFile& f) { return getLE<uint16_t>(f); }
+int32_t readI32(CFile& f) { return int32_t(getLE<uint32_t>(f)); }
+uint32_t readU32(CFile& f) { return getLE<uint32_t>(f); }
+int64_t readI64(CFile& f) { return int64_t(getLE<uint64_t>(f)); }
+float readF32(CFile& f) { return std::bit_cast<float>(getLE<uint32_t>(f)); }
+double readF64(CFile& f) { return std::bit_cast<double>(getLE<uint64_t>(f)); }
+
+void writeStr(CFile& f, const CString& s)
+{
+    writeI32(f, int32_t(s.GetLength()));
+    f.Write(s.c_str(), UINT(s.GetLength()));
+}
+
+CString readStr(CFile& f)
+{
+    const int32_t n = readI32(f);
+    if (n < 0 || uint64_t(n) > f.GetRemaining()) {
+        CString msg;
+        msg.Format("Invalid file '%s': a string of %d bytes does not fit in the %llu bytes left", f.GetFilePath().c_str(),
+                   int(n), static_cast<unsigned long long>(f.GetRemaining()));
+        throw CFileException(CFileException::invalidFile, f.GetFilePath(), msg);
+    }
+    std::string s(std::size_t(n), '\0');
+    readExact(f, s.data(), UINT(n));
+    return CString(std::move(s));
+}

@@ -1,0 +1,69 @@
+// CMemFile: reads stop at the end of the buffer, writes grow it (a gap left by
+// seeking past the end is filled with zero bytes).
+#include "platform/MemFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+CMemFile::CMemFile(std::vector<uint8_t> bytes, const char* name) : m_data(std::move(bytes))
+{
+    m_path = name;
+}
+
+bool CMemFile::Open(const char* path, UINT, CFileException* err)
+{
+    if (err)
+        *err = CFileException(CFileException::generic, path,
+                              CString("Cannot open file '") + path + "': a memory file has no path");
+    return false;
+}
+
+void CMemFile::requireOpen(const char* what) const
+{
+    if (!m_open)
+        throw CFileException(CFileException::generic, m_path,
+                             CString(what) + " '" + m_path + "': the file is not open");
+}
+
+UINT CMemFile::Read(void* buf, UINT count)
+{
+    requireOpen("Cannot read file");
+    if (m_pos >= m_data.size())
+        return 0;
+    const uint64_t n = std::min<uint64_t>(count, m_data.size() - m_pos);
+    if (n > 0)
+        std::memcpy(buf, m_data.data() + m_pos, std::size_t(n));
+    m_pos += n;
+    return UINT(n);
+}
+
+void CMemFile::Write(const void* buf, UINT count)
+{
+    requireOpen("Cannot write file");
+    if (count == 0)
+        return;
+    const uint64_t endPos = m_pos + count;
+    if (endPos > m_data.size())
+        m_data.resize(std::size_t(endPos), 0);
+    std::memcpy(m_data.data() + m_pos, buf, count);
+    m_pos = endPos;
+}
+
+int64_t CMemFile::Seek(int64_t off, UINT from)
+{
+    requireOpen("Cannot seek in file");
+    const int64_t base = from == current ? int64_t(m_pos) : from == end ? int64_t(m_data.size()) : 0;
+    const int64_t target = base + off;
+    if (target < 0)
+        throw CFileException(CFileException::badSeek, m_path,
+                             "Cannot seek in file '" + m_path + "': position before the start");
+    m_pos = uint64_t(target);
+    return target;
+}
+
+void CMemFile::SetLength(uint64_t len)
+{
+    requireOpen("Cannot set the length of file");
+    m_data.resize(std::size_t(len), 0);
+    m_pos = std::min(m_pos, len);
+}

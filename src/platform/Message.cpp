@@ -1,0 +1,79 @@
+// Message box and trace dispatch. The sinks are process-wide, like the one
+// message loop of the program.
+#include "platform/Message.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+class StderrMessageSink : public CMessageSink {
+public:
+    int show(const CString& text, UINT) override
+    {
+        std::fprintf(stderr, "%s\n", text.c_str());
+        return IDOK;
+    }
+};
+
+StderrMessageSink g_stderrSink;
+CMessageSink* g_messageSink = nullptr;
+
+void defaultTrace(const CString& text)
+{
+    static const bool enabled = std::getenv("ZAR_TRACE") != nullptr;
+    if (enabled)
+        std::fputs(text.c_str(), stderr);
+}
+
+TraceSink& traceSink()
+{
+    static TraceSink sink;
+    return sink;
+}
+
+}  // namespace
+
+void setMessageSink(CMessageSink* sink)
+{
+    g_messageSink = sink;
+}
+
+CMessageSink* messageSink()
+{
+    return g_messageSink;
+}
+
+int AfxMessageBox(const char* text, UINT type, UINT)
+{
+    CMessageSink* sink = g_messageSink ? g_messageSink : &g_stderrSink;
+    return sink->show(CString(text), type);
+}
+
+void setTraceSink(TraceSink sink)
+{
+    traceSink() = std::move(sink);
+}
+
+void TRACE(const char* fmt, ...)
+{
+    CString text;
+    va_list args;
+    va_start(args, fmt);
+    text.FormatV(fmt, args);
+    va_end(args);
+    if (traceSink())
+        traceSink()(text);
+    else
+        defaultTrace(text);
+}
+
+CTraceCapture::CTraceCapture()
+{
+    setTraceSink([this](const CString& s) { lines.push_back(s); });
+}
+
+CTraceCapture::~CTraceCapture()
+{
+    setTraceSink({});
+}

@@ -1,0 +1,67 @@
+// Profile access over QSettings. Values are written as UTF-8 text so that the
+// ini file stays readable; every call syncs, the program writes settings rarely.
+#include "platform/Settings.h"
+
+#include <QSettings>
+#include <QString>
+
+#include <memory>
+
+namespace {
+
+QString g_iniPath;
+
+std::unique_ptr<QSettings> openSettings()
+{
+    if (!g_iniPath.isEmpty())
+        return std::make_unique<QSettings>(g_iniPath, QSettings::IniFormat);
+    return std::make_unique<QSettings>(QStringLiteral("TosskZAR"), QStringLiteral("TosskZAR"));
+}
+
+QString key(const char* section, const char* entry)
+{
+    return QString::fromUtf8(section ? section : "") + QLatin1Char('/') + QString::fromUtf8(entry ? entry : "");
+}
+
+}  // namespace
+
+void setSettingsFile(const char* path)
+{
+    g_iniPath = QString::fromUtf8(path ? path : "");
+}
+
+CString GetProfileString(const char* section, const char* entry, const char* defaultValue)
+{
+    auto s = openSettings();
+    const QVariant v = s->value(key(section, entry));
+    if (!v.isValid())
+        return CString(defaultValue);
+    return CString(v.toString().toUtf8().toStdString());
+}
+
+bool WriteProfileString(const char* section, const char* entry, const char* value)
+{
+    auto s = openSettings();
+    s->setValue(key(section, entry), QString::fromUtf8(value ? value : ""));
+    s->sync();
+    return s->status() == QSettings::NoError;
+}
+
+int GetProfileInt(const char* section, const char* entry, int defaultValue)
+{
+    auto s = openSettings();
+    const QVariant v = s->value(key(section, entry));
+    if (!v.isValid())
+        return defaultValue;
+    bool ok = false;
+    const int n = v.toString().trimmed().toInt(&ok);
+    return ok ? n : defaultValue;
+}
+
+bool WriteProfileInt(const char* section, const char* entry, int value)
+{
+    auto s = openSettings();
+    s->setValue(key(section, entry), QString::number(value));
+    s->sync();
+    return s->status() == QSettings::NoError;
+}
