@@ -1,0 +1,4 @@
+// The empty base command.
+#include "figure/Command.h"
+
+void CCommand::Execute() {}

@@ -1,0 +1,509 @@
+// CFigure: the base of every drawable object. It holds what all figures share
+// (the mesh geometry and click lists, style, fill and texture, layer and information
+// records, selection and rotation state, handle points) and declares the virtual
+// operations through which the drawing reaches figures without knowing their class.
+#pragma once
+
+#include "figure/Observer.h"
+#include "figure/Records.h"
+#include "figure/Subject.h"
+#include "geometry/AABB.h"
+#include "geometry/Ray.h"
+#include "geometry/Vector.h"
+#include "mesh/Mesh.h"
+#include "platform/CharFormat.h"
+#include "platform/String.h"
+#include "platform/Types.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CBitmap;
+class CDC;
+class CFile;
+class CStdioFile;
+// Classes of the layers above, known here only by pointer.
+class CWnd;
+class CImagex;
+class CConstraint;
+
+// What a pick selected: a node, the whole figure, the selection box, nothing.
+enum SELECT { pnt = 0, full = 1, st = 2, null = 3 };
+
+class CFigure : public CObserver, public CSubject {
+public:
+    enum OPCLSTATE { close = 0, open = 1 };
+    enum BLENDMODE { circularb = 0, linearb = 1 };
+    // How the fill combines fill colour, texture and the pixel beneath.
+    enum TEXVERTMODE {
+        backcolor = 0,
+        image_texture = 1,
+        replace = 2,
+        decal = 3,
+        multiply = 4,
+        multiply_alpha = 5,
+        inv_multiply = 6
+    };
+    enum TEXTEXTMODE {
+        tmultiply = 0,
+        tmultiply_inv = 1,
+        tadd = 2,
+        tprimary_alpha_blend = 3,
+        tsecondary_alpha_blend = 4,
+        tmultiply_alpha = 5,
+        tmultiply_alpha_add_color = 6,
+        tmultiply_color_add_aplha = 7
+    };
+    // Texture addressing: tiled, stretched, stretched.
+    enum TEXMODE { wrap = 0, none = 1, newone = 2 };
+    enum LINESTATE { D0 = 0, D1, D2, D3, D4 };
+    enum LSTATE { L0 = 0, L1, L2, L3, L4, L5, L6 };
+    enum SNAPSTATE { O = 0, D = 1, hD = 2 };
+    // Grabbed handle of the selection box: free, vertical, horizontal scale,
+    // (unused), rotate, move the rotation centre.
+    enum RECSELECT { fsca = 0, vsca = 1, hsca = 2, dsca = 3, rotsca = 4, rotmsca = 5 };
+    enum ROTSTATE { R0 = 0, R1, R2, R3, R4 };
+
+    using PointList = std::vector<CVector>;
+
+    CFigure();
+    // A new figure with the default state that then takes over other's common
+    // state (copy); registered with no subject and watched by no observer.
+    CFigure(const CFigure& other);
+    // Calls the virtual copy.
+    CFigure& operator=(const CFigure& f);
+
+    // ---- virtual operations, in slot order ------------------------------------
+    // Observer entry: "Transparency" sets the opacity, "move" re-solves the
+    // constraints; every other message is ignored.
+    void SendNotify(CString message, void** data) override;
+    // Releases the texel grid and the screen colour grid.
+    ~CFigure() override;
+    virtual bool getCharge(CDC* hdc);
+    virtual void addextranode(CVector point);
+    virtual CMesh* Clip(CFigure* f, bool side);
+    virtual CMesh* Clip0(CFigure* f);
+    // Rebuilds the texel grid from texture_file according to tex_vert_mode.
+    virtual void UpdateTexture(CDC* hdc);
+    virtual void* Trim(std::vector<CVector> vec);
+    virtual std::vector<CFigure*> Trim(std::vector<CVector>& v1, CFigure* f, bool side, bool st);
+    virtual float Min_dist_toEdge(CVector v);
+    virtual void OffsetMesh(float u, CFigure* f);
+    // Maps every mesh vertex and rotateCenter through the current world matrix.
+    virtual void UpdateMesh();
+    virtual void setbox(CAABB b);
+    // A new figure of this figure's own class, copied from it; the caller owns it.
+    virtual CFigure* generateCopy();
+    virtual void connectTo(CVector p, float u1, bool ref);
+    virtual void connectTo(CFigure* f, float u1, float u2, int al);
+    virtual void alignWith(CFigure* f, float u);
+    virtual void TranslateTo(CVector v);
+    virtual void editobj(CVector point);
+    virtual void editobj(CDC* hdc);
+    virtual CFigure* copy2(float d, CFigure* pbulk);
+    virtual void scale(float u, short sens);
+    virtual void rotate(float u, short sens);
+    // The mesh point at curve parameter u.
+    virtual CVector getPoint(float u);
+    virtual void Translate(CVector v);
+    virtual void Translate(CVector v, float node);
+    virtual void Scale(int sens, CVector prev, CVector cur);
+    virtual CAABB getbox(CDC* hdc);
+    virtual void postTranslate(CVector v);
+    virtual CVector* getVector();
+    // Hook called after "Transparency" has stored the new alpha.
+    virtual void UpdateTransparency();
+    virtual bool PtinNode(CVector point, int multi);
+    virtual void degel();
+    // Takes over the common state of f (not the gradient, the rotation centre,
+    // the state machines other than linestate, or the constraints).
+    virtual void copy(const CFigure* f);
+    // Appends f's point lists, clip shapes, handles and mesh to this figure's.
+    virtual void add(const CFigure* f);
+    virtual void surface(CDC* hdc);
+    virtual bool fsnap(CVector& v, CVector& vl, const char* snapmode, CDC* hdc);
+    virtual void unfill(CDC* hdc);
+    virtual void setLibstatusV(bool b);
+    virtual void setselectmode(SELECT s);
+    // Empties the geometry and marks the layer copy cleared and off; the object
+    // itself stays alive (the drawing owns it).
+    virtual void deleteobj();
+    virtual bool inRegion(CVector point);
+    virtual void setLibstatus(bool b);
+    virtual void setrecselect(int t);
+    virtual void setmultcore(bool b);
+    virtual std::vector<CVector> getSvec();
+    virtual bool takeinfo(CVector p);
+    virtual void computesurface();
+    virtual void computeangle(CVector a, CVector b);
+    virtual void computedist();
+    // Text hooks: the text figure overrides them; (0, 0) for every other figure.
+    virtual CPoint textend(CDC* hdc);
+    virtual CPoint deletetext(CDC* hdc);
+    virtual CPoint texthome(CDC* hdc);
+    virtual void setTransref(bool b);
+    virtual CPoint setfont(CDC* hdc, LOGFONT lf, COLORREF color, CHARFORMAT cf);
+    virtual CVector RefVec(float u);
+    virtual void cursorOn(CWnd* wnd, CDC* hdc);
+    virtual CPoint kbmovecurs(CDC* hdc, CString& key);
+    virtual CPoint entertext(CDC* hdc);
+    virtual CPoint deleteback(CDC* hdc);
+    virtual CPoint drawtext(CDC* hdc, unsigned c);
+    virtual void orient(double a);
+    virtual std::vector<CVector> getSelectvec(CVector p);
+    virtual void setType(CString s);
+    virtual void setReflineP(CVector begin, CVector end);
+    virtual void setcore(std::vector<CVector> l);
+    virtual void clear();
+    // Line colour, fill colour; the outline becomes filled with plain colour.
+    virtual void setLcolor(CDC* dc, COLORREF line, COLORREF fill);
+    virtual CVector CopybyLine(CFigure* figure);
+    virtual CFigure* mirror(CDC* dc, CFigure* f);
+    virtual void create(CVector p);
+    virtual void moveRotCenter(CDC* dc, CVector prev, CVector cur);
+    virtual void setRotClick(bool b);
+    virtual bool rotateSM(CDC* dc, int sens, CVector prev, CVector cur, bool scale);
+    virtual void updatecore();
+    virtual void drawpointdyna(CDC* dc, CVector a, CVector b);
+    virtual void drawinit(CDC* dc, CVector a, CVector b);
+    virtual bool PtinRegion(CVector point);
+    virtual void draw(CDC* hdc);
+    virtual bool draw(bool b, CDC* hdc, CVector v);
+    // Passes over one stored FRECORD; answers the file position after it.
+    virtual int64_t Readfile(CFile& f);
+    virtual void openfile(CDC* hdc, CFile& f);
+    // Reads FRECORD. Throws CFileException on a truncated or corrupt record.
+    virtual void openfile(CFile& f);
+    // Writes FRECORD.
+    virtual void savefile(CFile& f);
+    virtual void savefile(CDC* hdc, CFile& f);
+    virtual void savefiledxf(CStdioFile& f);
+    virtual void setInit();
+    virtual void setMultselect(bool b);
+    virtual void selectSM(CDC* dc);
+    virtual void addvec(std::vector<CVector> b, std::vector<CVector> e);
+    virtual void drawselect(CDC* dc);
+    virtual std::vector<CFigure*> breakcurve2(CVector v1, CVector v2);
+    virtual void breakcurve(CVector v1, CVector v2);
+    virtual void closecurve(CVector point, CDC* hdc);
+    virtual void deletenode(CVector point, CDC* hdc);
+    virtual CVector addnode(CVector point, CDC* hdc);
+    virtual void createvec();
+    virtual void setRotateCenter(CVector c);
+    virtual void Rotate(int sens, CVector prev, CVector cur);
+    virtual void Rotate(CVector cur);
+    virtual void drawTrans(CDC* hdc);
+    virtual void translate(CWnd* wnd, CDC* dc, CVector prev, CVector cur);
+    virtual void setPtsBegin(CVector p);
+    // Takes the layer record over (all seven fields).
+    virtual void setLayer(FLAYER& l);
+
+    // ---- construction of the geometry -----------------------------------------
+    // Takes the two lists over (by swapping), then updatecore and setInit.
+    void createobj(std::vector<CVector> b, std::vector<CVector> e);
+    // Copies m into the mesh, then updatecore and setInit.
+    void createobj(CMesh* m);
+
+    // ---- statics ---------------------------------------------------------------
+    // corepoint = this figure's handle centre pc.
+    void setcorevecor();
+    static void setRDC(CDC* dc) { rhdc = dc; }
+    static CDC* getDC() { return rhdc; }
+    // Puts both statics back to their start values (tests call it).
+    static void resetStatics();
+
+    // ---- notification ---------------------------------------------------------
+    // Sends "click" with null data to every observer of this figure.
+    void sendclickNotify();
+    // Registers this figure as an observer of s.
+    void setInterest(CSubject* s);
+    // The "move" part of SendNotify: re-solves the constraints of vconstraint.
+    void resolveConstraints();
+
+    // ---- style --------------------------------------------------------------
+    // lstyle = s with the geometric and flat-cap bits always set.
+    void setlistyle(unsigned long s);
+    // lwidth = w truncated toward zero.
+    void setliwidth(double w);
+    void setdistprec(double d) { distprec = d; }
+    double getdistprec() const { return distprec; }
+    void setClstate(bool b) { cl = b; }
+    bool isClose() const { return cl; }
+    void setfillpoint(CVector p) { fill_p = p; }
+    // The dash pattern the pen may use: the user pattern only when a count and a
+    // pattern are both present (a count read from a file comes without one).
+    bool hasUserStyle() const { return dwStyleCount > 0 && lpStyle != nullptr; }
+
+    // ---- texture, transparency, display parameters -------------------------------
+    // Fills the outline with the picture file s (loaded now unless s is empty).
+    void setTexture(CString s, CDC* hdc);
+    // Rebuilds the texel grid from a bitmap's pixels; the modes stay as they are.
+    void UpdateTexture(CDC* hdc, CBitmap* bmp);
+    // Copies the display parameters of f (neither its texel grid nor its path).
+    void getdisplayparam(CFigure* f);
+    // Resets style and state before a record is read.
+    void init();
+    // Releases the texel grid: mytext null, pwidth = pheight = 0.
+    void releaseTexture();
+
+    // ---- small accessors -------------------------------------------------------
+    CString getName() const { return name; }
+    void setHandle(std::string& h) { handle = h; }
+    std::string gethandle() const { return handle; }
+    FLAYER getLayer() const { return layer; }
+    void lclear(bool b) { layer.clear = b; }
+    FINFO getInfo() const { return myinfo; }
+    void setinfo(FINFO i) { myinfo = std::move(i); }
+    CString getInfName() const { return myinfo.name; }
+    bool getLibstatus() const { return libst; }
+    bool getmultcore() const { return multcore; }
+    void setspline(bool b) { spline = b; }
+    bool setgline(bool b, bool e)
+    {
+        glineb = b;
+        glinee = e;
+        return e;
+    }
+    void setModelOrigin(CVector v) { model_v0 = v; }
+    void setup(bool b) { Up = b; }
+    void setclick(bool b) { click = b; }
+    // updatecore, then the handle centre pc.
+    CVector getCenter();
+    // Position of the mesh vertex with id 0.
+    CVector getstartPoint();
+    CVertex* getPoint2(int id) { return mesh.Vertex(id); }
+    CVector getEdge(int id, int end) { return mesh.getEdge(id, end); }
+    float getSUVec() { return mesh.getSUVertex(); }
+    // A new vector of the mesh positions in id order; the caller owns it.
+    std::vector<CVector>* getpt();
+    void updatepts();
+    // Both map every mesh vertex (x, y, z) to x X + y Y + z Z over the work-plane axes.
+    void v3D();
+    void v2D();
+    void setintvec(std::vector<CVector> v) { intvec = std::move(v); }
+    void setintersect(bool f, CVector p);
+    void setIsready(bool) {}
+    bool getIsready() const { return true; }
+    void create() {}
+    CMesh* getMesh() { return &mesh; }
+
+    // ---- selection state, handles, selection display ------------------------------
+    void Select(CDC* dc, CVector p);
+    void select_full();
+    void select_node(int id);
+    void setPtOn();
+    bool IsOn();
+    bool IsOff();
+    void setMove(bool m);
+    void setSelect(bool b) { Bisclick = b; }
+    bool getSelect() const { return Bisclick; }
+    bool getMultselect() const { return multiselect; }
+    int selecttoint() const { return select; }
+    SELECT getselectmode() const { return select; }
+    RECSELECT getrecselect() const { return recselectpoint; }
+    bool inselectedstate() const;
+    bool transselectedstate() const;
+    bool unselectedstate() const;
+    bool UpdateSM();
+    void updatevcore(bool uv);
+    void setcore();
+    void setvcore();
+    std::vector<CVector> getSSvec();
+    void drawpoint(CDC* dc, CVector* node);
+    void drawdel(CDC* dc);
+
+    // ---- interactive move, rotate and scale ------------------------------------
+    void CheckinRG(CVector p);
+    CVector getRotateCenter() const { return rotateCenter; }
+    bool getRotClick() const { return rotclick; }
+    bool getRotstate() const { return rotstate != R0; }
+    void InitRotState() { rotstate = R0; }
+    void TransformRect(CVector prev, CVector cur);
+
+    // ---- measures ----------------------------------------------------------------
+    void updateinfo();
+
+    // ---- fill and texture hatch ------------------------------------------------------
+    void ScanPolygon(CDC* hdc, unsigned long rgba, CImagex* texture);
+    void Hatch(CDC* hdc);
+
+    // ---- hit tests -----------------------------------------------------------------
+    bool Rectangleselect(CVector point);
+    bool PtinNode2(CVector point, int& i);
+    bool PtinEdge(CVector point, int& i);
+    bool inBox(CVector v);
+    bool isInside(CVector v, bool t);
+
+    // ---- programmatic transforms, reference lines, connection ------------------------
+    CVector TranslateTo(CVector v, float n, int n1);
+    void TranslateNodeTo(CVector v, int node);
+    void setVector(int i, CVector v);
+    CVector Vector(int i);
+    CVector LVector();
+    void setEdge(CVector v, int i, int j);
+    void setRefLine(float u1, float u2);
+    CVector getRefPt() const { return lrefen; }
+    CVector getRefLine() const { return refline; }
+    void setRefRay(CVector begin, CVector end);
+    CRay getRefRay() const { return refRay; }
+    void setDir(float u1, float u2)
+    {
+        dir[0] = u1;
+        dir[1] = u2;
+    }
+    void connectNodeTo(CVector v);
+    void connectNodeTo(CVector v, float i, bool c);
+    void connectNodeToL(CVector v, float l, float i);
+
+    // ---- copies and arrays -----------------------------------------------------------
+    std::vector<CFigure*> translatepArray(bool of, int nbrow, int nbcol, double distx, double disty,
+                                          int level, double distl);
+    CFigure* translatep(CVector prevpos, CVector postpos);
+    std::vector<CFigure*> RotateCopyP(CDC* hdc, double ang, int nnb, int nblevel, int dlevel, bool align);
+    std::vector<CFigure>* RotateCopyP(CDC* hdc, CVector point, std::vector<CFigure>* pbulk, bool align);
+    CFigure* copybyC(CDC* hdc, CVector center);
+    CFigure* copybyL(CFigure* line);
+    CFigure* alignbyL(CDC* hdc, CVector line, CVector projectline, CVector center);
+
+    // ---- snap points ---------------------------------------------------------------
+    void intersect(CFigure* f, CVector& v);
+    bool snapperp(CVector vl, CVector vs, CVector& v);
+    bool snappara(CVector vl, CVector& vs, CVector& v);
+
+    // ---- node dragging and keyboard moves ----------------------------------------------
+    void keytranslate(CWnd* wnd, CDC* hdc, int key);
+    void translatepoint(CDC* hdc, CVector prevpos, CVector postpos);
+
+    // ---- node and curve edits -----------------------------------------------------------
+    CVector addnode(CVector point);
+    void cleancurve();
+    CFigure* Offset(float u);
+    void offset(CFigure* f, float u);
+    void Extend(CFigure* f);
+    void AddEdge(std::vector<CVector>& v1);
+    CMesh* clipShape(CDC* hdc);
+
+    // ---- geometric constraints ---------------------------------------------------------
+    void pointconstraint(std::pair<CFigure*, int> f1, std::pair<CFigure*, int> f2);
+    void edgeconstraint(std::pair<CFigure*, int> f1, std::pair<CFigure*, int> f2);
+    void edgeperpendicularconstraint(std::pair<CFigure*, int> f1, std::pair<CFigure*, int> f2);
+    void edgehorizontalconstraint(std::pair<CFigure*, int> f1);
+    void edgeverticalconstraint(std::pair<CFigure*, int> f1);
+    void setConstrainedPoint(float i);
+    void setConstrainedEdge(float i);
+
+    // ---- shared statics ---------------------------------------------------------------
+    // Handle centre of the figure that last called setcorevecor.
+    static CVector corepoint;
+    // Device context set by the drawing before it displays or renders; not owned.
+    static CDC* rhdc;
+
+    // ---- members, in declaration order ------------------------------------------------
+    int x = 0;                       // spare
+    bool fPrevB = false;             // creation flag of the curve classes
+    COLORREF trans_col = 0;          // transparent colour of the texel grid
+    std::vector<CFigure*> clipshape; // figures this one was clipped against; not owned
+    CVector rotateCenter;            // centre of rotation and scaling, world
+    bool transref = false;           // a drag moves along refline
+    CVector lrefen;                  // end point of the reference line
+    CVector refline;                 // reference direction
+    OPCLSTATE OpClstate = open;
+    SELECT select = pnt;
+    CVector blend_p;                 // gradient origin (stored and copied only)
+    bool move = false;               // drawn for a drag (not-XOR image)
+    double alpha = 1.0;              // fill opacity 0..1
+    bool snapPrev = false;
+    double blend_radius = 0;
+    CVector blend_plane;
+    float current_alpha = 0;         // stored in the record
+    BLENDMODE blend_mode = circularb;
+    TEXVERTMODE tex_vert_mode = backcolor;
+    TEXTEXTMODE tex_text_mode = tmultiply;
+    TEXMODE mode_texture = none;
+    CString texture_file;            // picture of the texel grid; empty: none
+    CAABB box;                       // model box of ptbegin
+    CAABB vbox;                      // box of ptend: texture mapping and vcore
+    CVector hitpoint;
+    CString ntype;
+    LOGBRUSH lplb{0, 0x020F0F0F, 0}; // brush of the geometric pen; colour = line colour
+    DWORD dwStyleCount = 0;          // entries of the user dash pattern
+    DWORD* lpStyle = nullptr;        // user dash pattern; never owned, shared by copies
+    int lstyle = 0x10200;            // pen style bits (geometric, flat caps)
+    int lwidth = 1;                  // pen width, pixels
+    int petit = 0;
+    double jpetit = 0;
+    CVector p0, p01, p1, p12, p2, p23, p3, p30;  // selection box corners and midpoints
+    CVector pc;                      // selection box centre
+    double angle = 0;                // current rotation angle, radians
+    COLORREF lcolor = 0;
+    COLORREF bcolor = 0;             // fill colour
+    bool colchange = false;
+    bool recselect = false;          // a handle is under the cursor
+    std::vector<CVector> selectvec;  // the picked segment
+    std::vector<CVector> intvec;
+    std::vector<CVector> snapv;
+    std::vector<CVector> ptbegin;    // begin points (click list); measures' positions
+    std::vector<CVector> ptend;      // end points
+    FINFO myinfo;
+    FLAYER layer;                    // copy of the layer record the figure lies on
+    bool spline = false;             // held by a group: no selection decoration
+    CRay refRay;
+    CVector fill_p;
+    CVector prevrotateCenter;
+    CVector prevVangle;
+    bool Isselect = false;
+    bool Isrotate = false;
+    CVector ptsPrevEnd, ptsPrevBegin;
+    CVector ptsBegin, ptsEnd;
+    LINESTATE linestate = D0;
+    LSTATE lstate = L1;
+    SNAPSTATE snapstate = O;
+    bool snap = false;
+    bool cancharge = false;
+    bool down = false;
+    bool Up = false;
+    bool menusel = false;
+    RECSELECT recselectpoint = fsca;
+    ROTSTATE rotstate = R0;
+    bool click = false;              // picked in the current selection step
+    bool multiselect = false;
+    bool cl = false;                 // the closed outline is filled
+    bool brk = false;
+    bool Bisclick = false;
+    CString name = "CFigure";        // class-name tag used for type dispatch
+    // Iteration cursors of the point-list walks; valid only inside the operation
+    // that sets them.
+    PointList::iterator piterb, pitere, piterpb, piterpe;
+    std::vector<CVector> prevptbegin, ptbegin1, ptend1, prevptend;
+    std::vector<CVector> core;       // the sixteen handle points
+    std::vector<CVector> coreprec;
+    std::vector<CVector> vcore;      // the sixteen handle points of vbox
+    std::vector<int> vs;             // ids of the selected nodes
+    CVector v0;                      // the null vector
+    CVector model_v0;                // model origin (block insertion point)
+    CImagex* im = nullptr;           // not used by the base
+    CMesh mesh;                      // the geometry; owned
+    int pheight = 0, pwidth = 0;     // size of mytext in texels
+    // Texel grid, pheight rows of pwidth texels, row 0 the top of the picture;
+    // owned, allocated with new col[], null when there is none.
+    col* mytext = nullptr;
+    // Screen colour grid of the texture hatch; owned, allocated with new col[],
+    // replaced by every Hatch and released with the figure.
+    col* hatch = nullptr;
+    std::vector<float> refl;         // curve parameters spanning the reference direction
+    float dir[2] = {0, 0};           // alignment direction (curve parameters)
+    bool multcore = false;
+    bool libst = false;
+    CVector vintersect;
+    bool intersectv = false;
+    double distprec = 5.0;           // pick and distance tolerance, drawing units
+    bool glinee = false, glineb = false;
+    int uncount = 1;
+    bool inReg = false;
+    bool rotclick = false;
+    std::string handle;              // handle in the drawing; DXF group 5
+    CConstraint* constraint = nullptr;         // last constraint made on this figure
+    std::vector<CConstraint*> vconstraint;     // constraints to re-solve on a move
+};

@@ -1,0 +1,10 @@
+// The click-listening state.
+#include "figure/MClick.h"
+
+void CMClick::processpoint(CVector) {}
+
+void CMClick::SendNotify(CString message, void**)
+{
+    if (message == "click")
+        m = true;
+}

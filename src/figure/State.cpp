@@ -1,0 +1,4 @@
+// The empty base click state.
+#include "figure/State.h"
+
+void CState::processpoint(CVector) {}

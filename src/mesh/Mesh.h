@@ -1,0 +1,240 @@
+// CMesh: the geometry store of every figure. Vertices and edges live in maps keyed
+// by id (the smallest free id is handed out first), triangles in a list by index;
+// the store owns every element exclusively and copies always make new elements.
+// Also the mesh's moves, picks, drawing, file record and the edge-chain edits.
+#pragma once
+
+#include "geometry/AABB.h"
+#include "geometry/Vector.h"
+#include "mesh/Edge.h"
+#include "mesh/Triangle.h"
+#include "mesh/Vertex.h"
+#include "platform/Types.h"
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+class CDC;
+class CFile;
+class CQuadTree;
+// Upper layers, known here only by pointer (the mesh never includes them).
+class CZarView;
+class CRender;
+struct light;
+
+// Intersection record of the curve operations: the point, the two edge ids (or,
+// for the nearest-crossing search, the end index and the other mesh's edge id) and
+// a parameter or distance f. Sorted sets order the records by f alone.
+struct Ei {
+    Ei(int i1_, float f_, int i2_, CVector v_) : v(v_), i1(i1_), i2(i2_), f(f_) {}
+    CVector v;
+    int i1 = 0;
+    int i2 = 0;
+    float f = 0;
+};
+inline bool operator<(const Ei& a, const Ei& b) { return a.f < b.f; }
+
+// MESHRECORD: three i32 counts V, E, T, then the vertex, triangle and (only when
+// T = 0) edge records.
+constexpr int MESHRECORD_HEADER_SIZE = 12;
+
+class CMesh {
+public:
+    using VertexMap = std::map<int, CVertex*>;
+    using EdgeMap = std::map<int, CEdge*>;
+    using TriList = std::vector<CTriangle*>;
+
+    // What the moves apply to: every vertex, or the selected ones in s_vertex.
+    enum SELECTMODE { all = 0, vertex = 1, triangle = 2, none = 3 };
+
+    CMesh();
+    // n empty vertices under ids 0 .. n-1.
+    explicit CMesh(int n);
+    CMesh(const CMesh& src);
+    // Deletes every element once, then leaves the renderer's list of regions.
+    virtual ~CMesh();
+
+    // ---- storing elements -------------------------------------------------
+    // keep false: the smallest free id. keep true: v's own id when free; when it is
+    // taken the stored vertex stays, v stays the caller's and the stored one is returned.
+    CVertex* addVertex(CVertex* v, bool keep);
+    // The same rules with the edge id; answers the number of stored edges.
+    int addEdge(CEdge* e, bool keep);
+    // Stores v under id (which must be free), setting its id and owner.
+    void addVertex(int id, CVertex* v);
+    void resizevertex(int n);
+    // Appends t (its index becomes its position); answers the number of triangles.
+    int addTri(CTriangle* t);
+    int addVertex();
+    int addEdge();
+    int addTri();
+    // Renderer's screen lists.
+    int SaddVertex(CVertex* v);
+    int SaddTri(CTriangle* t);
+    int SaddEdge(CEdge* e);
+
+    // ---- lookups (never change the store) ---------------------------------
+    CVertex* Vertex(int id) const;
+    CEdge* Edge(int id) const;
+    CTriangle* Triangle(int i) const;
+    CVector Vector(int id) const;
+    int Vcount() const { return vertexcount; }
+    int Ecount() const { return edgecount; }
+    int Tcount() const { return tricount; }
+    VertexMap::iterator vbegin() { return vertexlist.begin(); }
+    VertexMap::iterator vend() { return vertexlist.end(); }
+    VertexMap::iterator svbegin() { return s_vertex.begin(); }
+    VertexMap::iterator svend() { return s_vertex.end(); }
+    TriList::iterator tbegin() { return trilist.begin(); }
+    TriList::iterator tend() { return trilist.end(); }
+    std::vector<CVertex*> getVertexList() const;
+    std::vector<CEdge*> getEdgeList() const;
+    std::vector<CVector> getVectors() const;
+    // The largest vertex id in use, -1 when empty.
+    int maxVertexId() const;
+
+    // ---- whole store ------------------------------------------------------
+    void copy(const CMesh* src);
+    void copy(const CMesh& src);
+    CMesh& operator=(const CMesh* src);
+    CMesh& operator=(const CMesh& src);
+    // Appends a copy of src; its vertex ids move past this store's largest id.
+    void add(const CMesh* src);
+    void empty();
+    void emptyscreen();
+    void updateTri();
+    void setConstrainedVertex(int id);
+    void setConstrainedEdge(int id);
+    void UpdateNormal(int id, CVector n);
+    void DelaunayTri() {}
+    void updateShadingpara(col* texture, int width, int height, light* l);
+
+    // ---- file record (MESHRECORD) -----------------------------------------
+    void savefile(CFile& file);
+    // Replaces the content by the record read. A record whose counts cannot fit in
+    // the rest of the file, or that ends early, raises CFileException and leaves
+    // this store empty.
+    void openfile(CFile& file);
+    // Passes over one record; answers the file position after it.
+    int64_t Readfile(CFile& file);
+    // The reference a record uses for v: its id from version 1 on, its position in
+    // ascending id at version 0.
+    int fileRef(const CVertex* v) const;
+
+    // ---- moves, picking, drawing ------------------------------------------
+    void UpdateVertex();
+    void UpdateSelectedVertex();
+    void translate(CVector prevpos, CVector postpos);
+    void Rotate(int sens, CVector prevpoint, CVector postpoint, CVector rotateCenter);
+    void updateBoxUV(CAABB& box);
+    CVertex* getVertex(float u);
+    CVector getVector(float u);
+    float getSUVertex();
+    void setEdge(CVector v, int id, int which);
+    CVector getEdge(int id, int which);
+    // Selects every vertex within 10 pixels of point; i receives the id of the
+    // last one hit (highest id).
+    uint8_t PtonVertex(CVector point, int& i);
+    uint8_t PtonRow(CVector point);
+    uint8_t PtonCol(CVector point);
+    // uv receives (start id, end id, edge id) in x, y, z.
+    uint8_t PtonEdge(CVector point, CVector& v, float& u, CVector& uv);
+    CVertex* addVertexonEdge(CVector v);
+    void addEdge(std::vector<CVector>& points);
+    void displayEdge(CDC* hdc);
+    void displayVertex(CDC* hdc);
+
+    // ---- offset of edge chains --------------------------------------------
+    void offset(float u, CMesh* f);
+    float min_dist_toEdge(CVector v, int* n);
+
+    // ---- removal, break, close, path search -------------------------------
+    VertexMap::iterator DeleteVertex(int id);
+    EdgeMap::iterator DeleteEdge(int id);
+    TriList::iterator DeleteTri(int index);
+    void deleteSVertex();
+    CVertex* iVertex(int id);
+    CEdge* iEdge(int id);
+    int* Tri(int index);
+    void breakEdge(CVector v);
+    void breakEdge2(CVector v);
+    float getU(CVector v);
+    void breakEdge(CVector v1, CVector v2);
+    bool Close();
+    bool isClosed();
+    void cleanCurve();
+    std::list<CEdge*> getCurve(CVertex* v1, CVertex* v2);
+    bool is_answer(CVertex* a, CVertex* b) { return a == b; }
+    bool next_move(CVertex** cur, std::list<CEdge*>& ev);
+    void make_move(int id, std::list<CEdge*>& ev);
+
+    // ---- trim, clip, extend -----------------------------------------------
+    void TrimEdge3(CVector v, CMesh* m);
+    void TrimEdge(std::vector<CVector>& vn, CMesh* m, bool side, bool st);
+    void TrimEdge2(std::vector<CVector>& vn, CMesh* m, bool side, bool st);
+    void IntersectEdge(CMesh* m, bool side);
+    void IntersectEdge2(CMesh* m, bool side);
+    CMesh* clip(CDC* hdc, CMesh* m);
+    CMesh* clip2(CDC* hdc, CMesh* m, bool side);
+    CMesh* clip3(CDC* hdc, CMesh* m, bool side);
+    bool inPolygon(CEdge* e);
+    bool inPolygon2(CEdge* e);
+    bool inPolygon3(CEdge* e, bool st);
+    void extendEdge(CMesh* m);
+    void intersect_near(int u, int& jiter, CMesh* m, CVector& v, int& iter);
+    bool isEdge(int i1, int i2);
+    void intersect(CQuadTree* q1, CQuadTree* q2, std::string option);
+
+    // ---- links to the layers above ----------------------------------------
+    // The mesh sits below the document, view and renderer, so it reaches them only
+    // through pointers and hooks those layers install:
+    //  - the document version of the records comes from versionHook(view), which
+    //    the view layer installs (view -> document -> drawing -> version); without
+    //    a hook or a view, defaultVersion is used (tests set it);
+    //  - the destructor hands the mesh to removeRegionHook(render, this), which the
+    //    renderer installs, so the renderer forgets a region that is going away.
+    static void setWnd(CZarView* v) { view = v; }
+    static void setRender(CRender* r) { render = r; }
+    static int getDocumentVersion();
+    static void setDocumentVersion(int version) { defaultVersion = version; }
+
+    static CZarView* view;
+    static CRender* render;
+    static int (*versionHook)(CZarView*);
+    static void (*removeRegionHook)(CRender*, CMesh*);
+    static int defaultVersion;
+    // The renderer's frame and depth buffers, not owned.
+    static DWORD* bits;
+    static float* zbuffer;
+
+    // Members, in this order.
+    col* texture = nullptr;  // the figure's texel grid, not owned
+    int t_pwidth = 0;
+    int t_pheight = 0;
+    light* s_light = nullptr;  // not owned
+    uint8_t redraw = false;
+    SELECTMODE select = none;
+    CAABB box;
+    int tricount = 0, edgecount = 0, vertexcount = 0;
+    int stricount = 0, sedgecount = 0, svertexcount = 0;
+    int eit = 0;  // edges stored under a fresh id since the last empty
+    int it = 0, vit = 0;
+    std::vector<CTriangle*> displaytrilist;  // renderer's depth order, not owned
+    TriList trilist;
+    TriList strilist;
+    EdgeMap edgelist;
+    EdgeMap sedgelist;
+    VertexMap vertexlist;
+    VertexMap svertexlist;
+    VertexMap s_vertex;  // the selection, a subset of vertexlist, not owned
+
+private:
+    void copyContent(const CMesh& src);
+    void readContent(CFile& file);
+    // Vertex positions in ascending id, filled while a version 0 record is written.
+    std::map<int, int> m_filePos;
+    bool m_writingByPosition = false;
+};

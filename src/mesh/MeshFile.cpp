@@ -1,0 +1,258 @@
+// The mesh's part of a figure record: MESHRECORD with its VERTEXRECORD, TRIRECORD
+// and EDGERECORD entries, and COLRECORD of texture texels. Little-endian, no gaps.
+// From document version 1 on a vertex record carries the vertex id and references
+// are ids; at version 0 a reference is the vertex's position in the record order.
+#include "mesh/Mesh.h"
+#include "platform/File.h"
+
+#include <memory>
+
+namespace {
+
+[[noreturn]] void corrupt(CFile& file, const char* what)
+{
+    throw CFileException(CFileException::invalidFile, file.GetFilePath(),
+                         CString("Corrupt mesh record in file '") + file.GetFilePath() + "': " + what);
+}
+
+int vertexRecordSize()
+{
+    return CMesh::getDocumentVersion() > 0 ? VERTEXRECORD_SIZE : VERTEXRECORD_SIZE_V0;
+}
+
+struct MeshCounts {
+    int32_t V = 0, E = 0, T = 0;
+};
+
+// Reads the three counts and checks that the records they announce fit in what
+// is left of the file, before anything is allocated or skipped.
+MeshCounts readCounts(CFile& file)
+{
+    MeshCounts c;
+    c.V = readI32(file);
+    c.E = readI32(file);
+    c.T = readI32(file);
+    if (c.V < 0 || c.E < 0 || c.T < 0)
+        corrupt(file, "negative element count");
+    const uint64_t need = uint64_t(c.V) * uint64_t(vertexRecordSize()) + uint64_t(c.T) * TRIRECORD_SIZE +
+                          (c.T == 0 ? uint64_t(c.E) * EDGERECORD_SIZE : 0);
+    if (need > file.GetRemaining())
+        corrupt(file, "element counts exceed the rest of the file");
+    return c;
+}
+
+}  // namespace
+
+// ---- col ------------------------------------------------------------------------
+
+void col::savefile(CFile& file) const
+{
+    writeF32(file, r);
+    writeF32(file, g);
+    writeF32(file, b);
+    writeF32(file, a);
+}
+
+void col::openfile(CFile& file)
+{
+    r = readF32(file);
+    g = readF32(file);
+    b = readF32(file);
+    a = readF32(file);
+}
+
+int64_t col::Readfile(CFile& file)
+{
+    return file.Seek(COLRECORD_SIZE, CFile::current);
+}
+
+// ---- vertex -------------------------------------------------------------------------
+
+void CVertex::savefile(CFile& file) const
+{
+    n.savefile(file);
+    v.savefile(file);
+    vc.savefile(file);
+    writeF32(file, un);
+    writeF32(file, vn);
+    writeF32(file, pun);
+    writeF32(file, pvn);
+    writeI32(file, valency);
+    writeF32(file, alpha);
+    if (CMesh::getDocumentVersion() > 0)
+        writeI32(file, sit);
+}
+
+void CVertex::openfile(CFile& file)
+{
+    n.openfile(file);
+    v.openfile(file);
+    vc.openfile(file);
+    un = readF32(file);
+    vn = readF32(file);
+    pun = readF32(file);
+    pvn = readF32(file);
+    valency = readI32(file);
+    alpha = readF32(file);
+    if (CMesh::getDocumentVersion() > 0)
+        sit = readI32(file);
+}
+
+int64_t CVertex::Readfile(CFile& file)
+{
+    return file.Seek(vertexRecordSize(), CFile::current);
+}
+
+// ---- edge and triangle ------------------------------------------------------------------
+
+void CEdge::savefile(CFile& file) const
+{
+    writeI32(file, mesh->fileRef(sit));
+    writeI32(file, mesh->fileRef(sjt));
+}
+
+bool CEdge::openfile(CFile& file)
+{
+    const int32_t a = readI32(file);
+    const int32_t b = readI32(file);
+    sit = mesh->Vertex(a);
+    sjt = mesh->Vertex(b);
+    return sit && sjt;
+}
+
+int64_t CEdge::Readfile(CFile& file)
+{
+    return file.Seek(EDGERECORD_SIZE, CFile::current);
+}
+
+void CTriangle::savefile(CFile& file) const
+{
+    n.savefile(file);
+    writeI32(file, mesh->fileRef(sit));
+    writeI32(file, mesh->fileRef(sjt));
+    writeI32(file, mesh->fileRef(skt));
+}
+
+CTriangle* CTriangle::openfile(CFile& file, CMesh* mesh)
+{
+    // The stored normal is read past: the built triangle keeps the default one.
+    CVector normal;
+    normal.openfile(file);
+    const int32_t a = readI32(file);
+    const int32_t b = readI32(file);
+    const int32_t c = readI32(file);
+    CVertex* va = mesh->Vertex(a);
+    CVertex* vb = mesh->Vertex(b);
+    CVertex* vc = mesh->Vertex(c);
+    if (!va || !vb || !vc)
+        return nullptr;
+    return new CTriangle(va, vb, vc);
+}
+
+int64_t CTriangle::Readfile(CFile& file)
+{
+    return file.Seek(TRIRECORD_SIZE, CFile::current);
+}
+
+// ---- mesh ----------------------------------------------------------------------------
+
+int CMesh::fileRef(const CVertex* v) const
+{
+    if (!m_writingByPosition)
+        return v->sit;
+    auto found = m_filePos.find(v->sit);
+    return found == m_filePos.end() ? -1 : found->second;
+}
+
+void CMesh::savefile(CFile& file)
+{
+    const bool byPosition = getDocumentVersion() == 0;
+    m_filePos.clear();
+    if (byPosition) {
+        int pos = 0;
+        for (const auto& [id, v] : vertexlist)
+            m_filePos[id] = pos++;
+    }
+    m_writingByPosition = byPosition;
+    // Put the reference mode back even when a write throws.
+    struct Reset {
+        CMesh* m;
+        ~Reset()
+        {
+            m->m_writingByPosition = false;
+            m->m_filePos.clear();
+        }
+    } reset{this};
+
+    writeI32(file, int32_t(vertexlist.size()));
+    writeI32(file, int32_t(edgelist.size()));
+    writeI32(file, int32_t(trilist.size()));
+    for (const auto& [id, v] : vertexlist)
+        v->savefile(file);
+    for (const CTriangle* t : trilist)
+        t->savefile(file);
+    if (trilist.empty())
+        for (const auto& [id, e] : edgelist)
+            e->savefile(file);
+}
+
+void CMesh::openfile(CFile& file)
+{
+    try {
+        readContent(file);
+    } catch (...) {
+        // A record that fails half-way must not leave half a mesh behind.
+        empty();
+        throw;
+    }
+}
+
+void CMesh::readContent(CFile& file)
+{
+    const MeshCounts c = readCounts(file);
+    empty();
+    const bool withIds = getDocumentVersion() > 0;
+    for (int32_t i = 0; i < c.V; ++i) {
+        auto nv = std::make_unique<CVertex>(this);
+        nv->openfile(file);
+        if (withIds && nv->sit < 0)
+            corrupt(file, "negative vertex id");
+        if (!withIds)
+            nv->sit = -1;
+        // A vertex whose id is already taken is dropped.
+        if (addVertex(nv.get(), withIds) == nv.get())
+            nv.release();
+    }
+    for (int32_t i = 0; i < c.T; ++i)
+        CTriangle::openfile(file, this);
+    updateTri();
+    if (c.T != 0)
+        return;
+    for (int32_t i = 0; i < c.E; ++i) {
+        auto ne = std::make_unique<CEdge>();
+        ne->setMesh(this);
+        if (!ne->openfile(file))
+            continue;
+        CEdge* e = ne.release();
+        addEdge(e, false);
+        e->sit->addAdjE(e);
+        e->sjt->addAdjE(e);
+    }
+}
+
+int64_t CMesh::Readfile(CFile& file)
+{
+    const MeshCounts c = readCounts(file);
+    int64_t pos = int64_t(file.GetPosition());
+    CVertex probe(CVector{});
+    for (int32_t i = 0; i < c.V; ++i)
+        pos = probe.Readfile(file);
+    for (int32_t i = 0; i < c.T; ++i)
+        pos = CTriangle::Readfile(file);
+    if (c.T == 0) {
+        CEdge edge;
+        for (int32_t i = 0; i < c.E; ++i)
+            pos = edge.Readfile(file);
+    }
+    return pos;
+}

@@ -1,0 +1,252 @@
+// The mesh as a whole: carrying vertices through the world matrix, moves and
+// rotations of all or the selected vertices, texture coordinates, points at a curve
+// parameter, picking under a screen point (10-pixel tolerance), inserting and
+// joining vertices, and drawing as a wireframe or as vertex markers.
+#include "geometry/TVector.h"
+#include "mesh/Mesh.h"
+#include "platform/Message.h"
+#include "platform/Tick.h"
+
+#include <cassert>
+
+// World point p carried through the world matrix as a weighted point; its weight
+// is kept as it was.
+static void carry(CVertex* v)
+{
+    CVector mapped;
+    mapped.assign(v->v, true);
+    mapped.w = v->v.w;
+    v->v = mapped;
+}
+
+void CMesh::UpdateVertex()
+{
+    for (auto& [id, v] : vertexlist)
+        carry(v);
+}
+
+void CMesh::UpdateSelectedVertex()
+{
+    if (select == all)
+        UpdateVertex();
+    else if (select == vertex)
+        for (auto& [id, v] : s_vertex)
+            carry(v);
+}
+
+void CMesh::translate(CVector prevpos, CVector postpos)
+{
+    const CVector m(prevpos, postpos);
+    if (select == all) {
+        for (auto& [id, v] : vertexlist)
+            v->v += m;
+        return;
+    }
+    for (auto& [id, v] : s_vertex)
+        v->v += m;
+}
+
+void CMesh::Rotate(int sens, CVector prevpoint, CVector postpoint, CVector rotateCenter)
+{
+    const float angle = float(argu(postpoint, false) - argu(prevpoint, false));
+    CTVector frame;
+    frame.pushTransform();
+    frame.pushUnit();
+    frame.Translate(-rotateCenter);
+    if (sens == 1)
+        frame.TRotatex(angle);
+    else if (sens == 2)
+        frame.TRotatey(angle);
+    else
+        frame.TRotate(angle);
+    frame.Translate(rotateCenter);
+    frame.endT();
+    if (select == all) {
+        for (auto& [id, v] : vertexlist)
+            v->assign(*v);
+    } else if (select == vertex) {
+        for (auto& [id, v] : s_vertex)
+            v->assign(*v);
+    }
+    frame.popTransform();
+}
+
+void CMesh::updateBoxUV(CAABB& b)
+{
+    for (auto& [id, v] : vertexlist) {
+        const CVector p = b.getParam(v->v);
+        v->pun = float(p.x);
+        v->pvn = float(p.y);
+    }
+}
+
+// ---- points at a curve parameter -------------------------------------------------
+
+CVertex* CMesh::getVertex(float u)
+{
+    for (auto& [id, v] : vertexlist)
+        if (v->un == u)
+            return v;
+    return nullptr;
+}
+
+CVector CMesh::getVector(float u)
+{
+    if (CVertex* v = getVertex(u))
+        return v->v;
+    for (auto& [id, e] : edgelist) {
+        const float a = e->Start()->un;
+        float b = e->End()->un;
+        if (b == 0)
+            b = 1;  // the closing edge of a closed curve ends at parameter 0
+        if (!(a < u && u <= b))
+            continue;
+        const CVector start = e->Start()->v;
+        const CVector d = e->End()->v - start;
+        // The share of the edge's parameter span that u has covered.
+        const double t = (u - a) / (b - a);
+        return start + polarc(t * absc(d, false), argu(d, false), false);
+    }
+    return CVector(1e-10, 1e-10, 0, 1);
+}
+
+float CMesh::getSUVertex()
+{
+    assert(!s_vertex.empty() && "getSUVertex needs a selected vertex");
+    if (s_vertex.empty())
+        return -1.0f;
+    return s_vertex.begin()->second->un;
+}
+
+void CMesh::setEdge(CVector v, int id, int which)
+{
+    if (CEdge* e = Edge(id))
+        e->setVector(v, which);
+}
+
+CVector CMesh::getEdge(int id, int which)
+{
+    if (CEdge* e = Edge(id))
+        return e->getVector(which);
+    return CVector();
+}
+
+// ---- picking -------------------------------------------------------------------------
+
+uint8_t CMesh::PtonVertex(CVector point, int& i)
+{
+    s_vertex.clear();
+    bool hit = false;
+    for (auto& [id, v] : vertexlist) {
+        if (!pointinRegion(v->v, point))
+            continue;
+        s_vertex[id] = v;
+        i = id;
+        hit = true;
+    }
+    return hit;
+}
+
+// Adds to the selection every vertex whose lattice coordinate (un for rows, vn
+// for columns) equals that of a vertex under point.
+template <class Coord>
+static bool pickLattice(CMesh& m, CVector point, Coord coord)
+{
+    bool hit = false;
+    for (auto& [id, v] : m.vertexlist) {
+        if (!pointinRegion(v->v, point))
+            continue;
+        hit = true;
+        if (m.s_vertex.count(id))
+            continue;
+        const float key = coord(v);
+        for (auto& [wid, w] : m.vertexlist)
+            if (coord(w) == key)
+                m.s_vertex[wid] = w;
+    }
+    if (!hit) {
+        m.s_vertex.clear();
+        return false;
+    }
+    m.select = CMesh::vertex;
+    return true;
+}
+
+uint8_t CMesh::PtonRow(CVector point)
+{
+    return pickLattice(*this, point, [](const CVertex* v) { return v->un; });
+}
+
+uint8_t CMesh::PtonCol(CVector point)
+{
+    return pickLattice(*this, point, [](const CVertex* v) { return v->vn; });
+}
+
+uint8_t CMesh::PtonEdge(CVector point, CVector& v, float& u, CVector& uv)
+{
+    const DWORD start = GetTickCount();
+    for (auto& [id, e] : edgelist) {
+        u = e->onEdge(point, v);
+        uv.x = e->Start()->sit;
+        uv.y = e->End()->sit;
+        uv.z = e->it;
+        if (u != -1) {
+            select = all;
+            return true;
+        }
+    }
+    u = -1;
+    select = none;
+    TRACE("time spend to Select an Edge:%d \n", int(GetTickCount() - start));
+    return false;
+}
+
+CVertex* CMesh::addVertexonEdge(CVector p)
+{
+    for (auto& [id, e] : edgelist) {
+        CVector foot;
+        const float u = e->onEdge(p, foot);
+        if (u == -1)
+            continue;
+        const int old = id;
+        CVertex* nv = e->splitEdge(u);
+        DeleteEdge(old);
+        return nv;
+    }
+    return nullptr;
+}
+
+void CMesh::addEdge(std::vector<CVector>& points)
+{
+    if (points.size() < 2)
+        return;
+    CVertex* vs = nullptr;
+    CVertex* ve = nullptr;
+    for (auto& [id, v] : vertexlist) {
+        if (pointinRegion(v->v, points[0]))
+            vs = v;
+        if (pointinRegion(v->v, points[1]))
+            ve = v;
+    }
+    // Both picks on one vertex would make an edge from a vertex to itself.
+    if (!vs || !ve || vs == ve)
+        return;
+    if (vs->EdgesTarget().size() == 1)
+        new CEdge(vs, ve, -1);
+    else if (vs->EdgesSource().size() == 1)
+        new CEdge(ve, vs, -1);
+}
+
+// ---- drawing ---------------------------------------------------------------------------
+
+void CMesh::displayEdge(CDC* hdc)
+{
+    for (auto& [id, e] : edgelist)
+        e->display(hdc);
+}
+
+void CMesh::displayVertex(CDC* hdc)
+{
+    for (auto& [id, v] : vertexlist)
+        v->display(hdc);
+}

@@ -1,0 +1,1121 @@
+// Lines, curves, filled shapes and paths of the device context. On an image a
+// primitive first computes the pixels it covers (pen, dash gaps, inside), each
+// pixel once, and then mixes them into the image with the raster operation; on
+// a vector device it becomes a QPainterPath drawn in copy mode.
+#include "platform/DC.h"
+
+#include "platform/DCPrivate.h"
+
+#include <QPainterPath>
+#include <QPainterPathStroker>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+using namespace zar::gdi;
+
+namespace zar::gdi {
+
+// ---- coverage ------------------------------------------------------------------
+
+void Coverage::add(int y, int x0, int x1)
+{
+    if (y < m_bounds.top() || y > m_bounds.bottom())
+        return;
+    x0 = std::max(x0, m_bounds.left());
+    x1 = std::min(x1, m_bounds.right() + 1);
+    if (x0 < x1)
+        m_spans.push_back(Span{y, x0, x1});
+}
+
+void Coverage::normalize()
+{
+    if (m_spans.empty())
+        return;
+    std::sort(m_spans.begin(), m_spans.end(),
+              [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
+    std::size_t out = 0;
+    for (std::size_t i = 1; i < m_spans.size(); ++i) {
+        Span& last = m_spans[out];
+        const Span& s = m_spans[i];
+        if (s.y == last.y && s.x0 <= last.x1)
+            last.x1 = std::max(last.x1, s.x1);
+        else
+            m_spans[++out] = s;
+    }
+    m_spans.resize(out + 1);
+}
+
+void Coverage::subtract(const Coverage& o)
+{
+    if (o.m_spans.empty() || m_spans.empty())
+        return;
+    std::vector<Span> result;
+    result.reserve(m_spans.size());
+    std::size_t j = 0;
+    const auto& os = o.m_spans;
+    for (const Span& s0 : m_spans) {
+        while (j < os.size() && (os[j].y < s0.y || (os[j].y == s0.y && os[j].x1 <= s0.x0)))
+            ++j;
+        Span s = s0;
+        std::size_t k = j;
+        while (k < os.size() && os[k].y == s.y && os[k].x0 < s.x1) {
+            if (os[k].x0 > s.x0)
+                result.push_back(Span{s.y, s.x0, os[k].x0});
+            s.x0 = std::max(s.x0, os[k].x1);
+            if (s.x0 >= s.x1)
+                break;
+            ++k;
+        }
+        if (s.x0 < s.x1)
+            result.push_back(s);
+    }
+    m_spans = std::move(result);
+}
+
+bool Coverage::contains(int x, int y) const
+{
+    auto it = std::lower_bound(m_spans.begin(), m_spans.end(), Span{y, x, x},
+                               [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x1 <= b.x0; });
+    return it != m_spans.end() && it->y == y && it->x0 <= x && x < it->x1;
+}
+
+// ---- scanline fill ------------------------------------------------------------------
+
+void scanFill(const std::vector<Polyline>& polys, bool winding, Coverage& cov)
+{
+    struct Edge {
+        double x0, y0, x1, y1;
+        int dir;
+    };
+    std::vector<Edge> edges;
+    double ymin = 1e300, ymax = -1e300;
+    for (const Polyline& p : polys) {
+        const std::size_t n = p.size();
+        if (n < 2)
+            continue;
+        for (std::size_t i = 0; i < n; ++i) {
+            QPointF a = p[i], b = p[(i + 1) % n];
+            if (a.y() == b.y())
+                continue;
+            int dir = 1;
+            if (a.y() > b.y()) {
+                std::swap(a, b);
+                dir = -1;
+            }
+            edges.push_back(Edge{a.x(), a.y(), b.x(), b.y(), dir});
+            ymin = std::min(ymin, a.y());
+            ymax = std::max(ymax, b.y());
+        }
+    }
+    if (edges.empty())
+        return;
+    const QRect& bounds = cov.bounds();
+    // Rows whose centre y + 0.5 lies in [ymin, ymax).
+    int yStart = int(std::ceil(ymin - 0.5));
+    int yEnd = int(std::ceil(ymax - 0.5)) - 1;
+    yStart = std::max(yStart, bounds.top());
+    yEnd = std::min(yEnd, bounds.bottom());
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+    std::vector<std::pair<double, int>> xs;
+    std::vector<const Edge*> active;
+    std::size_t next = 0;
+    for (int y = yStart; y <= yEnd; ++y) {
+        const double yc = y + 0.5;
+        while (next < edges.size() && edges[next].y0 <= yc)
+            active.push_back(&edges[next++]);
+        xs.clear();
+        std::size_t keep = 0;
+        for (const Edge* e : active) {
+            if (e->y1 <= yc)
+                continue;
+            active[keep++] = e;
+            if (e->y0 > yc)
+                continue;
+            const double x = e->x0 + (yc - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0);
+            xs.emplace_back(x, e->dir);
+        }
+        active.resize(keep);
+        std::sort(xs.begin(), xs.end());
+        int wind = 0;
+        for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+            wind += winding ? xs[i].second : 1;
+            const bool inside = winding ? wind != 0 : (wind & 1) != 0;
+            if (!inside)
+                continue;
+            // Pixels whose centre x + 0.5 lies in [xa, xb).
+            const int x0 = int(std::ceil(xs[i].first - 0.5));
+            const int x1 = int(std::ceil(xs[i + 1].first - 0.5));
+            cov.add(y, x0, x1);
+        }
+    }
+}
+
+void flattenBezier(QPointF p0, QPointF c1, QPointF c2, QPointF p3, double tolerance, Polyline& out)
+{
+    // Number of segments from the control polygon's deviation (bounded second difference).
+    const QPointF d1 = p0 - 2 * c1 + c2, d2 = c1 - 2 * c2 + p3;
+    const double dd = std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
+    int n = int(std::ceil(std::sqrt(0.75 * dd / std::max(tolerance, 1e-6))));
+    n = std::clamp(n, 1, 1000);
+    for (int i = 1; i <= n; ++i) {
+        const double t = double(i) / n, u = 1 - t;
+        out.push_back(u * u * u * p0 + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * p3);
+    }
+}
+
+// ---- pens and brushes ------------------------------------------------------------------
+
+bool Backend::penNull() const { return a().penDesc.null; }
+
+bool Backend::brushNull() const { return a().brushDesc.lbStyle == BS_NULL; }
+
+ColorSrc Backend::penSrc() const
+{
+    ColorSrc s;
+    s.color = CDC::resolveColor(a().penDesc.color);
+    return s;
+}
+
+ColorSrc Backend::brushSrc() const
+{
+    ColorSrc s;
+    s.color = CDC::resolveColor(a().brushDesc.lbColor);
+    if (a().brushDesc.lbStyle == BS_HATCHED) {
+        s.hatch = int(a().brushDesc.lbHatch);
+        s.opaqueBk = a().bkMode == OPAQUE;
+        s.bk = CDC::resolveColor(a().bkColor);
+    }
+    return s;
+}
+
+double Backend::penDeviceWidth() const
+{
+    const PenDesc& p = a().penDesc;
+    if (!p.geometric || p.width <= 1)
+        return 0;
+    // Geometric widths are logical units, scaled by the mapping's x magnitude.
+    const double w = p.width * std::abs(scaleX());
+    return w < 1.5 ? 0 : w;
+}
+
+namespace {
+
+// Dash pattern of a one-pixel pen in pixels (on, off, on, ...); empty when solid.
+std::vector<int> thinPattern(const PenDesc& p, double scale)
+{
+    switch (p.style & PS_STYLE_MASK) {
+    case PS_DASH: return {18, 6};
+    case PS_DOT: return {3, 3};
+    case PS_DASHDOT: return {9, 6, 3, 6};
+    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
+    case PS_ALTERNATE: return {1, 1};
+    case PS_USERSTYLE: {
+        std::vector<int> v;
+        for (DWORD d : p.user)
+            v.push_back(std::max(1, int(std::lround(p.geometric ? d * scale : double(d)))));
+        if (v.size() % 2)
+            v.insert(v.end(), v.begin(), v.end());  // odd counts repeat with on/off swapped
+        return v;
+    }
+    default: return {};
+    }
+}
+
+// Dash pattern of a wide pen in multiples of its width (QPainterPathStroker units).
+QList<qreal> widePattern(const PenDesc& p, double width, double scale)
+{
+    switch (p.style & PS_STYLE_MASK) {
+    case PS_DASH: return {3, 1};
+    case PS_DOT: return {1, 1};
+    case PS_DASHDOT: return {3, 1, 1, 1};
+    case PS_DASHDOTDOT: return {3, 1, 1, 1, 1, 1};
+    case PS_USERSTYLE: {
+        QList<qreal> v;
+        for (DWORD d : p.user)
+            v.push_back(std::max(0.01, d * scale / width));
+        if (v.size() % 2)
+            v.append(QList<qreal>(v));
+        return v;
+    }
+    default: return {};
+    }
+}
+
+}  // namespace
+
+void Backend::strokeCoverage(const Outline& o, Coverage& pen, Coverage& gap) const
+{
+    const PenDesc& p = a().penDesc;
+    const double w = penDeviceWidth();
+    if (w == 0) {
+        const std::vector<int> pattern = thinPattern(p, std::abs(scaleX()));
+        const bool gaps = a().bkMode == OPAQUE;
+        int patIndex = 0, patLeft = pattern.empty() ? 0 : pattern[0];
+        auto plot = [&](int x, int y) {
+            if (pattern.empty()) {
+                pen.addPixel(x, y);
+                return;
+            }
+            if (patIndex % 2 == 0)
+                pen.addPixel(x, y);
+            else if (gaps)
+                gap.addPixel(x, y);
+            if (--patLeft == 0) {
+                patIndex = (patIndex + 1) % int(pattern.size());
+                patLeft = pattern[std::size_t(patIndex)];
+            }
+        };
+        for (std::size_t k = 0; k < o.polys.size(); ++k) {
+            const Polyline& pl = o.polys[k];
+            if (pl.size() == 1) {
+                continue;
+            }
+            const std::size_t segs = o.closed[k] ? pl.size() : pl.size() - 1;
+            for (std::size_t i = 0; i < segs; ++i) {
+                const QPointF a0 = pl[i], b0 = pl[(i + 1) % pl.size()];
+                bresenham(int(std::lround(a0.x())), int(std::lround(a0.y())), int(std::lround(b0.x())),
+                          int(std::lround(b0.y())), plot);
+            }
+        }
+        return;
+    }
+    QPainterPath path;
+    for (std::size_t k = 0; k < o.polys.size(); ++k) {
+        const Polyline& pl = o.polys[k];
+        if (pl.empty())
+            continue;
+        path.moveTo(pl[0]);
+        for (std::size_t i = 1; i < pl.size(); ++i)
+            path.lineTo(pl[i]);
+        if (o.closed[k])
+            path.closeSubpath();
+    }
+    QPainterPathStroker stroker;
+    stroker.setWidth(w);
+    switch (p.style & PS_ENDCAP_MASK) {
+    case PS_ENDCAP_SQUARE: stroker.setCapStyle(Qt::SquareCap); break;
+    case PS_ENDCAP_FLAT: stroker.setCapStyle(Qt::FlatCap); break;
+    default: stroker.setCapStyle(Qt::RoundCap); break;
+    }
+    switch (p.style & PS_JOIN_MASK) {
+    case PS_JOIN_BEVEL: stroker.setJoinStyle(Qt::BevelJoin); break;
+    case PS_JOIN_MITER: stroker.setJoinStyle(Qt::MiterJoin); break;
+    default: stroker.setJoinStyle(Qt::RoundJoin); break;
+    }
+    const QList<qreal> dashes = widePattern(p, w, std::abs(scaleX()));
+    if (!dashes.isEmpty())
+        stroker.setDashPattern(dashes);
+    const QPainterPath stroke = stroker.createStroke(path);
+    std::vector<Polyline> polys;
+    for (const QPolygonF& poly : stroke.toSubpathPolygons())
+        polys.emplace_back(poly.begin(), poly.end());
+    scanFill(polys, true, pen);
+}
+
+void Backend::paint(const Coverage& cov, const ColorSrc& src, int rop)
+{
+    PixelBuffer* b = surface();
+    if (!b || rop == R2_NOP)
+        return;
+    const int bpp = b->bytesPerPixel();
+    const bool rgb = isRgb888(b->img->format());
+    for (const Coverage::Span& s : cov.spans()) {
+        uchar* row = b->row(s.y);
+        for (int x = s.x0; x < s.x1; ++x) {
+            const std::optional<COLORREF> c = src.at(x, s.y);
+            if (!c)
+                continue;
+            const COLORREF d = rop == R2_COPYPEN ? 0 : readPixel(row, x, bpp, rgb);
+            writePixel(row, x, bpp, rgb, mixRop2(rop, *c, d));
+        }
+    }
+}
+
+QPen Backend::qpen() const
+{
+    const PenDesc& p = a().penDesc;
+    if (p.null)
+        return QPen(Qt::NoPen);
+    const COLORREF c = CDC::resolveColor(p.color);
+    QPen pen(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+    const double w = penDeviceWidth();
+    pen.setWidthF(w == 0 ? 1.0 : w);
+    pen.setCosmetic(w == 0);
+    switch (p.style & PS_STYLE_MASK) {
+    case PS_DASH: pen.setStyle(Qt::DashLine); break;
+    case PS_DOT: pen.setStyle(Qt::DotLine); break;
+    case PS_DASHDOT: pen.setStyle(Qt::DashDotLine); break;
+    case PS_DASHDOTDOT: pen.setStyle(Qt::DashDotDotLine); break;
+    case PS_USERSTYLE: {
+        const QList<qreal> d = widePattern(p, w == 0 ? 1.0 : w, std::abs(scaleX()));
+        if (!d.isEmpty())
+            pen.setDashPattern(d);
+        break;
+    }
+    default: break;
+    }
+    switch (p.style & PS_ENDCAP_MASK) {
+    case PS_ENDCAP_SQUARE: pen.setCapStyle(Qt::SquareCap); break;
+    case PS_ENDCAP_FLAT: pen.setCapStyle(Qt::FlatCap); break;
+    default: pen.setCapStyle(Qt::RoundCap); break;
+    }
+    switch (p.style & PS_JOIN_MASK) {
+    case PS_JOIN_BEVEL: pen.setJoinStyle(Qt::BevelJoin); break;
+    case PS_JOIN_MITER: pen.setJoinStyle(Qt::MiterJoin); break;
+    default: pen.setJoinStyle(Qt::RoundJoin); break;
+    }
+    return pen;
+}
+
+QBrush Backend::qbrush() const
+{
+    const LOGBRUSH& lb = a().brushDesc;
+    if (lb.lbStyle == BS_NULL)
+        return QBrush(Qt::NoBrush);
+    const COLORREF c = CDC::resolveColor(lb.lbColor);
+    const QColor q(GetRValue(c), GetGValue(c), GetBValue(c));
+    if (lb.lbStyle != BS_HATCHED)
+        return QBrush(q);
+    static const Qt::BrushStyle hatch[6] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern,
+                                            Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+    return QBrush(q, hatch[std::min<std::uint32_t>(lb.lbHatch, 5)]);
+}
+
+void Backend::drawFigure(const Outline& o, bool stroke, bool fill)
+{
+    stroke = stroke && !penNull();
+    fill = fill && !brushNull();
+    if (o.empty() || (!stroke && !fill))
+        return;
+    if (painter) {
+        QPainterPath path;
+        path.setFillRule(a().polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+        for (std::size_t k = 0; k < o.polys.size(); ++k) {
+            const Polyline& pl = o.polys[k];
+            if (pl.empty())
+                continue;
+            path.moveTo(pl[0]);
+            for (std::size_t i = 1; i < pl.size(); ++i)
+                path.lineTo(pl[i]);
+            if (o.closed[k] || fill)
+                path.closeSubpath();
+        }
+        painter->save();
+        if (a().hasClip)
+            painter->setClipRect(a().clip);
+        if (fill)
+            painter->fillPath(path, qbrush());
+        if (stroke)
+            painter->strokePath(path, qpen());
+        painter->restore();
+        return;
+    }
+    if (!surface())
+        return;
+    const QRect clip = clipRect();
+    if (clip.isEmpty())
+        return;
+    Coverage pen(clip), gap(clip), inside(clip);
+    if (stroke) {
+        strokeCoverage(o, pen, gap);
+        pen.normalize();
+        gap.normalize();
+        gap.subtract(pen);
+    }
+    if (fill) {
+        scanFill(o.polys, a().polyFill == WINDING, inside);
+        inside.normalize();
+        inside.subtract(pen);
+        inside.subtract(gap);
+        paint(inside, brushSrc(), a().rop);
+    }
+    if (stroke) {
+        ColorSrc bk;
+        bk.color = CDC::resolveColor(a().bkColor);
+        paint(gap, bk, a().rop);
+        paint(pen, penSrc(), a().rop);
+    }
+}
+
+// ---- path recording ------------------------------------------------------------------
+
+void Backend::pathMove(POINT p)
+{
+    pathPts.push_back(p);
+    pathTypes.push_back(PT_MOVETO);
+}
+
+void Backend::pathLine(POINT p)
+{
+    if (pathPts.empty())
+        pathMove(a().pos);
+    pathPts.push_back(p);
+    pathTypes.push_back(PT_LINETO);
+}
+
+void Backend::pathBezier(POINT c1, POINT c2, POINT p)
+{
+    if (pathPts.empty())
+        pathMove(a().pos);
+    for (POINT q : {c1, c2, p}) {
+        pathPts.push_back(q);
+        pathTypes.push_back(PT_BEZIERTO);
+    }
+}
+
+void Backend::pathClose()
+{
+    if (!pathTypes.empty() && pathTypes.back() != PT_MOVETO)
+        pathTypes.back() |= PT_CLOSEFIGURE;
+}
+
+}  // namespace zar::gdi
+
+// ---- helpers ------------------------------------------------------------------
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+Polyline devicePoints(const Backend& be, const POINT* pts, int count)
+{
+    Polyline out;
+    out.reserve(std::size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        const CPoint d = be.toDevice(pts[i]);
+        out.emplace_back(d.x, d.y);
+    }
+    return out;
+}
+
+// Device box of a logical rectangle, normalised: [l, r) x [t, b).
+QRectF deviceBox(const Backend& be, int l, int t, int r, int b)
+{
+    const CPoint p = be.toDevice(POINT{l, t}), q = be.toDevice(POINT{r, b});
+    return QRectF(QPointF(std::min(p.x, q.x), std::min(p.y, q.y)), QPointF(std::max(p.x, q.x), std::max(p.y, q.y)));
+}
+
+// Points of the ellipse inscribed in box, from angle a0 sweeping `sweep` radians
+// (positive = counterclockwise on screen). Enough points for one-pixel chords.
+Polyline ellipsePoints(const QRectF& box, double a0, double sweep)
+{
+    const double rx = box.width() / 2, ry = box.height() / 2;
+    const QPointF c = box.center();
+    const double r = std::max(rx, ry);
+    int n = int(std::ceil(std::abs(sweep) * std::max(r, 1.0) / 2.0));
+    n = std::clamp(n, 4, 4000);
+    Polyline out;
+    out.reserve(std::size_t(n + 1));
+    for (int i = 0; i <= n; ++i) {
+        const double t = a0 + sweep * i / n;
+        out.emplace_back(c.x() + rx * std::cos(t), c.y() - ry * std::sin(t));
+    }
+    return out;
+}
+
+// Angle on screen (counterclockwise, y down) of device point p around the box centre, scaled to the ellipse.
+double screenAngle(const QRectF& box, QPointF p)
+{
+    const QPointF c = box.center();
+    const double rx = std::max(box.width() / 2, 1e-9), ry = std::max(box.height() / 2, 1e-9);
+    return std::atan2(-(p.y() - c.y()) / ry, (p.x() - c.x()) / rx);
+}
+
+}  // namespace
+
+// ---- lines ------------------------------------------------------------------
+
+CPoint CDC::MoveTo(int x, int y)
+{
+    CPoint old = m_st->a.pos;
+    m_st->a.pos = CPoint(x, y);
+    if (m_be->inPath)
+        m_be->pathMove(POINT{x, y});
+    return old;
+}
+
+CPoint CDC::GetCurrentPosition() const { return m_st->a.pos; }
+
+BOOL CDC::LineTo(int x, int y)
+{
+    const POINT pts[2] = {m_st->a.pos, POINT{x, y}};
+    m_st->a.pos = CPoint(x, y);
+    if (m_be->inPath) {
+        m_be->pathLine(pts[1]);
+        return TRUE;
+    }
+    Outline o;
+    o.add(devicePoints(*m_be, pts, 2), false);
+    m_be->drawFigure(o, true, false);
+    return TRUE;
+}
+
+BOOL CDC::Polyline(const POINT* pts, int count)
+{
+    if (!pts || count < 2)
+        return FALSE;
+    if (m_be->inPath) {
+        m_be->pathMove(pts[0]);
+        for (int i = 1; i < count; ++i)
+            m_be->pathLine(pts[i]);
+        return TRUE;
+    }
+    Outline o;
+    o.add(devicePoints(*m_be, pts, count), false);
+    m_be->drawFigure(o, true, false);
+    return TRUE;
+}
+
+BOOL CDC::PolylineTo(const POINT* pts, int count)
+{
+    if (!pts || count < 1)
+        return FALSE;
+    std::vector<POINT> all;
+    all.push_back(m_st->a.pos);
+    all.insert(all.end(), pts, pts + count);
+    m_st->a.pos = pts[count - 1];
+    if (m_be->inPath) {
+        for (int i = 0; i < count; ++i)
+            m_be->pathLine(pts[i]);
+        return TRUE;
+    }
+    Outline o;
+    o.add(devicePoints(*m_be, all.data(), int(all.size())), false);
+    m_be->drawFigure(o, true, false);
+    return TRUE;
+}
+
+BOOL CDC::PolyPolyline(const POINT* pts, const DWORD* counts, int polys)
+{
+    if (!pts || !counts || polys <= 0)
+        return FALSE;
+    Outline o;
+    for (int k = 0; k < polys; ++k) {
+        if (m_be->inPath) {
+            Polyline(pts, int(counts[k]));
+        } else if (counts[k] >= 2) {
+            o.add(devicePoints(*m_be, pts, int(counts[k])), false);
+        }
+        pts += counts[k];
+    }
+    m_be->drawFigure(o, true, false);
+    return TRUE;
+}
+
+BOOL CDC::PolyBezier(const POINT* pts, int count)
+{
+    if (!pts || count < 4 || (count - 1) % 3 != 0)
+        return FALSE;
+    if (m_be->inPath) {
+        m_be->pathMove(pts[0]);
+        for (int i = 1; i + 2 < count; i += 3)
+            m_be->pathBezier(pts[i], pts[i + 1], pts[i + 2]);
+        return TRUE;
+    }
+    const ::Polyline d = devicePoints(*m_be, pts, count);
+    ::Polyline flat{d[0]};
+    for (int i = 1; i + 2 < count; i += 3)
+        flattenBezier(d[std::size_t(i - 1)], d[std::size_t(i)], d[std::size_t(i + 1)], d[std::size_t(i + 2)], 0.25,
+                      flat);
+    Outline o;
+    o.add(std::move(flat), false);
+    m_be->drawFigure(o, true, false);
+    return TRUE;
+}
+
+BOOL CDC::PolyBezierTo(const POINT* pts, int count)
+{
+    if (!pts || count < 3 || count % 3 != 0)
+        return FALSE;
+    std::vector<POINT> all;
+    all.push_back(m_st->a.pos);
+    all.insert(all.end(), pts, pts + count);
+    m_st->a.pos = pts[count - 1];
+    if (m_be->inPath) {
+        for (int i = 0; i + 2 < count; i += 3)
+            m_be->pathBezier(pts[i], pts[i + 1], pts[i + 2]);
+        return TRUE;
+    }
+    return PolyBezier(all.data(), int(all.size()));
+}
+
+namespace {
+
+// The arc of a box from the start ray to the end ray, in the DC's arc direction.
+Polyline arcPoints(const Backend& be, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
+{
+    const QRectF box = deviceBox(be, x1, y1, x2, y2);
+    const QRectF outline(box.topLeft(), QSizeF(std::max(0.0, box.width() - 1), std::max(0.0, box.height() - 1)));
+    const CPoint s = be.toDevice(POINT{x3, y3}), e = be.toDevice(POINT{x4, y4});
+    const double a0 = screenAngle(outline, QPointF(s.x, s.y));
+    const double a1 = screenAngle(outline, QPointF(e.x, e.y));
+    double sweep = a1 - a0;
+    if (be.a().arcDir == AD_COUNTERCLOCKWISE) {
+        while (sweep <= 0) sweep += 2 * kPi;
+    } else {
+        while (sweep >= 0) sweep -= 2 * kPi;
+    }
+    return ellipsePoints(outline, a0, sweep);
+}
+
+}  // namespace
+
+BOOL CDC::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
+{
+    Outline o;
+    o.add(arcPoints(*m_be, x1, y1, x2, y2, x3, y3, x4, y4), false);
+    if (m_be->inPath) {
+        // Recorded as line segments in logical units.
+        const ::Polyline& pl = o.polys[0];
+        for (std::size_t i = 0; i < pl.size(); ++i) {
+            const CPoint l = m_be->toLogical(POINT{LONG(std::lround(pl[i].x())), LONG(std::lround(pl[i].y()))});
+            i == 0 ? m_be->pathMove(l) : m_be->pathLine(l);
+        }
+        return TRUE;
+    }
+    m_be->drawFigure(o, true, false);
+    return TRUE;
+}
+
+BOOL CDC::ArcTo(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
+{
+    ::Polyline pl = arcPoints(*m_be, x1, y1, x2, y2, x3, y3, x4, y4);
+    const CPoint from = m_be->toDevice(m_st->a.pos);
+    pl.insert(pl.begin(), QPointF(from.x, from.y));
+    const QPointF end = pl.back();
+    m_st->a.pos = m_be->toLogical(POINT{LONG(std::lround(end.x())), LONG(std::lround(end.y()))});
+    Outline o;
+    o.add(std::move(pl), false);
+    m_be->drawFigure(o, true, false);
+    return TRUE;
+}
+
+BOOL CDC::AngleArc(int x, int y, int radius, float startAngle, float sweepAngle)
+{
+    if (radius < 0)
+        return FALSE;
+    const QPointF c = m_be->toDeviceF(x, y);
+    const double rx = radius * std::abs(m_be->scaleX()), ry = radius * std::abs(m_be->scaleY());
+    ::Polyline pl = ellipsePoints(QRectF(c.x() - rx, c.y() - ry, 2 * rx, 2 * ry), startAngle * kPi / 180,
+                                  sweepAngle * kPi / 180);
+    const CPoint from = m_be->toDevice(m_st->a.pos);
+    pl.insert(pl.begin(), QPointF(from.x, from.y));
+    m_st->a.pos = m_be->toLogical(POINT{LONG(std::lround(pl.back().x())), LONG(std::lround(pl.back().y()))});
+    Outline o;
+    o.add(std::move(pl), false);
+    m_be->drawFigure(o, true, false);
+    return TRUE;
+}
+
+// ---- filled shapes ------------------------------------------------------------------
+
+namespace {
+
+// Records a device outline into the path (logical units), closed.
+void recordClosed(Backend& be, const Polyline& pl)
+{
+    for (std::size_t i = 0; i < pl.size(); ++i) {
+        const CPoint l = be.toLogical(POINT{LONG(std::lround(pl[i].x())), LONG(std::lround(pl[i].y()))});
+        i == 0 ? be.pathMove(l) : be.pathLine(l);
+    }
+    be.pathClose();
+}
+
+// Outline and fill of a closed device polygon. A one-pixel outline runs along
+// the pixels of the box edges [l, r-1] x [t, b-1]; the inside is the area
+// enclosed by those pixel centres' polygon, which a centre-sampled fill of the
+// original box would slightly exceed.
+void drawClosed(Backend& be, const Polyline& outline, const Polyline& fillPoly)
+{
+    // Wide or no pen, or a vector device: the area itself, with the pen centred on its edge.
+    if (be.painter || be.penNull() || be.penDeviceWidth() > 0) {
+        Outline o;
+        o.add(fillPoly, true);
+        be.drawFigure(o, true, true);
+        return;
+    }
+    Outline o;
+    o.add(outline, true);
+    // Pen coverage from the outline, fill from the polygon, each pixel once.
+    const QRect clip = be.clipRect();
+    if (clip.isEmpty() || !be.surface())
+        return;
+    Coverage pen(clip), gap(clip), inside(clip);
+    be.strokeCoverage(o, pen, gap);
+    pen.normalize();
+    gap.normalize();
+    gap.subtract(pen);
+    if (!be.brushNull()) {
+        scanFill({fillPoly}, be.a().polyFill == WINDING, inside);
+        inside.normalize();
+        inside.subtract(pen);
+        inside.subtract(gap);
+        be.paint(inside, be.brushSrc(), be.a().rop);
+    }
+    ColorSrc bk;
+    bk.color = CDC::resolveColor(be.a().bkColor);
+    be.paint(gap, bk, be.a().rop);
+    be.paint(pen, be.penSrc(), be.a().rop);
+}
+
+}  // namespace
+
+BOOL CDC::Polygon(const POINT* pts, int count)
+{
+    if (!pts || count < 2)
+        return FALSE;
+    if (m_be->inPath) {
+        m_be->pathMove(pts[0]);
+        for (int i = 1; i < count; ++i)
+            m_be->pathLine(pts[i]);
+        m_be->pathClose();
+        return TRUE;
+    }
+    Outline o;
+    o.add(devicePoints(*m_be, pts, count), true);
+    m_be->drawFigure(o, true, true);
+    return TRUE;
+}
+
+BOOL CDC::PolyPolygon(const POINT* pts, const int* counts, int polys)
+{
+    if (!pts || !counts || polys <= 0)
+        return FALSE;
+    Outline o;
+    for (int k = 0; k < polys; ++k) {
+        if (counts[k] < 0)
+            return FALSE;
+        if (m_be->inPath && counts[k] >= 2) {
+            m_be->pathMove(pts[0]);
+            for (int i = 1; i < counts[k]; ++i)
+                m_be->pathLine(pts[i]);
+            m_be->pathClose();
+        } else if (counts[k] >= 2) {
+            o.add(devicePoints(*m_be, pts, counts[k]), true);
+        }
+        pts += counts[k];
+    }
+    m_be->drawFigure(o, true, true);
+    return TRUE;
+}
+
+BOOL CDC::Rectangle(int l, int t, int r, int b)
+{
+    const QRectF box = deviceBox(*m_be, l, t, r, b);
+    const double x0 = box.left(), y0 = box.top(), x1 = box.right(), y1 = box.bottom();
+    if (m_be->inPath) {
+        recordClosed(*m_be, {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
+        return TRUE;
+    }
+    if (box.width() < 1 || box.height() < 1)
+        return TRUE;
+    // One-pixel outline on the pixels x0..x1-1, y0..y1-1; with a null pen the inside is one pixel smaller.
+    const ::Polyline outline{{x0, y0}, {x1 - 1, y0}, {x1 - 1, y1 - 1}, {x0, y1 - 1}};
+    const double shrink = m_be->penNull() ? 1 : 0;
+    const ::Polyline area{{x0, y0}, {x1 - shrink, y0}, {x1 - shrink, y1 - shrink}, {x0, y1 - shrink}};
+    drawClosed(*m_be, m_be->penDeviceWidth() > 0 ? area : outline, area);
+    return TRUE;
+}
+
+BOOL CDC::RoundRect(int l, int t, int r, int b, int w, int h)
+{
+    const QRectF box = deviceBox(*m_be, l, t, r, b);
+    const double ew = std::min(std::abs(w * m_be->scaleX()), box.width());
+    const double eh = std::min(std::abs(h * m_be->scaleY()), box.height());
+    if (box.width() < 1 || box.height() < 1)
+        return TRUE;
+    const QRectF o(box.topLeft(), QSizeF(box.width() - 1, box.height() - 1));
+    ::Polyline pl;
+    auto corner = [&](double cx, double cy, double a0) {
+        const ::Polyline q = ellipsePoints(QRectF(cx - ew / 2, cy - eh / 2, ew, eh), a0, kPi / 2);
+        pl.insert(pl.end(), q.begin(), q.end());
+    };
+    corner(o.right() - ew / 2, o.top() + eh / 2, 0);
+    corner(o.left() + ew / 2, o.top() + eh / 2, kPi / 2);
+    corner(o.left() + ew / 2, o.bottom() - eh / 2, kPi);
+    corner(o.right() - ew / 2, o.bottom() - eh / 2, 3 * kPi / 2);
+    if (m_be->inPath) {
+        recordClosed(*m_be, pl);
+        return TRUE;
+    }
+    drawClosed(*m_be, pl, pl);
+    return TRUE;
+}
+
+BOOL CDC::Ellipse(int l, int t, int r, int b)
+{
+    const QRectF box = deviceBox(*m_be, l, t, r, b);
+    if (m_be->inPath) {
+        recordClosed(*m_be, ellipsePoints(box, 0, 2 * kPi));
+        return TRUE;
+    }
+    if (box.width() < 1 || box.height() < 1)
+        return TRUE;
+    // The one-pixel outline runs through pixels [l, r-1]; so does the area's edge.
+    const QRectF o(box.topLeft(), QSizeF(box.width() - 1, box.height() - 1));
+    ::Polyline pl = ellipsePoints(o, 0, 2 * kPi);
+    pl.pop_back();  // the closing point repeats the first
+    drawClosed(*m_be, pl, m_be->penDeviceWidth() > 0 || m_be->penNull() ? ellipsePoints(box, 0, 2 * kPi) : pl);
+    return TRUE;
+}
+
+BOOL CDC::Chord(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
+{
+    ::Polyline pl = arcPoints(*m_be, x1, y1, x2, y2, x3, y3, x4, y4);
+    if (m_be->inPath) {
+        recordClosed(*m_be, pl);
+        return TRUE;
+    }
+    drawClosed(*m_be, pl, pl);
+    return TRUE;
+}
+
+BOOL CDC::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
+{
+    ::Polyline pl = arcPoints(*m_be, x1, y1, x2, y2, x3, y3, x4, y4);
+    const QRectF box = deviceBox(*m_be, x1, y1, x2, y2);
+    pl.push_back(QRectF(box.topLeft(), QSizeF(box.width() - 1, box.height() - 1)).center());
+    if (m_be->inPath) {
+        recordClosed(*m_be, pl);
+        return TRUE;
+    }
+    drawClosed(*m_be, pl, pl);
+    return TRUE;
+}
+
+void CDC::FillRect(const RECT* r, CBrush* brush)
+{
+    if (!r || !brush || !brush->isCreated())
+        return;
+    // Fill with the given brush, no outline, in copy mode; the DC's own settings are restored.
+    DCAttr& a = m_st->a;
+    const LOGBRUSH oldBrush = a.brushDesc;
+    const int oldRop = a.rop;
+    const bool oldNull = a.penDesc.null;
+    a.brushDesc = brush->logBrush();
+    a.rop = R2_COPYPEN;
+    a.penDesc.null = true;
+    const QRectF box = deviceBox(*m_be, r->left, r->top, r->right, r->bottom);
+    Outline o;
+    o.add({box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()}, true);
+    m_be->drawFigure(o, false, true);
+    a.brushDesc = oldBrush;
+    a.rop = oldRop;
+    a.penDesc.null = oldNull;
+}
+
+void CDC::FillSolidRect(const RECT* r, COLORREF c)
+{
+    CBrush b(c);
+    FillRect(r, &b);
+}
+
+void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF c)
+{
+    const RECT r{x, y, x + cx, y + cy};
+    FillSolidRect(&r, c);
+}
+
+void CDC::FrameRect(const RECT* r, CBrush* brush)
+{
+    if (!r || !brush)
+        return;
+    const int l = r->left, t = r->top, rr = r->right, b = r->bottom;
+    // Four one-unit strips that do not overlap.
+    const RECT strips[4] = {{l, t, rr, t + 1}, {l, b - 1, rr, b}, {l, t + 1, l + 1, b - 1}, {rr - 1, t + 1, rr, b - 1}};
+    for (const RECT& s : strips)
+        if (s.right > s.left && s.bottom > s.top)
+            FillRect(&s, brush);
+}
+
+void CDC::InvertRect(const RECT* r)
+{
+    if (r)
+        PatBlt(r->left, r->top, r->right - r->left, r->bottom - r->top, DSTINVERT);
+}
+
+// ---- paths ------------------------------------------------------------------
+
+BOOL CDC::BeginPath()
+{
+    m_be->inPath = true;
+    m_be->havePath = false;
+    m_be->pathPts.clear();
+    m_be->pathTypes.clear();
+    return TRUE;
+}
+
+BOOL CDC::EndPath()
+{
+    if (!m_be->inPath)
+        return FALSE;
+    m_be->inPath = false;
+    m_be->havePath = true;
+    return TRUE;
+}
+
+BOOL CDC::AbortPath()
+{
+    m_be->inPath = false;
+    m_be->havePath = false;
+    m_be->pathPts.clear();
+    m_be->pathTypes.clear();
+    return TRUE;
+}
+
+BOOL CDC::CloseFigure()
+{
+    if (!m_be->inPath)
+        return FALSE;
+    m_be->pathClose();
+    return TRUE;
+}
+
+namespace {
+
+// The recorded path as device figures; Beziers flattened to `tolerance` pixels.
+Outline pathOutline(const Backend& be)
+{
+    Outline o;
+    ::Polyline cur;
+    bool closed = false;
+    auto flush = [&] {
+        if (cur.size() >= 2 || (cur.size() == 1 && closed))
+            o.add(std::move(cur), closed);
+        cur.clear();
+        closed = false;
+    };
+    const auto& p = be.pathPts;
+    const auto& t = be.pathTypes;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const BYTE type = t[i] & ~PT_CLOSEFIGURE;
+        const CPoint d = be.toDevice(p[i]);
+        if (type == PT_MOVETO) {
+            flush();
+            cur.emplace_back(d.x, d.y);
+        } else if (type == PT_LINETO) {
+            cur.emplace_back(d.x, d.y);
+        } else if (type == PT_BEZIERTO && i + 2 < p.size()) {
+            const CPoint c2 = be.toDevice(p[i + 1]), e = be.toDevice(p[i + 2]);
+            const QPointF start = cur.empty() ? QPointF(d.x, d.y) : cur.back();
+            flattenBezier(start, QPointF(d.x, d.y), QPointF(c2.x, c2.y), QPointF(e.x, e.y), 0.25, cur);
+            i += 2;
+        }
+        if (t[i] & PT_CLOSEFIGURE) {
+            closed = true;
+            flush();
+        }
+    }
+    flush();
+    return o;
+}
+
+}  // namespace
+
+BOOL CDC::FlattenPath()
+{
+    if (!m_be->havePath)
+        return FALSE;
+    // Flatten in logical units to half a device pixel.
+    const double scale = std::max(std::min(std::abs(m_be->scaleX()), std::abs(m_be->scaleY())), 1e-9);
+    const double tol = 0.5 / scale;
+    std::vector<POINT> pts;
+    std::vector<BYTE> types;
+    const auto& p = m_be->pathPts;
+    const auto& t = m_be->pathTypes;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        if ((t[i] & ~PT_CLOSEFIGURE) == PT_BEZIERTO && i + 2 < p.size() && !pts.empty()) {
+            ::Polyline flat;
+            const POINT s = pts.back();
+            flattenBezier(QPointF(s.x, s.y), QPointF(p[i].x, p[i].y), QPointF(p[i + 1].x, p[i + 1].y),
+                          QPointF(p[i + 2].x, p[i + 2].y), tol, flat);
+            for (const QPointF& q : flat) {
+                pts.push_back(POINT{LONG(std::lround(q.x())), LONG(std::lround(q.y()))});
+                types.push_back(PT_LINETO);
+            }
+            types.back() |= BYTE(t[i + 2] & PT_CLOSEFIGURE);
+            i += 2;
+            continue;
+        }
+        pts.push_back(p[i]);
+        types.push_back(BYTE((t[i] & ~PT_CLOSEFIGURE) == PT_BEZIERTO ? (PT_LINETO | (t[i] & PT_CLOSEFIGURE)) : t[i]));
+    }
+    m_be->pathPts = std::move(pts);
+    m_be->pathTypes = std::move(types);
+    return TRUE;
+}
+
+int CDC::GetPath(POINT* pts, BYTE* types, int n) const
+{
+    if (!m_be->havePath)
+        return -1;
+    const int count = int(m_be->pathPts.size());
+    if (n == 0 || !pts || !types)
+        return count;
+    if (n < count)
+        return -1;
+    std::copy(m_be->pathPts.begin(), m_be->pathPts.end(), pts);
+    std::copy(m_be->pathTypes.begin(), m_be->pathTypes.end(), types);
+    return count;
+}
+
+BOOL CDC::StrokePath()
+{
+    if (!m_be->havePath)
+        return FALSE;
+    m_be->drawFigure(pathOutline(*m_be), true, false);
+    AbortPath();
+    return TRUE;
+}
+
+BOOL CDC::FillPath()
+{
+    if (!m_be->havePath)
+        return FALSE;
+    Outline o = pathOutline(*m_be);
+    std::fill(o.closed.begin(), o.closed.end(), true);
+    m_be->drawFigure(o, false, true);
+    AbortPath();
+    return TRUE;
+}
+
+BOOL CDC::StrokeAndFillPath()
+{
+    if (!m_be->havePath)
+        return FALSE;
+    Outline o = pathOutline(*m_be);
+    std::fill(o.closed.begin(), o.closed.end(), true);
+    m_be->drawFigure(o, true, true);
+    AbortPath();
+    return TRUE;
+}
+
+BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop)
+{
+    PixelBuffer* b = m_be->surface();
+    QRectF box = deviceBox(*m_be, x, y, x + w, y + h);
+    if (m_be->painter) {
+        if (((rop >> 16) & 0xFF) == 0xF0)
+            m_be->painter->fillRect(box, m_be->qbrush());
+        return TRUE;
+    }
+    if (!b)
+        return FALSE;
+    const QRect clip = m_be->clipRect();
+    const int x0 = std::max(int(box.left()), clip.left()), x1 = std::min(int(box.right()), clip.right() + 1);
+    const int y0 = std::max(int(box.top()), clip.top()), y1 = std::min(int(box.bottom()), clip.bottom() + 1);
+    const ColorSrc pat = m_be->brushSrc();
+    const int bpp = b->bytesPerPixel();
+    const bool rgb = isRgb888(b->img->format());
+    for (int yy = y0; yy < y1; ++yy) {
+        uchar* row = b->row(yy);
+        for (int xx = x0; xx < x1; ++xx) {
+            const COLORREF p = pat.at(xx, yy).value_or(0);
+            const COLORREF d = readPixel(row, xx, bpp, rgb);
+            writePixel(row, xx, bpp, rgb, mixRop3(rop, p, 0, d));
+        }
+    }
+    return TRUE;
+}

@@ -1,0 +1,757 @@
+// Device context on off-screen images: the line end-pixel rule, shapes that
+// erase themselves when drawn twice in NOT-XOR, pixel access, the mapping
+// modes, saved states, text metrics of the mapped fonts, block transfers and
+// the DIB row layout. Failing image tests write the image to the temp folder.
+#include "platform/DC.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+
+namespace {
+
+QImage solidImage(int w, int h, COLORREF c)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+    return img;
+}
+
+// Every pixel a different pseudo-random colour, so that no raster operation hides a fault.
+QImage noisyImage(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    std::mt19937 rng(12345);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, 0xFF000000u | (rng() & 0xFFFFFFu));
+    return img;
+}
+
+int countDifferent(const QImage& a, const QImage& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+std::string keep(const QImage& img, const std::string& name)
+{
+    const QString path = QDir::tempPath() + "/dctest_" + QString::fromStdString(name) + ".png";
+    img.save(path);
+    return path.toStdString();
+}
+
+bool isWhite(const QImage& img, int x, int y) { return (img.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF; }
+
+}  // namespace
+
+// ---- lines ------------------------------------------------------------------
+
+TEST(DCLine, EndPixelIsNotPainted)
+{
+    QImage img = solidImage(20, 5, RGB(255, 255, 255));
+    auto dc = CDC::fromImage(img);
+    dc->MoveTo(0, 0);
+    dc->LineTo(10, 0);
+    for (int x = 0; x < 10; ++x)
+        EXPECT_EQ(img.pixel(x, 0) & 0xFFFFFF, 0u) << "x=" << x;
+    EXPECT_TRUE(isWhite(img, 10, 0));
+    // The current position moved to the end point.
+    EXPECT_EQ(dc->GetCurrentPosition(), CPoint(10, 0));
+}
+
+TEST(DCLine, PolylineTouchesEachPixelOnce)
+{
+    // XOR with white on black: a pixel painted twice would turn black again.
+    QImage img = solidImage(12, 12, 0);
+    auto dc = CDC::fromImage(img);
+    CPen white(PS_SOLID, 1, RGB(255, 255, 255));
+    dc->SelectObject(&white);
+    dc->SetROP2(R2_XORPEN);
+    const POINT square[5] = {{1, 1}, {8, 1}, {8, 8}, {1, 8}, {1, 1}};
+    dc->Polyline(square, 5);
+    // The ring of an 8 x 8 square: 4 * 8 - 4 pixels, corners included.
+    EXPECT_EQ(countDifferent(img, solidImage(12, 12, 0)), 28) << keep(img, "polyline_ring");
+    for (int i = 1; i <= 8; ++i) {
+        EXPECT_TRUE(isWhite(img, i, 1));
+        EXPECT_TRUE(isWhite(img, 1, i));
+    }
+
+    // A self-crossing polyline: the crossing pixel (5, 5) is painted once.
+    QImage cross = solidImage(12, 12, 0);
+    dc->attach(&cross);
+    const POINT z[4] = {{0, 0}, {10, 10}, {10, 0}, {0, 10}};
+    dc->Polyline(z, 4);
+    EXPECT_TRUE(isWhite(cross, 5, 5)) << keep(cross, "polyline_cross");
+}
+
+TEST(DCLine, MappedLineKeepsEndRule)
+{
+    // 100 units of 0.1 mm at 96 dpi are 37.8 -> 38 pixels: x 0..37 painted, 38 not.
+    QImage img = solidImage(60, 60, RGB(255, 255, 255));
+    auto dc = CDC::fromImage(img);
+    dc->SetMapMode(MM_LOMETRIC);
+    dc->SetViewportOrg(0, 50);
+    dc->MoveTo(0, 0);
+    dc->LineTo(100, 0);
+    EXPECT_FALSE(isWhite(img, 0, 50));
+    EXPECT_FALSE(isWhite(img, 37, 50));
+    EXPECT_TRUE(isWhite(img, 38, 50));
+}
+
+// ---- raster operations: every shape erases itself -----------------------------
+
+struct ShapeCase {
+    const char* name;
+    std::function<void(CDC&)> draw;
+};
+
+class DCNotXor : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(DCNotXor, DrawingTwiceRestoresEveryPixel)
+{
+    const QImage original = noisyImage(120, 90);
+    for (int rop : {R2_NOTXORPEN, R2_XORPEN}) {
+        QImage img = original;
+        auto dc = CDC::fromImage(img);
+        CPen pen(PS_SOLID, 1, RGB(200, 30, 90));
+        CBrush brush(RGB(20, 160, 240));
+        dc->SelectObject(&pen);
+        dc->SelectObject(&brush);
+        dc->SetROP2(rop);
+        GetParam().draw(*dc);
+        ASSERT_GT(countDifferent(img, original), 0) << GetParam().name << ": nothing drawn";
+        GetParam().draw(*dc);
+        EXPECT_EQ(countDifferent(img, original), 0)
+            << GetParam().name << " rop " << rop << ": " << keep(img, GetParam().name);
+    }
+}
+
+namespace {
+
+const POINT kStar[5] = {{60, 5}, {85, 80}, {20, 30}, {100, 30}, {35, 80}};
+const POINT kBezier[7] = {{5, 80}, {20, 5}, {60, 5}, {60, 45}, {60, 85}, {100, 85}, {115, 10}};
+
+void geometricDashPen(CDC& dc)
+{
+    static LOGBRUSH lb{BS_SOLID, RGB(250, 250, 10), 0};
+    static const DWORD dashes[4] = {12, 4, 2, 4};
+    static CPen pen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_ROUND | PS_JOIN_ROUND, 5, &lb, 4, dashes);
+    dc.SelectObject(&pen);
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, DCNotXor,
+    ::testing::Values(
+        ShapeCase{"line", [](CDC& dc) { dc.MoveTo(3, 4); dc.LineTo(110, 70); }},
+        ShapeCase{"polyline_star", [](CDC& dc) { dc.Polyline(kStar, 5); }},
+        ShapeCase{"polygon_star_alternate", [](CDC& dc) { dc.Polygon(kStar, 5); }},
+        ShapeCase{"polygon_star_winding", [](CDC& dc) { dc.SetPolyFillMode(WINDING); dc.Polygon(kStar, 5); }},
+        ShapeCase{"rectangle", [](CDC& dc) { dc.Rectangle(10, 10, 90, 60); }},
+        ShapeCase{"ellipse", [](CDC& dc) { dc.Ellipse(10, 5, 110, 85); }},
+        ShapeCase{"arc", [](CDC& dc) { dc.Arc(10, 5, 110, 85, 110, 45, 60, 85); }},
+        ShapeCase{"pie", [](CDC& dc) { dc.Pie(10, 5, 110, 85, 110, 45, 10, 45); }},
+        ShapeCase{"chord", [](CDC& dc) { dc.Chord(10, 5, 110, 85, 110, 45, 10, 45); }},
+        ShapeCase{"roundrect", [](CDC& dc) { dc.RoundRect(10, 10, 100, 80, 30, 20); }},
+        ShapeCase{"bezier", [](CDC& dc) { dc.PolyBezier(kBezier, 7); }},
+        ShapeCase{"path_fill",
+                  [](CDC& dc) {
+                      dc.BeginPath();
+                      dc.PolyBezier(kBezier, 7);
+                      dc.EndPath();
+                      dc.FillPath();
+                  }},
+        ShapeCase{"path_stroke_and_fill",
+                  [](CDC& dc) {
+                      dc.BeginPath();
+                      dc.Polyline(kStar, 5);
+                      dc.CloseFigure();
+                      dc.EndPath();
+                      dc.StrokeAndFillPath();
+                  }},
+        ShapeCase{"geometric_dash_polyline", [](CDC& dc) { geometricDashPen(dc); dc.Polyline(kStar, 5); }},
+        ShapeCase{"geometric_dash_ellipse", [](CDC& dc) { geometricDashPen(dc); dc.Ellipse(10, 5, 110, 85); }},
+        ShapeCase{"cosmetic_dash_opaque",
+                  [](CDC& dc) {
+                      static CPen dash(PS_DASH, 1, RGB(0, 0, 255));
+                      dc.SelectObject(&dash);
+                      dc.SetBkMode(OPAQUE);
+                      dc.SetBkColor(RGB(255, 0, 0));
+                      dc.Polyline(kStar, 5);
+                  }},
+        ShapeCase{"hatch_rectangle",
+                  [](CDC& dc) {
+                      static CBrush hatch(HS_DIAGCROSS, RGB(0, 255, 0));
+                      dc.SelectObject(&hatch);
+                      dc.Rectangle(5, 5, 100, 70);
+                  }},
+        ShapeCase{"text_opaque",
+                  [](CDC& dc) {
+                      static CFont font;
+                      if (!font.GetSafeHandle())
+                          font.CreatePointFont(140, "Arial");
+                      dc.SelectObject(&font);
+                      dc.SetTextColor(RGB(255, 255, 0));
+                      dc.TextOut(5, 20, "Wq&1");
+                  }},
+        ShapeCase{"text_rotated_transparent",
+                  [](CDC& dc) {
+                      static CFont font;
+                      if (!font.GetSafeHandle())
+                          font.CreateFont(-24, 0, 300, 300, FW_BOLD, 1, 0, 0, DEFAULT_CHARSET, OUT_STROKE_PRECIS,
+                                          CLIP_STROKE_PRECIS, DRAFT_QUALITY, 0, "Times New Roman");
+                      dc.SelectObject(&font);
+                      dc.SetBkMode(TRANSPARENT);
+                      dc.SetTextAlign(TA_BASELINE);
+                      dc.TextOut(10, 80, "Angle:90.00");
+                  }}),
+    [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
+
+TEST(DCRop, FilledShapeTouchesOutlineAndInsideOnce)
+{
+    // Pen and brush both white in XOR on black: any pixel painted twice would stay black.
+    QImage img = solidImage(16, 12, 0);
+    auto dc = CDC::fromImage(img);
+    CPen pen(PS_SOLID, 1, RGB(255, 255, 255));
+    CBrush brush(RGB(255, 255, 255));
+    dc->SelectObject(&pen);
+    dc->SelectObject(&brush);
+    dc->SetROP2(R2_XORPEN);
+    dc->Rectangle(2, 2, 12, 8);
+    // Right and bottom edges are excluded: 10 x 6 pixels.
+    EXPECT_EQ(countDifferent(img, solidImage(16, 12, 0)), 60) << keep(img, "rect_xor");
+    EXPECT_TRUE(isWhite(img, 2, 2));
+    EXPECT_TRUE(isWhite(img, 11, 7));
+    EXPECT_FALSE(isWhite(img, 12, 7));
+    EXPECT_FALSE(isWhite(img, 11, 8));
+
+    // A wide pen's joint must not cancel itself.
+    QImage wide = solidImage(40, 40, 0);
+    dc->attach(&wide);
+    CPen thick(PS_SOLID, 7, RGB(255, 255, 255));
+    dc->SelectObject(&thick);
+    const POINT vee[3] = {{5, 5}, {20, 30}, {35, 5}};
+    dc->Polyline(vee, 3);
+    EXPECT_TRUE(isWhite(wide, 20, 30)) << keep(wide, "wide_joint");
+    EXPECT_TRUE(isWhite(wide, 20, 27));
+}
+
+TEST(DCRop, ModesAndNullObjects)
+{
+    struct Case {
+        int rop;
+        COLORREF dst, pen, expected;
+    };
+    const Case cases[] = {
+        {R2_COPYPEN, RGB(10, 20, 30), RGB(200, 100, 50), RGB(200, 100, 50)},
+        {R2_NOTXORPEN, RGB(0x0F, 0xF0, 0x55), RGB(0xFF, 0xF0, 0x00), RGB(0x0F, 0xFF, 0xAA)},
+        {R2_XORPEN, RGB(0x0F, 0xF0, 0x55), RGB(0xFF, 0xF0, 0x00), RGB(0xF0, 0x00, 0x55)},
+        {R2_NOT, RGB(0x0F, 0xF0, 0x55), RGB(1, 2, 3), RGB(0xF0, 0x0F, 0xAA)},
+        {R2_BLACK, RGB(9, 9, 9), RGB(1, 2, 3), RGB(0, 0, 0)},
+        {R2_WHITE, RGB(9, 9, 9), RGB(1, 2, 3), RGB(255, 255, 255)},
+        {R2_NOP, RGB(9, 9, 9), RGB(1, 2, 3), RGB(9, 9, 9)},
+        {R2_MERGEPEN, RGB(0x0F, 0xF0, 0x55), RGB(0xF0, 0x00, 0x00), RGB(0xFF, 0xF0, 0x55)},
+        {R2_MASKPEN, RGB(0x0F, 0xF0, 0x55), RGB(0xFF, 0x30, 0x00), RGB(0x0F, 0x30, 0x00)},
+    };
+    for (const Case& c : cases) {
+        QImage img = solidImage(4, 1, c.dst);
+        auto dc = CDC::fromImage(img);
+        CPen pen(PS_SOLID, 1, c.pen);
+        dc->SelectObject(&pen);
+        dc->SetROP2(c.rop);
+        dc->MoveTo(0, 0);
+        dc->LineTo(3, 0);
+        EXPECT_EQ(dc->GetPixel(1, 0), c.expected) << "rop " << c.rop;
+    }
+    // Null brush and null pen leave everything alone.
+    QImage img = solidImage(10, 10, RGB(1, 2, 3));
+    auto dc = CDC::fromImage(img);
+    dc->SelectStockObject(NULL_BRUSH);
+    dc->SelectStockObject(NULL_PEN);
+    dc->Rectangle(0, 0, 10, 10);
+    dc->Ellipse(0, 0, 10, 10);
+    EXPECT_EQ(countDifferent(img, solidImage(10, 10, RGB(1, 2, 3))), 0);
+}
+
+// ---- pixels ------------------------------------------------------------------
+
+TEST(DCPixel, ReadWriteClipAndMapping)
+{
+    QImage img = solidImage(10, 8, RGB(255, 255, 255));
+    auto dc = CDC::fromImage(img);
+    EXPECT_EQ(dc->GetPixel(-1, 0), CLR_INVALID);
+    EXPECT_EQ(dc->GetPixel(10, 0), CLR_INVALID);
+    EXPECT_EQ(dc->GetPixel(0, 8), CLR_INVALID);
+    EXPECT_EQ(dc->SetPixel(10, 3, 0), CLR_INVALID);  // ignored, no crash
+    EXPECT_FALSE(dc->SetPixelV(-5, -5, 0));
+
+    EXPECT_EQ(dc->SetPixel(3, 2, RGB(1, 2, 3)), RGB(1, 2, 3));
+    EXPECT_EQ(img.pixel(3, 2) & 0xFFFFFF, 0x010203u);  // QImage holds 0xRRGGBB
+    EXPECT_EQ(dc->GetPixel(3, 2), RGB(1, 2, 3));
+
+    // Palette colours: 0x02 takes the RGB part, 0x01 indexes the default palette (13 is red).
+    dc->SetPixelV(0, 0, PALETTERGB(7, 8, 9));
+    EXPECT_EQ(dc->GetPixel(0, 0), RGB(7, 8, 9));
+    dc->SetPixelV(1, 0, PALETTEINDEX(13));
+    EXPECT_EQ(dc->GetPixel(1, 0), RGB(255, 0, 0));
+
+    // Logical coordinates: the viewport origin moves logical (0, 0) to pixel (5, 5).
+    dc->SetViewportOrg(5, 5);
+    dc->SetPixelV(0, 0, RGB(9, 9, 9));
+    EXPECT_EQ(img.pixel(5, 5) & 0xFFFFFF, 0x090909u);
+    EXPECT_EQ(dc->GetPixel(-2, -3), RGB(1, 2, 3));
+    dc->SetViewportOrg(0, 0);
+
+    // Clipping applies to pixel writes and reads.
+    dc->IntersectClipRect(0, 0, 4, 4);
+    EXPECT_FALSE(dc->SetPixelV(6, 6, 0));
+    EXPECT_EQ(dc->GetPixel(6, 6), CLR_INVALID);
+    CRect box;
+    EXPECT_EQ(dc->GetClipBox(&box), SIMPLEREGION);
+    EXPECT_EQ(box, CRect(0, 0, 4, 4));
+}
+
+// ---- mapping ------------------------------------------------------------------
+
+TEST(DCMapping, LPtoDPWorkedByHand)
+{
+    struct Case {
+        int mode, dpi;
+        POINT lp, dp;
+    };
+    // Pixels = units * size of a unit in inches * dpi, rounded; y grows upwards.
+    const Case cases[] = {
+        {MM_LOMETRIC, 96, {100, 100}, {38, -38}},     // 10 mm = 37.80 px
+        {MM_LOMETRIC, 600, {100, -254}, {236, 600}},  // 236.22 px; 25.4 mm = 1 inch
+        {MM_LOENGLISH, 96, {100, 50}, {96, -48}},     // 1 inch, half an inch
+        {MM_HIMETRIC, 96, {1000, 0}, {38, 0}},        // 10 mm
+        {MM_HIENGLISH, 600, {1000, 1000}, {600, -600}},
+        {MM_TWIPS, 96, {1440, 720}, {96, -48}},
+        {MM_TEXT, 96, {17, -4}, {17, -4}},
+    };
+    QImage img = solidImage(4, 4, 0);
+    for (const Case& c : cases) {
+        auto dc = CDC::fromImage(img);
+        dc->setResolution(c.dpi, c.dpi);
+        dc->SetMapMode(c.mode);
+        POINT p = c.lp;
+        dc->LPtoDP(&p);
+        EXPECT_EQ(p.x, c.dp.x) << "mode " << c.mode << " dpi " << c.dpi;
+        EXPECT_EQ(p.y, c.dp.y) << "mode " << c.mode << " dpi " << c.dpi;
+    }
+    // Changing the resolution refreshes the extents of the current metric mode.
+    auto dc = CDC::fromImage(img);
+    dc->SetMapMode(MM_LOENGLISH);
+    dc->setResolution(300, 300);
+    POINT inch{100, 0};
+    dc->LPtoDP(&inch);
+    EXPECT_EQ(inch.x, 300);
+    EXPECT_EQ(dc->GetDeviceCaps(LOGPIXELSX), 300);
+}
+
+TEST(DCMapping, OriginsExtentsAndInverse)
+{
+    QImage img = solidImage(960, 480, 0);
+    auto dc = CDC::fromImage(img);
+    dc->SetWindowOrg(10, 20);
+    dc->SetViewportOrg(100, 200);
+    POINT p{15, 25};
+    dc->LPtoDP(&p);
+    EXPECT_EQ(CPoint(p), CPoint(105, 205));
+
+    // Extents are ignored outside the two scalable modes.
+    EXPECT_EQ(dc->SetWindowExt(5, 5), CSize(1, 1));
+    EXPECT_EQ(dc->GetWindowExt(), CSize(1, 1));
+
+    dc->SetMapMode(MM_ANISOTROPIC);
+    dc->SetWindowOrg(0, 0);
+    dc->SetViewportOrg(0, 0);
+    dc->SetWindowExt(10, 10);
+    dc->SetViewportExt(20, -30);
+    POINT q[2] = {{3, 4}, {-5, 10}};
+    dc->LPtoDP(q, 2);
+    EXPECT_EQ(CPoint(q[0]), CPoint(6, -12));
+    EXPECT_EQ(CPoint(q[1]), CPoint(-10, -30));
+    dc->DPtoLP(q, 2);
+    EXPECT_EQ(CPoint(q[0]), CPoint(3, 4));
+    EXPECT_EQ(CPoint(q[1]), CPoint(-5, 10));
+    SIZE s{10, 10};
+    dc->LPtoDP(&s);
+    EXPECT_EQ(s.cx, 20);
+    EXPECT_EQ(s.cy, 30);  // magnitudes
+
+    // Isotropic: the viewport shrinks to the smaller scale on both axes.
+    dc->SetMapMode(MM_ISOTROPIC);
+    dc->SetWindowExt(100, 100);
+    dc->SetViewportExt(400, -200);
+    EXPECT_EQ(dc->GetViewportExt(), CSize(200, -200));
+
+    // Device size in millimetres at 96 dpi: 960 px = 10 in = 254 mm.
+    EXPECT_EQ(dc->GetDeviceCaps(HORZRES), 960);
+    EXPECT_EQ(dc->GetDeviceCaps(HORZSIZE), 254);
+    EXPECT_EQ(dc->GetDeviceCaps(VERTSIZE), 127);
+}
+
+// ---- saved states ------------------------------------------------------------------
+
+TEST(DCState, RestoreDCBringsBackEverything)
+{
+    QImage img = solidImage(8, 8, 0);
+    auto dc = CDC::fromImage(img);
+    CPen red(PS_SOLID, 1, RGB(255, 0, 0)), blue(PS_SOLID, 1, RGB(0, 0, 255));
+    CBrush green(RGB(0, 255, 0));
+    dc->SelectObject(&red);
+    dc->SelectObject(&green);
+    dc->SetROP2(R2_NOTXORPEN);
+    dc->SetTextColor(RGB(1, 1, 1));
+    dc->SetBkColor(RGB(2, 2, 2));
+    dc->SetBkMode(TRANSPARENT);
+    const int level = dc->SaveDC();
+    EXPECT_EQ(level, 1);
+
+    dc->SelectObject(&blue);
+    dc->SelectStockObject(BLACK_BRUSH);
+    dc->SetROP2(R2_COPYPEN);
+    dc->SetMapMode(MM_LOMETRIC);
+    dc->SetViewportOrg(3, 4);
+    dc->SetTextColor(RGB(5, 5, 5));
+    dc->SetBkColor(RGB(6, 6, 6));
+    dc->SetBkMode(OPAQUE);
+    dc->IntersectClipRect(0, 0, 1, -1);
+    EXPECT_EQ(dc->SaveDC(), 2);
+    dc->SetROP2(R2_XORPEN);
+
+    EXPECT_TRUE(dc->RestoreDC(-1));
+    EXPECT_EQ(dc->GetROP2(), R2_COPYPEN);
+    EXPECT_TRUE(dc->RestoreDC(level));
+    EXPECT_EQ(dc->GetCurrentPen(), &red);
+    EXPECT_EQ(dc->GetCurrentBrush(), &green);
+    EXPECT_EQ(dc->GetROP2(), R2_NOTXORPEN);
+    EXPECT_EQ(dc->GetMapMode(), MM_TEXT);
+    EXPECT_EQ(dc->GetViewportOrg(), CPoint(0, 0));
+    EXPECT_EQ(dc->GetTextColor(), RGB(1, 1, 1));
+    EXPECT_EQ(dc->GetBkColor(), RGB(2, 2, 2));
+    EXPECT_EQ(dc->GetBkMode(), TRANSPARENT);
+    CRect clip;
+    dc->GetClipBox(&clip);
+    EXPECT_EQ(clip, CRect(0, 0, 8, 8));
+    // The restored pen draws.
+    dc->SetROP2(R2_COPYPEN);
+    dc->MoveTo(0, 0);
+    dc->LineTo(3, 0);
+    EXPECT_EQ(dc->GetPixel(1, 0), RGB(255, 0, 0));
+
+    EXPECT_FALSE(dc->RestoreDC(1));  // nothing saved any more
+    EXPECT_FALSE(dc->RestoreDC(-1));
+}
+
+// ---- text ------------------------------------------------------------------
+
+TEST(DCText, MappedFontsHaveTheirMetrics)
+{
+    QImage img = solidImage(200, 100, RGB(255, 255, 255));
+    auto dc = CDC::fromImage(img);
+
+    // Arial's metric twin: capital H advances 0.722 em (Helvetica's 722/1000).
+    CFont arial;
+    arial.CreateFont(-100, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    dc->SelectObject(&arial);
+    const CSize h = dc->GetTextExtent("H");
+    EXPECT_NEAR(h.cx, 72, 1);
+    EXPECT_EQ(dc->GetTextExtent("H"), h);  // stable
+    EXPECT_NEAR(dc->GetTextExtent("HHHH").cx, 4 * 72.2, 2);
+    int wi = 0, wW = 0;
+    dc->GetCharWidth('i', 'i', &wi);
+    dc->GetCharWidth('W', 'W', &wW);
+    EXPECT_LT(wi, wW);
+    TEXTMETRIC tm;
+    ASSERT_TRUE(dc->GetTextMetrics(&tm));
+    // Negative height: the em height, which the cell height exceeds by the internal leading.
+    EXPECT_NEAR(tm.tmHeight - tm.tmInternalLeading, 100, 2);
+    EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+
+    // Courier New's twin is fixed pitch at 0.6 em per character.
+    CFont courier;
+    courier.CreateFont(-50, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, FIXED_PITCH, "Courier New");
+    dc->SelectObject(&courier);
+    int widths[2] = {};
+    dc->GetCharWidth('i', 'j', widths);
+    EXPECT_NEAR(widths[0], 30, 1);
+    EXPECT_EQ(widths[0], widths[1]);
+    EXPECT_NEAR(dc->GetTextExtent("abcde").cx, 150, 2);
+
+    // Positive height: the cell (ascent + descent).
+    CFont cell;
+    cell.CreateFont(40, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+    dc->SelectObject(&cell);
+    ASSERT_TRUE(dc->GetTextMetrics(&tm));
+    EXPECT_NEAR(tm.tmHeight, 40, 2);
+    EXPECT_GT(dc->GetTextExtent("Sans").cx, 0);
+
+    // In a metric mode, extents come back in logical units (here 0.1 mm).
+    dc->SetMapMode(MM_LOMETRIC);
+    CFont metric;
+    metric.CreateFont(-100, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");  // 10 mm em
+    dc->SelectObject(&metric);
+    const CSize m = dc->GetTextExtent("H");
+    EXPECT_NEAR(m.cx, 72, 4);  // 0.722 em of 100 units, give or take a pixel's rounding
+    EXPECT_GT(m.cy, 100);
+}
+
+TEST(DCText, TextIsDrawnWithAlignment)
+{
+    QImage img = solidImage(120, 60, RGB(255, 255, 255));
+    auto dc = CDC::fromImage(img);
+    CFont font;
+    font.CreatePointFont(200, "Arial", dc.get());
+    dc->SelectObject(&font);
+    dc->SetBkMode(TRANSPARENT);
+    const CSize ext = dc->GetTextExtent("MM");
+    dc->SetTextAlign(TA_RIGHT | TA_BOTTOM);
+    dc->TextOut(110, 50, "MM");
+    // Ink lies left of and above the reference point, within the extent.
+    int inkLeft = 1000, inkRight = -1, inkBottom = -1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (!isWhite(img, x, y)) {
+                inkLeft = std::min(inkLeft, x);
+                inkRight = std::max(inkRight, x);
+                inkBottom = std::max(inkBottom, y);
+            }
+    ASSERT_GE(inkRight, 0) << keep(img, "text_align");
+    EXPECT_LE(inkRight, 110);
+    EXPECT_GE(inkLeft, 110 - ext.cx - 1);
+    EXPECT_LT(inkBottom, 50);
+
+    // DT_CALCRECT measures two lines without drawing.
+    QImage before = img;
+    CRect r(0, 0, 0, 0);
+    const int height = dc->DrawText("MM\nM", &r, DT_CALCRECT);
+    EXPECT_EQ(countDifferent(img, before), 0);
+    EXPECT_EQ(r.Width(), ext.cx);
+    EXPECT_EQ(height, r.Height());
+    EXPECT_NEAR(height, 2 * ext.cy, 1);
+}
+
+// ---- block transfers ------------------------------------------------------------------
+
+namespace {
+
+void paintPattern(CDC& dc, int w, int h)
+{
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            dc.SetPixelV(x, y, RGB(x * 20, y * 30, (x + y) * 7));
+}
+
+}  // namespace
+
+TEST(DCBlt, BitBltAndStretchBltCopyExactly)
+{
+    CDC src, dst;
+    src.CreateCompatibleDC(nullptr);
+    dst.CreateCompatibleDC(&src);
+    CBitmap sb, db;
+    ASSERT_TRUE(sb.CreateCompatibleBitmap(&src, 8, 6));
+    ASSERT_TRUE(db.CreateCompatibleBitmap(&dst, 20, 16));
+    src.SelectObject(&sb);
+    dst.SelectObject(&db);
+    paintPattern(src, 8, 6);
+    dst.FillSolidRect(0, 0, 20, 16, RGB(255, 255, 255));
+
+    ASSERT_TRUE(dst.BitBlt(2, 3, 8, 6, &src, 0, 0, SRCCOPY));
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            ASSERT_EQ(dst.GetPixel(x + 2, y + 3), src.GetPixel(x, y)) << x << "," << y;
+    EXPECT_EQ(dst.GetPixel(1, 3), RGB(255, 255, 255));
+    EXPECT_EQ(dst.GetPixel(10, 3), RGB(255, 255, 255));
+
+    // Twice the size: every source pixel becomes a 2 x 2 block.
+    ASSERT_TRUE(dst.StretchBlt(0, 0, 16, 12, &src, 0, 0, 8, 6, SRCCOPY));
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 16; ++x)
+            ASSERT_EQ(dst.GetPixel(x, y), src.GetPixel(x / 2, y / 2)) << x << "," << y;
+
+    // A negative source width mirrors.
+    ASSERT_TRUE(dst.StretchBlt(0, 0, 8, 6, &src, 7, 0, -8, 6, SRCCOPY));
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(dst.GetPixel(x, 0), src.GetPixel(7 - x, 0));
+
+    // Overlapping copy within one DC shifts without smearing.
+    QImage before = *src.image();
+    ASSERT_TRUE(src.BitBlt(1, 0, 7, 6, &src, 0, 0, SRCCOPY));
+    for (int x = 1; x < 8; ++x)
+        EXPECT_EQ(src.image()->pixel(x, 2), before.pixel(x - 1, 2));
+
+    // SRCINVERT twice restores; SRCAND with white keeps.
+    QImage d0 = *dst.image();
+    dst.BitBlt(0, 0, 8, 6, &src, 0, 0, SRCINVERT);
+    EXPECT_GT(countDifferent(*dst.image(), d0), 0);
+    dst.BitBlt(0, 0, 8, 6, &src, 0, 0, SRCINVERT);
+    EXPECT_EQ(countDifferent(*dst.image(), d0), 0);
+
+    CBitmap* old = dst.SelectObject(&sb);
+    EXPECT_EQ(old, &db);
+    EXPECT_EQ(dst.image(), sb.image());
+}
+
+// ---- DIB layout ------------------------------------------------------------------
+
+TEST(DCDib, RowsAreBottomUpAndPadded)
+{
+    EXPECT_EQ(dibRowBytes(3, 24), 12u);  // 9 bytes padded to 12
+    EXPECT_EQ(dibRowBytes(4, 24), 12u);
+    EXPECT_EQ(dibRowBytes(5, 24), 16u);
+    EXPECT_EQ(dibRowBytes(3, 32), 12u);
+
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biWidth = 3;
+    bmi.bmiHeader.biHeight = 2;  // bottom-up
+    bmi.bmiHeader.biBitCount = 24;
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap dib;
+    void* bitsv = nullptr;
+    ASSERT_TRUE(dib.CreateDIBSection(&dc, &bmi, DIB_RGB_COLORS, &bitsv));
+    ASSERT_NE(bitsv, nullptr);
+    auto* bits = static_cast<BYTE*>(bitsv);
+    BITMAP bm;
+    dib.GetBitmap(&bm);
+    EXPECT_EQ(bm.bmWidthBytes, 12);
+    EXPECT_EQ(bm.bmBitsPixel, 24);
+    EXPECT_EQ(bm.bmBits, bitsv);
+
+    dc.SelectObject(&dib);
+    dc.SetPixelV(0, 0, RGB(1, 2, 3));     // top row = second stored row, at byte 12
+    dc.SetPixelV(2, 1, RGB(10, 20, 30));  // bottom row = first stored row
+    EXPECT_EQ(bits[12], 3);  // blue, green, red
+    EXPECT_EQ(bits[13], 2);
+    EXPECT_EQ(bits[14], 1);
+    EXPECT_EQ(bits[6], 30);
+    EXPECT_EQ(bits[7], 20);
+    EXPECT_EQ(bits[8], 10);
+    // Writing the memory shows through the DC.
+    bits[3] = 0x40; bits[4] = 0x50; bits[5] = 0x60;
+    EXPECT_EQ(dc.GetPixel(1, 1), RGB(0x60, 0x50, 0x40));
+
+    // Lines drawn into the DIB land bottom-up too.
+    dc.MoveTo(0, 0);
+    dc.LineTo(3, 0);
+    EXPECT_EQ(bits[12 + 3], 0);
+
+    // GetDIBits of a compatible bitmap into a 32-bit bottom-up buffer.
+    CBitmap bmp;
+    ASSERT_TRUE(bmp.CreateCompatibleBitmap(&dc, 3, 2));
+    dc.SelectObject(&bmp);
+    dc.SetPixelV(0, 0, RGB(0x11, 0x22, 0x33));
+    BITMAPINFO q{};
+    ASSERT_NE(GetDIBits(&dc, &bmp, 0, 2, nullptr, &q, DIB_RGB_COLORS), 0);
+    EXPECT_EQ(q.bmiHeader.biWidth, 3);
+    EXPECT_EQ(q.bmiHeader.biHeight, 2);
+    EXPECT_EQ(q.bmiHeader.biBitCount, 32);
+    EXPECT_EQ(q.bmiHeader.biSizeImage, 24u);
+    std::vector<BYTE> out(24, 0xEE);
+    ASSERT_EQ(GetDIBits(&dc, &bmp, 0, 2, out.data(), &q, DIB_RGB_COLORS), 2);
+    EXPECT_EQ(out[12], 0x33);  // top-left pixel in the second stored row
+    EXPECT_EQ(out[13], 0x22);
+    EXPECT_EQ(out[14], 0x11);
+    EXPECT_EQ(out[15], 0);
+    // And back: the bottom-left pixel from the first stored row.
+    out[0] = 0x01; out[1] = 0x02; out[2] = 0x03;
+    ASSERT_EQ(SetDIBits(&dc, &bmp, 0, 2, out.data(), &q, DIB_RGB_COLORS), 2);
+    EXPECT_EQ(dc.GetPixel(0, 1), RGB(3, 2, 1));
+
+    // Unsupported depths are refused.
+    BITMAPINFO bad = bmi;
+    bad.bmiHeader.biBitCount = 8;
+    CBitmap no;
+    EXPECT_FALSE(no.CreateDIBSection(&dc, &bad, DIB_RGB_COLORS, &bitsv));
+    EXPECT_EQ(bitsv, nullptr);
+}
+
+// ---- paths ------------------------------------------------------------------
+
+TEST(DCPath, RecordsAndFlattens)
+{
+    QImage img = solidImage(100, 100, RGB(255, 255, 255));
+    auto dc = CDC::fromImage(img);
+    EXPECT_EQ(dc->GetPath(nullptr, nullptr, 0), -1);  // no path yet
+    dc->BeginPath();
+    dc->MoveTo(0, 0);
+    dc->LineTo(10, 0);
+    const POINT bz[4] = {{10, 0}, {40, 0}, {90, 50}, {90, 90}};
+    dc->PolyBezier(bz, 4);
+    dc->EndPath();
+    EXPECT_EQ(countDifferent(img, solidImage(100, 100, RGB(255, 255, 255))), 0);  // nothing drawn yet
+
+    const int n = dc->GetPath(nullptr, nullptr, 0);
+    ASSERT_EQ(n, 6);
+    std::vector<POINT> pts(6);
+    std::vector<BYTE> types(6);
+    EXPECT_EQ(dc->GetPath(pts.data(), types.data(), 3), -1);  // too small
+    ASSERT_EQ(dc->GetPath(pts.data(), types.data(), 6), 6);
+    const BYTE expected[6] = {PT_MOVETO, PT_LINETO, PT_MOVETO, PT_BEZIERTO, PT_BEZIERTO, PT_BEZIERTO};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(types[std::size_t(i)], expected[i]) << i;
+
+    ASSERT_TRUE(dc->FlattenPath());
+    const int m = dc->GetPath(nullptr, nullptr, 0);
+    ASSERT_GT(m, 6);
+    pts.resize(std::size_t(m));
+    types.resize(std::size_t(m));
+    ASSERT_EQ(dc->GetPath(pts.data(), types.data(), m), m);
+    for (int i = 0; i < m; ++i)
+        EXPECT_NE(types[std::size_t(i)], PT_BEZIERTO);
+    EXPECT_EQ(CPoint(pts.back()), CPoint(90, 90));
+    // The curve's midpoint B(1/2) = (p0 + 3 c1 + 3 c2 + p3) / 8 = (57.5, 30) lies on the polyline within a unit.
+    double best = 1e9;
+    for (int i = 0; i + 1 < m; ++i) {
+        const double ax = pts[std::size_t(i)].x, ay = pts[std::size_t(i)].y;
+        const double bx = pts[std::size_t(i + 1)].x, by = pts[std::size_t(i + 1)].y;
+        const double len2 = (bx - ax) * (bx - ax) + (by - ay) * (by - ay);
+        double t = len2 > 0 ? ((57.5 - ax) * (bx - ax) + (30 - ay) * (by - ay)) / len2 : 0;
+        t = std::clamp(t, 0.0, 1.0);
+        best = std::min(best, std::hypot(ax + t * (bx - ax) - 57.5, ay + t * (by - ay) - 30));
+    }
+    EXPECT_LT(best, 1.0);
+
+    EXPECT_TRUE(dc->StrokePath());
+    EXPECT_GT(countDifferent(img, solidImage(100, 100, RGB(255, 255, 255))), 0);
+    EXPECT_EQ(dc->GetPath(nullptr, nullptr, 0), -1);  // consumed
+}
+
+TEST(DCObjects, CreationRulesAndStockObjects)
+{
+    CPen pen;
+    EXPECT_EQ(pen.GetSafeHandle(), nullptr);
+    EXPECT_TRUE(pen.CreatePen(PS_DASH, 1, RGB(1, 2, 3)));
+    EXPECT_FALSE(pen.CreatePen(PS_SOLID, 1, 0));  // already created
+    EXPECT_TRUE(pen.DeleteObject());
+    LOGBRUSH lb{BS_SOLID, 0, 0};
+    EXPECT_FALSE(pen.CreatePen(PS_COSMETIC | PS_SOLID, 4, &lb));        // cosmetic extended pens are 1 wide
+    EXPECT_FALSE(pen.CreatePen(PS_GEOMETRIC | PS_USERSTYLE, 3, &lb, 0, nullptr));  // no pattern
+    EXPECT_TRUE(pen.CreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT, 3, &lb));
+
+    EXPECT_FALSE(CGdiObject::stockObject(BLACK_PEN)->DeleteObject());
+    CDC dc;
+    QImage img = solidImage(4, 4, 0);
+    dc.attach(&img);
+    CPen none;
+    EXPECT_EQ(dc.SelectObject(&none), nullptr);  // not created: refused
+    CGdiObject* prev = dc.SelectStockObject(WHITE_PEN);
+    EXPECT_EQ(prev, CGdiObject::stockObject(BLACK_PEN));
+    CBitmap bmp;
+    bmp.CreateCompatibleBitmap(&dc, 2, 2);
+    EXPECT_EQ(dc.SelectObject(&bmp), nullptr);  // only memory DCs select bitmaps
+}
