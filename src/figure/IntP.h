@@ -13,7 +13,7 @@ public:
     using CProperty::setValue;
     int getValue() const { return s; }
     // Writes s into o.
-    void getValue(CIntP* o) const { o->s = s; }
+    void getValue(CIntP* o) { o->s = s; }
     // Takes o's value.
     void setValue(CIntP* o) { s = o->s; }
 

@@ -12,7 +12,7 @@ public:
     using CProperty::getValue;
     using CProperty::setValue;
     // Writes s into o.
-    void getValue(CStringP* o) const { o->s = s; }
+    void getValue(CStringP* o) { o->s = s; }
     // Takes o's value.
     void setValue(CStringP* o) { s = o->s; }
 

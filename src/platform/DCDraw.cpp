@@ -243,6 +243,72 @@ QList<qreal> widePattern(const PenDesc& p, double width, double scale)
     }
 }
 
+// Liang-Barsky: the parameter range [t0, t1] of segment a-b inside r; false when none.
+bool clipSegment(QPointF a, QPointF b, const QRectF& r, double& t0, double& t1)
+{
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
+    t0 = 0;
+    t1 = 1;
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
+}
+
+// The parts of an outline's polylines inside r (for stroking far-reaching
+// figures); unchanged when it lies inside already.
+Outline clipOutline(const Outline& o, const QRectF& r)
+{
+    bool inside = true;
+    for (const Polyline& pl : o.polys)
+        for (const QPointF& q : pl)
+            inside = inside && r.contains(q);
+    if (inside)
+        return o;
+    Outline out;
+    for (std::size_t k = 0; k < o.polys.size(); ++k) {
+        const Polyline& pl = o.polys[k];
+        const std::size_t segs = o.closed[k] ? pl.size() : pl.size() - 1;
+        Polyline run;
+        for (std::size_t i = 0; pl.size() >= 2 && i < segs; ++i) {
+            const QPointF a0 = pl[i], b0 = pl[(i + 1) % pl.size()];
+            double t0, t1;
+            if (!clipSegment(a0, b0, r, t0, t1)) {
+                if (run.size() >= 2) out.add(std::move(run), false);
+                run.clear();
+                continue;
+            }
+            const QPointF ca = a0 + t0 * (b0 - a0), cb = a0 + t1 * (b0 - a0);
+            if (t0 > 0 || run.empty()) {
+                if (run.size() >= 2) out.add(std::move(run), false);
+                run.clear();
+                run.push_back(ca);
+            }
+            run.push_back(cb);
+            if (t1 < 1) {
+                if (run.size() >= 2) out.add(std::move(run), false);
+                run.clear();
+            }
+        }
+        if (run.size() >= 2)
+            out.add(std::move(run), false);
+    }
+    return out;
+}
+
 }  // namespace
 
 void Backend::strokeCoverage(const Outline& o, Coverage& pen, Coverage& gap) const
@@ -267,29 +333,66 @@ void Backend::strokeCoverage(const Outline& o, Coverage& pen, Coverage& gap) con
                 patLeft = pattern[std::size_t(patIndex)];
             }
         };
+        auto advance = [&](std::int64_t n) {
+            if (pattern.empty() || n <= 0)
+                return;
+            std::int64_t period = 0;
+            for (int v : pattern)
+                period += v;
+            n %= period;
+            while (n > 0) {
+                const std::int64_t step = std::min<std::int64_t>(n, patLeft);
+                n -= step;
+                patLeft -= int(step);
+                if (patLeft == 0) {
+                    patIndex = (patIndex + 1) % int(pattern.size());
+                    patLeft = pattern[std::size_t(patIndex)];
+                }
+            }
+        };
+        // Segments are clipped to a little more than the visible area, so that
+        // far-away end points cost nothing; the end-pixel rule only matters inside.
+        const QRectF margin = QRectF(pen.bounds()).adjusted(-2, -2, 3, 3);
         for (std::size_t k = 0; k < o.polys.size(); ++k) {
             const Polyline& pl = o.polys[k];
-            if (pl.size() == 1) {
+            if (pl.size() < 2)
                 continue;
-            }
             const std::size_t segs = o.closed[k] ? pl.size() : pl.size() - 1;
             for (std::size_t i = 0; i < segs; ++i) {
                 const QPointF a0 = pl[i], b0 = pl[(i + 1) % pl.size()];
-                bresenham(int(std::lround(a0.x())), int(std::lround(a0.y())), int(std::lround(b0.x())),
-                          int(std::lround(b0.y())), plot);
+                const QPoint ia(int(std::lround(a0.x())), int(std::lround(a0.y())));
+                const QPoint ib(int(std::lround(b0.x())), int(std::lround(b0.y())));
+                if (margin.contains(ia) && margin.contains(ib)) {
+                    bresenham(ia.x(), ia.y(), ib.x(), ib.y(), plot);
+                    continue;
+                }
+                const double steps = std::max(std::abs(b0.x() - a0.x()), std::abs(b0.y() - a0.y()));
+                double t0 = 0, t1 = 1;
+                if (!clipSegment(a0, b0, margin, t0, t1)) {
+                    advance(std::llround(steps));
+                    continue;
+                }
+                advance(std::llround(steps * t0));
+                const QPointF d = b0 - a0;
+                const QPointF ca = a0 + t0 * d, cb = a0 + t1 * d;
+                const QPoint sa = t0 > 0 ? QPoint(int(std::lround(ca.x())), int(std::lround(ca.y()))) : ia;
+                const QPoint sb = t1 < 1 ? QPoint(int(std::lround(cb.x())), int(std::lround(cb.y()))) : ib;
+                bresenham(sa.x(), sa.y(), sb.x(), sb.y(), plot);
+                advance(std::llround(steps * (1 - t1)));
             }
         }
         return;
     }
+    const Outline clipped = clipOutline(o, QRectF(pen.bounds()).adjusted(-w - 2, -w - 2, w + 3, w + 3));
     QPainterPath path;
-    for (std::size_t k = 0; k < o.polys.size(); ++k) {
-        const Polyline& pl = o.polys[k];
+    for (std::size_t k = 0; k < clipped.polys.size(); ++k) {
+        const Polyline& pl = clipped.polys[k];
         if (pl.empty())
             continue;
         path.moveTo(pl[0]);
         for (std::size_t i = 1; i < pl.size(); ++i)
             path.lineTo(pl[i]);
-        if (o.closed[k])
+        if (clipped.closed[k])
             path.closeSubpath();
     }
     QPainterPathStroker stroker;

@@ -321,14 +321,14 @@ int CDC::DrawText(const CString& s, RECT* r, UINT format)
         }
         lines = broken;
     }
-    const double lineH = fm.ascent() + fm.descent();
+    const double lineH = std::round(fm.ascent() + fm.descent());  // whole pixels, as GetTextExtent
     double maxW = 0;
     for (const QString& l : lines)
         maxW = std::max(maxW, fm.horizontalAdvance(l));
     const double totalH = lineH * lines.size();
 
     if (format & DT_CALCRECT) {
-        CRect out(dr.left, dr.top, dr.left + int(std::ceil(maxW)), dr.top + int(std::ceil(totalH)));
+        CRect out(dr.left, dr.top, dr.left + int(std::lround(maxW)), dr.top + int(std::lround(totalH)));
         DPtoLP(&out);
         // Keep the caller's left/top corner, adjust right/bottom.
         r->right = r->left + (out.right - out.left);

@@ -316,8 +316,11 @@ TEST_F(ObliqueView, DrawPaintsTheEdgesAndRestoresTheContext)
         EXPECT_EQ(dc->GetPixel(40, 70), kBoxPen) << c.name;
         EXPECT_EQ(dc->GetPixel(120, 70), kBoxPen) << c.name;
         EXPECT_EQ(dc->GetPixel(80, 70), RGB(255, 255, 255)) << c.name << ": the face is not filled";
-        // A pen of width 3 covers the pixel next to the line.
-        EXPECT_EQ(dc->GetPixel(80, 41), kBoxPen) << c.name;
+        // The pen is 3 pixels wide.
+        int thickness = 0;
+        for (int y = 34; y <= 46; ++y)
+            thickness += dc->GetPixel(80, y) == kBoxPen;
+        EXPECT_EQ(thickness, 3) << c.name;
 
         // Back face (60, 60)..(140, 120) and the edge 1-5 from (120, 40) to (140, 60),
         // looked at clear of the label of corner 1.

@@ -99,8 +99,9 @@ TEST_F(MeshRecord, CurveBytesAtVersionTwoAndZero)
             EXPECT_EQ(f32At(b, o + 100), 0.75f);                 // pvn
             EXPECT_EQ(i32At(b, o + 104), i == 1 ? 2 : 1);        // valency
             EXPECT_EQ(f32At(b, o + 108), 0.5f);                  // alpha
-            if (c.version > 0)
+            if (c.version > 0) {
                 EXPECT_EQ(i32At(b, o + 112), int(i));  // id
+            }
         }
         const size_t e = 12 + 3 * c.vsize;
         EXPECT_EQ(i32At(b, e), 0);

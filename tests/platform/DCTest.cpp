@@ -94,6 +94,25 @@ TEST(DCLine, PolylineTouchesEachPixelOnce)
     EXPECT_TRUE(isWhite(cross, 5, 5)) << keep(cross, "polyline_cross");
 }
 
+TEST(DCLine, FarEndPointsAreClipped)
+{
+    // A line reaching far beyond the image (a zoomed-in view) is cut to it, not walked pixel by pixel.
+    QImage img = solidImage(50, 10, RGB(255, 255, 255));
+    auto dc = CDC::fromImage(img);
+    dc->MoveTo(-100000000, 5);
+    dc->LineTo(100000000, 5);
+    for (int x = 0; x < 50; ++x)
+        ASSERT_FALSE(isWhite(img, x, 5)) << x;
+    CPen wide(PS_DASH, 3, RGB(0, 0, 0));
+    dc->SelectObject(&wide);
+    dc->MoveTo(25, -100000000);
+    dc->LineTo(25, 100000000);
+    int painted = 0;
+    for (int y = 0; y < 10; ++y)
+        painted += !isWhite(img, 25, y);
+    EXPECT_GT(painted, 0);
+}
+
 TEST(DCLine, MappedLineKeepsEndRule)
 {
     // 100 units of 0.1 mm at 96 dpi are 37.8 -> 38 pixels: x 0..37 painted, 38 not.
@@ -213,6 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
                                           CLIP_STROKE_PRECIS, DRAFT_QUALITY, 0, "Times New Roman");
                       dc.SelectObject(&font);
                       dc.SetBkMode(TRANSPARENT);
+                      dc.SetTextColor(RGB(0, 128, 255));  // not black: XOR with black changes nothing
                       dc.SetTextAlign(TA_BASELINE);
                       dc.TextOut(10, 80, "Angle:90.00");
                   }}),
@@ -714,15 +734,15 @@ TEST(DCPath, RecordsAndFlattens)
     for (int i = 0; i < m; ++i)
         EXPECT_NE(types[std::size_t(i)], PT_BEZIERTO);
     EXPECT_EQ(CPoint(pts.back()), CPoint(90, 90));
-    // The curve's midpoint B(1/2) = (p0 + 3 c1 + 3 c2 + p3) / 8 = (57.5, 30) lies on the polyline within a unit.
+    // The curve's midpoint B(1/2) = (p0 + 3 c1 + 3 c2 + p3) / 8 = (61.25, 30) lies on the polyline within a unit.
     double best = 1e9;
     for (int i = 0; i + 1 < m; ++i) {
         const double ax = pts[std::size_t(i)].x, ay = pts[std::size_t(i)].y;
         const double bx = pts[std::size_t(i + 1)].x, by = pts[std::size_t(i + 1)].y;
         const double len2 = (bx - ax) * (bx - ax) + (by - ay) * (by - ay);
-        double t = len2 > 0 ? ((57.5 - ax) * (bx - ax) + (30 - ay) * (by - ay)) / len2 : 0;
+        double t = len2 > 0 ? ((61.25 - ax) * (bx - ax) + (30 - ay) * (by - ay)) / len2 : 0;
         t = std::clamp(t, 0.0, 1.0);
-        best = std::min(best, std::hypot(ax + t * (bx - ax) - 57.5, ay + t * (by - ay) - 30));
+        best = std::min(best, std::hypot(ax + t * (bx - ax) - 61.25, ay + t * (by - ay) - 30));
     }
     EXPECT_LT(best, 1.0);
 
@@ -754,4 +774,22 @@ TEST(DCObjects, CreationRulesAndStockObjects)
     CBitmap bmp;
     bmp.CreateCompatibleBitmap(&dc, 2, 2);
     EXPECT_EQ(dc.SelectObject(&bmp), nullptr);  // only memory DCs select bitmaps
+}
+
+TEST(DCDevice, VectorDeviceDrawsThroughQPainter)
+{
+    // Any paint device (here an image used as one, standing in for a printer page).
+    QImage page = solidImage(60, 40, RGB(255, 255, 255));
+    CDC dc;
+    dc.attachDevice(&page);
+    ASSERT_EQ(dc.paintDevice(), &page);
+    EXPECT_EQ(dc.image(), nullptr);
+    EXPECT_EQ(dc.GetPixel(1, 1), CLR_INVALID);  // no pixel access on a vector device
+    CBrush red(RGB(255, 0, 0));
+    dc.SelectObject(&red);
+    dc.Rectangle(10, 10, 30, 30);
+    dc.TextOut(35, 5, "A");
+    dc.detach();  // ends painting
+    EXPECT_EQ(page.pixel(20, 20) & 0xFFFFFF, 0xFF0000u) << keep(page, "vector_device");
+    EXPECT_EQ(page.pixel(10, 20) & 0xFFFFFF, 0u);  // black outline
 }

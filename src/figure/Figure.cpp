@@ -1,0 +1,369 @@
+// CFigure: construction, copying and destruction, the shared statics, the small
+// accessors and the base behaviour of the virtual operations that do little or
+// nothing in the base class (the larger ones live in the Figure*.cpp files).
+#include "figure/Figure.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+CVector CFigure::corepoint;
+CDC* CFigure::rhdc = nullptr;
+
+CFigure::CFigure()
+{
+    // Every point member starts as the null vector; CVector() alone would be a
+    // point with w = 1 (and a perspective-dependent z).
+    v0.nullvec();
+    for (CVector* p : {&rotateCenter, &lrefen, &refline, &blend_p, &blend_plane, &hitpoint, &p0, &p01,
+                       &p1, &p12, &p2, &p23, &p3, &p30, &pc, &fill_p, &prevrotateCenter, &prevVangle,
+                       &ptsPrevEnd, &ptsPrevBegin, &ptsBegin, &ptsEnd, &model_v0, &vintersect})
+        *p = v0;
+    layer.clear = false;
+    layer.on = true;
+    layer.name.Empty();
+    box.empty();
+    vbox.empty();
+    piterb = ptbegin.end();
+    pitere = ptend.begin();
+    piterpb = ptbegin.end();
+    piterpe = ptend.end();
+}
+
+CFigure::CFigure(const CFigure& other) : CFigure()
+{
+    copy(&other);
+}
+
+CFigure& CFigure::operator=(const CFigure& f)
+{
+    copy(&f);
+    return *this;
+}
+
+CFigure::~CFigure()
+{
+    releaseTexture();
+    delete[] hatch;
+    hatch = nullptr;
+}
+
+void CFigure::releaseTexture()
+{
+    delete[] mytext;
+    mytext = nullptr;
+    pheight = 0;
+    pwidth = 0;
+}
+
+void CFigure::resetStatics()
+{
+    corepoint = CVector();
+    rhdc = nullptr;
+}
+
+// ---- copying ------------------------------------------------------------------------
+
+void CFigure::copy(const CFigure* f)
+{
+    // Copying a figure onto itself would empty its lists and mesh before reading them.
+    if (!f || f == this)
+        return;
+    libst = f->libst;
+    OpClstate = f->OpClstate;
+    brk = f->brk;
+    cl = f->cl;
+    handle = f->handle;
+    layer = f->layer;
+    myinfo = f->myinfo;
+    name = f->name;
+    ntype = f->ntype;
+    multiselect = f->multiselect;
+    bcolor = f->bcolor;
+    lplb = f->lplb;
+    dwStyleCount = f->dwStyleCount;
+    lpStyle = f->lpStyle;  // shared, owned by neither
+    lstyle = f->lstyle;
+    lwidth = f->lwidth;
+    lrefen = f->lrefen;
+    refline = f->refline;
+    refl = f->refl;
+    transref = f->transref;
+    alpha = f->alpha;
+    angle = f->angle;
+    multcore = f->multcore;
+    if (!f->texture_file.IsEmpty())
+        texture_file = f->texture_file;
+    mode_texture = f->mode_texture;
+    tex_vert_mode = f->tex_vert_mode;
+    linestate = f->linestate;
+    ptbegin = f->ptbegin;
+    ptend = f->ptend;
+    clipshape = f->clipshape;
+    core = f->core;
+    box = f->box;
+    vbox = f->vbox;
+    if (f->mytext) {
+        releaseTexture();
+        const std::size_t n = std::size_t(std::max(f->pheight, 0)) * std::size_t(std::max(f->pwidth, 0));
+        mytext = new col[n];
+        std::copy(f->mytext, f->mytext + n, mytext);
+        pheight = f->pheight;
+        pwidth = f->pwidth;
+        trans_col = f->trans_col;
+    }
+    mesh.empty();
+    mesh.copy(&f->mesh);
+}
+
+void CFigure::add(const CFigure* f)
+{
+    if (!f)
+        return;
+    // Copies first: f may be this figure.
+    const PointList b = f->ptbegin, e = f->ptend, c = f->core;
+    const std::vector<CFigure*> shapes = f->clipshape;
+    ptbegin.insert(ptbegin.end(), b.begin(), b.end());
+    ptend.insert(ptend.end(), e.begin(), e.end());
+    clipshape.insert(clipshape.end(), shapes.begin(), shapes.end());
+    core.insert(core.end(), c.begin(), c.end());
+    box = f->box;
+    vbox = f->vbox;
+    if (f == this) {
+        const CMesh own(mesh);
+        mesh.add(&own);
+    } else {
+        mesh.add(&f->mesh);
+    }
+}
+
+CFigure* CFigure::generateCopy()
+{
+    auto* f = new CFigure();
+    f->copy(this);
+    return f;
+}
+
+// ---- construction of the geometry ---------------------------------------------------
+
+void CFigure::createobj(std::vector<CVector> b, std::vector<CVector> e)
+{
+    ptbegin.swap(b);
+    ptend.swap(e);
+    updatecore();
+    setInit();
+}
+
+void CFigure::createobj(CMesh* m)
+{
+    if (m && m != &mesh)
+        mesh.copy(m);
+    updatecore();
+    setInit();
+}
+
+void CFigure::addvec(std::vector<CVector> b, std::vector<CVector> e)
+{
+    ptbegin = std::move(b);
+    ptend = std::move(e);
+    updatecore();
+}
+
+void CFigure::createvec()
+{
+    ptbegin.push_back(ptsBegin);
+    ptend.push_back(ptsEnd);
+    updatecore();
+}
+
+// ---- statics and notification ----------------------------------------------------------
+
+void CFigure::setcorevecor()
+{
+    corepoint = pc;
+}
+
+void CFigure::sendclickNotify()
+{
+    notify("click", nullptr);
+}
+
+void CFigure::setInterest(CSubject* s)
+{
+    if (s)
+        s->RegisterInterest(this);
+}
+
+// ---- style -----------------------------------------------------------------------------
+
+void CFigure::setLcolor(CDC* dc, COLORREF line, COLORREF fill)
+{
+    lplb.lbColor = line;
+    lcolor = line;
+    bcolor = fill;
+    texture_file.Empty();
+    mode_texture = none;
+    tex_vert_mode = backcolor;
+    cl = true;
+    UpdateTexture(dc);
+}
+
+void CFigure::unfill(CDC*)
+{
+    cl = false;
+}
+
+void CFigure::setlistyle(unsigned long s)
+{
+    lstyle = int(uint32_t(s) | 0x10200u);
+}
+
+void CFigure::setliwidth(double w)
+{
+    lwidth = int(std::trunc(w));
+}
+
+// ---- accessors -------------------------------------------------------------------------
+
+CVector CFigure::getCenter()
+{
+    updatecore();
+    return pc;
+}
+
+CVector CFigure::getstartPoint()
+{
+    return mesh.Vector(0);
+}
+
+std::vector<CVector>* CFigure::getpt()
+{
+    return new std::vector<CVector>(mesh.getVectors());
+}
+
+void CFigure::updatepts()
+{
+    for (PointList* list : {&ptbegin, &ptend})
+        for (CVector& p : *list) {
+            const CVector c = p;
+            p.assignPL(c);
+        }
+}
+
+// Maps every mesh vertex from work-plane coordinates onto the work-plane axes.
+static void mapOntoWorkPlane(CMesh& mesh)
+{
+    CVector X = CVector().getcoorx();
+    CVector Y = CVector().getcoory();
+    CVector Z = CVector().getcoorz();
+    for (auto it = mesh.vbegin(); it != mesh.vend(); ++it) {
+        CVector& v = it->second->v;
+        const double x = v.x, y = v.y, z = v.z;
+        v.x = x * X.x + y * Y.x + z * Z.x;
+        v.y = x * X.y + y * Y.y + z * Z.y;
+        v.z = x * X.z + y * Y.z + z * Z.z;
+    }
+}
+
+void CFigure::v3D()
+{
+    mapOntoWorkPlane(mesh);
+}
+
+void CFigure::v2D()
+{
+    mapOntoWorkPlane(mesh);
+}
+
+void CFigure::setintersect(bool f, CVector p)
+{
+    intersectv = f;
+    snapv.push_back(p);
+    vintersect = p;
+}
+
+// ---- virtual operations with a small base behaviour -----------------------------------
+
+bool CFigure::getCharge(CDC*) { return false; }
+
+void CFigure::UpdateMesh()
+{
+    mesh.UpdateVertex();
+    CVector c;
+    c.assign(rotateCenter, 1);
+    rotateCenter = c;
+}
+
+void CFigure::editobj(CVector) {}
+void CFigure::editobj(CDC*) {}
+
+CVector CFigure::getPoint(float u)
+{
+    return mesh.getVector(u);
+}
+
+CVector* CFigure::getVector() { return nullptr; }
+void CFigure::UpdateTransparency() {}
+void CFigure::degel() {}
+void CFigure::surface(CDC*) {}
+void CFigure::setLibstatusV(bool) {}
+void CFigure::setselectmode(SELECT s) { select = s; }
+
+void CFigure::deleteobj()
+{
+    mesh.empty();
+    ptbegin.clear();
+    ptend.clear();
+    linestate = D0;
+    layer.clear = true;
+    layer.on = false;
+    click = false;
+}
+
+void CFigure::setLibstatus(bool b) { libst = b; }
+
+void CFigure::setrecselect(int t)
+{
+    if (t == 0)
+        recselectpoint = fsca;
+    else if (t == 1)
+        recselectpoint = vsca;
+    else if (t == 2)
+        recselectpoint = hsca;
+}
+
+void CFigure::setmultcore(bool b) { multcore = b; }
+std::vector<CVector> CFigure::getSvec() { return selectvec; }
+CPoint CFigure::textend(CDC*) { return {0, 0}; }
+CPoint CFigure::deletetext(CDC*) { return {0, 0}; }
+CPoint CFigure::texthome(CDC*) { return {0, 0}; }
+void CFigure::setTransref(bool b) { transref = b; }
+CPoint CFigure::setfont(CDC*, LOGFONT, COLORREF, CHARFORMAT) { return {0, 0}; }
+void CFigure::cursorOn(CWnd*, CDC*) {}
+CPoint CFigure::kbmovecurs(CDC*, CString&) { return {0, 0}; }
+CPoint CFigure::entertext(CDC*) { return {0, 0}; }
+CPoint CFigure::deleteback(CDC*) { return {0, 0}; }
+CPoint CFigure::drawtext(CDC*, unsigned) { return {0, 0}; }
+void CFigure::orient(double) {}
+
+std::vector<CVector> CFigure::getSelectvec(CVector p)
+{
+    inRegion(p);
+    return selectvec;
+}
+
+void CFigure::setType(CString) {}
+void CFigure::clear() {}
+void CFigure::create(CVector) {}
+void CFigure::setRotClick(bool b) { rotclick = b; }
+void CFigure::drawinit(CDC*, CVector, CVector) {}
+void CFigure::draw(CDC*) {}
+bool CFigure::draw(bool, CDC*, CVector) { return true; }
+void CFigure::openfile(CDC*, CFile&) {}
+void CFigure::savefile(CDC*, CFile&) {}
+void CFigure::savefiledxf(CStdioFile&) {}
+void CFigure::setInit() {}
+void CFigure::setMultselect(bool b) { multiselect = b; }
+void CFigure::drawTrans(CDC*) {}
+void CFigure::setPtsBegin(CVector p) { ptsBegin = p; }
+void CFigure::setLayer(FLAYER& l) { layer = l; }

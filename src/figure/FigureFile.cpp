@@ -1,0 +1,207 @@
+// FRECORD, the common part of every figure record in the drawing file: style,
+// texel grid and path (only for image textures), handle, the two click lists, the
+// short layer record, the information strings and the mesh. Little-endian, no gaps.
+#include "figure/Figure.h"
+
+#include "platform/File.h"
+
+#include <bit>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+[[noreturn]] void corrupt(CFile& f, const char* what)
+{
+    throw CFileException(CFileException::invalidFile, f.GetFilePath(),
+                         "Invalid file '" + f.GetFilePath() + "': corrupt figure record (" + what + ")");
+}
+
+// A count read from the file, checked to be >= 0 and to leave room for count
+// items of itemSize bytes in the rest of the file.
+int32_t readCount(CFile& f, uint64_t itemSize, const char* what)
+{
+    const int32_t n = readI32(f);
+    if (n < 0 || uint64_t(n) * itemSize > f.GetRemaining())
+        corrupt(f, what);
+    return n;
+}
+
+// The two grid sizes, checked together against the rest of the file.
+void readGridSize(CFile& f, int32_t& height, int32_t& width)
+{
+    height = readI32(f);
+    width = readI32(f);
+    if (height < 0 || width < 0 ||
+        uint64_t(height) * uint64_t(width) * uint64_t(COLRECORD_SIZE) > f.GetRemaining())
+        corrupt(f, "texture size");
+}
+
+// An enumeration stored as i32, checked against its last value.
+int32_t readEnum(CFile& f, int32_t last, const char* what)
+{
+    const int32_t v = readI32(f);
+    if (v < 0 || v > last)
+        corrupt(f, what);
+    return v;
+}
+
+void skip(CFile& f, uint64_t bytes, const char* what)
+{
+    if (bytes > f.GetRemaining())
+        corrupt(f, what);
+    f.Seek(int64_t(bytes), CFile::current);
+}
+
+float f32At(const uint8_t* p)
+{
+    uint32_t u = 0;
+    for (int i = 0; i < 4; ++i)
+        u |= uint32_t(p[i]) << (8 * i);
+    return std::bit_cast<float>(u);
+}
+
+// Size of the fixed fields before the texture block: up to and including spline.
+constexpr uint64_t kFixedPart = 68;
+// Offset of tex_vert_mode within the fixed fields.
+constexpr uint64_t kTexVertModeOffset = 59;
+
+} // namespace
+
+void CFigure::savefile(CFile& f)
+{
+    writeU8(f, libst);
+    writeI32(f, OpClstate);
+    writeU8(f, brk);
+    writeU8(f, cl);
+    writeU32(f, bcolor);
+    writeU32(f, lplb.lbStyle);
+    writeU32(f, lplb.lbColor);
+    writeI32(f, int32_t(lplb.lbHatch));
+    writeU32(f, dwStyleCount);
+    writeI32(f, lstyle);
+    writeI32(f, lwidth);
+    writeF64(f, alpha);
+    writeF64(f, angle);
+    writeF32(f, current_alpha);
+    writeI32(f, tex_text_mode);
+    writeI32(f, tex_vert_mode);
+    writeI32(f, mode_texture);
+    writeU8(f, spline);
+    if (tex_vert_mode == image_texture) {
+        // Without a grid the sizes are written as 0, whatever they hold.
+        const bool grid = mytext && pheight > 0 && pwidth > 0;
+        writeI32(f, grid ? pheight : 0);
+        writeI32(f, grid ? pwidth : 0);
+        if (grid) {
+            const std::size_t n = std::size_t(pheight) * std::size_t(pwidth);
+            for (std::size_t i = 0; i < n; ++i)
+                mytext[i].savefile(f);
+        }
+        writeStr(f, texture_file);
+    }
+    writeStr(f, CString(handle));
+    writeI32(f, int32_t(ptbegin.size()));
+    writeI32(f, int32_t(ptend.size()));
+    for (const CVector& p : ptbegin)
+        p.savefile(f);
+    for (const CVector& p : ptend)
+        p.savefile(f);
+    layer.savefile(f, false);
+    myinfo.savefile(f);
+    mesh.savefile(f);
+}
+
+void CFigure::openfile(CFile& f)
+{
+    init();
+    try {
+        libst = readU8(f) != 0;
+        OpClstate = OPCLSTATE(readEnum(f, open, "outline state"));
+        brk = readU8(f) != 0;
+        cl = readU8(f) != 0;
+        bcolor = readU32(f);
+        lplb.lbStyle = readU32(f);
+        lplb.lbColor = readU32(f);
+        lplb.lbHatch = uint32_t(readI32(f));
+        // The dash pattern itself is not stored: without it the count means
+        // nothing, and a pen built from it would read a pattern that is not there.
+        readU32(f);
+        dwStyleCount = 0;
+        lstyle = readI32(f);
+        lwidth = readI32(f);
+        alpha = readF64(f);
+        angle = readF64(f);
+        current_alpha = readF32(f);
+        tex_text_mode = TEXTEXTMODE(readEnum(f, tmultiply_color_add_aplha, "texture combine mode"));
+        tex_vert_mode = TEXVERTMODE(readEnum(f, inv_multiply, "texture fill mode"));
+        mode_texture = TEXMODE(readEnum(f, newone, "texture addressing"));
+        spline = readU8(f) != 0;
+        if (tex_vert_mode == image_texture) {
+            int32_t h = 0, w = 0;
+            readGridSize(f, h, w);
+            const std::size_t n = std::size_t(h) * std::size_t(w);
+            if (n > 0) {
+                std::vector<uint8_t> bytes(n * COLRECORD_SIZE);
+                readExact(f, bytes.data(), UINT(bytes.size()));
+                mytext = new col[n];
+                for (std::size_t i = 0; i < n; ++i) {
+                    const uint8_t* p = bytes.data() + i * COLRECORD_SIZE;
+                    mytext[i] = col{f32At(p), f32At(p + 4), f32At(p + 8), f32At(p + 12)};
+                }
+                pheight = h;
+                pwidth = w;
+            }
+            texture_file = readStr(f);
+        }
+        handle = readStr(f).toStdString();
+        const int32_t nb = readI32(f);
+        const int32_t ne = readI32(f);
+        if (nb < 0 || ne < 0 || (uint64_t(nb) + uint64_t(ne)) * VECRECORD_SIZE > f.GetRemaining())
+            corrupt(f, "point counts");
+        ptbegin.clear();
+        ptbegin.reserve(std::size_t(nb));
+        for (int32_t i = 0; i < nb; ++i) {
+            CVector p;
+            p.openfile(f);
+            ptbegin.push_back(p);
+        }
+        ptend.clear();
+        ptend.reserve(std::size_t(ne));
+        for (int32_t i = 0; i < ne; ++i) {
+            CVector p;
+            p.openfile(f);
+            ptend.push_back(p);
+        }
+        piterb = ptbegin.end();
+        pitere = ptend.begin();
+        layer.openfile(f, false);
+        myinfo.openfile(f);
+        mesh.openfile(f);
+    } catch (...) {
+        // A record that cannot be read leaves the figure reset, not half-filled.
+        init();
+        throw;
+    }
+}
+
+int64_t CFigure::Readfile(CFile& f)
+{
+    init();
+    skip(f, kTexVertModeOffset, "style fields");
+    const int32_t texVertMode = readEnum(f, inv_multiply, "texture fill mode");
+    skip(f, kFixedPart - kTexVertModeOffset - 4, "style fields");
+    if (texVertMode == image_texture) {
+        int32_t h = 0, w = 0;
+        readGridSize(f, h, w);
+        skip(f, uint64_t(h) * uint64_t(w) * COLRECORD_SIZE, "texels");
+        skip(f, uint64_t(readCount(f, 1, "texture path")), "texture path");
+    }
+    skip(f, uint64_t(readCount(f, 1, "handle")), "handle");
+    const int32_t nb = readCount(f, VECRECORD_SIZE, "point counts");
+    const int32_t ne = readCount(f, VECRECORD_SIZE, "point counts");
+    skip(f, (uint64_t(nb) + uint64_t(ne)) * VECRECORD_SIZE, "points");
+    layer.Readfile(f, false);
+    myinfo.Readfile(f);
+    return mesh.Readfile(f);
+}

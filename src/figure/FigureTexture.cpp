@@ -1,0 +1,155 @@
+// The figure's display set-up: the texel grid decoded from a picture file or a
+// bitmap, the "Transparency" notification, the copy of display parameters between
+// figures, and the reset of style and state before a figure record is read.
+#include "figure/Figure.h"
+
+#include "platform/DC.h"
+#include "platform/Dib.h"
+#include "platform/Gdi.h"
+#include "platform/Picture.h"
+
+#include <vector>
+
+void CFigure::SendNotify(CString message, void** data)
+{
+    if (message == "Transparency") {
+        // data[0] points at the new opacity; NaN counts as transparent.
+        if (!data || !data[0])
+            return;
+        const float o = *static_cast<const float*>(data[0]);
+        alpha = o > 0 ? double(o) : 0.0;
+        if (alpha >= 1.0)
+            alpha = 1.0;
+        UpdateTransparency();
+    } else if (message == "move") {
+        resolveConstraints();
+    }
+}
+
+void CFigure::setTexture(CString s, CDC* hdc)
+{
+    cl = true;
+    texture_file = s;
+    mode_texture = none;
+    tex_vert_mode = image_texture;
+    if (!s.IsEmpty())
+        UpdateTexture(hdc);
+}
+
+void CFigure::UpdateTexture(CDC*)
+{
+    releaseTexture();
+    if (tex_vert_mode == backcolor || texture_file.IsEmpty())
+        return;
+    // A picture that cannot be read leaves an empty grid; the modes still change,
+    // and the fills then find no texel.
+    Picture pic;
+    if (loadPicture(texture_file, pic) && !pic.isNull()) {
+        const std::size_t n = std::size_t(pic.width) * std::size_t(pic.height);
+        mytext = new col[n];
+        for (std::size_t i = 0; i < n; ++i) {
+            const PicturePixel& p = pic.pixels[i];
+            mytext[i] = col{float(p.r), float(p.g), float(p.b), float(p.a)};
+        }
+        pheight = pic.height;
+        pwidth = pic.width;
+    }
+    tex_vert_mode = image_texture;
+    mode_texture = wrap;
+}
+
+void CFigure::UpdateTexture(CDC* hdc, CBitmap* bmp)
+{
+    if (!bmp)
+        return;
+    BITMAP bm;
+    if (!bmp->GetBitmap(&bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0)
+        return;
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biWidth = bm.bmWidth;
+    bmi.bmiHeader.biHeight = bm.bmHeight;  // positive: bottom row first
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    if (!GetDIBits(hdc, bmp, 0, UINT(bm.bmHeight), nullptr, &bmi, DIB_RGB_COLORS))
+        return;
+    const std::size_t stride = dibRowBytes(bm.bmWidth, 32);
+    std::vector<BYTE> bits(stride * std::size_t(bm.bmHeight));
+    const int rows = GetDIBits(hdc, bmp, 0, UINT(bm.bmHeight), bits.data(), &bmi, DIB_RGB_COLORS);
+    releaseTexture();
+    pheight = bm.bmHeight;
+    pwidth = bm.bmWidth;
+    const std::size_t n = std::size_t(pwidth) * std::size_t(pheight);
+    mytext = new col[n];
+    std::fill(mytext, mytext + n, col{0, 0, 0, 0});
+    // DIB row k is grid row pheight - 1 - k; bytes blue, green, red, fourth.
+    for (int k = 0; k < rows && k < pheight; ++k) {
+        const BYTE* src = bits.data() + std::size_t(k) * stride;
+        col* dst = mytext + std::size_t(pheight - 1 - k) * std::size_t(pwidth);
+        for (int xi = 0; xi < pwidth; ++xi, src += 4)
+            dst[xi] = col{float(src[2]), float(src[1]), float(src[0]), float(src[3])};
+    }
+}
+
+void CFigure::getdisplayparam(CFigure* f)
+{
+    if (!f || f == this)
+        return;
+    ptbegin = f->ptbegin;
+    ptend = f->ptend;
+    alpha = f->alpha;
+    blend_radius = f->blend_radius;
+    blend_plane = f->blend_plane;
+    current_alpha = f->current_alpha;
+    blend_mode = f->blend_mode;
+    tex_vert_mode = f->tex_vert_mode;
+    tex_text_mode = f->tex_text_mode;
+    mode_texture = f->mode_texture;
+    bcolor = f->bcolor;
+    lplb = f->lplb;
+    dwStyleCount = f->dwStyleCount;
+    lpStyle = f->lpStyle;
+    lstyle = f->lstyle;
+    lwidth = f->lwidth;
+    lrefen = f->lrefen;
+    refline = f->refline;
+    transref = f->transref;
+}
+
+void CFigure::init()
+{
+    spline = libst = intersectv = snap = cl = brk = colchange = multiselect = false;
+    glinee = glineb = down = Up = click = Bisclick = inReg = transref = multcore = fPrevB = false;
+    lpStyle = nullptr;
+    layer.clear = false;
+    layer.on = true;
+    layer.name.Empty();
+    handle.clear();
+    snapstate = O;
+    uncount = 1;
+    lwidth = 1;
+    lstyle = 0x10200;
+    bcolor = 0;
+    v0.nullvec();
+    prevrotateCenter = refline = ptsBegin = ptsEnd = v0;
+    OpClstate = open;
+    linestate = D0;
+    rotstate = R0;
+    lstate = L1;
+    core.clear();
+    ptbegin.clear();
+    ptend.clear();
+    piterb = ptbegin.end();
+    pitere = ptend.begin();
+    distprec = 5.0;
+    alpha = 1.0;
+    lplb = LOGBRUSH{0, 0x020F0F0F, 0};
+    dwStyleCount = 0;
+    angle = 0.0;
+    texture_file.Empty();
+    mode_texture = none;
+    tex_vert_mode = backcolor;
+    releaseTexture();
+    current_alpha = 0.0f;
+    box.empty();
+    mesh.empty();
+}
