@@ -1,4 +1,6 @@
 // Program entry: a main window titled "ToskZAR" around a white drawing area.
+#include "app/QtMessageSink.h"
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QPalette>
@@ -7,6 +9,8 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    CQtMessageSink messages;
+    setMessageSink(&messages);
     QMainWindow frame;
     frame.setWindowTitle("ToskZAR");
     auto* area = new QWidget(&frame);
@@ -17,5 +21,7 @@ int main(int argc, char** argv)
     frame.setCentralWidget(area);
     frame.resize(1024, 768);
     frame.show();
-    return app.exec();
+    int rc = app.exec();
+    setMessageSink(nullptr);
+    return rc;
 }
