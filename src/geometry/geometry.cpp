@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cmath>
 #include <new>
+#include <stdexcept>
 
 // ---- construction and access -----------------------------------------------
 

@@ -4,6 +4,7 @@
 #include "FigureFixture.h"
 
 #include "figure/Observer.h"
+#include "platform/DC.h"
 #include "platform/Gdi.h"
 
 #include <gtest/gtest.h>
@@ -326,7 +327,10 @@ TEST_F(FigureTest, DeleteobjEmptiesTheFigureButKeepsIt)
 
 TEST_F(FigureTest, PointListSetUp)
 {
+    // In a multiple selection updatecore keeps the click lists, so the lists
+    // handed in are what the figure holds afterwards.
     CFigure f;
+    f.multiselect = true;
     f.createobj({P(1, 0), P(2, 0)}, {P(2, 0), P(3, 0)});
     expectSamePoints(f.ptbegin, {P(1, 0), P(2, 0)});
     expectSamePoints(f.ptend, {P(2, 0), P(3, 0)});
@@ -335,17 +339,22 @@ TEST_F(FigureTest, PointListSetUp)
     f.ptsEnd = P(8, 8);
     f.createvec();
     ASSERT_EQ(f.ptbegin.size(), 3u);
+    EXPECT_DOUBLE_EQ(f.ptbegin[2].y, 7.0);
+    ASSERT_EQ(f.ptend.size(), 3u);
     EXPECT_DOUBLE_EQ(f.ptend[2].x, 8.0);
 
     f.addvec({P(4, 4)}, {});
     EXPECT_EQ(f.ptbegin.size(), 1u);
     EXPECT_TRUE(f.ptend.empty());
 
+    // Otherwise the begin list follows the mesh.
     CMesh m;
     chain(m, {P(0, 0), P(3, 4)});
+    f.multiselect = false;
     f.createobj(&m);
     EXPECT_EQ(f.mesh.Vcount(), 2);
     EXPECT_NE(f.mesh.Vertex(0), m.Vertex(0));
+    expectSamePoints(f.ptbegin, {P(0, 0), P(3, 4)});
     EXPECT_DOUBLE_EQ(f.getstartPoint().x, 0.0);
     std::unique_ptr<std::vector<CVector>> pts(f.getpt());
     expectSamePoints(*pts, {P(0, 0), P(3, 4)});

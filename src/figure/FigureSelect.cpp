@@ -1,0 +1,415 @@
+// CFigure: the selection flags and the pick state machine (linestate D0..D4), the
+// sixteen handle points of the selection box and of the end-point box, and the
+// drawing of the selection decoration and of the node-drag feedback.
+#include "figure/Figure.h"
+#include "platform/DC.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr COLORREF kHandleColour = 0x00DB702A;  // 0x00BBGGRR
+constexpr COLORREF kNodeColour = 0x000000FF;    // red
+
+// A pixel is taken from a copy: the projection writes view coordinates into it.
+CPoint pixelOf(CVector v)
+{
+    return CPoint(v);
+}
+
+void square(CDC* dc, CPoint p, int half)
+{
+    dc->Rectangle(p.x - half, p.y - half, p.x + half, p.y + half);
+}
+
+void disc(CDC* dc, CPoint p, int half)
+{
+    dc->Ellipse(p.x - half, p.y - half, p.x + half, p.y + half);
+}
+
+// The sixteen handles of b in the order of the selection box: the bottom face
+// anticlockwise from the minimum corner, the top face in the same order, the
+// centre, the midpoints of the bottom face, then the rotation handle and the
+// points 100 units above the centre along y and z.
+void fillHandles(std::vector<CVector>& h, CAABB& b, CVector rotationHandle)
+{
+    h.resize(16);
+    const int corners[8] = {0, 1, 3, 2, 4, 5, 7, 6};
+    for (int i = 0; i < 8; ++i)
+        h[i] = b.corner(corners[i]);
+    h[8] = b.center();
+    for (int i = 0; i < 4; ++i)
+        h[9 + i] = (h[i] + h[(i + 1) % 4]) / 2.0;
+    h[13] = rotationHandle;
+    h[14] = h[8] + CVector(0, 100, 0, 1);
+    h[15] = h[8] + CVector(0, 0, 100, 1);
+}
+
+}  // namespace
+
+// ---- picking and the selection flags ---------------------------------------------------
+
+void CFigure::Select(CDC* dc, CVector)
+{
+    click = true;
+    select = full;
+    selectSM(dc);
+}
+
+void CFigure::select_full()
+{
+    click = true;
+    select = full;
+}
+
+void CFigure::select_node(int id)
+{
+    click = true;
+    select = pnt;
+    recselect = false;
+    vs.push_back(id);
+}
+
+void CFigure::setPtOn()
+{
+    click = true;
+    select = pnt;
+    recselect = false;
+}
+
+bool CFigure::IsOn()
+{
+    linestate = D1;
+    return false;
+}
+
+bool CFigure::IsOff()
+{
+    return !click;
+}
+
+void CFigure::setMove(bool m)
+{
+    move = m;
+    click = false;
+}
+
+bool CFigure::inselectedstate() const
+{
+    return linestate == D1 || linestate == D2 || linestate == D4;
+}
+
+bool CFigure::transselectedstate() const
+{
+    return inselectedstate();
+}
+
+bool CFigure::unselectedstate() const
+{
+    return linestate == D3;
+}
+
+bool CFigure::UpdateSM()
+{
+    if (OpClstate == close) {
+        if (brk || !cl)
+            OpClstate = open;
+    } else if (cl) {
+        OpClstate = close;
+    }
+    return cl;
+}
+
+// One step of the pick machine. D1, D2 and D4 are the selected states; in D4 a drag
+// acts through the grabbed handle.
+void CFigure::selectSM(CDC* dc)
+{
+    switch (linestate) {
+    case D0:
+        if (click || multiselect) {
+            linestate = D1;
+            drawselect(dc);
+            click = false;
+        }
+        break;
+    case D1:
+        if (click || multiselect || libst) {
+            drawselect(dc);
+        } else if (recselect) {
+            linestate = D4;
+        } else if (move) {
+            move = false;
+        } else {
+            linestate = D3;
+            drawselect(dc);
+        }
+        break;
+    case D2:
+        if (click || Bisclick) {
+            linestate = D3;
+            drawselect(dc);
+        } else if (recselect) {
+            linestate = D4;
+        } else {
+            linestate = D0;
+            drawselect(dc);
+        }
+        break;
+    case D3:
+        if (Bisclick) {
+            linestate = D0;
+        } else if (click) {
+            linestate = D1;
+            drawselect(dc);
+        }
+        break;
+    case D4:
+        if (Bisclick || !click) {
+            linestate = D0;
+            drawselect(dc);
+        } else if (!recselect) {
+            linestate = D2;
+        }
+        break;
+    }
+}
+
+// ---- handles ------------------------------------------------------------------------
+
+void CFigure::updatecore()
+{
+    if (!multiselect) {
+        ptbegin = mesh.getVectors();
+        if (ptbegin.empty())
+            return;
+        box.empty();
+        for (CVector& p : ptbegin)
+            box.add(p);
+    }
+    setcore();
+}
+
+void CFigure::updatevcore(bool uv)
+{
+    if (!multiselect) {
+        ptend = mesh.getVectors();
+        if (ptend.empty())
+            return;
+        vbox.empty();
+        for (CVector& p : ptend)
+            vbox.add(p);
+    }
+    if (uv)
+        mesh.updateBoxUV(vbox);
+    setvcore();
+}
+
+void CFigure::setcore()
+{
+    if (!core.empty())
+        coreprec = core;
+    core.clear();
+    p0 = box.corner(0);
+    p1 = box.corner(1);
+    p2 = box.corner(2);
+    p3 = box.corner(3);
+    pc = box.center();
+    // The rotation handle sits 100 pixels right of the rotation centre on screen,
+    // whatever the zoom.
+    CPoint r = pixelOf(rotateCenter);
+    r.x += 100;
+    fillHandles(core, box, CVector(r));
+}
+
+void CFigure::setvcore()
+{
+    vcore.clear();
+    p0 = vbox.corner(0);
+    p1 = vbox.corner(1);
+    p2 = vbox.corner(2);
+    p3 = vbox.corner(3);
+    pc = vbox.center();
+    // Here the rotation handle is 100 drawing units right of the centre.
+    fillHandles(vcore, vbox, rotateCenter + CVector(100, 0, 0, 1));
+}
+
+void CFigure::setcore(std::vector<CVector> l)
+{
+    core = std::move(l);
+    // A shorter list (a group with too few handles) sets only the points it has.
+    CVector* named[9] = {&p0, &p01, &p1, &p12, &p2, &p23, &p3, &p30, &pc};
+    const size_t n = std::min<size_t>(9, core.size());
+    for (size_t i = 0; i < n; ++i)
+        *named[i] = core[i];
+}
+
+void CFigure::setbox(CAABB b)
+{
+    box = b;
+    vbox = b;
+    setcore();
+    setvcore();
+}
+
+CAABB CFigure::getbox(CDC*)
+{
+    const bool ms = multiselect;
+    const SELECT sel = select;
+    multiselect = false;
+    CFigure temp;
+    temp.copy(this);
+    temp.updatecore();
+    multiselect = ms;
+    select = sel;
+    return temp.box;
+}
+
+// ---- selection vectors -----------------------------------------------------------------
+
+std::vector<CVector> CFigure::getSSvec()
+{
+    selectvec.clear();
+    ptbegin = mesh.getVectors();
+    for (size_t i = 0; i + 1 < ptbegin.size(); ++i) {
+        selectvec.push_back(ptbegin[i]);
+        selectvec.push_back(ptbegin[i]);
+        selectvec.push_back(ptbegin[i + 1]);
+    }
+    return selectvec;
+}
+
+// ---- display ----------------------------------------------------------------------------
+
+void CFigure::drawselect(CDC* dc)
+{
+    if (!dc || !click || spline)
+        return;
+    if (select == full)
+        box.draw(dc);
+    const int oldRop = dc->SetROP2(R2_COPYPEN);
+    if (!multiselect && !libst)
+        updatecore();
+
+    CPen nodePen(PS_SOLID, 5, kNodeColour);
+    CBrush brush(kHandleColour);
+    CPen* oldPen = dc->SelectObject(&nodePen);
+    CBrush* oldBrush = dc->SelectObject(&brush);
+    if (select == pnt)
+        mesh.displayVertex(dc);
+
+    CPen handlePen(PS_SOLID, 5, kHandleColour);
+    dc->SelectObject(&handlePen);
+    // The rotation marker needs handle 13; a list set from outside may be shorter.
+    if (core.size() >= 14 && select == full) {
+        for (int i = 0; i <= 12; ++i)
+            if (core[i] != core[8])
+                disc(dc, pixelOf(core[i]), 13);
+
+        const LOGBRUSH lb{BS_SOLID, kHandleColour, 0};
+        CPen geoPen(PS_GEOMETRIC | PS_SOLID, 5, &lb);
+        dc->SelectObject(&geoPen);
+        const CPoint centre = pixelOf(rotateCenter);
+        const CPoint handle = pixelOf(core[13]);
+        disc(dc, centre, 13);
+
+        CPen ringPen(PS_SOLID, 4, kHandleColour);
+        dc->SelectObject(&ringPen);
+        CGdiObject* prevBrush = dc->SelectStockObject(HOLLOW_BRUSH);
+        disc(dc, handle, 17);
+        dc->SelectObject(prevBrush);
+
+        CPen armPen(PS_SOLID, 3, kHandleColour);
+        dc->SelectObject(&armPen);
+        dc->MoveTo(centre);
+        dc->LineTo(handle);
+        dc->SelectObject(&handlePen);
+    }
+    dc->SelectObject(oldBrush);
+    dc->SetROP2(oldRop);
+    dc->SelectObject(oldPen);
+}
+
+void CFigure::drawpoint(CDC* dc, CVector* node)
+{
+    if (!dc || !node)
+        return;
+    // The segments that start and end at the dragged node; found before updatecore
+    // refreshes ptbegin (node may point into it).
+    const CVector at = *node;
+    auto indexOf = [&at, node](const std::vector<CVector>& list) -> long {
+        for (size_t k = 0; k < list.size(); ++k)
+            if (&list[k] == node || list[k] == at)
+                return long(k);
+        return -1;
+    };
+    const long kb = indexOf(ptbegin);
+    const long ke = indexOf(ptend);
+    const int oldRop = dc->SetROP2(R2_NOTXORPEN);
+
+    auto segment = [this, dc](long k, bool previous) {
+        if (k < 0 || size_t(k) >= ptbegin.size() || size_t(k) >= ptend.size())
+            return;
+        ptsBegin = ptbegin[k];
+        ptsEnd = ptend[k];
+        if (!previous) {
+            drawpointdyna(dc, ptsBegin, ptsEnd);
+            return;
+        }
+        // Without saved lists of that length there is no previous image to erase.
+        if (size_t(k) >= prevptbegin.size() || size_t(k) >= prevptend.size())
+            return;
+        ptsPrevBegin = prevptbegin[k];
+        ptsPrevEnd = prevptend[k];
+        drawpointdyna(dc, ptsPrevBegin, ptsPrevEnd);
+    };
+
+    if (cl)
+        dc->BeginPath();
+    segment(kb, true);
+    segment(ke, true);
+    if (cl) {
+        dc->EndPath();
+        dc->StrokeAndFillPath();
+        dc->BeginPath();
+    }
+    segment(kb, false);
+    segment(ke, false);
+    if (cl) {
+        dc->EndPath();
+        dc->StrokeAndFillPath();
+    }
+
+    updatecore();
+    if (!coreprec.empty()) {
+        for (const CVector& p : coreprec)
+            square(dc, pixelOf(p), 3);
+        for (const CVector& p : core)
+            square(dc, pixelOf(p), 3);
+    }
+    dc->SetROP2(oldRop);
+}
+
+void CFigure::drawpointdyna(CDC* dc, CVector a, CVector b)
+{
+    if (!dc)
+        return;
+    dc->MoveTo(pixelOf(a));
+    dc->LineTo(pixelOf(b));
+}
+
+void CFigure::drawdel(CDC* dc)
+{
+    if (!dc)
+        return;
+    const int oldRop = dc->SetROP2(R2_NOTXORPEN);
+    const std::vector<CVector> pts = mesh.getVectors();
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        square(dc, pixelOf(pts[i]), 2);
+        square(dc, pixelOf(pts[i + 1]), 2);
+        drawinit(dc, pts[i], pts[i + 1]);
+    }
+    updatecore();
+    for (const CVector& p : core)
+        square(dc, pixelOf(p), 3);
+    dc->SetROP2(oldRop);
+}

@@ -1,0 +1,6 @@
+// CImagex: the empty bitmap.
+#include "figures/Imagex.h"
+
+CImagex::CImagex() = default;
+
+CImagex::~CImagex() = default;
