@@ -386,13 +386,18 @@ public:
     CMesh* clipShape(CDC* hdc);
 
     // ---- geometric constraints ---------------------------------------------------------
-    void pointconstraint(std::pair<CFigure*, int> f1, std::pair<CFigure*, int> f2);
-    void edgeconstraint(std::pair<CFigure*, int> f1, std::pair<CFigure*, int> f2);
-    void edgeperpendicularconstraint(std::pair<CFigure*, int> f1, std::pair<CFigure*, int> f2);
-    void edgehorizontalconstraint(std::pair<CFigure*, int> f1);
-    void edgeverticalconstraint(std::pair<CFigure*, int> f1);
+    // Each creator makes a constraint between the clicked nodes or edges (figure, id),
+    // owned by this figure: appended to vconstraint and kept in constraint. It answers
+    // true, or false with nothing made when a pair names no figure.
+    bool pointconstraint(std::pair<CFigure*, int> f1, std::pair<CFigure*, int> f2);
+    bool edgeconstraint(std::pair<CFigure*, int> f1, std::pair<CFigure*, int> f2);
+    bool edgeperpendicularconstraint(std::pair<CFigure*, int> f1, std::pair<CFigure*, int> f2);
+    bool edgehorizontalconstraint(std::pair<CFigure*, int> f1);
+    bool edgeverticalconstraint(std::pair<CFigure*, int> f1);
     void setConstrainedPoint(float i);
     void setConstrainedEdge(float i);
+    // Removes from vconstraint, and deletes, every constraint that names f.
+    void dropConstraintsOn(const CFigure* f);
 
     // ---- shared statics ---------------------------------------------------------------
     // Handle centre of the figure that last called setcorevecor.
@@ -492,6 +497,10 @@ public:
     // Screen colour grid of the texture hatch; owned, allocated with new col[],
     // replaced by every Hatch and released with the figure.
     col* hatch = nullptr;
+    // Device pixels the cells of hatch stand for (right and bottom included): the
+    // fill reads a cell only through it, so a box changed since the hatch cannot
+    // index outside the grid. Empty while hatch is null.
+    CRect hatchrect;
     std::vector<float> refl;         // curve parameters spanning the reference direction
     float dir[2] = {0, 0};           // alignment direction (curve parameters)
     bool multcore = false;
@@ -505,5 +514,19 @@ public:
     bool rotclick = false;
     std::string handle;              // handle in the drawing; DXF group 5
     CConstraint* constraint = nullptr;         // last constraint made on this figure
-    std::vector<CConstraint*> vconstraint;     // constraints to re-solve on a move
+    std::vector<CConstraint*> vconstraint;     // constraints to re-solve on a move; owned
+
+private:
+    // Declared last, so it is destroyed first of the members while the observer lists
+    // of both bases are still intact: it deletes this figure's own constraints and
+    // drops, from every figure bound to this one by notification, the constraints that
+    // name it, so that no constraint outlives one of its figures (FigureConstraint.cpp).
+    struct ConstraintRelease {
+        explicit ConstraintRelease(CFigure* f) : owner(f) {}
+        ConstraintRelease(const ConstraintRelease&) = delete;
+        ConstraintRelease& operator=(const ConstraintRelease&) = delete;
+        ~ConstraintRelease();
+        CFigure* owner;
+    };
+    ConstraintRelease m_constraintRelease{this};
 };

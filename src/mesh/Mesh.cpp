@@ -37,16 +37,21 @@ int smallestFreeId(const Map& m)
 
 }  // namespace
 
-CMesh::CMesh() = default;
+CMesh::CMesh()
+{
+    installQuadTreeHooks();
+}
 
 CMesh::CMesh(int n)
 {
+    installQuadTreeHooks();
     for (int i = 0; i < n; ++i)
         addVertex(i, new CVertex(this));
 }
 
 CMesh::CMesh(const CMesh& src)
 {
+    installQuadTreeHooks();
     copy(src);
 }
 

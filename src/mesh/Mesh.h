@@ -186,7 +186,12 @@ public:
     void extendEdge(CMesh* m);
     void intersect_near(int u, int& jiter, CMesh* m, CVector& v, int& iter);
     bool isEdge(int i1, int i2);
-    void intersect(CQuadTree* q1, CQuadTree* q2, std::string option);
+    // The tandem walk of two quadtrees hands every pair of overlapping cells here.
+    // Virtual so that a mesh kind can act on the pairs; the plain mesh does nothing.
+    virtual void intersect(CQuadTree* q1, CQuadTree* q2, std::string option);
+    // Gives CQuadTree the triangle and edge boxes, the triangle centroid and the
+    // call back into intersect. Every constructor runs it; the work is done once.
+    static void installQuadTreeHooks();
 
     // ---- links to the layers above ----------------------------------------
     // The mesh sits below the document, view and renderer, so it reaches them only

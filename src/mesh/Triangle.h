@@ -4,6 +4,7 @@
 #pragma once
 
 #include "geometry/CVector.h"
+#include "geometry/QuadTree.h"
 #include "geometry/Vector.h"
 
 #include <cstdint>
@@ -76,4 +77,8 @@ public:
     CCVector* G_amb = nullptr;
     CCVector* M_amb = nullptr;
     col* mytext = nullptr;
+    // Two subdivision trees of the triangle, empty until someone fills them; copies
+    // of the triangle own copies of them.
+    CQuadTree q_tri;
+    CQuadTree oc_tri;
 };

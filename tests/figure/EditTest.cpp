@@ -175,15 +175,16 @@ TEST_F(EditTest, ClipOfOverlappingSquaresKeepsThePartInside)
     // Two squares overlapping by half: with side true only the part of the first
     // inside the second stays.
     CFigure a, b;
-    square(a, 0, 0, 10, 10);
-    square(b, 5, -5, 15, 15);
+    square(a, 0, 0, 100, 100);
+    square(b, 50, -50, 150, 150);
     std::unique_ptr<CMesh> m(a.Clip(&b, true));
     ASSERT_TRUE(m);
-    ASSERT_GT(a.mesh.Ecount(), 0);
+    // Kept: (50, 0)-(100, 0), the right side, (100, 100)-(50, 100).
+    EXPECT_EQ(a.mesh.Ecount(), 3);
     EXPECT_EQ(m->Ecount(), a.mesh.Ecount());
     for (const CEdge* e : a.mesh.getEdgeList()) {
         const CVector mid = (e->VertexPos(0) + e->VertexPos(1)) / 2;
-        EXPECT_GE(mid.x, 5 - 1e-6) << e->VertexPos(0).x << "," << e->VertexPos(0).y << " -> " << e->VertexPos(1).x << "," << e->VertexPos(1).y;
+        EXPECT_GE(mid.x, 50 - 1e-6);
     }
     EXPECT_EQ(b.mesh.Vcount(), 4);  // the clip shape itself is untouched
 }

@@ -454,7 +454,9 @@ TEST_F(SelectDrawing, nodeDragFeedbackErasesItselfWhenDrawnAgain)
     EXPECT_TRUE(darkNear(75, 175));  // new A -> B
     EXPECT_TRUE(darkNear(75, 160));  // old A -> B', midway to image pixel (100, 145)
     EXPECT_TRUE(darkNear(125, 160)); // old B' -> C
-    expectPoint(f.ptsPrevBegin, 50, 30, 0, "previous begin of the second segment");
+    // The segment ending at the node is handled last: its previous end was B'.
+    expectPoint(f.ptsPrevEnd, 50, 30, 0, "previous end of the first segment");
+    expectPoint(f.ptsEnd, 50, 0, 0, "current end of the first segment");
 
     f.ptbegin = begin;
     f.ptend = end;

@@ -46,12 +46,15 @@ protected:
         EXPECT_NEAR(v.y, y, 1e-6) << what;
         EXPECT_NEAR(v.z, z, 1e-6) << what;
     }
-    static void expectMesh(const CFigure& f, const std::vector<std::array<double, 3>>& want)
+    static void expectMesh(const CFigure& f, const std::vector<std::array<double, 3>>& want, double tol = 1e-6)
     {
         const std::vector<CVector> got = f.mesh.getVectors();
         ASSERT_EQ(got.size(), want.size());
-        for (size_t i = 0; i < want.size(); ++i)
-            expectAt(got[i], want[i][0], want[i][1], want[i][2], "vertex " + std::to_string(i));
+        for (size_t i = 0; i < want.size(); ++i) {
+            EXPECT_NEAR(got[i].x, want[i][0], tol) << "vertex " << i;
+            EXPECT_NEAR(got[i].y, want[i][1], tol) << "vertex " << i;
+            EXPECT_NEAR(got[i].z, want[i][2], tol) << "vertex " << i;
+        }
     }
 };
 
@@ -85,6 +88,7 @@ TEST_F(TransformTest, translateMovesMeshAndCentreAndKeepsThePreviousLists)
 TEST_F(TransformTest, translateReadsTheVectorAlongTheWorkPlaneAxes)
 {
     // A work plane turned a quarter turn about z: its x is world y, its y world -x.
+    CVector::planesnap = CVector::snapnull;  // the axes follow the world matrix
     CTVector tv;
     tv.setWorld(CVector(0, 1, 0, 0), CVector(-1, 0, 0, 0), CVector(0, 0, 1, 0), CVector(0, 0, 0, 1));
     const World before = world();
@@ -155,7 +159,7 @@ TEST_F(TransformTest, rotateAboutTheCentreOnEachAxis)
         // About x: y turns towards z; about y: z turns towards x.
         {1, pi / 2, {P(10, 0, 0), P(10, 10, 0)}, {{10, 0, 0}, {10, 0, 10}}},
         {2, pi / 2, {P(10, 0, 0), P(10, 0, 10)}, {{10, 0, 0}, {20, 0, 0}}},
-        // A full turn returns every vertex.
+        // A full turn returns every vertex, up to the rounding of the float angle.
         {0, 2 * pi, {P(13, 4), P(-2, 9)}, {{13, 4, 0}, {-2, 9, 0}}},
     };
     for (const Case& c : cases) {
@@ -165,7 +169,7 @@ TEST_F(TransformTest, rotateAboutTheCentreOnEachAxis)
         f.ptbegin = {P(1, 1)};
         const World before = world();
         f.rotate(float(c.u), c.sens);
-        expectMesh(f, c.out);
+        expectMesh(f, c.out, 1e-5);
         expectAt(f.rotateCenter, 10, 0);
         EXPECT_FLOAT_EQ(float(f.angle), float(c.u));
         EXPECT_TRUE(f.prevptbegin.empty());  // rotate saves no lists

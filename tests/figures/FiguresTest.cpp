@@ -159,6 +159,7 @@ TEST_F(FiguresTest, aRectangleLiesInTheDrawingPlane)
 
     // In a work plane turned a quarter turn, x is world y and y is world -x:
     // D = (10, 5) has 5 along x and -10 along y.
+    CVector::planesnap = CVector::snapnull;  // the axes follow the world matrix
     CTVector tv;
     tv.setWorld(CVector(0, 1, 0, 0), CVector(-1, 0, 0, 0), CVector(0, 0, 1, 0), CVector(0, 0, 0, 1));
     CRectangle turned(P(0, 0, 0), P(10, 5, 0));

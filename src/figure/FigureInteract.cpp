@@ -1,0 +1,415 @@
+// CFigure: what a mouse drag does to a selected figure - move it, scale it through a
+// handle of its selection box, turn it after the cursor about its rotation centre or
+// move that centre - plus the rotate/scale command's state machine and the mirrored
+// copy. Geometry changes go through the frame stack; feedback is drawn in not-XOR mode.
+#include "figure/Constraint.h"
+#include "figure/DragFeedback.h"
+#include "figure/Figure.h"
+#include "geometry/Ray.h"
+#include "geometry/TVector.h"
+#include "platform/DC.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr COLORREF kMarkerColour = 0x00DB702A;  // 0x00BBGGRR, as the selection handles
+constexpr double kCentreReach = 10.0;            // CheckinRG radius, pixel units
+
+CPoint pixelOf(CVector v)
+{
+    return CPoint(v);
+}
+
+double plainLength(const CVector& v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+
+// The rotation marker: a disc at the centre, a ring at the rotation handle and the
+// arm between them, each stroke with its own pen and brush; the context's pen and
+// brush are put back after each. The mix mode is the context's.
+void drawRotationMarker(CDC* dc, CVector centre, CVector handle)
+{
+    const CPoint c = pixelOf(centre);
+    const CPoint h = pixelOf(handle);
+    {
+        const LOGBRUSH lb{BS_SOLID, kMarkerColour, 0};
+        CPen pen(PS_GEOMETRIC | PS_SOLID, 5, &lb);
+        CBrush brush(kMarkerColour);
+        CPen* oldPen = dc->SelectObject(&pen);
+        CBrush* oldBrush = dc->SelectObject(&brush);
+        dc->Ellipse(c.x - 13, c.y - 13, c.x + 13, c.y + 13);
+        dc->SelectObject(oldBrush);
+        dc->SelectObject(oldPen);
+    }
+    {
+        CPen pen(PS_SOLID, 4, kMarkerColour);
+        CPen* oldPen = dc->SelectObject(&pen);
+        CGdiObject* oldBrush = dc->SelectStockObject(HOLLOW_BRUSH);
+        dc->Ellipse(h.x - 17, h.y - 17, h.x + 17, h.y + 17);
+        dc->SelectObject(oldBrush);
+        dc->SelectObject(oldPen);
+    }
+    {
+        CPen pen(PS_SOLID, 3, kMarkerColour);
+        CPen* oldPen = dc->SelectObject(&pen);
+        dc->MoveTo(c);
+        dc->LineTo(h);
+        dc->SelectObject(oldPen);
+    }
+}
+
+}  // namespace
+
+// ---- the drag step -------------------------------------------------------------------
+
+void CFigure::translate(CWnd*, CDC* dc, CVector prev, CVector cur)
+{
+    const bool transformStep = linestate == D4 || select == st;
+    // Dragging the rotation centre leaves the figure where it is, so its image is
+    // left alone too: erasing it without redrawing would make it blink on and off
+    // with every mouse move.
+    const bool centreOnly = transformStep && recselectpoint == rotmsca;
+    DragFeedback feedback(dc, *this, true);
+    auto drawImage = [this, dc] {
+        if (!dc)
+            return;
+        move = true;
+        draw(dc);
+        move = false;
+    };
+
+    if (!centreOnly)
+        drawImage();  // erases the image at the old place
+    for (CConstraint* c : vconstraint)
+        if (c)
+            c->done = false;
+    if (rotstate != R0)
+        rotstate = R0;
+    prevptend = ptend;
+    prevptbegin = ptbegin;
+    const CVector d = cur - prev;
+
+    if (transformStep) {
+        switch (recselectpoint) {
+        case rotsca:
+            Rotate(-1, prev, cur);
+            break;
+        case rotmsca:
+            moveRotCenter(dc, prev, cur);
+            return;
+        case vsca:
+            Scale(2, prev, cur);
+            break;
+        case hsca:
+            Scale(1, prev, cur);
+            break;
+        default:
+            Scale(-1, prev, cur);
+            break;
+        }
+        void* data[2] = {this, nullptr};
+        notify("move", data);
+    } else {
+        CVector v = d;
+        if (transref) {
+            // Slide along the reference direction by the drag's length, whatever
+            // the drag's own direction.
+            v = polarc(absc(d, false), argu(refline, false), false);
+        }
+        CTVector t;
+        t.pushTransform();
+        t.pushUnit();
+        t.Translate(v);
+        t.endT();
+        if (libst || select == full)
+            UpdateMesh();
+        else if (select == pnt)
+            mesh.UpdateSelectedVertex();
+        t.popTransform();
+        void* data[2] = {this, dc};
+        notify("move", data);
+    }
+    drawImage();  // the image at the new place
+}
+
+// ---- rotation ------------------------------------------------------------------------
+
+void CFigure::Rotate(int sens, CVector, CVector cur)
+{
+    const double a = argu(cur - rotateCenter, false);
+    rotate(float(-angle), short(sens));
+    rotate(float(a), short(sens));
+    angle = a;
+    updatecore();
+}
+
+void CFigure::Rotate(CVector cur)
+{
+    prevptend = ptend;
+    prevptbegin = ptbegin;
+    const double t = argu(rotateCenter - cur, false);
+    const size_t n = std::min(ptbegin.size(), ptend.size());
+    for (size_t k = 0; k < n; ++k) {
+        CVector& b = ptbegin[k];
+        CVector& e = ptend[k];
+        const CVector B = rotateCenter - b;
+        const CVector E = rotateCenter - e;
+        const double aB = argu(B, false);
+        const double aE = argu(E, false);
+        angle = aB;
+        const CVector nb = rotateCenter - polarc(absc(B, false), t, false);
+        const CVector ne = rotateCenter - polarc(absc(E, false), t - aB + aE, false);
+        b.x = nb.x;
+        b.y = nb.y;
+        e.x = ne.x;
+        e.y = ne.y;
+    }
+    create();
+}
+
+void CFigure::setRotateCenter(CVector c)
+{
+    prevrotateCenter = rotateCenter;
+    rotateCenter = c;
+    setcore();
+}
+
+void CFigure::CheckinRG(CVector p)
+{
+    CVector a = rotateCenter;
+    CVector b = p;
+    a.v2D();
+    b.v2D();
+    inReg = absc(a - b, false) < kCentreReach;
+}
+
+void CFigure::moveRotCenter(CDC* dc, CVector, CVector cur)
+{
+    CVector none;
+    none.nullvec();
+    if (prevrotateCenter == none) {
+        // First display: the centre starts at the middle of the box. The handles are
+        // rebuilt for it, so that the ring stands 100 pixels right of the new centre.
+        updatecore();
+        rotateCenter = box.center();
+        prevrotateCenter = rotateCenter;
+        setcore();
+        if (core.size() < 15)
+            return;
+        core[14] = core[13];
+        if (dc)
+            drawRotationMarker(dc, rotateCenter, core[13]);
+        return;
+    }
+    prevrotateCenter = rotateCenter;
+    rotateCenter = cur;
+    if (!dc || core.size() < 15)
+        return;
+    const int oldRop = dc->SetROP2(R2_NOTXORPEN);
+    drawRotationMarker(dc, prevrotateCenter, core[14]);
+    drawRotationMarker(dc, rotateCenter, core[13]);
+    dc->SetROP2(oldRop);
+}
+
+bool CFigure::rotateSM(CDC* dc, int sens, CVector prev, CVector cur, bool scale)
+{
+    CheckinRG(cur);
+    const bool pressed = rotclick;
+    const bool in = inReg;
+    bool result = false;
+    switch (rotstate) {
+    case R0:
+        if (pressed) {
+            rotstate = R1;
+            moveRotCenter(dc, prev, cur);
+        }
+        break;
+    case R1:
+        if (pressed && in)
+            moveRotCenter(dc, prev, cur);
+        else if (!pressed)
+            rotstate = R2;
+        break;
+    case R2:
+        if (pressed && in) {
+            rotstate = R1;
+            moveRotCenter(dc, prev, cur);
+        } else if (pressed) {
+            rotstate = R4;
+            result = true;
+        }
+        break;
+    case R4:
+        if (pressed && !in) {
+            rotstate = R3;
+            result = true;
+        } else if (!pressed) {
+            rotstate = R2;
+        }
+        break;
+    case R3:
+        if (pressed && !in) {
+            if (scale)
+                Scale(sens, prev, cur);
+            else
+                Rotate(sens, prev, cur);
+            drawTrans(dc);
+            result = true;
+        } else if (!pressed) {
+            rotstate = R2;
+        }
+        break;
+    }
+    return result;
+}
+
+// ---- scaling through a handle ----------------------------------------------------------
+
+void CFigure::Scale(int sens, CVector prev, CVector cur)
+{
+    prevptend = ptend;
+    prevptbegin = ptbegin;
+    if (core.size() < 11) {
+        updatecore();
+        if (core.size() < 11)
+            return;
+    }
+    // The factor along a box axis: the cursor's projection on the axis from the box
+    // centre, over the axis's half extent. A box without extent that way keeps 1.
+    auto axisFactor = [this, cur](const CVector& toEdge) {
+        const double len = plainLength(toEdge);
+        if (len < 1e-12)
+            return 1.0;
+        CVector axis = toEdge;
+        CVector foot;
+        axis.ppprojection(cur - core[8], &foot);
+        return plainLength(foot) / len;
+    };
+    const double fx = axisFactor(core[10] - core[8]);
+    const double fy = axisFactor(core[9] - core[8]);
+    CVector p2 = prev;
+    CVector c2 = cur;
+    p2.v2D();
+    c2.v2D();
+    const double curLength = plainLength(c2);
+    const float fz = curLength == 0 ? 1.0f : float(plainLength(p2) / curLength);
+
+    const CVector toOrigin = v0 - core[8];
+    CTVector t;
+    t.pushTransform();
+    t.pushUnit();
+    t.Translate(toOrigin);
+    t.TRotate(argu(core[1] - core[0], false));
+    t.endT();
+    t.pushUnit();
+    t.Translate(-rotateCenter);
+    if (sens == 1)
+        t.Scale(fx, 1, 1);
+    else if (sens == 2)
+        t.Scale(1, fy, 1);
+    else if (sens == 3)
+        t.Scale(1, 1, fz);
+    else
+        t.Scale(fx, fy, fz);
+    t.Translate(rotateCenter);
+    t.endT();
+    UpdateMesh();
+    postTranslate(toOrigin);
+    t.popTransform();
+    updatecore();
+    create();
+}
+
+void CFigure::TransformRect(CVector prev, CVector cur)
+{
+    if (core.size() < 9)
+        return;
+    const CVector m = cur - prev;
+    const CVector c = v0 - core[8];
+    const double turn = argu(core[1] - core[0], false);
+    CTVector t;
+    t.pushTransform();
+    t.pushUnit();
+    t.Translate(c);
+    t.TRotate(turn);
+    t.endT();
+    CVector mp, mc, mm, g;
+    mp.assign(prev);
+    mc.assign(cur);
+    mm.assign(m);
+    g.assign(core[0]);
+    const double s = absc(mp, false) <= absc(mc, false) ? 1.0 : -1.0;
+
+    t.pushUnit();
+    t.Translate(c);
+    t.TRotate(turn);
+    const double gLength = plainLength(g);
+    if (g.x != 0 && g.y != 0 && gLength > 0) {
+        const double d = 1 + s * plainLength(mm) / gLength;
+        switch (recselectpoint) {
+        case fsca:
+            t.Scale(d, d, d);
+            break;
+        case vsca:
+            t.Scale(1, d, 1);
+            break;
+        case hsca:
+            t.Scale(d, 1, 1);
+            break;
+        case dsca:
+            t.Scale(1, 1, d);
+            break;
+        default:
+            break;  // the rotation handles do not scale
+        }
+    }
+    const CVector back = core[8] - v0;
+    t.Translate(back);
+    t.endT();
+    UpdateMesh();
+    postTranslate(back);
+    t.popTransform();
+}
+
+// ---- mirrored copy -----------------------------------------------------------------------
+
+CFigure* CFigure::mirror(CDC*, CFigure* f)
+{
+    // The mirror line is the segment of this figure the user picked; without one
+    // (or with a picked segment of no length) there is nothing to mirror about.
+    if (!f || selectvec.size() < 3)
+        return nullptr;
+    f->updatecore();
+    ptsBegin = selectvec[0];
+    ptsEnd = selectvec[2];
+    const CVector along = ptsEnd - ptsBegin;
+    if (plainLength(along) < 1e-12)
+        return nullptr;
+    CRay line(ptsBegin, ptsEnd, false);
+    line.setPara();
+    const CVector centre = f->getCenter();
+    const CVector p = line.getclosestPoint(centre);
+    CVector n = centre - p;
+    if (plainLength(n) < 1e-9) {
+        // The centre lies on the line: mirror across the plane through the line
+        // upright on the work plane.
+        const CVector up = CVector().getcoorz();
+        n = along * up;
+    }
+    n.Normalise();
+    CFigure* g = f->generateCopy();
+    CTVector t;
+    t.pushTransform();
+    t.pushUnit();
+    t.Translate(-p);
+    t.Reflect(n);
+    t.Translate(p);
+    t.endT();
+    selectvec.clear();
+    g->UpdateMesh();
+    t.popTransform();
+    g->updatecore();
+    return g;
+}
