@@ -9,8 +9,8 @@
 namespace {
 
 // Takes c over as the newest constraint of owner. An owner that is neither figure of
-// c watches both, so that their moves reach its handler and their destruction
-// reaches its list.
+// c (the commands always use one of them) watches both, so that the destruction of
+// either finds this owner's list through the observer bookkeeping.
 CConstraint* adopt(CFigure* owner, CConstraint* c)
 {
     owner->constraint = c;

@@ -47,6 +47,21 @@ CVector withXY(CVector p, const CVector& q)
     return p;
 }
 
+// A figure without a mesh that took segment lists with createobj has just lost its
+// begin list to updatecore (which reads the points from the mesh): put the begin
+// points back and box them together with the end points.
+void keepSegments(CFigure& g, std::vector<CVector> begins)
+{
+    if (!g.mesh.getVectors().empty())
+        return;
+    g.ptbegin = std::move(begins);
+    g.box.empty();
+    for (const auto* list : {&g.ptbegin, &g.ptend})
+        for (CVector q : *list)
+            g.box.add(q);
+    g.setcore();
+}
+
 }  // namespace
 
 std::vector<CFigure*> CFigure::translatepArray(bool, int nbrow, int nbcol, double distx, double disty,
@@ -131,6 +146,8 @@ std::vector<CFigure>* CFigure::RotateCopyP(CDC*, CVector point, std::vector<CFig
         *pbulk = std::move(out);  // no handles: nothing to turn about
         return pbulk;
     }
+    // Handles 0 and 4 are box corners 0 and 4: the minimum corner in the work plane,
+    // at mid depth.
     const CVector piv = (core[0] + core[4]) / 2 - rotateCenter;
     point = point - rotateCenter;
     const double a = argu(piv, false);
@@ -157,8 +174,10 @@ std::vector<CFigure>* CFigure::RotateCopyP(CDC*, CVector point, std::vector<CFig
                 ends.push_back(withXY(p[k + 1], ne + rotateCenter));
             }
             out.emplace_back();
-            out.back().createobj(std::move(begins), std::move(ends));
-            out.back().updatecore();
+            CFigure& g = out.back();
+            g.createobj(begins, std::move(ends));
+            g.updatecore();
+            keepSegments(g, std::move(begins));
         }
     *pbulk = std::move(out);
     return pbulk;
@@ -222,7 +241,8 @@ CFigure* CFigure::copy2(float d, CFigure* pbulk)
     t.popTransform();
     if (!pbulk)
         return pbulk;
-    pbulk->createobj(std::move(b), std::move(e));
+    pbulk->createobj(b, std::move(e));
+    keepSegments(*pbulk, std::move(b));
     return pbulk;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/DC.h"
 #include "platform/Message.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <vector>

@@ -6,6 +6,7 @@
 #include "figure/FigureSnap.h"
 #include "geometry/Ray.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -36,7 +37,12 @@ bool turnLeft(CVector vl, CVector& n)
     const double len = absc(vl, false);
     if (len == 0)
         return false;
-    n = polarc(len, argu(vl, false) + pi / 2, false);
+    // polarc(len, a + pi/2) written with cos(a + pi/2) = -sin a and sin(a + pi/2) = cos a,
+    // so that a direction along an axis turns onto the other axis exactly.
+    const double a = argu(vl, false);
+    CVector X = CVector().getcoorx();
+    CVector Y = CVector().getcoory();
+    n = X * (-len * std::sin(a)) + Y * (len * std::cos(a));
     return true;
 }
 

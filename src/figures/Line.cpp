@@ -1,12 +1,52 @@
-// CLine: construction of the line figure and its notification entries.
+// CLine: construction, the click protocol that builds lines and polylines on the
+// drawing's prototype (press, move, release, commit), the mesh builders, the rubber
+// band and the full drawing through a clipped temporary copy.
 #include "figures/Line.h"
 
+#include "figures/Imagex.h"
 #include "mesh/Edge.h"
 #include "mesh/Vertex.h"
+#include "platform/DC.h"
+#include "platform/Gdi.h"
+#include "platform/Message.h"
+#include "platform/Tick.h"
+
+#include <cmath>
+
+namespace {
+
+// The pixel of a world point through the global view.
+CPoint pixelOf(CVector v)
+{
+    return CPoint(v);
+}
+
+// The pen of the line figures: geometric, from the figure's style, width and brush.
+// The user dash pattern is passed only when the figure really holds one.
+void createLinePen(CPen& pen, const CFigure& f)
+{
+    const bool user = f.hasUserStyle();
+    pen.CreatePen(f.lstyle, f.lwidth, &f.lplb, user ? int(f.dwStyleCount) : 0, user ? f.lpStyle : nullptr);
+}
+
+}  // namespace
+
+// ---- construction ------------------------------------------------------------------
 
 CLine::CLine()
 {
     setLineDefaults();
+}
+
+CLine::CLine(CVector b, CVector e)
+{
+    setLineDefaults();
+    ptbegin = {b};
+    ptend.clear();
+    box.empty();
+    box.add(b);
+    box.add(e);
+    segmentMesh(b, e, 0.0f, 1.0f);
 }
 
 CLine::CLine(std::vector<CVector> points)
@@ -25,6 +65,35 @@ CLine::CLine(std::vector<CVector> points)
         mesh.updateBoxUV(box);
 }
 
+CLine::CLine(CFile& file)
+{
+    setLineDefaults();
+    openfile(file);
+}
+
+CLine::CLine(const CLine& other)
+    : CFigure(other),
+      edge_on(other.edge_on),
+      prevpos(other.prevpos),
+      down(other.down),
+      ptbvir(other.ptbvir),
+      ptevir(other.ptevir)
+{
+}
+
+CLine& CLine::operator=(const CLine& other)
+{
+    if (this == &other)
+        return *this;
+    CFigure::operator=(other);
+    edge_on = other.edge_on;
+    prevpos = other.prevpos;
+    down = other.down;
+    ptbvir = other.ptbvir;
+    ptevir = other.ptevir;
+    return *this;
+}
+
 CLine::~CLine() = default;
 
 void CLine::setLineDefaults()
@@ -40,21 +109,256 @@ void CLine::setLineDefaults()
     prevpos.nullvec();
 }
 
-void CLine::SendNotify(CString message, void** data)
+void CLine::segmentMesh(CVector b, CVector e, float ub, float ue)
 {
-    CFigure::SendNotify(message, data);
-    if (message != "Transparency" || !data || !data[0])
-        return;
-    // Not a number counts as transparent, as in the figure's own handling.
-    const float o = *static_cast<const float*>(data[0]);
-    alpha = o > 0 ? double(o) : 0.0;
-    if (alpha >= 1.0)
-        alpha = 1.0;
+    mesh.empty();
+    CVertex* vb = mesh.addVertex(new CVertex(b, ub, 0, -1), false);
+    CVertex* ve = mesh.addVertex(new CVertex(e, ue, 0, -1), false);
+    new CEdge(vb, ve, -1);
 }
 
-void CLine::RegisterInterest(CObserver* o)
+CFigure* CLine::generateCopy()
 {
-    CSubject::RegisterInterest(o);
-    void* lists[2] = {&ptbegin, &ptend};
-    notify("vertices", lists);
+    auto* l = new CLine();
+    l->copy(this);
+    return l;
+}
+
+// ---- click protocol ------------------------------------------------------------------
+
+void CLine::setPtsBegin(CVector p)
+{
+    down = true;
+    polystate(p);
+}
+
+void CLine::setMove(bool mv, CVector p)
+{
+    move = mv;
+    polystate(p);
+}
+
+void CLine::create(CVector p)
+{
+    Up = true;
+    polystate(p);
+}
+
+void CLine::polystate(CVector p)
+{
+    switch (lstate) {
+    case L1:
+        ptsBegin = p;
+        if (!down)
+            return;  // a move before the press drags the start point along
+        ptbvir.push_back(ptsBegin);
+        lstate = L2;
+        break;
+    case L2:
+        ptsEnd = p;
+        if (Up) {
+            ptevir.push_back(ptsEnd);
+            lstate = L3;
+            prevpos = p;
+            cancharge = true;
+        }
+        break;
+    case L3: {
+        if (!down)
+            return;
+        // Measured in pixels, so the 10-pixel catch is the same at every zoom.
+        CVector a = p;
+        CVector b = prevpos;
+        a.v2D();
+        b.v2D();
+        const double d = std::hypot(a.x - b.x, a.y - b.y);
+        // Close enough: the new segment starts exactly at the previous end point,
+        // so the polyline stays connected.
+        ptsBegin = d > 10 ? p : ptsEnd;
+        ptbvir.push_back(ptsBegin);
+        lstate = L2;
+        break;
+    }
+    default:
+        return;
+    }
+    Up = false;
+    move = false;
+    down = false;
+}
+
+bool CLine::getCharge()
+{
+    // The protocol guarantees a pressed and a released point whenever cancharge is
+    // set; a line whose histories were emptied (initL) has nothing to commit.
+    if (!cancharge || ptbvir.empty() || ptevir.empty())
+        return false;
+    CVector b = ptbvir.back();
+    CVector e = ptevir.back();
+
+    const bool continues = !ptbegin.empty() && !ptend.empty() && pointinRegion(ptend.back(), b);
+    if (continues) {
+        ptbegin.push_back(b);
+        ptend.push_back(e);
+        box.add(b);
+        box.add(e);
+        const int before = mesh.Vcount();
+        CVertex* prev = before > 0 ? mesh.Vertex(before - 1) : nullptr;
+        CVertex* v = mesh.addVertex(new CVertex(e, float(ptbegin.size()), 0, -1), false);
+        if (prev && v && prev != v)
+            new CEdge(prev, v, -1);
+        mesh.updateBoxUV(box);
+        updatecore();
+        return false;
+    }
+
+    // A first segment gets the parameters 0 and 1; a segment that starts a new line
+    // later is numbered by its place in the click history.
+    const bool first = ptbegin.empty();
+    const float ub = first ? 0.0f : float(ptbvir.size()) - 1.0f;
+    const float ue = first ? 1.0f : float(ptbvir.size());
+    ptbegin = {b};
+    ptend = {e};
+    box.empty();
+    box.add(b);
+    box.add(e);
+    segmentMesh(b, e, ub, ue);
+    mesh.updateBoxUV(box);
+    updatecore();
+    return true;
+}
+
+void CLine::initL()
+{
+    mesh.empty();
+    ptbvir.clear();
+    ptevir.clear();
+    ptsEnd = v0;
+    ptsBegin = v0;
+}
+
+void CLine::setMenuSelect(bool value)
+{
+    menusel = value;
+    lstate = L3;
+    polystate(CVector(0, 0, 0, 1));
+}
+
+CPoint CLine::getptsEnd()
+{
+    return pixelOf(ptsEnd);
+}
+
+void CLine::addtovec()
+{
+    ptbegin.push_back(ptsBegin);
+    ptend.push_back(ptsEnd);
+}
+
+// ---- mesh builders ----------------------------------------------------------------------
+
+void CLine::setMesh()
+{
+    if (ptend.empty())
+        return;  // no end point: there is no chain to build
+    mesh.empty();
+    std::vector<CVector> pts = ptbegin;
+    pts.push_back(ptend.back());
+    CVertex* prev = nullptr;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        box.add(pts[i]);
+        CVertex* v = mesh.addVertex(new CVertex(pts[i], float(i), 0, -1), false);
+        if (prev)
+            new CEdge(prev, v, -1);
+        prev = v;
+    }
+}
+
+// ---- drawing ------------------------------------------------------------------------------
+
+void CLine::drawpointdyna(CDC* dc, CVector a, CVector b)
+{
+    if (!dc)
+        return;
+    dc->MoveTo(pixelOf(a));
+    dc->LineTo(pixelOf(b));
+}
+
+void CLine::drawinit(CDC* dc, CVector a, CVector b)
+{
+    drawpointdyna(dc, a, b);
+}
+
+bool CLine::draw(bool fPrevLine, CDC* hdc, CVector)
+{
+    if (!hdc)
+        return false;
+    CPen pen;
+    createLinePen(pen, *this);
+    CPen* old = hdc->SelectObject(&pen);
+    hdc->SetROP2(R2_NOTXORPEN);
+    if (fPrevLine) {
+        hdc->MoveTo(pixelOf(ptsBegin));
+        hdc->LineTo(pixelOf(ptsPrevEnd));
+    }
+    hdc->MoveTo(pixelOf(ptsBegin));
+    hdc->LineTo(pixelOf(ptsEnd));
+    hdc->SelectObject(old);
+    ptsPrevBegin = ptsBegin;
+    ptsPrevEnd = ptsEnd;
+    return true;
+}
+
+void CLine::draw(CDC* hdc)
+{
+    if (!hdc)
+        return;
+    const DWORD start = GetTickCount();
+    // Clipping, filling and hatching work on a copy: the stored figure never changes.
+    CLine shown;
+    shown.copy(this);
+    TRACE("time spend to Copy a line:%d \n", int(GetTickCount() - start));
+
+    const DWORD clipStart = GetTickCount();
+    for (CFigure* f : std::vector<CFigure*>(clipshape))
+        if (f)
+            shown.Clip(f, false);
+    TRACE("time spend to Clip a line:%d \n", int(GetTickCount() - clipStart));
+
+    CPen pen;
+    createLinePen(pen, *this);
+    CPen* oldPen = hdc->SelectObject(&pen);
+    CBrush brush;
+    brush.CreateSolidBrush(bcolor);
+    CBrush* oldBrush = hdc->SelectObject(&brush);
+
+    // A figure being dragged is not filled.
+    if (cl && !move) {
+        if (!texture_file.IsEmpty()) {
+            CImagex bitmap;
+            updatevcore(false);
+            shown.vbox = vbox;
+            if (mode_texture == wrap)
+                shown.Hatch(hdc);
+            shown.ScanPolygon(hdc, bcolor, &bitmap);
+        } else {
+            shown.ScanPolygon(hdc, bcolor, nullptr);
+        }
+    }
+
+    if (edge_on && (!move || !getLibstatus()))
+        shown.mesh.displayEdge(hdc);
+    if (!getLibstatus())
+        selectSM(hdc);
+    if (getRotstate()) {
+        const CPoint c = pixelOf(rotateCenter);
+        hdc->MoveTo(c.x, c.y - 15);
+        hdc->LineTo(c.x, c.y + 15);
+        hdc->MoveTo(c.x - 15, c.y);
+        hdc->LineTo(c.x + 15, c.y);
+    }
+
+    hdc->SelectObject(oldPen);
+    hdc->SelectObject(oldBrush);
+    TRACE("time spend to Draw a line:%d \n", int(GetTickCount() - start));
 }

@@ -5,24 +5,105 @@
 
 #include "figure/Figure.h"
 
+#include <initializer_list>
 #include <vector>
+
+class CPlane;
 
 class CLine : public CFigure {
 public:
     // An empty line figure: empty mesh, empty point lists, name "CLine".
     CLine();
+    // A single segment: ptbegin = {b}, ptend empty, box of b and e, mesh b (u 0) -> e (u 1).
+    explicit CLine(CVector b, CVector e);
     // An open polyline through points: vertex i at points[i] with curve parameter i
     // and texture coordinates from its place in the points' box, each vertex joined
     // to the previous one.
     explicit CLine(std::vector<CVector> points);
+    // The same from a braced list: CLine({a, b, c}) and CLine{a, b} are polylines (the
+    // two-point form needs parentheses). Without it a braced pair would also match
+    // the copy constructor through the two-point form.
+    CLine(std::initializer_list<CVector> points) : CLine(std::vector<CVector>(points)) {}
+    // The construction defaults, then the record read by openfile (file errors pass
+    // to the caller as CFileException).
+    explicit CLine(CFile& file);
+    // Member-wise: the figure part (CFigure copy), then edge_on, prevpos, down and the
+    // click histories ptbvir, ptevir.
+    CLine(const CLine& other);
+    CLine& operator=(const CLine& other);
     ~CLine() override;
 
+    // ---- virtual operations of the figure, in slot order ----------------------------
     // The figure's handling first; then "Transparency" clamps alpha into [0, 1]
     // again.
     void SendNotify(CString message, void** data) override;
+    // Rebuilds the chain through the current vertices and point, parameters (i+1)/n.
+    void addextranode(CVector point) override;
+    // A new CLine that took this line's common fields; the click state is not copied.
+    CFigure* generateCopy() override;
+    // A line builds no surface.
+    void surface(CDC* hdc) override;
+    // The mirror image of object's centre across the line through ptsBegin, ptsEnd.
+    CVector CopybyLine(CFigure* object) override;
+    CFigure* mirror(CDC* dc, CFigure* f) override;
+    // Release of the click protocol: sets Up, then polystate(p).
+    void create(CVector p) override;
+    using CFigure::create;
+    // Both draw from the pixel of a to the pixel of b with the DC's current pen.
+    void drawpointdyna(CDC* dc, CVector a, CVector b) override;
+    void drawinit(CDC* dc, CVector a, CVector b) override;
+    // Full drawing of a committed figure through a clipped temporary copy.
+    void draw(CDC* hdc) override;
+    // Rubber band of the prototype in NOT-XOR: erases the last band when fPrevLine,
+    // draws the new one, answers true. point is not used.
+    bool draw(bool fPrevLine, CDC* hdc, CVector point) override;
+    int64_t Readfile(CFile& f) override;
+    // Reads FRECORD, refills the click histories from the point lists, updatecore.
+    void openfile(CFile& f) override;
+    using CFigure::openfile;
+    // Writes FRECORD and nothing else.
+    void savefile(CFile& f) override;
+    using CFigure::savefile;
+    // LINE for two vertices, LWPOLYLINE otherwise (DxfWriter.h).
+    void savefiledxf(CStdioFile& f) override;
+    // Two new lines: {the piece after the later point, the piece before the earlier}.
+    std::vector<CFigure*> breakcurve2(CVector p, CVector q) override;
+    // Removes the part between p and q in place.
+    void breakcurve(CVector p, CVector q) override;
+    // Press of the click protocol: sets down, then polystate(p).
+    void setPtsBegin(CVector p) override;
+    // The click state machine on lstate (L1 wait, L2 drag, L3 released).
+    virtual void polystate(CVector p);
+
     // Registers o, then sends "vertices" to every observer of this line with data
     // pointing at a two-entry array: the addresses of ptbegin and of ptend.
     void RegisterInterest(CObserver* o) override;
+
+    // ---- click protocol ---------------------------------------------------------------
+    // Commits the last released segment: true when it starts a new figure, false when
+    // it continues the polyline committed last (or when nothing was released).
+    bool getCharge();
+    using CFigure::getCharge;
+    // Move of the click protocol: move = mv, then polystate(p).
+    void setMove(bool mv, CVector p);
+    using CFigure::setMove;
+    // Empties the mesh and the click histories; ptsBegin = ptsEnd = v0.
+    void initL();
+
+    // ---- mesh builders and small operations ------------------------------------------
+    // One chain through ptbegin and the last point of ptend (ptend must not be empty);
+    // box is grown, not reset.
+    void setMesh();
+    CVector getptsBegin() const { return ptsBegin; }
+    CPoint getptsEnd();
+    void addtovec();
+    void setMenuSelect(bool value);
+    // Distance of point from its foot on the direction line through the origin; the
+    // foot goes to hitpoint.
+    double pointtoVector(CVector line, CVector point);
+    // Linear-gradient opacity at pixel (x, y) against plane: 1 behind it, otherwise
+    // init + d / blend_radius capped at end.
+    float computealpha(int x, int y, CPlane* plane, float init, float end);
 
     bool edge_on = true;           // the outline (the mesh edges) is drawn
     CVector prevpos;               // point of the last release of the click protocol
@@ -33,4 +114,13 @@ public:
 protected:
     // The construction defaults shared by every constructor.
     void setLineDefaults();
+    // Empties the mesh and makes it the segment b (parameter ub) -> e (parameter ue).
+    void segmentMesh(CVector b, CVector e, float ub, float ue);
+};
+
+// A pixel point; nothing creates one.
+class CDot : public CPoint {
+public:
+    using CPoint::CPoint;
+    virtual ~CDot() = default;
 };

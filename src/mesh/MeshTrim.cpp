@@ -88,6 +88,11 @@ void CMesh::TrimEdge(std::vector<CVector>& vn, CMesh* m, bool side, bool st)
 {
     if (!m)
         return;
+    // Crossings take the 5-unit slack of the segment test, as the clicked trim does:
+    // a side ending just short of the other outline still splits it. A slack point
+    // beyond an edge's end does not split that edge (no foot within it), and the
+    // inside tests below count a node level with a midpoint once, so such points
+    // only add nodes along the outlines without changing which pieces are kept.
     for (const auto& [id2, e2] : m->edgelist) {
         for (const auto& [id, e] : edgelist) {
             CVector x;
@@ -138,11 +143,14 @@ bool CMesh::inPolygon2(CEdge* e)
     for (const auto& [id, pe] : edgelist) {
         const CVector a = pe->VertexPos(0);
         const CVector b = pe->VertexPos(1);
+        // Each side spans its lower end's level but not its upper end's, so a node
+        // level with c is met by exactly one of the two sides joined there (or by
+        // none, at a peak or a trough); horizontal sides span nothing.
         if (a.y <= c.y) {
-            if (b.y >= c.y && leftOf(a, b, c) > 0)
-                ++wn;
+            if (b.y > c.y && leftOf(a, b, c) > 0)
+                ++wn;  // upward side with c to its left
         } else if (b.y <= c.y && leftOf(a, b, c) < 0) {
-            --wn;
+            --wn;  // downward side with c to its right
         }
     }
     return wn != 0;

@@ -38,7 +38,8 @@ TEST_F(SnapTest, PointModesCaptureWithinTwentyPixels)
     } cases[] = {
         {"endpoint", P(5, 5), true, 0, 0, -100, 0},       // P0 - P1
         {"endpoint", P(103, 90), true, 100, 100, 0, -100}, // the last point: P1 - P2
-        {"endpoint", P(12, 16), true, 0, 0, -100, 0},      // 12 and 16 px: 20 px away diagonally
+        {"endpoint", P(12, 15), true, 0, 0, -100, 0},      // 19.2 px away diagonally
+        {"endpoint", P(12, 16), false, 12, 16, 7, 7},      // 12 and 16 px: exactly 20 px away
         {"endpoint", P(20, 0), false, 20, 0, 7, 7},        // exactly 20 px: not captured
         {"midpoint", P(52, 3), true, 50, 0, -100, 0},
         {"midpoint", P(110, 45), true, 100, 50, 0, -100},

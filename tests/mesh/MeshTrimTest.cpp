@@ -183,6 +183,52 @@ TEST_F(OutlineClip, SideTrueKeepsThePartsInsideSideFalseThoseOutside)
     expectConsistent(b);
 }
 
+// The square (0, 0)-(10, 10) against the rectangle (5, -5)-(15, 15), both clockwise:
+// the outlines cross at (5, 0) and (5, 10), so the midpoints (2.5, 0), (7.5, 0),
+// (2.5, 10) and (7.5, 10) of the split sides of the square lie level with nodes of
+// the rectangle. The square's sides, extended by the 5-unit segment slack, also
+// reach the rectangle's sides at (15, 0), (15, 10), (10, -5) and (10, 15).
+TEST_F(ChainTrim, ClipKeepsTheRightSidesWhenMidpointsAreLevelWithNodes)
+{
+    struct Case {
+        bool side;
+        std::vector<Seg> kept;
+    };
+    const Case cases[] = {
+        // Inside the rectangle: the right half of the square.
+        {true, {S(5, 10, 10, 10), S(10, 10, 10, 0), S(10, 0, 5, 0)}},
+        // Outside it: the left half.
+        {false, {S(0, 0, 0, 10), S(0, 10, 5, 10), S(5, 0, 0, 0)}},
+    };
+    for (const Case& c : cases) {
+        CMesh a, b;
+        chain(a, clockwiseSquare(0, 0, 10), {}, true);
+        chain(b, {P(5, -5), P(5, 15), P(15, 15), P(15, -5)}, {}, true);
+
+        std::unique_ptr<CMesh> result(a.clip2(nullptr, &b, c.side));
+        EXPECT_EQ(segments(*result), sorted(c.kept)) << "side " << c.side;
+        expectConsistent(*result);
+        EXPECT_EQ(a.Ecount(), 4);
+
+        // The clipping outline keeps its shape: every node it gained lies on one of
+        // its sides, both real crossings are among them, and the sides still add up
+        // to the rectangle's perimeter.
+        const auto nodes = nodePositions(b);
+        EXPECT_NE(std::find(nodes.begin(), nodes.end(), std::pair<long, long>{5000, 0}), nodes.end());
+        EXPECT_NE(std::find(nodes.begin(), nodes.end(), std::pair<long, long>{5000, 10000}), nodes.end());
+        double perimeter = 0;
+        for (const auto& [id, e] : b.edgelist)
+            perimeter += absc(e->VertexPos(1) - e->VertexPos(0), false);
+        EXPECT_NEAR(perimeter, 60.0, 1e-6);
+        for (const auto& [id, v] : b.vertexlist) {
+            const bool onSide = ((v->v.x == 5 || v->v.x == 15) && v->v.y >= -5 && v->v.y <= 15) ||
+                                ((v->v.y == -5 || v->v.y == 15) && v->v.x >= 5 && v->v.x <= 15);
+            EXPECT_TRUE(onSide) << v->v.x << ", " << v->v.y;
+        }
+        expectConsistent(b);
+    }
+}
+
 TEST_F(OutlineClip, UnionOutlineOwnsAllItsNodesAndIsOneClosedLoop)
 {
     std::unique_ptr<CMesh> outline(a.clip(nullptr, &b));
@@ -272,6 +318,50 @@ TEST_F(ChainTrim, CrossingAndWindingTestsAgreeWithTheShapeOfAnL)
     CMesh two;
     chain(two, {P(0, 0), P(100, 100)});
     EXPECT_FALSE(two.inPolygon(probe(P(50, 50))));
+}
+
+// A point level with a node of the outline meets two of its sides at that node; the
+// node must count once (one end of each side inclusive, the other exclusive), or a
+// point beside a corner flips from outside to inside.
+TEST_F(ChainTrim, WindingTestCountsANodeLevelWithThePointOnce)
+{
+    struct Case {
+        double x, y;
+        bool inside;
+    };
+    // A diamond with corners (5, 0), (10, 5), (5, 10) and (0, 5).
+    const Points diamond = {P(5, 0), P(10, 5), P(5, 10), P(0, 5)};
+    const Case diamondCases[] = {
+        {-5, 5, false}, {15, 5, false},  // level with the side corners
+        {5, 5, true},   {2, 5, true},  {8, 5, true},
+        {-5, 10, false}, {15, 10, false},  // level with the top corner
+        {-5, 0, false}, {15, 0, false},    // level with the bottom corner
+    };
+    // An L with a reflex corner at (50, 50) and a convex one at (100, 50).
+    const Points l = {P(0, 0), P(100, 0), P(100, 50), P(50, 50), P(50, 100), P(0, 100)};
+    const Case lCases[] = {
+        {-10, 50, false}, {25, 50, true}, {150, 50, false},
+        {-10, 0, false},  {150, 0, false}, {-10, 100, false},
+    };
+    auto check = [&](const Points& outline, const auto& cases, const char* name) {
+        Points reversed(outline.rbegin(), outline.rend());
+        for (const Points& pts : {outline, reversed}) {
+            CMesh m;
+            chain(m, pts, {}, true);
+            for (const Case& c : cases)
+                EXPECT_EQ(m.inPolygon2(probe(P(c.x, c.y))), c.inside) << name << " " << c.x << ", " << c.y;
+        }
+    };
+    check(diamond, diamondCases, "diamond");
+    check(l, lCases, "L");
+
+    // A square with a node halfway up each vertical side: (-5, 5) is level with the
+    // node on the left side and the one on the right.
+    CMesh square;
+    chain(square, {P(0, 0), P(0, 5), P(0, 10), P(10, 10), P(10, 5), P(10, 0)}, {}, true);
+    EXPECT_FALSE(square.inPolygon2(probe(P(-5, 5))));
+    EXPECT_TRUE(square.inPolygon2(probe(P(3, 5))));
+    EXPECT_FALSE(square.inPolygon2(probe(P(15, 5))));
 }
 
 // ---- extension ----------------------------------------------------------------------

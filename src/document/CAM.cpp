@@ -1,0 +1,465 @@
+// The view camera: frame set-up, pan, orbit, zoom and projection switches, each
+// pushed into the global view (camera matrix P: view -> work plane, near distance,
+// perspective flag), and the 200-byte camera record of the drawing file.
+#include "document/CAM.h"
+
+#include "geometry/TVector.h"
+#include "platform/File.h"
+
+#include <cmath>
+
+float CCAM::zoom_r = 1.0f;
+float CCAM::zoom_pr = 1.0f;
+
+namespace {
+// The pan step of the arrow keys, in world units along the camera's x and y axes,
+// and the shorter walk step along the viewing direction.
+constexpr double panStep = 20.0;
+constexpr double walkStep = 5.0;
+// The turn of one rotation key, in radians.
+constexpr double keyTurn = 0.1;
+
+bool finite(const CVector& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
+}
+
+// v divided by its length measured along the work-plane axes; a zero-length vector
+// is returned unchanged rather than turned into NaNs.
+CVector unit(const CVector& v)
+{
+    const double len = absc(v, false);
+    if (!(len > 1e-12))
+        return v;
+    CVector u = v / len;
+    u.w = v.w;
+    return u;
+}
+
+// Replaces x, y, z of axis by a column of the camera matrix, keeping its w.
+void readColumn(CVector& axis, const CVector::V& col)
+{
+    axis.x = col.x;
+    axis.y = col.y;
+    axis.z = col.z;
+}
+
+// Angle of the point about the view centre: atan2 of its view-space coordinates.
+double viewAngle(CVector p)
+{
+    (void)CPoint(p);  // the projection leaves the view coordinates in xc, yc, zc
+    const CVector c = p.camxyz();
+    return std::atan2(c.y, c.x);
+}
+
+void writeVec(CFile& file, const CVector& v)
+{
+    writeF64(file, v.x);
+    writeF64(file, v.y);
+    writeF64(file, v.z);
+    writeF64(file, v.w);
+}
+
+CVector readVec(CFile& file)
+{
+    const double x = readF64(file);
+    const double y = readF64(file);
+    const double z = readF64(file);
+    const double w = readF64(file);
+    return CVector(x, y, z, w);
+}
+
+void requireRecord(CFile& file)
+{
+    if (file.GetRemaining() < uint64_t(CAMRECORD_SIZE))
+        throw CFileException(CFileException::endOfFile, file.GetFilePath(),
+                             "Unexpected end of file '" + file.GetFilePath() + "': the camera record is cut off");
+}
+}  // namespace
+
+// ---- construction and copies ------------------------------------------------------
+
+CCAM::CCAM()
+{
+    fov = 39.598f;
+    setNearFromFov();
+}
+
+CCAM::~CCAM() = default;
+
+CFigure* CCAM::generateCopy()
+{
+    // A new camera sets the near distance from its default field of view; a copy
+    // must not change the view the live camera set up.
+    const double keepNear = CVector::n;
+    auto* c = new CCAM();
+    CVector::n = keepNear;
+    c->copy(this);
+    return c;
+}
+
+void CCAM::copy(const CFigure* fig)
+{
+    if (const auto* c = dynamic_cast<const CCAM*>(fig); c && c != this) {
+        camor = c->camor;
+        target = c->target;
+        vrx = c->vrx;
+        vry = c->vry;
+        vrz = c->vrz;
+        worldor = c->worldor;
+        xvec = c->xvec;
+        yvec = c->yvec;
+        zvec = c->zvec;
+        // The field of view belongs to the frame: an undo copy must bring it back.
+        fov = c->fov;
+    }
+    CFigure::copy(fig);
+}
+
+void CCAM::draw(CDC* /*hdc*/) {}
+
+// ---- frame set-up ------------------------------------------------------------------
+
+void CCAM::setNearFromFov() const
+{
+    const double half = double(fov) * pi / 180 / 2;
+    CVector::n = -CVector::Sy * (1 / std::tan(half)) / 2;
+}
+
+void CCAM::initCam()
+{
+    setcamvector(CVector(0, 0, 0, 1), CVector(0, 0, -1, 1), CVector(1, 0, 0, 1), CVector(0, -1, 0, 1));
+    camor = CVector(0, 0, 0, 1);
+    zoom_r = 1.0f;
+    zoom_pr = 1.0f;
+    fov = 39.598f;
+    Update();
+    setNearFromFov();
+}
+
+void CCAM::setcamvector(CVector v, CVector t, CVector vright, CVector vup)
+{
+    camor = v;
+    target = t;
+    vrz = t;
+    vrx = vright;
+    vry = vup;
+}
+
+void CCAM::Update()
+{
+    CTVector tv;
+    tv.setCam(vrx, vry, vrz, camor);
+}
+
+void CCAM::setcam(CVector vo, CVector vt)
+{
+    camor = vo;
+    target = vt;
+    if (vt == vo)
+        return;
+    const CVector z = unit(vt - vo);
+    // The previous x axis is the reference for the new y axis. Looking along it
+    // leaves no y axis to form: the previous y axis then gives the new x axis.
+    CVector y = vrx * z;
+    CVector x;
+    if (absc(y, false) > 1e-9) {
+        y = unit(y);
+        x = unit(z * y);
+    } else {
+        x = z * vry;
+        if (!(absc(x, false) > 1e-9))
+            return;  // no usable reference axis: the frame stays
+        x = unit(x);
+        y = unit(x * z);
+    }
+    vrz = z;
+    vry = y;
+    vrx = x;
+    CTVector tv;
+    tv.setCam(vrx, vry, vrz, vo);
+    reapplyZoom();
+}
+
+// ---- moving ----------------------------------------------------------------------------
+
+void CCAM::Translate(CVector v)
+{
+    camor += v;
+    Update();
+    target = camor + vrz;
+}
+
+void CCAM::Translate(int sens, CVector prevpoint, CVector postpoint)
+{
+    CVector vo = camor;
+    if (!(prevpoint == postpoint)) {
+        // A drag: the pixel step is taken off the eye as it is, one pixel per unit.
+        const CPoint pre = prevpoint;
+        const CPoint post = postpoint;
+        const int dx = post.x - pre.x;
+        const int dy = post.y - pre.y;
+        switch (sens) {
+        case 0:
+            vo.x = camor.x - dx;
+            vo.y = camor.y - dy;
+            break;
+        case 1: vo.y = camor.y - dy; break;
+        case 2: vo.x = camor.x - dx; break;
+        default: vo = camor - CVector(CPoint(dx, dy)); break;
+        }
+    } else {
+        switch (sens) {
+        case 0: vo -= vrx * panStep; break;
+        case 1: vo += vrx * panStep; break;
+        case 10: vo -= vry * panStep; break;
+        case 11: vo += vry * panStep; break;
+        case 20: vo += vrz * walkStep; break;
+        case 21: vo -= vrz * walkStep; break;
+        default: break;
+        }
+    }
+    CTVector tv;
+    tv.setCam(vrx, vry, vrz, vo);
+    camor = vo;
+    target = camor + vrz;
+}
+
+void CCAM::setcamorigin(CAABB* b)
+{
+    if (b) {
+        Translate(b->center() - camor);
+        return;
+    }
+    camor = CVector(0, 0, 0, 1);
+    target = camor + vrz;
+    Update();
+}
+
+void CCAM::setcamtopleft(CAABB* b)
+{
+    if (!b) {
+        setcamorigin(nullptr);
+        return;
+    }
+    Translate(b->center() - CVector(CPoint(0, 0)));
+}
+
+// ---- rotating --------------------------------------------------------------------------
+
+void CCAM::turn(int axis, double angle, bool b)
+{
+    CTVector tv;
+    auto queueTurn = [&] {
+        switch (axis) {
+        case 1: tv.TRotatex(angle); break;
+        case 2: tv.TRotatey(angle); break;
+        case 3: tv.TRotate(angle); break;
+        default: break;
+        }
+    };
+    if (!b) {
+        // The world turns about the pivot; the camera stays.
+        tv.Translate(-worldor);
+        queueTurn();
+        tv.Translate(worldor);
+        tv.endT();
+        return;
+    }
+    // The camera turns: the axes are carried through the turn alone, with the world
+    // matrix saved and restored around it.
+    tv.pushTransform();
+    tv.pushUnit();
+    queueTurn();
+    tv.endT();
+    vrx.assign(vrx);
+    vry.assign(vry);
+    vrz.assign(vrz);
+    tv.popTransform();
+    vrx = unit(vrx);
+    vry = unit(vry);
+    vrz = unit(vrz);
+    Update();
+    target = camor + vrz;
+    reapplyZoom();
+}
+
+void CCAM::Rotate(int sens, float angle, bool b)
+{
+    const int axis = sens >= 1 && sens <= 3 ? sens : 0;
+    turn(axis, angle, b);
+}
+
+void CCAM::Rotate(int sens, CVector prevpoint, CVector postpoint, bool b)
+{
+    // The angle swept about the view centre, taken the short way round so that a drag
+    // across the negative x axis does not jump by a whole turn.
+    double swept = viewAngle(postpoint) - viewAngle(prevpoint);
+    if (swept > pi)
+        swept -= 2 * pi;
+    else if (swept <= -pi)
+        swept += 2 * pi;
+    const double a = swept / 1000;
+    switch (sens) {
+    case 31: turn(1, a * 100, b); break;
+    case 32: turn(2, a * 100, b); break;
+    case 33: turn(3, a * 100, b); break;
+    case 0: turn(3, keyTurn, b); break;
+    case 1: turn(3, -keyTurn, b); break;
+    case 10: turn(2, keyTurn, b); break;
+    case 11: turn(2, -keyTurn, b); break;
+    case 20: turn(1, keyTurn, b); break;
+    case 21: turn(1, -keyTurn, b); break;
+    default: turn(0, 0, b); break;
+    }
+}
+
+// ---- zoom ----------------------------------------------------------------------------------
+
+void CCAM::zoom(float zr)
+{
+    // A zero, negative or non-finite factor would make the camera matrix singular.
+    if (!(zr > 0) || !std::isfinite(zr))
+        return;
+    zoom_r = zr;
+    CTVector tv;
+    // Remove the factor applied last time, then apply the new one, both about the eye
+    // and in x and y only.
+    const double undo = 1.0 / double(zoom_pr);
+    tv.Translate(-camor);
+    tv.Scale(undo, undo, 1);
+    tv.Translate(camor);
+    tv.VendT();
+    tv.Translate(-camor);
+    tv.Scale(zr, zr, 1);
+    tv.Translate(camor);
+    tv.VendT();
+    zoom_pr = zoom_r;
+    // The scaled axes are the columns of the camera matrix.
+    readColumn(vrx, CVector::pvecx);
+    readColumn(vry, CVector::pvecy);
+    readColumn(vrz, CVector::pvecz);
+    const CVector o = CVector::getcamor();
+    tv.setCam(vrx, vry, vrz, o);
+    camor = o;
+}
+
+void CCAM::initZoom()
+{
+    zoom(1 / zoom_r);
+}
+
+void CCAM::reapplyZoom()
+{
+    zoom_pr = 1.0f;
+    if (zoom_r != 1.0f)
+        zoom(zoom_r);
+}
+
+// ---- projection --------------------------------------------------------------------------
+
+void CCAM::setCamview(CString s, CAABB& box)
+{
+    CTVector tv;
+    tv.InitCamView(s, box);
+    if (s == "perpective")
+        CVector::setperspective();
+}
+
+void CCAM::setPerspective(CAABB& /*box*/)
+{
+    CTVector tv;
+    if (!CVector::getPerspective()) {
+        tv.TRotatex(pi / 4);
+        tv.VendT();
+    } else {
+        tv.VinitVect();
+        initCam();
+    }
+    CVector::setperspective();
+}
+
+void CCAM::setfov(float f)
+{
+    // A field of view of 0 or 180 degrees or more has no finite near distance.
+    if (!(f > 0 && f < 180))
+        return;
+    if (f != fov) {
+        fov = f;
+        setNearFromFov();
+        return;
+    }
+    const double z = -2 * CVector::n / CVector::Sy;
+    if (z > 0 && std::isfinite(z))
+        fov = float(2 * std::atan(1 / z) * 180 / pi);
+}
+
+void CCAM::setfarplane(float f)
+{
+    CVector::f = f;
+}
+
+void CCAM::setnearplane(float n)
+{
+    CVector::n = n;
+}
+
+float CCAM::getfarplane() const
+{
+    return float(CVector::f);
+}
+
+float CCAM::getnearplane() const
+{
+    return float(CVector::n);
+}
+
+CVector CCAM::getScreen() const
+{
+    return CVector(CVector::getscrb().x, CVector::getscrtop().y, 0, 1);
+}
+
+// ---- CAMRECORD -------------------------------------------------------------------------
+
+void CCAM::savefile(CFile& file)
+{
+    for (const CVector* v : {&camor, &target, &vrx, &vry, &vrz, &worldor})
+        writeVec(file, *v);
+    writeF32(file, fov);
+    writeF32(file, zoom_r);
+    Update();
+    setNearFromFov();
+}
+
+void CCAM::openfile(CFile& file)
+{
+    requireRecord(file);
+    CVector vecs[6];
+    for (CVector& v : vecs)
+        v = readVec(file);
+    const float fovIn = readF32(file);
+    const float zoomIn = readF32(file);
+    bool ok = std::isfinite(fovIn) && std::isfinite(zoomIn) && zoomIn > 0;
+    for (const CVector& v : vecs)
+        ok = ok && finite(v);
+    if (!ok)
+        throw CFileException(CFileException::invalidFile, file.GetFilePath(),
+                             "Invalid camera record in '" + file.GetFilePath() + "'");
+    camor = vecs[0];
+    target = vecs[1];
+    vrx = vecs[2];
+    vry = vecs[3];
+    vrz = vecs[4];
+    worldor = vecs[5];
+    fov = fovIn;
+    zoom_r = zoomIn;
+    // The stored axes carry the stored factor, so that is the factor the camera
+    // matrix holds once the caller applies them; a later zoom starts from it.
+    zoom_pr = zoomIn;
+}
+
+int64_t CCAM::Readfile(CFile& file)
+{
+    requireRecord(file);
+    return file.Seek(CAMRECORD_SIZE, CFile::current);
+}

@@ -1,0 +1,147 @@
+// The line's drawing-file record: FRECORD alone, read back by the file constructor
+// into an idle line whose click histories are the stored point lists, written again
+// byte for byte; copies made for paste, undo and arrays store the same record.
+#include "figures/LineFixture.h"
+
+#include "geometry/Vector.h"
+#include "platform/File.h"
+#include "platform/MemFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <memory>
+
+namespace {
+
+std::vector<uint8_t> recordOf(CFigure& f)
+{
+    CMemFile out;
+    f.savefile(out);
+    return out.bytes();
+}
+
+int32_t i32At(const std::vector<uint8_t>& b, size_t at)
+{
+    return int32_t(uint32_t(b.at(at)) | uint32_t(b.at(at + 1)) << 8 | uint32_t(b.at(at + 2)) << 16 |
+                   uint32_t(b.at(at + 3)) << 24);
+}
+
+// Where two records first differ, as text for the failure message ("same" when equal).
+std::string difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return "byte " + std::to_string(i) + ": " + std::to_string(a[i]) + " vs " + std::to_string(b[i]);
+    return a.size() == b.size() ? "same" : "sizes " + std::to_string(a.size()) + " vs " + std::to_string(b.size());
+}
+
+// Mesh part of the three-vertex open chain at document version 2 (the end of the
+// record): three counts, three 116-byte vertex records, two 8-byte edge records.
+constexpr size_t kMeshBytes = 12 + 3 * 116 + 2 * 8;
+
+// The record with the vertices' valency (offset 104 of each vertex record) set to 0.
+// Reading or copying a mesh adds the edges it attaches to that stored count, by
+// design of the mesh store; every other byte must come back unchanged.
+std::vector<uint8_t> withoutValency(std::vector<uint8_t> b)
+{
+    const size_t mesh = b.size() - kMeshBytes;
+    for (size_t k = 0; k < 3; ++k)
+        for (size_t i = 0; i < 4; ++i)
+            b.at(mesh + 12 + k * 116 + 104 + i) = 0;
+    return b;
+}
+
+// A polyline of two segments committed on a prototype, with a handle and a layer.
+class LineFileTest : public LineTest {
+protected:
+    void SetUp() override
+    {
+        LineTest::SetUp();
+        ASSERT_TRUE(segment(proto, P(0, 0), P(100, 0)));
+        ASSERT_FALSE(segment(proto, P(100, 0), P(100, 50)));
+        proto.handle = "42";
+        proto.layer.name = "walls";
+        proto.lplb.lbColor = RGB(10, 20, 30);
+        proto.lwidth = 3;
+    }
+    CLine proto;
+};
+
+TEST_F(LineFileTest, theRecordIsTheCommonRecordAndRoundTrips)
+{
+    const std::vector<uint8_t> bytes = recordOf(proto);
+
+    // Decoded by hand: 68 fixed bytes, no texture block, the handle "42", then the
+    // point lists: three begin points (the vertices) and two end points.
+    ASSERT_GT(bytes.size(), 80u);
+    EXPECT_EQ(i32At(bytes, 68), 2);
+    EXPECT_EQ(std::string(bytes.begin() + 72, bytes.begin() + 74), "42");
+    EXPECT_EQ(i32At(bytes, 74), 3);
+    EXPECT_EQ(i32At(bytes, 78), 2);
+    double x = 0;
+    std::memcpy(&x, bytes.data() + 82 + 2 * VECRECORD_SIZE, sizeof x);  // third begin point
+    EXPECT_EQ(x, 100.0);
+    EXPECT_EQ(i32At(bytes, bytes.size() - kMeshBytes), 3);  // vertex count of the mesh
+
+    CMemFile in(bytes);
+    CLine back(in);
+    EXPECT_EQ(in.GetPosition(), bytes.size());
+    EXPECT_EQ(back.getName(), CString("CLine"));
+    EXPECT_EQ(back.lstate, CFigure::L1);
+    EXPECT_TRUE(back.edge_on);
+    EXPECT_FALSE(back.cancharge);
+    EXPECT_EQ(back.handle, "42");
+    EXPECT_EQ(back.layer.name, CString("walls"));
+    EXPECT_EQ(back.lwidth, 3);
+    ASSERT_EQ(back.mesh.Vcount(), 3);
+    EXPECT_EQ(back.mesh.Ecount(), 2);
+    ASSERT_EQ(back.ptbvir.size(), 3u);  // the click histories are the stored lists
+    ASSERT_EQ(back.ptevir.size(), 2u);
+    expectAt(back.ptbvir[2], 100, 50, 0, "last begin");
+    expectAt(back.ptevir[1], 100, 50, 0, "last end");
+    expectAt(back.box.max, 100, 50, 0, "box");
+
+    EXPECT_EQ(difference(withoutValency(recordOf(back)), withoutValency(bytes)), "same");
+}
+
+TEST_F(LineFileTest, copiesStoreARecordThatReadsBackAsALine)
+{
+    // Paste, undo and arrays all copy through generateCopy.
+    std::unique_ptr<CFigure> copy(proto.generateCopy());
+    const std::vector<uint8_t> bytes = recordOf(*copy);
+    EXPECT_EQ(difference(withoutValency(bytes), withoutValency(recordOf(proto))), "same");
+    CMemFile in(bytes);
+    CLine back(in);
+    EXPECT_EQ(back.mesh.Vcount(), 3);
+    EXPECT_EQ(difference(withoutValency(recordOf(back)), withoutValency(bytes)), "same");
+
+    std::vector<CFigure*> array = proto.translatepArray(false, 1, 2, 10, 0, 1, 0);
+    ASSERT_EQ(array.size(), 1u);
+    std::unique_ptr<CFigure> moved(array[0]);
+    ASSERT_NE(dynamic_cast<CLine*>(moved.get()), nullptr);
+    CMemFile in2(recordOf(*moved));
+    CLine back2(in2);
+    expectAt(back2.mesh.Vertex(0)->v, 10, 0, 0, "moved copy");
+}
+
+TEST_F(LineFileTest, aCutRecordIsAFileError)
+{
+    std::vector<uint8_t> bytes = recordOf(proto);
+    bytes.resize(bytes.size() - 5);
+    CMemFile in(bytes);
+    EXPECT_THROW(CLine back(in), CFileException);
+}
+
+TEST_F(LineFileTest, passingOverTheRecordEndsWhereItEnds)
+{
+    std::vector<uint8_t> bytes = recordOf(proto);
+    const size_t size = bytes.size();
+    bytes.push_back(0xAB);
+    CMemFile in(bytes);
+    CLine l;
+    EXPECT_EQ(l.Readfile(in), int64_t(size));
+}
+
+}  // namespace
