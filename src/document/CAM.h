@@ -59,7 +59,8 @@ public:
     void setcamvector(CVector v, CVector t, CVector vright, CVector vup);
     // Camera matrix := (vrx, vry, vrz, camor).
     void Update();
-    // Look from vo at vt. An eye equal to the target only stores the two points.
+    // Look from vo at vt; the zoom factor stays applied. An eye equal to the target
+    // only stores the two points.
     void setcam(CVector vo, CVector vt);
 
     // ---- moving ------------------------------------------------------------------
@@ -76,7 +77,7 @@ public:
 
     // ---- rotating ----------------------------------------------------------------
     // b false: the world turns about worldor and the camera stays; b true: the
-    // camera's axes turn and the eye stays. sens 1, 2, 3: about x, y, z by angle
+    // camera's axes turn (keeping the zoom factor) and the eye stays. sens 1, 2, 3: about x, y, z by angle
     // (radians); other codes turn nothing.
     void Rotate(int sens, float angle, bool b);
     // The drag and key forms: 31, 32, 33 turn about x, y, z by a tenth of the angle

@@ -72,29 +72,31 @@ void CQLine::setMove(bool mv, CVector p)
 bool CQLine::constrainedEnd(CVector p, CVector& end)
 {
     // The two directions: the drawing plane's axes, or the reference and the
-    // perpendicular from its line towards the mouse.
+    // perpendicular from its line towards the mouse. Either may fail to exist (a
+    // reference of zero length, the mouse on the reference line).
     CVector a = CVector().getcoorx();
     CVector b = CVector().getcoory();
+    bool haveA = true, haveB = true;
     if (style == "qpline" || style == "qtline") {
         CRay r = getRefRay();
         const CVector k = r.getclosestPoint(p);
-        const bool haveA = unit(CVector(r), a);
-        const bool haveB = unit(p - k, b);
-        if (!haveA || !haveB)
-            return false;
+        haveA = unit(CVector(r), a);
+        haveB = unit(p - k, b);
     }
-    const CVector v = p - ptsBegin;
-    const double len = length(v);
 
     // The direction the mouse has moved further along on the screen; a tie takes b.
     const CPoint pp = CPoint(CVector(p));
     const CPoint pb = CPoint(CVector(ptsBegin));
-    const CVector u = std::abs(pp.x - pb.x) > std::abs(pp.y - pb.y) ? a : b;
+    const bool alongA = std::abs(pp.x - pb.x) > std::abs(pp.y - pb.y);
+    if (alongA ? !haveA : !haveB)
+        return false;
+    const CVector u = alongA ? a : b;
 
+    const CVector v = p - ptsBegin;
     const double d = v.dot(u);
     if (d == 0)
         return false;
-    end = ptsBegin + u * (len * (d > 0 ? 1.0 : -1.0));
+    end = ptsBegin + u * (length(v) * (d > 0 ? 1.0 : -1.0));
     return true;
 }
 

@@ -216,11 +216,6 @@ CFigure* CRectangle::generateCopy()
     return r;
 }
 
-CFigure* CRectangle::mirror(CDC*, CRectangle* other)
-{
-    return other ? new CRectangle(*other) : nullptr;
-}
-
 void CRectangle::setType(CString) {}
 
 // ---- drawing ---------------------------------------------------------------------------------

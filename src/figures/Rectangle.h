@@ -69,9 +69,6 @@ public:
     void drawMesh(CDC* hdc, float r);
     // The corner lists from the last press corner and ptsEnd; the mesh is left alone.
     void getchargeL();
-    // A copy of other.
-    CFigure* mirror(CDC* dc, CRectangle* other);
-    using CLine::mirror;
 
     TP tprect = rect;
     CVector prev_v2, prev_v3x, prev_e, prev_v3y;  // corners of the rubber band drawn last

@@ -360,6 +360,11 @@ void CMesh::copyContent(const CMesh& src)
         addTri(nt);
     }
     updateTri();
+    // Attaching the copied edges counted them again; a copy carries the
+    // source's valency unchanged, so it stores the same record.
+    for (const auto& [id, sv] : src.vertexlist)
+        if (CVertex* v = Vertex(id))
+            v->valency = sv->valency;
 }
 
 void CMesh::add(const CMesh* src)
@@ -406,6 +411,11 @@ void CMesh::add(const CMesh* src)
         addTri(nt);
     }
     updateTri();
+    // Attaching the copied edges counted them again; a copy carries the
+    // source's valency unchanged, so it stores the same record.
+    for (const auto& [id, sv] : src->vertexlist)
+        if (CVertex* v = Vertex(id + shift))
+            v->valency = sv->valency;
 }
 
 void CMesh::updateTri()

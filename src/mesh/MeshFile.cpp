@@ -5,6 +5,8 @@
 #include "mesh/Mesh.h"
 #include "platform/File.h"
 
+#include <map>
+
 #include <memory>
 
 namespace {
@@ -223,11 +225,24 @@ void CMesh::readContent(CFile& file)
         if (addVertex(nv.get(), withIds) == nv.get())
             nv.release();
     }
+    // Attaching edges below counts them into each vertex's valency again; the
+    // stored value already holds them, so it is put back once the graph is
+    // rebuilt. Otherwise every open and save would grow it.
+    std::map<int, int> stored;
+    for (const auto& [id, v] : vertexlist)
+        stored[id] = v->valency;
+    auto restoreValency = [&] {
+        for (const auto& [id, v] : vertexlist)
+            if (auto it = stored.find(id); it != stored.end())
+                v->valency = it->second;
+    };
     for (int32_t i = 0; i < c.T; ++i)
         CTriangle::openfile(file, this);
     updateTri();
-    if (c.T != 0)
+    if (c.T != 0) {
+        restoreValency();
         return;
+    }
     for (int32_t i = 0; i < c.E; ++i) {
         auto ne = std::make_unique<CEdge>();
         ne->setMesh(this);
@@ -238,6 +253,7 @@ void CMesh::readContent(CFile& file)
         e->sit->addAdjE(e);
         e->sjt->addAdjE(e);
     }
+    restoreValency();
 }
 
 int64_t CMesh::Readfile(CFile& file)

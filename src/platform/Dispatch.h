@@ -109,7 +109,8 @@ private:
 // (short) VT_I2, int32_t (int, BOOL) VT_I4, float VT_R4, double VT_R8,
 // CString / const char* VT_BSTR, IDispatch* VT_DISPATCH, CVariant / VARIANT
 // VT_VARIANT (passed unconverted), void: no result. A dispatch result hands
-// one reference to the caller; a dispatch argument is only borrowed.
+// one reference to the caller, and so does a returned VARIANT its contents;
+// a dispatch argument is only borrowed.
 
 constexpr VARTYPE VT_DEDUCE = 0xFFFF;  // "take the type from the C++ signature"
 
@@ -172,8 +173,12 @@ template <class R> CVariant toResult(R&& r)
     using P = Plain<R>;
     if constexpr (std::is_same_v<P, IDispatch*>)
         return CVariant(r, false);  // the member handed us its reference
-    else if constexpr (std::is_same_v<P, VARIANT>)
-        return CVariant(static_cast<const VARIANT&>(r));
+    else if constexpr (std::is_same_v<P, VARIANT>) {
+        VARIANT owned = r;  // a returned VARIANT belongs to the caller
+        CVariant v;
+        v.Attach(owned);
+        return v;
+    }
     else
         return CVariant(std::forward<R>(r));
 }

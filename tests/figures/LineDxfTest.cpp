@@ -150,8 +150,10 @@ TEST_F(LineTest, aClosedChainRepeatsItsFirstVertex)
         for (size_t at = text.find(" 10\n"); at != std::string::npos; at = text.find(" 10\n", at + 1))
             ++pairs;
         EXPECT_EQ(pairs, size_t(c.pairs)) << c.count;
-        if (c.close)  // ends with the first vertex again
-            EXPECT_EQ(text.substr(text.size() - 30), " 10\n0.000000\n 20\n0.000000\n") << c.count;
+        if (c.close) {  // ends with the first vertex again
+            const std::string first = " 10\n0.000000\n 20\n0.000000\n";
+            EXPECT_EQ(text.substr(text.size() - first.size()), first) << c.count;
+        }
     }
 }
 
@@ -199,6 +201,12 @@ TEST_F(LineTest, DxfExportForAnIndependentReader)
     closed.layer.name = "0";
     {
         CStdioFile f(file.string().c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
+        // A header naming DXF 2000, the version the LWPOLYLINE entity belongs to.
+        dxf::group(f, 0, "SECTION");
+        dxf::group(f, 2, "HEADER");
+        dxf::group(f, 9, "$ACADVER");
+        dxf::group(f, 1, "AC1015");
+        dxf::group(f, 0, "ENDSEC");
         dxf::group(f, 0, "SECTION");
         dxf::group(f, 2, "ENTITIES");
         for (CLine* l : {&segment, &open, &closed})
@@ -208,7 +216,7 @@ TEST_F(LineTest, DxfExportForAnIndependentReader)
         f.Close();
     }
     const std::string text = readAll(file);
-    EXPECT_EQ(text.substr(0, 24), "  0\nSECTION\n  2\nENTITIES\n");
+    EXPECT_EQ(text.rfind("  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n", 0), 0u);
     EXPECT_NE(text.find(kLine), std::string::npos);
 }
 

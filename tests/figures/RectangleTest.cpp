@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -468,6 +470,40 @@ TEST_F(RectangleTest, dxfIsAClosedLwpolylineWithTheFirstCornerRepeated)
                              " 10\n0.000000\n 20\n5.500000\n"
                              " 10\n0.000000\n 20\n0.000000\n";
     EXPECT_EQ(text.str(), want);
+}
+
+// Writes rectangles for check_dxf.py, which knows the same coordinates: one dragged
+// up and right, one dragged down and left, and an arrayed copy of the first. The file
+// goes to $ZAR_DXF_OUT (set by ctest), else to the temporary folder.
+TEST_F(RectangleTest, DxfExportForAnIndependentReader)
+{
+    const char* dir = std::getenv("ZAR_DXF_OUT");
+    const std::filesystem::path out =
+        dir && *dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path() / "zar_line_dxf";
+    std::filesystem::create_directories(out);
+    const std::filesystem::path file = out / "rectangles.dxf";
+
+    CRectangle up, down;
+    ASSERT_TRUE(drag(up, P(0, 0, 0), P(10, 5.5, 0)));
+    ASSERT_TRUE(drag(down, P(20, 20, 0), P(14, 12, 0)));
+    up.handle = "3A";
+    down.handle = "3B";
+    up.layer.name = down.layer.name = "walls";
+    std::vector<CFigure*> array = up.translatepArray(false, 1, 2, 100, 0, 1, 0);
+    ASSERT_EQ(array.size(), 1u);
+    std::unique_ptr<CFigure> arrayed(array[0]);
+    arrayed->handle = "3C";
+    {
+        CStdioFile f(file.string().c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
+        for (const char* line : {"  0", "SECTION", "  2", "HEADER", "  9", "$ACADVER", "  1", "AC1015", "  0",
+                                 "ENDSEC", "  0", "SECTION", "  2", "ENTITIES"})
+            f.WriteString((std::string(line) + "\n").c_str());
+        for (CFigure* r : {static_cast<CFigure*>(&up), static_cast<CFigure*>(&down), arrayed.get()})
+            r->savefiledxf(f);
+        f.WriteString("  0\nENDSEC\n  0\nEOF\n");
+        f.Close();
+    }
+    EXPECT_TRUE(std::filesystem::file_size(file) > 0);
 }
 
 // ---- copies --------------------------------------------------------------------------------

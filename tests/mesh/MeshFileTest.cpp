@@ -136,8 +136,9 @@ TEST_F(MeshRecord, CurveReadsBackEqual)
             EXPECT_EQ(r->pun, a->pun);
             EXPECT_EQ(r->pvn, a->pvn);
             EXPECT_EQ(r->alpha, a->alpha);
-            // The stored valency grows by the edges attached while reading.
-            EXPECT_EQ(r->valency, 2 * a->valency);
+            // The stored valency comes back as written, though reading attaches
+            // the edges again: otherwise every open and save would grow it.
+            EXPECT_EQ(r->valency, a->valency);
         }
         EXPECT_EQ(edgeEnds(back), edgeEnds(m));
         expectConsistent(back);

@@ -212,7 +212,7 @@ TEST_F(MeshStore, CopiesAreDeepAndIndependent)
     new CTriangle(a, b, c);
     new CTriangle(b, d, c);
     src->setConstrainedVertex(2);
-    src->Vertex(1)->valency = 0;  // count only what copying attaches
+    src->Vertex(1)->valency = 7;  // a copy carries it, not a recount
 
     CMesh copy(*src);
     EXPECT_EQ(copy.Vcount(), 4);
@@ -243,9 +243,9 @@ TEST_F(MeshStore, CopiesAreDeepAndIndependent)
     }
     EXPECT_EQ(copy.Vertex(0)->un, 0.25f);
     EXPECT_TRUE(copy.Vertex(2)->constrained);
-    // Vertex 1 (b) ends a->b and starts b->c in the first triangle, starts b->d and
-    // ends c->b in the second: the copy attaches four edges to it.
-    EXPECT_EQ(copy.Vertex(1)->valency, 4);
+    // Copying attaches four edges to vertex 1 (b), yet the copy keeps the
+    // source's valency so that both store the same record.
+    EXPECT_EQ(copy.Vertex(1)->valency, 7);
     expectConsistent(copy);
 
     copy.Vertex(0)->v.x = 99;

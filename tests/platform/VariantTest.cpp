@@ -98,10 +98,12 @@ TEST(VariantTest, ConversionTable)
         CVariant out;
         const HRESULT hr = VariantChangeType(&out, &c.from, c.to);
         EXPECT_EQ(hr, c.hr);
-        if (hr == S_OK && c.hr == S_OK)
+        if (hr == S_OK && c.hr == S_OK) {
             EXPECT_TRUE(out == c.expected) << show(out) << " instead of " << show(c.expected);
-        if (FAILED(hr))
+        }
+        if (FAILED(hr)) {
             EXPECT_EQ(out.vt, VT_EMPTY);  // the destination is left alone
+        }
     }
 }
 
@@ -186,7 +188,7 @@ TEST(VariantTest, StringsAreCountedAndCopiedWhole)
     CString back;
     EXPECT_EQ(variantTo(copy, back), S_OK);
     EXPECT_EQ(back, withNul);
-    EXPECT_FALSE(CVariant("a") == CVariant("a\0b"));
+    EXPECT_FALSE(CVariant("a") == v);  // the bytes after the NUL count
 
     CVariant moved(std::move(copy));
     EXPECT_EQ(copy.vt, VT_EMPTY);
