@@ -1,54 +1,313 @@
-// CDraw: construction, destruction and the figure list.
+// CDraw: construction, the new document, destruction, the one path by which figures
+// enter the list, deleting the selection, the style setters of the selection and the
+// removal of a figure together with every reference the drawing keeps to it.
 #include "document/Draw.h"
 
+#include "annotation/DimA.h"
+#include "annotation/TextZar.h"
+#include "curves/Bezier.h"
+#include "document/Memento.h"
+
 #include <algorithm>
+#include <exception>
+
+bool CDraw::snap = false;
+
+namespace {
+
+const char* const kImageName = "CImage";
+const char* const kTextName = "CTextZar";
+const char* const kGroupName = "CLibS";
+
+// Removes f from the clip-shape list of g and, for a group, of its children.
+void dropClipShape(CFigure* g, const CFigure* f)
+{
+    if (!g)
+        return;
+    std::erase(g->clipshape, f);
+    if (g->getName() != kGroupName)
+        return;
+    if (auto* group = dynamic_cast<CLibS*>(g)) {
+        for (CFigure* child : group->elem)
+            dropClipShape(child, f);
+    }
+}
+
+template <typename T>
+void deleteAll(std::vector<T*>& v)
+{
+    for (T*& p : v) {
+        delete p;
+        p = nullptr;
+    }
+    v.clear();
+}
+
+template <typename T>
+void emptyStack(std::stack<T>& s)
+{
+    s = std::stack<T>();
+}
+
+}  // namespace
 
 CDraw::CDraw()
 {
-    initVect();
-    VinitVect();
+    resetState();
+    resetViewAndLayers();
+    pBezier = new CBezier();
 }
 
 CDraw::~CDraw()
 {
-    for (CFigure*& f : fig) {
-        delete f;
-        f = nullptr;
-    }
+    deleteAll(fig);
+    fit = 0;
+    deleteAll(vmemento);
+    deleteAll(rmemento);
+    deleteAll(vcmemento);
+    deleteAll(rcmemento);
+    emptyStack(undoList);
+    emptyStack(redoList);
+    deleteAll(cpy);
+    delete pBezier;
+    delete textcad;
+    delete IA;
+    // image stays null: nothing builds the raster-image prototype yet.
 }
 
-void CDraw::create(CFigure* f)
+void CDraw::resetState()
 {
-    if (!f)
+    version = 0;
+    count = 0;
+    fit = 0;
+    sfit = 0;
+    sefit = 0;
+    m = 0;
+    ms = 0;
+    nbc = 0;
+    ita = 0;
+    v0 = CVector(0, 0, 1, 1);
+    v_current = v0;
+    positions[1] = v0;
+    mouseon = bck = cdel = B = Bminus = selected = menuselect = endDraw = change = valid = false;
+    candraw = true;
+    rzoom = 0.5;
+    Dim = nullptr;
+    DimL = nullptr;
+    snap_fig = nullptr;
+}
+
+void CDraw::resetViewAndLayers()
+{
+    initVect();
+    VinitVect();
+    cam.initCam();
+    veclayer.clear();
+    currlayer.name = "Normal";
+    currlayer.on = true;
+    currlayer.lock = false;
+    currlayer.clear = false;
+    veclayer.push_back(currlayer);
+}
+
+void CDraw::Init()
+{
+    for (CFigure*& f : fig) {
+        try {
+            delete f;
+        } catch (...) {
+            // A figure that fails while being destroyed must not stop the clean-up.
+        }
+        f = nullptr;
+    }
+    fig.clear();
+    fit = 0;
+    vs.clear();
+    sfig.clear();
+    blocks.clear();
+    // Nothing may keep pointing at the figures just deleted: the working pointers,
+    // the two-click object (which holds its picked figures), the pick lists and the
+    // clip shapes of the clipboard copies, which survive a new document.
+    curr_fig = nullptr;
+    delete IA;
+    IA = nullptr;
+    m_breakPoints.clear();
+    m_pointPicks.clear();
+    m_edgePicks.clear();
+    for (CFigure* c : cpy)
+        dropAllClipShapes(c);
+
+    delete pBezier;
+    pBezier = nullptr;
+    deleteAll(rmemento);
+    emptyStack(redoList);
+    deleteAll(vmemento);
+    emptyStack(undostack);
+    emptyStack(redostack);
+    emptyStack(undoList);
+
+    resetState();
+    resetViewAndLayers();
+    pBezier = new CBezier();
+}
+
+void CDraw::create(CFigure* f, int i)
+{
+    if (!f || i != -1)
+        return;
+    // A figure already in the list would be owned twice.
+    if (std::find(fig.begin(), fig.end(), f) != fig.end())
         return;
     CString h;
     h.Format("%d", count);
     std::string handle = h.toStdString();
     f->setHandle(handle);
+    FLAYER layer = currlayer;
+    f->setLayer(layer);
     vhan.push_back(h);
+    ++sfit;
     ++count;
     fig.push_back(f);
     fit = int(fig.size());
-    forundo(f, "create");
+    candraw = true;
+    forundo(fit - 1, "create");
 }
 
-void CDraw::forundo(CFigure* f, const CString& action)
+void CDraw::deleteObject(CDC*)
 {
-    if (!f)
-        return;
-    undoList.push_back(action);
-    vmemento.emplace_back(f->generateCopy());
+    const std::vector<CFigure*> selection = vs;
+    for (CFigure* f : selection)
+        removeFigure(f);
+    vs.clear();
+    candraw = true;
 }
 
-void CDraw::removeFigure(CFigure* f)
+bool CDraw::removeFigure(CFigure* f)
+{
+    // A figure that left the list (or was listed twice in the selection) is gone:
+    // neither recorded nor touched again.
+    if (std::find(fig.begin(), fig.end(), f) == fig.end())
+        return false;
+    vmemento.push_back(new CMemento(f));
+    undoList.push("delete");
+    vhan.push_back(CString(f->gethandle().c_str()));
+    ++sfit;
+    return eraseFigure(f);
+}
+
+bool CDraw::eraseFigure(CFigure* f)
 {
     auto it = std::find(fig.begin(), fig.end(), f);
     if (it == fig.end())
-        return;
-    forundo(f, "delete");
-    vhan.push_back(CString(f->gethandle().c_str()));
-    std::erase(vs, f);
+        return false;
     fig.erase(it);
     fit = int(fig.size());
+    forgetFigure(f);
     delete f;
+    candraw = true;
+    return true;
+}
+
+void CDraw::forgetFigure(const CFigure* f)
+{
+    if (!vs.empty() && vs[0] == f)
+        m_breakPoints.clear();
+    std::erase(vs, f);
+    std::erase(sfig, f);
+    if (curr_fig == f)
+        curr_fig = nullptr;
+    if (snap_fig == f)
+        snap_fig = nullptr;
+    auto names = [f](const std::pair<CFigure*, int>& p) { return p.first == f; };
+    std::erase_if(m_pointPicks, names);
+    std::erase_if(m_edgePicks, names);
+    for (CFigure* g : fig)
+        dropClipShape(g, f);
+    for (CFigure* c : cpy)
+        dropClipShape(c, f);
+    for (auto* list : {&vmemento, &rmemento}) {
+        for (CMemento* mem : *list)
+            if (mem)
+                dropClipShape(mem->getCopy(), f);
+    }
+}
+
+void CDraw::dropAllClipShapes(CFigure* g)
+{
+    if (!g)
+        return;
+    g->clipshape.clear();
+    if (g->getName() != kGroupName)
+        return;
+    if (auto* group = dynamic_cast<CLibS*>(g)) {
+        for (CFigure* child : group->elem)
+            dropAllClipShapes(child);
+    }
+}
+
+void CDraw::forundo(int i, std::string t)
+{
+    if (i < 0 || i >= int(fig.size()) || !fig[i])
+        return;
+    if (fig[i]->getName() == kImageName)
+        return;
+    vmemento.push_back(new CMemento(fig[i]));
+    undoList.push(CString(t.c_str()));
+}
+
+void CDraw::forundo(CFigure* f, std::string t)
+{
+    if (!f)
+        return;
+    for (int i = 0; i < int(fig.size()); ++i)
+        if (fig[i] == f)
+            forundo(i, t);
+}
+
+void CDraw::setLcolor(CDC* hdc, uint32_t color, uint32_t bcolor)
+{
+    for (CFigure* f : vs) {
+        candraw = true;
+        if (f->getName() != kTextName) {
+            f->setLcolor(hdc, color, bcolor);
+            continue;
+        }
+        // A text figure colours its edited text, and only while it is being edited.
+        auto* text = dynamic_cast<CTextZar*>(f);
+        if (text && text->WndVisible()) {
+            f->setLcolor(hdc, color, bcolor);
+            break;
+        }
+    }
+}
+
+void CDraw::setlinestyle(uint32_t lst)
+{
+    for (CFigure* f : fig)
+        if (f->transselectedstate())
+            f->setlistyle(lst);
+}
+
+void CDraw::setlinewidth(double sl)
+{
+    for (CFigure* f : fig)
+        if (f->transselectedstate())
+            f->setliwidth(sl);
+}
+
+void CDraw::setChamfparam(double ld)
+{
+    CDimA::setChamfParam(ld);
+}
+
+void CDraw::setFiltparam(double lk)
+{
+    CDimA::setFiltParam(lk);
+}
+
+void CDraw::SendNotify(CString message, void** data)
+{
+    // The camera and light answers belong to the camera commands; until they are
+    // built, the drawing ignores the messages like any observer.
+    CObserver::SendNotify(message, data);
 }

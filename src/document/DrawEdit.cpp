@@ -148,7 +148,7 @@ void CDraw::clip(CVector v)
         for (CFigure* s : vs)
             f->Clip0(s);
     }
-    requestRedraw();
+    candraw = true;
 }
 
 void CDraw::Offset(float u)
@@ -156,7 +156,7 @@ void CDraw::Offset(float u)
     const std::vector<CFigure*> selected = vs;
     for (CFigure* s : selected)
         create(s->Offset(u));
-    requestRedraw();
+    candraw = true;
 }
 
 bool CDraw::pointconstraint(CVector point)

@@ -44,7 +44,9 @@ public:
 
     // An object every client may use, at kObjectPath + "/" + name (letters,
     // digits and '_'). The server keeps a reference until unexportObject or
-    // stop. Returns the path, or empty when the name is unusable or taken.
+    // stop, so an object embedded in another (the document's) must be
+    // unexported before its owner goes. Returns the path, or empty when the
+    // name is unusable or taken.
     CString exportObject(const char* name, IDispatch* object);
     void unexportObject(const char* name);
     // How many object paths exist (named and handed-out ones).
