@@ -35,7 +35,7 @@ public:
     using CLibS::create;
     // Rubber band while not built: the dimension line's own band.
     bool draw(bool fPrevLine, CDC* hdc, CVector point) override;
-    // Draws the children.
+    // Draws the group.
     void draw(CDC* hdc) override;
     // Builds the dimension from what it was given (state becomes true); a call while
     // built only clears state. Answers true when it was built.
@@ -64,8 +64,6 @@ public:
     bool state = false;            // built and being placed
 
 protected:
-    // Appends a copy of f to the children (the group owns it).
+    // Appends a copy of f to the children (the group owns the copy).
     void addChild(CFigure& f);
-    // Draws every child.
-    void drawChildren(CDC* hdc);
 };

@@ -31,14 +31,16 @@ public:
     void addSLChamf(std::vector<CVector> test, CFigure* f);
     // The chamfer between the two picked lines: a new line whose two mesh vertices are
     // the chamfer's ends, at distance la from the lines' crossing on the picked sides;
-    // null when fewer than two lines were picked, the lines are parallel or la <= 0.
-    // The caller owns it.
+    // null when fewer than two lines were picked or the lines are parallel. The two
+    // lines are not trimmed yet. The caller owns it.
     CFigure* getChargeChamf();
     // Makes c the fillet arc of radius ra between the two picked lines, on the picked
     // sides; false (c unchanged) when there is no fillet (parallel lines, ra <= 0).
+    // The two lines are not trimmed yet.
     bool getChargeFilt(CCercle* c);
-    // Fills l with the line joining the centres of the two picked circles; false when
-    // two circles were not picked.
+    // Fills l (through its click protocol) with the segment from the first circle's
+    // centre, parallel to the circles' external tangent, as long as that tangent:
+    // false when two circles were not picked or one lies inside the other.
     bool getCharge2CLine(CLine* l);
 
     CLine pl1, pl2;                // not used
@@ -53,4 +55,8 @@ public:
     std::vector<CVector> lineselch;   // pick records of the tool's two figures
     CFigure* vecfig[2] = {nullptr, nullptr};  // the tool's two figures; not owned
     int32_t it = 0;                // index of the next tool pick
+
+private:
+    // Number of entries of lineselch that came with the first pick.
+    std::size_t m_firstPick = 0;
 };

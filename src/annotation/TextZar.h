@@ -30,7 +30,8 @@ public:
     void setMove(bool b, CVector point);         // rec's move
     using CLine::setMove;
     bool draw(bool fPrevLine, CDC* hdc, CVector point) override;  // rec's rubber band
-    // Draws the frame outline (the glyphs are painted once the layout joins).
+    // Paints the text as one run at the frame's first corner (the glyph layout,
+    // turned with the frame, joins later).
     void draw(CDC* hdc) override;
     void create(CVector pos) override;          // second corner (rec's release)
     using CLine::create;

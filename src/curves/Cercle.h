@@ -69,8 +69,8 @@ public:
 
     // ---- accessors ----------------------------------------------------------------------------
     void setRadius(CVector radius) { r = radius; }
+    // The centre Ct (hides the figure's box centre).
     CVector getCenter() const { return Ct; }
-    using CFigure::getCenter;
     // Distance from the centre to the first point of ContP; 0 without a shape.
     float getRadius() const;
     // Swept angle of an arc (radians).
@@ -90,9 +90,12 @@ public:
     int32_t handle = 0;      // spare (hides CFigure::handle as the circle's own)
 
 protected:
-    // Makes the figure the arc of centre c, start direction u (unit), in-plane normal
-    // direction v (unit), radius rad and signed sweep from 0: ContP = the samples.
-    void buildArc(CVector c, CVector u, CVector v, double rad, double sweep);
+    // Makes the figure the elliptic arc c + ru cos(a) u + rv sin(a) v, a from 0 to the
+    // signed sweep (u, v unit and at right angles): ContP = the cubic chain with one
+    // segment per started quarter, then the mesh is rebuilt.
+    void buildArc(CVector c, CVector u, CVector v, double ru, double rv, double sweep);
+    // Full circle of centre c whose start direction points to p; false when p is c.
+    bool circleTowards(CVector c, CVector p);
     // The circle through three points in their plane; false when they are collinear.
     static bool circumcircle(CVector a, CVector b, CVector c, CVector& centre, CVector& u, CVector& v,
                              double& rad);

@@ -112,15 +112,8 @@ void CDraw::resetViewAndLayers()
 
 void CDraw::Init()
 {
-    for (CFigure*& f : fig) {
-        try {
-            delete f;
-        } catch (...) {
-            // A figure that fails while being destroyed must not stop the clean-up.
-        }
-        f = nullptr;
-    }
-    fig.clear();
+    // Figure destructors do not throw, so every figure is released.
+    deleteAll(fig);
     fit = 0;
     vs.clear();
     sfig.clear();

@@ -11,11 +11,21 @@
 
 #include <gtest/gtest.h>
 
+#include <stack>
 #include <stdexcept>
 
 namespace {
 
 CVector P(double x, double y) { return CVector(x, y, 0, 1); }
+
+// The undo action names, oldest first.
+std::vector<CString> names(std::stack<CString> s)
+{
+    std::vector<CString> out;
+    for (; !s.empty(); s.pop())
+        out.insert(out.begin(), s.top());
+    return out;
+}
 
 // Nodes at pts, each joined to the next.
 void chain(CFigure& f, const std::vector<CVector>& pts)
@@ -104,8 +114,7 @@ TEST_F(DrawEditTest, CreateHandsOutHandlesAndRecordsUndo)
     EXPECT_EQ(a->gethandle(), "0");
     EXPECT_EQ(b->gethandle(), "1");
     EXPECT_EQ(draw.fit, 2);
-    ASSERT_EQ(draw.undoList.size(), 2u);
-    EXPECT_EQ(draw.undoList[1], "create");
+    EXPECT_EQ(names(draw.undoList), (std::vector<CString>{"create", "create"}));
 }
 
 TEST_F(DrawEditTest, NodeCommandsNeedExactlyOneSelectedNonTextFigure)
@@ -148,9 +157,7 @@ TEST_F(DrawEditTest, BreakcurveReplacesTheFigureByItsPiecesOnTheSecondClick)
     EXPECT_NEAR(draw.fig[0]->mesh.Vector(1).x, 30, 1e-6);
     EXPECT_NEAR(draw.fig[1]->mesh.Vector(0).x, 70, 1e-6);
     EXPECT_EQ(draw.fig[1]->gethandle(), "2");
-    // create, delete, create, create
-    ASSERT_EQ(draw.undoList.size(), 4u);
-    EXPECT_EQ(draw.undoList[1], "delete");
+    EXPECT_EQ(names(draw.undoList), (std::vector<CString>{"create", "delete", "create", "create"}));
 }
 
 TEST_F(DrawEditTest, BreakcurveOfAFigureWithoutPiecesKeepsIt)
@@ -238,13 +245,15 @@ TEST_F(DrawEditTest, ExtendClipAndOffsetReachTheRightFigures)
     draw.extend(P(5, 0));
     EXPECT_NEAR(line->mesh.Vector(1).x, 20, 1e-6);
 
+    draw.candraw = false;
     draw.clip(P(5, 0));
     ASSERT_EQ(line->clipshape.size(), 1u);
     EXPECT_EQ(line->clipshape[0], wall);
     EXPECT_TRUE(wall->clipshape.empty());
-    EXPECT_EQ(draw.redrawRequests, 1);
+    EXPECT_TRUE(draw.candraw);
 
     // The offset copy of the selected wall, 2 units to its left (towards -x).
+    draw.candraw = false;
     draw.Offset(2);
     ASSERT_EQ(draw.fig.size(), 3u);
     EXPECT_EQ(draw.fit, 3);
@@ -253,7 +262,7 @@ TEST_F(DrawEditTest, ExtendClipAndOffsetReachTheRightFigures)
     EXPECT_NEAR(copy->mesh.Vector(1).x, 18, 1e-5);
     EXPECT_NEAR(wall->mesh.Vector(0).x, 20, 1e-6);
     EXPECT_EQ(copy->gethandle(), "2");
-    EXPECT_EQ(draw.redrawRequests, 2);
+    EXPECT_TRUE(draw.candraw);
 }
 
 TEST_F(DrawEditTest, PointConstraintJoinsTheNodesOfTwoClicks)

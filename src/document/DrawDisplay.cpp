@@ -1,0 +1,132 @@
+// CDraw: painting the drawing. The full regeneration whitens the client area, lets
+// the snap engine draw its grid, draws the axis cross and then the figures layer by
+// layer; it runs only while a redraw is needed (candraw), which every change sets.
+#include "document/Draw.h"
+
+#include "platform/DC.h"
+#include "platform/Gdi.h"
+#include "platform/Message.h"
+#include "platform/Tick.h"
+
+#include <exception>
+#include <set>
+#include <string>
+
+namespace {
+
+// Axis cross: 100 drawing units along each world axis from the camera origin.
+constexpr double kAxisLength = 100.0;
+
+void drawAxis(CDC* hdc, CVector origin, CVector direction, const char* label)
+{
+    const CPoint from = origin;
+    const CPoint to = origin + direction;
+    hdc->MoveTo(from.x, from.y);
+    hdc->LineTo(to.x, to.y);
+    hdc->TextOut(to.x, to.y, CString(label));
+}
+
+}  // namespace
+
+CRect CDraw::grid(CDC* rhdc, CDC* hdc, CSize cp)
+{
+    if (!candraw || !hdc)
+        return CRect(0, 0, 0, 0);
+
+    // Background: white inside, a dark 2-pixel frame on the client area's border.
+    CGdiObject* oldBrush = hdc->SelectStockObject(WHITE_BRUSH);
+    CPen pen(PS_SOLID, 2, RGB(12, 12, 0));
+    CPen* oldPen = hdc->SelectObject(&pen);
+    hdc->Rectangle(0, 0, cp.cx, cp.cy);
+    if (oldBrush)
+        hdc->SelectObject(oldBrush);
+
+    snappy.displaygrid(hdc, this);
+
+    // The grid may have left its own pen selected: the axes use the frame's pen.
+    hdc->SelectObject(&pen);
+    CVector origin = CVector::getcamor();
+    drawAxis(hdc, origin, CVector(kAxisLength, 0, 0, 0), "X");
+    drawAxis(hdc, origin, CVector(0, kAxisLength, 0, 0), "Y");
+    drawAxis(hdc, origin, CVector(0, 0, kAxisLength, 0), "Z");
+    // The pen dies with this call: the device context must not keep it.
+    hdc->SelectObject(oldPen);
+
+    display(rhdc, hdc);
+
+    const CPoint topLeft = CVector::getscrtop();
+    const CPoint bottomRight = CVector::getscrb();
+    return CRect(topLeft, bottomRight);
+}
+
+void CDraw::display(CDC* rhdc, CDC* hdc)
+{
+    try {
+        pLine.setRDC(rhdc);
+        box.empty();
+
+        // The screen rectangle in world coordinates, from its first and last pixel.
+        const CVector first = CVector::sgetscrb();
+        const CVector last = CVector::sgetscrtop();
+        const CVector a{CPoint(int(first.x), int(first.y))};
+        const CVector b{CPoint(int(last.x), int(last.y))};
+        CRectangle screen(a, b);
+        sc_box = screen.getbox(nullptr);
+
+        const DWORD start = GetTickCount();
+        int drawn = 0;
+        const auto drawIfOnScreen = [&](CFigure* f) {
+            const CAABB fbox = f->getbox(nullptr);
+            if (!sc_box.intersectAABB2(fbox, nullptr))
+                return;
+            f->draw(hdc);
+            box.add(fbox);
+            ++drawn;
+        };
+
+        // Layers are matched by name and the first layer of a name decides: a later
+        // layer with the same name neither draws its figures a second time nor shows
+        // what the first one hides.
+        std::set<std::string> seen;
+        for (const FLAYER& layer : veclayer) {
+            if (!seen.insert(layer.name.toStdString()).second)
+                continue;
+            if (layer.clear)
+                continue;
+            for (CFigure* f : fig)
+                if (f && f->getLayer().name == layer.name)
+                    drawIfOnScreen(f);
+        }
+        // A figure whose layer no longer exists (its layer was renamed away in a file,
+        // or it came back by undo after its layer was removed) would otherwise be
+        // invisible and out of reach: it is drawn over the layers.
+        for (CFigure* f : fig)
+            if (f && seen.count(f->getLayer().name.toStdString()) == 0)
+                drawIfOnScreen(f);
+
+        TRACE("time spend to Display:%d for %d number of elements\n", int(GetTickCount() - start), drawn);
+    } catch (...) {
+        AfxMessageBox("Display Error", MB_OK);
+    }
+    candraw = false;
+}
+
+void CDraw::grid(CDC*, CAABB)
+{
+    // The whole picture is regenerated at the next paint; the box does not narrow it.
+    candraw = true;
+}
+
+void CDraw::cleardraw(CDC* hdc)
+{
+    CAABB selection;
+    for (CFigure* f : vs)
+        if (f)
+            selection.add(f->getbox(nullptr));
+    if (!prevsbox.isEmpty())
+        grid(hdc, prevsbox);
+    grid(hdc, selection);
+    prevsbox = selection;
+}
+
+void CDraw::displayselect(CDC*) {}
