@@ -440,3 +440,9 @@ bool CBezier::draw(bool fPrevLine, CDC* hdc, CVector)
     fPrevB = true;
     return true;
 }
+
+void CBezier::setFFDon()
+{
+    // The lattice (FFDbox) joins with the surfaces; until then ffd is never set and
+    // a curve has no lattice to apply again.
+}

@@ -83,8 +83,20 @@ public:
     using CFigure::surface;
     // Closes the top and/or bottom of a surface: not built yet, nothing changes.
     void cap(bool vctop, bool vcbot);
+    // A box of edge length size centred on p, along the world axes (the box tool's
+    // press passes 100); the wire frame of its twelve edges until surfaces join.
+    void cube(CVector p, float size);
+    // A sphere of diameter size centred on p: three great circles for now.
+    void sphere(CVector p, float size);
+    // The plane over the outline of the rectangle (or line) f: the closed curve
+    // through its corners.
+    void plane(CFigure* f);
     // Joins the curves fg into one degree-1 curve through their end points.
     void buildspline(std::vector<CBezier*>* fg);
+    // Re-applies the deformation lattice (when ffd is on) and clears the lattice's
+    // point selection; the selection's node mode calls it. No lattice is built yet,
+    // so there is nothing to re-apply and the figure stays as it is.
+    void setFFDon();
 
     // Extrusion distance read by the "extrus" surface.
     static float EXTRUSC;

@@ -62,12 +62,10 @@ CDraw::~CDraw()
 {
     deleteAll(fig);
     fit = 0;
-    deleteAll(vmemento);
-    deleteAll(rmemento);
-    deleteAll(vcmemento);
-    deleteAll(rcmemento);
-    emptyStack(undoList);
-    emptyStack(redoList);
+    undoList.clear();
+    redoList.clear();
+    undocList.clear();
+    redocList.clear();
     deleteAll(cpy);
     delete pBezier;
     delete textcad;
@@ -122,6 +120,7 @@ void CDraw::Init()
     // the two-click object (which holds its picked figures), the pick lists and the
     // clip shapes of the clipboard copies, which survive a new document.
     curr_fig = nullptr;
+    std::fill(std::begin(m_building), std::end(m_building), nullptr);
     delete IA;
     IA = nullptr;
     m_breakPoints.clear();
@@ -132,12 +131,10 @@ void CDraw::Init()
 
     delete pBezier;
     pBezier = nullptr;
-    deleteAll(rmemento);
-    emptyStack(redoList);
-    deleteAll(vmemento);
+    redoList.clear();
+    undoList.clear();
     emptyStack(undostack);
     emptyStack(redostack);
-    emptyStack(undoList);
 
     resetState();
     resetViewAndLayers();
@@ -181,8 +178,7 @@ bool CDraw::removeFigure(CFigure* f)
     // neither recorded nor touched again.
     if (std::find(fig.begin(), fig.end(), f) == fig.end())
         return false;
-    vmemento.push_back(new CMemento(f));
-    undoList.push("delete");
+    undoList.push("delete", new CMemento(f));
     vhan.push_back(CString(f->gethandle().c_str()));
     ++sfit;
     return eraseFigure(f);
@@ -209,6 +205,7 @@ void CDraw::forgetFigure(const CFigure* f)
     std::erase(sfig, f);
     if (curr_fig == f)
         curr_fig = nullptr;
+    std::replace(std::begin(m_building), std::end(m_building), const_cast<CFigure*>(f), static_cast<CFigure*>(nullptr));
     if (snap_fig == f)
         snap_fig = nullptr;
     auto names = [f](const std::pair<CFigure*, int>& p) { return p.first == f; };
@@ -218,10 +215,18 @@ void CDraw::forgetFigure(const CFigure* f)
         dropClipShape(g, f);
     for (CFigure* c : cpy)
         dropClipShape(c, f);
-    for (auto* list : {&vmemento, &rmemento}) {
-        for (CMemento* mem : *list)
-            if (mem)
-                dropClipShape(mem->getCopy(), f);
+    // Recorded states of f lose their pointer to it (a figure brought back by undo
+    // takes its place through the key they share); recorded states of others lose
+    // it as a clip shape.
+    const uint64_t key = CMemento::newGoneKey();
+    for (const CHistory* h : {&undoList, &redoList}) {
+        for (const CUndoRecord& r : h->records()) {
+            if (!r.memento)
+                continue;
+            dropClipShape(r.memento->getCopy(), f);
+            if (r.memento->getF() == f)
+                r.memento->markGone(key);
+        }
     }
 }
 
@@ -236,25 +241,6 @@ void CDraw::dropAllClipShapes(CFigure* g)
         for (CFigure* child : group->elem)
             dropAllClipShapes(child);
     }
-}
-
-void CDraw::forundo(int i, std::string t)
-{
-    if (i < 0 || i >= int(fig.size()) || !fig[i])
-        return;
-    if (fig[i]->getName() == kImageName)
-        return;
-    vmemento.push_back(new CMemento(fig[i]));
-    undoList.push(CString(t.c_str()));
-}
-
-void CDraw::forundo(CFigure* f, std::string t)
-{
-    if (!f)
-        return;
-    for (int i = 0; i < int(fig.size()); ++i)
-        if (fig[i] == f)
-            forundo(i, t);
 }
 
 void CDraw::setLcolor(CDC* hdc, uint32_t color, uint32_t bcolor)

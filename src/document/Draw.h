@@ -3,11 +3,14 @@
 // styles, one prototype figure per drawing tool, the camera, the snap engine and the
 // undo histories. Its operations are split by concern over Draw*.cpp: Draw.cpp the
 // object itself, DrawEdit.cpp the node and curve edits, DrawDisplay.cpp painting,
-// DrawLayers.cpp the layers, DrawPage.cpp the page grid.
+// DrawLayers.cpp the layers, DrawPage.cpp the page grid, DrawStore.cpp the drawing file, DrawUndo.cpp undo
+// and redo, DrawSelect.cpp the selection, DrawSnap.cpp the snap switch and queries,
+// DrawClipboard.cpp the clipboard, groups and drawing order.
 #pragma once
 
 #include "curves/Cercle.h"
 #include "document/CAM.h"
+#include "document/Memento.h"
 #include "document/Snap.h"
 #include "figure/Figure.h"
 #include "figure/Mouse.h"
@@ -25,6 +28,7 @@
 #include "platform/Types.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <stack>
 #include <string>
 #include <utility>
@@ -35,13 +39,23 @@ class CDC;
 class CDim;
 class CDimA;
 class CDimL;
+class CFile;
 class CImage;
 class CLibdialog;
 class CListCtrl;
 class CMemento;
+class CProperty;
 class CTextZar;
 class CTreeCtrl;
 class CWnd;
+class CZarView;
+
+// One entry of the drawing file's index as the store builds it: the absolute offset
+// of the figure's FIGTYPE value and the figure's information name.
+struct INDEX {
+    uint32_t pos = 0;
+    CString name;
+};
 
 class CDraw : public CTVector, public CSubject, public CObserver {
 public:
@@ -86,6 +100,79 @@ public:
     void forundo(int i, std::string t);
     // The same for every index of fig that holds f.
     void forundo(CFigure* f, std::string t);
+    // Records "Memento" for every selected figure (not images); nothing in an empty
+    // drawing. The view calls it after every press. The arguments are not used.
+    void forundo(CWnd* wnd, CDC* hdc);
+    // Records t with a memento of i (the camera) in the camera history.
+    void forundoc(CFigure* i, std::string t);
+
+    // ---- undo and redo, DrawUndo.cpp ------------------------------------------------------
+    // Undoes the newest figure record and empties the selection; with rdo the reverse
+    // goes on the redo history. "delete" brings the figure back at the end of the
+    // list, "Memento" restores the recorded state, a creation ("create", "create
+    // line", ...) removes the figure it recorded (a bare "create": the last figure),
+    // "create update ..." takes the figure back to its state before the extension.
+    // A record whose figure has left the drawing meanwhile changes nothing. cmd is
+    // left as it is.
+    void undo(std::string& cmd, bool rdo);
+    // Redoes the newest redo record and empties the selection. No argument is used.
+    void redo(CDC* hdc, std::string& cmd);
+    // Restores the camera from the newest camera record; with rdo its present state
+    // goes on the camera redo history.
+    void undoc(bool rdo);
+    // The newest camera redo record, recording the present camera for undo first.
+    void redoc(CDC* hdc);
+
+    // ---- selection, DrawSelect.cpp ----------------------------------------------------------
+    // The press of the selection tools at point (world): spoint picks nodes
+    // (multiselect 1 Ctrl, 2 Shift extend the node selection), otherwise whole
+    // figures, which join vs in pick order. A press that hits nothing empties the
+    // selection. Steps the state machines of the figures near the point, reports
+    // "selectinfo" and answers whether anything was hit.
+    bool select(bool spoint, int multiselect, CVector point, CDC* hdc);
+    // The centre (world) of the first figure under pos (work plane), or pos itself.
+    CVector getobject(CDC* hdc, CVector pos);
+    // The selected figures switch to node selection (texts and groups excepted).
+    void setVmode(CDC* hdc);
+    // The selected figures switch to whole-figure selection; a curve or circle still
+    // being drawn is ended, and a text being edited closes its editor.
+    void setBmode(CDC* hdc);
+    // Steps the rotation state of every figure in a selected state once.
+    void SelectRotState(bool value);
+    // Sends "selectinfo" to the observers: seven pointers to the length, the angle in
+    // degrees, the area (floats), the name (CString) and x, y, z (floats) of the
+    // first selected figure at point; nothing when nothing is selected.
+    void getBinfo(CVector point);
+    // The information record of the first selected figure; a default one without.
+    FINFO getobif();
+    // Writes the first selected figure's information record: empty strings and a cost
+    // of 0.0 leave those fields at their defaults.
+    void setobjinfo(CString aut, CString desc, CString name, double cost);
+    // Double click: opens the first pickable figure under point (world) for editing.
+    void editobj(CVector point);
+    // Passes hdc to the editing entry of every figure in a selected state.
+    void editobj(CDC* hdc);
+    // No effect.
+    void setText(CString text);
+
+    // ---- native drawing file (.tkd), DrawStore.cpp ---------------------------------------
+    // The frame: header (version, figure count), index, camera record, each figure as
+    // its FIGTYPE and record, the current layer, the layer list. version (0, 1 or 2)
+    // is the version written; the figure records follow it. The whole file is built
+    // in memory and written at the file's position only when every record could be
+    // written; a figure the file cannot store, or any failure, throws CFileException.
+    // hdc goes to the raster images' save operation only.
+    void save(CDC* hdc, CFile& file);
+    // Saves to path through a temporary file beside it that replaces path only once
+    // it is complete: a failed save leaves the previous file as it was.
+    void save(CDC* hdc, const CString& path);
+    // Replaces the drawing by the file's (figures, version, camera, layers). The file
+    // is read and checked completely first; a damaged, foreign or cut-off file throws
+    // CFileException and leaves the drawing as it was.
+    void open(CDC* hdc, CFile& file);
+    // Appends the file's figures with new handles; layers of the file that the drawing
+    // lacks are added to the layer list. The camera stays. Failure as for open.
+    void import(CDC* hdc, CFile& file);
 
     // ---- display and grid ----------------------------------------------------------------
     // Regenerates the whole picture while a redraw is needed: background, grid, axes,
@@ -150,6 +237,133 @@ public:
     // Collects edge picks: mode -1 two edges equal, 0 one edge horizontal, 1 one edge
     // vertical, 2 two edges perpendicular.
     bool vectorconstraint(CVector point, int mode);
+
+    // ---- snapping ---------------------------------------------------------------------------
+    // The global switch CDraw::snap: presses and releases are snapped while it is on.
+    void setsnap(bool on);
+    // The engine's per-move pass on p; always false.
+    bool fsnap(CVector& p, CDC* dc);
+    // The engine's click pass on p; always true.
+    bool fsnapPoint(CVector& p, CDC* dc);
+    // Passes the spacings to the snap modes again; always true.
+    bool fsnapInit();
+    // Fills the settings pages (grid, object, polar tracking; not owned) from the engine.
+    void getsnap(std::vector<CProperty*> settings);
+    // Applies the settings pages to the engine and makes it query this drawing.
+    void setsnap(std::vector<CProperty*> settings, CDC* dc);
+    // "front", "left" or "top" restricts the work-plane axes to that plane; any other
+    // name lifts the restriction.
+    void setsnapplane(CString plane);
+    // Snap queries of the engine. v is the cursor point (world), moved onto the snap
+    // point on success; vl receives the direction of the figure's segment there. The
+    // first figure in list order that answers wins; a miss leaves v unchanged.
+    bool getSnapEndPoint(CVector& v, CVector& vl, CDC* dc);
+    bool getSnapMidPoint(CVector& v, CVector& vl, CDC* dc);
+    bool getSnapNearest(CVector& v, CVector& vl, CDC* dc);
+    bool getSnapCenter(CVector& v, CDC* dc);
+    // The nearest point over every figure, without the box filter.
+    bool getSnapExten(CVector& v, CDC* dc);
+    // The crossing of the reference lines of the first two figures under v.
+    bool getSnapInter(CVector& v, CDC* dc);
+    // No effect.
+    void getAppInt(CVector& v);
+    void getSnapTangent(CVector& v, CDC* dc);
+    // The parallel and perpendicular pulls of the first figure that answers.
+    bool getSnapPara(CVector vl, CVector& vs, CVector& v, CDC* dc);
+    bool getSnapPerp(CVector vl, CVector vs, CVector& v, CDC* dc);
+
+    // ---- clipboard, groups and z-order --------------------------------------------------
+    // Replaces the clipboard by copies of the selection, in selection order.
+    void copy();
+    // copy, then deleteObject.
+    void cut(CDC* hdc);
+    // Appends a copy of every clipboard figure centred on point (world); the clipboard
+    // keeps its figures.
+    void paste(CDC* hdc, CVector point);
+    bool getselect() const { return Bminus; }
+    // Two or more selected figures become one group figure (each recorded "delete",
+    // the group "create"); the selection ends empty.
+    void group(CDC* hdc);
+    // The first selected group gives way to its members (the group recorded "delete",
+    // each member "create"); the selection ends empty.
+    void ungroup(CDC* hdc);
+    // Moves the first selected figure of the list: "front", "back", "front1" (one
+    // forward), "back1" (one backward); any other text does nothing.
+    void pos(CString posit);
+    // No effect.
+    void copyf();
+    // Adds a copy of every selected figure to g.
+    void group(CLibS& g);
+
+    // ---- creation protocol -------------------------------------------------------------
+    // The view drives every tool in three phases keyed by the mode name ("Line",
+    // "Rectangle", "select", "Circle", "Text", "DimH", ...); points are world points.
+    // The press: snaps the point while snapping is on, makes it the pen position, and
+    // starts the mode's prototype (or builds a box or sphere at once, or picks for a
+    // dimension or a two-click tool). A mode no branch knows only moves the pen.
+    void Create(CDC* hdc, CString figure, CVector point);
+    // The world point under pixel p, snapped while snapping is on, as three floats.
+    void getPoint(CPoint p, float& u1, float& u2, float& u3, CDC* hdc);
+    // A move: updates the prototype and redraws its rubber band in NOT-XOR, erasing
+    // the band drawn last when fPrevLine is set. True when the mode was handled; false
+    // for an unknown mode and for the move that opens a selection window. The view
+    // hands the result back as fPrevLine at its next move.
+    bool add(CString figure, bool fPrevLine, CDC* hdc, CVector point);
+    // The release: commits the prototype into a new figure with a handle, the current
+    // layer and an undo record (or extends the polyline or curve it is building), ends
+    // a selection window by selecting the figures wholly inside it, or settles the
+    // selection after a plain click. Closes a selection window whatever the mode.
+    // option ("stricte", "free") is not used.
+    void finaladd(CDC* hdc, CString figure, CVector pos2, CString option);
+    // The release of the two-click tools: true once after a result, then false.
+    bool finDimA();
+    // No effect.
+    void alignbyLine(CDC* hdc, CVector point);
+    // Stores end in menuselect, which nothing reads.
+    void setEndPoly(bool end);
+
+    // ---- view services: camera steps, zoom, screen, page and printing (DrawView.cpp) ----
+    // The camera's Translate (a drag, or a key step when the points are equal); the
+    // mouse state's previous position becomes its post position. Always true.
+    bool translatecam(int sens, CVector prevpoint, CVector postpoint);
+    // The camera's zoom factor.
+    double getzoomrat();
+    // Camera record "Scale"; the camera origin onto f's box, else onto the selection's
+    // box when figures are selected; then the absolute zoom factor zr.
+    void setzoomrat(double zr, CFigure* f);
+    // Camera record "Init"; zoom 1 with the camera origin at the world origin.
+    void setinitzoom();
+    // Camera record "Extent"; fits the shown figures and the page; d receives the factor.
+    void setfitzoom(double& d);
+    // The camera origin onto the box of the first shown figure in a transform state.
+    void setCenter(CVector p);
+    // Screen size (pixels) of the global view with the view vectors set up again.
+    void setpixel(int w, int h);
+    // Screen size only; returns the screen terms in force before.
+    CSize setpixel0(int w, int h);
+    // Hands the view to the classes that reach it through a static pointer.
+    void setWnd(CZarView* view);
+    // The page frame of size (logical units) centred on the camera origin.
+    void setPage(CSize size);
+    // The page frame's first and third corner in pixels, not normalised.
+    CRect getPage();
+    // Camera record "Init", camera reset, print page from the device rectangle r, scale f.
+    void setPrintPage(CRect r, float f);
+    CRect getPrintPage();
+    void fitToPage(bool fit);
+    // The scale at which the shown figures fill the print page (1 without figures).
+    float getFitPrintRatio();
+    // The camera on the top-left corner of the shown figures at the print scale; the
+    // corner's pixel. Paired with endPrint, which gives the camera back.
+    CPoint PreparePrint();
+    void endPrint();
+    // Every shown figure, in list order, onto dc.
+    void drawforbmp(CDC* dc);
+    // Dimension units as the page-setup dialog numbers them (1-based list positions).
+    void getdimL(int& type, int& unit, int& precision);
+    void setdimL(int type, int unit, int precision);
+    void getdimA(int& type, int& precision);
+    void setdimA(int type, int precision);
 
     // ---- members, in declaration order ------------------------------------------------------
     bool mouseon = false;        // the crosshair marker is on screen
@@ -219,19 +433,21 @@ public:
     std::vector<CLibS*> blocks;    // blocks named by the DXF reader's block records
     std::vector<CLibS*> vblocks;   // blocks placeable by name
     std::vector<CFigure*> cpy;     // the internal clipboard: copies, owned
-    // Figure undo and redo: action names, and the mementos beside them; owned.
-    std::vector<CMemento*> vmemento;
-    std::vector<CMemento*> rmemento;
-    std::stack<CString> undoList;
-    std::stack<CString> redoList;
+    // Figure undo and redo: each record of a history is an action name with its own
+    // memento, if any (owned by the history); vmemento and rmemento list the mementos
+    // of the records, oldest first. Add records with push(name, memento).
+    CMementoList vmemento{undoList};
+    CMementoList rmemento{redoList};
+    CHistory undoList;
+    CHistory redoList;
     std::stack<std::pair<CString, CString>> undostack;
     std::stack<std::pair<CString, CString>> actionstack;
     std::stack<std::pair<CString, CString>> redostack;
-    // Camera undo and redo: mementos of cam and their action names; owned.
-    std::vector<CMemento*> vcmemento;
-    std::vector<CMemento*> rcmemento;
-    std::stack<CString> undocList;
-    std::stack<CString> redocList;
+    // Camera undo and redo, records as above: mementos of cam with their names.
+    CMementoList vcmemento{undocList};
+    CMementoList rcmemento{redocList};
+    CHistory undocList;
+    CHistory redocList;
     CVector positions[2];
     int ita = 0;
     CVector v0;                  // (0, 0, 1, 1): the starting pen position
@@ -259,6 +475,55 @@ private:
     // Takes f off the list with an undo entry "delete" (a memento of its state) and
     // its handle logged; false when f is not in the list.
     bool removeFigure(CFigure* f);
+
+    // ---- creation protocol helpers (DrawCreate.cpp, DrawCommit.cpp) -------------------
+    // The figures under construction: the ones the line, construction-line and curve
+    // prototypes committed last and extend while a polyline or curve goes on, and the
+    // dimension a press appended; null when none or when that figure left the list
+    // (forgetFigure clears them). Not owned.
+    enum Building { buildLine = 0, buildQLine = 1, buildCurve = 2, buildDim = 3 };
+    CFigure* m_building[4] = {nullptr, nullptr, nullptr, nullptr};
+    // The snap of a pressed or released point while snapping is on.
+    void snapClick(CVector& point, CDC* hdc);
+    // Registered append: the prototype takes the next handle and the current layer (and
+    // publishes its core point when publish is set), made copies it and goes at the
+    // end with the undo record action (none when action is null).
+    void commitCopy(CFigure& proto, CFigure* made, const char* action, bool publish = true);
+    // Appends f with handle h, logs the handle, records action (unless null), raises
+    // fit, sfit and count and sets Bminus.
+    void appendRegistered(CFigure* f, const CString& h, const char* action);
+    // The handle text the next registered figure receives.
+    CString nextHandle() const;
+    // The commits of the release, by family.
+    // startsNew is the prototype's commit query: a new figure, or the tracked one
+    // extended. Answers with the figure committed or extended.
+    CFigure* commitPolyline(CLine& proto, bool startsNew, Building which, CFigure* (*make)());
+    // Answers whether the curve goes on (the release then leaves endDraw set).
+    bool commitCurve(CDC* hdc, CVector pos2);
+    void commitCircle(CCercle& proto, CString type, CDC* hdc, bool sampleWithDc, const char* action);
+    void commitWindow(CDC* hdc, CVector pos2);
+    void settleSelection(CDC* hdc);
+    // Erases the selection band on screen and returns the window to its closed state.
+    void closeWindow(CDC* hdc, CVector pos2, bool bandShown);
+    // Dimension modes and the two-click tools in the three phases; true when the mode
+    // is one of theirs.
+    bool createDimension(CDC* hdc, const CString& mode, CVector point);
+    bool addDimension(const CString& mode, bool fPrevLine, CDC* hdc, CVector point, bool& handled);
+    bool finalDimension(CDC* hdc, const CString& mode, CVector pos2);
+    // The press part of a dimension's registered append, and its completion (the
+    // handle recorded at the press, the current layer, the core point published).
+    void appendDimension(CFigure* d);
+    void completeDimension(CFigure* d);
+    // The pick of a two-click tool: the first figure of the list, of one of the class
+    // names, whose picked segment at point is a usable hit; its index, or -1.
+    int pickFigure(CVector point, std::initializer_list<const char*> names, std::vector<CVector>& sv,
+                   int end = -1);
+    // The general dimensions' driving figures at point, after the dimension's own
+    // endpoint snap; answers the point as the snap left it.
+    CVector collectDrivers(CDim* d, CVector point, CDC* hdc);
+    bool twoClickTool(CDC* hdc, const CString& mode, CVector point);
+    // Handle text recorded for a dimension at its press, given at its completion.
+    CString m_dimHandle;
 
     // Points picked so far by breakcurve, and the pick lists of the constraints.
     std::vector<CVector> m_breakPoints;

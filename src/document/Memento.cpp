@@ -1,4 +1,5 @@
-// CMemento: a figure's recorded state, kept as a copy of the figure.
+// CMemento: a figure's recorded state, kept as a copy of the figure; CHistory: the
+// records of one undo or redo history.
 #include "document/Memento.h"
 
 #include "figure/Figure.h"
@@ -29,5 +30,76 @@ void CMemento::Restore()
 
 CFigure* CMemento::getM() const
 {
-    return cfig ? cfig->generateCopy() : nullptr;
+    if (!cfig)
+        return nullptr;
+    try {
+        return cfig->generateCopy();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+uint64_t CMemento::newGoneKey()
+{
+    // Window thread only, like the rest of the drawing.
+    static uint64_t next = 0;
+    return ++next;
+}
+
+CUndoRecord CHistory::take()
+{
+    CUndoRecord r = m_records.back();
+    m_records.pop_back();
+    return r;
+}
+
+void CHistory::pop()
+{
+    delete m_records.back().memento;
+    m_records.pop_back();
+}
+
+void CHistory::clear()
+{
+    for (CUndoRecord& r : m_records)
+        delete r.memento;
+    m_records.clear();
+}
+
+CHistory::operator std::stack<CString>() const
+{
+    std::stack<CString> s;
+    for (const CUndoRecord& r : m_records)
+        s.push(r.name);
+    return s;
+}
+
+std::size_t CMementoList::size() const
+{
+    std::size_t n = 0;
+    for (const CUndoRecord& r : m_h->records())
+        if (r.memento)
+            ++n;
+    return n;
+}
+
+CMemento* CMementoList::operator[](std::size_t i) const
+{
+    for (const CUndoRecord& r : m_h->records()) {
+        if (!r.memento)
+            continue;
+        if (i == 0)
+            return r.memento;
+        --i;
+    }
+    return nullptr;
+}
+
+CMemento* CMementoList::back() const
+{
+    const auto& v = m_h->records();
+    for (auto it = v.rbegin(); it != v.rend(); ++it)
+        if (it->memento)
+            return it->memento;
+    return nullptr;
 }

@@ -1,7 +1,15 @@
-// CMemento: one recorded state of a figure for undo and redo. It names the figure it
-// was made for (not owned) and owns a copy of that figure taken when it was made;
-// restoring copies the recorded state back into the named figure.
+// CMemento: one recorded state of a figure for undo and redo, and CHistory, the
+// undo or redo history of the drawing: a stack of records, each an action name with
+// at most one memento of its own, so that a record can never take another's state.
 #pragma once
+
+#include "platform/String.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <stack>
+#include <vector>
 
 class CFigure;
 
@@ -17,16 +25,140 @@ public:
     virtual ~CMemento();
 
     // The named figure takes back the recorded state (CFigure::copy from the copy).
+    // Nothing happens once the figure is gone (see markGone) or without a copy.
     void Restore();
     // A new copy of the recorded state, owned by the caller; null without a copy.
     CFigure* getM() const;
+    // The recorded figure; null once it has left the drawing.
     CFigure* getF() const { return fig; }
-    void setF(CFigure* l) { fig = l; }
+    // Points the memento at l (a figure that takes the recorded one's place).
+    void setF(CFigure* l)
+    {
+        fig = l;
+        gone = 0;
+    }
     // The recorded state itself (owned by the memento), for the drawing's clean-up of
     // references to a deleted figure.
     CFigure* getCopy() const { return cfig; }
 
+    // The recorded figure was deleted: the memento forgets the pointer and keeps key,
+    // shared by every memento of that figure, so that a copy brought back by undo can
+    // take the figure's place in all of them (setF) without comparing freed addresses.
+    void markGone(uint64_t key)
+    {
+        fig = nullptr;
+        gone = key;
+    }
+    // The key given by markGone; 0 while the figure is alive or after setF.
+    uint64_t goneKey() const { return gone; }
+    // A key not handed out before (never 0).
+    static uint64_t newGoneKey();
+
 private:
     CFigure* fig = nullptr;   // the recorded figure; not owned
     CFigure* cfig = nullptr;  // its state when recorded; owned
+    uint64_t gone = 0;        // see markGone
+};
+
+// One record of a history: the action name and the memento that belongs to it, if
+// any (owned by the history that holds the record).
+struct CUndoRecord {
+    CString name;
+    CMemento* memento = nullptr;
+};
+
+// A history used as a stack of records, newest last. It owns the mementos of the
+// records it holds. push, top, pop, size and empty read like the name stack the
+// callers know; a name pushed alone is a record without a memento.
+class CHistory {
+public:
+    CHistory() = default;
+    CHistory(const CHistory&) = delete;
+    CHistory& operator=(const CHistory&) = delete;
+    ~CHistory() { clear(); }
+
+    // Appends the record name with m (taken over; may be null).
+    void push(const CString& name, CMemento* m = nullptr) { m_records.push_back({name, m}); }
+    bool empty() const { return m_records.empty(); }
+    std::size_t size() const { return m_records.size(); }
+    // The newest record's name; the history must not be empty.
+    const CString& top() const { return m_records.back().name; }
+    // The newest record; the history must not be empty.
+    const CUndoRecord& topRecord() const { return m_records.back(); }
+    // Removes the newest record and hands it over: the caller owns its memento.
+    CUndoRecord take();
+    // Removes the newest record and deletes its memento.
+    void pop();
+    // Removes every record and deletes every memento.
+    void clear();
+    // The records, oldest first.
+    const std::vector<CUndoRecord>& records() const { return m_records; }
+    // The names, oldest at the bottom, as a plain stack of strings.
+    operator std::stack<CString>() const;
+
+private:
+    std::vector<CUndoRecord> m_records;
+};
+
+// A read-only view of the mementos of a history, oldest first, skipping the records
+// that have none: the memento list that goes with the history's names. Records are
+// added only through CHistory::push, which keeps each memento with its name.
+class CMementoList {
+public:
+    explicit CMementoList(const CHistory& h) : m_h(&h) {}
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = CMemento*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = CMemento* const*;
+        using reference = CMemento* const&;
+        const_iterator(const std::vector<CUndoRecord>* v, std::size_t i) : m_v(v), m_i(i) { skip(); }
+        reference operator*() const { return (*m_v)[m_i].memento; }
+        const_iterator& operator++()
+        {
+            ++m_i;
+            skip();
+            return *this;
+        }
+        bool operator==(const const_iterator& o) const { return m_i == o.m_i; }
+        bool operator!=(const const_iterator& o) const { return m_i != o.m_i; }
+
+    private:
+        void skip()
+        {
+            while (m_i < m_v->size() && !(*m_v)[m_i].memento)
+                ++m_i;
+        }
+        const std::vector<CUndoRecord>* m_v;
+        std::size_t m_i;
+    };
+
+    const_iterator begin() const { return {&m_h->records(), 0}; }
+    const_iterator end() const { return {&m_h->records(), m_h->records().size()}; }
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
+    // The i-th memento, oldest first; null past the end.
+    CMemento* operator[](std::size_t i) const;
+    // The newest memento; null when there is none.
+    CMemento* back() const;
+
+private:
+    const CHistory* m_h;
+};
+
+// A pair of figure histories of its own, for an editor that keeps separate undo;
+// nothing in the program builds one yet.
+class CUndo {
+public:
+    CUndo() = default;
+    CUndo(const CUndo&) = delete;
+    CUndo& operator=(const CUndo&) = delete;
+    virtual ~CUndo() = default;
+
+    CHistory undoList;
+    CHistory redoList;
+    CMementoList vmemento{undoList};
+    CMementoList rmemento{redoList};
 };

@@ -68,9 +68,13 @@ void CLibS::copyChildren(const std::vector<CFigure*>& src)
 {
     std::vector<std::unique_ptr<CFigure>> made;
     made.reserve(src.size());
-    for (CFigure* f : src)
-        if (f)
-            made.emplace_back(f->generateCopy());
+    for (CFigure* f : src) {
+        if (!f)
+            continue;
+        made.emplace_back(f->generateCopy());
+        // The figure copy leaves this flag out; a copied member still draws as one.
+        made.back()->setspline(f->spline);
+    }
     deleteChildren();
     elem.reserve(made.size());
     for (auto& f : made)
@@ -151,6 +155,10 @@ std::vector<CFigure*> CLibS::degroup()
         c->setLibstatus(false);
         c->setspline(false);
         c->setInit();
+        // setLibstatus reaches the children of a group too; they stay members of it.
+        if (auto* g = dynamic_cast<CLibS*>(c))
+            for (CFigure* k : g->elem)
+                k->setLibstatus(true);
         out.push_back(c);
     }
     return out;

@@ -154,15 +154,17 @@ public:
 
     // ---- the FIGTYPE codes of children ---------------------------------------------------
     // Sets the reader of one FIGTYPE (0 to 10); null removes it. Figures registers 0
-    // (line), 1 (rectangle), 2 (construction line), 5 (group) and 7 (the line copy of an
-    // image); the libraries above register the curves, texts and dimensions. False for a
-    // code outside the table.
+    // (line), 1 (rectangle), 2 (construction line) and 5 (group); the libraries above
+    // register the curves, texts, images and dimensions. False for a code outside the
+    // table.
     static bool registerReader(int32_t figtype, Reader reader);
     static Reader reader(int32_t figtype);
     // Puts the readers back to the ones figures registers (tests call it).
     static void resetReaders();
-    // The FIGTYPE a child is stored under: 5 for every plain group (whatever its tag),
-    // otherwise the code of its tag; -1 when the tag has none.
+    // The FIGTYPE a figure is stored under: for the line, rectangle, construction line
+    // and group classes themselves the code of their own record, whatever tag they keep
+    // (a dimension's copy is a plain group, an image's copy a line); for any other class
+    // the code of its tag; -1 when the tag has none.
     static int32_t figtypeOf(const CFigure& f);
     // Reads the record of one FIGTYPE into a new figure. A code outside the table or
     // without a reader is a corrupt file (CFileException).

@@ -24,15 +24,6 @@ CFigure* readRectangle(CFile& f, CDC*) { return new CRectangle(f); }
 CFigure* readQLine(CFile& f, CDC*) { return new CQLine(f); }
 CFigure* readGroup(CFile& f, CDC* hdc) { return new CLibS(f, hdc); }
 
-// The copy of a raster image held by a group is a line figure tagged "CImage" that
-// carries the picture as its texture; its record is the line's.
-CFigure* readImageCopy(CFile& f, CDC*)
-{
-    auto* l = new CLine(f);
-    l->name = "CImage";
-    return l;
-}
-
 Readers defaultReaders()
 {
     Readers r{};
@@ -40,7 +31,6 @@ Readers defaultReaders()
     r[1] = readRectangle;
     r[2] = readQLine;
     r[5] = readGroup;
-    r[7] = readImageCopy;
     return r;
 }
 
@@ -102,9 +92,18 @@ void CLibS::resetReaders()
 
 int32_t CLibS::figtypeOf(const CFigure& f)
 {
-    // A plain group writes LIBRECORD whatever tag it keeps (the copy of a dimension
-    // keeps the dimension's): only code 5 reads that back.
-    if (typeid(f) == typeid(CLibS))
+    // The classes of this library write their own record whatever tag they carry: the
+    // copy of a dimension is a plain group that keeps the dimension's tag, the copy of a
+    // raster image a line that keeps "CImage" (and its picture as texture), a frame
+    // rectangle keeps the line's tag. Their codes follow the record they write.
+    const std::type_info& t = typeid(f);
+    if (t == typeid(CLine))
+        return 0;
+    if (t == typeid(CRectangle))
+        return 1;
+    if (t == typeid(CQLine))
+        return 2;
+    if (t == typeid(CLibS))
         return 5;
     const CString tag = f.getName();
     for (int32_t i = 0; i < kFigTypeCount; ++i)

@@ -157,8 +157,7 @@ TEST_F(DrawTest, InitEmptiesTheDrawingAndKeepsWhatOutlivesADocument)
     FSTYLE style;
     style.name = "Standard";
     d.vecstyle.push_back(style);
-    d.vcmemento.push_back(new CMemento(&d.cam));
-    d.undocList.push("Scale");
+    d.undocList.push("Scale", new CMemento(&d.cam));
     d.fittopage = true;
     d.version = 2;
     d.candraw = false;

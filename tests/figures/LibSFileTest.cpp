@@ -1,14 +1,15 @@
 // The group record LIBRECORD: decoded field by field from the record layout (each
 // child's part compared with what the child writes on its own), read back into the same
-// tree and written again byte for byte; child codes by class tag; and broken records
-// (cut short, unknown or unreadable codes, impossible counts, endless nesting) refused
-// with a file error, never a crash.
+// tree and written again byte for byte; child codes by the record each child writes;
+// readers registered from above; and broken records (cut short, unknown or unreadable
+// codes, impossible counts, endless nesting) refused with a file error, never a crash.
 #include "figures/LineFixture.h"
 #include "figures/LibS.h"
 #include "figures/Rectangle.h"
 
 #include "platform/File.h"
 #include "platform/MemFile.h"
+#include "mesh/Vertex.h"
 
 #include <algorithm>
 #include <memory>
@@ -46,6 +47,16 @@ void putI32(Bytes& b, int32_t v)
         b.push_back(uint8_t(uint32_t(v) >> (8 * i)));
 }
 
+// Where two records first differ, for failure messages ("same" when equal).
+std::string difference(const Bytes& a, const Bytes& b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return "byte " + std::to_string(i) + ": " + std::to_string(a[i]) + " vs " + std::to_string(b[i]);
+    return a.size() == b.size() ? "same" : "sizes " + std::to_string(a.size()) + " vs " + std::to_string(b.size());
+}
+
 Bytes slice(const Bytes& b, size_t at, size_t n)
 {
     return Bytes(b.begin() + std::ptrdiff_t(at), b.begin() + std::ptrdiff_t(std::min(b.size(), at + n)));
@@ -71,6 +82,7 @@ protected:
         CLibS::resetReaders();
         line = std::make_unique<CLine>(P(0, 0), P(100, 0));
         line->handle = "7";
+        line->updatecore();  // the point list of a committed line: its vertices
         rect = std::make_unique<CRectangle>();
         rect->setPtsBegin(P(10, 10));
         rect->setMove(true, P(20, 20));
@@ -146,7 +158,7 @@ TEST_F(GroupFileTest, readsBackTheSameTreeAndWritesTheSameBytes)
     expectAt(back.box.min, 0, 0, 0, "union box min");
     expectAt(back.box.max, 100, 30, 0, "union box max");
 
-    EXPECT_EQ(recordOf(back), bytes);
+    EXPECT_EQ(difference(recordOf(back), bytes), "same");
 }
 
 TEST_F(GroupFileTest, anEmptyGroupIsCountZeroTwoEmptyTextsAndItsRecord)
@@ -165,42 +177,77 @@ TEST_F(GroupFileTest, anEmptyGroupIsCountZeroTwoEmptyTextsAndItsRecord)
     EXPECT_TRUE(back.box.isEmpty());
     EXPECT_EQ(back.Min_dist_toEdge(P(0, 0)), 100000.0f);
     EXPECT_FALSE(back.inRegion(P(0, 0)));
-    EXPECT_EQ(recordOf(back), bytes);
+    EXPECT_EQ(difference(recordOf(back), bytes), "same");
 }
 
-TEST_F(GroupFileTest, childCodesFollowTheClassTag)
+// A class of a library above, stood in for by a line subclass with another tag.
+class TaggedLine : public CLine {
+public:
+    explicit TaggedLine(const char* tag) { name = tag; }
+    CFigure* generateCopy() override
+    {
+        auto* l = new TaggedLine("");
+        l->copy(this);
+        return l;
+    }
+};
+
+TEST_F(GroupFileTest, childCodesFollowTheRecordTheChildWrites)
 {
-    // An image's copy is a line tagged "CImage"; a dimension's copy is a plain group
-    // that keeps the dimension's tag and writes a group record.
+    // An image's copy is a line tagged "CImage" with the picture as its texture; a
+    // dimension's copy is a plain group that keeps the dimension's tag; a frame
+    // rectangle keeps the line's tag. Each is stored as the record it writes.
     CLine image(P(0, 0), P(5, 5));
     image.name = "CImage";
+    image.tex_vert_mode = CFigure::image_texture;
+    grid(image, 2, 3);
+    image.texture_file = "pic.png";
+    image.updatecore();
     CLibS dim;
     dim.add(line.get());
     dim.name = "CDim";
+    CRectangle frame(P(0, 0), P(8, 6));
     CLibS g;
     g.add(&image);
     g.add(&dim);
-    EXPECT_EQ(CLibS::figtypeOf(*g.getEl(0)), 7);
-    EXPECT_EQ(CLibS::figtypeOf(*g.getEl(1)), 5);
-    EXPECT_EQ(CLibS::figtypeOf(*line), 0);
-    EXPECT_EQ(CLibS::figtypeOf(*rect), 1);
+    g.add(&frame);
+
+    struct Case {
+        CFigure* f;
+        int32_t code;
+    };
+    for (const Case& c : {Case{g.getEl(0), 0}, Case{g.getEl(1), 5}, Case{g.getEl(2), 1}, Case{line.get(), 0},
+                          Case{rect.get(), 1}, Case{&g, 5}})
+        EXPECT_EQ(CLibS::figtypeOf(*c.f), c.code) << c.f->getName().toStdString();
+    struct Tag {
+        const char* tag;
+        int32_t code;
+    };
+    for (const Tag& t : {Tag{"CBezier", 3}, Tag{"CCercle", 4}, Tag{"CTextZar", 6}, Tag{"CImage", 7},
+                         Tag{"CDim", 8}, Tag{"CDimA", 9}, Tag{"CDimL", 10}, Tag{"CLine", 0}, Tag{"CSurface", -1}})
+        EXPECT_EQ(CLibS::figtypeOf(TaggedLine(t.tag)), t.code) << t.tag;
 
     const Bytes bytes = recordOf(g);
     CMemFile in(bytes);
     CLibS back(in, nullptr);
-    ASSERT_EQ(back.getnblibelemt(), 2);
-    EXPECT_EQ(back.getEl(0)->getName(), CString("CImage"));
-    EXPECT_EQ(back.getEl(0)->mesh.Vcount(), 2);
+    ASSERT_EQ(back.getnblibelemt(), 3);
+    const CFigure* picture = back.getEl(0);
+    EXPECT_EQ(picture->mesh.Vcount(), 2);
+    EXPECT_EQ(picture->pwidth, 2);
+    EXPECT_EQ(picture->pheight, 3);
+    ASSERT_NE(picture->mytext, nullptr);
+    EXPECT_EQ(picture->mytext[5].r, 5.0f);
+    EXPECT_EQ(picture->texture_file, CString("pic.png"));
     ASSERT_NE(dynamic_cast<CLibS*>(back.getEl(1)), nullptr);
     EXPECT_EQ(dynamic_cast<CLibS*>(back.getEl(1))->getnblibelemt(), 1);
-    EXPECT_EQ(recordOf(back), bytes);
+    EXPECT_NE(dynamic_cast<CRectangle*>(back.getEl(2)), nullptr);
+    EXPECT_EQ(difference(recordOf(back), bytes), "same");
 }
 
 TEST_F(GroupFileTest, aRegisteredReaderBuildsItsChildren)
 {
-    // A class of a library above, stood in for by a line tagged as a circle.
-    CLine circle(P(0, 0), P(3, 4));
-    circle.name = "CCercle";
+    TaggedLine circle("CCercle");
+    circle.mesh.addVertex(new CVertex(P(3, 4), 0, 0, -1), false);
     CLibS g;
     g.add(&circle);
 
@@ -212,7 +259,8 @@ TEST_F(GroupFileTest, aRegisteredReaderBuildsItsChildren)
     EXPECT_FALSE(CLibS::registerReader(11, nullptr));
     EXPECT_FALSE(CLibS::registerReader(-1, nullptr));
     ASSERT_TRUE(CLibS::registerReader(4, [](CFile& f, CDC*) -> CFigure* {
-        auto* l = new CLine(f);
+        auto* l = new TaggedLine("CCercle");
+        l->openfile(f);
         l->name = "CCercle";
         return l;
     }));
@@ -222,6 +270,7 @@ TEST_F(GroupFileTest, aRegisteredReaderBuildsItsChildren)
     CLibS back(in, nullptr);
     ASSERT_EQ(back.getnblibelemt(), 1);
     EXPECT_EQ(back.getEl(0)->getName(), CString("CCercle"));
+    EXPECT_EQ(back.getEl(0)->mesh.Vcount(), 1);
 
     CLibS::resetReaders();
     EXPECT_NE(readError(bytes).find("cannot be read"), std::string::npos) << readError(bytes);
@@ -260,6 +309,7 @@ TEST_F(GroupFileTest, brokenRecordsAreFileErrors)
         {"huge code", withCode(0x7FFFFFFF), "unknown figure type"},
         {"code without a reader (curve)", withCode(3), "cannot be read"},
         {"code without a reader (text)", withCode(6), "cannot be read"},
+        {"code without a reader (image)", withCode(7), "cannot be read"},
         {"code without a reader (dimension)", withCode(8), "cannot be read"},
         {"negative count", withCount(-1), "child count"},
         {"count beyond the file", withCount(0x7FFFFFFF), "child count"},

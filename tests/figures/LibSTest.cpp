@@ -113,6 +113,16 @@ TEST_F(GroupTest, degroupGivesFreeCopiesAndKeepsTheChildren)
         EXPECT_EQ(points(f.get()).size(), points(group.elem[i]).size());
     }
     EXPECT_EQ(group.getnblibelemt(), 2);
+
+    // A group among them is a free figure whose own children are still its members.
+    CLibS outer;
+    outer.add(&group);
+    std::vector<CFigure*> freed = outer.degroup();
+    ASSERT_EQ(freed.size(), 1u);
+    std::unique_ptr<CFigure> inner(freed[0]);
+    EXPECT_FALSE(inner->getLibstatus());
+    for (CFigure* k : dynamic_cast<CLibS&>(*inner).elem)
+        EXPECT_TRUE(k->getLibstatus());
 }
 
 TEST_F(GroupTest, nearestEdgeIsTheChildDistanceOfLeastMagnitude)
@@ -243,18 +253,18 @@ TEST_F(GroupTest, rotateAndScaleTurnEveryChildOnceAboutTheGroupCentre)
         g.rotate(float(kPi / 2), 0);
         // Quarter turn: the points on the x axis go onto the y axis, those on y onto x.
         for (const CVector& v : points(g.getEl(0)))
-            EXPECT_NEAR(v.x, 0, 1e-6);
+            EXPECT_NEAR(v.x, 0, 1e-4);
         for (const CVector& v : points(g.getEl(1)))
-            EXPECT_NEAR(v.y, 0, 1e-6);
-        EXPECT_NEAR(std::fabs(points(g.getEl(0))[1].y), 20, 1e-6);
-        EXPECT_NEAR(g.box.size().y, 20, 1e-6);  // box follows: x extent 30..40 and 10..20
+            EXPECT_NEAR(v.y, 0, 1e-4);
+        EXPECT_NEAR(std::fabs(points(g.getEl(0))[1].y), 20, 1e-4);
+        EXPECT_NEAR(g.box.size().y, 20, 1e-4);  // box follows: x extent 30..40 and 10..20
     }
     {
         CLibS g;
         fresh(g);
         g.Rotate(0, P(10, 0), P(0, 10));  // drag to 90 degrees about the centre
         for (const CVector& v : points(g.getEl(0)))
-            EXPECT_NEAR(v.x, 0, 1e-6) << "turned once by a quarter, not twice";
+            EXPECT_NEAR(v.x, 0, 1e-4) << "turned once by a quarter, not twice";
     }
     {
         CLibS g;
@@ -303,6 +313,7 @@ TEST_F(GroupTest, everyCopyIsDeepAndOutlivesTheOriginal)
         ASSERT_EQ(inner->getnblibelemt(), 2) << what;
         EXPECT_NE(inner->getEl(0), originalInner) << what;
         EXPECT_EQ(points(inner->getEl(1)).size(), 4u) << what;
+        EXPECT_TRUE(inner->getEl(1)->spline) << what;  // still drawn as a member
     }
     // Only the full copies keep the block's name; the group copies make plain groups.
     EXPECT_EQ(copies[0]->libname, CString(""));

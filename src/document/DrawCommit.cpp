@@ -1,0 +1,252 @@
+// CDraw: the release of the creation protocol. A release whose phase drew a rubber
+// band commits the mode's prototype into a new figure (handle, current layer, undo
+// record), or extends the polyline or curve under construction; the selection tool's
+// release selects the figures inside its window, or settles the selection after a
+// plain click or a drag. Three-click circles and arcs count their clicks here.
+#include "document/Draw.h"
+
+#include "annotation/TextZar.h"
+#include "curves/Bezier.h"
+#include "document/Inter.h"
+#include "platform/DC.h"
+
+#include <algorithm>
+
+namespace {
+
+CFigure* makeLine() { return new CLine(); }
+CFigure* makeQLine() { return new CQLine(); }
+
+}  // namespace
+
+void CDraw::finaladd(CDC* hdc, CString figure, CVector pos2, CString)
+{
+    const bool windowOpen = bck;
+    const bool drew = endDraw;
+    const bool selectionTool = figure == "select" || figure == "spoint";
+    bool keepEndDraw = false;
+
+    if (selectionTool && !endDraw)
+        settleSelection(hdc);
+
+    if (endDraw) {
+        candraw = true;
+        if (snap)
+            snapClick(pos2, hdc);
+        v_current = pos2;
+        if (figure == "Line") {
+            pLine.create(pos2);
+            // Nothing left to extend (the polyline's figure was deleted or undone, or
+            // this is a new document): the segment starts a figure of its own instead
+            // of reviving the figure's old segments.
+            if (!m_building[buildLine]) {
+                pLine.ptbegin.clear();
+                pLine.ptend.clear();
+            }
+            commitPolyline(pLine, pLine.getCharge(), buildLine, makeLine);
+        } else if (figure == "QLine") {
+            pQLine.create(pos2);
+            if (!m_building[buildQLine]) {
+                pQLine.ptbegin.clear();
+                pQLine.ptend.clear();
+            }
+            commitPolyline(pQLine, pQLine.getCharge(), buildQLine, makeQLine);
+        } else if (figure == "Bezier") {
+            keepEndDraw = commitCurve(hdc, pos2);
+        } else if (figure == "Plane") {
+            pRectangle.create(pos2);
+            if (pRectangle.getCharge()) {
+                auto* plane = new CBezier();
+                plane->plane(&pRectangle);
+                plane->surface(hdc);
+                const CString h = nextHandle();
+                std::string handle = h.toStdString();
+                plane->setHandle(handle);
+                FLAYER layer = currlayer;
+                plane->setLayer(layer);
+                appendRegistered(plane, h, "create");
+                pRectangle.initL();
+            }
+        } else if (figure == "Rectangle") {
+            pRectangle.create(pos2);
+            if (pRectangle.getCharge())
+                commitCopy(pRectangle, new CRectangle(), "create rectangle");
+        } else if (finalDimension(hdc, figure, pos2)) {
+            // a dimension mode
+        } else if (figure == "Text") {
+            if (textcad) {
+                textcad->create(pos2);
+                textcad->getCharge();
+                const CString h = nextHandle();
+                std::string handle = h.toStdString();
+                textcad->setHandle(handle);
+                FLAYER layer = currlayer;
+                textcad->setLayer(layer);
+                auto* text = new CTextZar(*textcad);
+                appendRegistered(text, h, "create text");
+                curr_fig = text;
+            }
+        } else if (figure == "select" && bck) {
+            commitWindow(hdc, pos2);
+        } else if (figure == "Circle" || figure == "2DotCircle") {
+            commitCircle(pCircle, "Circle", hdc, true, "create circle");
+        } else if (figure == "2DotArc") {
+            commitCircle(pArc, "2DotArc", hdc, true, "create 2p arc");
+        }
+        // "Box" commits nothing: it was built at its press. "Image" has no prototype.
+        if (!keepEndDraw)
+            endDraw = false;
+    }
+
+    // Three-click constructions count every release, drawn or not.
+    if (figure == "3DotCircle" && pCircle.getCharge())
+        commitCircle(pCircle, "Circle", hdc, true, "create circle");
+    else if (figure == "Ellipse" && pCircle.getCharge())
+        commitCircle(pCircle, "Ellipse", hdc, false, "create ellipse");
+    else if ((figure == "3DotArc" || figure == "3DotArc2" || figure == "Arc") && pArc.getCharge())
+        commitCircle(pArc, figure, hdc, true, "create arc");
+
+    // A window still open here (the node tool's release, or a window that never
+    // drew) would make the next window continue from its stale first corner.
+    if (bck)
+        closeWindow(hdc, pos2, windowOpen && drew);
+}
+
+CFigure* CDraw::commitPolyline(CLine& proto, bool startsNew, Building which, CFigure* (*make)())
+{
+    CFigure* built = m_building[which];
+    if (startsNew || !built) {
+        CFigure* made = make();
+        commitCopy(proto, made, "create line");
+        m_building[which] = made;
+        return made;
+    }
+    // The segment continued the polyline: the figure the prototype committed takes the
+    // whole polyline, wherever it stands in the list now.
+    built->copy(&proto);
+    proto.setcorevecor();
+    forundo(built, "create update line");
+    candraw = true;
+    return built;
+}
+
+bool CDraw::commitCurve(CDC* hdc, CVector pos2)
+{
+    pBezier->create(pos2);
+    const bool starts = pBezier->getCharge(hdc);
+    CFigure* built = m_building[buildCurve];
+    if (starts || !built) {
+        auto* curve = new CBezier();
+        commitCopy(*pBezier, curve, "create spline");
+        m_building[buildCurve] = curve;
+        if (starts) {
+            pBezier->initL();
+            return false;
+        }
+        return true;  // the curve goes on in the figure just made
+    }
+    // The curve goes on: its figure takes the prototype's state in place, so that the
+    // selection and the undo records naming it stay valid.
+    built->copy(pBezier);
+    built->setcorevecor();
+    forundo(built, "create update spline");
+    candraw = true;
+    return true;
+}
+
+void CDraw::commitCircle(CCercle& proto, CString type, CDC* hdc, bool sampleWithDc, const char* action)
+{
+    proto.setType(type);
+    proto.addtovec(sampleWithDc ? hdc : nullptr);
+    commitCopy(proto, new CCercle(), action);
+    proto.initL();
+}
+
+void CDraw::commitWindow(CDC* hdc, CVector pos2)
+{
+    // The band of the last move is still on screen: drawn once more in NOT-XOR at the
+    // same place, it goes.
+    pSelect.draw(false, hdc, pos2);
+    pSelect.create(pos2);
+    pSelect.setClstate(false);
+    pSelect.getCharge();
+
+    CInter inter;
+    for (CFigure* f : fig) {
+        if (f->getLayer().clear)
+            continue;  // a hidden layer's figures cannot be picked
+        if (!inter.inReg(f, &pSelect))
+            continue;
+        f->setMultselect(true);
+        if (std::find(vs.begin(), vs.end(), f) == vs.end())
+            vs.push_back(f);
+    }
+    if (!vs.empty()) {
+        CAABB b;
+        for (CFigure* f : vs)
+            b.add(f->getbox(nullptr));
+        const CVector c = b.center();
+        for (CFigure* f : vs) {
+            f->setbox(b);
+            f->setRotateCenter(c);
+            f->Select(hdc, pos2);
+        }
+    }
+    bck = false;
+    if (hdc && hdc->GetROP2() != R2_NOTXORPEN)
+        hdc->SetROP2(R2_NOTXORPEN);
+    candraw = false;
+}
+
+void CDraw::closeWindow(CDC* hdc, CVector pos2, bool bandShown)
+{
+    if (bandShown)
+        pSelect.draw(false, hdc, pos2);
+    // The release returns the band to waiting for its first corner.
+    pSelect.create(pos2);
+    bck = false;
+}
+
+void CDraw::settleSelection(CDC* hdc)
+{
+    candraw = false;
+    if (!vs.empty() && vs.front()->getMultselect()) {
+        // Figures selected together share one box and turn about its centre.
+        CAABB b;
+        for (CFigure* f : vs)
+            b.add(f->getbox(hdc));
+        const CVector c = b.center();
+        for (CFigure* f : vs) {
+            f->setbox(b);
+            f->setRotateCenter(c);
+            f->setMultselect(true);
+        }
+    } else if (vs.size() == 1 && vs.front()->getName() == "CLibS") {
+        vs.front()->getbox(hdc);
+    }
+    for (CFigure* f : vs) {
+        const bool mult = f->getMultselect();
+        f->setclick(true);
+        f->setup(true);
+        const SELECT mode = f->getselectmode();
+        if (mode != pnt)
+            f->setselectmode(full);
+        f->selectSM(hdc);
+        if (f->getName() != "CDim")
+            f->getCharge(hdc);
+        f->setup(true);
+        f->setclick(true);
+        f->setselectmode(mode == pnt ? pnt : full);
+        f->setMultselect(mult);
+        f->selectSM(hdc);
+    }
+    candraw = true;
+}
+
+bool CDraw::finDimA()
+{
+    if (!valid)
+        return false;
+    valid = false;
+    return true;
+}

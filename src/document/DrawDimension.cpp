@@ -1,0 +1,328 @@
+// CDraw: the dimension modes and the two-click tools of the creation protocol. A
+// dimension is appended at its press and completed by a later phase; a two-click tool
+// ("Chamfer", "Fillet", "2CLine") picks one figure per press and computes its result
+// at the second press, through the working object IA.
+#include "document/Draw.h"
+
+#include "annotation/Dim.h"
+#include "annotation/DimA.h"
+#include "annotation/DimL.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isGeneralDim(const CString& m)
+{
+    return m == "DimF" || m == "DimV" || m == "DimH" || m == "multline" || m == "leader";
+}
+
+bool isLinearDim(const CString& m)
+{
+    return m == "DimL" || m == "DimLH" || m == "DimLV";
+}
+
+bool isDimension(const CString& m)
+{
+    return m == "DimD" || m == "DimR" || isGeneralDim(m) || isLinearDim(m) || m == "DimA";
+}
+
+bool isTwoClick(const CString& m)
+{
+    return m == "Chamfer" || m == "Fillet" || m == "2CLine";
+}
+
+// A picked segment that can serve as a reference: first vertex, hit point, second
+// vertex, the two vertices apart.
+bool usableHit(const std::vector<CVector>& sv)
+{
+    return sv.size() >= 3 && sv[0] != sv[2];
+}
+
+}  // namespace
+
+void CDraw::appendDimension(CFigure* d)
+{
+    m_dimHandle = nextHandle();
+    vhan.push_back(m_dimHandle);
+    fig.push_back(d);
+    fit = int(fig.size());
+    ++sfit;
+    ++count;
+    m_building[buildDim] = d;
+}
+
+void CDraw::completeDimension(CFigure* d)
+{
+    std::string handle = m_dimHandle.toStdString();
+    d->setHandle(handle);
+    FLAYER layer = currlayer;
+    d->setLayer(layer);
+    d->setcorevecor();
+}
+
+int CDraw::pickFigure(CVector point, std::initializer_list<const char*> names, std::vector<CVector>& sv, int end)
+{
+    const int last = end < 0 ? int(fig.size()) : std::min(end, int(fig.size()));
+    for (int i = 0; i < last; ++i) {
+        CFigure* f = fig[std::size_t(i)];
+        const CString name = f->getName();
+        if (std::none_of(names.begin(), names.end(), [&](const char* n) { return name == n; }))
+            continue;
+        std::vector<CVector> picked = f->getSelectvec(point);
+        if (!usableHit(picked))
+            continue;
+        sv = std::move(picked);
+        return i;
+    }
+    return -1;
+}
+
+CVector CDraw::collectDrivers(CDim* d, CVector point, CDC* hdc)
+{
+    std::vector<CFigure*> candidates;
+    for (CFigure* f : fig)
+        if (f != d && f->inBox(point))
+            candidates.push_back(f);
+    CVector p = point;
+    CVector vl = point;
+    d->fsnap(p, vl, "endpoint", hdc);
+    for (CFigure* c : candidates) {
+        std::vector<CVector> sv = c->getSelectvec(p);
+        if (!usableHit(sv))
+            continue;
+        d->setInterest(c);
+        d->drivingParam(c, sv);
+    }
+    return p;
+}
+
+// ---- press ------------------------------------------------------------------------------
+
+bool CDraw::createDimension(CDC* hdc, const CString& mode, CVector point)
+{
+    if (isTwoClick(mode))
+        return twoClickTool(hdc, mode, point);
+    if (!isDimension(mode))
+        return false;
+
+    if (mode == "DimD" || mode == "DimR") {
+        if (valid)
+            return true;
+        auto* d = new CDim();
+        appendDimension(d);
+        d->setstyle(mode);
+        d->setPtsBegin(point);
+        candraw = valid = true;
+        // The circle it measures: the first one under the point before the dimension.
+        std::vector<CVector> sv;
+        for (int i = 0; i + 1 < int(fig.size()); ++i) {
+            CFigure* f = fig[std::size_t(i)];
+            if (f->getName() != "CCercle" || !f->inRegion(point))
+                continue;
+            sv = f->getSelectvec(point);
+            if (!usableHit(sv))
+                continue;
+            d->addSL(sv);
+            d->getCharge(hdc);
+            completeDimension(d);
+            break;
+        }
+        return true;
+    }
+    if (isGeneralDim(mode)) {
+        if (valid)
+            return true;
+        auto* d = new CDim();
+        appendDimension(d);
+        d->setstyle(mode);
+        d->setPtsBegin(collectDrivers(d, point, hdc));
+        candraw = true;
+        return true;
+    }
+    if (isLinearDim(mode)) {
+        if (valid)
+            return true;
+        auto* d = new CDimL();
+        appendDimension(d);
+        d->setstyle(mode);
+        d->setPtsBegin(point);
+        candraw = true;
+        return true;
+    }
+
+    // "DimA": the angle between two lines, one line per click.
+    // The second click completes the angle dimension the first one appended, which is
+    // still without its handle; any other pending click starts over.
+    auto* dim = dynamic_cast<CDim*>(m_building[buildDim]);
+    const bool second = nbc == 1 && dim && dim->style == CDim::ang && dim->gethandle().empty();
+    std::vector<CVector> sv;
+    if (!second) {
+        // A first click, also when the pending first click belonged to another tool.
+        if (pickFigure(point, {"CLine", "CRectangle"}, sv) < 0 || valid)
+            return true;
+        auto* d = new CDim();
+        appendDimension(d);
+        d->setstyle("DimA");
+        d->setPtsBegin(point);
+        d->addSL(sv);
+        nbc = 1;
+        return true;
+    }
+    const auto at = std::find(fig.begin(), fig.end(), static_cast<CFigure*>(dim));
+    if (pickFigure(point, {"CLine", "CRectangle"}, sv, int(at - fig.begin())) < 0)
+        return true;  // no second line: the dimension waits
+    dim->addSL(sv);
+    dim->getCharge(hdc);
+    nbc = 0;
+    dim->draw(hdc);
+    completeDimension(dim);
+    candraw = valid = Bminus = true;
+    return true;
+}
+
+bool CDraw::twoClickTool(CDC*, const CString& mode, CVector point)
+{
+    std::vector<CVector> sv;
+    const bool circles = mode == "2CLine";
+    const int i = circles ? pickFigure(point, {"CCercle"}, sv)
+                          : pickFigure(point, {"CLine", "CRectangle", "CQLine"}, sv);
+    if (i < 0)
+        return true;  // nothing suitable under the point: no change
+    CFigure* f = fig[std::size_t(i)];
+
+    // The working object of the first click, if it exists and its figure is still in
+    // the drawing; otherwise this click starts over as a first click.
+    const bool second = nbc == 1 && IA && IA->vecfig[0] &&
+                        std::find(fig.begin(), fig.end(), IA->vecfig[0]) != fig.end();
+    if (!second) {
+        if (!circles) {
+            vhan.push_back(CString(f->gethandle().c_str()));
+            ++sfit;
+        }
+        delete IA;
+        IA = new CDimA();
+        IA->addSLChamf(sv, f);
+        nbc = 1;
+        return true;
+    }
+
+    if (mode == "Chamfer") {
+        forundo(i, "delete");
+        IA->addSLChamf(sv, f);
+        if (CFigure* piece = IA->getChargeChamf()) {
+            auto* line = new CLine(piece->Vector(0), piece->Vector(1));
+            const CString h = nextHandle();
+            std::string handle = h.toStdString();
+            line->setHandle(handle);
+            FLAYER layer = currlayer;
+            line->setLayer(layer);
+            line->setcorevecor();
+            appendRegistered(line, h, "create line");
+            delete piece;
+        }
+        candraw = true;
+    } else if (mode == "Fillet") {
+        forundo(i, "Memento");
+        IA->addSLChamf(sv, f);
+        auto* arc = new CCercle();
+        if (IA->getChargeFilt(arc)) {
+            vhan.push_back(CString(f->gethandle().c_str()));
+            ++sfit;
+            const CString h = nextHandle();
+            std::string handle = h.toStdString();
+            arc->setHandle(handle);
+            FLAYER layer = currlayer;
+            arc->setLayer(layer);
+            arc->setcorevecor();
+            appendRegistered(arc, h, "create arc");
+        } else {
+            delete arc;
+        }
+        candraw = true;
+    } else {
+        IA->addSLChamf(sv, f);
+        auto* line = new CLine();
+        if (IA->getCharge2CLine(line)) {
+            fig.push_back(line);  // plain append: no handle, layer or undo record
+            fit = int(fig.size());
+        } else {
+            delete line;
+        }
+    }
+    delete IA;
+    IA = nullptr;
+    nbc = 0;
+    valid = true;
+    return true;
+}
+
+// ---- move -------------------------------------------------------------------------------
+
+bool CDraw::addDimension(const CString& mode, bool fPrevLine, CDC* hdc, CVector point, bool& handled)
+{
+    handled = isDimension(mode);
+    if (!handled || fig.empty())
+        return false;
+    // The dimension under construction follows the point; it is the one the press
+    // appended, wherever it stands in the list.
+    CFigure* d = m_building[buildDim];
+    if (!d)
+        return false;
+    endDraw = d->draw(fPrevLine, hdc, point);
+    curr_fig = d;
+    return true;
+}
+
+// ---- release ----------------------------------------------------------------------------
+
+bool CDraw::finalDimension(CDC* hdc, const CString& mode, CVector pos2)
+{
+    if (!isDimension(mode))
+        return false;
+    CFigure* built = m_building[buildDim];
+
+    if (mode == "DimD" || mode == "DimR" || mode == "DimA") {
+        if (!valid)
+            return true;
+        valid = candraw = false;
+        if (built)
+            forundo(built, mode == "DimA" ? "create dima" : "create dimd");
+        return true;
+    }
+    if (isGeneralDim(mode)) {
+        auto* d = dynamic_cast<CDim*>(built);
+        if (valid) {
+            valid = candraw = false;
+            if (mode == "leader" && d)
+                d->getCharge(hdc);
+            return true;
+        }
+        if (!d || !d->isReady())
+            return true;
+        d->create(collectDrivers(d, pos2, hdc));
+        d->getCharge(hdc);
+        completeDimension(d);
+        d->draw(hdc);
+        forundo(d, "create dim");
+        Bminus = true;
+        if (mode != "leader")
+            valid = true;
+        return true;
+    }
+    // Linear dimensions.
+    auto* d = dynamic_cast<CDimL*>(built);
+    if (valid) {
+        valid = candraw = false;
+        return true;
+    }
+    if (!d || !d->isReady())
+        return true;
+    d->create(pos2);
+    d->getCharge(hdc);
+    completeDimension(d);
+    d->draw(hdc);
+    forundo(d, "create diml");
+    Bminus = valid = true;
+    return true;
+}

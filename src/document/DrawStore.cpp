@@ -1,0 +1,353 @@
+// CDraw: the native drawing file (.tkd). The frame (header, index, camera record, the
+// figures as FIGTYPE and record, current layer, layer list) is written and read here;
+// every figure record is the figure's own, read back through the FIGTYPE readers that
+// the group figure keeps (CLibS::registerReader), so drawing and group read alike.
+//
+// Writing builds the whole file in memory first, so a failure never leaves half a file.
+// Reading checks the whole file against its size into a separate set of figures and
+// layers, and only a file read to its last byte replaces (open) or extends (import)
+// the drawing: a damaged file leaves the drawing as it was.
+#include "document/Draw.h"
+
+#include "figures/LibS.h"
+#include "mesh/Mesh.h"
+#include "platform/File.h"
+#include "platform/MemFile.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <typeinfo>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kLastVersion = 2;
+// DOCHEADER: i32 version, i32 figure count.
+constexpr uint64_t kHeaderSize = 8;
+// An index entry without its name: u32 pos, i32 name length, i32 FIGTYPE.
+constexpr uint64_t kIndexEntryFixed = 12;
+// LAYERRECORD without its name: i32 name length, i32 handle, u8 on, u8 clear, u8 lock.
+constexpr uint64_t kLayerFixed = 11;
+// The least a figure takes: its index entry, its FIGTYPE and its record (every record
+// holds at least the common figure record, far longer than these four bytes).
+constexpr uint64_t kFigureLeast = kIndexEntryFixed + 4 + 4;
+
+// The figure records read and write the drawing's version through the mesh, which
+// takes it from a view hook when one is installed and from its document version
+// otherwise. For the length of one save or read the version of the file in hand is
+// the document version and the hook is set aside (while a file is read the drawing's
+// own version is still the old one); both come back afterwards.
+class RecordVersion {
+public:
+    explicit RecordVersion(int version) : m_hook(CMesh::versionHook), m_version(CMesh::defaultVersion)
+    {
+        CMesh::versionHook = nullptr;
+        CMesh::setDocumentVersion(version);
+    }
+    ~RecordVersion()
+    {
+        CMesh::versionHook = m_hook;
+        CMesh::setDocumentVersion(m_version);
+    }
+    RecordVersion(const RecordVersion&) = delete;
+    RecordVersion& operator=(const RecordVersion&) = delete;
+
+private:
+    int (*m_hook)(CZarView*);
+    int m_version;
+};
+
+[[noreturn]] void refuse(const CString& path, const std::string& what)
+{
+    throw CFileException(CFileException::invalidFile, path,
+                         "Invalid file '" + path + "': not a readable drawing (" + CString(what) + ")");
+}
+
+[[noreturn]] void cannotSave(const CString& path, int cause, const CString& what)
+{
+    throw CFileException(cause, path, "Cannot save '" + path + "': " + what);
+}
+
+// What a drawing file holds, read and checked before the drawing takes it over.
+struct StoredDrawing {
+    int version = 0;
+    std::vector<std::unique_ptr<CFigure>> figures;
+    std::vector<uint8_t> camera;  // the CAMRECORD, already known to read
+    FLAYER currlayer;
+    std::vector<FLAYER> layers;
+};
+
+void checkRoom(CFile& file, uint64_t need, const std::string& what)
+{
+    if (need > file.GetRemaining())
+        refuse(file.GetFilePath(), what + " does not fit in the file");
+}
+
+// Reads the file from its start into d. cam is the drawing's camera: a copy of it
+// proves the camera record before the drawing's own camera takes it.
+void readFrame(CFile& file, CDC* hdc, CCAM& cam, StoredDrawing& d)
+{
+    const CString path = file.GetFilePath();
+    file.SeekToBegin();
+    if (file.GetLength() < kHeaderSize + CAMRECORD_SIZE + kLayerFixed + 4)
+        refuse(path, "too short for a drawing");
+
+    d.version = readI32(file);
+    if (d.version < 0 || d.version > kLastVersion)
+        refuse(path, "unknown version " + std::to_string(d.version));
+    const int32_t n = readI32(file);
+    if (n < 0)
+        refuse(path, "figure count " + std::to_string(n));
+    checkRoom(file, uint64_t(n) * kFigureLeast + CAMRECORD_SIZE + kLayerFixed + 4,
+              "a count of " + std::to_string(n) + " figures");
+
+    RecordVersion records(d.version);
+
+    // The index is redundant with the figure entries; it must agree with them.
+    std::vector<uint32_t> pos(static_cast<size_t>(n));
+    std::vector<int32_t> types(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        pos[size_t(i)] = readU32(file);
+        readStr(file);
+        types[size_t(i)] = readI32(file);
+        if (types[size_t(i)] < 0 || types[size_t(i)] >= CLibS::kFigTypeCount)
+            refuse(path, "index entry " + std::to_string(i) + " has figure type " + std::to_string(types[size_t(i)]));
+    }
+
+    d.camera.resize(CAMRECORD_SIZE);
+    readExact(file, d.camera.data(), CAMRECORD_SIZE);
+    {
+        std::unique_ptr<CFigure> probe(cam.generateCopy());
+        CMemFile record(d.camera, path.c_str());
+        probe->openfile(record);
+    }
+
+    d.figures.reserve(size_t(n));
+    for (int32_t i = 0; i < n; ++i) {
+        const uint64_t at = file.GetPosition();
+        if (at != pos[size_t(i)])
+            refuse(path, "figure " + std::to_string(i) + " starts at " + std::to_string(at) +
+                             ", its index entry says " + std::to_string(pos[size_t(i)]));
+        const int32_t code = readI32(file);
+        if (code != types[size_t(i)])
+            refuse(path, "figure " + std::to_string(i) + " has type " + std::to_string(code) +
+                             ", its index entry says " + std::to_string(types[size_t(i)]));
+        d.figures.emplace_back(CLibS::readFigure(code, file, hdc));
+    }
+
+    d.currlayer.openfile(file, true);
+    const int32_t m = readI32(file);
+    if (m < 0)
+        refuse(path, "layer count " + std::to_string(m));
+    checkRoom(file, uint64_t(m) * kLayerFixed, "a count of " + std::to_string(m) + " layers");
+    d.layers.reserve(size_t(m));
+    for (int32_t i = 0; i < m; ++i) {
+        FLAYER l;
+        l.openfile(file, true);
+        d.layers.push_back(l);
+    }
+    if (file.GetRemaining() != 0)
+        refuse(path, std::to_string(file.GetRemaining()) + " bytes follow the layer list");
+}
+
+// readFrame with every failure as a file error: a record that asks for more than the
+// memory can give is as unreadable as one that ends early.
+StoredDrawing readStored(CFile& file, CDC* hdc, CCAM& cam)
+{
+    StoredDrawing d;
+    try {
+        readFrame(file, hdc, cam, d);
+    } catch (const CFileException&) {
+        throw;
+    } catch (const std::exception& e) {
+        refuse(file.GetFilePath(), e.what());
+    }
+    return d;
+}
+
+// A name beside path that no file has yet, for the file a save writes first.
+std::string temporaryBeside(const std::string& path)
+{
+    static unsigned serial = 0;
+    const auto tick = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    for (int attempt = 0;; ++attempt) {
+        std::string name = path + ".toskc" + std::to_string(tick % 1000000007ULL) + "-" + std::to_string(++serial) + ".tmp";
+        std::error_code ec;
+        if (!std::filesystem::exists(name, ec) || attempt > 100)
+            return name;
+    }
+}
+
+}  // namespace
+
+// ---- writing ---------------------------------------------------------------------------
+
+namespace {
+
+// The whole file as bytes. label names the target in error messages.
+std::vector<uint8_t> buildFile(CDraw& d, CDC* hdc, const CString& label)
+{
+    if (d.version < 0 || d.version > kLastVersion)
+        cannotSave(label, CFileException::generic, CString("unknown file version " + std::to_string(d.version)));
+    RecordVersion records(d.version);
+
+    // Everything from the camera record on; index positions are taken in it and moved
+    // by the header's length once that is known.
+    CMemFile body;
+    std::vector<INDEX> index(d.fig.size());
+    std::vector<int32_t> codes(d.fig.size());
+    try {
+        d.cam.savefile(body);
+        for (size_t i = 0; i < d.fig.size(); ++i) {
+            CFigure* f = d.fig[i];
+            const int32_t code = f ? CLibS::figtypeOf(*f) : -1;
+            // A record without a reader could never be read back, and records carry
+            // no length to pass over it: such a figure cannot be stored.
+            if (code < 0 || !CLibS::reader(code))
+                cannotSave(label, CFileException::generic,
+                           "the drawing holds a figure of kind '" + (f ? f->getName() : CString("?")) +
+                               "' that the drawing file cannot store");
+            codes[i] = code;
+            index[i].pos = uint32_t(body.GetPosition());
+            index[i].name = f->getInfName();
+            writeI32(body, code);
+            // A raster image writes its picture through the device context; its copies
+            // are line figures with the image's tag and write the line's record.
+            if (f->getName() == "CImage" && typeid(*f) != typeid(CLine))
+                f->savefile(hdc, body);
+            else
+                f->savefile(body);
+        }
+        d.currlayer.savefile(body, true);
+        writeI32(body, int32_t(d.veclayer.size()));
+        for (const FLAYER& l : d.veclayer)
+            l.savefile(body, true);
+    } catch (const CFileException&) {
+        throw;
+    } catch (const std::exception& e) {
+        cannotSave(label, CFileException::generic, e.what());
+    }
+
+    uint64_t headerSize = kHeaderSize;
+    for (const INDEX& e : index)
+        headerSize += kIndexEntryFixed + uint64_t(e.name.GetLength());
+    // Index positions are 32-bit.
+    if (headerSize + body.GetLength() > UINT32_MAX)
+        cannotSave(label, CFileException::generic, "the drawing is too large for the drawing file");
+
+    CMemFile out;
+    writeI32(out, d.version);
+    writeI32(out, int32_t(index.size()));
+    for (size_t i = 0; i < index.size(); ++i) {
+        writeU32(out, uint32_t(headerSize) + index[i].pos);
+        writeStr(out, index[i].name);
+        writeI32(out, codes[i]);
+    }
+    out.Write(body.bytes().data(), UINT(body.bytes().size()));
+    return out.bytes();
+}
+
+}  // namespace
+
+void CDraw::save(CDC* hdc, CFile& file)
+{
+    const std::vector<uint8_t> bytes = buildFile(*this, hdc, file.GetFilePath());
+    file.Write(bytes.data(), UINT(bytes.size()));
+    file.Flush();
+}
+
+void CDraw::save(CDC* hdc, const CString& path)
+{
+    const std::vector<uint8_t> bytes = buildFile(*this, hdc, path);
+    const std::string temp = temporaryBeside(path.toStdString());
+    try {
+        CFile out(temp.c_str(), CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary);
+        try {
+            out.Write(bytes.data(), UINT(bytes.size()));
+            out.Close();
+        } catch (...) {
+            out.Abort();
+            throw;
+        }
+        CFile::Rename(temp.c_str(), path.c_str());
+    } catch (const CFileException& e) {
+        std::remove(temp.c_str());
+        cannotSave(path, e.m_cause, e.m_message);
+    }
+}
+
+// ---- reading ---------------------------------------------------------------------------
+
+void CDraw::open(CDC* hdc, CFile& file)
+{
+    StoredDrawing d = readStored(file, hdc, cam);
+
+    // From here on nothing can fail: the previous drawing goes, the file's comes in.
+    Init();
+    candraw = false;
+    version = d.version;
+    CMemFile camera(d.camera);
+    cam.openfile(camera);
+    cam.Update();
+    for (auto& owned : d.figures) {
+        CFigure* f = owned.release();
+        fig.push_back(f);
+        fit = int(fig.size());
+        undoList.push("create");
+        f->setcorevecor();
+        CString h;
+        h.Format("%d", count);
+        vhan.push_back(h);
+        ++sfit;
+        ++count;
+        Bminus = true;
+    }
+    // The current layer keeps its line type and colour, which the file does not hold.
+    currlayer.name = d.currlayer.name;
+    currlayer.handle = d.currlayer.handle;
+    currlayer.on = d.currlayer.on;
+    currlayer.clear = d.currlayer.clear;
+    currlayer.lock = d.currlayer.lock;
+    veclayer = std::move(d.layers);
+    candraw = true;
+}
+
+void CDraw::import(CDC* hdc, CFile& file)
+{
+    StoredDrawing d = readStored(file, hdc, cam);
+
+    version = d.version;
+    for (auto& owned : d.figures) {
+        CFigure* f = owned.release();
+        CString h;
+        h.Format("%d", count);
+        std::string handle = h.toStdString();
+        f->setHandle(handle);
+        fig.push_back(f);
+        fit = int(fig.size());
+        undoList.push("create");
+        f->setcorevecor();
+        vhan.push_back(h);
+        ++sfit;
+        ++count;
+        Bminus = true;
+    }
+    // The current layer takes the file's name and keeps its own handle and flags.
+    currlayer.name = d.currlayer.name;
+    // The drawing's layers stay, so its own figures stay on listed layers; the
+    // file's layers that the drawing lacks (by name) are added after them.
+    for (const FLAYER& l : d.layers) {
+        bool known = false;
+        for (const FLAYER& have : veclayer)
+            known = known || have.name == l.name;
+        if (!known)
+            veclayer.push_back(l);
+    }
+    candraw = true;
+}

@@ -1,0 +1,271 @@
+// CDraw: undo and redo. Operations record a figure's state with an action name
+// before (or, for creations, right after) they change the drawing; undo takes the
+// newest record and acts by its name, redo takes back what undo did. The figure
+// histories and the camera histories are separate.
+#include "document/Draw.h"
+
+#include "document/Memento.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+const char* const kImageName = "CImage";
+
+bool listed(const std::vector<CFigure*>& fig, const CFigure* f)
+{
+    return f && std::find(fig.begin(), fig.end(), f) != fig.end();
+}
+
+// The action names of the creations: "create" and the names of the interactive
+// commits ("create line", "create circle", ...). "create update line" and "create
+// update spline" name the extension of a figure that already existed.
+bool isCreation(const CString& name)
+{
+    return name == "create" || name.Left(7) == "create ";
+}
+
+bool isUpdate(const CString& name)
+{
+    return name.Left(14) == "create update ";
+}
+
+// Every memento of h that recorded the figure m recorded now names to (a copy that
+// takes the place of a deleted figure). A deleted figure is recognised by the key
+// its mementos share, never by its freed address.
+void repoint(const CHistory& h, const CMemento& m, CFigure* to)
+{
+    const uint64_t key = m.goneKey();
+    const CFigure* old = m.getF();
+    if (key == 0 && !old)
+        return;
+    for (const CUndoRecord& r : h.records()) {
+        CMemento* other = r.memento;
+        if (!other || other == &m)
+            continue;
+        if (key != 0 ? other->goneKey() == key : other->getF() == old)
+            other->setF(to);
+    }
+}
+
+// The state f had before its newest recorded change: the newest record of h that
+// holds a state of f.
+const CFigure* previousState(const CHistory& h, const CFigure* f)
+{
+    const auto& v = h.records();
+    for (auto it = v.rbegin(); it != v.rend(); ++it)
+        if (it->memento && it->memento->getF() == f && it->memento->getCopy())
+            return it->memento->getCopy();
+    return nullptr;
+}
+
+}  // namespace
+
+// ---- recording ----------------------------------------------------------------------
+
+void CDraw::forundo(CWnd*, CDC*)
+{
+    if (fit == 0)
+        return;
+    for (CFigure* f : vs) {
+        // The selection holds figures of the list; anything else is not touched.
+        if (!listed(fig, f) || f->getName() == kImageName)
+            continue;
+        undoList.push("Memento", new CMemento(f));
+    }
+}
+
+void CDraw::forundo(int i, std::string t)
+{
+    if (i < 0 || i >= int(fig.size()) || !fig[i])
+        return;
+    if (fig[i]->getName() == kImageName)
+        return;
+    undoList.push(CString(t), new CMemento(fig[i]));
+}
+
+void CDraw::forundo(CFigure* f, std::string t)
+{
+    if (!f)
+        return;
+    for (int i = 0; i < int(fig.size()); ++i)
+        if (fig[i] == f)
+            forundo(i, t);
+}
+
+void CDraw::forundoc(CFigure* i, std::string t)
+{
+    if (!i || i->getName() == kImageName)
+        return;
+    undocList.push(CString(t), new CMemento(i));
+}
+
+// ---- figure undo and redo -------------------------------------------------------------
+
+void CDraw::undo(std::string& /*cmd*/, bool rdo)
+{
+    vs.clear();
+    if (undoList.empty())
+        return;
+    const CUndoRecord r = undoList.take();
+    const std::unique_ptr<CMemento> m(r.memento);
+    candraw = true;
+
+    if (r.name == "delete") {
+        if (!m)
+            return;
+        if (CFigure* f = m->getF(); listed(fig, f)) {
+            // Recorded as removed but still in the list (an operation that changed it
+            // in place): bring its state back where it is instead of doubling it.
+            if (rdo)
+                redoList.push("Memento", new CMemento(f));
+            m->Restore();
+            return;
+        }
+        CFigure* back = m->getM();
+        if (!back)
+            return;
+        fig.push_back(back);
+        fit = int(fig.size());
+        repoint(undoList, *m, back);
+        repoint(redoList, *m, back);
+        if (rdo)
+            redoList.push("create", new CMemento(back));
+        ++count;
+        return;
+    }
+
+    if (r.name == "Memento") {
+        // A figure deleted since the record was made is not reached.
+        if (!m || !listed(fig, m->getF()))
+            return;
+        if (rdo)
+            redoList.push("Memento", new CMemento(m->getF()));
+        m->Restore();
+        return;
+    }
+
+    if (isUpdate(r.name)) {
+        // The record holds the figure as the extension left it; its state before is
+        // the one recorded last before this record.
+        CFigure* f = m ? m->getF() : nullptr;
+        if (!listed(fig, f))
+            return;
+        const CFigure* before = previousState(undoList, f);
+        if (!before)
+            return;
+        if (rdo)
+            redoList.push(r.name, new CMemento(f));
+        f->copy(before);
+        return;
+    }
+
+    if (isCreation(r.name)) {
+        // With a memento the record names its figure: that one goes, wherever it is
+        // in the list, and a figure that is gone already takes nothing else with it.
+        // A bare "create" (file loads, the adding operations) takes the last figure.
+        CFigure* f = nullptr;
+        if (m)
+            f = listed(fig, m->getF()) ? m->getF() : nullptr;
+        else if (!fig.empty())
+            f = fig.back();
+        if (!f)
+            return;
+        // Recorded before the removal, so that the removal hands the redo memento
+        // the deleted figure's key.
+        if (rdo)
+            redoList.push("delete", new CMemento(f));
+        eraseFigure(f);
+        if (count > 0)
+            --count;
+        return;
+    }
+    // Any other name ("Scale" and the like): the record goes, nothing changes.
+}
+
+void CDraw::redo(CDC* /*hdc*/, std::string& /*cmd*/)
+{
+    vs.clear();
+    if (redoList.empty())
+        return;
+    const CUndoRecord r = redoList.take();
+    const std::unique_ptr<CMemento> m(r.memento);
+    if (!m)
+        return;
+    candraw = true;
+
+    if (r.name == "delete") {
+        // An undone creation: the figure comes back at the end of the list.
+        CFigure* back = m->getM();
+        if (!back)
+            return;
+        fig.push_back(back);
+        fit = int(fig.size());
+        repoint(undoList, *m, back);
+        repoint(redoList, *m, back);
+        undoList.push("create", new CMemento(back));
+        ++count;
+        return;
+    }
+
+    if (r.name == "create") {
+        // An undone deletion: the copy it brought back goes again.
+        CFigure* f = m->getF();
+        if (!listed(fig, f))
+            return;
+        undoList.push("delete", new CMemento(f));
+        eraseFigure(f);
+        if (count > 0)
+            --count;
+        return;
+    }
+
+    if (r.name == "Memento") {
+        CFigure* f = m->getF();
+        if (!listed(fig, f))
+            return;
+        undoList.push("Memento", new CMemento(f));
+        m->Restore();
+        return;
+    }
+
+    if (isUpdate(r.name)) {
+        // The extension again; the undo record holds the extended state, as the
+        // commit made it.
+        CFigure* f = m->getF();
+        if (!listed(fig, f))
+            return;
+        m->Restore();
+        undoList.push(r.name, new CMemento(f));
+    }
+}
+
+// ---- camera undo and redo ---------------------------------------------------------------
+
+void CDraw::undoc(bool rdo)
+{
+    if (undocList.empty())
+        return;
+    const CUndoRecord r = undocList.take();
+    const std::unique_ptr<CMemento> m(r.memento);
+    if (!m || !m->getF())
+        return;
+    if (rdo)
+        redocList.push(r.name, new CMemento(m->getF()));
+    m->Restore();
+    candraw = true;
+}
+
+void CDraw::redoc(CDC* /*hdc*/)
+{
+    if (redocList.empty())
+        return;
+    const CUndoRecord r = redocList.take();
+    const std::unique_ptr<CMemento> m(r.memento);
+    if (!m || !m->getF())
+        return;
+    undocList.push(r.name, new CMemento(m->getF()));
+    m->Restore();
+    candraw = true;
+}

@@ -1,0 +1,320 @@
+// CDraw: what the drawing view asks of the drawing to choose what it shows and to
+// print it: camera steps and zoom, the screen size, the page frame, the print page
+// with its scale, the camera set-up for a printed page and its restoration, and the
+// dimension units that the page-setup dialog edits.
+#include "document/Draw.h"
+
+#include "annotation/DimText.h"
+#include "annotation/TextZar.h"
+#include "mesh/Mesh.h"
+#include "platform/DC.h"
+
+#include <cmath>
+#include <set>
+#include <string>
+
+namespace {
+
+// The figures that are shown: layer by layer in layer order (the first layer of a
+// name decides), skipping hidden layers; a figure whose layer is not in the list is
+// shown as the display shows it.
+std::vector<CFigure*> shownFigures(const CDraw& d)
+{
+    std::vector<CFigure*> out;
+    std::set<std::string> seen;
+    for (const FLAYER& layer : d.veclayer) {
+        if (!seen.insert(layer.name.toStdString()).second || layer.clear)
+            continue;
+        for (CFigure* f : d.fig)
+            if (f && f->getLayer().name == layer.name)
+                out.push_back(f);
+    }
+    for (CFigure* f : d.fig)
+        if (f && seen.count(f->getLayer().name.toStdString()) == 0)
+            out.push_back(f);
+    return out;
+}
+
+CAABB shownBox(const CDraw& d)
+{
+    CAABB b;
+    for (CFigure* f : shownFigures(d))
+        b.add(f->getbox(nullptr));
+    return b;
+}
+
+double pixelDistance(CVector a, CVector b)
+{
+    const CPoint pa = a, pb = b;
+    return std::hypot(double(pa.x - pb.x), double(pa.y - pb.y));
+}
+
+}  // namespace
+
+// ---- camera steps and zoom ---------------------------------------------------------
+
+bool CDraw::translatecam(int sens, CVector prevpoint, CVector postpoint)
+{
+    cam.Translate(sens, prevpoint, postpoint);
+    mouse.setPrevPos(mouse.getPostPos());
+    candraw = true;
+    return true;
+}
+
+double CDraw::getzoomrat()
+{
+    return CCAM::zoom_r;
+}
+
+void CDraw::setzoomrat(double zr, CFigure* f)
+{
+    candraw = true;
+    forundoc(&cam, "Scale");
+    if (f) {
+        CAABB b = f->box;
+        cam.setcamorigin(&b);
+    } else if (!vs.empty()) {
+        CAABB b;
+        for (CFigure* s : vs)
+            if (s)
+                b.add(s->getbox(nullptr));
+        if (!b.isEmpty())
+            cam.setcamorigin(&b);
+    }
+    cam.zoom(float(zr));
+}
+
+void CDraw::setinitzoom()
+{
+    candraw = true;
+    forundoc(&cam, "Init");
+    cam.initZoom();
+    cam.setcamorigin(nullptr);
+    cam.zoom(1.0f);
+}
+
+void CDraw::setfitzoom(double& d)
+{
+    candraw = true;
+    forundoc(&cam, "Extent");
+    cam.initZoom();
+    cam.setcamorigin(nullptr);
+    cam.zoom(1.0f);
+
+    // The screen in world units, from its first and last pixel.
+    const CVector s0 = CVector::sgetscrb(), s1 = CVector::sgetscrtop();
+    CRectangle screen(CVector(CPoint(int(s0.x), int(s0.y))), CVector(CPoint(int(s1.x), int(s1.y))));
+    const CAABB fe = screen.getbox(nullptr);
+
+    CAABB fb;
+    for (const FLAYER& layer : veclayer) {
+        if (layer.clear)
+            continue;
+        for (CFigure* f : fig)
+            if (f && f->getLayer().name == layer.name)
+                fb.add(f->getbox(nullptr));
+    }
+    fb.add(page.getbox(nullptr));
+
+    const double eh = absc(fe.corner(2) - fe.corner(0), false);
+    const double ew = absc(fe.corner(1) - fe.corner(0), false);
+    // A screen without extent leaves the factor at 1.
+    const double uy = eh > 0 ? absc(fb.corner(2) - fb.corner(0), false) / eh : 0;
+    const double ux = ew > 0 ? absc(fb.corner(1) - fb.corner(0), false) / ew : 0;
+    double u = ux > uy ? ux : uy;
+    if (!(u > 0) || !std::isfinite(u))
+        u = 1.0;
+    rzoom = u;
+    d = u;
+    cam.setcamorigin(&fb);
+    cam.zoom(float(u));
+}
+
+void CDraw::setCenter(CVector)
+{
+    for (CFigure* f : fig) {
+        if (!f || !f->transselectedstate())
+            continue;
+        bool hidden = false;
+        for (const FLAYER& layer : veclayer)
+            if (layer.name == f->getLayer().name) {
+                hidden = layer.clear;
+                break;
+            }
+        if (hidden)
+            continue;
+        CAABB b = f->box;
+        cam.setcamorigin(&b);
+        return;
+    }
+}
+
+// ---- screen and window -------------------------------------------------------------
+
+void CDraw::setpixel(int w, int h)
+{
+    CVector::setScreen(w, h);
+    CCAM nearFromFov;  // its construction sets the near distance from the default fov
+    CTVector frame;
+    frame.initVect();
+}
+
+CSize CDraw::setpixel0(int w, int h)
+{
+    const CSize before = CVector::getScreen();
+    CVector::setScreen(w, h);
+    return before;
+}
+
+void CDraw::setWnd(CZarView* view)
+{
+    CMesh::setWnd(view);
+    CTextZar::setWnd(view);
+}
+
+// ---- page frame and print page ---------------------------------------------------
+
+void CDraw::setPage(CSize size)
+{
+    pushTransform();
+    initVect();
+    endT();
+    VpushTransform();
+    VinitVect();
+    VendT();
+    CRectangle frame(CVector(CPoint(0, 0)), CVector(CPoint(size.cx, size.cy)));
+    VpopTransform();
+    popTransform();
+    page = frame;
+    page.TranslateTo(CVector::getcamor());
+}
+
+CRect CDraw::getPage()
+{
+    page.updatecore();
+    if (page.ptbegin.size() < 3)
+        return CRect(0, 0, 0, 0);
+    const CPoint a = page.ptbegin[0], c = page.ptbegin[2];
+    return CRect(a, c);
+}
+
+void CDraw::setPrintPage(CRect r, float f)
+{
+    forundoc(&cam, "Init");
+    cam.initZoom();
+    cam.initCam();
+    cam.zoom(1.0f);
+    printpage = CRectangle(CVector(CPoint(r.left, r.top)), CVector(CPoint(r.right, r.bottom)));
+    print_scale = f;
+}
+
+CRect CDraw::getPrintPage()
+{
+    printpage.updatecore();
+    CAABB b = printpage.getbox(nullptr);
+    const CPoint a = b.corner(0), c = b.corner(3);
+    return CRect(a, c);
+}
+
+void CDraw::fitToPage(bool fit)
+{
+    fittopage = fit;
+}
+
+float CDraw::getFitPrintRatio()
+{
+    const CAABB p = printpage.getbox(nullptr);
+    const CAABB q = shownBox(*this);
+    if (q.isEmpty() || p.isEmpty())
+        return 1.0f;
+    const double W = pixelDistance(p.corner(1), p.corner(0)), H = pixelDistance(p.corner(2), p.corner(0));
+    const double w = pixelDistance(q.corner(1), q.corner(0)), h = pixelDistance(q.corner(2), q.corner(0));
+    // A print page without extent cannot be filled: keep the scale at 1.
+    if (!(W > 0) || !(H > 0))
+        return 1.0f;
+    const double rx = w / W;
+    const double r = H * rx < h ? h / H : rx;
+    return r > 0 ? float(r) : 1.0f;
+}
+
+CPoint CDraw::PreparePrint()
+{
+    CAABB b = shownBox(*this);
+    // Without shown figures the page starts at the world origin.
+    CVector t = b.isEmpty() ? CVector(0, 0, 0, 1) : CVector(b.min.x, b.max.y, b.min.z, 1);
+    const CAABB kept = box;
+    box = b;
+    cam.initCam();
+    CAABB corner;
+    corner.add(t);
+    cam.setcamorigin(&corner);
+    setzoomrat(print_scale, nullptr);
+    box = kept;
+    return t;
+}
+
+void CDraw::endPrint()
+{
+    // The two newest camera records are the print page's and the print zoom's.
+    undoc(false);
+    undoc(false);
+    cam.Update();
+    candraw = true;
+}
+
+void CDraw::drawforbmp(CDC* dc)
+{
+    pLine.setRDC(dc);
+    std::set<CFigure*> shown;
+    for (CFigure* f : shownFigures(*this))
+        shown.insert(f);
+    for (CFigure* f : fig)
+        if (f && shown.count(f))
+            f->draw(dc);
+}
+
+// ---- dimension units ---------------------------------------------------------------
+
+void CDraw::getdimL(int& type, int& unit, int& precision)
+{
+    static const char* const kinds[] = {"linear-inch", "linear-feet", "linear-millimeter", "linear-centimeter", "linear-meter"};
+    for (int i = 0; i < 5; ++i)
+        if (CDimText::style == CString(kinds[i])) {
+            type = 1;
+            unit = i + 1;
+        }
+    if (CDimText::style == CString("linear-architect")) {
+        type = 2;
+        unit = 1;
+    } else if (CDimText::style == CString("linear-fractional")) {
+        type = 4;
+        unit = 1;
+    }
+    precision = CDimText::precision_type;
+}
+
+void CDraw::setdimL(int type, int unit, int precision)
+{
+    static const char* const kinds[] = {"linear-inch", "linear-feet", "linear-millimeter", "linear-centimeter", "linear-meter"};
+    if (type == 1 && unit >= 1 && unit <= 5)
+        CDimText::style = kinds[unit - 1];
+    else if (type == 2)
+        CDimText::style = "linear-architect";
+    else if (type == 3)
+        CDimText::style = "linear-feet";
+    else if (type == 4)
+        CDimText::style = "linear-fractional";
+    CDimText::precision_type = precision;
+}
+
+void CDraw::getdimA(int& type, int& precision)
+{
+    type = CDimText::astyle == CString("angle-degree") ? 2 : 1;
+    precision = CDimText::aprecision_type;
+}
+
+void CDraw::setdimA(int type, int precision)
+{
+    CDimText::astyle = type == 2 ? "angle-degree" : "angle-radian";
+    CDimText::aprecision_type = precision;
+}

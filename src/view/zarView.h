@@ -1,0 +1,290 @@
+// CZarView: the one drawing view. It keeps the user's interaction state (the current
+// tool, the sub-tool, the constraint modes, the chosen camera preset and snap plane),
+// paints the drawing from an off-screen image, scrolls and zooms by moving the
+// drawing's camera, owns the page record and the page-setup dialog and prints.
+// Handlers by concern: zarView.cpp state and commands, zarViewPaint.cpp painting,
+// zarViewZoom.cpp size, scrolling and zoom, zarViewPrint.cpp page setup and printing.
+//
+// The view reaches the drawing through a pointer to its CDraw (the document's
+// drawing object, not owned), set by the document shell with setDrawing; the view
+// needs nothing else of the document.
+#pragma once
+
+#include "document/Snap.h"
+#include "figure/Mouse.h"
+#include "figure/Observer.h"
+#include "figure/Subject.h"
+#include "platform/DC.h"
+#include "platform/Gdi.h"
+#include "platform/String.h"
+#include "platform/Types.h"
+#include "view/CPaperSize.h"
+#include "view/ScrollView.h"
+
+#include <cstdint>
+
+class CBitmap;
+class CDC;
+class CDraw;
+
+// Command ids of the view's own zoom, page and print commands.
+constexpr UINT ID_NPAGE = 5017;            // "Normal Size"
+constexpr UINT ID_FITPAGE = 5018;          // "Reintialize All"
+constexpr UINT ID_PAGESETUP = 5065;        // "Page Setup"
+constexpr UINT ID_EFFECT_ZOOMOUT = 5086;   // "Zoom Out"
+constexpr UINT ID_EFFECT_ZOOMIN = 5087;    // "Zoom In"
+constexpr UINT ID_FILE_PRINT_SETUP = 57606;
+constexpr UINT ID_FILE_PRINT = 57607;
+constexpr UINT ID_FILE_PRINT_PREVIEW = 57609;
+
+class CZarView : public CScrollView, public CSubject, public CObserver {
+public:
+    // Tools (menu).
+    enum MENU {
+        Circle = 0, Line, Rectangle, Rectanglefree, FreeLine, select, rotate, scale, text,
+        paraLeft, paraCenter, paraRight, paraJustify, alignbyline, circle2, circle3, polyline,
+        polybezier, sqline, arc, arc2, arc3, arc32, freecirc, paste, undo, redo, Dim1, DimL,
+        DimA, DimH, DimV, DimF, DimR, DimD, DimT, DimLH, DimLV, ellipse, perpline, tangline,
+        not_, copyrec, copyang, copyanglin, copybycenter, copyline, copylinenocopy, fliph,
+        flipv, mirrornocopy, slide, mirror, notm, offset, chamf, filt, trim, C2L, image,
+        campad, camsw, camrot, spoint, fill, box, camset, sphere, plane, leader, multline,
+        extend, clip, init
+    };
+    static constexpr int kToolCount = init + 1;
+    // Sub-tools (submenu) of select and spoint.
+    enum SUBMENU {
+        addnode = 0, deletenode, breakcurve, closecurve, group, ungroup, sendbgr, sendfront,
+        sendforward, sendbackward, vectorconstraint, pointconstraint, nothing
+    };
+    enum MENU_EDIT { copy = 0, cut, null };
+    enum ZMODE { zoomin = 0, zoomout };
+    enum VECTORCONSTRAINT {
+        vectorconstraint_item = 0, horizontal, vertical, perpendicular, parallel, collinear, equal, angular
+    };
+    enum POINTCONSTRAINT { pointconstraint_item = 0, coincident, fix, size_linear, aligned };
+    enum FIGURECONSTRAINT { symmetric = 0, concentric, size_radius, size_diameter };
+    enum SELECTEDVIEW { front = 0, back, top, bottom, left, right, ne, nw, sw, se };
+    enum SELECTEDPLANE { pfront = 0, ptop, pleft };
+
+    // The page and scale record: the mapping mode of every prepared device context,
+    // the print scale and the page size.
+    struct SCA {
+        UINT map_mode = MM_LOMETRIC;  // MM_LOMETRIC metric, MM_LOENGLISH imperial
+        CString str = "inch";         // unit text; not read
+        int unit = 1;                 // 1 metric, 0 imperial
+        int lprec = 0;
+        int aprec = 0;
+        float delta = 1.0f;           // world units per paper unit of the print
+        float wu = 1.0f;              // wu world units are drawn as pu paper units
+        float pu = 1.0f;
+        CSize Sg{850, -1100};         // page size, logical units, y upwards
+        BYTE orient = 0;              // not read
+    };
+
+    explicit CZarView(QWidget* parent = nullptr);
+    ~CZarView() override;
+    CZarView(const CZarView&) = delete;
+    CZarView& operator=(const CZarView&) = delete;
+
+    // ---- the drawing -------------------------------------------------------------------
+    void setDrawing(CDraw* draw) { m_objects = draw; }
+    CDraw* GetDrawing() const { return m_objects; }
+
+    // ---- commands -----------------------------------------------------------------------
+    // Runs the view's handler of command id; false when the view has none.
+    bool OnCmdMsg(UINT id);
+    bool hasCommandHandler(UINT id) const;
+    // The update rule of id applied to ui; false when the view has no update handler.
+    bool OnUpdateCmdUI(CCmdUI* ui);
+    // What a menu or toolbar shows for ui's id: the update handler, and a command
+    // with neither a command handler nor an update handler that enables it disabled.
+    void UpdateCmdUI(CCmdUI* ui);
+
+    // Tool commands: each chooses its tool.
+    void OnCercle();
+    void OnLine();
+    void OnRectangle();
+    void OnRectanglefree();
+    void OnTbselect();
+    void OnTbrotate();
+    void OnTbscale();
+    void OnText();
+    void OnAlignbyline();
+    void On2cercle();
+    void On3cercle();
+    void OnPolyb();
+    void OnSqline();
+    void OnArc();
+    void On3arcopen();
+    void On3arcclose();
+    void OnDrawArcstartcenterend();
+    void OnEditPaste();
+    void OnDiml();
+    void OnDimA();
+    void OnDimho();
+    void OnDimvert();
+    void OnDim1free();
+    void OnDimrad();
+    void OnDimcdia();
+    void OnDimlh();
+    void OnDimlv();
+    void OnEclipse();
+    void OnPerp();
+    void OnRecarraycopy();
+    void OnAngcopy();
+    void OnCopyral();
+    void OnCopybycenter();
+    void OnCopyline();
+    void OnCopylinenocopy();
+    void OnFlih();
+    void OnFilpvert();
+    void OnMirrornocopy();
+    void OnSlide();
+    void OnTbmirror();
+    void OnOffset();
+    void OnChamfer();
+    void OnFillet();
+    void OnTrim();
+    void OnImage();
+    void OnCampad();
+    void OnViewPanLeft();
+    void OnViewPanRight();
+    void OnViewPanUp();
+    void OnViewPanDown();
+    void OnCamswiv();
+    void OnCamrot();
+    void OnFreecamera();
+    void OnCamerarotation();
+    void OnPtselect();
+    void OnBucketfill();
+    void OnDrawBox();
+    void OnEditCamera();
+    void OnDrawSolidSphere();
+    void OnDrawPlane();
+    void OnLeader();
+    void OnMultLine();
+    void OnModifyJoin();
+    void OnModifyClip();
+
+    // Sub-tool commands.
+    void OnTaddnode();
+    void OnTdeletenode();
+    void OnTbreakcurve();
+    void OnTclosecurve();
+    void OnModifyPointconstraint();
+    void OnModifyVectorconstraint();
+    void OnModifyHorizontalconstraint();
+    void OnModifyVerticalconstraint();
+    void OnModifyPerpendicularconstraint();
+    void OnModifyParallelconstraint();
+
+    // ---- painting (zarViewPaint.cpp) ------------------------------------------------------
+    // The screen paint regenerates the off-screen image when change is set and copies
+    // it to the window; the print paint renders one page for the printer.
+    void OnDraw(CDC* pDC) override;
+    // The off-screen image; the figures' scan-line fill reads it.
+    CBitmap* getBitmap() const { return bmp; }
+    // The whole view window in screen coordinates.
+    CRect getClientRect() const;
+
+    // ---- size, scrolling and zoom (zarViewZoom.cpp) ---------------------------------------
+    // Window creation: scroll bars with their start ranges and the one-minute timer.
+    BOOL Create();
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnVScroll(UINT nSBCode, UINT nPos, void* pScrollBar) override;
+    void OnHScroll(UINT nSBCode, UINT nPos, void* pScrollBar) override;
+    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+    void OnEffectZoomin();
+    void OnEffectZoomout();
+    void OnFitpage();
+    void OnNpage();
+
+    // ---- page setup and printing (zarViewPrint.cpp) ----------------------------------------
+    void OnPageSetup();
+    void OnPageSetup2(float paper_width, float paper_height);
+    // Mapping mode map_mode, origins (0, 0); for a printer also the one page (0, 0)-Sg.
+    void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr) override;
+    BOOL OnPreparePrinting(CPrintInfo* info) override;
+    void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+    void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+    void OnPrint(CDC* dc, CPrintInfo* info) override;
+    void OnFilePrintSetup();
+
+    // ---- mouse (their actions are added with the drawing operations they start) ----------
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+
+    // Members, in declaration order.
+    CPoint ptsPrevEnd;
+    int32_t fPrevLine = 0;
+    void* m_hCur = nullptr;
+    UINT TMF = 0;
+    CBitmap* bmp = nullptr;         // the off-screen image; owned
+    CBitmap* oldbmp = nullptr;      // hmdc's bitmap before bmp; not owned
+    CString strcurrPath;
+    int32_t m_bpastenow = 0;
+    UINT m_Dimselected = 0;
+    UINT m_grouped = 0;
+    UINT m_snapon = 0;
+    UINT m_currentbtn = 0, m_undo = 0;
+    BYTE change = 1;                // regenerate the image at the next paint
+    BYTE bmpchange = 0;             // copy the image even if nothing was regenerated
+    double xRes = 1.0, yRes = 1.0;  // print device units per logical unit
+    BYTE isPrint = 0;               // a printed page is being rendered
+    int32_t m_bGrid = 0;
+    COLORREF m_gridColor = 0;
+    int32_t m_bActive = 0, m_bBtnSelected = 0;
+    BYTE initOK = 0;
+    CSnap snap;
+    void* obmap[3] = {nullptr, nullptr, nullptr};
+    CDC* hmdc = nullptr;            // memory DC holding the image; owned
+    CDC* hdc = nullptr;
+    CPoint pos;                     // last mouse point, logical units
+    BYTE pageset = 0;
+    BYTE selT = 0;
+    CSize currentPosdev, currentPos, maxscrollPos, minscrollPos;
+    CRect bn;
+    SCROLLINFO* siv = nullptr;      // owned
+    SCROLLINFO* sih = nullptr;      // owned
+    CPoint pg;
+    int32_t centy = 0, centx = 0;
+    CSize pagerec, screenrec;
+    BYTE zoom = 0;
+    CRect inter;
+    CRect scr;
+    double zoomrat = 1.0;
+    CSize zrec;
+    BYTE isSaving = 0;
+    // The view starts with the selection tool, so that every dispatch on the tool
+    // finds a case from the first press on.
+    MENU menu = select;
+    SUBMENU submenu = nothing;
+    MENU_EDIT menu_edit = null;
+    BYTE snap_menu = 0;
+    ZMODE zmode = zoomin;
+    VECTORCONSTRAINT vectorconstraint_mode = vectorconstraint_item;
+    POINTCONSTRAINT pointconstraint_mode = pointconstraint_item;
+    FIGURECONSTRAINT figureconstraint_mode = symmetric;
+    CMouse mouse;
+    CPen pen;
+    CBrush brush;
+    CCPaperSize papersize;
+    SCA m_mode;
+    SELECTEDVIEW selectedview = front;
+    SELECTEDPLANE selectedplane = pfront;
+
+private:
+    void setTool(MENU tool) { menu = tool; }
+    // The print branch of OnDraw.
+    void drawPage(CDC* pDC);
+    // A window context prepared by OnPrepareDC; release with ReleaseDC.
+    CDC* preparedDC();
+    // The client rectangle in logical units of dc, normalised.
+    CRect logicalClient(CDC* dc);
+    // The scroll size from the client and page rectangles, both normalised.
+    void setScrollFromPage(CRect client, CRect page);
+    void centreScrollBoxes();
+
+    CDraw* m_objects = nullptr;  // the document's drawing; not owned
+};

@@ -1,0 +1,148 @@
+// CZarView: painting. The screen paint regenerates the off-screen image only while
+// change is set and copies it to the window; the print paint renders one page into a
+// page bitmap and transfers it to the printer.
+#include "view/zarView.h"
+
+#include "document/Draw.h"
+#include "platform/DC.h"
+#include "platform/Gdi.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// Page bitmaps above this resolution are drawn at it and stretched onto the printer:
+// a full page at the resolution of a typical printer would take hundreds of megabytes.
+constexpr int kMaxPageDpi = 300;
+
+// A block transfer given in the logical units of each context, carried out in device
+// pixels: from the rectangle at sOrg with extent sExt of src to the one at dOrg with
+// extent dExt of dst. Working in pixels keeps the transfer right in the mapping modes
+// whose y axis points upwards, where a negative logical height is a downward one.
+void transfer(CDC* dst, CPoint dOrg, CSize dExt, CDC* src, CPoint sOrg, CSize sExt, bool stretch)
+{
+    POINT d[2] = {dOrg, dOrg + dExt};
+    POINT s[2] = {sOrg, sOrg + sExt};
+    dst->LPtoDP(d, 2);
+    src->LPtoDP(s, 2);
+    const int dx = std::min(d[0].x, d[1].x), dy = std::min(d[0].y, d[1].y);
+    const int dw = std::abs(d[1].x - d[0].x), dh = std::abs(d[1].y - d[0].y);
+    const int sx = std::min(s[0].x, s[1].x), sy = std::min(s[0].y, s[1].y);
+    const int sw = std::abs(s[1].x - s[0].x), sh = std::abs(s[1].y - s[0].y);
+    const int dstLevel = dst->SaveDC(), srcLevel = src->SaveDC();
+    for (CDC* dc : {dst, src}) {
+        dc->SetMapMode(MM_TEXT);
+        dc->SetViewportOrg(0, 0);
+        dc->SetWindowOrg(0, 0);
+    }
+    if (stretch)
+        dst->StretchBlt(dx, dy, dw, dh, src, sx, sy, sw, sh, SRCCOPY);
+    else
+        dst->BitBlt(dx, dy, dw, dh, src, sx, sy, SRCCOPY);
+    src->RestoreDC(srcLevel);
+    dst->RestoreDC(dstLevel);
+}
+
+}  // namespace
+
+void CZarView::OnDraw(CDC* pDC)
+{
+    if (!pDC)
+        return;
+    if (isPrinting(pDC)) {
+        drawPage(pDC);
+        return;
+    }
+    OnPrepareDC(pDC);
+    if (!hmdc) {
+        hmdc = new CDC;
+        hmdc->CreateCompatibleDC(pDC);
+    }
+    const CRect client = logicalClient(pDC);
+    const int w = client.Width(), h = client.Height();
+    if (change) {
+        CBitmap* previous = hmdc->SelectObject(bmp);
+        if (previous && previous != bmp)
+            oldbmp = previous;
+    }
+    OnPrepareDC(hmdc);
+    CRect r(0, 0, w, -h);
+    if (change && !isSaving) {
+        r = m_objects ? m_objects->grid(hmdc, hmdc, CSize(w, -h)) : CRect(0, 0, 0, 0);
+        change = 0;
+    }
+    if (!(r == CRect(0, 0, 0, 0)) || bmpchange)
+        transfer(pDC, CPoint(0, 0), CSize(w, -h), hmdc, CPoint(0, 0), CSize(w, -h), false);
+    bmpchange = 0;
+    change = 0;
+}
+
+void CZarView::drawPage(CDC* pDC)
+{
+    isPrint = 1;
+    const int xSize = pDC->GetDeviceCaps(PHYSICALWIDTH);
+    const int ySize = pDC->GetDeviceCaps(PHYSICALHEIGHT);
+    OnPrepareDC(pDC);
+    const CSize vext = pDC->GetViewportExt();
+    const CSize wext = pDC->GetWindowExt();
+    if (!m_objects || xSize <= 0 || ySize <= 0 || wext.cx == 0 || wext.cy == 0) {
+        isPrint = 0;
+        change = 0;
+        return;
+    }
+
+    const bool fitted = papersize.fit != 0;
+    if (fitted) {
+        m_objects->setPrintPage(CRect(CPoint(0, 0), CPoint(wext.cx, wext.cy)), 1.0f);
+        m_mode.delta = m_objects->getFitPrintRatio();
+        m_objects->setPrintPage(CRect(CPoint(0, 0), CPoint(wext.cx, wext.cy)), m_mode.delta);
+        m_mode.pu = 10.0f;
+        m_mode.wu = 10.0f * m_mode.delta;
+    }
+    xRes = double(vext.cx) / double(wext.cx);
+    yRes = double(vext.cy) / double(wext.cy);
+    const CPoint o = m_objects->PreparePrint();
+
+    // The page bitmap, at the printer's resolution or at most kMaxPageDpi.
+    const int dpiX = pDC->GetDeviceCaps(LOGPIXELSX), dpiY = pDC->GetDeviceCaps(LOGPIXELSY);
+    const double k = std::min(1.0, double(kMaxPageDpi) / double(std::max(dpiX, dpiY)));
+    CDC mem;
+    mem.CreateCompatibleDC(pDC);
+    mem.setResolution(std::max(1, int(std::lround(dpiX * k))), std::max(1, int(std::lround(dpiY * k))));
+    CBitmap page;
+    page.CreateCompatibleBitmap(pDC, std::max(1, int(std::lround(xSize * k))), std::max(1, int(std::lround(ySize * k))));
+    CBitmap* previous = mem.SelectObject(&page);
+    OnPrepareDC(&mem);
+
+    CGdiObject* oldBrush = mem.SelectStockObject(WHITE_BRUSH);
+    SIZE s{xSize, ySize};
+    pDC->DPtoLP(&s);
+    const int cx = s.cx, cy = s.cy;
+    mem.Rectangle(o.x, o.y, o.x + cx, o.y - cy);
+    m_objects->drawforbmp(&mem);
+    m_objects->endPrint();
+    // The fitted print set the print page twice more: give the user's camera back.
+    if (fitted) {
+        m_objects->undoc(false);
+        m_objects->undoc(false);
+    }
+    transfer(pDC, CPoint(0, 0), CSize(cx, -cy), &mem, o, CSize(cx, -cy), true);
+
+    if (oldBrush)
+        mem.SelectObject(oldBrush);
+    if (previous)
+        mem.SelectObject(previous);
+    mem.DeleteDC();
+    page.DeleteObject();
+    isPrint = 0;
+    change = 0;
+}
+
+CRect CZarView::getClientRect() const
+{
+    CRect r;
+    GetWindowRect(&r);
+    return r;
+}

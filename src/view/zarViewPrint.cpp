@@ -1,0 +1,107 @@
+// CZarView: the page and scale record, the Page Setup command that edits it through
+// the paper settings dialog, the preparation of every device context the view hands
+// out, and the hooks of the print loop.
+#include "view/zarView.h"
+
+#include "document/Draw.h"
+#include "platform/DC.h"
+#include "platform/Message.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+
+void CZarView::OnPrepareDC(CDC* dc, CPrintInfo* info)
+{
+    if (!dc)
+        return;
+    dc->SetMapMode(int(m_mode.map_mode));
+    dc->SetViewportOrg(0, 0);
+    dc->SetWindowOrg(0, 0);
+    if (info && isPrinting(dc)) {
+        info->m_rectDraw = CRect(CPoint(0, 0), CPoint(m_mode.Sg.cx, m_mode.Sg.cy));
+        info->SetMaxPage(1);
+        info->m_nNumPreviewPages = 1;
+    }
+}
+
+void CZarView::OnPageSetup()
+{
+    if (!m_objects)
+        return;
+    papersize.setdata(m_mode.unit, m_mode.wu, m_mode.pu, m_mode.lprec, m_mode.aprec);
+    int type = 1, subtype = 1, prec = 1;
+    m_objects->getdimL(type, subtype, prec);
+    papersize.setdata2(type, subtype, prec);
+    int atype = 1, aprec = 1;
+    m_objects->getdimA(atype, aprec);
+    papersize.setdata3(atype, aprec);
+    papersize.setdata4(m_objects->fittopage ? 1 : 0);
+    if (papersize.DoModal() != IDOK)
+        return;
+
+    m_mode.unit = papersize.getUnit();
+    // The dialog accepts only unit values greater than 0.
+    m_mode.delta = papersize.m_ewu / papersize.m_epu;
+    m_mode.wu = papersize.m_ewu;
+    m_mode.pu = papersize.m_epu;
+    m_mode.map_mode = m_mode.unit != 0 ? MM_LOMETRIC : MM_LOENGLISH;
+
+    // The context is prepared after the new mapping mode is in force, so that the
+    // client rectangle and the scroll sizes are measured in the same units.
+    CDC* dc = preparedDC();
+    scr = logicalClient(dc);
+    m_objects->setdimL(papersize.length_type, papersize.length_subtype, papersize.length_prec);
+    m_objects->setdimA(papersize.angle_type, papersize.angle_prec);
+    const CRect page = m_objects->getPage();
+    m_objects->fitToPage(papersize.fit != 0);
+    if (papersize.fit) {
+        m_mode.delta = m_objects->getFitPrintRatio();
+        m_mode.pu = 10.0f;
+        m_mode.wu = 10.0f * m_mode.delta;
+    }
+    setScrollFromPage(scr, page);
+    centreScrollBoxes();
+    // The screen measured in the new units, and a picture drawn in them.
+    m_objects->setpixel0(scr.Width(), scr.Height());
+    m_objects->grid(dc, CAABB());
+    change = 1;
+    Invalidate(true);
+    ReleaseDC(dc);
+}
+
+void CZarView::OnPageSetup2(float paper_width, float paper_height)
+{
+    SetScrollSizes(int(m_mode.map_mode), CSize(int(paper_width), int(paper_height)));
+    centreScrollBoxes();
+    change = 1;
+    Invalidate(true);
+}
+
+BOOL CZarView::OnPreparePrinting(CPrintInfo* info)
+{
+    return DoPreparePrinting(info);
+}
+
+void CZarView::OnBeginPrinting(CDC*, CPrintInfo*) {}
+void CZarView::OnEndPrinting(CDC*, CPrintInfo*) {}
+
+void CZarView::OnPrint(CDC* dc, CPrintInfo* info)
+{
+    // The camera records give the frame back, but the zoom factor is shared by every
+    // camera and is not part of them: the print must leave it as the user had it.
+    const float zoomFactor = CCAM::zoom_r, appliedFactor = CCAM::zoom_pr;
+    if (m_objects && info)
+        m_objects->setPrintPage(info->m_rectDraw, m_mode.delta);
+    if (info)
+        info->m_nNumPreviewPages = 1;
+    CScrollView::OnPrint(dc, info);
+    CCAM::zoom_r = zoomFactor;
+    CCAM::zoom_pr = appliedFactor;
+}
+
+void CZarView::OnFilePrintSetup()
+{
+    QPrintDialog dlg(&applicationPrinter(), this);
+    dlg.setOptions(QAbstractPrintDialog::PrintDialogOptions());
+    dlg.exec();
+}

@@ -1,0 +1,166 @@
+// CZarView: window creation, resizing, the scroll bars and the zoom commands. The
+// visible part of the drawing is chosen by the drawing's camera: the scroll bars'
+// line and page clicks move it by fixed steps and the zoom commands change its zoom
+// factor; the device contexts keep their origins at (0, 0).
+#include "view/zarView.h"
+
+#include "document/Draw.h"
+#include "platform/DC.h"
+
+BOOL CZarView::Create()
+{
+    pagerec = CSize(1200, 1500);
+    screenrec = CSize(3000, 3000);
+    currentPos = CSize(0, 0);
+    siv->fMask = 0x17;
+    siv->nMin = -screenrec.cy / 2;
+    siv->nMax = screenrec.cy / 2;
+    siv->nPage = UINT(pagerec.cy);
+    siv->nPos = 0;
+    SetScrollInfo(SB_VERT, siv, true);
+    sih->fMask = 0x17;
+    sih->nMin = -screenrec.cx / 2;
+    sih->nMax = screenrec.cx / 2;
+    sih->nPage = UINT(pagerec.cx);
+    sih->nPos = 0;
+    SetScrollInfo(SB_HORZ, sih, true);
+    SetTimer(1, 60000);
+    return TRUE;
+}
+
+void CZarView::OnSize(UINT nType, int cx, int cy)
+{
+    CScrollView::OnSize(nType, cx, cy);
+    CDC* dc = preparedDC();
+    const CRect r = logicalClient(dc);
+    change = 1;
+    if (m_objects) {
+        m_objects->setpixel0(r.Width(), r.Height());
+        // The new image starts empty: the drawing must paint all of it again.
+        m_objects->grid(dc, CAABB());
+    }
+    SIZE s{r.Width(), r.Height()};
+    dc->LPtoDP(&s);
+    if (bmp->isCreated())
+        bmp->DeleteObject();
+    if (s.cx > 0 && s.cy > 0)
+        bmp->CreateCompatibleBitmap(dc, s.cx, s.cy);
+    ReleaseDC(dc);
+}
+
+void CZarView::OnVScroll(UINT nSBCode, UINT nPos, void* pScrollBar)
+{
+    int code = -1;
+    switch (nSBCode) {
+    case SB_LINEUP:
+    case SB_PAGEUP: code = 10; break;
+    case SB_LINEDOWN:
+    case SB_PAGEDOWN: code = 11; break;
+    default: break;
+    }
+    if (code >= 0 && m_objects) {
+        const CVector prev(mouse.getPrevPos());
+        m_objects->translatecam(code, prev, prev);
+        change = 1;
+        Invalidate(false);
+    }
+    CScrollView::OnVScroll(nSBCode, nPos, pScrollBar);
+}
+
+void CZarView::OnHScroll(UINT nSBCode, UINT nPos, void* pScrollBar)
+{
+    int code = -1;
+    switch (nSBCode) {
+    case SB_LINELEFT:
+    case SB_PAGELEFT: code = 0; break;
+    case SB_LINERIGHT:
+    case SB_PAGERIGHT: code = 1; break;
+    default: break;
+    }
+    if (code >= 0 && m_objects) {
+        const CVector prev(mouse.getPrevPos());
+        m_objects->translatecam(code, prev, prev);
+        change = 1;
+        Invalidate(true);
+    }
+    CScrollView::OnHScroll(nSBCode, nPos, pScrollBar);
+}
+
+void CZarView::setScrollFromPage(CRect client, CRect page)
+{
+    client.NormalizeRect();
+    page.NormalizeRect();
+    CRect t;
+    t.UnionRect(client, page);
+    SetScrollSizes(int(m_mode.map_mode), t.Size());
+}
+
+void CZarView::centreScrollBoxes()
+{
+    SetScrollPos(SB_VERT, GetScrollLimit(SB_VERT) / 2, true);
+    SetScrollPos(SB_HORZ, GetScrollLimit(SB_HORZ) / 2, true);
+}
+
+void CZarView::OnEffectZoomin()
+{
+    if (!m_objects)
+        return;
+    CDC* dc = preparedDC();
+    zoomrat = m_objects->getzoomrat() * 0.5;
+    m_objects->setzoomrat(zoomrat, nullptr);
+    const CRect page = m_objects->getPage();
+    GetClientRect(&scr);
+    change = 1;
+    Invalidate(true);
+    setScrollFromPage(scr, page);
+    ReleaseDC(dc);
+}
+
+void CZarView::OnEffectZoomout()
+{
+    if (!m_objects)
+        return;
+    CDC* dc = preparedDC();
+    change = 1;
+    zoomrat = m_objects->getzoomrat() * 1.5;
+    m_objects->setzoomrat(zoomrat, nullptr);
+    const CRect page = m_objects->getPage();
+    GetClientRect(&scr);
+    Invalidate(true);
+    setScrollFromPage(scr, page);
+    ReleaseDC(dc);
+}
+
+void CZarView::OnFitpage()
+{
+    if (!m_objects)
+        return;
+    CDC* dc = preparedDC();
+    zoom = 0;
+    zmode = zoomin;
+    m_objects->setfitzoom(zoomrat);
+    const CRect page = m_objects->getPage();
+    GetClientRect(&scr);
+    change = 1;
+    setScrollFromPage(scr, page);
+    centreScrollBoxes();
+    Invalidate(true);
+    ReleaseDC(dc);
+}
+
+void CZarView::OnNpage()
+{
+    if (!m_objects)
+        return;
+    CDC* dc = preparedDC();
+    zoom = 0;
+    zmode = zoomin;
+    m_objects->setinitzoom();
+    const CRect page = m_objects->getPage();
+    GetClientRect(&scr);
+    change = 1;
+    setScrollFromPage(scr, page);
+    centreScrollBoxes();
+    Invalidate(true);
+    ReleaseDC(dc);
+}

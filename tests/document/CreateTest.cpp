@@ -1,0 +1,498 @@
+// The creation protocol without a window: scripted presses, moves and releases with
+// world points, as the view sends them (each move's result is handed back as the next
+// move's fPrevLine), drawn on an off-screen image. A new drawing's view maps one world
+// unit to one pixel, so "within 10 pixels" is within 10 world units here.
+#include "annotation/TextZar.h"
+#include "curves/Cercle.h"
+#include "document/Draw.h"
+#include "document/Inter.h"
+#include "geometry/TVector.h"
+#include "mesh/Mesh.h"
+#include "platform/DC.h"
+
+#include <QDir>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+CVector P(double x, double y) { return CVector(x, y, 0, 1); }
+
+class CreateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        reset();
+        draw = std::make_unique<CDraw>();
+        image = QImage(1100, 851, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        dc = CDC::fromImage(image);
+        dc->SetViewportOrg(0, 850);
+    }
+    void TearDown() override
+    {
+        if (HasFailure())
+            image.save(QDir::tempPath() + "/createtest_" +
+                       QString(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png");
+        dc.reset();
+        draw.reset();
+        reset();
+    }
+    static void reset()
+    {
+        CVector::resetGlobalView();
+        CTVector::resetFrameStack();
+        CMesh::setDocumentVersion(2);
+        CFigure::resetStatics();
+    }
+
+    // Press at a, moves through the points of path, release at the last one.
+    void drag(const char* mode, CVector a, std::vector<CVector> path, const char* option = "")
+    {
+        draw->Create(dc.get(), mode, a);
+        bool prev = false;
+        for (CVector p : path)
+            prev = draw->add(mode, prev, dc.get(), p);
+        draw->finaladd(dc.get(), mode, path.empty() ? a : path.back(), option);
+    }
+    void click(const char* mode, CVector a, const char* releaseMode = nullptr)
+    {
+        draw->Create(dc.get(), mode, a);
+        draw->finaladd(dc.get(), releaseMode ? releaseMode : mode, a, "");
+    }
+
+    std::vector<std::string> undoNames() const
+    {
+        std::vector<std::string> out;
+        for (const auto& r : draw->undoList.records())
+            out.push_back(r.name.toStdString());
+        return out;
+    }
+    std::string lastUndo() const { return draw->undoList.empty() ? "" : draw->undoList.top().toStdString(); }
+    std::string handleOf(int i) const { return draw->fig[std::size_t(i)]->gethandle(); }
+    int vertices(int i) const { return draw->fig[std::size_t(i)]->getMesh()->Vcount(); }
+
+    CLine* addLine(CVector a, CVector b)
+    {
+        auto* l = new CLine(a, b);
+        draw->create(l);
+        return l;
+    }
+
+    std::unique_ptr<CDraw> draw;
+    QImage image;
+    std::unique_ptr<CDC> dc;
+};
+
+// ---- lines and polylines ---------------------------------------------------------------
+
+TEST_F(CreateTest, LineNewContinuedAndElsewhere)
+{
+    // A first segment: one new line, handle "0".
+    drag("Line", P(0, 0), {P(50, 0), P(100, 0)});
+    ASSERT_EQ(draw->fit, 1);
+    EXPECT_EQ(draw->fig[0]->getName(), "CLine");
+    EXPECT_EQ(handleOf(0), "0");
+    EXPECT_EQ(vertices(0), 2);
+    EXPECT_EQ(undoNames(), std::vector<std::string>{"create line"});
+    EXPECT_EQ(draw->count, 1);
+    EXPECT_TRUE(draw->Bminus);
+
+    // Pressed 5 and 3 pixels off the end: the same polyline goes on from (100, 0).
+    drag("Line", P(105, 3), {P(100, 60), P(100, 80)});
+    ASSERT_EQ(draw->fit, 1);
+    EXPECT_EQ(handleOf(0), "0");
+    EXPECT_EQ(vertices(0), 3);
+    const std::vector<CVector> ends = draw->fig[0]->ptend;
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(ends[0], P(100, 0));
+    EXPECT_EQ(ends[1], P(100, 80));
+    EXPECT_EQ(lastUndo(), "create update line");
+    EXPECT_EQ(draw->count, 1);
+
+    // Pressed far from it: a second line with the next handle.
+    drag("Line", P(300, 300), {P(400, 300)});
+    ASSERT_EQ(draw->fit, 2);
+    EXPECT_EQ(handleOf(1), "1");
+    EXPECT_EQ(vertices(1), 2);
+    EXPECT_EQ(draw->fig[1]->ptbegin.front(), P(300, 300));
+    EXPECT_EQ(undoNames(), (std::vector<std::string>{"create line", "create update line", "create line"}));
+    EXPECT_EQ(draw->count, 2);
+    EXPECT_EQ(draw->vhan.size(), 2u);
+}
+
+TEST_F(CreateTest, PolylineExtendsItsOwnFigureNotTheLastOne)
+{
+    drag("Line", P(0, 0), {P(100, 0)});
+    drag("Rectangle", P(200, 200), {P(260, 240)});
+    ASSERT_EQ(draw->fit, 2);
+    CFigure* rect = draw->fig[1];
+
+    // The polyline goes on while a rectangle stands last in the list.
+    drag("Line", P(100, 0), {P(100, 80)});
+    ASSERT_EQ(draw->fit, 2);
+    EXPECT_EQ(draw->fig[0]->getName(), "CLine");
+    EXPECT_EQ(vertices(0), 3);
+    EXPECT_EQ(draw->fig[1], rect);
+    EXPECT_EQ(rect->getName(), "CRectangle");
+    EXPECT_EQ(vertices(1), 4);
+    EXPECT_EQ(rect->ptbegin.front(), P(200, 200));
+    EXPECT_EQ(lastUndo(), "create update line");
+}
+
+TEST_F(CreateTest, PolylineWhoseFigureWasDeletedStartsANewLine)
+{
+    drag("Line", P(0, 0), {P(100, 0)});
+    draw->vs = {draw->fig[0]};
+    draw->deleteObject(dc.get());
+    ASSERT_EQ(draw->fit, 0);
+
+    // Continuing from the deleted line's end makes a line of this segment alone.
+    drag("Line", P(100, 0), {P(100, 80)});
+    ASSERT_EQ(draw->fit, 1);
+    EXPECT_EQ(vertices(0), 2);
+    EXPECT_EQ(draw->fig[0]->ptbegin.front(), P(100, 0));
+    EXPECT_EQ(handleOf(0), "1");
+    EXPECT_EQ(lastUndo(), "create line");
+}
+
+TEST_F(CreateTest, PolylineWhoseCreationWasUndoneStartsANewLine)
+{
+    drag("Line", P(0, 0), {P(100, 0)});
+    std::string cmd;
+    draw->undo(cmd, true);
+    ASSERT_EQ(draw->fit, 0);
+
+    drag("Line", P(100, 0), {P(100, 80)});
+    ASSERT_EQ(draw->fit, 1);
+    EXPECT_EQ(vertices(0), 2);
+    EXPECT_EQ(draw->fig[0]->ptbegin.front(), P(100, 0));
+    EXPECT_EQ(lastUndo(), "create line");
+}
+
+TEST_F(CreateTest, ConstructionLineContinuesLikeALine)
+{
+    drag("QLine", P(0, 0), {P(100, 2)});
+    ASSERT_EQ(draw->fit, 1);
+    EXPECT_EQ(draw->fig[0]->getName(), "CQLine");
+    EXPECT_EQ(lastUndo(), "create line");
+    drag("Line", P(500, 500), {P(600, 500)});
+    drag("QLine", P(100, 0), {P(98, 70)});
+    ASSERT_EQ(draw->fit, 2);
+    EXPECT_EQ(draw->fig[0]->getName(), "CQLine");
+    EXPECT_EQ(vertices(0), 3);
+    EXPECT_EQ(lastUndo(), "create update line");
+}
+
+// ---- rectangles and the other prototypes ----------------------------------------------
+
+TEST_F(CreateTest, RectangleGetsHandleLayerAndUndoRecord)
+{
+    FLAYER layer = draw->currlayer;
+    drag("Rectangle", P(10, 20), {P(50, 40), P(110, 70)}, "stricte");
+    ASSERT_EQ(draw->fit, 1);
+    CFigure* r = draw->fig[0];
+    EXPECT_EQ(r->getName(), "CRectangle");
+    EXPECT_EQ(handleOf(0), "0");
+    EXPECT_EQ(r->getLayer().name, layer.name);
+    EXPECT_EQ(vertices(0), 4);
+    EXPECT_NEAR(r->box.min.x, 10, 1e-9);
+    EXPECT_NEAR(r->box.min.y, 20, 1e-9);
+    EXPECT_NEAR(r->box.max.x, 110, 1e-9);
+    EXPECT_NEAR(r->box.max.y, 70, 1e-9);
+    EXPECT_EQ(undoNames(), std::vector<std::string>{"create rectangle"});
+
+    drag("Rectangle", P(300, 300), {P(320, 330)}, "free");
+    ASSERT_EQ(draw->fit, 2);
+    EXPECT_EQ(handleOf(1), "1");
+}
+
+TEST_F(CreateTest, PressAndReleaseWithoutMoveCommitNothing)
+{
+    for (const char* mode : {"Line", "Rectangle", "Circle", "2DotArc", "QLine", "Plane", "Text"}) {
+        SCOPED_TRACE(mode);
+        click(mode, P(200, 200));
+        EXPECT_EQ(draw->fit, 0);
+        EXPECT_TRUE(draw->undoList.empty());
+        EXPECT_EQ(draw->count, 0);
+        EXPECT_FALSE(draw->endDraw);
+    }
+}
+
+TEST_F(CreateTest, ClickWithoutMoveDoesNotBecomeTheNextFiguresCorner)
+{
+    click("Rectangle", P(200, 200));
+    drag("Rectangle", P(300, 300), {P(350, 320)});
+    ASSERT_EQ(draw->fit, 1);
+    EXPECT_NEAR(draw->fig[0]->box.min.x, 300, 1e-9);
+    EXPECT_NEAR(draw->fig[0]->box.min.y, 300, 1e-9);
+
+    click("Line", P(-200, -200));
+    drag("Line", P(-100, 0), {P(-50, 0)});
+    ASSERT_EQ(draw->fit, 2);
+    EXPECT_EQ(draw->fig[1]->ptbegin.front(), P(-100, 0));
+    EXPECT_EQ(vertices(1), 2);
+}
+
+TEST_F(CreateTest, OtherFamiliesCommitWithTheirUndoNames)
+{
+    struct Case {
+        const char* mode;
+        const char* name;
+        const char* action;
+    };
+    const Case cases[] = {
+        {"Circle", "CCercle", "create circle"},
+        {"2DotCircle", "CCercle", "create circle"},
+        {"2DotArc", "CCercle", "create 2p arc"},
+        {"Text", "CTextZar", "create text"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const double x = 150.0 * n;
+        drag(c.mode, P(x, 0), {P(x + 30, 20), P(x + 60, 40)});
+        ASSERT_EQ(draw->fit, n + 1);
+        EXPECT_EQ(draw->fig[std::size_t(n)]->getName(), c.name);
+        EXPECT_EQ(handleOf(n), std::to_string(n));
+        EXPECT_EQ(lastUndo(), c.action);
+        ++n;
+    }
+    // The text commit names the list's copy, not the working text.
+    EXPECT_EQ(draw->curr_fig, draw->fig.back());
+    EXPECT_NE(draw->curr_fig, draw->textcad);
+}
+
+TEST_F(CreateTest, ThreeClickCircleCommitsAtTheThirdRelease)
+{
+    for (const char* mode : {"3DotCircle", "Arc", "3DotArc", "Ellipse"}) {
+        SCOPED_TRACE(mode);
+        const int before = draw->fit;
+        click(mode, P(0, 0));
+        click(mode, P(100, 0));
+        EXPECT_EQ(draw->fit, before);
+        drag(mode, P(50, 50), {P(50, 60)});
+        ASSERT_EQ(draw->fit, before + 1);
+        EXPECT_EQ(draw->fig.back()->getName(), "CCercle");
+    }
+    EXPECT_EQ(undoNames(), (std::vector<std::string>{"create circle", "create arc", "create arc", "create ellipse"}));
+}
+
+TEST_F(CreateTest, BoxesArePlainAppends)
+{
+    click("Box", P(0, 0));
+    click("Box", P(300, 0));
+    ASSERT_EQ(draw->fit, 2);
+    EXPECT_EQ(draw->fig[0]->getName(), "CBezier");
+    EXPECT_EQ(handleOf(0), "");
+    EXPECT_EQ(vertices(0), 8);
+    EXPECT_NEAR(draw->fig[1]->box.max.x - draw->fig[1]->box.min.x, 100, 1e-9);
+    EXPECT_EQ(draw->count, 0);
+    EXPECT_EQ(draw->sfit, 0);
+    EXPECT_TRUE(draw->undoList.empty());
+}
+
+TEST_F(CreateTest, PlaneIsACurveWithHandleAndCreateRecord)
+{
+    drag("Plane", P(0, 0), {P(80, 40)});
+    ASSERT_EQ(draw->fit, 1);
+    EXPECT_EQ(draw->fig[0]->getName(), "CBezier");
+    EXPECT_EQ(handleOf(0), "0");
+    EXPECT_EQ(lastUndo(), "create");
+    EXPECT_NEAR(draw->fig[0]->box.max.x, 80, 1e-9);
+}
+
+TEST_F(CreateTest, SplineStartsThenUpdatesItsFigure)
+{
+    // The spline commits at its release without a move, and then goes on.
+    click("Bezier", P(0, 0));
+    ASSERT_EQ(draw->fit, 1);
+    EXPECT_EQ(lastUndo(), "create spline");
+    CFigure* curve = draw->fig[0];
+    drag("Line", P(500, 500), {P(600, 500)});  // another figure stands last now
+    drag("Bezier", P(100, 50), {P(120, 60)});
+    ASSERT_EQ(draw->fit, 2);
+    EXPECT_EQ(draw->fig[0], curve);
+    EXPECT_EQ(draw->fig[1]->getName(), "CLine");
+    EXPECT_EQ(lastUndo(), "create update spline");
+    EXPECT_TRUE(draw->endDraw);  // the curve goes on
+}
+
+// ---- the selection window ----------------------------------------------------------------
+
+TEST_F(CreateTest, WindowSelectsFiguresWhollyInsideOnShownLayers)
+{
+    CLine* inside = addLine(P(0, 0), P(50, 0));
+    CLine* crossing = addLine(P(80, 50), P(200, 50));
+    CLine* hidden = addLine(P(10, 20), P(40, 20));
+    FLAYER l = hidden->getLayer();
+    l.clear = true;
+    hidden->setLayer(l);
+    const std::size_t records = draw->undoList.size();
+
+    draw->Create(dc.get(), "select", P(-20, -20));
+    EXPECT_FALSE(draw->add("select", false, dc.get(), P(-10, -10)));  // opens the window
+    EXPECT_TRUE(draw->bck);
+    EXPECT_TRUE(draw->add("select", false, dc.get(), P(60, 60)));
+    EXPECT_TRUE(draw->add("select", true, dc.get(), P(100, 100)));
+    draw->finaladd(dc.get(), "select", P(100, 100), "");
+
+    EXPECT_EQ(draw->vs, std::vector<CFigure*>{inside});
+    EXPECT_TRUE(inside->getMultselect());
+    EXPECT_EQ(inside->getselectmode(), full);
+    EXPECT_FALSE(crossing->getMultselect());
+    EXPECT_FALSE(hidden->getMultselect());
+    EXPECT_FALSE(draw->bck);
+    EXPECT_FALSE(draw->endDraw);
+    EXPECT_FALSE(draw->candraw);
+    EXPECT_EQ(draw->fit, 3);
+    EXPECT_EQ(draw->undoList.size(), records);
+    EXPECT_EQ(draw->v_current, P(100, 100));
+}
+
+TEST_F(CreateTest, WindowBandDrawnAndErasedLeavesTheImage)
+{
+    const QImage before = image.copy();
+    draw->Create(dc.get(), "select", P(0, 0));
+    EXPECT_FALSE(draw->add("select", false, dc.get(), P(-10, -10)));
+    EXPECT_EQ(image, before);  // the opening move draws nothing
+    EXPECT_TRUE(draw->add("select", false, dc.get(), P(50, 40)));
+    EXPECT_NE(image, before);
+    EXPECT_TRUE(draw->add("select", true, dc.get(), P(120, 90)));
+    draw->finaladd(dc.get(), "select", P(120, 90), "");
+    EXPECT_EQ(image, before);
+}
+
+TEST_F(CreateTest, LineBandErasesThePreviousBand)
+{
+    // The band after two moves is exactly the band a single move to the second point
+    // draws on a blank image.
+    draw->Create(dc.get(), "Line", P(0, 0));
+    draw->add("Line", false, dc.get(), P(80, 30));
+    draw->add("Line", true, dc.get(), P(40, 90));
+
+    QImage reference(image.size(), image.format());
+    reference.fill(Qt::white);
+    {
+        auto rdc = CDC::fromImage(reference);
+        rdc->SetViewportOrg(0, 850);
+        CDraw other;
+        other.Create(rdc.get(), "Line", P(0, 0));
+        other.add("Line", false, rdc.get(), P(40, 90));
+    }
+    EXPECT_EQ(image, reference);
+}
+
+TEST_F(CreateTest, NodeToolReleaseClosesTheWindow)
+{
+    CLine* line = addLine(P(0, 0), P(50, 0));
+    const QImage before = image.copy();
+    draw->Create(dc.get(), "select", P(-20, -20));
+    bool prev = draw->add("select", false, dc.get(), P(-10, -10));
+    prev = draw->add("select", prev, dc.get(), P(100, 100));
+    draw->finaladd(dc.get(), "spoint", P(100, 100), "");
+    EXPECT_FALSE(draw->bck);
+    EXPECT_TRUE(draw->vs.empty());
+    EXPECT_EQ(image, before);
+
+    // The next window starts from its own first move, not the stale corner.
+    draw->Create(dc.get(), "select", P(-30, -30));
+    EXPECT_FALSE(draw->add("select", false, dc.get(), P(40, -10)));
+    EXPECT_TRUE(draw->add("select", false, dc.get(), P(60, 10)));
+    draw->finaladd(dc.get(), "select", P(60, 10), "");
+    // Window (40, -10)-(60, 10) does not hold the line from (0, 0) to (50, 0).
+    EXPECT_TRUE(draw->vs.empty());
+    EXPECT_FALSE(line->getMultselect());
+}
+
+TEST_F(CreateTest, PlainClickSettlesAMultipleSelectionOnOneBox)
+{
+    CLine* a = addLine(P(0, 0), P(50, 0));
+    CLine* b = addLine(P(100, 40), P(200, 80));
+    for (CLine* f : {a, b}) {
+        f->setMultselect(true);
+        draw->vs.push_back(f);
+    }
+    click("select", P(500, 500));
+    for (CLine* f : {a, b}) {
+        EXPECT_NEAR(f->box.min.x, 0, 1e-9);
+        EXPECT_NEAR(f->box.min.y, 0, 1e-9);
+        EXPECT_NEAR(f->box.max.x, 200, 1e-9);
+        EXPECT_NEAR(f->box.max.y, 80, 1e-9);
+        EXPECT_EQ(f->getRotateCenter(), P(100, 40));
+        EXPECT_TRUE(f->getMultselect());
+    }
+    EXPECT_EQ(draw->fit, 2);
+    EXPECT_TRUE(draw->candraw);
+}
+
+// ---- the window test -------------------------------------------------------------------------
+
+TEST_F(CreateTest, InRegWantsTheWholeProjectedBoxInside)
+{
+    CRectangle region(P(0, 0), P(100, 100));
+    struct Case {
+        CVector a, b;
+        bool inside;
+    };
+    const Case cases[] = {
+        {P(10, 10), P(90, 90), true},
+        {P(0, 0), P(100, 100), true},  // touching the border counts as inside
+        {P(50, 50), P(150, 50), false},
+        {P(200, 200), P(300, 300), false},
+    };
+    CInter inter;
+    for (const Case& c : cases) {
+        CLine l(c.a, c.b);
+        EXPECT_EQ(inter.inReg(&l, &region), c.inside) << c.a.x << "," << c.a.y;
+    }
+    CLine empty;
+    EXPECT_FALSE(inter.inReg(&empty, &region));
+    EXPECT_FALSE(inter.inReg(nullptr, &region));
+}
+
+// ---- small entries --------------------------------------------------------------------------
+
+TEST_F(CreateTest, PressStoresThePenAndGetPointMatchesIt)
+{
+    draw->Create(dc.get(), "select", P(12, 34));
+    EXPECT_EQ(draw->v_current, P(12, 34));
+    EXPECT_EQ(draw->fit, 0);
+
+    float x = 0, y = 0, z = 0;
+    draw->getPoint(CPoint(600, -400), x, y, z, dc.get());
+    draw->Create(dc.get(), "unknown", CVector(CPoint(600, -400)));
+    EXPECT_FLOAT_EQ(x, float(draw->v_current.x));
+    EXPECT_FLOAT_EQ(y, float(draw->v_current.y));
+    EXPECT_FLOAT_EQ(z, float(draw->v_current.z));
+    EXPECT_FALSE(draw->add("unknown", false, dc.get(), P(0, 0)));
+}
+
+TEST_F(CreateTest, FinDimAAnswersOnceAfterAResult)
+{
+    EXPECT_FALSE(draw->finDimA());
+    draw->valid = true;
+    EXPECT_TRUE(draw->finDimA());
+    EXPECT_FALSE(draw->finDimA());
+}
+
+TEST_F(CreateTest, DiameterDimensionOnEmptySpaceStillAppends)
+{
+    draw->Create(dc.get(), "DimD", P(10, 10));
+    ASSERT_EQ(draw->fit, 1);
+    EXPECT_EQ(handleOf(0), "");  // no circle measured: no handle yet
+    EXPECT_TRUE(draw->valid);
+    EXPECT_TRUE(draw->add("DimD", false, dc.get(), P(30, 30)));
+    draw->finaladd(dc.get(), "DimD", P(30, 30), "");
+    EXPECT_FALSE(draw->valid);
+    EXPECT_EQ(lastUndo(), "create dimd");
+    // The handle was taken at the press: the next figure gets the following number.
+    drag("Line", P(200, 200), {P(300, 200)});
+    EXPECT_EQ(handleOf(1), "1");
+}
+
+}  // namespace

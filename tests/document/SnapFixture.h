@@ -1,0 +1,88 @@
+// The fixture of the snap tests: a new drawing on a fresh view (one drawing unit is
+// one pixel, the world origin at the middle of an 1100 x 851 image), its snap engine
+// pointed at it, a white off-screen image the markers are drawn on, and helpers to
+// put lines into the drawing and read the image.
+#pragma once
+
+#include "document/Draw.h"
+#include "document/SnapPages.h"
+#include "figures/Line.h"
+#include "geometry/TVector.h"
+#include "mesh/Mesh.h"
+#include "platform/DC.h"
+
+#include <QDir>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+inline CVector P(double x, double y) { return CVector(x, y, 0, 1); }
+
+class SnapFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        reset();
+        draw = std::make_unique<CDraw>();
+        snap = &draw->snappy;
+        snap->draw = draw.get();
+        snap->init();
+        image = QImage(1100, 851, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        dc = CDC::fromImage(image);
+        dc->SetViewportOrg(0, 850);
+        blank = image.copy();
+    }
+    void TearDown() override
+    {
+        if (HasFailure())
+            image.save(QDir::tempPath() + "/snaptest_" +
+                       QString(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png");
+        dc.reset();
+        draw.reset();
+        reset();
+    }
+    static void reset()
+    {
+        CVector::resetGlobalView();
+        CTVector::resetFrameStack();
+        CMesh::setDocumentVersion(2);
+        CFigure::resetStatics();
+    }
+
+    CLine* line(CVector b, CVector e)
+    {
+        auto* l = new CLine(b, e);
+        draw->create(l);
+        return l;
+    }
+    // The image pixel under a world point.
+    QRgb pixelAt(CVector w) const
+    {
+        const CPoint p = w;
+        return image.pixel(p.x, p.y + 850);
+    }
+    bool unchanged() const { return image == blank; }
+    // Two pixels per drawing unit about the middle of the screen: the camera matrix
+    // (view -> work plane) shrinks x and y by half, its inverse doubles them.
+    static void zoomIn2()
+    {
+        for (CVector::V* c : {&CVector::pvecx, &CVector::pvecy, &CVector::pvecz})
+            c->x *= 0.5, c->y *= 0.5;
+        for (CVector::V* c : {&CVector::pvecix, &CVector::pveciy})
+            c->x *= 2, c->y *= 2, c->z *= 2;
+    }
+
+    std::unique_ptr<CDraw> draw;
+    CSnap* snap = nullptr;
+    QImage image;
+    QImage blank;
+    std::unique_ptr<CDC> dc;
+};
+
+inline void expectAt(CVector v, double x, double y)
+{
+    EXPECT_NEAR(v.x, x, 1e-6);
+    EXPECT_NEAR(v.y, y, 1e-6);
+}

@@ -1,0 +1,370 @@
+// The drawing file: its frame checked by an independent reader, the round trip of a
+// drawing through each of the three versions (same figures, boxes, handles, layers;
+// the same bytes when saved again), what open and import do to the drawing they read
+// into, and saves that fail part-way leaving the previous file as it was.
+#include "StoreFixture.h"
+
+#include "curves/Bezier.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// withLock false: a figure's own copy of its layer, whose record holds no lock flag.
+void expectSameLayer(const FLAYER& a, const FLAYER& b, const std::string& what, bool withLock = true)
+{
+    EXPECT_EQ(a.name, b.name) << what;
+    EXPECT_EQ(a.handle, b.handle) << what;
+    EXPECT_EQ(a.on, b.on) << what;
+    EXPECT_EQ(a.clear, b.clear) << what;
+    if (withLock) {
+        EXPECT_EQ(a.lock, b.lock) << what;
+    }
+}
+
+std::vector<int> vertexIds(const CFigure& f)
+{
+    std::vector<int> ids;
+    for (const auto& [id, v] : f.mesh.vertexlist)
+        ids.push_back(id);
+    return ids;
+}
+
+// Figures of b equal those of a: tag, handle (unless told otherwise), info name, box, the sixteen handle
+// points, layer, mesh points and, for groups, the children likewise.
+void expectSameFigure(CFigure& a, CFigure& b, const std::string& what, bool sameHandle = true)
+{
+    EXPECT_EQ(a.getName(), b.getName()) << what;
+    if (sameHandle) {
+        EXPECT_EQ(a.gethandle(), b.gethandle()) << what;
+    }
+    EXPECT_EQ(a.getInfName(), b.getInfName()) << what;
+    EXPECT_TRUE(a.box == &b.box) << what;
+    ASSERT_EQ(a.core.size(), b.core.size()) << what;
+    for (size_t k = 0; k < a.core.size(); ++k)
+        EXPECT_TRUE(a.core[k] == b.core[k]) << what << " handle point " << k;
+    expectSameLayer(a.getLayer(), b.getLayer(), what + " layer", false);
+    const auto pa = a.mesh.getVectors(), pb = b.mesh.getVectors();
+    ASSERT_EQ(pa.size(), pb.size()) << what;
+    for (size_t k = 0; k < pa.size(); ++k)
+        EXPECT_TRUE(pa[k] == pb[k]) << what << " vertex " << k;
+    auto* ga = dynamic_cast<CLibS*>(&a);
+    auto* gb = dynamic_cast<CLibS*>(&b);
+    ASSERT_EQ(ga == nullptr, gb == nullptr) << what;
+    if (!ga)
+        return;
+    ASSERT_EQ(ga->getnblibelemt(), gb->getnblibelemt()) << what;
+    for (int k = 0; k < ga->getnblibelemt(); ++k)
+        expectSameFigure(*ga->getEl(k), *gb->getEl(k), what + " child " + std::to_string(k));
+}
+
+std::vector<Bytes> recordsOf(CDraw& d, int version)
+{
+    std::vector<Bytes> r;
+    for (CFigure* f : d.fig)
+        r.push_back(StoreTest::recordOf(*f, version));
+    return r;
+}
+
+// ---- the frame --------------------------------------------------------------------------------
+
+TEST_F(StoreTest, anEmptyDrawingIsHeaderCameraCurrentLayerAndLayers)
+{
+    CDraw d;
+    d.version = 1;
+    const Bytes b = fileOf(d);
+    // 8 header + 200 camera + "Normal" layer (11 + 6) + count 4 + "Normal" (11 + 6).
+    ASSERT_EQ(b.size(), 8u + 200u + 17u + 4u + 17u);
+    EXPECT_EQ(i32At(b, 0), 1);
+    EXPECT_EQ(i32At(b, 4), 0);
+    EXPECT_EQ(Bytes(b.begin() + 8, b.begin() + 208), cameraOf(d));
+    const Bytes normal = {6, 0, 0, 0, 'N', 'o', 'r', 'm', 'a', 'l', 0, 0, 0, 0, 1, 0, 0};
+    EXPECT_EQ(Bytes(b.begin() + 208, b.begin() + 225), normal);
+    EXPECT_EQ(i32At(b, 225), 1);
+    EXPECT_EQ(Bytes(b.begin() + 229, b.end()), normal);
+}
+
+TEST_F(StoreTest, theIndexPointsAtEveryFigureTypeAndNothingFollowsTheLastLayer)
+{
+    for (int version : {0, 1, 2}) {
+        SCOPED_TRACE("version " + std::to_string(version));
+        CDraw d;
+        fill(d);
+        d.version = version;
+        const Bytes b = fileOf(d);
+        Frame fr;
+        readFrame(b, recordsOf(d, version), fr);
+        ASSERT_FALSE(HasFatalFailure());
+
+        EXPECT_EQ(fr.version, version);
+        // Entries of 12 bytes plus the name: "door" for the line, nothing for the others.
+        EXPECT_EQ(fr.headerSize, size_t(8 + (12 + 4) + 12 + 12));
+        const std::vector<int32_t> types = {0, 1, 5};
+        ASSERT_EQ(fr.index.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(fr.index[i].pos, fr.figureAt[i]) << i;
+            EXPECT_EQ(fr.index[i].type, types[i]) << i;
+        }
+        EXPECT_EQ(fr.index[0].name, "door");
+        EXPECT_EQ(fr.index[1].name, "");
+        EXPECT_EQ(fr.figureAt[0], fr.headerSize + 200);
+        // Each later figure: the previous position, its FIGTYPE and its record.
+        const auto records = recordsOf(d, version);
+        for (size_t i = 1; i < 3; ++i)
+            EXPECT_EQ(fr.figureAt[i], fr.figureAt[i - 1] + 4 + records[i - 1].size());
+        EXPECT_EQ(Bytes(b.begin() + std::ptrdiff_t(fr.headerSize), b.begin() + std::ptrdiff_t(fr.headerSize + 200)),
+                  cameraOf(d));
+
+        EXPECT_EQ(fr.current.name, "Normal");
+        EXPECT_EQ(fr.current.on, 1);
+        ASSERT_EQ(fr.layers.size(), 2u);
+        EXPECT_EQ(fr.layers[1].name, "A");
+        EXPECT_EQ(fr.layers[1].handle, 1);
+        // on, clear, lock in that order: "A" is off, shown and locked.
+        EXPECT_EQ(fr.layers[1].on, 0);
+        EXPECT_EQ(fr.layers[1].clear, 0);
+        EXPECT_EQ(fr.layers[1].lock, 1);
+        EXPECT_EQ(fr.end, b.size());
+    }
+}
+
+// ---- round trips -------------------------------------------------------------------------------
+
+TEST_F(StoreTest, eachVersionReopensTheSameDrawingAndSavesTheSameBytes)
+{
+    for (int version : {2, 1, 0}) {
+        SCOPED_TRACE("version " + std::to_string(version));
+        CDraw d;
+        fill(d);
+        d.currlayer.handle = 4;
+        d.version = version;
+        const Bytes first = fileOf(d);
+
+        CDraw e;
+        ASSERT_EQ(openError(e, first), "");
+        EXPECT_EQ(e.version, version);
+        ASSERT_EQ(e.fit, 3);
+        ASSERT_EQ(e.fig.size(), 3u);
+        for (int i = 0; i < 3; ++i)
+            expectSameFigure(*d.fig[size_t(i)], *e.fig[size_t(i)], "figure " + std::to_string(i));
+        ASSERT_EQ(e.veclayer.size(), d.veclayer.size());
+        for (size_t i = 0; i < d.veclayer.size(); ++i)
+            expectSameLayer(d.veclayer[i], e.veclayer[i], "layer " + std::to_string(i));
+        expectSameLayer(d.currlayer, e.currlayer, "current layer");
+
+        // Version 0 stores no vertex ids: the reader hands out new ones from 0.
+        const std::vector<int> ids = version == 0 ? std::vector<int>{0, 1} : std::vector<int>{5, 9};
+        EXPECT_EQ(vertexIds(*e.fig[0]), ids);
+
+        EXPECT_EQ(fileOf(e), first);
+    }
+}
+
+TEST_F(StoreTest, theRecordsFollowTheDrawingsVersionWhateverTheViewHookAnswers)
+{
+    // A view whose hook answers version 2 must not reach the records of a file saved
+    // at version 0; hook and default come back afterwards.
+    int viewStandIn = 0;
+    CMesh::view = reinterpret_cast<CZarView*>(&viewStandIn);
+    CMesh::versionHook = [](CZarView*) { return 2; };
+    CMesh::setDocumentVersion(1);
+    CDraw d;
+    fill(d);
+    d.version = 0;
+    const Bytes b = fileOf(d);
+    EXPECT_EQ(CMesh::defaultVersion, 1);
+    EXPECT_NE(CMesh::versionHook, nullptr);
+    EXPECT_EQ(CMesh::getDocumentVersion(), 2);
+    CMesh::view = nullptr;
+    CMesh::versionHook = nullptr;
+
+    Frame fr;
+    readFrame(b, recordsOf(d, 0), fr);
+    EXPECT_FALSE(HasFatalFailure());
+}
+
+// ---- open and import ------------------------------------------------------------------------
+
+TEST_F(StoreTest, openReplacesWhatTheDrawingHeldAndRecordsEachFigure)
+{
+    CDraw src;
+    fill(src);
+    src.cam.setcam(P(10, 20, 300), P(10, 20, 0));
+    const Bytes file = fileOf(src);
+
+    CDraw d;
+    d.create(new CLine(P(0, 0), P(1, 1)), -1);
+    d.create(new CLine(P(5, 0), P(9, 1)), -1);
+    FLAYER extra;
+    extra.name = "Old";
+    d.veclayer.push_back(extra);
+    const size_t handlesBefore = d.vhan.size();
+
+    ASSERT_EQ(openError(d, file), "");
+    ASSERT_EQ(d.fit, 3);
+    ASSERT_EQ(d.fig.size(), 3u);
+    // The figures keep the handles of their records.
+    EXPECT_EQ(d.fig[0]->gethandle(), "0");
+    EXPECT_EQ(d.fig[2]->gethandle(), "2");
+    // The counter starts again at 0 for the new document and logs "0", "1", "2".
+    EXPECT_EQ(d.count, 3);
+    ASSERT_EQ(d.vhan.size(), handlesBefore + 3);
+    EXPECT_EQ(d.vhan[handlesBefore], "0");
+    EXPECT_EQ(d.vhan[handlesBefore + 2], "2");
+    ASSERT_EQ(d.undoList.size(), 3u);
+    EXPECT_EQ(d.undoList.top(), "create");
+    ASSERT_EQ(d.veclayer.size(), 2u);
+    EXPECT_EQ(d.veclayer[1].name, "A");
+    EXPECT_EQ(cameraOf(d), cameraOf(src));
+    EXPECT_TRUE(d.candraw);
+}
+
+TEST_F(StoreTest, importAppendsWithNewHandlesAndAddsOnlyTheMissingLayers)
+{
+    CDraw src;
+    fill(src);
+    src.cam.setcam(P(10, 20, 300), P(10, 20, 0));
+    src.version = 1;
+    const Bytes file = fileOf(src);
+
+    CDraw d;
+    FLAYER keep;
+    keep.name = "Keep";
+    keep.handle = 7;
+    keep.on = true;
+    keep.clear = false;
+    d.veclayer.push_back(keep);
+    d.currlayer = keep;
+    d.create(new CLine(P(0, 0), P(1, 1)), -1);
+    const Bytes camBefore = cameraOf(d);
+
+    ASSERT_EQ(openError(d, file, true), "");
+    ASSERT_EQ(d.fit, 4);
+    EXPECT_EQ(d.fig[0]->getLayer().name, "Keep");
+    // The imported figures continue the drawing's counter.
+    EXPECT_EQ(d.fig[1]->gethandle(), "1");
+    EXPECT_EQ(d.fig[3]->gethandle(), "3");
+    EXPECT_EQ(d.count, 4);
+    EXPECT_EQ(d.undoList.size(), 4u);
+    EXPECT_EQ(d.version, 1);
+    expectSameFigure(*src.fig[1], *d.fig[2], "rectangle but for its handle", false);
+    EXPECT_EQ(cameraOf(d), camBefore);
+    // "Normal" and "Keep" stay; "A" of the file is added; "Normal" is not doubled.
+    ASSERT_EQ(d.veclayer.size(), 3u);
+    EXPECT_EQ(d.veclayer[0].name, "Normal");
+    EXPECT_EQ(d.veclayer[1].name, "Keep");
+    EXPECT_EQ(d.veclayer[2].name, "A");
+    // The current layer takes the file's name, keeps its own handle and flags.
+    EXPECT_EQ(d.currlayer.name, "Normal");
+    EXPECT_EQ(d.currlayer.handle, 7);
+    EXPECT_TRUE(d.currlayer.on);
+}
+
+TEST_F(StoreTest, aFigureTheFileCannotHoldIsRefusedWhenSaving)
+{
+    CDraw d;
+    fill(d);
+    d.create(new CBezier(), -1);  // no reader for curves yet: it could not be read back
+    CMemFile out;
+    try {
+        d.save(nullptr, out);
+        FAIL() << "saved a figure that cannot be read back";
+    } catch (const CFileException& e) {
+        EXPECT_NE(e.m_message.toStdString().find("CBezier"), std::string::npos) << e.m_message.toStdString();
+    }
+    EXPECT_EQ(out.GetLength(), 0u);
+}
+
+// ---- saving to a path ----------------------------------------------------------------------
+
+class StorePathTest : public StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        dir = fs::temp_directory_path() / ("zar-store-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        target = (dir / "d.tkd").string();
+        std::ofstream(target, std::ios::binary) << "previous drawing";
+    }
+    void TearDown() override
+    {
+        fs::remove_all(dir);
+        StoreTest::TearDown();
+    }
+    std::string contents() const
+    {
+        std::ifstream in(target, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    size_t filesInDir() const { return size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator())); }
+
+    fs::path dir;
+    std::string target;
+};
+
+// A line whose record breaks off after four bytes with a full disk.
+class FailingLine : public CLine {
+public:
+    using CLine::CLine;
+    void savefile(CFile& f) override
+    {
+        writeI32(f, 1234);
+        throw CFileException(CFileException::diskFull, f.GetFilePath(), "disk full");
+    }
+};
+
+TEST_F(StorePathTest, aCompleteSaveReplacesTheFileAndLeavesNoTemporaryFile)
+{
+    CDraw d;
+    fill(d);
+    d.save(nullptr, CString(target.c_str()));
+    const Bytes expected = fileOf(d);
+    EXPECT_EQ(contents(), std::string(expected.begin(), expected.end()));
+    EXPECT_EQ(filesInDir(), 1u);
+}
+
+TEST_F(StorePathTest, aSaveThatFailsPartWayReportsItAndKeepsThePreviousFile)
+{
+    struct Case {
+        const char* what;
+        CFigure* (*make)();
+    };
+    const Case cases[] = {
+        {"a record that breaks off", []() -> CFigure* { return new FailingLine(CVector(0, 0, 0, 1), CVector(5, 5, 0, 1)); }},
+        {"a figure the file cannot hold", []() -> CFigure* { return new CBezier(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDraw d;
+        fill(d);
+        d.create(c.make(), -1);
+        EXPECT_THROW(d.save(nullptr, CString(target.c_str())), CFileException);
+        EXPECT_EQ(contents(), "previous drawing");
+        EXPECT_EQ(filesInDir(), 1u);
+    }
+}
+
+TEST_F(StorePathTest, aTargetThatCannotBeWrittenIsAFileError)
+{
+    CDraw d;
+    fill(d);
+    const std::string missing = (dir / "no such folder" / "d.tkd").string();
+    try {
+        d.save(nullptr, CString(missing.c_str()));
+        FAIL() << "saved into a missing folder";
+    } catch (const CFileException& e) {
+        EXPECT_NE(e.m_message.toStdString().find(missing), std::string::npos) << e.m_message.toStdString();
+    }
+    EXPECT_FALSE(fs::exists(dir / "no such folder"));
+    EXPECT_EQ(contents(), "previous drawing");
+}
+
+}  // namespace

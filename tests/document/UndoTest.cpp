@@ -1,0 +1,412 @@
+// Undo and redo of the drawing: creations (plain and interactive), edits recorded at
+// the press, deletions, records without a state of their own, records whose figure
+// left the drawing meanwhile, and the camera's own history. A drawing is compared
+// with an earlier one through the bytes its figures write to a file.
+#include "document/Draw.h"
+#include "document/ListCtrl.h"
+#include "document/Memento.h"
+#include "figures/Line.h"
+#include "geometry/TVector.h"
+#include "mesh/Mesh.h"
+#include "platform/MemFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+CVector P(double x, double y) { return CVector(x, y, 0, 1); }
+
+using Bytes = std::vector<uint8_t>;
+
+// The record one figure writes.
+Bytes bytesOf(CFigure* f)
+{
+    CMemFile file;
+    f->savefile(file);
+    return file.bytes();
+}
+
+// The records of the whole figure list, in list order.
+std::vector<Bytes> drawingBytes(const CDraw& d)
+{
+    std::vector<Bytes> out;
+    for (CFigure* f : d.fig)
+        out.push_back(bytesOf(f));
+    return out;
+}
+
+std::vector<CString> names(const CHistory& h)
+{
+    std::vector<CString> out;
+    for (const CUndoRecord& r : h.records())
+        out.push_back(r.name);
+    return out;
+}
+
+class UndoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        reset();
+        d.initVect();
+        d.VinitVect();
+    }
+    void TearDown() override { reset(); }
+    static void reset()
+    {
+        CVector::resetGlobalView();
+        CTVector::resetFrameStack();
+        CMesh::setDocumentVersion(2);
+    }
+
+    CFigure* line(double x0, double y0, double x1, double y1)
+    {
+        auto* f = new CLine(P(x0, y0), P(x1, y1));
+        d.create(f, -1);
+        return f;
+    }
+    // What the creation protocol's release does for a new figure: append with a
+    // handle and the current layer, record the commit's action name.
+    CFigure* commit(CFigure* f, const char* action)
+    {
+        CString h;
+        h.Format("%d", d.count);
+        std::string handle = h.toStdString();
+        f->setHandle(handle);
+        FLAYER layer = d.currlayer;
+        f->setLayer(layer);
+        d.fig.push_back(f);
+        d.forundo(d.fit, action);
+        ++d.fit;
+        ++d.count;
+        return f;
+    }
+    void undo(bool rdo = true)
+    {
+        std::string cmd;
+        d.undo(cmd, rdo);
+    }
+    void redo()
+    {
+        std::string cmd;
+        d.redo(nullptr, cmd);
+    }
+    // The view's press snapshot with f selected.
+    void press(CFigure* f)
+    {
+        d.vs = {f};
+        d.forundo(static_cast<CWnd*>(nullptr), nullptr);
+        d.vs.clear();
+    }
+
+    CDraw d;
+};
+
+TEST_F(UndoTest, CreationIsUndoneAndRedoneExactly)
+{
+    line(0, 0, 10, 0);
+    const std::vector<Bytes> before = drawingBytes(d);
+    line(5, 5, 50, 20);
+    const std::vector<Bytes> after = drawingBytes(d);
+
+    undo();
+    EXPECT_EQ(drawingBytes(d), before);
+    EXPECT_EQ(d.fit, 1);
+    EXPECT_EQ(d.count, 1);
+    redo();
+    EXPECT_EQ(drawingBytes(d), after);
+    EXPECT_EQ(d.fit, 2);
+    EXPECT_EQ(d.count, 2);
+    EXPECT_EQ(d.fig[1]->gethandle(), "1");
+    // The creation is on the undo history again.
+    undo();
+    EXPECT_EQ(drawingBytes(d), before);
+}
+
+// Every interactive commit name removes the figure it recorded; redo brings it back.
+TEST_F(UndoTest, InteractiveCreationsAreUndoneAndRedone)
+{
+    const char* const actions[] = {"create line", "create spline", "create rectangle", "create circle",
+                                   "create ellipse", "create arc", "create 2p arc", "create text",
+                                   "create dim", "create dimd", "create dima", "create diml"};
+    for (const char* action : actions) {
+        SCOPED_TRACE(action);
+        d.Init();
+        line(0, 0, 10, 0);
+        const std::vector<Bytes> before = drawingBytes(d);
+        commit(new CLine(P(0, 50), P(40, 80)), action);
+        const std::vector<Bytes> after = drawingBytes(d);
+
+        undo();
+        EXPECT_EQ(drawingBytes(d), before);
+        EXPECT_EQ(d.count, 1);
+        EXPECT_TRUE(d.vmemento.size() == 1u);  // the first line's "create" only
+        redo();
+        EXPECT_EQ(drawingBytes(d), after);
+        EXPECT_EQ(d.count, 2);
+    }
+}
+
+TEST_F(UndoTest, ContinuedPolylineIsUndoneSegmentBySegment)
+{
+    auto* l = new CLine(P(0, 0), P(10, 0));
+    commit(l, "create line");
+    const std::vector<Bytes> oneSegment = drawingBytes(d);
+    // The polyline goes on: the figure is extended and its new state recorded.
+    CLine longer({P(0, 0), P(10, 0), P(10, 30)});
+    l->copy(&longer);
+    d.forundo(d.fit - 1, "create update line");
+    const std::vector<Bytes> twoSegments = drawingBytes(d);
+    ASSERT_NE(oneSegment, twoSegments);
+
+    undo();
+    EXPECT_EQ(drawingBytes(d), oneSegment);
+    undo();
+    EXPECT_TRUE(d.fig.empty());
+    redo();
+    EXPECT_EQ(drawingBytes(d), oneSegment);
+    redo();
+    EXPECT_EQ(drawingBytes(d), twoSegments);
+    // And back down again.
+    undo();
+    EXPECT_EQ(drawingBytes(d), oneSegment);
+}
+
+TEST_F(UndoTest, MoveRecordedAtThePressIsUndoneAndRedone)
+{
+    CFigure* a = line(0, 0, 10, 0);
+    line(0, 40, 10, 40);
+    const std::vector<Bytes> before = drawingBytes(d);
+    press(a);
+    a->Translate(P(25, 5) - P(0, 0));
+    const std::vector<Bytes> moved = drawingBytes(d);
+    ASSERT_NE(before, moved);
+
+    undo();
+    EXPECT_EQ(drawingBytes(d), before);
+    redo();
+    EXPECT_EQ(drawingBytes(d), moved);
+    undo();
+    EXPECT_EQ(drawingBytes(d), before);
+    EXPECT_TRUE(d.vs.empty());
+}
+
+TEST_F(UndoTest, DeletionIsUndoneAndRedoneExactly)
+{
+    line(0, 0, 10, 0);
+    CFigure* b = line(0, 40, 10, 40);
+    const std::vector<Bytes> before = drawingBytes(d);
+    d.vs = {b};
+    d.deleteObject(nullptr);
+    const std::vector<Bytes> deleted = drawingBytes(d);
+
+    undo();
+    EXPECT_EQ(drawingBytes(d), before);
+    EXPECT_EQ(d.fig[1]->gethandle(), "1");
+    redo();
+    EXPECT_EQ(drawingBytes(d), deleted);
+    undo();
+    EXPECT_EQ(drawingBytes(d), before);
+}
+
+TEST_F(UndoTest, OlderEditOfADeletedFigureRestoresTheCopyBroughtBack)
+{
+    CFigure* a = line(0, 0, 10, 0);
+    line(0, 40, 10, 40);
+    const Bytes original = bytesOf(a);
+    press(a);
+    a->Translate(CVector(30, 0, 0, 0));
+    d.vs = {a};
+    d.deleteObject(nullptr);
+
+    undo();  // the deletion: a copy of the moved line comes back at the end
+    ASSERT_EQ(d.fit, 2);
+    CFigure* back = d.fig[1];
+    undo();  // the move, now on the copy
+    EXPECT_EQ(bytesOf(back), original);
+}
+
+// A name pushed alone (a file load, an adding operation) has no state of its own and
+// must not take the state of the record below it.
+TEST_F(UndoTest, RecordWithoutStateLeavesTheOthersTheirs)
+{
+    CFigure* a = line(0, 0, 10, 0);
+    const Bytes original = bytesOf(a);
+    press(a);
+    a->Translate(CVector(0, 30, 0, 0));
+    // An adding operation appends a figure and pushes a bare "create".
+    d.fig.push_back(new CLine(P(100, 0), P(120, 0)));
+    ++d.fit;
+    ++d.count;
+    d.undoList.push("create");
+    ASSERT_EQ(d.vmemento.size(), 2u);
+
+    undo();
+    EXPECT_EQ(d.fig, std::vector<CFigure*>{a});
+    EXPECT_EQ(d.vmemento.size(), 2u);  // the press record kept its state
+    undo();
+    EXPECT_EQ(bytesOf(a), original);
+    EXPECT_EQ(names(d.undoList), std::vector<CString>{"create"});
+}
+
+TEST_F(UndoTest, RecordsOfAFigureThatLeftTheDrawingChangeNothing)
+{
+    // A redo record of an edit, then the figure is deleted.
+    CFigure* a = line(0, 0, 10, 0);
+    CFigure* b = line(0, 40, 10, 40);
+    press(a);
+    a->Translate(CVector(0, 30, 0, 0));
+    undo();
+    d.vs = {a};
+    d.deleteObject(nullptr);
+    const std::vector<Bytes> onlyB = drawingBytes(d);
+    redo();  // the edit of the deleted line
+    EXPECT_EQ(drawingBytes(d), onlyB);
+    EXPECT_EQ(d.fig, std::vector<CFigure*>{b});
+}
+
+TEST_F(UndoTest, RedoOfADeletionWhoseCopyWasRemovedSinceKeepsTheOtherFigures)
+{
+    // b on layer "A" is deleted and brought back; the copy then goes with its layer.
+    CFigure* a = line(0, 0, 10, 0);
+    CListCtrl list;
+    d.addlayer(list, "A");
+    std::string layer = "A";
+    d.setCurrentLayer(layer);
+    CFigure* b = line(0, 40, 10, 40);
+    d.vs = {b};
+    d.deleteObject(nullptr);
+    undo();  // the copy of b is back; redo would delete it again
+    ASSERT_EQ(d.fit, 2);
+    std::string normal = "Normal";
+    d.setCurrentLayer(normal);
+    CString name = "A";
+    d.removelayer(name);
+    ASSERT_EQ(d.fig, std::vector<CFigure*>{a});
+    const Bytes aBytes = bytesOf(a);
+    const int count = d.count;
+
+    // Redoing the deletion of the copy that is gone already must not take a.
+    while (!d.redoList.empty())
+        redo();
+    EXPECT_EQ(d.fig, std::vector<CFigure*>{a});
+    EXPECT_EQ(bytesOf(a), aBytes);
+    EXPECT_EQ(d.count, count);
+}
+
+TEST_F(UndoTest, UndoOfACreationTakesTheFigureItRecorded)
+{
+    CFigure* a = line(0, 0, 10, 0);
+    CFigure* b = line(0, 40, 10, 40);
+    // b is moved in front of a (a z-order change records nothing).
+    d.fig = {b, a};
+    undo();  // the creation of b
+    EXPECT_EQ(d.fig, std::vector<CFigure*>{a});
+}
+
+TEST_F(UndoTest, UndoWithoutRedoRecordingLeavesTheRedoHistory)
+{
+    line(0, 0, 10, 0);
+    line(0, 40, 10, 40);
+    undo(true);
+    ASSERT_EQ(names(d.redoList), std::vector<CString>{"delete"});
+    undo(false);
+    EXPECT_EQ(names(d.redoList), std::vector<CString>{"delete"});
+    EXPECT_TRUE(d.fig.empty());
+    EXPECT_TRUE(d.undoList.empty());
+}
+
+TEST_F(UndoTest, EmptyHistoriesChangeNothing)
+{
+    CFigure* a = line(0, 0, 10, 0);
+    d.undoList.clear();
+    d.vs = {a};
+    undo();
+    redo();
+    d.undoc(true);
+    d.redoc(nullptr);
+    EXPECT_EQ(d.fig, std::vector<CFigure*>{a});
+    EXPECT_TRUE(d.vs.empty());  // undo empties the selection all the same
+    // A bare "create" with no figure left removes nothing.
+    d.fig.clear();
+    d.fit = 0;
+    d.undoList.push("create");
+    undo();
+    EXPECT_TRUE(d.undoList.empty());
+    delete a;
+}
+
+TEST_F(UndoTest, PressSnapshotRecordsTheSelectionButNoImage)
+{
+    CFigure* a = line(0, 0, 10, 0);
+    auto* picture = new CLine(P(0, 50), P(10, 60));
+    picture->name = "CImage";  // an image's tag
+    d.create(picture, -1);
+    d.undoList.clear();
+    d.vs = {a, picture, a};
+    d.forundo(static_cast<CWnd*>(nullptr), nullptr);
+    ASSERT_EQ(names(d.undoList), (std::vector<CString>{"Memento", "Memento"}));
+    EXPECT_EQ(d.vmemento[0]->getF(), a);
+    EXPECT_EQ(d.vmemento[1]->getF(), a);
+    // An empty drawing records nothing.
+    CDraw empty;
+    empty.vs = {a};
+    empty.forundo(static_cast<CWnd*>(nullptr), nullptr);
+    EXPECT_TRUE(empty.undoList.empty());
+    empty.vs.clear();
+}
+
+TEST_F(UndoTest, CameraChangesGoThroughTheirOwnHistory)
+{
+    auto camBytes = [this] { return bytesOf(&d.cam); };
+    CFigure* a = line(0, 0, 10, 0);
+    const Bytes start = camBytes();
+    d.forundoc(&d.cam, "Scale");
+    d.cam.setcam(CVector(100, 200, 300, 1), CVector(0, 0, 0, 1));
+    const Bytes changed = camBytes();
+    ASSERT_NE(start, changed);
+    const size_t figureRecords = d.undoList.size();
+
+    // The figure history does not reach the camera.
+    undo();
+    EXPECT_EQ(camBytes(), changed);
+    EXPECT_TRUE(d.fig.empty());
+    EXPECT_EQ(d.undoList.size(), figureRecords - 1);
+
+    d.undoc(true);
+    EXPECT_EQ(camBytes(), start);
+    EXPECT_EQ(names(d.redocList), std::vector<CString>{"Scale"});
+    d.redoc(nullptr);
+    EXPECT_EQ(camBytes(), changed);
+    EXPECT_EQ(names(d.undocList), std::vector<CString>{"Scale"});
+    // Without redo recording the camera redo history stays empty.
+    d.undoc(false);
+    EXPECT_EQ(camBytes(), start);
+    EXPECT_TRUE(d.redocList.empty());
+    (void)a;
+}
+
+TEST_F(UndoTest, GroupingIsUndoneMemberByMember)
+{
+    CFigure* a = line(0, 0, 10, 0);
+    CFigure* b = line(0, 40, 10, 40);
+    CFigure* c = line(0, 80, 10, 80);
+    const std::vector<Bytes> before = drawingBytes(d);
+    d.vs = {a, b, c};
+    d.group(nullptr);
+    ASSERT_EQ(d.fit, 1);
+    undo();
+    EXPECT_TRUE(d.fig.empty());
+    undo();
+    undo();
+    undo();
+    // The members come back, last recorded first.
+    const std::vector<Bytes> back = drawingBytes(d);
+    EXPECT_EQ(back, (std::vector<Bytes>{before[2], before[1], before[0]}));
+}
+
+}  // namespace

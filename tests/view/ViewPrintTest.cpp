@@ -1,0 +1,276 @@
+// Page setup and printing: the Page Setup command through the paper settings dialog
+// (driven without a modal loop), the preparation of device contexts, and a print to
+// a PDF file, which has exactly one page holding the drawing's picture.
+#include "ViewFixture.h"
+
+#include "platform/Message.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <functional>
+
+using zar::viewtest::LineFigure;
+using zar::viewtest::ViewTest;
+using zar::viewtest::kClientH;
+using zar::viewtest::kClientW;
+
+namespace {
+
+class ViewPrintTest : public ViewTest {
+protected:
+    void SetUp() override
+    {
+        ViewTest::SetUp();
+        draw->setPage(CSize(850, -1100));
+        setMessageSink(&messages);
+    }
+    void TearDown() override
+    {
+        CCPaperSize::modalHook = nullptr;
+        setMessageSink(nullptr);
+        ViewTest::TearDown();
+    }
+    // Page Setup with the dialog answered by act (which returns IDOK or IDCANCEL).
+    void pageSetup(std::function<int(CCPaperSize&)> act)
+    {
+        CCPaperSize::modalHook = std::move(act);
+        view->OnCmdMsg(ID_PAGESETUP);
+    }
+    int preparedMapMode()
+    {
+        CDC* dc = view->GetDC();
+        view->OnPrepareDC(dc);
+        const int mode = dc->GetMapMode();
+        view->ReleaseDC(dc);
+        return mode;
+    }
+
+    CCaptureMessageSink messages;
+};
+
+// Clicks a radio or a check box of the dialog as the user would.
+void click(QAbstractButton* b)
+{
+    b->click();
+}
+
+}  // namespace
+
+TEST_F(ViewPrintTest, ImperialSwitchesThePreparedContextsAndTheScrollSizes)
+{
+    ASSERT_EQ(preparedMapMode(), MM_LOMETRIC);
+    pageSetup([](CCPaperSize& d) {
+        click(d.m_cimp);
+        return d.OnOK() ? IDOK : IDCANCEL;
+    });
+    EXPECT_EQ(view->m_mode.unit, 0);
+    EXPECT_EQ(view->m_mode.map_mode, UINT(MM_LOENGLISH));
+    EXPECT_EQ(preparedMapMode(), MM_LOENGLISH);
+    EXPECT_EQ(view->GetMapMode(), MM_LOENGLISH);
+    // The client rectangle in hundredths of an inch at 96 pixels per inch: 400 x 300
+    // pixels are 417 x 313 (416.7, 312.5 rounded).
+    EXPECT_EQ(view->scr.Width(), 417);
+    EXPECT_EQ(view->scr.Height(), 313);
+    EXPECT_EQ(view->GetScrollPos(SB_VERT), view->GetScrollLimit(SB_VERT) / 2);
+
+    pageSetup([](CCPaperSize& d) {
+        click(d.m_cmet);
+        return d.OnOK() ? IDOK : IDCANCEL;
+    });
+    EXPECT_EQ(view->m_mode.map_mode, UINT(MM_LOMETRIC));
+    EXPECT_EQ(preparedMapMode(), MM_LOMETRIC);
+    // 400 x 300 pixels in tenths of a millimetre: 1058 x 794 (1058.3, 793.75).
+    EXPECT_EQ(view->scr.Width(), 1058);
+    EXPECT_EQ(view->scr.Height(), 794);
+}
+
+TEST_F(ViewPrintTest, TypedScaleBecomesThePrintScale)
+{
+    pageSetup([](CCPaperSize& d) {
+        d.controls().worldUnits->setText("2");
+        d.controls().paperUnits->setText("1");
+        return d.OnOK() ? IDOK : IDCANCEL;
+    });
+    EXPECT_FLOAT_EQ(view->m_mode.delta, 2.0f);
+    EXPECT_FLOAT_EQ(view->m_mode.wu, 2.0f);
+    EXPECT_FLOAT_EQ(view->m_mode.pu, 1.0f);
+    // The next Page Setup shows the scale again.
+    float shownW = 0, shownP = 0;
+    pageSetup([&](CCPaperSize& d) {
+        shownW = d.controls().worldUnits->text().toFloat();
+        shownP = d.controls().paperUnits->text().toFloat();
+        return IDCANCEL;
+    });
+    EXPECT_FLOAT_EQ(shownW, 2.0f);
+    EXPECT_FLOAT_EQ(shownP, 1.0f);
+}
+
+TEST_F(ViewPrintTest, FitToScreenTakesTheFitRatio)
+{
+    pageSetup([](CCPaperSize& d) {
+        d.controls().worldUnits->setText("3");
+        click(d.controls().fit);
+        EXPECT_FALSE(d.controls().worldUnits->isEnabled());
+        EXPECT_FALSE(d.controls().paperUnits->isEnabled());
+        return d.OnOK() ? IDOK : IDCANCEL;
+    });
+    EXPECT_TRUE(draw->fittopage);
+    const float ratio = draw->getFitPrintRatio();
+    EXPECT_FLOAT_EQ(view->m_mode.delta, ratio);
+    EXPECT_FLOAT_EQ(view->m_mode.pu, 10.0f);
+    EXPECT_FLOAT_EQ(view->m_mode.wu, 10.0f * ratio);
+}
+
+TEST_F(ViewPrintTest, CancelChangesNothing)
+{
+    view->verticalScrollBar()->setValue(-700);
+    view->horizontalScrollBar()->setValue(-300);
+    const CSize total = view->GetTotalSize();
+    pageSetup([](CCPaperSize& d) {
+        click(d.m_cimp);
+        d.controls().worldUnits->setText("5");
+        click(d.controls().fit);
+        return IDCANCEL;
+    });
+    EXPECT_EQ(view->m_mode.map_mode, UINT(MM_LOMETRIC));
+    EXPECT_EQ(view->m_mode.unit, 1);
+    EXPECT_FLOAT_EQ(view->m_mode.delta, 1.0f);
+    EXPECT_FLOAT_EQ(view->m_mode.wu, 1.0f);
+    EXPECT_FALSE(draw->fittopage);
+    EXPECT_EQ(view->GetTotalSize(), total);
+    EXPECT_EQ(view->GetScrollPos(SB_VERT), -700);
+    EXPECT_EQ(view->GetScrollPos(SB_HORZ), -300);
+}
+
+TEST_F(ViewPrintTest, UnitBoxesRefuseNoNumberAndNoPositiveNumber)
+{
+    struct Case {
+        const char* world;
+        const char* paper;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"abc", "1", "Please enter a number."},
+        {"1", "", "Please enter a number."},
+        {"1", "0", "Please enter a number greater than 0."},
+        {"-2", "1", "Please enter a number greater than 0."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.world) + " = " + c.paper);
+        messages.messages.clear();
+        bool refused = false;
+        pageSetup([&](CCPaperSize& d) {
+            d.controls().worldUnits->setText(c.world);
+            d.controls().paperUnits->setText(c.paper);
+            refused = !d.OnOK();
+            // The user mends the box; the dialog then closes.
+            d.controls().worldUnits->setText("4");
+            d.controls().paperUnits->setText("2");
+            return d.OnOK() ? IDOK : IDCANCEL;
+        });
+        EXPECT_TRUE(refused);
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(std::string(messages.messages[0].c_str()), c.message);
+        EXPECT_FLOAT_EQ(view->m_mode.delta, 2.0f);
+    }
+}
+
+TEST_F(ViewPrintTest, DimensionFormatsGoThroughTheDialog)
+{
+    draw->setdimL(4, 1, 3);  // fractional, precision 3
+    draw->setdimA(1, 2);     // radians, precision 2
+    int shownType = 0, shownAngle = 0;
+    pageSetup([&](CCPaperSize& d) {
+        shownType = d.controls().lengthType->currentIndex();
+        shownAngle = d.controls().angleType->currentIndex();
+        d.controls().lengthUnit->setCurrentIndex(2);  // "Millimeter"
+        emit d.controls().lengthUnit->activated(2);
+        d.controls().angleType->setCurrentIndex(1);  // "Degrees"
+        emit d.controls().angleType->activated(1);
+        return d.OnOK() ? IDOK : IDCANCEL;
+    });
+    EXPECT_EQ(shownType, 3);
+    EXPECT_EQ(shownAngle, 0);
+    EXPECT_EQ(std::string(CDimText::style.c_str()), "linear-millimeter");
+    EXPECT_EQ(CDimText::precision_type, 1);
+    EXPECT_EQ(std::string(CDimText::astyle.c_str()), "angle-degree");
+    EXPECT_EQ(CDimText::aprecision_type, 1);
+}
+
+TEST_F(ViewPrintTest, PrinterContextsGetTheOnePage)
+{
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("page.pdf"));
+    CDC dc;
+    dc.attachDevice(&printer);
+    CPrintInfo info;
+    view->OnPrepareDC(&dc, &info);
+    EXPECT_EQ(dc.GetMapMode(), MM_LOMETRIC);
+    EXPECT_EQ(info.m_rectDraw, CRect(0, 0, 850, -1100));
+    EXPECT_EQ(info.GetMaxPage(), 1u);
+    EXPECT_EQ(info.m_nNumPreviewPages, 1u);
+    dc.detach();
+}
+
+TEST_F(ViewPrintTest, PrintingToPdfGivesOnePageWithThePicture)
+{
+    draw->create(new LineFigure(100, 500, -100, RGB(255, 0, 0)));
+    view->UpdateWindow();
+    const CVector eyeBefore = draw->cam.camor;
+    const double zoomBefore = draw->getzoomrat();
+    const size_t camRecords = draw->undocList.size();
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("drawing.pdf");
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    ASSERT_TRUE(view->printTo(printer));
+
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray pdf = f.readAll();
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    const QString text = QString::fromLatin1(pdf);
+    EXPECT_EQ(text.count(QRegularExpression("/Type\\s*/Page[^s]")), 1);
+    EXPECT_TRUE(text.contains("/Subtype /Image"));
+
+    EXPECT_EQ(view->isPrint, 0);
+    EXPECT_EQ(view->change, 0);
+    // The camera is the user's again, and no camera record is left behind.
+    EXPECT_DOUBLE_EQ(draw->getzoomrat(), zoomBefore);
+    EXPECT_NEAR(draw->cam.camor.x, eyeBefore.x, 1e-9);
+    EXPECT_NEAR(draw->cam.camor.y, eyeBefore.y, 1e-9);
+    EXPECT_EQ(draw->undocList.size(), camRecords);
+    // The print scale of the figures' fill: device units per logical unit.
+    EXPECT_NEAR(view->xRes, 96.0 / 254.0, 1e-3);
+}
+
+TEST_F(ViewPrintTest, FittedPrintSetsTheScaleAndGivesTheCameraBack)
+{
+    draw->create(new LineFigure(100, 500, -100, RGB(255, 0, 0)));
+    view->papersize.fit = 1;
+    const double zoomBefore = draw->getzoomrat();
+    const size_t camRecords = draw->undocList.size();
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("fit.pdf"));
+    ASSERT_TRUE(view->printTo(printer));
+    EXPECT_FLOAT_EQ(view->m_mode.pu, 10.0f);
+    EXPECT_FLOAT_EQ(view->m_mode.wu, 10.0f * view->m_mode.delta);
+    EXPECT_DOUBLE_EQ(draw->getzoomrat(), zoomBefore);
+    EXPECT_EQ(draw->undocList.size(), camRecords);
+}
