@@ -92,8 +92,7 @@ void CSnap::init(std::vector<CProperty*> settings, CDraw* drawing, CDC* dc)
     snapPrev = false;
     draw = drawing;
     init();
-    CVector p = hitpoint;
-    execute(p, dc);
+    execute(hitpoint, dc);
 }
 
 void CSnap::setval(std::vector<CProperty*> settings)

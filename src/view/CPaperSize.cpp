@@ -222,7 +222,6 @@ bool CCPaperSize::OnInitDialog()
     m_ui.lengthUnit->setCurrentIndex(presetUnit - 1);
     OnLTDrop2();
     m_ui.lengthUnit->setEnabled(true);
-    // The unit handler chose a decimal length: the type list decides again below.
     m_ui.lengthPrec->setCurrentIndex(presetPrec - 1);
     OnLTDrop3();
     m_ui.angleType->setCurrentIndex(angle_type - 1);

@@ -2,6 +2,7 @@
 // tables and the update rules that show the tool state as radio and check marks.
 #include "view/zarView.h"
 
+#include "annotation/TextZar.h"
 #include "document/Draw.h"
 #include "mesh/Mesh.h"
 #include "platform/DC.h"
@@ -225,6 +226,8 @@ CZarView::~CZarView()
     // The static window pointers of the meshes and texts must not outlive the view.
     if (CMesh::view == this)
         CMesh::setWnd(nullptr);
+    if (CTextZar::wd == this)
+        CTextZar::setWnd(nullptr);
 }
 
 // ---- command dispatch ---------------------------------------------------------------

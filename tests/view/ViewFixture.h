@@ -89,6 +89,12 @@ protected:
         QCoreApplication::processEvents();
         ASSERT_EQ(view->viewport()->size(), QSize(w, h));
     }
+    // What a command or handler does after it changed the drawing.
+    void changed()
+    {
+        draw->candraw = true;
+        view->change = 1;
+    }
     // One paint of the window, as the next window update runs it.
     const QImage& paint()
     {

@@ -42,6 +42,7 @@ TEST_F(ViewPaintTest, FirstPaintCopiesTheDrawingsImageToTheWindow)
 {
     auto* line = new LineFigure(100, 500, -100, kRed);
     draw->create(line);
+    changed();
     const QImage& img = paint();
     EXPECT_EQ(line->draws, 1);
     EXPECT_EQ(view->change, 0);
@@ -59,6 +60,7 @@ TEST_F(ViewPaintTest, PaintWithoutChangeOnlyCopiesTheImage)
 {
     auto* first = new LineFigure(100, 500, -100, kRed);
     draw->create(first);
+    changed();
     paint();
     // A figure added without telling the view: the next paint must not regenerate.
     auto* second = new LineFigure(100, 500, -300, kBlue);  // row 113 (113.4)
@@ -80,6 +82,7 @@ TEST_F(ViewPaintTest, PaintWithoutChangeOnlyCopiesTheImage)
 TEST_F(ViewPaintTest, WhileSavingTheOldImageIsCopiedWithoutRegeneration)
 {
     draw->create(new LineFigure(100, 500, -100, kRed));
+    changed();
     paint();
     auto* later = new LineFigure(100, 500, -300, kBlue);
     draw->create(later);
@@ -87,7 +90,7 @@ TEST_F(ViewPaintTest, WhileSavingTheOldImageIsCopiedWithoutRegeneration)
     CDC* dc = view->GetDC();
     dc->FillSolidRect(0, 0, kClientW, kClientH, RGB(0, 255, 0));
     view->ReleaseDC(dc);
-    view->change = 1;
+    changed();
     view->isSaving = 1;
     const QImage& img = paint();
     EXPECT_EQ(later->draws, 0);
@@ -100,9 +103,11 @@ TEST_F(ViewPaintTest, ResizeRegeneratesTheImageAtTheNewSize)
 {
     auto* line = new LineFigure(100, 500, -100, kRed);
     draw->create(line);
+    changed();
     paint();
+    ASSERT_EQ(line->draws, 1);
+    // Nothing in the drawing changed: the resize alone asks for the new picture.
     setClientSize(300, 200);
-    EXPECT_EQ(view->change, 1);
     ASSERT_TRUE(view->getBitmap()->isCreated());
     BITMAP bm;
     view->getBitmap()->GetBitmap(&bm);
@@ -110,6 +115,7 @@ TEST_F(ViewPaintTest, ResizeRegeneratesTheImageAtTheNewSize)
     EXPECT_EQ(bm.bmHeight, 200);
     const QImage& img = paint();
     EXPECT_EQ(line->draws, 2);
+    EXPECT_EQ(view->change, 0);
     EXPECT_EQ(img.size(), QSize(300, 200));
     EXPECT_EQ(pixel(img, 113, 38), kRed);
 }

@@ -59,6 +59,8 @@ CCmdUI updated(CZarView& v, UINT id)
 
 TEST_F(ViewTest, StartsWithTheSelectionToolAndNoSubTool)
 {
+    // A view not yet painted.
+    view = std::make_unique<CZarView>();
     EXPECT_EQ(view->menu, V::select);
     EXPECT_EQ(view->submenu, V::nothing);
     EXPECT_EQ(view->change, 1);
