@@ -94,6 +94,7 @@ CFigure* CCAM::generateCopy()
     const double keepNear = CVector::n;
     auto* c = new CCAM();
     CVector::n = keepNear;
+    c->m_record = true;
     c->copy(this);
     return c;
 }
@@ -112,8 +113,25 @@ void CCAM::copy(const CFigure* fig)
         zvec = c->zvec;
         // The field of view belongs to the frame: an undo copy must bring it back.
         fov = c->fov;
+        // So do the zoom factors: the axes carry the applied one.
+        setZoomFactors(c->zoomFactor(), c->appliedZoomFactor());
+        // Restored into the live camera, the camera matrix takes the frame at once, so
+        // that it agrees with the applied factor the next zoom starts from.
+        if (!m_record)
+            Update();
     }
     CFigure::copy(fig);
+}
+
+void CCAM::setZoomFactors(float zr, float zpr)
+{
+    if (m_record) {
+        m_zoom_r = zr;
+        m_zoom_pr = zpr;
+        return;
+    }
+    zoom_r = zr;
+    zoom_pr = zpr;
 }
 
 void CCAM::draw(CDC* /*hdc*/) {}
@@ -426,7 +444,7 @@ void CCAM::savefile(CFile& file)
     for (const CVector* v : {&camor, &target, &vrx, &vry, &vrz, &worldor})
         writeVec(file, *v);
     writeF32(file, fov);
-    writeF32(file, zoom_r);
+    writeF32(file, zoomFactor());
     Update();
     setNearFromFov();
 }
@@ -452,10 +470,9 @@ void CCAM::openfile(CFile& file)
     vrz = vecs[4];
     worldor = vecs[5];
     fov = fovIn;
-    zoom_r = zoomIn;
     // The stored axes carry the stored factor, so that is the factor the camera
     // matrix holds once the caller applies them; a later zoom starts from it.
-    zoom_pr = zoomIn;
+    setZoomFactors(zoomIn, zoomIn);
 }
 
 int64_t CCAM::Readfile(CFile& file)

@@ -27,13 +27,17 @@ public:
     CCAM();
     ~CCAM() override;
 
-    // A new camera that took this camera's frame (copy).
+    // A new camera that took this camera's frame (copy): a recorded copy, which keeps
+    // the zoom factors of its own (see zoomFactor).
     CFigure* generateCopy() override;
     // Moves the eye by v (world units); the target follows at eye + vrz.
     void Translate(CVector v) override;
     using CFigure::Translate;
-    // Takes the nine vectors and the field of view of the camera fig (the figure part
-    // only, when fig is no camera), then the common figure state.
+    // Takes the nine vectors, the field of view and the zoom factors of the camera fig
+    // (the figure part only, when fig is no camera), then the common figure state. The
+    // axes carry the zoom factor, so the factors go with them: restoring a record
+    // brings back getzoom and the base of the next zoom. A live camera then applies
+    // the frame it took to the camera matrix (Update); a record touches no view.
     void copy(const CFigure* fig) override;
     // A camera draws nothing.
     void draw(CDC* hdc) override;
@@ -41,12 +45,14 @@ public:
     // Passes over one CAMRECORD; answers the file position after it. Throws
     // CFileException when fewer than 200 bytes remain.
     int64_t Readfile(CFile& file) override;
-    // Reads CAMRECORD into the six vectors, fov and zoom_r. The whole record is read
+    // Reads CAMRECORD into the six vectors, fov and the zoom factor (zoom_r and zoom_pr;
+    // a recorded copy's own, see zoomFactor). The whole record is read
     // and checked before anything changes: a cut-off or corrupt record throws
     // CFileException and leaves the camera as it was. The caller then calls Update.
     void openfile(CFile& file) override;
     using CFigure::openfile;
-    // Writes CAMRECORD, then re-applies the camera matrix and the near distance.
+    // Writes CAMRECORD (with this camera's zoom factor, see zoomFactor), then re-applies
+    // the camera matrix and the near distance.
     void savefile(CFile& file) override;
     using CFigure::savefile;
 
@@ -90,7 +96,7 @@ public:
     // Sets the absolute zoom factor zr (> 1 shows more of the world) about the eye in
     // x and y. A factor that is not a positive finite number is ignored.
     void zoom(float zr);
-    float getzoom() const { return zoom_r; }
+    float getzoom() const { return zoomFactor(); }
     // Back to factor 1.
     void initZoom();
 
@@ -130,7 +136,20 @@ public:
     static float zoom_r;
     static float zoom_pr;
 
+    // The zoom factor of this camera and the one its axes carry: the shared zoom_r and
+    // zoom_pr for a live camera, the factors held when it was made for a recorded
+    // copy (generateCopy), so that a record keeps them while the live camera zooms on.
+    float zoomFactor() const { return m_record ? m_zoom_r : zoom_r; }
+    float appliedZoomFactor() const { return m_record ? m_zoom_pr : zoom_pr; }
+
 private:
+    // Sets the factors zoomFactor and appliedZoomFactor answer.
+    void setZoomFactors(float zr, float zpr);
+
+    bool m_record = false;     // made by generateCopy: a state kept for undo, not the live camera
+    float m_zoom_r = 1.0f;     // a record's zoom factor (zoom_r when it was recorded)
+    float m_zoom_pr = 1.0f;    // a record's applied factor (zoom_pr when it was recorded)
+
     // CVector::n := half the screen height over tan(fov / 2).
     void setNearFromFov() const;
     // Turns about axis 1 (x), 2 (y) or 3 (z) by angle radians, the world about

@@ -1,7 +1,8 @@
 // Block transfers between device contexts: BitBlt and StretchBlt with the
 // ternary raster operations (source, destination's brush as pattern, destination).
-// Stretching samples the nearest source pixel; opposite signs of the
-// destination and source extents mirror the picture.
+// Both rectangles are taken to device pixels first; stretching samples the
+// nearest source pixel, and opposite signs of the DEVICE extents mirror the
+// picture (a y-up mapping mode alone does not).
 #include "platform/DC.h"
 
 #include "platform/DCPrivate.h"
@@ -39,18 +40,19 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xs, int ys, int w
     int sx0 = 0, sy0 = 0, sw = 0, sh = 0;
     if (needSrc) {
         const CPoint s0 = src->m_be->toDevice(POINT{xs, ys}), s1 = src->m_be->toDevice(POINT{xs + ws, ys + hs});
-        // A negative extent runs from its origin pixel backwards (origin included).
-        sx0 = ws < 0 ? s1.x + 1 : std::min(s0.x, s1.x);
-        sy0 = hs < 0 ? s1.y + 1 : std::min(s0.y, s1.y);
         sw = s1.x - s0.x;
         sh = s1.y - s0.y;
+        // A negative device extent runs from its origin pixel backwards (origin included).
+        // The sign is the device one: in y-up modes a negative logical height runs downwards.
+        sx0 = sw < 0 ? s1.x + 1 : s0.x;
+        sy0 = sh < 0 ? s1.y + 1 : s0.y;
         if (sw == 0 || sh == 0)
             return TRUE;
     }
     const int ax = std::abs(dw), ay = std::abs(dh), asw = std::abs(sw), ash = std::abs(sh);
     const bool flipX = needSrc && ((dw < 0) != (sw < 0));
     const bool flipY = needSrc && ((dh < 0) != (sh < 0));
-    const int dx0 = w < 0 ? d1.x + 1 : std::min(d0.x, d1.x), dy0 = h < 0 ? d1.y + 1 : std::min(d0.y, d1.y);
+    const int dx0 = dw < 0 ? d1.x + 1 : d0.x, dy0 = dh < 0 ? d1.y + 1 : d0.y;
 
     // Source pixels for every destination column and row.
     std::vector<int> colSrc(static_cast<std::size_t>(ax)), rowSrc(static_cast<std::size_t>(ay));

@@ -419,12 +419,6 @@ void CZarView::OnModifyParallelconstraint()
     vectorconstraint_mode = parallel;
 }
 
-// ---- mouse ------------------------------------------------------------------------------
-
-void CZarView::OnLButtonDown(UINT, CPoint) {}
-void CZarView::OnMouseMove(UINT, CPoint) {}
-void CZarView::OnLButtonUp(UINT, CPoint) {}
-
 // ---- shared helpers ------------------------------------------------------------------------
 
 CDC* CZarView::preparedDC()

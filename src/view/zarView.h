@@ -15,6 +15,8 @@
 #include "figure/Observer.h"
 #include "figure/Subject.h"
 #include "platform/DC.h"
+#include "platform/File.h"
+#include "platform/StdioFile.h"
 #include "platform/Gdi.h"
 #include "platform/String.h"
 #include "platform/Types.h"
@@ -210,10 +212,44 @@ public:
     void OnPrint(CDC* dc, CPrintInfo* info) override;
     void OnFilePrintSetup();
 
-    // ---- mouse (their actions are added with the drawing operations they start) ----------
+    // ---- mouse (zarViewMouse.cpp press and release, zarViewMove.cpp move) ----------------
+    // nFlags: MK_LBUTTON, MK_SHIFT, MK_CONTROL; point: device pixels of the viewport.
+    // The press starts the current tool's operation on the drawing, the move draws its
+    // rubber band or drags the selection, the release commits and repaints.
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
+
+    // ---- document and automation services (zarViewDoc.cpp) -------------------------------
+    // kind is the 1-based filter index of the document's dialogs. Save: 1-3 native
+    // versions 0-2 (the version stays in force), 4 DXF, 5 PNG, 6 JPEG. Open: 1 native.
+    // import: 1 native, 2 DXF. Other kinds touch no file and only redraw (Open, import).
+    // File errors reach the caller as CFileException.
+    void Save(int kind, CStdioFile& file);
+    void Save(int kind, CFile& file);
+    void Open(int kind, CFile& file);
+    void import(int kind, CStdioFile& file);
+    void import(int kind, CFile& file);
+    CPoint getpos() const { return pos; }
+    BYTE getInit() const { return initOK; }
+    // Regenerates and repaints the view (the layer bar calls it after a layer change).
+    void update();
+    // Timers the view serves: the autosave and the snap-marker clearing.
+    static constexpr UINT kAutosaveTimer = 10;
+    static constexpr UINT kSnapMarkerTimer = 2;
+    static constexpr UINT kAutosaveElapse = 180000;  // ms
+    // The autosave file, in the current directory.
+    static constexpr const char* kAutosaveFile = "temp000.tkd";
+    // Starts the three-minute autosave timer (the view's start-up calls it).
+    void startAutosave();
+    // Writes the drawing to the autosave file; a failure is reported to the user once
+    // (until an autosave succeeds again) and answered false, never thrown.
+    bool autosave();
+    void OnTimer(UINT nIDEvent) override;
+    // "Parser" from the command interpreter: data[0] the typed line, data[1] the
+    // answer (CString*). The answer picks the tool; "command:" in the line resets it.
+    void SendNotify(CString sender, void** data) override;
+    BYTE autosaveFailed = 0;        // the last autosave failed and was reported
 
     // Members, in declaration order.
     CPoint ptsPrevEnd;

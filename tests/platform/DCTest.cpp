@@ -626,6 +626,74 @@ TEST(DCBlt, BitBltAndStretchBltCopyExactly)
     EXPECT_EQ(dst.image(), sb.image());
 }
 
+// In the y-up modes a rectangle is given with a negative logical height to run
+// downwards on the device. Both rectangles are taken to device pixels first, and
+// only device extents of opposite sign mirror. The resolutions are chosen so that
+// logical units map to whole pixels: 254 dpi in MM_LOMETRIC and 100 dpi in
+// MM_LOENGLISH are one unit a pixel, 127 dpi in MM_LOMETRIC two units a pixel.
+TEST(DCBlt, YUpMappingModesCopyToDevicePositions)
+{
+    struct Case {
+        const char* name;
+        int dstMode, dstDpi, srcMode, srcDpi;
+        std::function<BOOL(CDC& dst, CDC& src)> blt;
+        QRect target;  // device pixels of the destination that receive the source
+        int scale;     // destination pixels per source pixel, both ways
+        bool mirrorY;  // source rows run upwards while the destination's run downwards
+    };
+    const Case cases[] = {
+        // Logical (2,-3) is device (2,3); a height of -6 units covers device rows 3..8.
+        {"bitblt_both_lometric", MM_LOMETRIC, 254, MM_LOMETRIC, 254,
+         [](CDC& d, CDC& s) { return d.BitBlt(2, -3, 8, -6, &s, 0, 0, SRCCOPY); }, QRect(2, 3, 8, 6), 1, false},
+        // Destination (4,-2) at two units a pixel is device (2,1); 32 x -24 units are 16 x 12 pixels.
+        {"stretch_dst_lometric", MM_LOMETRIC, 127, MM_TEXT, 96,
+         [](CDC& d, CDC& s) { return d.StretchBlt(4, -2, 32, -24, &s, 0, 0, 8, 6, SRCCOPY); },
+         QRect(2, 1, 16, 12), 2, false},
+        {"stretch_both_loenglish", MM_LOENGLISH, 100, MM_LOENGLISH, 100,
+         [](CDC& d, CDC& s) { return d.StretchBlt(2, -3, 16, -12, &s, 0, 0, 8, -6, SRCCOPY); },
+         QRect(2, 3, 16, 12), 2, false},
+        // BitBlt gives the source the same logical extent: in MM_TEXT a height of -6
+        // from row 5 runs upwards over rows 5..0, the destination's downwards: mirrored.
+        {"bitblt_dst_lometric_mirrors", MM_LOMETRIC, 254, MM_TEXT, 96,
+         [](CDC& d, CDC& s) { return d.BitBlt(2, -3, 8, -6, &s, 0, 5, SRCCOPY); }, QRect(2, 3, 8, 6), 1, true},
+        // A positive height in a y-up source runs upwards from device row 5: mirrored too.
+        {"stretch_both_lometric_mirrors", MM_LOMETRIC, 254, MM_LOMETRIC, 254,
+         [](CDC& d, CDC& s) { return d.StretchBlt(2, -3, 8, -6, &s, 0, -5, 8, 6, SRCCOPY); },
+         QRect(2, 3, 8, 6), 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDC src, dst;
+        src.CreateCompatibleDC(nullptr);
+        dst.CreateCompatibleDC(nullptr);
+        CBitmap sb, db;
+        ASSERT_TRUE(sb.CreateCompatibleBitmap(&src, 8, 6));
+        ASSERT_TRUE(db.CreateCompatibleBitmap(&dst, 20, 16));
+        src.SelectObject(&sb);
+        dst.SelectObject(&db);
+        paintPattern(src, 8, 6);  // still MM_TEXT: logical = device
+        dst.FillSolidRect(0, 0, 20, 16, RGB(255, 255, 255));
+        src.setResolution(c.srcDpi, c.srcDpi);
+        dst.setResolution(c.dstDpi, c.dstDpi);
+        src.SetMapMode(c.srcMode);
+        dst.SetMapMode(c.dstMode);
+
+        ASSERT_TRUE(c.blt(dst, src));
+
+        const QImage& in = *src.image();
+        QImage expected(20, 16, QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        for (int y = c.target.top(); y <= c.target.bottom(); ++y)
+            for (int x = c.target.left(); x <= c.target.right(); ++x) {
+                const int sx = (x - c.target.left()) / c.scale, j = (y - c.target.top()) / c.scale;
+                expected.setPixel(x, y, in.pixel(sx, c.mirrorY ? 5 - j : j));
+            }
+        const QImage& out = *dst.image();
+        EXPECT_EQ(countDifferent(out, expected), 0)
+            << keep(out, std::string(c.name) + "_actual") << " " << keep(expected, std::string(c.name) + "_expected");
+    }
+}
+
 // ---- DIB layout ------------------------------------------------------------------
 
 TEST(DCDib, RowsAreBottomUpAndPadded)

@@ -1,0 +1,136 @@
+// CZarDoc: the one document of the program. It owns the drawing object and runs
+// the file commands around it (new, open, import, save with its six formats, the
+// recent-file list); the files themselves are read and written by the drawing view's
+// services. It is also the root of the automation interface ("Window", "Canvas",
+// "Utils", "Quit").
+#pragma once
+
+#include "app/RecentFileList.h"
+#include "platform/Dispatch.h"
+#include "platform/String.h"
+#include "platform/Types.h"
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+class CCmdUI;
+class CDraw;
+class CMainFrame;
+class CZarView;
+
+// The document's dispatch interface and the document class of the automation server.
+extern const IID IID_IZar;
+extern const CLSID CLSID_ZarDocument;
+
+// What a file dialog of the document asks for: filters as (label, pattern), the
+// 1-based filter chosen at the start and the default extension.
+struct CFileDialogRequest {
+    bool save = false;
+    std::vector<std::pair<CString, CString>> filters;
+    int filterIndex = 1;
+    CString defaultExt = "tkd";
+};
+// Shows the dialog; true on OK with the chosen path and 1-based filter index.
+using FileDialogRunner = std::function<bool(const CFileDialogRequest&, CString& path, int& filterIndex)>;
+
+// An automation object that has no members yet: the "Window", "Canvas" and "Utils"
+// objects answer calls with "unknown name" until their members are added.
+class CZarAutoObject : public CCmdTarget {
+public:
+    CZarAutoObject() { EnableAutomation(); }
+};
+
+class CZarDoc : public CCmdTarget {
+public:
+    CZarDoc();
+    ~CZarDoc() override;
+
+    // The frame whose view shows the drawing (null in an automation start).
+    void setFrame(CMainFrame* frame) { m_frame = frame; }
+    CMainFrame* frame() const { return m_frame; }
+    CZarView* activeView() const;
+
+    // ---- the document's life -------------------------------------------------------
+    // Empties the drawing and makes the document untitled.
+    BOOL OnNewDocument();
+    // Loads lpszPathName into the drawing; false (after the error was shown) when it
+    // cannot be read.
+    BOOL OnOpenDocument(const char* lpszPathName);
+    // Writes the drawing: an empty path runs the save dialog. A native save to a
+    // path makes it the document's path when bReplace; an export (DXF, PNG, JPEG)
+    // writes the file and leaves the document's path and format alone.
+    BOOL DoSave(const char* lpszPathName, BOOL bReplace = TRUE);
+    // Asks whether to save unsaved changes; false when the user cancels (or the save
+    // fails), so that the caller keeps the document.
+    BOOL SaveModified();
+    void OnCloseDocument();
+
+    // ---- commands ---------------------------------------------------------------------
+    void OnFileNew();
+    void OnFileOpen();   // the open dialog, then OpenDocumentFile
+    void OnFileSave();
+    void OnFileSaveAs();
+    void OnFileImport();
+    void OnAppExit();
+    // Opens a file after asking about unsaved changes (open dialog, recent files,
+    // dropped files and the command line).
+    BOOL OpenDocumentFile(const char* path);
+    // Runs the document's handler of id; false when it has none.
+    bool OnCmdMsg(UINT id);
+    bool OnUpdateCmdUI(CCmdUI* ui);
+
+    // ---- document state ----------------------------------------------------------------
+    const CString& GetPathName() const { return m_path; }
+    // The file name of the path, or "Untitled".
+    CString GetTitle() const;
+    void SetPathName(const CString& path, bool addToMRU = true);
+    // Modified: set explicitly, or when the figures or layers differ from the last
+    // new, open or save.
+    bool IsModified();
+    void SetModifiedFlag(bool modified = true);
+    // Takes the current drawing as the saved state.
+    void markClean();
+    CRecentFileList& recentFiles() { return m_recent; }
+    // Runs when the path or the modified state may have changed (the frame's title).
+    void setChangedHandler(std::function<void()> h) { m_changed = std::move(h); }
+
+    static void setFileDialogRunner(FileDialogRunner runner);
+
+    // ---- automation ------------------------------------------------------------------
+    IDispatch* GetWindow();
+    IDispatch* GetCanvas();
+    IDispatch* GetUtils();
+    void SetWindow(IDispatch*);
+    void SetCanvas(IDispatch*);
+    void SetUtils(IDispatch*);
+    void Quit();
+    // Runs for "Quit" when there is no main window (an automation start).
+    void setQuitHandler(std::function<void()> h) { m_quit = std::move(h); }
+
+    // Members, in declaration order.
+    CDraw* m_objects = nullptr;  // the drawing; owned
+    int exti = 3;                // format of a save to the known path: 1..3 native versions 0..2
+    CZarAutoObject auto_canvas;
+    CZarAutoObject auto_wnd;
+    CZarAutoObject auto_utils;
+
+    DECLARE_DISPATCH_MAP()
+
+private:
+    // The figures and layers as bytes, for the modified test; empty when they cannot
+    // be written (then the document counts as modified).
+    std::vector<uint8_t> contentSnapshot() const;
+    void changed();
+    // Writes the drawing in format kind (1..6) to path through the view.
+    void writeFile(const CString& path, int kind);
+
+    CMainFrame* m_frame = nullptr;
+    CString m_path;
+    bool m_modified = false;
+    std::vector<uint8_t> m_clean;
+    CRecentFileList m_recent;
+    std::function<void()> m_changed;
+    std::function<void()> m_quit;
+};
