@@ -36,9 +36,7 @@ QString initials(UINT id)
             start = true;
         }
     }
-    if (out.empty())
-        out = "?";
-    return QString::fromStdString(out);
+    return out.empty() ? QStringLiteral("?") : QString::fromStdString(out);
 }
 
 void page(QPainter& p, const QRectF& r)

@@ -1,27 +1,43 @@
-// Program entry: a main window titled "ToskZAR" around a white drawing area.
+// Program entry: the application object's start-up, its event loop and its end.
+// Message boxes of the drawing code are shown as Qt message boxes.
 #include "app/QtMessageSink.h"
+#include "app/zar.h"
 
-#include <QApplication>
-#include <QMainWindow>
-#include <QPalette>
-#include <QWidget>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// A start that shows no window (registration or automation) needs no display: it
+// runs on the offscreen platform when there is none.
+void chooseHeadlessPlatform(int argc, char** argv)
+{
+    if (std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))
+        return;
+    static const char* const windowless[] = {"regserver", "unregserver", "automation", "embedding"};
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (a[0] != '-' && a[0] != '/')
+            continue;
+        for (const char* w : windowless)
+            if (strcasecmp(a + 1, w) == 0) {
+                setenv("QT_QPA_PLATFORM", "offscreen", 1);
+                return;
+            }
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    chooseHeadlessPlatform(argc, argv);
+    CZarApp app(argc, argv);
     CQtMessageSink messages;
     setMessageSink(&messages);
-    QMainWindow frame;
-    frame.setWindowTitle("ToskZAR");
-    auto* area = new QWidget(&frame);
-    QPalette pal = area->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    area->setPalette(pal);
-    area->setAutoFillBackground(true);
-    frame.setCentralWidget(area);
-    frame.resize(1024, 768);
-    frame.show();
-    int rc = app.exec();
+    if (app.InitInstance())
+        app.exec();
+    const int rc = app.ExitInstance();
     setMessageSink(nullptr);
     return rc;
 }

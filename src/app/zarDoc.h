@@ -127,6 +127,7 @@ private:
     void writeFile(const CString& path, int kind);
 
     CMainFrame* m_frame = nullptr;
+    bool m_started = false;  // the first new document has run (the view can be touched)
     CString m_path;
     bool m_modified = false;
     std::vector<uint8_t> m_clean;

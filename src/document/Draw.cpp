@@ -284,9 +284,3 @@ void CDraw::setFiltparam(double lk)
     CDimA::setFiltParam(lk);
 }
 
-void CDraw::SendNotify(CString message, void** data)
-{
-    // The camera and light answers belong to the camera commands; until they are
-    // built, the drawing ignores the messages like any observer.
-    CObserver::SendNotify(message, data);
-}

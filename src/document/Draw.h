@@ -35,6 +35,7 @@
 #include <vector>
 
 class CBezier;
+class CBitmap;
 class CDC;
 class CDim;
 class CDimA;
@@ -365,6 +366,221 @@ public:
     void getdimA(int& type, int& precision);
     void setdimA(int type, int precision);
 
+    // ---- camera commands, standard views, dialogs (DrawZoom.cpp) ---------------------
+    // Moves the eye by v (world units).
+    void translatecam(CVector v);
+    // The orbit and swivel tools: the camera's Rotate with the direction code (31, 32,
+    // 33 drag about x, y, z; 0/1, 10/11, 20/21 key steps of 0.1 radian), the world
+    // turning about the pivot (b false) or the camera turning (b true); the mouse
+    // state's previous position becomes its post position.
+    void rotatecam(int sens, CVector prevpoint, CVector postpoint, bool b);
+    // Centres on the selection first (setCenter), then turns by angle radians about
+    // axis sens: 1 x, 2 y, 3 z.
+    void rotatecam(int sens, float angle, bool b);
+    // Looks from pos at target (world) and answers "Camera" to the observers.
+    void LookAt(CVector pos, CVector target);
+    // Standard view of the global view ("front", "back", "left", "right", "top",
+    // "bottom", "NE", "NW", "SE", "SW"); "perpective" toggles the perspective
+    // projection only, "perspective" tilts or resets the camera as it toggles it. The
+    // drawing's camera keeps its frame.
+    void perpective(CString s);
+    // The union of the shown figures' boxes in pixels: top-left the pixel of (min x,
+    // max y), bottom-right that of (max x, min y), not normalised; (0, 0, 0, 0)
+    // without shown figures.
+    CRect getAllBox();
+    // The drawing's box member in pixels, the same corner convention.
+    CRect getBox();
+    // Registers the drawing as an observer of the light or the camera dialog.
+    void setgeneralInterest(CSubject* s);
+    void setcamInterest(CSubject* s);
+    // Fills the light dialog's values: param[0] specular level and gloss, param[1]
+    // ambient r, g, b, param[2] diffuse r, g, b (ints, 0..255, truncated), param[3]
+    // the light-source x, y, z (floats).
+    void getlightpara(void*** param);
+    // Fills the camera dialog's values: param[0] eye x, y, z, param[1] target x, y, z,
+    // param[2] far and near distance (floats), param[3] the field of view (int, degrees).
+    void getcampara(void*** param);
+    // The pixel rectangle of the world rectangle (-p.cx/2, -p.cy/2)..(p.cx/2, p.cy/2).
+    CRect getgrid(CSize p);
+    // The pixel of cp.
+    CPoint getCenter();
+    CVector getMouse(CVector v) { return v; }
+    // No figure vector is handed out: always null.
+    std::vector<CFigure*>* getFvec() { return nullptr; }
+    int* getVFint() { return &fit; }
+
+    // ---- picture export and crosshair (DrawPage.cpp) ------------------------------------
+    // As PreparePrint, but the camera brings the figures' top-left corner to pixel (0, 0).
+    CPoint PrepareImage();
+    // Closes file and writes bitmap to its path as a PNG, JPEG or BMP picture; dc is
+    // not used. False when there is no bitmap or the picture could not be written.
+    bool savePNG(CDC* dc, CBitmap* bitmap, CFile& file);
+    bool saveJPG(CDC* dc, CBitmap* bitmap, CFile& file);
+    bool saveBMP(CDC* dc, CBitmap* bitmap, CFile& file);
+    // The red full-screen crosshair in NOT-XOR: erases the one at prevmouse, draws it
+    // at mouse (pixels) and remembers it; in is not used.
+    void drawmouse(CDC* dc, CPoint mouse, bool in);
+    void setmouse(bool on) { mouseon = on; }
+
+    // ---- interactive transforms (DrawTransform.cpp) -------------------------------------
+    // Points are world points the view unprojected from the mouse. None of these records
+    // undo of its own except where said; the view's snapshot after each press covers them.
+    // The drag (key 0) or key nudge (1/2 x -/+, 11/12 y +/-, 21/22 z +/-, 10 units) of
+    // every selected figure; a multiple selection first shares one union box. Sends the
+    // selection information and moves the mouse's previous position onto the current
+    // one. True when something is selected (false: the view drags the selection band).
+    bool translate(CWnd* wnd, CDC* hdc, CVector PrevPos, CVector PostPos, int key);
+    // One step of every selected figure's rotation state machine, turning (rotate) or
+    // scaling (scale) it; sens 0, 1 (Ctrl), 2 (Shift) picks the axis or scale mode.
+    void rotate(CDC* hdc, int sens, CVector prevpoint, CVector postpoint);
+    void scale(CDC* hdc, int sens, CVector prevpoint, CVector postpoint);
+    // Starts the rotation state machines when the rotate tool is chosen.
+    void selectRotateCenter(CDC* hdc, CVector prevpoint, CVector postpoint);
+    // Copies (cp false: appended, each with its own "create" record) or replaces (cp
+    // true: in place, the source recorded "delete" and the new figure "create") every
+    // selected figure across each line figure under point: copyl moves the figure's
+    // centre to its mirror image, mirrorselect reflects the figure. True when cp is set
+    // and a figure was replaced.
+    bool copyl(CDC* hdc, CVector point, bool cp);
+    bool mirrorselect(CDC* hdc, CVector point, bool cp);
+    // The first line or rectangle under pos becomes the slide reference of the other
+    // selected figures: they are then dragged along its picked edge.
+    void slide(CDC* hdc, CVector pos);
+    // A quarter turn of every selected figure about its rotation centre: +90 degrees
+    // when vert, -90 otherwise. Always false.
+    bool flip(bool vert);
+    // No effect.
+    void movepoint(CDC* hdc, CVector point);
+
+    // ---- arrays (DrawArray.cpp) -------------------------------------------------------------
+    // Copies of every selected figure, each appended through create (handle, current
+    // layer, "create" record); all copies of one figure before those of the next.
+    // Rectangular: nbrow rows disty apart (work-plane y), nbcol columns distx apart (x),
+    // nblevel levels lspacing apart (z), the figure's own place left out; nothing
+    // unless nbrow or nbcol exceeds 1. of changes nothing.
+    void pastearray(CDC* hdc, bool of, int nbrow, int nbcol, double distx, double disty, int nblevel,
+                    double lspacing);
+    // Polar: copies turned by angle, 2 angle, ... nbcopy angle (degrees) about each
+    // figure's rotation centre, on nblevel levels dlevel apart; with align each copy
+    // keeps the source's orientation. A zero or negative angle makes no copies.
+    void copyRSparam(CDC* hdc, double angle, int nbcopy, int nblevel, int dlevel, bool align);
+    // The same about the centre v, which becomes the figures' rotation centre first.
+    void copyRSparam2(CDC* hdc, double angle, int nbcopy, int nblevel, int dlevel, bool align, CVector v);
+    // The offset copy of every selected figure that passes through point.
+    void copybyCenter(CDC* hdc, CVector point);
+
+    // ---- programmatic interface: adding figures, layers and styles (DrawAdd.cpp) -------
+    // The DXF reader, the command language and the automation objects build the drawing
+    // through these, without the mouse. Every operation that makes a figure appends
+    // exactly one at the end of fig, with the next handle ("%d" of count, also logged
+    // in vhan), the current layer and a "create" undo record; fit, sfit and count
+    // grow by one and Bminus is set. None of them repaints. Points are world points.
+    // One segment (left, top, 0) -> (right, bottom, 0); the pen stays where it is.
+    void AddLine(float left, float top, float right, float bottom);
+    // Rectangle with opposite corners (left, top, 0) and (right, bottom, 0), or b and e;
+    // the pen stays where it is.
+    void AddRectangle(float left, float top, float right, float bottom);
+    void AddRectangle(CVector b, CVector e);
+    // Open polyline through v in order; the pen moves to the last point. An empty v
+    // still appends one (empty) line figure, so that the caller's "last figure" is it.
+    void AddLine(const std::vector<CVector>& v);
+    // Cubic curve through (_fit) or controlled by (!_fit) the points, optionally with
+    // the knot values fv; the pen moves to the last point.
+    void AddSpline(const std::vector<CVector>& v, bool _fit, CDC* hdc);
+    void AddSpline2(const std::vector<CVector>& v, const std::vector<float>& fv, bool _fit, CDC* hdc);
+    // Full circles: centre and radius (pen to the centre), through three points (pen
+    // to p3), on the diameter p1 -> p2 (pen to p2).
+    void AddCircle(CVector v, float radius);
+    void AddCircle(CVector p1, CVector p2, CVector p3);
+    void AddCircle(CVector p1, CVector p2);
+    // Arc about centre p1 from the angle startangle to endangle (degrees, no wrap: an
+    // end below the start sweeps backwards).
+    void AddArc(CVector p1, float radius, float startangle, float endangle);
+    // Arc about centre p1 from the start point p2 over the signed sweep `radius`
+    // (radians, whatever the name says); the pen moves to the centre.
+    void AddArc(CVector p1, CVector p2, float radius);
+    // Arc from p1 through p2 to p3 (pen to p3); half circle p1 -> p2 about their
+    // midpoint (pen to p2).
+    void AddArc(CVector p1, CVector p2, CVector p3);
+    void AddArc(CVector p1, CVector p2);
+    // Text _text at v, yheight high (drawing units taken as inches: x 1440 twips),
+    // formatted by the first text style named facename, else in the font facename.
+    void AddText(CDC* hdc, CVector& v, std::string& _text, float yheight, std::string facename);
+    // Appends a layer record (handle 1; on when layer_color > 0; locked when
+    // layer_status != 0) and a row of _tcl. layer_lineweight is not used.
+    void AddLayer(std::string& layer_name, int layer_status, int layer_color, std::string& layer_linetype,
+                  int layer_lineweight);
+    // Appends a text style (handle 1); an empty font_file takes the style's name.
+    void AddTextStyle(std::string& style_name, std::string font_file, float fixed_height, float width_factor);
+    // The DXF active viewport: the world frame's origin at v0_wcs, and the zoom at which
+    // paper_width world units span the view's width. The other arguments are not used.
+    void AddViewport(CDC* hdc, CVector& v0_wcs, CVector& v0_dcs, CVector& vo_ucs, CVector& vox_ucs,
+                     CVector& voy_ucs, float zoom_pc, float paper_width, float paper_height);
+    // Removes and deletes the figure at index i (no undo record, count and vhan kept);
+    // an index outside the list changes nothing. Sets candraw either way.
+    void Delete(int i);
+    // The figure at index i; null outside the list.
+    CFigure* getFigure(int i);
+    // The number of figures as a 16-bit count, saturated at 32767.
+    short getFigures();
+
+    // ---- programmatic interface: selection and transforms (DrawProgTransform.cpp) ------
+    // A figure passed by pointer that is not in the drawing is not touched; a null one
+    // means the selection where the operation says so. Nothing here repaints.
+    // Adds f to the selection (wholly with full, else in node selection with its list
+    // position as node index) unless its layer is hidden or locked; every figure whose
+    // rotation state is active has it reset first. The selection's marks go to hdc.
+    void Select(CFigure* f, CDC* hdc, bool full);
+    // Moves f (null: every selected figure) by v; the pen moves by v as well.
+    void Move(CFigure* f, CVector v);
+    // Moves f (null: every selected figure) so that its own box centre lands on v;
+    // the pen goes to v.
+    void MoveTo(CFigure* f, CVector v);
+    // Moves the vertex of curve parameter node of f (null: of the first selected
+    // figure) by v; the pen moves by v.
+    void Move(CFigure* f, int node, CVector v);
+    // Puts the vertex node of f (null: of the first selected figure) at v; pen to v.
+    void MoveTo(CFigure* f, int node, CVector v);
+    // Joins the last vertex of f to its first when f is open.
+    void Close(CFigure* f, CDC* hdc);
+    // Turns every selected figure by u degrees about its own rotation centre (sens 1
+    // the work plane's x axis, 2 its y axis, other values its normal), or about c.
+    void rotate(float u, short sens);
+    void rotate(float u, short sens, CVector c);
+    // Scales every selected figure by u about the centre of the selection's box, or
+    // about c (sens 1 x, 2 y, 3 z, other values all three).
+    void scale(float u, short sens);
+    void scale(float u, short sens, CVector c);
+    // Mirror images of the selected lines, rectangles, circles, curves, groups and
+    // texts across the first segment of the line figure f: appended after the figures
+    // (v false) or taking the sources' place (v true). Every selected figure takes a
+    // new handle; each copy gets a handle of its own.
+    void mirror(CFigure* f, bool v);
+    // The same, the copies keeping their orientation while their centres land on the
+    // mirror images of the sources' centres.
+    void copy(CFigure* f, bool cp);
+    // Copies of the selected lines, rectangles, circles, curves and groups scaled by d
+    // about their own box centres, appended; the sources do not change.
+    void copy2(float d);
+
+    // ---- macro pen and polyline building (DrawPen.cpp) -------------------------------
+    // The pen v_current: the last clicked, committed or typed point.
+    void setcurrPoint(CVector v);
+    // The last point of vp, an offset from the point before it, becomes a point
+    // (w 1); nothing changes with fewer than two points.
+    void getfromPoint(std::vector<CVector>& vp);
+    // v becomes the pen plus v, and the pen moves there.
+    void getfromPoint(CVector& v);
+    // Called with a growing point list: one point appends a zero-length line at it,
+    // two points place the line's end, more append a node; the figure built is the
+    // last of the list. The pen moves to the last point. An empty list does nothing.
+    void addLine2(std::vector<CVector> v);
+    // Called with a growing point list: two points append a cubic curve through them,
+    // more replace the last figure by the curve through all of them (the counters and
+    // the undo history stay). The pen moves to the last point; an empty list does
+    // nothing.
+    void AddSpline2(std::vector<CVector> v);
+
     // ---- members, in declaration order ------------------------------------------------------
     bool mouseon = false;        // the crosshair marker is on screen
     bool valid = false;          // a dimension or two-click result awaits its release
@@ -524,6 +740,29 @@ private:
     bool twoClickTool(CDC* hdc, const CString& mode, CVector point);
     // Handle text recorded for a dimension at its press, given at its completion.
     CString m_dimHandle;
+
+    // The shared walk of copyl (reflect false: copybyL) and mirrorselect (reflect true:
+    // mirror); see copyl.
+    bool copyAcrossLine(CDC* hdc, CVector point, bool cp, bool reflect);
+    // Appends a copy made by an array operation through create, unless it is null.
+    void appendArrayCopy(CFigure* copy);
+
+    // ---- programmatic interface helpers (DrawAdd.cpp, DrawProgTransform.cpp) ----------
+    // Appends f with the next handle and the current layer, its core point published,
+    // recorded "create" with a memento of it (undo then removes this figure and no
+    // other, even after the figure has been moved into a block).
+    void appendAdded(CFigure* f);
+    // True when f is one of the figures of the list.
+    bool inDrawing(const CFigure* f) const;
+    // The engine of mirror and copy: reflect true mirrors, false moves each copy's
+    // centre onto the mirror image of its source's centre.
+    void acrossLine(CFigure* f, bool replace, bool reflect);
+
+    // The figures that addLine2 (0) and AddSpline2 (1) started, with their handles: a
+    // later call reshapes the last figure only while it is still that one. Compared
+    // with the list, never followed (the figure may be gone).
+    const CFigure* m_penFigure[2] = {nullptr, nullptr};
+    std::string m_penHandle[2];
 
     // Points picked so far by breakcurve, and the pick lists of the constraints.
     std::vector<CVector> m_breakPoints;

@@ -3,6 +3,7 @@
 // with its scale, the camera set-up for a printed page and its restoration, and the
 // dimension units that the page-setup dialog edits.
 #include "document/Draw.h"
+#include "document/DrawShown.h"
 
 #include "annotation/DimText.h"
 #include "annotation/TextZar.h"
@@ -13,11 +14,8 @@
 #include <set>
 #include <string>
 
-namespace {
+namespace zar::document {
 
-// The figures that are shown: layer by layer in layer order (the first layer of a
-// name decides), skipping hidden layers; a figure whose layer is not in the list is
-// shown as the display shows it.
 std::vector<CFigure*> shownFigures(const CDraw& d)
 {
     std::vector<CFigure*> out;
@@ -42,6 +40,36 @@ CAABB shownBox(const CDraw& d)
         b.add(f->getbox(nullptr));
     return b;
 }
+
+CPoint prepareCameraForPage(CDraw& d, bool topLeft)
+{
+    const CAABB b = shownBox(d);
+    // The top-left corner in the front view; without shown figures the world origin.
+    CVector t = b.isEmpty() ? CVector(0, 0, 0, 1) : CVector(b.min.x, b.max.y, b.min.z, 1);
+    const CAABB kept = d.box;
+    d.box = b;
+    d.cam.initCam();
+    CAABB corner;
+    corner.add(t);
+    if (topLeft)
+        d.cam.setcamtopleft(&corner);
+    else
+        d.cam.setcamorigin(&corner);
+    // The print zoom keeps the camera on the corner: unlike the zoom command it does
+    // not move onto the selection, so what is selected does not shift the page.
+    d.candraw = true;
+    d.forundoc(&d.cam, "Scale");
+    d.cam.zoom(d.print_scale);
+    d.box = kept;
+    return t;
+}
+
+}  // namespace zar::document
+
+namespace {
+
+using zar::document::shownBox;
+using zar::document::shownFigures;
 
 double pixelDistance(CVector a, CVector b)
 {
@@ -239,18 +267,7 @@ float CDraw::getFitPrintRatio()
 
 CPoint CDraw::PreparePrint()
 {
-    CAABB b = shownBox(*this);
-    // Without shown figures the page starts at the world origin.
-    CVector t = b.isEmpty() ? CVector(0, 0, 0, 1) : CVector(b.min.x, b.max.y, b.min.z, 1);
-    const CAABB kept = box;
-    box = b;
-    cam.initCam();
-    CAABB corner;
-    corner.add(t);
-    cam.setcamorigin(&corner);
-    setzoomrat(print_scale, nullptr);
-    box = kept;
-    return t;
+    return zar::document::prepareCameraForPage(*this, false);
 }
 
 void CDraw::endPrint()

@@ -7,7 +7,6 @@
 
 #include "platform/DCPrivate.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 using namespace zar::gdi;

@@ -105,6 +105,31 @@ const std::vector<CommandEntry>& commandMap()
         {40335, &CZarView::OnModifyVerticalconstraint},
         {40330, &CZarView::OnModifyPerpendicularconstraint},
         {40329, &CZarView::OnModifyParallelconstraint},
+        // Edit and arrangement (zarViewEdit.cpp).
+        {57634, &CZarView::OnEditCopy},
+        {57635, &CZarView::OnEditCut},
+        {5138, &CZarView::OnEditDel},
+        {57643, &CZarView::OnEditUndo},
+        {57644, &CZarView::OnEditRedo},
+        {5007, &CZarView::OnGroup},
+        {5008, &CZarView::OnGroupup},
+        {5013, &CZarView::OnSendtofront},
+        {5009, &CZarView::OnSendtobackgrd},
+        {5010, &CZarView::OnSendforward},
+        {5011, &CZarView::OnSendbackward},
+        {5027, &CZarView::OnSnapon},
+        {5019, &CZarView::OnSnapmidpoint},
+        {5020, &CZarView::OnSnapendpoint},
+        {5021, &CZarView::OnSnappen},
+        {5022, &CZarView::OnIntersetpt},
+        {5023, &CZarView::OnSnapctr},
+        {5024, &CZarView::OnSnapnear},
+        {5025, &CZarView::OnSnaptan},
+        {5026, &CZarView::OnSnapquad},
+        {5028, &CZarView::OnSnapoff},
+        {5037, &CZarView::OnToolsGrid},
+        {5039, &CZarView::OnToolsPaper},
+        {5015, &CZarView::OnBpercent},
         // Size, zoom, page and printing.
         {ID_EFFECT_ZOOMIN, &CZarView::OnEffectZoomin},
         {ID_EFFECT_ZOOMOUT, &CZarView::OnEffectZoomout},
@@ -296,7 +321,6 @@ void CZarView::OnTbselect()
     ReleaseDC(dc);
 }
 
-void CZarView::OnTbrotate() { setTool(rotate); }
 void CZarView::OnTbscale() { setTool(scale); }
 void CZarView::OnText() { setTool(text); }
 void CZarView::OnAlignbyline() { setTool(alignbyline); }
@@ -320,14 +344,8 @@ void CZarView::OnDimlh() { setTool(DimLH); }
 void CZarView::OnDimlv() { setTool(DimLV); }
 void CZarView::OnEclipse() { setTool(ellipse); }
 void CZarView::OnPerp() { setTool(perpline); }
-void CZarView::OnRecarraycopy() { setTool(copyrec); }
-void CZarView::OnAngcopy() { setTool(copyang); }
-void CZarView::OnCopyral() { setTool(copyanglin); }
-void CZarView::OnCopybycenter() { setTool(copybycenter); }
 void CZarView::OnCopyline() { setTool(copyline); }
 void CZarView::OnCopylinenocopy() { setTool(copylinenocopy); }
-void CZarView::OnFlih() { setTool(fliph); }
-void CZarView::OnFilpvert() { setTool(flipv); }
 void CZarView::OnMirrornocopy() { setTool(mirrornocopy); }
 void CZarView::OnSlide() { setTool(slide); }
 void CZarView::OnTbmirror() { setTool(mirror); }

@@ -4,6 +4,9 @@
 // drawing's camera, owns the page record and the page-setup dialog and prints.
 // Handlers by concern: zarView.cpp state and commands, zarViewPaint.cpp painting,
 // zarViewZoom.cpp size, scrolling and zoom, zarViewPrint.cpp page setup and printing.
+// zarViewMouse.cpp and zarViewMove.cpp the left-button press, move and release,
+// zarViewDoc.cpp the save, open, import, autosave and notification services.
+// zarViewEdit.cpp the edit and arrangement commands (clipboard, undo, groups, order).
 //
 // The view reaches the drawing through a pointer to its CDraw (the document's
 // drawing object, not owned), set by the document shell with setDrawing; the view
@@ -21,6 +24,7 @@
 #include "platform/String.h"
 #include "platform/Types.h"
 #include "view/CPaperSize.h"
+#include "view/EditDialogs.h"
 #include "view/ScrollView.h"
 
 #include <cstdint>
@@ -28,6 +32,11 @@
 class CBitmap;
 class CDC;
 class CDraw;
+class CViewHost;
+class QFocusEvent;
+class QKeyEvent;
+class QMouseEvent;
+class QWheelEvent;
 
 // Command ids of the view's own zoom, page and print commands.
 constexpr UINT ID_NPAGE = 5017;            // "Normal Size"
@@ -180,6 +189,46 @@ public:
     void OnModifyPerpendicularconstraint();
     void OnModifyParallelconstraint();
 
+    // ---- edit and arrangement commands (zarViewEdit.cpp) -------------------------------
+    // Thin layers over one drawing operation each. To refresh is to mark the image and
+    // the drawing for regeneration and invalidate the window: the next paint shows it.
+    void OnEditCopy();       // 57634: the selection to the clipboard; no refresh
+    void OnEditCut();        // 57635
+    void OnEditDel();        // 5138: the selection leaves the drawing
+    void OnEditUndo();       // 57643: undo the last action, then refresh
+    void OnEditRedo();       // 57644: redo the last undone action, then refresh
+    void OnGroup();          // 5007
+    void OnGroupup();        // 5008
+    void OnSendtofront();    // 5013
+    void OnSendtobackgrd();  // 5009
+    void OnSendforward();    // 5010
+    void OnSendbackward();   // 5011
+    // Line colour lc and fill colour bc of the selection (the colour bar calls it).
+    void OnChangeColor(COLORREF lc, COLORREF bc);
+    // 5027: snapping on and off; off also takes the snap marker away.
+    void OnSnapon();
+    // 5019-5026 and 5028: the snap mode buttons; the modes are chosen in the snap
+    // settings, so these do nothing.
+    void OnSnapmidpoint();
+    void OnSnapendpoint();
+    void OnSnappen();
+    void OnIntersetpt();
+    void OnSnapctr();
+    void OnSnapnear();
+    void OnSnaptan();
+    void OnSnapquad();
+    void OnSnapoff();
+    // 5037: a dotted 50-unit grid over inter (logical units) into the off-screen image.
+    void OnToolsGrid();
+    void OnToolsPaper();     // 5039: nothing
+    void OnBpercent();       // 5015: nothing
+    // The parameter dialogs of the copy commands, modal; true on OK with f filled.
+    // The view of the program (one with a host) shows the dialogs; a view without a
+    // host (tests, an automation start) has none to show and answers Cancel.
+    virtual bool askArrayAngle(CArrayAngleFields& f);
+    virtual bool askRecArray(CRecArrayFields& f);
+    virtual bool askNumCopy(CNumCopyFields& f);
+
     // ---- painting (zarViewPaint.cpp) ------------------------------------------------------
     // The screen paint regenerates the off-screen image when change is set and copies
     // it to the window; the print paint renders one page for the printer.
@@ -251,6 +300,48 @@ public:
     void SendNotify(CString sender, void** data) override;
     BYTE autosaveFailed = 0;        // the last autosave failed and was reported
 
+    // ---- keyboard and mouse extras (zarViewKeys.cpp) -----------------------------------
+    // nChar: a virtual-key code (view/VirtualKeys.h); for OnChar the character code.
+    // Keys step the camera under campad, camrot and camsw and nudge the selection under
+    // select; Enter ends and Escape cancels the command line's command; characters
+    // feed the text being typed under text. Points: device pixels of the viewport.
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    void OnLButtonDblClk(UINT nFlags, CPoint point);
+    void OnRButtonDown(UINT nFlags, CPoint pos);
+    void OnRButtonDblClk(UINT nFlags, CPoint point);
+    // The wheel scrolls the bars (never the camera); TRUE when a bar moved.
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    void OnKillFocus(QWidget* pNewWnd);
+    void OnSetFocus(QWidget* pOldWnd);
+    BOOL IsSelected(const void* pDocItem) const;
+    // The scroll keys as scroll-bar line and page clicks; 1 for a scroll key, else 0.
+    BOOL KeyScroll(UINT nChar);
+    // The context menu resource of the current tool: 320 select, 321 rotate, else 322.
+    int contextMenuId() const;
+    // Shows menu resource id at screen point (pixels) with the items' update state;
+    // answers the chosen command id, 0 when nothing was chosen.
+    virtual UINT trackPopupMenu(int id, CPoint screen);
+    // The caret of text typing, in client pixels.
+    void HideCaret() { m_caretShown = false; }
+    void ShowCaret() { m_caretShown = true; }
+    void SetCaretPos(CPoint p) { m_caretPos = p; }
+    CPoint GetCaretPos() const { return m_caretPos; }
+    bool caretShown() const { return m_caretShown; }
+
+    // ---- start-up (zarViewInit.cpp) ------------------------------------------------------
+    // The first update after a document is attached, run again after every new or
+    // opened document: timers, observers, symbol library, layer list, sizes.
+    void OnInitialUpdate();
+    // The program around the view (not owned); null: none.
+    void setHost(CViewHost* host) { m_host = host; }
+    CViewHost* host() const { return m_host; }
+    // Registers o with s unless it is registered already.
+    static void registerOnce(CSubject& s, CObserver* o);
+    // Leaves each observer once in s's list, at its first place.
+    static void dropRepeatedObservers(CSubject& s);
+
     // Members, in declaration order.
     CPoint ptsPrevEnd;
     int32_t fPrevLine = 0;
@@ -312,6 +403,8 @@ public:
 
 private:
     void setTool(MENU tool) { menu = tool; }
+    // The angular (align false) and polar (align true) copy commands (zarViewEdit.cpp).
+    void polarCopy(MENU tool, bool align);
     // The print branch of OnDraw.
     void drawPage(CDC* pDC);
     // A window context prepared by OnPrepareDC; release with ReleaseDC.
@@ -321,6 +414,18 @@ private:
     // The scroll size from the client and page rectangles, both normalised.
     void setScrollFromPage(CRect client, CRect page);
     void centreScrollBoxes();
+
+    // Qt's key, mouse, wheel and focus events as the handlers above (zarViewKeys.cpp).
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    CViewHost* m_host = nullptr;  // not owned
+    CPoint m_caretPos;            // client pixels
+    bool m_caretShown = false;
 
     CDraw* m_objects = nullptr;  // the document's drawing; not owned
 };

@@ -87,16 +87,13 @@ void CZarView::OnEndPrinting(CDC*, CPrintInfo*) {}
 
 void CZarView::OnPrint(CDC* dc, CPrintInfo* info)
 {
-    // The camera records give the frame back, but the zoom factor is shared by every
-    // camera and is not part of them: the print must leave it as the user had it.
-    const float zoomFactor = CCAM::zoom_r, appliedFactor = CCAM::zoom_pr;
+    // The print page's camera record, given back with its zoom factor when the page
+    // has been drawn (endPrint), leaves the camera as the user had it.
     if (m_objects && info)
         m_objects->setPrintPage(info->m_rectDraw, m_mode.delta);
     if (info)
         info->m_nNumPreviewPages = 1;
     CScrollView::OnPrint(dc, info);
-    CCAM::zoom_r = zoomFactor;
-    CCAM::zoom_pr = appliedFactor;
 }
 
 void CZarView::OnFilePrintSetup()

@@ -3,6 +3,7 @@
 // the 200-byte camera record read back by an independent decoder. Every test starts
 // from an identity world matrix, so world and work-plane coordinates coincide.
 #include "document/CAM.h"
+#include "document/Memento.h"
 #include "geometry/ViewFixture.h"
 
 #include "platform/File.h"
@@ -464,6 +465,43 @@ TEST_F(CamTest, CopyKeepsFrameAndFieldOfViewAndLeavesTheView)
     expectXYZ(c->worldor, 7, 8, 9);
     EXPECT_EQ(c->getfov(), 60.0f);
     EXPECT_DOUBLE_EQ(CVector::n, near);
+}
+
+TEST_F(CamTest, RestoredRecordBringsTheZoomFactorsBack)
+{
+    // Zoom 2, record, zoom 3, restore: the factor, the axes and the camera matrix are
+    // those of zoom 2 again, and zooms from there scale the frame by factor / 2.
+    cam.zoom(2.0f);
+    CMemento atTwo(&cam);
+    cam.zoom(3.0f);
+    expectXYZ(CVector::pvecx, 3, 0, 0);
+
+    atTwo.Restore();
+    EXPECT_EQ(cam.getzoom(), 2.0f);
+    expectXYZ(cam.vrx, 2, 0, 0);
+    expectXYZ(CVector::pvecx, 2, 0, 0);
+    expectXYZ(CVector::pvecy, 0, -2, 0);
+    // The view's zoom step doubles the factor: 2 -> 4.
+    cam.zoom(cam.getzoom() * 2);
+    EXPECT_EQ(cam.getzoom(), 4.0f);
+    expectXYZ(CVector::pvecx, 4, 0, 0);
+    expectXYZ(CVector::pvecy, 0, -4, 0);
+
+    cam.zoom(2.0f);  // absolute: 4 -> 2
+    expectXYZ(CVector::pvecx, 2, 0, 0);
+
+    // The record kept its factor while the live camera zoomed on; a copy of the record
+    // (the redo path) keeps it too, and so does the record it writes.
+    cam.zoom(5.0f);
+    std::unique_ptr<CFigure> again(atTwo.getM());
+    auto* c = dynamic_cast<CCAM*>(again.get());
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->getzoom(), 2.0f);
+    EXPECT_EQ(cam.getzoom(), 5.0f);
+    CMemFile file;
+    c->savefile(file);
+    EXPECT_EQ(f32At(file.bytes(), 196), 2.0f);
+    cam.initCam();  // the factors are shared: leave them at 1 for the next test
 }
 
 // ---- CAMRECORD -------------------------------------------------------------------------------

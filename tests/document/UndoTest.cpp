@@ -390,6 +390,41 @@ TEST_F(UndoTest, CameraChangesGoThroughTheirOwnHistory)
     (void)a;
 }
 
+TEST_F(UndoTest, CameraUndoBringsTheZoomFactorBack)
+{
+    d.cam.initCam();  // factor 1: the camera matrix's x and y columns are (1, 0, 0), (0, -1, 0)
+    d.setzoomrat(2.0, nullptr);
+    d.setzoomrat(3.0, nullptr);  // records the camera at zoom 2
+    ASSERT_DOUBLE_EQ(d.getzoomrat(), 3.0);
+
+    d.undoc(true);
+    EXPECT_DOUBLE_EQ(d.getzoomrat(), 2.0);
+    EXPECT_NEAR(CVector::pvecx.x, 2.0, 1e-9);
+    EXPECT_NEAR(CVector::pvecy.y, -2.0, 1e-9);
+    d.redoc(nullptr);
+    EXPECT_DOUBLE_EQ(d.getzoomrat(), 3.0);
+    EXPECT_NEAR(CVector::pvecx.x, 3.0, 1e-9);
+    d.undoc(false);
+    // The view's zoom step from the restored factor: 2 -> 4, the frame scaled by 4.
+    d.setzoomrat(d.getzoomrat() * 2, nullptr);
+    EXPECT_DOUBLE_EQ(d.getzoomrat(), 4.0);
+    EXPECT_NEAR(CVector::pvecx.x, 4.0, 1e-9);
+    EXPECT_NEAR(CVector::pvecy.y, -4.0, 1e-9);
+
+    // A print sets the camera up at its own scale and gives the user's zoom back.
+    const size_t records = d.undocList.size();
+    d.setPrintPage(CRect(0, 0, 850, -1100), 1.5f);
+    d.PreparePrint();
+    EXPECT_DOUBLE_EQ(d.getzoomrat(), 1.5);
+    d.endPrint();
+    EXPECT_EQ(d.undocList.size(), records);
+    EXPECT_DOUBLE_EQ(d.getzoomrat(), 4.0);
+    EXPECT_NEAR(CVector::pvecx.x, 4.0, 1e-9);
+    d.cam.zoom(2.0f);
+    EXPECT_NEAR(CVector::pvecx.x, 2.0, 1e-9);
+    d.cam.initCam();  // the factors are shared: leave them at 1 for the next test
+}
+
 TEST_F(UndoTest, GroupingIsUndoneMemberByMember)
 {
     CFigure* a = line(0, 0, 10, 0);

@@ -1,0 +1,731 @@
+// CMainFrame: bar creation and docking, the bar toggles, the status clock, command
+// routing and the closing of the main window.
+#include "app/MainFrm.h"
+
+#include "app/Commands.h"
+#include "app/Icons.h"
+#include "app/QtText.h"
+#include "app/zarDoc.h"
+#include "document/Draw.h"
+#include "document/ListCtrl.h"
+#include "platform/Message.h"
+#include "platform/Settings.h"
+#include "view/zarView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include <algorithm>
+#include <ctime>
+
+namespace {
+
+constexpr UINT kSep = 0;  // a separator in a button list
+
+// The profile entry of the bar layout.
+constexpr const char* kBarSection = "TosskZAR";
+constexpr const char* kBarEntry = "BarState";
+
+// The current local time in the format of strftime, in the user's locale.
+QString localTime(const char* format)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    localtime_r(&now, &parts);
+    char buf[128];
+    const std::size_t n = std::strftime(buf, sizeof buf, format, &parts);
+    return QString::fromLocal8Bit(buf, int(n));
+}
+
+// The shortcut written after the tab of a menu text ("&New\tCtrl+N").
+QKeySequence shortcutOf(const char* menu)
+{
+    const QString text = QString::fromLatin1(menu);
+    const int tab = int(text.indexOf('\t'));
+    return tab < 0 ? QKeySequence() : QKeySequence(text.mid(tab + 1));
+}
+
+QString menuTextOf(const CommandText* t, UINT id)
+{
+    if (!t)
+        return QString("Command %1").arg(id);
+    QString text = QString::fromLatin1(*t->menu ? t->menu : t->tip).trimmed();
+    const int tab = int(text.indexOf('\t'));
+    return tab < 0 ? text : text.left(tab);
+}
+
+}  // namespace
+
+// The layer list the drawing fills, shown in the layer bar's list widget.
+class CLayerListMirror : public CListCtrl {
+public:
+    explicit CLayerListMirror(QListWidget* w) : m_widget(w) {}
+    void DeleteAllItems() override
+    {
+        CListCtrl::DeleteAllItems();
+        m_widget->clear();
+    }
+    int InsertItem(int nItem, const CString& textValue, int nImage) override
+    {
+        const int at = CListCtrl::InsertItem(nItem, textValue, nImage);
+        m_widget->insertItem(at, toQString(textValue));
+        return at;
+    }
+    void DeleteItem(int nItem) override
+    {
+        if (nItem >= 0 && nItem < GetItemCount())
+            delete m_widget->takeItem(nItem);
+        CListCtrl::DeleteItem(nItem);
+    }
+
+private:
+    QListWidget* m_widget;
+};
+
+// ---- dialog bars -----------------------------------------------------------------------
+
+CDialogBar::CDialogBar(UINT controlId, const QString& title, QWidget* parent) : QDockWidget(title, parent), m_id(controlId)
+{
+    setObjectName(QString("DialogBar%1").arg(controlId));
+    setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetClosable);
+}
+
+void CDialogBar::SendNotify(CString message, void**)
+{
+    ++notifications;
+    lastMessage = message;
+}
+
+// ---- creation --------------------------------------------------------------------------
+
+CMainFrame::CMainFrame(CZarDoc* doc, QWidget* parent) : QMainWindow(parent), m_doc(doc)
+{
+    setWindowTitle("ToskZAR");
+    m_view = new CZarView(this);
+    if (m_doc) {
+        m_view->setDrawing(m_doc->m_objects);
+        m_view->setHost(this);
+        m_doc->setFrame(this);
+        m_doc->setChangedHandler([this] { documentChanged(); });
+    }
+    setCentralWidget(m_view);
+    m_view->Create();
+    m_view->viewport()->installEventFilter(this);
+    m_view->installEventFilter(this);
+    OnCreate();
+    buildMenus();
+    updateTitle();
+    resize(1024, 768);
+}
+
+CMainFrame::~CMainFrame()
+{
+    if (m_doc) {
+        m_doc->setChangedHandler({});
+        m_doc->setFrame(nullptr);
+    }
+}
+
+QToolBar* CMainFrame::makeToolBar(UINT controlId, const char* title, std::initializer_list<UINT> buttons, int buttonW,
+                                  int buttonH)
+{
+    auto* bar = new QToolBar(QString::fromLatin1(title), this);
+    bar->setObjectName(QString("ToolBar%1").arg(controlId));
+    bar->setProperty("controlId", controlId);
+    bar->setIconSize(QSize(buttonW, buttonH));
+    for (UINT id : buttons) {
+        if (id == kSep) {
+            bar->addSeparator();
+            continue;
+        }
+        QAction* a = action(id);
+        if (a->icon().isNull() || buttonW != 22)
+            a->setIcon(commandIcon(id, buttonW, buttonH));
+        bar->addAction(a);
+    }
+    m_toolBars.push_back(bar);
+    return bar;
+}
+
+CDialogBar* CMainFrame::makeDialogBar(UINT controlId, const char* title, Qt::DockWidgetAreas areas, QWidget* contents)
+{
+    auto* bar = new CDialogBar(controlId, QString::fromLatin1(title), this);
+    bar->setAllowedAreas(areas);
+    bar->setWidget(contents);
+    m_dialogBars.push_back(bar);
+    return bar;
+}
+
+int CMainFrame::OnCreate()
+{
+    m_wndToolBar = makeToolBar(307, "Standard Bar",
+                               {57600, 57601, 57603, kSep, 57634, 57637, 57635, 57643, 57644, 5138, kSep, 57609,
+                                57607, kSep, 5133, 40273, 40275, 57664});
+    m_wndToolBar1 = makeToolBar(309, "Drawing Bar", {5030, 5032, 5034, 5038, 5040, 5047, kSep, 5000, 5137, 5043, 40143});
+    m_wndZoomBar = makeToolBar(59392, "Zoom Bar", {5017, 5086, 5087, 5018, 40129, 40130, 40282, 40142});
+    m_wndtransfill = makeToolBar(242, "Surface Editing 1 Bar", {40196, 40197, 40234, 40233});
+    m_wndimensionBar = makeToolBar(312, "Dimension Bar", {5091, 5094, 5095, 5092, 5128, 5127, kSep, 5093, 5097, 5096});
+    m_wndsnapingBar = makeToolBar(313, "Snapping Bar", {5027, 40218, 40219, 40220});
+    m_wndsnapoptionsBar =
+        makeToolBar(267, "Snap Modes Bar", {40306, 5019, 5020, 5021, 5022, 5023, 5024, 5025, 5026}, 25, 25);
+    m_cercToolBar = makeToolBar(315, "Circle Bar", {5077, 5076, 5081, 5078, 5080, 5079});
+    m_tbselectToolBar = makeToolBar(316, "Modifying Bar",
+                                    {5003, 5004, 5005, kSep, 5006, 5007, 5008, kSep, 5013, 5009, 5010, 5011, kSep, 5125,
+                                     5126, 5161, 5084});
+    m_tbrotateToolBar = makeToolBar(317, "Transformation Bar",
+                                    {5045, 40268, kSep, 5064, 5102, 5129, 5059, kSep, 5060, 5061, 5101, 5062, kSep,
+                                     5100, 5099});
+    m_wndsurface = makeToolBar(227, "Create Surface Bar", {40133, 40136, 40278, 40279, 40135});
+    m_wndcamera = makeToolBar(222, "View Bar",
+                              {40147, kSep, 40148, 40149, 40150, 40151, 40152, 40160, 40159, 40158, 40156, kSep, 40142,
+                               5018, 40235});
+    text = makeToolBar(318, "Text Editing Bar", {5084, 40288, 40289, 40290, 40291, kSep, 40292, 40293, kSep, 40294});
+
+    // Dialog bars. Their contents are filled by the bars' own classes; until then
+    // each shows the controls the drawing and the view talk to.
+    colorToolBar = makeDialogBar(4012, "Color Bar", Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea |
+                                                        Qt::BottomDockWidgetArea,
+                                 new QLabel("Colours"));
+    m_wndMyDialogBar = makeDialogBar(4011, "Information Bar", Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea,
+                                     new QLabel("Length  Angle  Area  Name  X  Y  Z"));
+    auto* console = new QPlainTextEdit;
+    console->setObjectName("console");
+    console->setPlainText("Welcome To ToskZar\nCommand: ");
+    comd_dlg = makeDialogBar(113, "Command", Qt::RightDockWidgetArea, console);
+    auto* tree = new QTreeWidget;
+    tree->setObjectName("libtree");
+    tree->setHeaderHidden(true);
+    m_wndlibdia = makeDialogBar(200, "Library", Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea, tree);
+    auto* layers = new QListWidget;
+    layers->setObjectName("layerlist");
+    m_wndlaydia = makeDialogBar(201, "Layer", Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea, layers);
+    m_layerList = std::make_unique<CLayerListMirror>(layers);
+    patternBar = makeDialogBar(237, "Pattern -Texture Bar", Qt::AllDockWidgetAreas, new QLabel("Textures"));
+
+    // Docking, in this order; the top bars take two rows.
+    addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+    addToolBar(Qt::TopToolBarArea, m_wndToolBar1);
+    addToolBar(Qt::TopToolBarArea, m_cercToolBar);
+    addToolBar(Qt::TopToolBarArea, m_tbselectToolBar);
+    addToolBar(Qt::TopToolBarArea, m_tbrotateToolBar);
+    addDockWidget(Qt::TopDockWidgetArea, m_wndMyDialogBar);
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, m_wndtransfill);
+    addToolBar(Qt::TopToolBarArea, m_wndcamera);
+    addToolBar(Qt::TopToolBarArea, m_wndsurface);
+    addToolBar(Qt::BottomToolBarArea, m_wndsnapoptionsBar);
+    addToolBar(Qt::TopToolBarArea, m_wndimensionBar);
+    addToolBar(Qt::BottomToolBarArea, m_wndsnapingBar);
+    addDockWidget(Qt::BottomDockWidgetArea, colorToolBar);
+    addDockWidget(Qt::RightDockWidgetArea, comd_dlg);
+    addToolBar(Qt::BottomToolBarArea, m_wndZoomBar);
+    addToolBar(Qt::TopToolBarArea, text);
+    addDockWidget(Qt::RightDockWidgetArea, m_wndlibdia);
+    addDockWidget(Qt::RightDockWidgetArea, m_wndlaydia);
+    addDockWidget(Qt::BottomDockWidgetArea, patternBar);
+
+    // Hidden until asked for.
+    for (QWidget* bar : std::initializer_list<QWidget*>{text, m_wndlaydia, m_wndlibdia, m_wndsnapoptionsBar, comd_dlg,
+                                                         m_wndcamera, m_wndsurface})
+        bar->hide();
+
+    LoadBarState();
+
+    UINT indicators[6] = {0, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL, 0, 0};
+    if (!InitStatusBar(indicators, 4, 60)) {
+        TRACE("Failed to initialize Status Bar\n");
+        return -1;
+    }
+
+    m_toggles = {
+        {5148, m_wndToolBar, &menustd, false},       {5152, m_wndToolBar1, &menudrw, false},
+        {40299, m_wndsurface, &menusurf, true},      {5150, m_tbselectToolBar, &menuedit, false},
+        {5143, m_tbrotateToolBar, &menutrans, false}, {5151, text, &menutext, false},
+        {40300, m_wndtransfill, &menultb, true},     {5145, m_wndimensionBar, &menudim, false},
+        {40120, m_wndsnapingBar, &menusnp, false},   {5147, m_wndMyDialogBar, &menuinfo, false},
+        {5159, m_wndlibdia, &menulib, true},         {40121, m_wndlaydia, &menulay, true},
+        {40326, comd_dlg, &menucmd, true},           {5146, colorToolBar, &menucol, false},
+        {40295, patternBar, &menupat, true},         {5144, m_wndZoomBar, &menuzoom, false},
+        {40298, m_wndcamera, &menucam, true},        {5133, m_wndlaydia, &menulay, true},
+        {40273, m_wndlibdia, &menulib, true},
+        // The same toggles under the ids that no menu carries.
+        {5109, m_wndMyDialogBar, &menuinfo, false},  {5111, m_wndimensionBar, &menudim, false},
+        {5113, colorToolBar, &menucol, false},       {5114, m_tbrotateToolBar, &menutrans, false},
+        {5139, m_tbselectToolBar, &menuedit, false},
+    };
+    return 0;
+}
+
+QAction* CMainFrame::action(UINT id)
+{
+    const auto it = m_actions.find(id);
+    if (it != m_actions.end())
+        return it->second;
+    const CommandText* t = commandText(id);
+    auto* a = new QAction(menuTextOf(t, id), this);
+    if (t) {
+        a->setToolTip(QString::fromLatin1(t->tip).trimmed());
+        a->setStatusTip(QString::fromLatin1(t->prompt));
+        a->setShortcut(shortcutOf(t->menu));
+    }
+    a->setData(id);
+    connect(a, &QAction::triggered, this, [this, id] { OnCmdMsg(id); });
+    m_actions[id] = a;
+    return a;
+}
+
+QAction* CMainFrame::commandAction(UINT id) const
+{
+    const auto it = m_actions.find(id);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+void CMainFrame::addCommand(QMenu* menu, UINT id)
+{
+    menu->addAction(action(id));
+}
+
+void CMainFrame::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    m_fileMenu = bar->addMenu("&File");
+    for (UINT id : {57600u, 57601u, 57603u, 57604u, 5136u})
+        addCommand(m_fileMenu, id);
+    m_fileMenu->addSeparator();
+    for (UINT id : {57606u, 57609u, 57607u})
+        addCommand(m_fileMenu, id);
+    m_recentSeparator = m_fileMenu->addSeparator();
+    for (int i = 0; i < kRecentFileCount; ++i) {
+        QAction* a = action(ID_FILE_MRU_FILE1 + UINT(i));
+        m_fileMenu->addAction(a);
+        m_recentActions.push_back(a);
+    }
+    m_fileMenu->addSeparator();
+    addCommand(m_fileMenu, ID_APP_EXIT);
+
+    QMenu* edit = bar->addMenu("&Edit");
+    for (UINT id : {57643u, 57644u, 0u, 57635u, 57634u, 57637u, 5138u, 0u, 5133u, 40275u}) {
+        if (id == 0)
+            edit->addSeparator();
+        else
+            addCommand(edit, id);
+    }
+
+    QMenu* view = bar->addMenu("&View");
+    for (UINT id : {5087u, 5086u, 5017u, 5018u, 0u, 40149u, 40147u, 40151u, 40235u}) {
+        if (id == 0)
+            view->addSeparator();
+        else
+            addCommand(view, id);
+    }
+
+    QMenu* draw = bar->addMenu("&Draw");
+    for (UINT id : {5043u, 40143u, 0u, 5030u, 5034u, 5032u, 5038u, 5040u, 5076u, 5077u, 5081u, 5078u, 5080u, 5079u,
+                    0u, 5000u, 5137u})
+        if (id == 0)
+            draw->addSeparator();
+        else
+            addCommand(draw, id);
+
+    QMenu* tools = bar->addMenu("&Tools");
+    QMenu* bars = tools->addMenu("ToolBars");
+    for (UINT id : {5148u, 5152u, 40299u, 5150u, 5143u, 5151u, 40300u, 5145u, 40120u, 5147u, 5159u, 40121u, 40326u,
+                    5146u, 40295u, 5144u, 40298u, 59393u, 0u, 5154u})
+        if (id == 0)
+            bars->addSeparator();
+        else
+            addCommand(bars, id);
+
+    QMenu* help = bar->addMenu("&Help");
+    addCommand(help, ID_HELP_FINDER);
+    addCommand(help, ID_HELP_TIPOFTHEDAY);
+    help->addSeparator();
+    addCommand(help, ID_APP_ABOUT);
+
+    for (QMenu* m : bar->findChildren<QMenu*>())
+        connect(m, &QMenu::aboutToShow, this, [this] { updateCommandUI(); });
+    rebuildRecentFiles();
+    updateCommandUI();
+}
+
+// ---- status bar ------------------------------------------------------------------------
+
+BOOL CMainFrame::InitStatusBar(UINT* pIndicators, int nSize, int nSeconds)
+{
+    m_nDatePaneNo = nSize;
+    pIndicators[nSize] = ID_INDICATOR_DATE;
+    m_nTimePaneNo = nSize + 1;
+    pIndicators[nSize + 1] = ID_INDICATOR_TIME;
+    nSeconds = 1;
+
+    QStatusBar* bar = statusBar();
+    bar->setObjectName("StatusBar59393");
+    m_indicators.assign(pIndicators, pIndicators + nSize + 2);
+    for (QLabel* l : m_panes)
+        delete l;
+    m_panes.clear();
+    for (int i = 1; i < nSize + 2; ++i) {
+        auto* pane = new QLabel(bar);
+        pane->setAlignment(Qt::AlignCenter);
+        switch (m_indicators[size_t(i)]) {
+        case ID_INDICATOR_CAPS: pane->setText("CAP"); break;
+        case ID_INDICATOR_NUM: pane->setText("NUM"); break;
+        case ID_INDICATOR_SCRL: pane->setText("SCRL"); break;
+        default: break;
+        }
+        // The lock keys' state is not known to the program: their panes stay greyed.
+        pane->setEnabled(i >= nSize);
+        bar->addPermanentWidget(pane);
+        m_panes.push_back(pane);
+    }
+    bar->showMessage("Ready");
+
+    if (!m_clock) {
+        m_clock = new QTimer(this);
+        m_clock->setObjectName("StatusClock");
+        connect(m_clock, &QTimer::timeout, this, [this] {
+            OnUpdateDate();
+            OnUpdateTime();
+            updateCommandUI();
+        });
+    }
+    m_clock->start(nSeconds * 1000);
+    OnUpdateDate();
+    OnUpdateTime();
+    return TRUE;
+}
+
+void CMainFrame::setPaneText(int index, const QString& textValue)
+{
+    if (index < 1 || index > int(m_panes.size()))
+        return;
+    QLabel* pane = m_panes[size_t(index - 1)];
+    const QFontMetrics fm(statusBar()->font());
+    pane->setFixedWidth(fm.horizontalAdvance(textValue) + 8);
+    pane->setText(textValue);
+    pane->setEnabled(true);
+}
+
+void CMainFrame::OnUpdateDate()
+{
+    setPaneText(m_nDatePaneNo, localTime("%A, %B %d, %y "));
+}
+
+void CMainFrame::OnUpdateTime()
+{
+    setPaneText(m_nTimePaneNo, localTime("%X"));
+}
+
+QString CMainFrame::paneText(int index) const
+{
+    if (index == 0)
+        return statusBar()->currentMessage();
+    if (index < 1 || index > int(m_panes.size()))
+        return QString();
+    return m_panes[size_t(index - 1)]->text();
+}
+
+int CMainFrame::paneWidth(int index) const
+{
+    if (index < 1 || index > int(m_panes.size()))
+        return 0;
+    return m_panes[size_t(index - 1)]->width();
+}
+
+bool CMainFrame::clockRunning() const
+{
+    return m_clock && m_clock->isActive() && m_clock->interval() == 1000;
+}
+
+// ---- bars ------------------------------------------------------------------------------
+
+QWidget* CMainFrame::barById(UINT id) const
+{
+    if (id == ID_VIEW_STATUS_BAR)
+        return statusBar();
+    for (QToolBar* t : m_toolBars)
+        if (t->property("controlId").toUInt() == id)
+            return t;
+    for (CDialogBar* d : m_dialogBars)
+        if (d->controlId() == id)
+            return d;
+    return nullptr;
+}
+
+void CMainFrame::showBar(QWidget* bar, bool show)
+{
+    if (bar)
+        bar->setVisible(show);
+}
+
+void CMainFrame::applyToggle(const BarToggle& t)
+{
+    if (t.synced && t.bar->isVisibleTo(this))
+        *t.flag = 1;
+    *t.flag = !*t.flag;
+    showBar(t.bar, *t.flag != 0);
+}
+
+bool CMainFrame::frameCommand(UINT id)
+{
+    for (const BarToggle& t : m_toggles)
+        if (t.id == id) {
+            applyToggle(t);
+            return true;
+        }
+    switch (id) {
+    case ID_VIEW_STATUS_BAR: showBar(statusBar(), !statusBar()->isVisibleTo(this)); return true;
+    case 4010:
+    case 4012:
+        if (QWidget* bar = barById(id))
+            showBar(bar, !bar->isVisibleTo(this));
+        return true;
+    case ID_SHOW_TOOLBARS: {
+        menushow = !menushow;
+        if (!menushow)
+            return true;
+        const std::pair<QWidget*, BYTE*> all[] = {
+            {m_wndToolBar1, &menudrw},    {m_wndZoomBar, &menuzoom},     {m_tbrotateToolBar, &menutrans},
+            {m_wndToolBar, &menustd},     {m_tbselectToolBar, &menuedit}, {m_wndMyDialogBar, &menuinfo},
+            {m_wndimensionBar, &menudim}, {colorToolBar, &menucol},      {statusBar(), &menustat},
+            {m_wndsnapingBar, &menusnp},  {m_wndtransfill, &menultb},    {patternBar, &menupat},
+            {text, &menutext},            {m_wndsurface, &menusurf},     {m_wndcamera, &menucam},
+            {m_wndlaydia, &menulay},      {m_wndlibdia, &menulib},       {m_cercToolBar, &menucerc},
+        };
+        for (const auto& [bar, flag] : all) {
+            *flag = !*flag;
+            showBar(bar, *flag != 0);
+        }
+        return true;
+    }
+    case ID_HIDE_TOOLBARS: {
+        menuhide = !menuhide;
+        if (!menuhide)
+            return true;
+        const std::pair<QWidget*, BYTE*> all[] = {
+            {m_wndToolBar1, &menudrw},    {m_wndZoomBar, &menuzoom},     {m_tbrotateToolBar, &menutrans},
+            {m_wndToolBar, &menustd},     {m_tbselectToolBar, &menuedit}, {m_wndMyDialogBar, &menuinfo},
+            {m_wndimensionBar, &menudim}, {colorToolBar, &menucol},      {m_wndtransfill, &menultb},
+            {patternBar, &menupat},       {statusBar(), &menustat},      {text, &menutext},
+            {m_wndsnapingBar, &menusnp},  {m_wndsurface, &menusurf},     {m_wndcamera, &menucam},
+            {m_wndlaydia, &menulay},      {m_wndlibdia, &menulib},
+        };
+        for (const auto& [bar, flag] : all) {
+            *flag = !*flag;
+            showBar(bar, *flag != 0);
+        }
+        return true;
+    }
+    case ID_HELP_FINDER:
+    case ID_HELP_TIPOFTHEDAY:
+    case ID_CUSTOMIZE: return true;  // the help and the tips are not part of this program yet
+    default: return false;
+    }
+}
+
+bool CMainFrame::frameUpdate(CCmdUI* ui)
+{
+    for (const BarToggle& t : m_toggles)
+        if (t.id == ui->m_nID) {
+            ui->SetCheck(*t.flag);
+            return true;
+        }
+    switch (ui->m_nID) {
+    case ID_VIEW_STATUS_BAR: ui->SetCheck(statusBar()->isVisibleTo(this) ? 1 : 0); return true;
+    case ID_SHOW_TOOLBARS: return true;
+    case ID_HIDE_TOOLBARS: ui->SetCheck(menuhide); return true;
+    case ID_HELP_FINDER:
+    case ID_HELP_TIPOFTHEDAY: return true;
+    default: return false;
+    }
+}
+
+// ---- command routing -------------------------------------------------------------------
+
+bool CMainFrame::command(UINT id)
+{
+    return (m_doc && m_doc->OnCmdMsg(id)) || frameCommand(id) || (m_appCommands && m_appCommands(id));
+}
+
+bool CMainFrame::OnCmdMsg(UINT id)
+{
+    const bool handled = (m_view && m_view->OnCmdMsg(id)) || command(id);
+    // The frame may be closing now (Exit): the update comes from the event loop.
+    if (!m_updatePending) {
+        m_updatePending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_updatePending = false;
+            updateCommandUI();
+            updateTitle();
+        });
+    }
+    return handled;
+}
+
+void CMainFrame::updateCommandUI()
+{
+    for (const auto& [id, a] : m_actions) {
+        CCmdUI ui(id);
+        const bool viewHas = m_view && (m_view->OnUpdateCmdUI(&ui) || m_view->hasCommandHandler(id));
+        if (!viewHas) {
+            const bool known = (m_doc && m_doc->OnUpdateCmdUI(&ui)) || frameUpdate(&ui) ||
+                               ((id == ID_APP_ABOUT || id == ID_TIP_OF_THE_DAY) && m_appCommands);
+            if (!known)
+                ui.Enable(false);
+        }
+        a->setEnabled(ui.m_enabled);
+        if (ui.m_check != 0 || ui.m_radio)
+            a->setCheckable(true);
+        if (a->isCheckable())
+            a->setChecked(ui.m_check != 0);
+    }
+}
+
+// ---- document --------------------------------------------------------------------------
+
+void CMainFrame::InitialUpdateFrame()
+{
+    if (m_view)
+        m_view->OnInitialUpdate();
+    documentChanged();
+}
+
+CListCtrl* CMainFrame::layerList()
+{
+    return m_layerList.get();
+}
+
+void CMainFrame::initObjects(CZarView&, CSubject* drawing)
+{
+    setInterestObject(drawing);
+}
+
+void CMainFrame::setInterestObject(CSubject* s)
+{
+    auto once = [](CSubject* subject, CObserver* observer) {
+        if (!subject || !observer)
+            return;
+        const auto& known = observer->subjects();
+        if (std::find(known.begin(), known.end(), subject) == known.end())
+            subject->RegisterInterest(observer);
+    };
+    once(m_view, m_wndMyDialogBar);
+    once(s, m_wndMyDialogBar);
+    once(m_view, comd_dlg);
+    once(s, comd_dlg);
+}
+
+void CMainFrame::documentChanged()
+{
+    rebuildRecentFiles();
+    updateTitle();
+}
+
+void CMainFrame::updateTitle()
+{
+    if (!m_doc)
+        return;
+    setWindowTitle(toQString(m_doc->GetTitle()) + "[*] - ToskZAR");
+    setWindowModified(m_doc->IsModified());
+}
+
+void CMainFrame::rebuildRecentFiles()
+{
+    if (!m_doc)
+        return;
+    const CRecentFileList& list = m_doc->recentFiles();
+    bool any = false;
+    for (int i = 0; i < int(m_recentActions.size()); ++i) {
+        QAction* a = m_recentActions[size_t(i)];
+        const CString path = list[i];
+        a->setVisible(!path.IsEmpty());
+        a->setText(QString("&%1 %2").arg(i + 1).arg(QFileInfo(toQString(path)).fileName()));
+        a->setStatusTip(toQString(path));
+        any = any || !path.IsEmpty();
+    }
+    if (m_recentSeparator)
+        m_recentSeparator->setVisible(any);
+}
+
+// ---- layout and closing ----------------------------------------------------------------
+
+void CMainFrame::SaveBarState() const
+{
+    WriteProfileString(kBarSection, kBarEntry, saveState().toBase64().constData());
+}
+
+bool CMainFrame::LoadBarState()
+{
+    const CString stored = GetProfileString(kBarSection, kBarEntry, "");
+    if (stored.IsEmpty())
+        return false;
+    return restoreState(QByteArray::fromBase64(QByteArray(stored.c_str())));
+}
+
+void CMainFrame::closeWithoutSavingLayout()
+{
+    m_closingWithoutLayout = true;
+    close();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* e)
+{
+    if (!m_closingWithoutLayout) {
+        SaveBarState();
+        if (m_doc && !m_doc->SaveModified()) {
+            e->ignore();
+            return;
+        }
+    }
+    m_closingWithoutLayout = false;
+    if (m_clock)
+        m_clock->stop();
+    e->accept();
+    if (m_closed)
+        QTimer::singleShot(0, qApp, m_closed);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* e)
+{
+    // An edit ends with a release of the mouse or a key: the title's modified mark and
+    // the tool marks follow it once the view has handled the event.
+    if ((e->type() == QEvent::MouseButtonRelease || e->type() == QEvent::KeyRelease) && !m_updatePending) {
+        m_updatePending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_updatePending = false;
+            updateCommandUI();
+            updateTitle();
+        });
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (e->mimeData()->hasUrls())
+        e->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* e)
+{
+    const QList<QUrl> urls = e->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile() || !m_doc)
+        return;
+    e->acceptProposedAction();
+    m_doc->OpenDocumentFile(fromQString(urls.first().toLocalFile()).c_str());
+}

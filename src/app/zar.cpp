@@ -1,0 +1,317 @@
+// CZarApp: start-up in its four forms (register, unregister, automation server,
+// normal start with the main window) and shut-down.
+#include "app/zar.h"
+
+#include "app/Commands.h"
+#include "app/MainFrm.h"
+#include "app/QtText.h"
+#include "app/zarDoc.h"
+#include "platform/ClassFactory.h"
+#include "platform/DBusAutomation.h"
+#include "platform/Message.h"
+#include "platform/Settings.h"
+#include "view/zarView.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSaveFile>
+#include <QStringList>
+#include <QVBoxLayout>
+
+#include <clocale>
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kSendText = "Sen&d...";
+
+// The whole command line as one text, the program's path first.
+CString wholeCommandLine(const QStringList& args)
+{
+    return fromQString(args.join(' '));
+}
+
+}  // namespace
+
+// ---- command line ----------------------------------------------------------------------
+
+void CCommandLineInfo::ParseCommandLine(const QStringList& args)
+{
+    for (const QString& arg : args) {
+        const bool dash = arg.startsWith('-');
+        const bool slash = arg.startsWith('/');
+        const QString word = arg.mid(1);
+        if (dash || slash) {
+            if (word.compare("Embedding", Qt::CaseInsensitive) == 0) {
+                m_bRunEmbedded = true;
+                m_bShowSplash = false;
+                continue;
+            }
+            if (word.compare("Automation", Qt::CaseInsensitive) == 0) {
+                m_bRunAutomated = true;
+                m_bShowSplash = false;
+                continue;
+            }
+            if (word.compare("Unregister", Qt::CaseInsensitive) == 0 ||
+                word.compare("Unregserver", Qt::CaseInsensitive) == 0) {
+                m_nShellCommand = AppUnregister;
+                continue;
+            }
+            if (word.compare("p", Qt::CaseInsensitive) == 0) {
+                m_nShellCommand = FilePrint;
+                continue;
+            }
+            if (word.compare("RegServer", Qt::CaseInsensitive) == 0)
+                continue;
+            // Any other word after '-' is an unknown switch; after '/' it is a path.
+            if (dash)
+                continue;
+        }
+        if (m_strFileName.IsEmpty()) {
+            m_strFileName = fromQString(arg);
+            if (m_nShellCommand == FileNew)
+                m_nShellCommand = FileOpen;
+        }
+    }
+}
+
+// ---- about box -------------------------------------------------------------------------
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle("About  ToskZAR");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel("ToskZAR Version 0.91"));
+    layout->addWidget(new QLabel("A drafting and modelling program for lines, curves, surfaces and text."));
+    layout->addWidget(new QLabel("Drawings are stored in .tkd files; DXF, PNG and JPEG are written too."));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    layout->addWidget(buttons);
+}
+
+// ---- application -----------------------------------------------------------------------
+
+CZarApp::CZarApp(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationName("ToskZAR");
+    setApplicationDisplayName("ToskZAR");
+    // The program ends when its main frame has closed or an automation client quits.
+    setQuitOnLastWindowClosed(false);
+}
+
+CZarApp::~CZarApp()
+{
+    ExitInstance();
+}
+
+CString CZarApp::activationFilePath()
+{
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + "/.local/share";
+    return fromQString(base + "/dbus-1/services/" + QString::fromLatin1(CDBusAutomationServer::kServiceName) +
+                       ".service");
+}
+
+bool CZarApp::writeActivationFile(const CString& program, CString* error)
+{
+    const QString path = toQString(activationFilePath());
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        if (error)
+            *error = "Cannot create the folder of " + activationFilePath();
+        return false;
+    }
+    QString exec = QFileInfo(toQString(program)).absoluteFilePath();
+    // The bus splits the Exec line like a shell: a path with blanks is quoted.
+    if (exec.contains(' ') || exec.contains('"') || exec.contains('\\'))
+        exec = '"' + exec.replace('\\', "\\\\").replace('"', "\\\"") + '"';
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        const QString content = QString("[D-BUS Service]\nName=%1\nExec=%2 -Automation\n")
+                                    .arg(QString::fromLatin1(CDBusAutomationServer::kServiceName), exec);
+        file.write(content.toUtf8());
+        if (file.commit())
+            return true;
+    }
+    if (error)
+        *error = "Cannot write " + activationFilePath() + ": " + fromQString(file.errorString());
+    return false;
+}
+
+bool CZarApp::removeActivationFile(CString* error)
+{
+    QFile file(toQString(activationFilePath()));
+    if (!file.exists() || file.remove())
+        return true;
+    if (error)
+        *error = "Cannot remove " + activationFilePath() + ": " + fromQString(file.errorString());
+    return false;
+}
+
+void CZarApp::addSendItem(QMenu* fileMenu)
+{
+    if (!fileMenu)
+        return;
+    const QList<QAction*> items = fileMenu->actions();
+    for (QAction* a : items)
+        if (a->text() == kSendText)
+            return;
+    QAction* last = items.isEmpty() ? nullptr : items.last();
+    QAction* separator = new QAction(fileMenu);
+    separator->setSeparator(true);
+    fileMenu->insertAction(last, separator);
+    QAction* send = new QAction(kSendText, fileMenu);
+    send->setData(ID_FILE_SEND_MAIL);
+    send->setEnabled(false);  // no mail system is offered
+    fileMenu->insertAction(separator, send);
+}
+
+BOOL CZarApp::InitATL()
+{
+    m_bATLInited = TRUE;
+    const ServerSwitch sw = parseServerSwitch(wholeCommandLine(arguments()).c_str());
+    if (sw == ServerSwitch::none)
+        return TRUE;
+
+    CString error;
+    bool ok = true;
+    if (sw == ServerSwitch::unregServer) {
+        ok = removeActivationFile(&error);
+        COleObjectFactory::UpdateRegistryAll(false);
+    } else {
+        ok = writeActivationFile(fromQString(applicationFilePath()), &error);
+        COleObjectFactory::UpdateRegistryAll(true);
+    }
+    if (!ok) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        m_exitCode = 1;
+    }
+    m_bATLInited = FALSE;
+    return FALSE;
+}
+
+BOOL CZarApp::InitInstance()
+{
+    std::setlocale(LC_ALL, "");
+    CCommandLineInfo cmdInfo;
+    cmdInfo.ParseCommandLine(arguments().mid(1));
+    if (!InitATL())
+        return FALSE;
+
+    // The document class for clients: every client of this copy of the program gets
+    // the one document.
+    m_factory = std::make_unique<COleObjectFactory>(
+        CLSID_ZarDocument, "ToskZAR.Document",
+        [this]() -> CCmdTarget* {
+            if (!m_doc)
+                return nullptr;
+            m_doc->AddRef();  // the client's reference
+            return m_doc;
+        },
+        true);
+
+    if (cmdInfo.m_bRunEmbedded || cmdInfo.m_bRunAutomated)
+        return startAutomationServer();
+
+    COleObjectFactory::UpdateRegistryAll(true);
+    writeActivationFile(fromQString(applicationFilePath()));
+    return startWithWindow(cmdInfo);
+}
+
+BOOL CZarApp::startAutomationServer()
+{
+    m_doc = new CZarDoc();
+    m_doc->setQuitHandler([] { QCoreApplication::quit(); });
+    m_doc->OnNewDocument();
+    COleObjectFactory::RegisterAll();
+    RegisterActiveObject(m_doc->GetIDispatch(false), CLSID_ZarDocument, &m_activeCookie);
+    m_server = std::make_unique<CDBusAutomationServer>();
+    if (!m_server->start()) {
+        std::fprintf(stderr, "Cannot serve automation: %s\n", m_server->lastError().c_str());
+        m_exitCode = 1;
+        return FALSE;
+    }
+    m_server->exportObject("Document", m_doc->GetIDispatch(false));
+    return TRUE;
+}
+
+BOOL CZarApp::startWithWindow(const CCommandLineInfo& cmdInfo)
+{
+    if (cmdInfo.m_nShellCommand == CCommandLineInfo::AppUnregister) {
+        COleObjectFactory::UpdateRegistryAll(false);
+        removeActivationFile();
+        return FALSE;
+    }
+    m_doc = new CZarDoc();
+    m_frame = std::make_unique<CMainFrame>(m_doc);
+    m_frame->setAppCommandHandler([this](UINT id) { return OnCmdMsg(id); });
+    m_frame->setClosedHandler([] { QCoreApplication::quit(); });
+    m_doc->OnNewDocument();
+    m_frame->InitialUpdateFrame();
+
+    m_frame->showMaximized();
+    if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen &&
+        !m_doc->OpenDocumentFile(cmdInfo.m_strFileName.c_str())) {
+        m_exitCode = 1;
+        return FALSE;
+    }
+    m_frame->setAcceptDrops(true);
+    ShowTipAtStartup();
+    addSendItem(m_frame->fileMenu());
+    return TRUE;
+}
+
+int CZarApp::ExitInstance()
+{
+    if (m_server) {
+        m_server->stop();
+        m_server.reset();
+    }
+    if (m_activeCookie) {
+        RevokeActiveObject(m_activeCookie);
+        m_activeCookie = 0;
+    }
+    if (m_factory) {
+        m_factory->Revoke();
+        m_factory.reset();
+    }
+    m_frame.reset();
+    delete m_doc;
+    m_doc = nullptr;
+    m_bATLInited = 0;
+    return m_exitCode;
+}
+
+bool CZarApp::OnCmdMsg(UINT id)
+{
+    switch (id) {
+    case ID_APP_ABOUT: OnAppAbout(); return true;
+    case ID_TIP_OF_THE_DAY: ShowTipOfTheDay(); return true;
+    default: return false;
+    }
+}
+
+void CZarApp::OnAppAbout()
+{
+    CAboutDlg dlg(m_frame.get());
+    dlg.exec();
+}
+
+void CZarApp::ShowTipOfTheDay()
+{
+    // The tips come with the tip dialog; until then there is nothing to show.
+}
+
+void CZarApp::ShowTipAtStartup()
+{
+    CCommandLineInfo cmdInfo;
+    cmdInfo.ParseCommandLine(arguments().mid(1));
+    if (cmdInfo.m_bShowSplash)
+        ShowTipOfTheDay();
+}

@@ -1,0 +1,92 @@
+// CZarApp: the application object. It reads the command line, registers or
+// unregisters the automation server (a D-Bus service of the session bus), starts
+// either as an automation server without a window or with the main frame, the
+// document and the view, and ends the program. CCommandLineInfo is its reading
+// of the command line; CAboutDlg the about box.
+#pragma once
+
+#include "platform/String.h"
+#include "platform/Types.h"
+
+#include <QApplication>
+#include <QDialog>
+
+#include <memory>
+
+class CDBusAutomationServer;
+class CMainFrame;
+class COleObjectFactory;
+class CZarDoc;
+class QMenu;
+#include <QStringList>
+
+// What the command line asks for. A switch starts with '-' or '/' and is matched in
+// any case; on this system '/' also starts every absolute path, so a word after '/'
+// is a switch only when it is one of the known switches.
+class CCommandLineInfo {
+public:
+    enum ShellCommand { FileNew, FileOpen, FilePrint, FileNothing, AppUnregister };
+
+    // args without the program name.
+    void ParseCommandLine(const QStringList& args);
+
+    ShellCommand m_nShellCommand = FileNew;
+    bool m_bRunEmbedded = false;   // "Embedding"
+    bool m_bRunAutomated = false;  // "Automation"
+    bool m_bShowSplash = true;     // no embedding or automation start
+    CString m_strFileName;
+};
+
+// The about box: the program's name, version and notices.
+class CAboutDlg : public QDialog {
+public:
+    explicit CAboutDlg(QWidget* parent = nullptr);
+};
+
+class CZarApp : public QApplication {
+public:
+    CZarApp(int& argc, char** argv);
+    ~CZarApp() override;
+    CZarApp(const CZarApp&) = delete;
+    CZarApp& operator=(const CZarApp&) = delete;
+
+    // The start-up; false ends the program before the event loop (the registration
+    // switches, or a failure).
+    BOOL InitInstance();
+    // Tears down what InitInstance built; returns the program's exit code.
+    int ExitInstance();
+    // Handles "RegServer" and "UnregServer"; false when the program is not to run.
+    BOOL InitATL();
+
+    void OnAppAbout();
+    void ShowTipOfTheDay();
+    void ShowTipAtStartup();
+    // The application's own commands (about box, tip of the day).
+    bool OnCmdMsg(UINT id);
+
+    CZarDoc* document() const { return m_doc; }
+    CMainFrame* mainFrame() const { return m_frame.get(); }
+
+    // The D-Bus activation file of the automation server in the user's data folder:
+    // $XDG_DATA_HOME (else ~/.local/share) /dbus-1/services/org.toskzar.ToskZAR.service.
+    static CString activationFilePath();
+    // Writes the activation file starting program with the automation switch.
+    static bool writeActivationFile(const CString& program, CString* error = nullptr);
+    static bool removeActivationFile(CString* error = nullptr);
+    // Appends "Sen&d..." and a separator before the last item of the File menu,
+    // unless the menu already holds that item.
+    static void addSendItem(QMenu* fileMenu);
+
+    int m_bATLInited = 0;
+
+private:
+    BOOL startAutomationServer();
+    BOOL startWithWindow(const CCommandLineInfo& cmdInfo);
+
+    CZarDoc* m_doc = nullptr;  // owned; its one reference is the application's
+    std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<COleObjectFactory> m_factory;
+    std::unique_ptr<CDBusAutomationServer> m_server;
+    DWORD m_activeCookie = 0;
+    int m_exitCode = 0;
+};

@@ -1,0 +1,512 @@
+// CZarDoc: the file commands and the automation root of the one document. Every
+// file goes through the drawing view's services; the document only chooses the
+// file, the format and what the document's name becomes.
+#include "app/zarDoc.h"
+
+#include "app/Commands.h"
+#include "app/MainFrm.h"
+#include "app/QtText.h"
+#include "document/Draw.h"
+#include "figure/Figure.h"
+#include "platform/ClassFactory.h"
+#include "platform/MemFile.h"
+#include "platform/StdioFile.h"
+#include "view/zarView.h"
+#include "platform/Message.h"
+#include "view/ScrollView.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cstdio>
+
+const IID IID_IZar = {0xC613008D, 0x2320, 0x4372, {0xBD, 0xFA, 0x48, 0x02, 0x6D, 0xF7, 0x5D, 0x77}};
+const CLSID CLSID_ZarDocument = {0x528F3F8F, 0xFFCB, 0x4737, {0x9F, 0xD9, 0x67, 0x34, 0xCB, 0xC4, 0x5D, 0x66}};
+
+namespace {
+
+// Save formats by 1-based index: 1..3 the native versions 0..2, then the exports.
+const std::vector<std::pair<CString, CString>>& saveFilters()
+{
+    static const std::vector<std::pair<CString, CString>> f = {
+        {"ToskZAR Pro 0.9(*.tkd)", "*.tkd"},  {"ToskZAR Pro 0.91(*.tkd)", "*.tkd"},
+        {"ToskZAR Pro 0.92(*.tkd)", "*.tkd"}, {"DXF Format(*.dxf)", "*.dxf"},
+        {"PNG Format(*.png)", "*.png"},       {"JPEG Format(*.jpeg)", "*.jpeg"},
+    };
+    return f;
+}
+
+const std::vector<std::pair<CString, CString>>& importFilters()
+{
+    static const std::vector<std::pair<CString, CString>> f = {
+        {"ToskZar Files(*.tkd)", "*.tkd"},
+        {"DXF Files(*.dxf)", "*.dxf"},
+        {"DIB Files(*.BMP)", "*.BMP"},
+        {"SVG Files(*.svg)", "*.svg"},
+    };
+    return f;
+}
+
+const std::vector<std::pair<CString, CString>>& openFilters()
+{
+    static const std::vector<std::pair<CString, CString>> f = {{"ToskZar files(*.tkd)", "*.tkd"}};
+    return f;
+}
+
+constexpr int kFirstExport = 4;  // DXF; 5 PNG and 6 JPEG follow
+
+bool runQtFileDialog(const CFileDialogRequest& req, CString& path, int& filterIndex)
+{
+    QFileDialog dlg(QApplication::activeWindow());
+    dlg.setAcceptMode(req.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(req.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, false);
+    dlg.setOption(QFileDialog::ReadOnly, false);
+    QStringList names;
+    for (const auto& f : req.filters)
+        names << toQString(f.first);
+    dlg.setNameFilters(names);
+    if (req.filterIndex >= 1 && req.filterIndex <= names.size())
+        dlg.selectNameFilter(names[req.filterIndex - 1]);
+    dlg.setDefaultSuffix(toQString(req.defaultExt));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return false;
+    path = fromQString(dlg.selectedFiles().first());
+    filterIndex = int(names.indexOf(dlg.selectedNameFilter())) + 1;
+    if (filterIndex < 1)
+        filterIndex = req.filterIndex;
+    return true;
+}
+
+FileDialogRunner& fileDialogRunner()
+{
+    static FileDialogRunner runner = runQtFileDialog;
+    return runner;
+}
+
+// A name without an extension takes the chosen filter's ("*.dxf" -> ".dxf").
+CString withExtension(const CString& path, const CString& pattern)
+{
+    if (!QFileInfo(toQString(path)).suffix().isEmpty() || pattern.Left(2) != "*.")
+        return path;
+    return path + pattern.Mid(1);
+}
+
+// The message of a file error, at most 255 characters as the message box takes it.
+CString errorText(const CFileException& e)
+{
+    CString text;
+    if (!e.GetErrorMessage(text))
+        text = "The file could not be accessed.";
+    return text.Left(255);
+}
+
+bool writableFile(const CString& path)
+{
+    const QFileInfo info(toQString(path));
+    return !path.IsEmpty() && info.exists() && info.isWritable();
+}
+
+}  // namespace
+
+CZarDoc::CZarDoc() : m_recent(kRecentFileCount)
+{
+    m_objects = new CDraw();
+    EnableAutomation();
+    AfxOleLockApp();
+    m_recent.ReadList();
+    markClean();
+}
+
+CZarDoc::~CZarDoc()
+{
+    delete m_objects;
+    m_objects = nullptr;
+    AfxOleUnlockApp();
+}
+
+const CDispatchMap* CZarDoc::GetDispatchMap() const
+{
+    static const CDispatchMap map(IID_IZar, {
+        DispProperty("Window", &CZarDoc::GetWindow, &CZarDoc::SetWindow),
+        DispProperty("Canvas", &CZarDoc::GetCanvas, &CZarDoc::SetCanvas),
+        DispProperty("Utils", &CZarDoc::GetUtils, &CZarDoc::SetUtils),
+        DispMethod("Quit", &CZarDoc::Quit),
+    });
+    return &map;
+}
+
+void CZarDoc::setFileDialogRunner(FileDialogRunner runner)
+{
+    fileDialogRunner() = runner ? std::move(runner) : FileDialogRunner(runQtFileDialog);
+}
+
+CZarView* CZarDoc::activeView() const
+{
+    return m_frame ? m_frame->GetActiveView() : nullptr;
+}
+
+// ---- document state ------------------------------------------------------------------
+
+CString CZarDoc::GetTitle() const
+{
+    if (m_path.IsEmpty())
+        return "Untitled";
+    return fromQString(QFileInfo(toQString(m_path)).fileName());
+}
+
+void CZarDoc::SetPathName(const CString& path, bool addToMRU)
+{
+    m_path = fromQString(QFileInfo(toQString(path)).absoluteFilePath());
+    if (addToMRU)
+        m_recent.Add(m_path);
+    changed();
+}
+
+std::vector<uint8_t> CZarDoc::contentSnapshot() const
+{
+    if (!m_objects)
+        return {};
+    try {
+        CMemFile m;
+        writeI32(m, int32_t(m_objects->fig.size()));
+        for (CFigure* f : m_objects->fig) {
+            if (!f)
+                continue;
+            writeStr(m, f->getName());
+            f->savefile(m);
+        }
+        m_objects->currlayer.savefile(m, true);
+        writeI32(m, int32_t(m_objects->veclayer.size()));
+        for (const FLAYER& l : m_objects->veclayer)
+            l.savefile(m, true);
+        return m.bytes();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+bool CZarDoc::IsModified()
+{
+    if (!m_modified && contentSnapshot() != m_clean)
+        m_modified = true;
+    return m_modified;
+}
+
+void CZarDoc::SetModifiedFlag(bool modified)
+{
+    if (modified) {
+        m_modified = true;
+    } else {
+        markClean();
+    }
+    changed();
+}
+
+void CZarDoc::markClean()
+{
+    m_modified = false;
+    m_clean = contentSnapshot();
+}
+
+void CZarDoc::changed()
+{
+    if (m_changed)
+        m_changed();
+}
+
+// ---- new, open, save --------------------------------------------------------------------
+
+BOOL CZarDoc::OnNewDocument()
+{
+    m_objects->Init();
+    // The first document of the run comes before the view has a window to invalidate.
+    if (m_started) {
+        if (CZarView* view = activeView()) {
+            view->change = 1;
+            view->Invalidate(true);
+        }
+    }
+    m_started = true;
+    m_path.Empty();
+    markClean();
+    changed();
+    return TRUE;
+}
+
+BOOL CZarDoc::OnOpenDocument(const char* lpszPathName)
+{
+    const CString path(lpszPathName);
+    CZarView* view = activeView();
+    if (!view)
+        return TRUE;  // loaded by the application once the main window exists
+    try {
+        CFile file(path.c_str(), CFile::modeRead | CFile::typeBinary);
+        view->Open(1, file);
+        file.Close();
+    } catch (const CFileException& e) {
+        AfxMessageBox(errorText(e).c_str(), MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    exti = 3;
+    return TRUE;
+}
+
+BOOL CZarDoc::OpenDocumentFile(const char* path)
+{
+    if (!SaveModified())
+        return FALSE;
+    if (!OnOpenDocument(path))
+        return FALSE;
+    SetPathName(path);
+    markClean();
+    if (m_frame)
+        m_frame->InitialUpdateFrame();
+    changed();
+    return TRUE;
+}
+
+void CZarDoc::writeFile(const CString& path, int kind)
+{
+    CZarView* view = activeView();
+    if (!view)
+        throw CFileException(CFileException::generic, path, "Cannot save '" + path + "': there is no drawing window");
+    // The file is written beside its final name and takes that name once complete:
+    // a failed save leaves the previous file as it was.
+    const QFileInfo target(toQString(path));
+    const CString temp = fromQString(target.absolutePath() + "/." + target.fileName() + ".saving");
+    try {
+        view->isSaving = 1;
+        if (kind == 4) {
+            CStdioFile file(temp.c_str(), CFile::modeCreate | CFile::modeReadWrite | CFile::typeText);
+            view->Save(kind, file);
+            file.Close();
+        } else {
+            CFile file(temp.c_str(), CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary);
+            view->Save(kind, file);
+            file.Close();
+        }
+        view->isSaving = 0;
+        CFile::Rename(temp.c_str(), path.c_str());
+    } catch (...) {
+        view->isSaving = 0;
+        std::remove(temp.c_str());
+        throw;
+    }
+}
+
+BOOL CZarDoc::DoSave(const char* lpszPathName, BOOL bReplace)
+{
+    CString path(lpszPathName ? lpszPathName : "");
+    int kind = exti;
+    if (path.IsEmpty()) {
+        CFileDialogRequest req;
+        req.save = true;
+        req.filters = saveFilters();
+        req.filterIndex = 3;
+        int chosen = req.filterIndex;
+        if (!fileDialogRunner()(req, path, chosen) || path.IsEmpty())
+            return FALSE;
+        if (chosen < 1 || chosen > int(req.filters.size()))
+            chosen = 3;
+        kind = chosen;
+        path = withExtension(path, req.filters[size_t(kind - 1)].second);
+    } else if (kind < 1 || kind >= kFirstExport) {
+        kind = 3;  // a save to the document's own file is always a drawing file
+    }
+    try {
+        writeFile(path, kind);
+    } catch (const CFileException& e) {
+        AfxMessageBox(errorText(e).c_str(), MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    // An export is a copy in another format: the document stays the drawing it was.
+    if (kind < kFirstExport) {
+        exti = kind;
+        if (bReplace)
+            SetPathName(path);
+        markClean();
+        changed();
+    }
+    AfxMessageBox("File successfully saved");
+    return TRUE;
+}
+
+BOOL CZarDoc::SaveModified()
+{
+    if (!IsModified())
+        return TRUE;
+    const CString question = "Save changes to " + GetTitle() + "?";
+    switch (AfxMessageBox(question.c_str(), MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    case IDCANCEL: return FALSE;
+    case IDNO: return TRUE;
+    default: break;
+    }
+    return writableFile(m_path) ? DoSave(m_path.c_str(), TRUE) : DoSave("", TRUE);
+}
+
+void CZarDoc::OnCloseDocument()
+{
+    if (m_frame)
+        m_frame->closeWithoutSavingLayout();
+    else if (m_quit)
+        m_quit();
+}
+
+// ---- commands --------------------------------------------------------------------------
+
+void CZarDoc::OnFileNew()
+{
+    if (!SaveModified())
+        return;
+    OnNewDocument();
+    if (m_frame)
+        m_frame->InitialUpdateFrame();
+}
+
+void CZarDoc::OnFileOpen()
+{
+    CFileDialogRequest req;
+    req.filters = openFilters();
+    CString path;
+    int chosen = 1;
+    if (!fileDialogRunner()(req, path, chosen) || path.IsEmpty())
+        return;
+    OpenDocumentFile(path.c_str());
+}
+
+void CZarDoc::OnFileSave()
+{
+    DoSave(writableFile(m_path) ? m_path.c_str() : "", TRUE);
+}
+
+void CZarDoc::OnFileSaveAs()
+{
+    DoSave("", TRUE);
+}
+
+void CZarDoc::OnFileImport()
+{
+    CZarView* view = activeView();
+    if (!view)
+        return;
+    CFileDialogRequest req;
+    req.filters = importFilters();
+    CString path;
+    int chosen = 1;
+    if (!fileDialogRunner()(req, path, chosen) || path.IsEmpty())
+        return;
+    try {
+        if (chosen == 2) {
+            CStdioFile file(path.c_str(), CFile::modeRead | CFile::typeText);
+            view->import(2, file);
+        } else if (chosen == 1) {
+            CFile file(path.c_str(), CFile::modeRead | CFile::typeBinary);
+            view->import(1, file);
+        }
+        // Pictures and SVG files are offered but not read.
+    } catch (const CFileException& e) {
+        AfxMessageBox(errorText(e).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    }
+    changed();
+}
+
+void CZarDoc::OnAppExit()
+{
+    if (!SaveModified())
+        return;
+    OnCloseDocument();
+}
+
+bool CZarDoc::OnCmdMsg(UINT id)
+{
+    switch (id) {
+    case ID_FILE_NEW: OnFileNew(); return true;
+    case ID_FILE_OPEN: OnFileOpen(); return true;
+    case ID_FILE_SAVE: OnFileSave(); return true;
+    case ID_FILE_SAVE_AS: OnFileSaveAs(); return true;
+    case ID_FILE_IMPORT: OnFileImport(); return true;
+    case ID_APP_EXIT: OnAppExit(); return true;
+    case ID_FILE_SEND_MAIL: return true;  // no mail system: the item stays disabled
+    default: break;
+    }
+    if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + UINT(kRecentFileCount)) {
+        const int index = int(id - ID_FILE_MRU_FILE1);
+        const CString path = m_recent[index];
+        if (path.IsEmpty())
+            return true;
+        if (!QFileInfo::exists(toQString(path))) {
+            AfxMessageBox(("Cannot open file '" + path + "': it no longer exists").c_str(), MB_OK | MB_ICONEXCLAMATION);
+            m_recent.Remove(index);
+            changed();
+            return true;
+        }
+        OpenDocumentFile(path.c_str());
+        return true;
+    }
+    return false;
+}
+
+bool CZarDoc::OnUpdateCmdUI(CCmdUI* ui)
+{
+    switch (ui->m_nID) {
+    case ID_FILE_NEW:
+    case ID_FILE_OPEN:
+    case ID_FILE_SAVE_AS:
+    case ID_APP_EXIT: ui->Enable(true); return true;
+    case ID_FILE_SAVE:
+    case ID_FILE_IMPORT: ui->Enable(activeView() != nullptr); return true;
+    case ID_FILE_SEND_MAIL: ui->Enable(false); return true;
+    default: break;
+    }
+    if (ui->m_nID >= ID_FILE_MRU_FILE1 && ui->m_nID < ID_FILE_MRU_FILE1 + UINT(kRecentFileCount)) {
+        ui->Enable(!m_recent[int(ui->m_nID - ID_FILE_MRU_FILE1)].IsEmpty());
+        return true;
+    }
+    return false;
+}
+
+// ---- automation -------------------------------------------------------------------------
+
+IDispatch* CZarDoc::GetWindow()
+{
+    return auto_wnd.GetIDispatch(true);
+}
+
+IDispatch* CZarDoc::GetCanvas()
+{
+    return auto_canvas.GetIDispatch(true);
+}
+
+IDispatch* CZarDoc::GetUtils()
+{
+    return auto_utils.GetIDispatch(true);
+}
+
+void CZarDoc::SetWindow(IDispatch*)
+{
+    SetNotSupported();
+}
+
+void CZarDoc::SetCanvas(IDispatch*)
+{
+    SetNotSupported();
+}
+
+void CZarDoc::SetUtils(IDispatch*)
+{
+    SetNotSupported();
+}
+
+void CZarDoc::Quit()
+{
+    // Asked for from inside a call: the answer goes back first, the window closes after.
+    if (m_frame) {
+        QWidget* frame = m_frame;
+        QTimer::singleShot(0, frame, [frame] { frame->close(); });
+    } else if (m_quit) {
+        QTimer::singleShot(0, qApp, m_quit);
+    }
+}

@@ -1,0 +1,271 @@
+// CDraw: the adding operations of the programmatic interface. The DXF reader, the
+// command language and the automation objects build figures, layers and text styles
+// here from explicit arguments; each figure-making call appends exactly one figure at
+// the end of the list (the DXF reader moves it into a block right after the call).
+#include "document/Draw.h"
+
+#include "annotation/TextZar.h"
+#include "curves/Bezier.h"
+#include "document/ListCtrl.h"
+#include "platform/CharFormat.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <numbers>
+
+namespace {
+
+constexpr double kDegree = 2.0 * std::numbers::pi / 360.0;
+
+// A point built from floats: z 0, w 1.
+CVector planePoint(float x, float y) { return CVector(x, y, 0, 1); }
+
+// Character height in twips for a height in drawing units (taken as inches), kept
+// inside the range of the record's field.
+LONG twips(double height)
+{
+    const double t = height * 1440.0;
+    if (!std::isfinite(t))
+        return 0;
+    return LONG(std::clamp(t, double(LONG_MIN), double(LONG_MAX)));
+}
+
+void setFace(CHARFORMAT& cf, const std::string& face)
+{
+    std::memset(cf.szFaceName, 0, sizeof cf.szFaceName);
+    std::memcpy(cf.szFaceName, face.data(), std::min(face.size(), sizeof cf.szFaceName - 1));
+}
+
+}  // namespace
+
+// ---- shared append ---------------------------------------------------------------------
+
+bool CDraw::inDrawing(const CFigure* f) const
+{
+    return f && std::find(fig.begin(), fig.end(), f) != fig.end();
+}
+
+void CDraw::appendAdded(CFigure* f)
+{
+    const CString h = nextHandle();
+    std::string handle = h.toStdString();
+    f->setHandle(handle);
+    FLAYER layer = currlayer;
+    f->setLayer(layer);
+    f->updatecore();
+    f->setcorevecor();
+    appendRegistered(f, h, "create");
+}
+
+// ---- two-point forms ---------------------------------------------------------------------
+
+void CDraw::AddLine(float left, float top, float right, float bottom)
+{
+    // A fresh prototype rather than pLine: the interactive tool may be in the middle of
+    // a polyline there, which would swallow this segment (and the tool's own state
+    // would be lost).
+    CLine proto;
+    proto.setPtsBegin(planePoint(left, top));
+    proto.create(planePoint(right, bottom));
+    proto.getCharge();
+    commitCopy(proto, new CLine(), "create");
+}
+
+void CDraw::AddRectangle(float left, float top, float right, float bottom)
+{
+    AddRectangle(planePoint(left, top), planePoint(right, bottom));
+}
+
+void CDraw::AddRectangle(CVector b, CVector e)
+{
+    CRectangle proto;
+    proto.setPtsBegin(b);
+    proto.create(e);
+    proto.getCharge();
+    commitCopy(proto, new CRectangle(), "create");
+}
+
+// ---- direct appends ----------------------------------------------------------------------
+
+void CDraw::AddLine(const std::vector<CVector>& v)
+{
+    if (!v.empty())
+        v_current = v.back();
+    appendAdded(new CLine(v));
+}
+
+void CDraw::AddSpline(const std::vector<CVector>& v, bool _fit, CDC* hdc)
+{
+    if (!v.empty())
+        v_current = v.back();
+    std::vector<CVector> points = v;
+    appendAdded(new CBezier(3, points, _fit, hdc));
+}
+
+void CDraw::AddSpline2(const std::vector<CVector>& v, const std::vector<float>& fv, bool _fit, CDC* hdc)
+{
+    if (!v.empty())
+        v_current = v.back();
+    std::vector<CVector> points = v;
+    std::vector<float> knots = fv;
+    appendAdded(new CBezier(3, points, knots, _fit, hdc));
+}
+
+void CDraw::AddCircle(CVector v, float radius)
+{
+    v_current = v;
+    appendAdded(new CCercle(v, radius, false));
+}
+
+void CDraw::AddCircle(CVector p1, CVector p2, CVector p3)
+{
+    v_current = p3;
+    appendAdded(new CCercle(p1, p2, p3, false));
+}
+
+void CDraw::AddCircle(CVector p1, CVector p2)
+{
+    v_current = p2;
+    appendAdded(new CCercle(p1, p2, false));
+}
+
+void CDraw::AddArc(CVector p1, float radius, float startangle, float endangle)
+{
+    const double start = startangle * kDegree;
+    const CVector from = p1 + polarc(radius, start, false);
+    const double sweep = endangle * kDegree - start;
+    AddArc(p1, from, float(sweep));
+}
+
+void CDraw::AddArc(CVector p1, CVector p2, float radius)
+{
+    v_current = p1;
+    auto* arc = new CCercle();
+    arc->drawArc(p1, p2, double(radius));
+    arc->setType("Arc");
+    appendAdded(arc);
+}
+
+void CDraw::AddArc(CVector p1, CVector p2, CVector p3)
+{
+    v_current = p3;
+    auto* arc = new CCercle();
+    arc->drawArc(p1, p2, p3);
+    arc->setType("Arc");
+    appendAdded(arc);
+}
+
+void CDraw::AddArc(CVector p1, CVector p2)
+{
+    v_current = p2;
+    auto* arc = new CCercle();
+    arc->drawArc(p1, p2);
+    arc->setType("Arc");
+    appendAdded(arc);
+}
+
+void CDraw::AddText(CDC* hdc, CVector& v, std::string& _text, float yheight, std::string facename)
+{
+    v_current = v;
+    auto* text = new CTextZar();
+    CHARFORMAT cf;
+    text->getfont(cf);
+    cf.dwMask = CFM_SIZE | CFM_COLOR | CFM_FACE | CFM_CHARSET | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE |
+                CFM_STRIKEOUT;
+    cf.dwEffects = 0;
+    cf.yOffset = 0;
+    cf.crTextColor = 0;
+
+    auto style = std::find_if(vecstyle.begin(), vecstyle.end(),
+                              [&facename](const FSTYLE& s) { return s.name == facename; });
+    if (style != vecstyle.end()) {
+        const double height = style->fixed_height != 0.0f ? style->fixed_height : yheight;
+        // The record has no width: the style's width factor scales the height.
+        cf.yHeight = twips(height * double(style->width_factor));
+        setFace(cf, style->font);
+        text->setFStyle(&*style);
+    } else {
+        cf.yHeight = twips(yheight);
+        setFace(cf, facename);
+    }
+    text->assign(hdc, v, CString(_text), &cf);
+    text->setfont(nullptr, LOGFONT{}, 0, cf);
+    appendAdded(text);
+}
+
+// ---- layers, styles, viewport ------------------------------------------------------------
+
+void CDraw::AddLayer(std::string& layer_name, int layer_status, int layer_color, std::string& layer_linetype,
+                     int /*layer_lineweight*/)
+{
+    if (_tcl) {
+        try {
+            _tcl->InsertItem(_tcl->GetItemCount(), CString(layer_name), 0);
+        } catch (const std::exception&) {
+            // The layer bar's failure does not keep the layer out of the drawing.
+        }
+    }
+    FLAYER layer;
+    layer.handle = 1;
+    layer.name = CString(layer_name);
+    layer.on = layer_color > 0;
+    layer.clear = false;
+    layer.line_color = layer_color;
+    layer.line_type = CString(layer_linetype);
+    layer.lock = layer_status != 0;
+    veclayer.push_back(layer);
+}
+
+void CDraw::AddTextStyle(std::string& style_name, std::string font_file, float fixed_height, float width_factor)
+{
+    FSTYLE style;
+    style.handle = 1;
+    style.name = style_name;
+    style.font = font_file.empty() ? style_name : font_file;
+    style.fixed_height = fixed_height;
+    style.width_factor = width_factor;
+    vecstyle.push_back(style);
+}
+
+void CDraw::AddViewport(CDC*, CVector& v0_wcs, CVector&, CVector&, CVector&, CVector&, float, float paper_width,
+                        float)
+{
+    const double u1 = CVector::getscrtop().x - CVector::getscrbot().x;
+    // Axes are directions (w 0), the origin a point (w 1): the frame stays affine.
+    CVector origin = v0_wcs;
+    origin.w = 1;
+    setWorld(CVector(1, 0, 0, 0), CVector(0, 1, 0, 0), CVector(0, 0, 1, 0), origin);
+    // A viewport without a paper width (or a view without extent) gives no zoom.
+    if (!(paper_width != 0.0f) || !std::isfinite(paper_width))
+        return;
+    const double u = std::fabs(u1 / double(paper_width));
+    if (!(u > 0) || !std::isfinite(u))
+        return;
+    setzoomrat(1.0 / u, nullptr);
+}
+
+// ---- removal and access ------------------------------------------------------------------
+
+void CDraw::Delete(int i)
+{
+    candraw = true;
+    if (i < 0 || i >= int(fig.size()))
+        return;
+    // Through eraseFigure the selection and every other reference to it go as well.
+    eraseFigure(fig[std::size_t(i)]);
+}
+
+CFigure* CDraw::getFigure(int i)
+{
+    if (i < 0 || i >= int(fig.size()))
+        return nullptr;
+    return fig[std::size_t(i)];
+}
+
+short CDraw::getFigures()
+{
+    return short(std::min<std::size_t>(fig.size(), SHRT_MAX));
+}

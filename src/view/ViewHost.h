@@ -1,0 +1,61 @@
+// CViewHost: what the drawing view needs of the program around it and cannot reach
+// itself, since the view lies below the application shell: the document's command
+// interpreter, the main frame's hand-over of its bars, the layer and library bars,
+// the light and camera dialogs and the commands the view does not serve. The shell
+// implements it and hands it to the view (CZarView::setHost). Every member has a
+// do-nothing default, so a view without a host (tests, an automation start) works.
+#pragma once
+
+#include "platform/String.h"
+#include "platform/Types.h"
+
+#include <vector>
+
+class CDC;
+class CDraw;
+class CListCtrl;
+class CObserver;
+class CSubject;
+class CZarView;
+
+class CViewHost {
+public:
+    virtual ~CViewHost() = default;
+
+    // The document's command interpreter: runs one command line without a console
+    // (CParser::execute(input, output, none)); output receives the answer.
+    virtual void execute(CString& input, CString& output) { (void)input; (void)output; }
+    // The interpreter as a subject, so that the view hears its "Parser" message; null
+    // when there is none. The view registers with it once.
+    virtual CSubject* parser() { return nullptr; }
+
+    // The main frame's InitObjects and setInterestObject: the frame registers its
+    // information bar and command console as observers of the view and of the
+    // drawing. Runs at every initial update; the view then drops repeated entries
+    // from both observer lists, so each observer hears each message once.
+    virtual void initObjects(CZarView& view, CSubject* drawing) { (void)view; (void)drawing; }
+
+    // The symbol library: empty the library bar's tree and give it its roots, then
+    // read each block file ("Library/*.dxf", through the document's DXF reader) and
+    // each drawing file ("Library/*.tkd") into it. The paths are relative to the
+    // start directory, which is the current directory during the call, in name order.
+    virtual void initLibrary(CDC* dc, const std::vector<CString>& dxfFiles, const std::vector<CString>& tkdFiles)
+    {
+        (void)dc;
+        (void)dxfFiles;
+        (void)tkdFiles;
+    }
+
+    // The layer bar's list control, which the drawing fills; null without a layer bar.
+    virtual CListCtrl* layerList() { return nullptr; }
+
+    // The light and camera dialogs: created once (modeless, owned by the main
+    // window), with the drawing registered as an observer of both and the camera
+    // dialog as an observer of the drawing. Runs at every initial update; register
+    // with CZarView::registerOnce so a second run adds nobody twice.
+    virtual void initDialogs(CDraw& drawing) { (void)drawing; }
+
+    // A command the view has no handler for (a context-menu item): the document, the
+    // main frame or the application serve it. False when nobody does.
+    virtual bool command(UINT id) { (void)id; return false; }
+};

@@ -1,0 +1,343 @@
+// CZarView: the services through which the document shell and the automation objects
+// reach the drawing with a prepared device context: save, open and import by the file
+// kind of the document's dialogs, the picture export, the autosave on its timer, the
+// tool switch that the command interpreter's "Parser" notification asks for.
+#include "view/zarView.h"
+
+#include "document/Draw.h"
+#include "figures/DxfWriter.h"
+#include "platform/DC.h"
+#include "platform/Gdi.h"
+#include "platform/Message.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QDir>
+#include <QImage>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <climits>
+#include <exception>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// A window context prepared by the view, released however the service ends.
+class PreparedDC {
+public:
+    explicit PreparedDC(CZarView& view) : m_view(view), m_dc(view.GetDC()) { view.OnPrepareDC(m_dc); }
+    ~PreparedDC() { m_view.ReleaseDC(m_dc); }
+    PreparedDC(const PreparedDC&) = delete;
+    PreparedDC& operator=(const PreparedDC&) = delete;
+    CDC* get() const { return m_dc; }
+
+private:
+    CZarView& m_view;
+    CDC* m_dc;
+};
+
+[[noreturn]] void fail(const CString& path, const CString& what)
+{
+    throw CFileException(CFileException::generic, path, what);
+}
+
+// Runs write on a new text file in the system temporary folder (name prefix "toskc")
+// and answers the bytes it wrote; the temporary file is gone afterwards.
+std::vector<char> writeThroughTemporary(const std::function<void(CStdioFile&)>& write)
+{
+    QTemporaryFile reserve(QDir::tempPath() + "/toskcXXXXXX");
+    if (!reserve.open())
+        fail(CString(reserve.fileTemplate().toStdString()), "Cannot create a temporary file: " +
+                                                                  CString(reserve.errorString().toStdString()));
+    const std::string path = reserve.fileName().toStdString();
+    reserve.close();  // the name stays reserved until reserve goes
+    CStdioFile file(path.c_str(), CFile::modeCreate | CFile::modeReadWrite | CFile::typeText);
+    write(file);
+    file.Flush();
+    const uint64_t length = file.GetLength();
+    if (length > uint64_t(INT_MAX))
+        fail(CString(path), "The temporary file is too large");
+    std::vector<char> bytes(static_cast<size_t>(length));
+    file.SeekToBegin();
+    if (length > 0 && file.Read(bytes.data(), UINT(length)) != UINT(length))
+        fail(CString(path), "The temporary file could not be read back");
+    file.Close();
+    return bytes;
+}
+
+// The drawing as ASCII DXF: an entities section with every figure's entities.
+void writeDxf(CDraw& d, CStdioFile& file)
+{
+    dxf::group(file, 0, "SECTION");
+    dxf::group(file, 2, "ENTITIES");
+    for (int i = 0; i < d.fit && i < int(d.fig.size()); ++i)
+        if (CFigure* f = d.fig[size_t(i)])
+            f->savefiledxf(file);
+    dxf::group(file, 0, "ENDSEC");
+    dxf::group(file, 0, "EOF");
+}
+
+bool shown(CFigure* f)
+{
+    const FLAYER& l = f->getLayer();
+    return l.on && !l.clear;
+}
+
+// The logical rectangle (y upwards: top > bottom) that the shown figures cover under
+// the present camera, grown by margin; false when no shown figure has a box.
+bool figuresRect(CDraw& d, int margin, CRect& out)
+{
+    bool any = false;
+    int l = 0, r = 0, t = 0, b = 0;
+    for (int i = 0; i < d.fit && i < int(d.fig.size()); ++i) {
+        CFigure* f = d.fig[size_t(i)];
+        if (!f || !shown(f))
+            continue;
+        const CAABB box = f->getbox(nullptr);
+        if (box.isEmpty())
+            continue;
+        for (int k = 0; k < 8; ++k) {
+            const CPoint p = box.corner(k);
+            if (!any) {
+                l = r = p.x;
+                t = b = p.y;
+                any = true;
+            }
+            l = std::min(l, int(p.x));
+            r = std::max(r, int(p.x));
+            b = std::min(b, int(p.y));
+            t = std::max(t, int(p.y));
+        }
+    }
+    if (!any)
+        return false;
+    out = CRect(l - margin, t + margin, r + margin, b - margin);
+    return true;
+}
+
+// Kinds 5 (PNG) and 6 (JPEG): the shown figures drawn as for printing at scale 1 on
+// white, the picture just large enough to hold them (the window's size when there are
+// none), written at the file's position.
+void exportPicture(CZarView& view, CDraw& d, CDC* dc, int kind, CFile& file)
+{
+    const CSize ext = dc->GetWindowExt();
+    d.setPrintPage(CRect(CPoint(0, 0), CPoint(ext.cx, ext.cy)), 1.0f);
+    d.PreparePrint();
+
+    CRect client;
+    view.GetClientRect(&client);
+    dc->DPtoLP(&client);
+    client.NormalizeRect();
+
+    QByteArray encoded;
+    bool written = false;
+    try {
+        CRect area;
+        if (!figuresRect(d, 10, area))
+            area = CRect(client.left, client.bottom, client.right, client.top);
+        SIZE size{area.right - area.left, area.top - area.bottom};
+        dc->LPtoDP(&size);
+        const int w = std::max(1, int(size.cx < 0 ? -size.cx : size.cx));
+        const int h = std::max(1, int(size.cy < 0 ? -size.cy : size.cy));
+
+        CDC mem;
+        mem.CreateCompatibleDC(dc);
+        CBitmap picture;
+        picture.CreateCompatibleBitmap(dc, w, h);
+        CBitmap* previous = mem.SelectObject(&picture);
+        view.OnPrepareDC(&mem);
+        mem.SetWindowOrg(area.left, area.top);  // the picture's top-left corner
+        RECT all{area.left, area.top, area.right, area.bottom};
+        mem.FillSolidRect(&all, RGB(255, 255, 255));
+        d.drawforbmp(&mem);
+        if (QImage* img = mem.image()) {
+            QBuffer buffer(&encoded);
+            buffer.open(QIODevice::WriteOnly);
+            written = img->save(&buffer, kind == 5 ? "PNG" : "JPG", kind == 5 ? -1 : 90);
+        }
+        if (previous)
+            mem.SelectObject(previous);
+    } catch (...) {
+        d.endPrint();
+        throw;
+    }
+    view.change = 1;
+    d.setpixel0(client.Width(), client.Height());
+    d.endPrint();
+    if (!written)
+        fail(file.GetFilePath(), CString(kind == 5 ? "Cannot encode the PNG picture" : "Cannot encode the JPEG picture"));
+    file.Write(encoded.constData(), UINT(encoded.size()));
+    file.Flush();
+}
+
+}  // namespace
+
+// ---- save, open, import ----------------------------------------------------------------
+
+void CZarView::Save(int kind, CStdioFile& file)
+{
+    if (!m_objects || (kind != 1 && kind != 4))
+        return;
+    PreparedDC dc(*this);
+    if (kind == 1)
+        m_objects->save(dc.get(), file);
+    else
+        writeDxf(*m_objects, file);
+}
+
+void CZarView::Save(int kind, CFile& file)
+{
+    if (!m_objects)
+        return;
+    if (kind == 4) {
+        // The DXF writer writes text lines; a plain file receives the same bytes.
+        if (auto* text = dynamic_cast<CStdioFile*>(&file)) {
+            Save(kind, *text);
+            return;
+        }
+        const std::vector<char> bytes = writeThroughTemporary([this](CStdioFile& f) { Save(4, f); });
+        file.Write(bytes.data(), UINT(bytes.size()));
+        file.Flush();
+        return;
+    }
+    if (kind < 1 || kind > 6)
+        return;
+    PreparedDC dc(*this);
+    if (kind <= 3) {
+        // The version stays in force for later saves that do not set it (the autosave).
+        m_objects->version = kind - 1;
+        m_objects->save(dc.get(), file);
+        return;
+    }
+    exportPicture(*this, *m_objects, dc.get(), kind, file);
+}
+
+void CZarView::Open(int kind, CFile& file)
+{
+    change = 0;
+    if (kind == 1 && m_objects) {
+        try {
+            PreparedDC dc(*this);
+            m_objects->open(dc.get(), file);
+        } catch (...) {
+            // The drawing is as it was; the image is regenerated all the same.
+            change = 1;
+            Invalidate(true);
+            throw;
+        }
+        m_objects->initlayer();
+    }
+    change = 1;
+    Invalidate(true);
+}
+
+void CZarView::import(int kind, CStdioFile& file)
+{
+    // Kind 2 (DXF) needs the DXF reader, which is not part of the program yet: the
+    // file is left unread.
+    if (kind == 1) {
+        import(kind, static_cast<CFile&>(file));
+        return;
+    }
+    change = 1;
+    Invalidate(true);
+}
+
+void CZarView::import(int kind, CFile& file)
+{
+    if (kind == 1 && m_objects) {
+        PreparedDC dc(*this);
+        m_objects->import(dc.get(), file);
+    }
+    change = 1;
+    Invalidate(true);
+}
+
+void CZarView::update()
+{
+    change = 1;
+    Invalidate(true);
+}
+
+// ---- timers ----------------------------------------------------------------------------
+
+void CZarView::startAutosave()
+{
+    SetTimer(kAutosaveTimer, kAutosaveElapse);
+}
+
+bool CZarView::autosave()
+{
+    if (!m_objects)
+        return false;
+    CString reason;
+    try {
+        const std::vector<char> bytes = writeThroughTemporary([this](CStdioFile& f) { Save(1, f); });
+        // The previous autosave is replaced only by a complete new one.
+        QSaveFile out(QString::fromLatin1(kAutosaveFile));
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) ||
+            !out.commit()) {
+            reason = CString(out.errorString().toStdString());
+        } else {
+            autosaveFailed = 0;
+            return true;
+        }
+    } catch (const CFileException& e) {
+        reason = e.m_message;
+    } catch (const std::exception& e) {
+        reason = CString(e.what());
+    }
+    // Reported once: the timer tries again every few minutes without a new message
+    // until an autosave succeeds.
+    if (!autosaveFailed)
+        AfxMessageBox(CString("The drawing could not be saved to ") + kAutosaveFile + ": " + reason,
+                      MB_OK | MB_ICONWARNING);
+    autosaveFailed = 1;
+    return false;
+}
+
+void CZarView::OnTimer(UINT nIDEvent)
+{
+    if (nIDEvent == kAutosaveTimer) {
+        autosave();
+    } else if (nIDEvent == kSnapMarkerTimer) {
+        PreparedDC dc(*this);
+        snap.clear(dc.get());
+    }
+    CScrollView::OnTimer(nIDEvent);
+}
+
+// ---- notifications ---------------------------------------------------------------------
+
+void CZarView::SendNotify(CString sender, void** data)
+{
+    if (!(sender == "Parser") || !data || !data[0] || !data[1])
+        return;
+    CString input = *static_cast<CString*>(data[0]);
+    CString output = *static_cast<CString*>(data[1]);
+    input.MakeLower();
+    output.MakeLower();
+    // Each test stands alone: a later match overrides an earlier one ("spline"
+    // contains "line").
+    if (output.Find("line") >= 0)
+        menu = Line;
+    if (output.Find("rect") >= 0)
+        menu = Rectangle;
+    if (output.Find("spline") >= 0)
+        menu = polybezier;
+    if (output.Find("circle") >= 0)
+        menu = Circle;
+    if (input.Find("command:") < 0)
+        return;
+    menu = select;
+    submenu = nothing;
+    if (m_objects) {
+        PreparedDC dc(*this);
+        m_objects->setBmode(dc.get());
+    }
+    change = 1;
+    Invalidate(true);
+}

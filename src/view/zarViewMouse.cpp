@@ -1,0 +1,268 @@
+// CZarView: the left-button press and release. The press turns the window point into
+// a logical point on a prepared context and then into a world point through the
+// global view, records the shared mouse state and starts the current tool's operation
+// on the drawing; the release finishes it (commit, selection window, two-click tools)
+// and repaints from a regenerated image. The move in between is in zarViewMove.cpp.
+#include "view/zarView.h"
+
+#include "document/Draw.h"
+#include "platform/DC.h"
+
+#include <QWidget>
+
+namespace {
+
+// The mode name each creation tool sends at its press; null for the tools whose
+// press does something else (or nothing).
+const char* pressMode(CZarView::MENU tool)
+{
+    using V = CZarView;
+    switch (tool) {
+    case V::box: return "Box";
+    case V::image: return "Image";
+    case V::DimH: return "DimH";
+    case V::leader: return "leader";
+    case V::multline: return "multline";
+    case V::DimV: return "DimV";
+    case V::DimF: return "DimF";
+    case V::DimL: return "DimL";
+    case V::DimLH: return "DimLH";
+    case V::DimLV: return "DimLV";
+    case V::DimA: return "DimA";
+    case V::C2L: return "2CLine";
+    case V::sqline: return "QLine";
+    case V::Line: return "Line";
+    case V::perpline: return "QPLine";
+    case V::tangline: return "QTLine";
+    case V::polybezier: return "Bezier";
+    case V::Circle: return "Circle";
+    case V::Rectangle:
+    case V::Rectanglefree: return "Rectangle";
+    case V::circle2: return "2DotCircle";
+    case V::circle3: return "3DotCircle";
+    case V::ellipse: return "Ellipse";
+    case V::arc: return "Arc";
+    case V::arc2: return "2DotArc";
+    case V::arc3: return "3DotArc";
+    case V::arc32: return "3DotArc2";
+    case V::sphere: return "Sphere";
+    case V::plane: return "Plane";
+    case V::text: return "Text";
+    default: return nullptr;
+    }
+}
+
+// The mode name each tool commits with at its release (perpline and tangline end
+// as "QLine", whatever their press sent); null for the tools with another or no
+// release action.
+const char* releaseMode(CZarView::MENU tool)
+{
+    using V = CZarView;
+    switch (tool) {
+    case V::Line: return "Line";
+    case V::box: return "Box";
+    case V::plane: return "Plane";
+    case V::image: return "Image";
+    case V::sqline:
+    case V::perpline:
+    case V::tangline: return "QLine";
+    case V::polybezier: return "Bezier";
+    case V::Circle: return "Circle";
+    case V::circle2: return "2DotCircle";
+    case V::circle3: return "3DotCircle";
+    case V::ellipse: return "Ellipse";
+    case V::arc: return "Arc";
+    case V::arc2: return "2DotArc";
+    case V::arc3: return "3DotArc";
+    case V::arc32: return "3DotArc2";
+    case V::select: return "select";
+    case V::spoint: return "spoint";
+    default: return nullptr;
+    }
+}
+
+// Dimension tools: their release commits and then regenerates at once.
+const char* releaseDimensionMode(CZarView::MENU tool)
+{
+    using V = CZarView;
+    switch (tool) {
+    case V::DimR: return "DimR";
+    case V::DimD: return "DimD";
+    case V::DimH: return "DimH";
+    case V::leader: return "leader";
+    case V::multline: return "multline";
+    case V::DimV: return "DimV";
+    case V::DimF: return "DimF";
+    case V::DimL: return "DimL";
+    case V::DimLH: return "DimLH";
+    case V::DimLV: return "DimLV";
+    case V::DimA: return "DimA";
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+void CZarView::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    pos = point;
+    if (!m_objects) {
+        CScrollView::OnLButtonDown(nFlags, point);
+        return;
+    }
+    CDC* dc = preparedDC();
+    dc->DPtoLP(&pos);
+    // Ctrl alone with the left button: Ctrl and Shift together is no multi-select.
+    const int ctrl = nFlags == (MK_LBUTTON | MK_CONTROL) ? 1 : 0;
+    mouse.setMove(false);
+    mouse.setLBdown(true);
+    mouse.setPrevPos(pos);
+    // The snap engine sees the press (the base point of parallel and perpendicular
+    // tracking); the coordinates themselves are not needed here.
+    float ux = 0, uy = 0, uz = 0;
+    m_objects->getPoint(pos, ux, uy, uz, dc);
+
+    const CVector world(pos);  // the press point, world
+    CDraw& d = *m_objects;
+
+    if (const char* mode = pressMode(menu)) {
+        d.Create(dc, mode, world);
+    } else {
+        switch (menu) {
+        case chamf:
+            d.Create(dc, "Chamfer", world);
+            change = 1;
+            Invalidate(true);
+            break;
+        case filt:
+            d.Create(dc, "Fillet", world);
+            change = 1;
+            Invalidate(true);
+            break;
+        case DimR:
+            d.Create(dc, "DimR", world);
+            change = 1;
+            Invalidate(true);
+            break;
+        case DimD:
+            d.Create(dc, "DimD", world);
+            Invalidate(true);
+            break;
+        case select:
+            if (submenu == closecurve) {
+                selT = d.closecurve(world, dc) ? 1 : 0;
+            } else if (d.select(false, ctrl, world, dc)) {
+                d.displayselect(dc);
+                Invalidate(true);
+            } else {
+                d.Create(dc, "select", world);  // opens a selection window
+            }
+            break;
+        case spoint:
+            switch (submenu) {
+            case addnode: selT = d.addnode(world, dc) ? 1 : 0; break;
+            case deletenode: selT = d.deletenode(world, dc) ? 1 : 0; break;
+            case breakcurve:
+                if (d.breakcurve(world))
+                    submenu = nothing;
+                break;
+            case pointconstraint:
+                if (d.pointconstraint(world))
+                    submenu = nothing;
+                break;
+            case vectorconstraint: {
+                // The constraint kinds equal and angular have no drawing operation.
+                if (vectorconstraint_mode == equal || vectorconstraint_mode == angular)
+                    break;
+                const int k = vectorconstraint_mode == vectorconstraint_item ? -1 : int(vectorconstraint_mode) - 1;
+                if (d.vectorconstraint(world, k))
+                    submenu = nothing;
+                break;
+            }
+            default: {
+                int sense = 0;
+                if (nFlags == (MK_LBUTTON | MK_CONTROL))
+                    sense = 1;
+                else if (nFlags == (MK_LBUTTON | MK_SHIFT))
+                    sense = 2;
+                if (d.select(true, sense, world, dc))
+                    d.displayselect(dc);
+                else
+                    d.Create(dc, "select", world);
+                break;
+            }
+            }
+            break;
+        case trim:
+            // The Ctrl key as it was at the press keeps the other side.
+            d.Trim(dc, world, (nFlags & MK_CONTROL) != 0);
+            break;
+        case paste:
+            d.paste(dc, world);
+            break;
+        case extend:
+            d.extend(world);
+            break;
+        case clip:
+            d.clip(world);
+            d.cleardraw(dc);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Every press ends with an undo snapshot of the selection, whatever it did.
+    d.forundo(static_cast<CWnd*>(nullptr), dc);
+    ReleaseDC(dc);
+    change = 1;
+    CScrollView::OnLButtonDown(nFlags, point);
+}
+
+void CZarView::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    pos = point;
+    if (!m_objects) {
+        mouse.setLBdown(false);
+        CScrollView::OnLButtonUp(nFlags, point);
+        return;
+    }
+    CDC* dc = preparedDC();
+    dc->SetViewportOrg(0, 0);
+    dc->SetWindowOrg(0, 0);
+    dc->DPtoLP(&pos);
+    const CVector world(pos);  // the release point, world; finaladd snaps it itself
+    CDraw& d = *m_objects;
+
+    if (menu == Rectangle) {
+        d.finaladd(dc, "Rectangle", world, "stricte");
+    } else if (menu == Rectanglefree) {
+        d.finaladd(dc, "Rectangle", world, "free");
+    } else if (const char* mode = releaseMode(menu)) {
+        d.finaladd(dc, mode, world, "");
+    } else if (const char* dim = releaseDimensionMode(menu)) {
+        d.finaladd(dc, dim, world, "");
+        change = 1;
+        Invalidate(true);
+    } else if (menu == chamf || menu == filt || menu == C2L) {
+        d.finDimA();
+    } else if (menu == text) {
+        d.finaladd(dc, "Text", world, "");
+        menu = select;
+    } else if (menu == rotate || menu == scale) {
+        d.SelectRotState(false);
+    }
+
+    if (selT) {
+        change = 1;
+        selT = 0;
+    }
+    change = 1;
+    mouse.setLBdown(false);
+    fPrevLine = 0;
+    if (QWidget::mouseGrabber() == viewport())
+        viewport()->releaseMouse();
+    Invalidate(true);
+    ReleaseDC(dc);
+    CScrollView::OnLButtonUp(nFlags, point);
+}

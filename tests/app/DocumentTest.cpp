@@ -1,0 +1,312 @@
+// The document shell: save formats and the document's name, exports, failures,
+// the question before unsaved work is discarded, import, the recent-file list, the
+// automation members, and the whole path from drawing a line to opening it again.
+#include "AppFixture.h"
+
+#include "app/Commands.h"
+#include "figures/Line.h"
+#include "platform/File.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTreeWidget>
+
+using zar::apptest::AppTest;
+
+namespace {
+
+// The drawing stored in path, read by a drawing of its own.
+std::unique_ptr<CDraw> readDrawing(const CString& path)
+{
+    auto d = std::make_unique<CDraw>();
+    CFile f(path.c_str(), CFile::modeRead | CFile::typeBinary);
+    d->open(nullptr, f);
+    return d;
+}
+
+void addLine(CZarDoc* doc, double x)
+{
+    doc->m_objects->create(new CLine(CVector(x, 0, 0, 1), CVector(x + 10, 5, 0, 1)));
+}
+
+qint64 sizeOf(const CString& path)
+{
+    return QFileInfo(QString::fromStdString(path.toStdString())).size();
+}
+
+}  // namespace
+
+TEST_F(AppTest, SaveAsAVersionThenFileSaveWritesThatVersionAgainWithoutADialog)
+{
+    addLine(doc, 0);
+    answer(file("a.tkd"), 2);  // "ToskZAR Pro 0.91(*.tkd)"
+    command(ID_FILE_SAVE_AS);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_TRUE(dialogs[0].save);
+    EXPECT_EQ(dialogs[0].filterIndex, 3);
+    ASSERT_EQ(dialogs[0].filters.size(), 6u);
+    EXPECT_EQ(dialogs[0].filters[1].first, CString("ToskZAR Pro 0.91(*.tkd)"));
+    ASSERT_FALSE(messages.messages.empty());
+    EXPECT_EQ(messages.messages.back(), CString("File successfully saved"));
+    EXPECT_EQ(doc->GetTitle(), CString("a.tkd"));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(readDrawing(file("a.tkd"))->version, 1);
+
+    addLine(doc, 20);
+    EXPECT_TRUE(doc->IsModified());
+    command(ID_FILE_SAVE);
+    EXPECT_EQ(dialogs.size(), 1u);  // no second dialog
+    const auto back = readDrawing(file("a.tkd"));
+    EXPECT_EQ(back->version, 1);
+    EXPECT_EQ(back->fig.size(), 2u);
+}
+
+TEST_F(AppTest, ANameWithoutExtensionTakesTheChosenFormats)
+{
+    answer(file("plain"), 3);
+    command(ID_FILE_SAVE_AS);
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(file("plain.tkd").toStdString())));
+    EXPECT_EQ(doc->GetTitle(), CString("plain.tkd"));
+}
+
+TEST_F(AppTest, CancellingTheSaveDialogWritesNothing)
+{
+    addLine(doc, 0);
+    answer("");
+    EXPECT_FALSE(doc->DoSave("", TRUE));
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(doc->GetTitle(), CString("Untitled"));
+    QStringList written = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    written.removeAll("settings.ini");
+    EXPECT_TRUE(written.isEmpty()) << written.join(' ').toStdString();
+}
+
+TEST_F(AppTest, AFailedSaveIsReportedAndKeepsTheDocumentsName)
+{
+    addLine(doc, 0);
+    answer(file("a.tkd"), 3);
+    command(ID_FILE_SAVE_AS);
+    messages.messages.clear();
+    answer(file("missing/x.tkd"), 3);
+    EXPECT_FALSE(doc->DoSave("", TRUE));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_NE(messages.messages[0].Find("x.tkd"), -1) << messages.messages[0].c_str();
+    EXPECT_NE(messages.messages[0], CString("File successfully saved"));
+    EXPECT_EQ(doc->GetTitle(), CString("a.tkd"));
+    EXPECT_EQ(readDrawing(file("a.tkd"))->fig.size(), 1u);
+}
+
+TEST_F(AppTest, AnExportLeavesFileSaveWritingTheDrawing)
+{
+    addLine(doc, 0);
+    answer(file("a.tkd"), 3);
+    command(ID_FILE_SAVE_AS);
+    answer(file("b.dxf"), 4);  // "DXF Format(*.dxf)"
+    command(ID_FILE_SAVE_AS);
+    ASSERT_EQ(messages.messages.back(), CString("File successfully saved"));
+    ASSERT_GT(sizeOf(file("b.dxf")), 0);
+    EXPECT_EQ(doc->GetTitle(), CString("a.tkd"));
+    const qint64 dxfSize = sizeOf(file("b.dxf"));
+
+    addLine(doc, 20);
+    command(ID_FILE_SAVE);
+    EXPECT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(readDrawing(file("a.tkd"))->fig.size(), 2u);
+    EXPECT_EQ(sizeOf(file("b.dxf")), dxfSize);
+
+    // An export of an untitled drawing leaves it untitled: File Save asks for a name.
+    command(ID_FILE_NEW);
+    addLine(doc, 0);
+    answer(file("c.png"), 5);
+    command(ID_FILE_SAVE_AS);
+    EXPECT_EQ(doc->GetTitle(), CString("Untitled"));
+    command(ID_FILE_SAVE);
+    EXPECT_EQ(dialogs.size(), 4u);
+}
+
+TEST_F(AppTest, UnsavedWorkIsAskedAboutBeforeItGoes)
+{
+    // Saved drawing b.tkd to open later.
+    addLine(doc, 0);
+    addLine(doc, 20);
+    answer(file("b.tkd"), 3);
+    command(ID_FILE_SAVE_AS);
+    command(ID_FILE_NEW);
+
+    struct Case {
+        UINT command;
+        int answer;
+        size_t figuresAfter;  // what the view shows afterwards
+        bool frameOpen;
+    } cases[] = {
+        {ID_FILE_NEW, IDCANCEL, 1, true},  {ID_FILE_NEW, IDNO, 0, true},  {ID_FILE_OPEN, IDCANCEL, 1, true},
+        {ID_FILE_OPEN, IDNO, 2, true},     {ID_APP_EXIT, IDCANCEL, 1, true}, {ID_APP_EXIT, IDNO, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.command << " answered " << c.answer);
+        closeFrame();
+        openFrame();
+        addLine(doc, 50);
+        messages.messages.clear();
+        messages.answer = c.answer;
+        if (c.command == ID_FILE_OPEN)
+            answer(file("b.tkd"));
+        command(c.command);
+        ASSERT_FALSE(messages.messages.empty());
+        EXPECT_EQ(messages.messages[0], CString("Save changes to Untitled?"));
+        EXPECT_EQ(doc->m_objects->fig.size(), c.figuresAfter);
+        EXPECT_EQ(frame->isVisible(), c.frameOpen);
+    }
+}
+
+TEST_F(AppTest, AnsweringYesSavesFirst)
+{
+    addLine(doc, 0);
+    messages.answer = IDYES;
+    answer(file("kept.tkd"), 3);
+    command(ID_FILE_NEW);
+    EXPECT_EQ(doc->m_objects->fig.size(), 0u);
+    EXPECT_EQ(readDrawing(file("kept.tkd"))->fig.size(), 1u);
+}
+
+TEST_F(AppTest, AnUnchangedDrawingIsNotAskedAbout)
+{
+    command(5087);  // zooming moves the camera, which is no change of the drawing
+    command(ID_FILE_NEW);
+    EXPECT_TRUE(messages.messages.empty());
+    addLine(doc, 0);
+    answer(file("a.tkd"), 3);
+    command(ID_FILE_SAVE_AS);
+    messages.messages.clear();
+    command(ID_APP_EXIT);
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_FALSE(frame->isVisible());
+}
+
+TEST_F(AppTest, SavingKeepsTheLibraryTree)
+{
+    auto* tree = frame->m_wndlibdia->findChild<QTreeWidget*>("libtree");
+    ASSERT_NE(tree, nullptr);
+    auto* root = new QTreeWidgetItem(tree, QStringList("Local"));
+    new QTreeWidgetItem(root, QStringList("bolt"));
+    addLine(doc, 0);
+    answer(file("a.tkd"), 3);
+    command(ID_FILE_SAVE_AS);
+    command(ID_FILE_SAVE);
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->childCount(), 1);
+}
+
+TEST_F(AppTest, ImportAddsTheFiguresOfANativeFileOnly)
+{
+    addLine(doc, 0);
+    answer(file("a.tkd"), 3);
+    command(ID_FILE_SAVE_AS);
+    command(ID_FILE_NEW);
+    addLine(doc, 40);
+
+    answer(file("a.tkd"), 1);
+    command(ID_FILE_IMPORT);
+    EXPECT_EQ(doc->m_objects->fig.size(), 2u);
+    for (int filter : {3, 4}) {  // pictures and SVG files are offered, not read
+        answer(file("a.tkd"), filter);
+        command(ID_FILE_IMPORT);
+        EXPECT_EQ(doc->m_objects->fig.size(), 2u);
+    }
+    answer(file("none.tkd"), 1);
+    messages.messages.clear();
+    command(ID_FILE_IMPORT);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_NE(messages.messages[0].Find("none.tkd"), -1);
+    EXPECT_EQ(doc->m_objects->fig.size(), 2u);
+}
+
+TEST_F(AppTest, TheRecentFileListKeepsTheFourNewestFirst)
+{
+    for (const char* name : {"a.tkd", "b.tkd", "c.tkd", "d.tkd", "e.tkd"}) {
+        answer(file(name), 3);
+        command(ID_FILE_SAVE_AS);
+    }
+    CRecentFileList& list = doc->recentFiles();
+    ASSERT_EQ(list.count(), 4);
+    EXPECT_EQ(list[0], file("e.tkd"));
+    EXPECT_EQ(list[3], file("b.tkd"));
+    QAction* first = frame->commandAction(ID_FILE_MRU_FILE1);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->text(), QString("&1 e.tkd"));
+
+    // Choosing the last entry opens it and moves it up.
+    command(ID_FILE_MRU_FILE1 + 3);
+    EXPECT_EQ(doc->GetTitle(), CString("b.tkd"));
+    EXPECT_EQ(list[0], file("b.tkd"));
+    EXPECT_EQ(list.count(), 4);
+
+    // An entry whose file is gone is reported and leaves the list.
+    QFile::remove(QString::fromStdString(file("c.tkd").toStdString()));
+    const int index = list[1] == file("c.tkd") ? 1 : list[2] == file("c.tkd") ? 2 : 3;
+    messages.messages.clear();
+    command(ID_FILE_MRU_FILE1 + UINT(index));
+    EXPECT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(list.count(), 3);
+    EXPECT_EQ(doc->GetTitle(), CString("b.tkd"));
+}
+
+TEST_F(AppTest, TheDocumentAnswersItsAutomationMembers)
+{
+    const struct {
+        const char* name;
+        DISPID id;
+    } members[] = {{"Window", 1}, {"Canvas", 2}, {"Utils", 3}, {"Quit", 4}, {"quit", 4}};
+    for (const auto& m : members) {
+        DISPID id = DISPID_UNKNOWN;
+        EXPECT_EQ(doc->GetIDsOfNames(m.name, &id), S_OK) << m.name;
+        EXPECT_EQ(id, m.id) << m.name;
+    }
+    for (DISPID id : {1, 2, 3}) {
+        CVariant result;
+        ASSERT_EQ(doc->Invoke(id, DISPATCH_PROPERTYGET, {}, &result, nullptr), S_OK);
+        EXPECT_EQ(result.vt, VT_DISPATCH);
+        EXPECT_NE(result.pdispVal, nullptr);
+        const CVariant value(static_cast<IDispatch*>(nullptr));
+        EXPECT_EQ(doc->Invoke(id, DISPATCH_PROPERTYPUT, std::span<const CVariant>(&value, 1), nullptr, nullptr),
+                  CTL_E_SETNOTSUPPORTED);
+    }
+
+    // "Quit" closes the main window like its close box: the layout is saved.
+    ASSERT_TRUE(GetProfileString("TosskZAR", "BarState", "").IsEmpty());
+    ASSERT_EQ(doc->Invoke(4, DISPATCH_METHOD, {}, nullptr, nullptr), S_OK);
+    EXPECT_TRUE(frame->isVisible());  // the answer goes back before the window closes
+    zar::apptest::wait(50);
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_FALSE(GetProfileString("TosskZAR", "BarState", "").IsEmpty());
+}
+
+TEST_F(AppTest, ALineDrawnWithTheMouseComesBackFromItsFile)
+{
+    command(5030);  // the Line tool
+    drag(QPoint(100, 100), QPoint(260, 180));
+    ASSERT_EQ(doc->m_objects->fig.size(), 1u);
+    EXPECT_EQ(doc->m_objects->fig[0]->getName(), CString("CLine"));
+    EXPECT_TRUE(doc->IsModified());
+
+    answer(file("line.tkd"), 2);  // 0.91
+    command(ID_FILE_SAVE_AS);
+    EXPECT_EQ(readDrawing(file("line.tkd"))->version, 1);
+
+    messages.messages.clear();
+    command(ID_FILE_NEW);
+    EXPECT_TRUE(messages.messages.empty());  // saved: nothing to ask
+    EXPECT_EQ(doc->m_objects->fig.size(), 0u);
+
+    answer(file("line.tkd"));
+    command(ID_FILE_OPEN);
+    ASSERT_EQ(doc->m_objects->fig.size(), 1u);
+    EXPECT_EQ(doc->m_objects->fig[0]->getName(), CString("CLine"));
+    EXPECT_EQ(doc->exti, 3);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->recentFiles()[0], file("line.tkd"));
+    EXPECT_EQ(frame->commandAction(ID_FILE_MRU_FILE1)->text(), QString("&1 line.tkd"));
+    EXPECT_EQ(frame->windowTitle(), QString("line.tkd[*] - ToskZAR"));
+}

@@ -1,0 +1,221 @@
+// The program as a whole: its reading of the command line, the File menu's send
+// item, and the built program run with the registration switches and as an
+// automation server on a private session bus.
+#include "app/zar.h"
+#include "platform/DBusAutomation.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kProgram = QStringLiteral(ZAR_BINARY);
+
+TEST(CommandLineTest, SwitchesFilesAndPaths)
+{
+    struct Case {
+        QStringList args;
+        CCommandLineInfo::ShellCommand command;
+        bool embedded, automated, splash;
+        const char* file;
+    } cases[] = {
+        {{}, CCommandLineInfo::FileNew, false, false, true, ""},
+        {{"a.tkd"}, CCommandLineInfo::FileOpen, false, false, true, "a.tkd"},
+        {{"/home/u/a.tkd"}, CCommandLineInfo::FileOpen, false, false, true, "/home/u/a.tkd"},
+        {{"-Automation"}, CCommandLineInfo::FileNew, false, true, false, ""},
+        {{"/embedding"}, CCommandLineInfo::FileNew, true, false, false, ""},
+        {{"-Unregister"}, CCommandLineInfo::AppUnregister, false, false, true, ""},
+        {{"-x", "b.tkd", "c.tkd"}, CCommandLineInfo::FileOpen, false, false, true, "b.tkd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        CCommandLineInfo info;
+        info.ParseCommandLine(c.args);
+        EXPECT_EQ(info.m_nShellCommand, c.command);
+        EXPECT_EQ(info.m_bRunEmbedded, c.embedded);
+        EXPECT_EQ(info.m_bRunAutomated, c.automated);
+        EXPECT_EQ(info.m_bShowSplash, c.splash);
+        EXPECT_EQ(info.m_strFileName, CString(c.file));
+    }
+}
+
+QStringList texts(QMenu& m)
+{
+    QStringList out;
+    for (QAction* a : m.actions())
+        out << (a->isSeparator() ? QString("-") : a->text());
+    return out;
+}
+
+TEST(SendItemTest, GoesBeforeTheLastItemOnce)
+{
+    QMenu file;
+    file.addAction("&New");
+    file.addAction("E&xit");
+    CZarApp::addSendItem(&file);
+    EXPECT_EQ(texts(file), QStringList({"&New", "Sen&d...", "-", "E&xit"}));
+    CZarApp::addSendItem(&file);
+    EXPECT_EQ(texts(file), QStringList({"&New", "Sen&d...", "-", "E&xit"}));
+
+    QMenu other;
+    other.addAction("Sen&d...");
+    other.addAction("E&xit");
+    CZarApp::addSendItem(&other);
+    EXPECT_EQ(texts(other), QStringList({"Sen&d...", "E&xit"}));
+}
+
+// The program in a home of its own: its settings and data folders in dir.
+QProcessEnvironment homeIn(const QTemporaryDir& dir)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", dir.path());
+    env.insert("XDG_DATA_HOME", dir.path() + "/data");
+    env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
+    return env;
+}
+
+class RegistrationTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    // Runs the program; false when it is still running after ms (it is then ended).
+    bool run(const QStringList& args, int ms = 20000)
+    {
+        process.setProcessEnvironment(homeIn(dir));
+        process.start(kProgram, args);
+        if (!process.waitForStarted(10000))
+            return false;
+        if (process.waitForFinished(ms))
+            return true;
+        process.kill();
+        process.waitForFinished(5000);
+        return false;
+    }
+
+    QString serviceFile() const { return dir.path() + "/data/dbus-1/services/org.toskzar.ToskZAR.service"; }
+
+    QTemporaryDir dir;
+    QProcess process;
+};
+
+TEST_F(RegistrationTest, RegServerWritesTheActivationFileAndEnds)
+{
+    ASSERT_TRUE(run({"-RegServer"}));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    QFile f(serviceFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString expected = "[D-BUS Service]\nName=org.toskzar.ToskZAR\nExec=" +
+                             QFileInfo(kProgram).absoluteFilePath() + " -Automation\n";
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), expected);
+}
+
+TEST_F(RegistrationTest, UnregServerRemovesItInAnyCase)
+{
+    for (const QString& sw : {QString("/UnregServer"), QString("-unregserver")}) {
+        SCOPED_TRACE(sw.toStdString());
+        ASSERT_TRUE(run({"-RegServer"}));
+        ASSERT_TRUE(QFile::exists(serviceFile()));
+        ASSERT_TRUE(run({sw}));
+        EXPECT_EQ(process.exitCode(), 0);
+        EXPECT_FALSE(QFile::exists(serviceFile()));
+    }
+}
+
+TEST_F(RegistrationTest, ASwitchFollowedByAFileIsNoSwitch)
+{
+    // The program starts normally and keeps running until it is closed.
+    EXPECT_FALSE(run({"/RegServer", dir.path() + "/none.tkd"}, 1500));
+}
+
+void wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QDBusMessage automationCall(const char* method, const QVariantList& args)
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(CDBusAutomationServer::kServiceName,
+                                                    CDBusAutomationServer::kObjectPath,
+                                                    CDBusAutomationServer::kInterface, method);
+    m.setArguments(args);
+    return QDBusConnection::sessionBus().call(m, QDBus::Block, 10000);
+}
+
+TEST(AutomationTest, AnAutomationStartAnswersACallAndQuitEndsIt)
+{
+    const QString session = QStandardPaths::findExecutable("dbus-run-session");
+    if (session.isEmpty())
+        GTEST_SKIP() << "dbus-run-session is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+
+    if (qEnvironmentVariable("ZAR_PRIVATE_BUS") != "1") {
+        // This test again, inside a session bus of its own.
+        QProcess outer;
+        QProcessEnvironment env = homeIn(dir);
+        env.insert("ZAR_PRIVATE_BUS", "1");
+        outer.setProcessEnvironment(env);
+        outer.setProcessChannelMode(QProcess::MergedChannels);
+        outer.start(session, {"--", QCoreApplication::applicationFilePath(),
+                              "--gtest_filter=AutomationTest.AnAutomationStartAnswersACallAndQuitEndsIt"});
+        ASSERT_TRUE(outer.waitForFinished(60000));
+        const QString out = QString::fromLocal8Bit(outer.readAll());
+        EXPECT_EQ(outer.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+        return;
+    }
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.isConnected());
+    QProcess zar;
+    zar.setProcessChannelMode(QProcess::ForwardedChannels);
+    zar.start(kProgram, {"-Automation"});
+    ASSERT_TRUE(zar.waitForStarted(10000));
+    QElapsedTimer clock;
+    clock.start();
+    while (!bus.interface()->isServiceRegistered(CDBusAutomationServer::kServiceName) && clock.elapsed() < 15000 &&
+           zar.state() == QProcess::Running)
+        wait(50);
+    ASSERT_TRUE(bus.interface()->isServiceRegistered(CDBusAutomationServer::kServiceName));
+
+    const QDBusMessage created = automationCall("CreateObject", {QString("ToskZAR.Document")});
+    ASSERT_EQ(created.type(), QDBusMessage::ReplyMessage) << created.errorMessage().toStdString();
+    const QDBusObjectPath document = created.arguments().at(0).value<QDBusObjectPath>();
+
+    const QDBusMessage id = automationCall("GetIDsOfNames", {QVariant::fromValue(document), QString("Quit")});
+    ASSERT_EQ(id.type(), QDBusMessage::ReplyMessage) << id.errorMessage().toStdString();
+    EXPECT_EQ(id.arguments().at(0).toInt(), 4);
+
+    const QDBusMessage utils =
+        automationCall("Invoke", {QVariant::fromValue(document), QString("Utils"), 2, QVariant::fromValue(QVariantList())});
+    ASSERT_EQ(utils.type(), QDBusMessage::ReplyMessage) << utils.errorMessage().toStdString();
+    const QVariant object = utils.arguments().at(0).value<QDBusVariant>().variant();
+    EXPECT_NE(object.value<QDBusObjectPath>().path(), QString("/"));
+
+    const QDBusMessage quit =
+        automationCall("Invoke", {QVariant::fromValue(document), QString("Quit"), 1, QVariant::fromValue(QVariantList())});
+    ASSERT_EQ(quit.type(), QDBusMessage::ReplyMessage) << quit.errorMessage().toStdString();
+    ASSERT_TRUE(zar.waitForFinished(15000));
+    EXPECT_EQ(zar.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(zar.exitCode(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,325 @@
+// The press, move and release of the drawing view, driven by synthetic Qt mouse events
+// on the viewport of a view that is never shown on a screen.
+//
+// The view maps 0.1 mm per logical unit at 96 pixels per inch, y upwards, and the
+// camera starts at zoom 1 (one drawing unit per logical unit): a drag of n pixels to
+// the right moves a point by n * 254 / 96 drawing units in x, a drag down moves it by
+// -n * 254 / 96 in y.
+#include "ViewFixture.h"
+
+#include "figures/Line.h"
+#include "figures/Rectangle.h"
+
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using zar::viewtest::ViewTest;
+
+namespace {
+
+constexpr double kUnitsPerPixel = 254.0 / 96.0;
+
+// Records the view's notifications.
+class Listener : public CObserver {
+public:
+    void SendNotify(CString message, void** data) override
+    {
+        messages.push_back(message);
+        if (message == "mouse" && data && data[0])
+            points.push_back(*static_cast<CVector*>(data[0]));
+    }
+    std::vector<CString> messages;
+    std::vector<CVector> points;
+};
+
+class MouseTest : public ViewTest {
+protected:
+    void SetUp() override
+    {
+        ViewTest::SetUp();
+        // The global view on the logical client area (what the view's start-up does).
+        CDC* dc = view->GetDC();
+        view->OnPrepareDC(dc);
+        CRect r(0, 0, view->viewport()->width(), view->viewport()->height());
+        dc->DPtoLP(&r);
+        r.NormalizeRect();
+        view->ReleaseDC(dc);
+        draw->setpixel(r.Width(), r.Height());
+        paint();  // the screen box of the drawing, which the selection tests against
+    }
+
+    void send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,
+              Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        const QPointF local(p);
+        QMouseEvent e(type, local, view->viewport()->mapToGlobal(local), button, held, mods);
+        QCoreApplication::sendEvent(view->viewport(), &e);
+    }
+    void press(QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, mods);
+    }
+    void moveHeld(QPoint p) { send(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); }
+    void moveFree(QPoint p) { send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton); }
+    void release(QPoint p) { send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton); }
+    void drag(QPoint from, QPoint to)
+    {
+        press(from);
+        // The first move after a press is one pixel on, as a hand's is.
+        moveHeld(from + QPoint(1, 1));
+        moveHeld(QPoint((from.x() + to.x()) / 2, (from.y() + to.y()) / 2));
+        moveHeld(to);
+        release(to);
+    }
+
+    // The world point under a viewport pixel: the pixel as a logical point of a
+    // prepared context, then through the global view.
+    CVector world(QPoint px)
+    {
+        CDC* dc = view->GetDC();
+        view->OnPrepareDC(dc);
+        CPoint p(px.x(), px.y());
+        dc->DPtoLP(&p);
+        view->ReleaseDC(dc);
+        return CVector(p);
+    }
+
+    CFigure* figure(int i) { return draw->fig.at(size_t(i)); }
+
+    // A line drawn with the line tool from a to b; the tool goes back to select.
+    CFigure* drawLine(QPoint a, QPoint b)
+    {
+        view->OnLine();
+        drag(a, b);
+        view->OnTbselect();
+        paint();
+        return draw->fig.back();
+    }
+};
+
+void expectNear(CVector actual, CVector expected, double tol, const char* what)
+{
+    EXPECT_NEAR(actual.x, expected.x, tol) << what;
+    EXPECT_NEAR(actual.y, expected.y, tol) << what;
+}
+
+}  // namespace
+
+TEST_F(MouseTest, LineToolDragAddsOneLineBetweenTheWorldPointsOfThePixels)
+{
+    view->OnLine();
+    drag(QPoint(100, 80), QPoint(200, 150));
+
+    ASSERT_EQ(draw->fit, 1);
+    CFigure* line = figure(0);
+    EXPECT_EQ(line->getName(), CString("CLine"));
+    ASSERT_FALSE(line->ptbegin.empty());
+    ASSERT_FALSE(line->ptend.empty());
+    expectNear(line->ptbegin.front(), world(QPoint(100, 80)), 1e-6, "start");
+    expectNear(line->ptend.back(), world(QPoint(200, 150)), 1e-6, "end");
+    // Independently of the conversion: 100 pixels right and 70 down.
+    EXPECT_NEAR(line->ptend.back().x - line->ptbegin.front().x, 100 * kUnitsPerPixel, 1.5);
+    EXPECT_NEAR(line->ptend.back().y - line->ptbegin.front().y, -70 * kUnitsPerPixel, 1.5);
+    // The release leaves the mouse state up and the band cleared, and regenerates.
+    EXPECT_FALSE(CMouse::LBdown);
+    EXPECT_EQ(view->fPrevLine, 0);
+    EXPECT_EQ(view->change, 1);
+    // One press-release cycle made exactly one undo-able creation.
+    EXPECT_EQ(view->menu, CZarView::Line);
+}
+
+TEST_F(MouseTest, EachCreationToolAddsOneFigureOfItsKind)
+{
+    struct Case {
+        CZarView::MENU tool;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {CZarView::Line, "CLine"},           {CZarView::Rectangle, "CRectangle"},
+        {CZarView::Rectanglefree, "CRectangle"}, {CZarView::sqline, "CQLine"},
+        {CZarView::perpline, "CQLine"},      {CZarView::Circle, "CCercle"},
+        {CZarView::circle2, "CCercle"},      {CZarView::text, "CTextZar"},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        // Each tool on a fresh drawing, so that no polyline goes on across tools.
+        draw = std::make_unique<CDraw>();
+        view->setDrawing(draw.get());
+        paint();
+        view->menu = c.tool;
+        drag(QPoint(60 + 10 * row, 60), QPoint(180, 140 + 5 * row));
+        ++row;
+        ASSERT_EQ(draw->fit, 1) << c.kind << " " << int(c.tool);
+        EXPECT_EQ(draw->fig.back()->getName(), CString(c.kind)) << int(c.tool);
+    }
+}
+
+TEST_F(MouseTest, ClickWithoutMoveAddsNoLine)
+{
+    view->OnLine();
+    press(QPoint(120, 120));
+    release(QPoint(120, 120));
+    EXPECT_EQ(draw->fit, 0);
+}
+
+TEST_F(MouseTest, SnappingOnPutsPressAndReleaseOnTheGrid)
+{
+    draw->setsnap(true);
+    draw->snappy.m_snapongrid = 1;
+    draw->snappy.m_snapxspacing = 100.0f;
+    draw->snappy.m_snapyspacing = 100.0f;
+    draw->snappy.init();
+    view->OnLine();
+    const QPoint a(103, 81), b(207, 152);
+    drag(a, b);
+
+    ASSERT_EQ(draw->fit, 1);
+    const CVector start = figure(0)->ptbegin.front();
+    const CVector end = figure(0)->ptend.back();
+    // The nearest grid nodes of the raw points.
+    auto node = [](double u) { return std::round(u / 100.0) * 100.0; };
+    const CVector ra = world(a), rb = world(b);
+    EXPECT_NEAR(start.x, node(ra.x), 1e-3);
+    EXPECT_NEAR(start.y, node(ra.y), 1e-3);
+    EXPECT_NEAR(end.x, node(rb.x), 1e-3);
+    EXPECT_NEAR(end.y, node(rb.y), 1e-3);
+    // The raw points are not on the grid themselves, so the snap did move them.
+    EXPECT_GT(std::fabs(ra.x - node(ra.x)) + std::fabs(ra.y - node(ra.y)), 1.0);
+}
+
+TEST_F(MouseTest, SnappedMoveIsHandledAtTheSnappedPoint)
+{
+    draw->snappy.m_snapongrid = 1;
+    draw->snappy.m_snapxspacing = 100.0f;
+    draw->snappy.m_snapyspacing = 100.0f;
+    draw->snappy.init();
+    Listener listener;
+    view->RegisterInterest(&listener);
+    moveFree(QPoint(103, 81));
+    ASSERT_EQ(listener.points.size(), 1u);
+    const CVector raw = world(QPoint(103, 81));
+    EXPECT_NEAR(listener.points[0].x, std::round(raw.x / 100.0) * 100.0, 1e-3);
+    EXPECT_NEAR(listener.points[0].y, std::round(raw.y / 100.0) * 100.0, 1e-3);
+    // pos holds the snapped point as a logical point on a whole pixel.
+    CVector back(view->pos);
+    EXPECT_NEAR(back.x, listener.points[0].x, kUnitsPerPixel);
+    EXPECT_NEAR(back.y, listener.points[0].y, kUnitsPerPixel);
+    view->Unregister(&listener);
+}
+
+TEST_F(MouseTest, EveryMoveTellsTheObserversTheWorldPoint)
+{
+    Listener listener;
+    view->RegisterInterest(&listener);
+    view->menu = CZarView::extend;  // a tool whose move only reports
+    moveFree(QPoint(30, 40));
+    moveFree(QPoint(60, 90));
+    ASSERT_EQ(listener.points.size(), 2u);
+    expectNear(listener.points[0], world(QPoint(30, 40)), 1e-6, "first");
+    expectNear(listener.points[1], world(QPoint(60, 90)), 1e-6, "second");
+    view->Unregister(&listener);
+}
+
+TEST_F(MouseTest, SelectToolSelectsByClick)
+{
+    CFigure* a = drawLine(QPoint(50, 60), QPoint(250, 60));
+    CFigure* b = drawLine(QPoint(50, 200), QPoint(250, 200));
+    ASSERT_EQ(draw->fit, 2);
+
+    press(QPoint(150, 60));
+    release(QPoint(150, 60));
+    ASSERT_EQ(draw->vs.size(), 1u);
+    EXPECT_EQ(draw->vs[0], a);
+
+    // A click on the other line; then one on empty space empties the selection.
+    press(QPoint(150, 200));
+    release(QPoint(150, 200));
+    EXPECT_NE(std::find(draw->vs.begin(), draw->vs.end(), b), draw->vs.end());
+    press(QPoint(350, 130));
+    release(QPoint(350, 130));
+    EXPECT_TRUE(draw->vs.empty());
+}
+
+TEST_F(MouseTest, SelectToolSelectsWhatAWindowEncloses)
+{
+    CFigure* a = drawLine(QPoint(50, 60), QPoint(150, 60));
+    drawLine(QPoint(50, 200), QPoint(250, 200));
+    ASSERT_EQ(draw->fit, 2);
+
+    // From empty space above-left of the first line to below-right of it only.
+    drag(QPoint(30, 30), QPoint(180, 100));
+    ASSERT_EQ(draw->vs.size(), 1u);
+    EXPECT_EQ(draw->vs[0], a);
+}
+
+TEST_F(MouseTest, PressOnAFigureAndDragMovesIt)
+{
+    // A slanted line, pressed at a quarter of its length: away from the handles of
+    // its box (corners, side midpoints, centre), which would grab a scale instead.
+    CFigure* a = drawLine(QPoint(50, 50), QPoint(210, 150));
+    CFigure* other = drawLine(QPoint(50, 250), QPoint(250, 250));
+    auto ends = [](CFigure* f) { return f->mesh.getVectors(); };  // the figure's nodes
+    const std::vector<CVector> before = ends(a);
+    ASSERT_EQ(before.size(), 2u);
+    const std::vector<CVector> otherBefore = ends(other);
+
+    // The press selects the line under it; the drag takes it 40 pixels right, 30 down.
+    drag(QPoint(90, 75), QPoint(130, 105));
+    ASSERT_EQ(draw->vs.size(), 1u);
+    EXPECT_EQ(draw->vs[0], a);
+    const std::vector<CVector> after = ends(a);
+    ASSERT_EQ(after.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_NEAR(after[i].x - before[i].x, 40 * kUnitsPerPixel, 1.5) << i;
+        EXPECT_NEAR(after[i].y - before[i].y, -30 * kUnitsPerPixel, 1.5) << i;
+    }
+    expectNear(ends(other).front(), otherBefore.front(), 1e-9, "unselected line");
+    EXPECT_EQ(draw->fit, 2);   // moved, not copied
+    EXPECT_EQ(view->selT, 0);  // the release clears the transform marker
+
+    // Pressed again where it now lies (a quarter along: pixel (130, 105)), the
+    // selected line follows a second drag.
+    paint();
+    drag(QPoint(130, 105), QPoint(110, 105));
+    const std::vector<CVector> again = ends(a);
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_NEAR(again[0].x - after[0].x, -20 * kUnitsPerPixel, 1.5);
+    EXPECT_NEAR(again[0].y - after[0].y, 0, 1.5);
+}
+
+TEST_F(MouseTest, EveryPressRecordsOneMementoPerSelectedFigure)
+{
+    drawLine(QPoint(50, 60), QPoint(150, 60));
+    drawLine(QPoint(50, 200), QPoint(250, 200));
+    drag(QPoint(20, 20), QPoint(300, 260));  // both in one window
+    ASSERT_EQ(draw->vs.size(), 2u);
+    const size_t before = draw->undoList.size();
+    // A press with a tool that does nothing else still takes the snapshot.
+    view->menu = CZarView::offset;
+    press(QPoint(350, 30));
+    release(QPoint(350, 30));
+    ASSERT_EQ(draw->undoList.size(), before + 2);
+    const auto& records = draw->undoList.records();
+    EXPECT_EQ(records[before].name, CString("Memento"));
+    EXPECT_EQ(records[before + 1].name, CString("Memento"));
+    EXPECT_NE(records[before + 1].memento, nullptr);
+}
+
+TEST_F(MouseTest, TextToolReturnsToSelectAtTheRelease)
+{
+    view->OnText();
+    drag(QPoint(60, 60), QPoint(120, 90));
+    EXPECT_EQ(view->menu, CZarView::select);
+}
+
+TEST_F(MouseTest, HandlersWithoutADrawingDoNothing)
+{
+    view->setDrawing(nullptr);
+    view->OnLine();
+    drag(QPoint(10, 10), QPoint(50, 50));
+    EXPECT_FALSE(CMouse::LBdown);
+    EXPECT_EQ(draw->fit, 0);
+}

@@ -1,0 +1,350 @@
+// The view's document services: save by file kind, open, import, the autosave on its
+// timer and the tool switch of the command interpreter's "Parser" notification.
+// Drawings are made with the line tool through synthetic mouse events and written to
+// a temporary folder.
+#include "ViewFixture.h"
+
+#include "platform/File.h"
+#include "platform/Message.h"
+#include "platform/StdioFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+using zar::viewtest::ViewTest;
+
+namespace {
+
+std::vector<char> readAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray b = f.readAll();
+    return std::vector<char>(b.begin(), b.end());
+}
+
+class ViewDocTest : public ViewTest {
+protected:
+    void SetUp() override
+    {
+        ViewTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        CDC* dc = view->GetDC();
+        view->OnPrepareDC(dc);
+        CRect r(0, 0, view->viewport()->width(), view->viewport()->height());
+        dc->DPtoLP(&r);
+        r.NormalizeRect();
+        view->ReleaseDC(dc);
+        draw->setpixel(r.Width(), r.Height());
+        paint();
+    }
+
+    void send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held)
+    {
+        const QPointF local(p);
+        QMouseEvent e(type, local, view->viewport()->mapToGlobal(local), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &e);
+    }
+    void drawLine(QPoint a, QPoint b)
+    {
+        view->OnLine();
+        send(QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, a + QPoint(1, 1), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseMove, b, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
+        view->OnTbselect();
+    }
+    // Two separate lines.
+    void twoLines()
+    {
+        drawLine(QPoint(50, 50), QPoint(250, 120));
+        drawLine(QPoint(60, 200), QPoint(300, 220));
+        ASSERT_EQ(draw->fit, 2);
+    }
+
+    std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
+
+    void saveTo(const std::string& p, int kind)
+    {
+        CFile f(p.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+        view->Save(kind, f);
+        f.Close();
+    }
+
+    // A second drawing opened from the file through a view of its own.
+    struct Reopened {
+        std::unique_ptr<CDraw> draw = std::make_unique<CDraw>();
+        std::unique_ptr<CZarView> view = std::make_unique<CZarView>();
+    };
+    std::unique_ptr<Reopened> reopen(const std::string& p)
+    {
+        auto r = std::make_unique<Reopened>();
+        r->view->setDrawing(r->draw.get());
+        CFile f(p.c_str(), CFile::modeRead | CFile::typeBinary);
+        r->view->Open(1, f);
+        return r;
+    }
+
+    static std::vector<CVector> nodes(CDraw& d, int i) { return d.fig.at(size_t(i))->mesh.getVectors(); }
+
+    void expectSameFigures(CDraw& got)
+    {
+        ASSERT_EQ(got.fit, draw->fit);
+        for (int i = 0; i < draw->fit; ++i) {
+            EXPECT_EQ(got.fig[size_t(i)]->getName(), draw->fig[size_t(i)]->getName()) << i;
+            const auto a = nodes(got, i), b = nodes(*draw, i);
+            ASSERT_EQ(a.size(), b.size()) << i;
+            for (size_t k = 0; k < a.size(); ++k) {
+                EXPECT_NEAR(a[k].x, b[k].x, 1e-9) << i << "/" << k;
+                EXPECT_NEAR(a[k].y, b[k].y, 1e-9) << i << "/" << k;
+            }
+        }
+    }
+
+    QTemporaryDir dir;
+};
+
+// Runs the test body with the current directory in the test's folder.
+class CurrentDir {
+public:
+    explicit CurrentDir(const QString& d) : m_old(QDir::currentPath()) { QDir::setCurrent(d); }
+    ~CurrentDir() { QDir::setCurrent(m_old); }
+
+private:
+    QString m_old;
+};
+
+}  // namespace
+
+TEST_F(ViewDocTest, NativeSaveKindsWriteTheirVersionAndOpenBack)
+{
+    twoLines();
+    for (int kind : {1, 2, 3}) {
+        const std::string p = path(("drawing" + std::to_string(kind) + ".tkd").c_str());
+        saveTo(p, kind);
+        EXPECT_EQ(draw->version, kind - 1) << kind;
+        auto r = reopen(p);
+        EXPECT_EQ(r->draw->version, kind - 1) << kind;
+        expectSameFigures(*r->draw);
+        EXPECT_EQ(r->view->change, 1);
+    }
+}
+
+TEST_F(ViewDocTest, TextFileSaveOfKindOneKeepsTheCurrentVersion)
+{
+    twoLines();
+    saveTo(path("v2.tkd"), 3);  // version 2 from now on
+    {
+        CStdioFile f(path("text.tkd").c_str(), CFile::modeCreate | CFile::modeWrite);
+        view->Save(1, f);
+        f.Close();
+    }
+    auto r = reopen(path("text.tkd"));
+    EXPECT_EQ(r->draw->version, 2);
+    expectSameFigures(*r->draw);
+    // The same bytes as the plain-file save of that version.
+    EXPECT_EQ(readAll(QString::fromStdString(path("text.tkd"))), readAll(QString::fromStdString(path("v2.tkd"))));
+}
+
+TEST_F(ViewDocTest, KindsWithoutAFormatWriteNothing)
+{
+    twoLines();
+    for (int kind : {0, 7, -1}) {
+        const std::string p = path("none.bin");
+        saveTo(p, kind);
+        EXPECT_TRUE(readAll(QString::fromStdString(p)).empty()) << kind;
+    }
+    EXPECT_EQ(draw->version, 0);
+}
+
+TEST_F(ViewDocTest, DxfSaveWritesTheLinesInBothFileForms)
+{
+    twoLines();
+    saveTo(path("plain.dxf"), 4);
+    {
+        CStdioFile f(path("text.dxf").c_str(), CFile::modeCreate | CFile::modeWrite);
+        view->Save(4, f);
+        f.Close();
+    }
+    const std::vector<char> plain = readAll(QString::fromStdString(path("plain.dxf")));
+    EXPECT_EQ(plain, readAll(QString::fromStdString(path("text.dxf"))));
+    const std::string text(plain.begin(), plain.end());
+    EXPECT_EQ(text.rfind("  0\nSECTION\n  2\nENTITIES\n", 0), 0u);
+    EXPECT_NE(text.find("LINE"), std::string::npos);
+    const std::string tail = "  0\nENDSEC\n  0\nEOF\n";
+    ASSERT_GE(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    EXPECT_EQ(draw->version, 0);  // a DXF save leaves the native version alone
+}
+
+TEST_F(ViewDocTest, PictureSavesWritePngAndJpegOfTheFigures)
+{
+    twoLines();
+    const auto camBefore = draw->cam.camor;
+    struct Case {
+        int kind;
+        const char* file;
+        std::vector<unsigned char> signature;
+    };
+    const Case cases[] = {{5, "drawing.png", {0x89, 'P', 'N', 'G'}}, {6, "drawing.jpg", {0xFF, 0xD8, 0xFF}}};
+    for (const Case& c : cases) {
+        const std::string p = path(c.file);
+        saveTo(p, c.kind);
+        const std::vector<char> bytes = readAll(QString::fromStdString(p));
+        ASSERT_GE(bytes.size(), c.signature.size()) << c.kind;
+        for (size_t i = 0; i < c.signature.size(); ++i)
+            EXPECT_EQ((unsigned char)bytes[i], c.signature[i]) << c.kind;
+        QImage img(QString::fromStdString(p));
+        ASSERT_FALSE(img.isNull()) << c.kind;
+        // The lines span 250 by 170 pixels on screen; the picture holds them with a
+        // small margin, not the whole window.
+        EXPECT_NEAR(img.width(), 250, 15) << c.kind;
+        EXPECT_NEAR(img.height(), 170, 15) << c.kind;
+        int dark = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                dark += qGray(img.pixel(x, y)) < 128;
+        EXPECT_GT(dark, 200) << c.kind;  // both lines are drawn
+        EXPECT_EQ(view->change, 1);
+    }
+    // The camera is given back after the export.
+    EXPECT_NEAR(draw->cam.camor.x, camBefore.x, 1e-9);
+    EXPECT_NEAR(draw->cam.camor.y, camBefore.y, 1e-9);
+}
+
+TEST_F(ViewDocTest, OpenOfOtherKindsOrOfADamagedFileKeepsTheDrawing)
+{
+    twoLines();
+    saveTo(path("good.tkd"), 1);
+    {
+        QFile bad(QString::fromStdString(path("bad.tkd")));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write("not a drawing at all");
+    }
+    CFile other(path("good.tkd").c_str(), CFile::modeRead | CFile::typeBinary);
+    view->change = 0;
+    view->Open(2, other);
+    EXPECT_EQ(draw->fit, 2);
+    EXPECT_EQ(view->change, 1);
+
+    CFile bad(path("bad.tkd").c_str(), CFile::modeRead | CFile::typeBinary);
+    view->change = 0;
+    EXPECT_THROW(view->Open(1, bad), CFileException);
+    EXPECT_EQ(draw->fit, 2);
+    EXPECT_EQ(view->change, 1);
+}
+
+TEST_F(ViewDocTest, ImportOfANativeDrawingAppendsItsFigures)
+{
+    twoLines();
+    saveTo(path("lines.tkd"), 1);
+    const auto first = nodes(*draw, 0);
+    {
+        CFile f(path("lines.tkd").c_str(), CFile::modeRead | CFile::typeBinary);
+        view->import(1, f);
+    }
+    ASSERT_EQ(draw->fit, 4);
+    const auto appended = nodes(*draw, 2);
+    ASSERT_EQ(appended.size(), first.size());
+    EXPECT_NEAR(appended[0].x, first[0].x, 1e-9);
+    // The text-file form reads native files the same way.
+    {
+        CStdioFile f(path("lines.tkd").c_str(), CFile::modeRead);
+        view->import(1, f);
+    }
+    EXPECT_EQ(draw->fit, 6);
+    // Kinds without a reader change nothing but redraw.
+    for (int kind : {3, 4}) {
+        CStdioFile f(path("lines.tkd").c_str(), CFile::modeRead);
+        view->change = 0;
+        view->import(kind, f);
+        EXPECT_EQ(draw->fit, 6) << kind;
+        EXPECT_EQ(view->change, 1) << kind;
+    }
+}
+
+TEST_F(ViewDocTest, AutosaveRunsOnItsTimerAndWritesTheNativeFileOfTheLastVersion)
+{
+    twoLines();
+    CurrentDir cwd(dir.path());
+    view->startAutosave();
+    EXPECT_TRUE(view->hasTimer(CZarView::kAutosaveTimer));
+
+    saveTo(path("kind2.tkd"), 2);  // version 1 stays in force
+    view->OnTimer(CZarView::kAutosaveTimer);
+    const QString autosaved = dir.filePath(CZarView::kAutosaveFile);
+    ASSERT_TRUE(QFile::exists(autosaved));
+    EXPECT_EQ(readAll(autosaved), readAll(QString::fromStdString(path("kind2.tkd"))));
+    auto r = reopen(autosaved.toStdString());
+    EXPECT_EQ(r->draw->version, 1);
+    expectSameFigures(*r->draw);
+    // No temporary file is left in the current directory.
+    EXPECT_EQ(QDir(dir.path()).entryList(QStringList() << "toskc*").size(), 0);
+}
+
+TEST_F(ViewDocTest, FailedAutosaveIsReportedOnceAndKeepsTheProgramRunning)
+{
+    twoLines();
+    CurrentDir cwd(dir.path());
+    CCaptureMessageSink sink;
+    CMessageSinkScope scope(&sink);
+    // A folder where the autosave file should go: it cannot be replaced.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(CZarView::kAutosaveFile));
+
+    EXPECT_NO_THROW(view->OnTimer(CZarView::kAutosaveTimer));
+    EXPECT_EQ(view->autosaveFailed, 1);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_NE(sink.messages[0].Find(CZarView::kAutosaveFile), -1);
+    view->OnTimer(CZarView::kAutosaveTimer);
+    EXPECT_EQ(sink.messages.size(), 1u);  // not repeated every three minutes
+
+    ASSERT_TRUE(QDir(dir.path()).rmdir(CZarView::kAutosaveFile));
+    EXPECT_TRUE(view->autosave());
+    EXPECT_EQ(view->autosaveFailed, 0);
+    EXPECT_TRUE(QFileInfo(dir.filePath(CZarView::kAutosaveFile)).isFile());
+}
+
+TEST_F(ViewDocTest, ParserAnswersSwitchTheTool)
+{
+    struct Case {
+        const char* input;
+        const char* output;
+        CZarView::MENU tool;
+    };
+    const Case cases[] = {
+        {"l", "Line: first point", CZarView::Line},
+        {"r", "RECTangle", CZarView::Rectangle},
+        {"s", "spline: next point", CZarView::polybezier},  // also holds "line"
+        {"x", "rect or circle", CZarView::Circle},           // the last match wins
+        {"x", "unknown", CZarView::arc},                     // no match: unchanged
+        {"COMMAND: quit", "line", CZarView::select},         // the typed line wins
+    };
+    for (const Case& c : cases) {
+        view->menu = CZarView::arc;
+        view->submenu = CZarView::addnode;
+        view->change = 0;
+        CString in(c.input), out(c.output);
+        void* data[2] = {&in, &out};
+        view->SendNotify("Parser", data);
+        EXPECT_EQ(view->menu, c.tool) << c.output;
+        const bool reset = CString(c.input).Find("COMMAND:") >= 0;
+        EXPECT_EQ(view->submenu, reset ? CZarView::nothing : CZarView::addnode) << c.input;
+        EXPECT_EQ(view->change, reset ? 1 : 0) << c.input;
+    }
+    // Other senders and missing data are ignored.
+    view->menu = CZarView::arc;
+    CString line("line");
+    void* data[2] = {&line, &line};
+    view->SendNotify("mouse", data);
+    view->SendNotify("Parser", nullptr);
+    void* half[2] = {&line, nullptr};
+    view->SendNotify("Parser", half);
+    EXPECT_EQ(view->menu, CZarView::arc);
+}
