@@ -98,6 +98,72 @@ public:
     // so there is nothing to re-apply and the figure stays as it is.
     void setFFDon();
 
+    // ---- NURBS kernel -------------------------------------------------------------------
+    // Pure routines: all data arrive as arguments and nothing of the figure is read or
+    // written. Control points carry Cartesian x, y, z and the weight in w. A count n
+    // means points 0..n-1 and knots 0..n+p; a last index n means points 0..n and knots
+    // 0..n+p+1. Nets run with the first parameter direction fastest.
+    // Basis value N(i,p)(u) by the Cox-de Boor recursion; n a last index. A term with a
+    // zero knot span is dropped; an index outside 0..n+p or a short knot vector gives 0.
+    static double compute_base(int p, double u, std::vector<double> B, int i, int n);
+    // N(i,pp)(u), pp <= p, out of the table built for degree p; n a last index.
+    static double computebase(int pp, int p, double u, std::vector<double> U, int i, int n);
+    // First and second derivatives of N(i,pp) at u, p the degree scaling the formula,
+    // T the knots of the differences, U those of the lower-degree values (callers pass
+    // pp == p and T == U). n a last index. Degree 0 has derivative 0.
+    static double compute_D1base(int pp, int p, double u, std::vector<double> T, std::vector<double> U, int i, int n);
+    static double compute_D2base(int pp, int p, double u, std::vector<double> T, std::vector<double> U, int i, int n);
+    // Rational curve point; n a count. w of the result is the normalised weight sum (1
+    // up to rounding); a zero weight sum (u outside the knots) gives (0, 0, 0, 0).
+    static CVector NURBS(int p, std::vector<CVector>& P, int n, double u, std::vector<double>& U);
+    // Non-rational curve point, weights ignored, w = 1; n a count. Outside the knots: origin.
+    static CVector Bspline(int p, std::vector<CVector> P, int n, double u, std::vector<double> U);
+    // Rational surface and volume points; last indices; w of the result is 1, or 0 when
+    // the weight sum is 0.
+    static CVector NURBS(int p, int p1, std::vector<CVector> P, int n, int n1, double u, double v,
+                         std::vector<double> U, std::vector<double> V);
+    static CVector NURBS(int p, int p1, int p2, std::vector<CVector> P, int n, int n1, int n2,
+                         double u, double v, double w,
+                         std::vector<double> U, std::vector<double> V, std::vector<double> W);
+    // Rational surface point (du, dv false; w = weight sum) or its first partial
+    // derivative in u (du) or v (dv), w = 1. T is accepted and not used.
+    static CVector Sur_deriv(int p, int p1, std::vector<CVector> P, int n, int n1, double u, double v,
+                             std::vector<double> U, std::vector<double> V, std::vector<double> T,
+                             bool du, bool dv);
+
+    // n + 1 uniform parameters from min in steps (maxu - min)/(n - 1): T[n - 1] = maxu,
+    // T[n] one step beyond. n == 1 writes min, maxu. T grows when too short.
+    static void Para_universp(double min, double maxu, int n, std::vector<double>& T);
+    // Knots V[0..n+p] of a chain of degree-p Bezier segments, n a count: min p + 1
+    // times, interior values j/(n + p + 1) p times each, 1.0 p + 1 times.
+    static void Knot_UniverSp(double min, double maxu, int n, int p, std::vector<double>& V);
+    // Clamped uniform knots U[0..n+p+1] on [min, max], n a last index.
+    static void Knot_Univer(int n, int p, std::vector<double>& U, double min, double max);
+    // Global interpolation of point[0..n] at the knots T[p..p+n]: writes the n + 3
+    // control points P (weights untouched), with zero second derivative at the start
+    // and the last chord as second derivative at the end. Needs n >= 1.
+    static void INT_curve(std::vector<CVector> point, int n, int p, std::vector<double> U,
+                          std::vector<double> T, std::vector<CVector>& P);
+    // Interpolating net of (n + 3)(m + 3) points through a grid of n + 1 rows of m + 1
+    // points, degree q both ways, knots V along the rows (and the columns when n == m).
+    static std::vector<CVector> INT_surface(std::vector<CVector> point, int n, int m, int q, int p,
+                                            std::vector<double> V, std::vector<double> U,
+                                            std::vector<double> Tv, std::vector<double> Tu);
+    // Boehm's insertion of t once into a curve of n control points (a count, grows by
+    // one). A t outside U[p] <= t < U[n] leaves the curve as it is.
+    static void Bohms(double t, int p, std::vector<double>& U, std::vector<CVector>& P, int& n);
+    // Inserts u, v and w once each into a trivariate lattice (last indices nu, nv, nw);
+    // a parameter not strictly inside its knot range is skipped.
+    static void Bohms(double u, double v, double w, int pu, int pv, int pw,
+                      std::vector<double>& U, std::vector<double>& V, std::vector<double>& W,
+                      std::vector<CVector>& P, int& nu, int& nv, int& nw);
+    // Elevates the Bezier segment Po[start..start+d] into P from index ncpe (d + 2
+    // points, in homogeneous coordinates); ncpe grows by d + 1. end is not used.
+    void Bdegel(int d, int start, int end, std::vector<CVector>& Po);
+    // The work of degel(): Bezier decomposition of CP/Kn (ncp a last index on entry),
+    // each segment raised by one degree; afterwards deg + 1, ncp a count.
+    void elevateDegree();
+
     // Extrusion distance read by the "extrus" surface.
     static float EXTRUSC;
 

@@ -6,6 +6,7 @@
 #include "annotation/DimA.h"
 #include "annotation/TextZar.h"
 #include "curves/Bezier.h"
+#include "figures/Image.h"
 #include "document/Memento.h"
 
 #include <algorithm>
@@ -56,6 +57,7 @@ CDraw::CDraw()
     resetState();
     resetViewAndLayers();
     pBezier = new CBezier();
+    image = new CImage();
 }
 
 CDraw::~CDraw()
@@ -70,7 +72,7 @@ CDraw::~CDraw()
     delete pBezier;
     delete textcad;
     delete IA;
-    // image stays null: nothing builds the raster-image prototype yet.
+    delete image;
 }
 
 void CDraw::resetState()

@@ -3,7 +3,8 @@
 // styles, one prototype figure per drawing tool, the camera, the snap engine and the
 // undo histories. Its operations are split by concern over Draw*.cpp: Draw.cpp the
 // object itself, DrawEdit.cpp the node and curve edits, DrawDisplay.cpp painting,
-// DrawLayers.cpp the layers, DrawPage.cpp the page grid, DrawStore.cpp the drawing file, DrawUndo.cpp undo
+// DrawLayers.cpp the layers, DrawPage.cpp the page grid and picture export, DrawView.cpp and
+// DrawZoom.cpp the camera, zoom, standard views and print set-up, DrawStore.cpp the drawing file, DrawUndo.cpp undo
 // and redo, DrawSelect.cpp the selection, DrawSnap.cpp the snap switch and queries,
 // DrawClipboard.cpp the clipboard, groups and drawing order.
 #pragma once
@@ -174,6 +175,12 @@ public:
     // Appends the file's figures with new handles; layers of the file that the drawing
     // lacks are added to the layer list. The camera stays. Failure as for open.
     void import(CDC* hdc, CFile& file);
+
+    // ---- ASCII DXF export (defined with the DXF writers, src/dxf/DrawDxf.cpp) ---------------
+    // The TABLES section (layers from veclayer, the viewport from cam and the view),
+    // the ENTITIES section from each figure's savefiledxf in list order, then "EOF".
+    // hdc is not used. Write failures throw CFileException and leave the file partial.
+    void saveDXF(CDC* hdc, CStdioFile& file);
 
     // ---- display and grid ----------------------------------------------------------------
     // Regenerates the whole picture while a redraw is needed: background, grid, axes,

@@ -5,6 +5,7 @@
 // unreadable: such a file is refused as corrupt.
 #include "figures/LibS.h"
 
+#include "figures/Image.h"
 #include "figures/Line.h"
 #include "figures/QLine.h"
 #include "figures/Rectangle.h"
@@ -23,6 +24,7 @@ CFigure* readLine(CFile& f, CDC*) { return new CLine(f); }
 CFigure* readRectangle(CFile& f, CDC*) { return new CRectangle(f); }
 CFigure* readQLine(CFile& f, CDC*) { return new CQLine(f); }
 CFigure* readGroup(CFile& f, CDC* hdc) { return new CLibS(f, hdc); }
+CFigure* readImage(CFile& f, CDC* hdc) { return new CImage(hdc, f); }
 
 Readers defaultReaders()
 {
@@ -31,6 +33,7 @@ Readers defaultReaders()
     r[1] = readRectangle;
     r[2] = readQLine;
     r[5] = readGroup;
+    r[7] = readImage;
     return r;
 }
 

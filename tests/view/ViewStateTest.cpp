@@ -22,7 +22,8 @@ struct ToolCase {
 };
 
 // Every command that chooses a tool, with the tool and whether its item shows the
-// radio mark while that tool is current.
+// radio mark while that tool is current. The flips and the copy by centre end in
+// the selection tool once they have acted; the edit-command tests cover them.
 const std::vector<ToolCase> kToolCommands = {
     {5040, V::Circle, Mark::Radio}, {5030, V::Line, Mark::Radio}, {5032, V::Rectangle, Mark::Radio},
     {5036, V::Rectanglefree, Mark::Radio}, {5043, V::select, Mark::Radio}, {5045, V::rotate, Mark::Radio},
@@ -34,9 +35,9 @@ const std::vector<ToolCase> kToolCommands = {
     {5094, V::DimV, Mark::Radio}, {5095, V::DimF, Mark::Radio}, {5097, V::DimR, Mark::Radio},
     {5096, V::DimD, Mark::Radio}, {5128, V::DimLH, Mark::Radio}, {5127, V::DimLV, Mark::Radio},
     {5081, V::ellipse, Mark::Radio}, {5047, V::perpline, Mark::Radio}, {5101, V::copyrec, Mark::Radio},
-    {5060, V::copyang, Mark::Radio}, {5061, V::copyanglin, Mark::Radio}, {5062, V::copybycenter, Mark::Radio},
-    {5059, V::copyline, Mark::Radio}, {5129, V::copylinenocopy, Mark::Radio}, {5100, V::fliph, Mark::Radio},
-    {5099, V::flipv, Mark::Radio}, {5102, V::mirrornocopy, Mark::Radio}, {5063, V::slide, Mark::Radio},
+    {5060, V::copyang, Mark::Radio}, {5061, V::copyanglin, Mark::Radio},
+    {5059, V::copyline, Mark::Radio}, {5129, V::copylinenocopy, Mark::Radio},
+    {5102, V::mirrornocopy, Mark::Radio}, {5063, V::slide, Mark::Radio},
     {5064, V::mirror, Mark::Radio}, {5131, V::offset, Mark::Radio}, {5126, V::chamf, Mark::Radio},
     {5125, V::filt, Mark::Radio}, {5161, V::trim, Mark::Radio}, {5137, V::image, Mark::Radio},
     {40129, V::campad, Mark::None}, {40229, V::campad, Mark::None}, {40230, V::campad, Mark::None},

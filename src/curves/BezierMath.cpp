@@ -1,0 +1,569 @@
+// The NURBS kernel of CBezier: basis functions and their derivatives, curve, surface
+// and volume points, knot-vector builders, global interpolation, Boehm's knot insertion
+// and degree elevation. Curves, circles, surfaces and the lattice deformation share it.
+#include "curves/Bezier.h"
+
+#include "geometry/Matrix1.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace {
+
+using Knots = std::vector<double>;
+
+// Every basis function N(r, j)(u), r = 0..n+p, j = 0..p, of the knot vector B with last
+// control index n, as a table with entry (r, j) at (p + 1)·r + j. Empty when B is too
+// short for n and p or the arguments make no table.
+std::vector<double> basisTable(int p, double u, const Knots& B, int n)
+{
+    if (p < 0 || n < 0 || B.size() < static_cast<std::size_t>(n + p + 2))
+        return {};
+    const int ab = p + 1;
+    const int rows = n + p + 1;
+    std::vector<double> t(static_cast<std::size_t>(ab) * (rows + 1), 0.0);
+    auto at = [&](int r, int j) -> double& { return t[static_cast<std::size_t>(ab) * r + j]; };
+
+    // Degree 0: the half-open span B[r] <= u < B[r+1]. The last knot belongs to the
+    // last non-empty span, so the end of a clamped curve is reached; no second entry is
+    // ever set, whether the vector is clamped or not.
+    const double last = B[n + p + 1];
+    if (u == last) {
+        for (int r = rows - 1; r >= 0; --r) {
+            if (B[r] < B[r + 1]) {
+                at(r, 0) = 1.0;
+                break;
+            }
+        }
+    } else {
+        for (int r = 0; r < rows; ++r)
+            if (B[r] <= u && u < B[r + 1])
+                at(r, 0) = 1.0;
+    }
+
+    for (int j = 1; j <= p; ++j) {
+        for (int r = 0; r <= n + p - j; ++r) {
+            double v = 0.0;
+            if (B[r + j] != B[r])
+                v += (u - B[r]) / (B[r + j] - B[r]) * at(r, j - 1);
+            if (B[r + j + 1] != B[r + 1])
+                v += (B[r + j + 1] - u) / (B[r + j + 1] - B[r + 1]) * at(r + 1, j - 1);
+            at(r, j) = v;
+        }
+    }
+    return t;
+}
+
+// Entry (i, j) of a table of basisTable(p, ...), 0 outside it.
+double tableEntry(const std::vector<double>& t, int p, int n, int i, int j)
+{
+    if (t.empty() || i < 0 || i > n + p || j < 0 || j > p)
+        return 0.0;
+    return t[static_cast<std::size_t>(p + 1) * i + j];
+}
+
+// The degree-p basis values N(0..n, p)(u), n a last index.
+std::vector<double> basisRow(int p, double u, const Knots& B, int n)
+{
+    std::vector<double> out(static_cast<std::size_t>(std::max(n + 1, 0)), 0.0);
+    const std::vector<double> t = basisTable(p, u, B, n);
+    for (int i = 0; i <= n; ++i)
+        out[i] = tableEntry(t, p, n, i, p);
+    return out;
+}
+
+// p / (a - b), or 0 for a zero knot difference.
+double ratio(int p, double a, double b)
+{
+    return a == b ? 0.0 : p / (a - b);
+}
+
+double knotAt(const Knots& T, int k)
+{
+    return k >= 0 && static_cast<std::size_t>(k) < T.size() ? T[k] : 0.0;
+}
+
+CVector homogeneous(const CVector& c)
+{
+    return CVector(c.x * c.w, c.y * c.w, c.z * c.w, c.w);
+}
+
+CVector cartesian(const CVector& h)
+{
+    return CVector(h.x / h.w, h.y / h.w, h.z / h.w, h.w);
+}
+
+CVector blend(double a, const CVector& p, double b, const CVector& q)
+{
+    return CVector(a * p.x + b * q.x, a * p.y + b * q.y, a * p.z + b * q.z, a * p.w + b * q.w);
+}
+
+// Index k with U[k] <= t < U[k+1] among the spans p..n-1 of a curve with n points;
+// -1 when t lies outside U[p] <= t < U[n].
+int findSpan(double t, int p, const Knots& U, int n)
+{
+    if (p < 0 || n <= p || U.size() < static_cast<std::size_t>(n + p + 1))
+        return -1;
+    if (!(U[p] <= t && t < U[n]))
+        return -1;
+    int k = p;
+    while (k + 1 < n && U[k + 1] <= t)
+        ++k;
+    return k;
+}
+
+// Boehm's step on one line of homogeneous points Pw[0..n-1]: the n + 1 new points.
+std::vector<CVector> insertLine(const std::vector<CVector>& Pw, double t, int p, const Knots& U, int k)
+{
+    const int n = static_cast<int>(Pw.size());
+    std::vector<CVector> Q(static_cast<std::size_t>(n) + 1);
+    for (int i = 0; i <= n; ++i) {
+        if (i <= k - p) {
+            Q[i] = Pw[i];
+        } else if (i <= k) {
+            const double span = U[i + p] - U[i];
+            const double a = span == 0.0 ? 0.0 : (t - U[i]) / span;
+            Q[i] = blend(a, Pw[i], 1.0 - a, Pw[i - 1]);
+        } else {
+            Q[i] = Pw[i - 1];
+        }
+    }
+    return Q;
+}
+
+} // namespace
+
+// ---- basis functions ----------------------------------------------------------------------
+
+double CBezier::compute_base(int p, double u, std::vector<double> B, int i, int n)
+{
+    return tableEntry(basisTable(p, u, B, n), p, n, i, p);
+}
+
+double CBezier::computebase(int pp, int p, double u, std::vector<double> U, int i, int n)
+{
+    return tableEntry(basisTable(p, u, U, n), p, n, i, pp);
+}
+
+double CBezier::compute_D1base(int pp, int p, double u, std::vector<double> T, std::vector<double> U, int i, int n)
+{
+    if (pp <= 0 || p <= 0)
+        return 0.0;  // a piecewise constant has derivative 0
+    const double d = ratio(p, knotAt(T, i + p), knotAt(T, i)) * computebase(pp - 1, p, u, U, i, n);
+    const double f = -ratio(p, knotAt(T, i + p + 1), knotAt(T, i + 1)) * computebase(pp - 1, p, u, U, i + 1, n);
+    return d + f;
+}
+
+double CBezier::compute_D2base(int pp, int p, double u, std::vector<double> T, std::vector<double> U, int i, int n)
+{
+    if (pp <= 1 || p <= 1)
+        return 0.0;
+    const double d = ratio(p, knotAt(T, i + p), knotAt(T, i)) * compute_D1base(pp - 1, p - 1, u, T, U, i, n);
+    const double f = -ratio(p, knotAt(T, i + p + 1), knotAt(T, i + 1)) * compute_D1base(pp - 1, p - 1, u, T, U, i + 1, n);
+    return d + f;
+}
+
+// ---- points -------------------------------------------------------------------------------
+
+CVector CBezier::NURBS(int p, std::vector<CVector>& P, int n, double u, std::vector<double>& U)
+{
+    n = std::min(n, static_cast<int>(P.size()));
+    const std::vector<double> base = basisRow(p, u, U, n - 1);
+    double W = 0.0;
+    for (int i = 0; i < n; ++i)
+        W += base[i] * P[i].w;
+    if (W == 0.0)
+        return CVector(0, 0, 0, 0);
+    double x = 0, y = 0, z = 0, w = 0;
+    for (int i = 0; i < n; ++i) {
+        x += base[i] * P[i].x * P[i].w / W;
+        y += base[i] * P[i].y * P[i].w / W;
+        z += base[i] * P[i].z * P[i].w / W;
+        w += base[i] * P[i].w / W;
+    }
+    return CVector(x / w, y / w, z / w, w);
+}
+
+CVector CBezier::Bspline(int p, std::vector<CVector> P, int n, double u, std::vector<double> U)
+{
+    n = std::min(n, static_cast<int>(P.size()));
+    const std::vector<double> base = basisRow(p, u, U, n - 1);
+    CVector r(0, 0, 0, 1);
+    for (int i = 0; i < n; ++i) {
+        r.x += base[i] * P[i].x;
+        r.y += base[i] * P[i].y;
+        r.z += base[i] * P[i].z;
+    }
+    return r;
+}
+
+CVector CBezier::NURBS(int p, int p1, std::vector<CVector> P, int n, int n1, double u, double v,
+                       std::vector<double> U, std::vector<double> V)
+{
+    const std::vector<double> base = basisRow(p, u, U, n);
+    const std::vector<double> base1 = basisRow(p1, v, V, n1);
+    double W = 0, x = 0, y = 0, z = 0;
+    for (int k = 0; k <= n1; ++k) {
+        for (int l = 0; l <= n; ++l) {
+            const std::size_t idx = static_cast<std::size_t>(k) * (n + 1) + l;
+            if (idx >= P.size())
+                continue;
+            const CVector& c = P[idx];
+            const double b = base[l] * base1[k] * c.w;
+            W += b;
+            x += b * c.x;
+            y += b * c.y;
+            z += b * c.z;
+        }
+    }
+    if (W == 0.0)
+        return CVector(0, 0, 0, 0);
+    return CVector(x / W, y / W, z / W, 1.0);
+}
+
+CVector CBezier::NURBS(int p, int p1, int p2, std::vector<CVector> P, int n, int n1, int n2,
+                       double u, double v, double w,
+                       std::vector<double> U, std::vector<double> V, std::vector<double> W)
+{
+    const std::vector<double> base = basisRow(p, u, U, n);
+    const std::vector<double> base1 = basisRow(p1, v, V, n1);
+    const std::vector<double> base2 = basisRow(p2, w, W, n2);
+    double sw = 0, x = 0, y = 0, z = 0;
+    for (int m = 0; m <= n2; ++m) {
+        for (int k = 0; k <= n1; ++k) {
+            for (int l = 0; l <= n; ++l) {
+                const std::size_t idx = (static_cast<std::size_t>(m) * (n1 + 1) + k) * (n + 1) + l;
+                if (idx >= P.size())
+                    continue;
+                const CVector& c = P[idx];
+                const double b = base[l] * base1[k] * base2[m] * c.w;
+                sw += b;
+                x += b * c.x;
+                y += b * c.y;
+                z += b * c.z;
+            }
+        }
+    }
+    if (sw == 0.0)
+        return CVector(0, 0, 0, 0);
+    return CVector(x / sw, y / sw, z / sw, 1.0);
+}
+
+CVector CBezier::Sur_deriv(int p, int p1, std::vector<CVector> P, int n, int n1, double u, double v,
+                           std::vector<double> U, std::vector<double> V, std::vector<double> /*T*/,
+                           bool du, bool dv)
+{
+    const std::vector<double> base = basisRow(p, u, U, n);
+    const std::vector<double> base1 = basisRow(p1, v, V, n1);
+    std::vector<double> based(base.size(), 0.0), base1d(base1.size(), 0.0);
+    for (int l = 0; du && l <= n; ++l)
+        based[l] = compute_D1base(p, p, u, U, U, l, n);
+    for (int k = 0; dv && k <= n1; ++k)
+        base1d[k] = compute_D1base(p1, p1, v, V, V, k, n1);
+
+    double W = 0, Wu = 0, Wv = 0;
+    double A[3] = {0, 0, 0}, Au[3] = {0, 0, 0}, Av[3] = {0, 0, 0};
+    for (int k = 0; k <= n1; ++k) {
+        for (int l = 0; l <= n; ++l) {
+            const std::size_t idx = static_cast<std::size_t>(k) * (n + 1) + l;
+            if (idx >= P.size())
+                continue;
+            const CVector& c = P[idx];
+            const double xyz[3] = {c.x, c.y, c.z};
+            const double b = base[l] * base1[k] * c.w;
+            const double bu = based[l] * base1[k] * c.w;
+            const double bv = base[l] * base1d[k] * c.w;
+            W += b;
+            Wu += bu;
+            Wv += bv;
+            for (int a = 0; a < 3; ++a) {
+                A[a] += b * xyz[a];
+                Au[a] += bu * xyz[a];
+                Av[a] += bv * xyz[a];
+            }
+        }
+    }
+    if (W == 0.0)
+        return CVector(0, 0, 0, 0);
+    if (du || dv) {
+        const double* Ad = du ? Au : Av;
+        const double Wd = du ? Wu : Wv;
+        const double W2 = W * W;
+        return CVector((W * Ad[0] - Wd * A[0]) / W2, (W * Ad[1] - Wd * A[1]) / W2,
+                       (W * Ad[2] - Wd * A[2]) / W2, 1.0);
+    }
+    return CVector(A[0] / W, A[1] / W, A[2] / W, W);
+}
+
+// ---- parameters and knot vectors ------------------------------------------------------------
+
+void CBezier::Para_universp(double min, double maxu, int n, std::vector<double>& T)
+{
+    if (n < 0)
+        return;
+    if (T.size() < static_cast<std::size_t>(n) + 1)
+        T.resize(static_cast<std::size_t>(n) + 1);
+    T[0] = min;
+    if (n == 1) {
+        T[1] = maxu;  // one sample: no step to take, the range end follows
+        return;
+    }
+    const double step = (maxu - min) / (n - 1);
+    for (int i = 1; i <= n; ++i)
+        T[i] = min + i * step;
+}
+
+void CBezier::Knot_UniverSp(double min, double /*maxu*/, int n, int p, std::vector<double>& V)
+{
+    if (n < 0 || p < 0)
+        return;
+    if (V.size() < static_cast<std::size_t>(n + p + 1))
+        V.resize(static_cast<std::size_t>(n + p + 1));
+    for (int i = 0; i <= p && i <= n + p; ++i)
+        V[i] = min;
+    for (int j = p + 1; p > 0 && j < n; j += p)
+        for (int k = j; k < j + p && k < n; ++k)
+            V[k] = static_cast<double>(j) / (n + p + 1);
+    for (int i = std::max(n, 0); i <= n + p; ++i)
+        V[i] = 1.0;
+}
+
+void CBezier::Knot_Univer(int n, int p, std::vector<double>& U, double min, double max)
+{
+    if (n < 0 || p < 0)
+        return;
+    if (U.size() < static_cast<std::size_t>(n + p + 2))
+        U.resize(static_cast<std::size_t>(n + p + 2));
+    if (n < p) {
+        for (int i = 0; i < p; ++i)
+            U[i] = min;
+        for (int i = p; i <= n + p + 1; ++i)
+            U[i] = max;
+        return;
+    }
+    for (int i = 0; i <= p; ++i)
+        U[i] = min;
+    for (int j = 0; j <= n - p + 1; ++j)
+        U[p + j] = min + (max - min) * j / (n - p + 1);
+    for (int i = n + 1; i <= n + p + 1; ++i)
+        U[i] = max;
+}
+
+// ---- interpolation --------------------------------------------------------------------------
+
+void CBezier::INT_curve(std::vector<CVector> point, int n, int p, std::vector<double> U,
+                        std::vector<double> T, std::vector<CVector>& P)
+{
+    // Two data points at least: the end condition reads the last chord.
+    if (n < 1 || point.size() < static_cast<std::size_t>(n) + 1)
+        return;
+    const int nv = n + 2;      // last control index
+    const int size = nv + 1;
+    if (T.size() < static_cast<std::size_t>(nv + p + 2) || U.size() < T.size())
+        return;
+    std::vector<double> M(static_cast<std::size_t>(size) * size, 0.0);
+    auto at = [&](int i, int j) -> double& { return M[static_cast<std::size_t>(i) * size + j]; };
+    for (int j = 0; j < size; ++j) {
+        at(0, j) = compute_D2base(p, p, T[p], T, U, j, nv);
+        for (int i = 1; i <= n + 1; ++i)
+            at(i, j) = compute_base(p, T[p + i - 1], U, j, nv);
+        at(n + 2, j) = compute_D2base(p, p, T[p + n], T, U, j, nv);
+    }
+
+    if (P.size() < static_cast<std::size_t>(size))
+        P.resize(static_cast<std::size_t>(size), CVector(0, 0, 0, 1));
+    CMatrix solver;
+    for (int a = 0; a < 3; ++a) {
+        auto coord = [a](const CVector& c) { return a == 0 ? c.x : a == 1 ? c.y : c.z; };
+        std::vector<double> rhs(static_cast<std::size_t>(size), 0.0);
+        for (int i = 0; i <= n; ++i)
+            rhs[i + 1] = coord(point[i]);
+        rhs[n + 2] = coord(point[n]) - coord(point[n - 1]);
+        std::vector<double> Mc = M;
+        solver.LUG(rhs.data(), Mc.data(), nv, nv, 1);
+        for (int j = 0; j < size; ++j)
+            (a == 0 ? P[j].x : a == 1 ? P[j].y : P[j].z) = rhs[j];
+    }
+}
+
+std::vector<CVector> CBezier::INT_surface(std::vector<CVector> point, int n, int m, int q, int /*p*/,
+                                          std::vector<double> V, std::vector<double> /*U*/,
+                                          std::vector<double> /*Tv*/, std::vector<double> /*Tu*/)
+{
+    if (n < 1 || m < 1 || point.size() < static_cast<std::size_t>(n + 1) * (m + 1))
+        return {};
+    // V fits rows of m + 3 control points; columns of n + 3 need their own vector when
+    // the grid is not square, taken as the clamped uniform one over V's range.
+    std::vector<double> Vc = V;
+    if (n != m && !V.empty()) {
+        Vc.clear();
+        Knot_Univer(n + 2, q, Vc, V.front(), V.back());
+    }
+
+    const int rowLen = m + 3;
+    std::vector<CVector> rows(static_cast<std::size_t>(n + 1) * rowLen, CVector(0, 0, 0, 1));
+    for (int d = 0; d <= n; ++d) {
+        std::vector<CVector> row(point.begin() + static_cast<std::ptrdiff_t>(d) * (m + 1),
+                                 point.begin() + static_cast<std::ptrdiff_t>(d + 1) * (m + 1));
+        std::vector<CVector> ctrl(static_cast<std::size_t>(rowLen), CVector(0, 0, 0, 1));
+        INT_curve(row, m, q, V, V, ctrl);
+        std::copy(ctrl.begin(), ctrl.end(), rows.begin() + static_cast<std::ptrdiff_t>(d) * rowLen);
+    }
+
+    CMatrix t;
+    t.Transpose(rows, rowLen, n + 1);  // now m + 3 rows of n + 1 points
+    const int colLen = n + 3;
+    std::vector<CVector> net(static_cast<std::size_t>(rowLen) * colLen, CVector(0, 0, 0, 1));
+    for (int c = 0; c < rowLen; ++c) {
+        std::vector<CVector> col(rows.begin() + static_cast<std::ptrdiff_t>(c) * (n + 1),
+                                 rows.begin() + static_cast<std::ptrdiff_t>(c + 1) * (n + 1));
+        std::vector<CVector> ctrl(static_cast<std::size_t>(colLen), CVector(0, 0, 0, 1));
+        INT_curve(col, n, q, Vc, Vc, ctrl);
+        std::copy(ctrl.begin(), ctrl.end(), net.begin() + static_cast<std::ptrdiff_t>(c) * colLen);
+    }
+    t.Transpose(net, colLen, rowLen);  // back to n + 3 rows of m + 3 points
+    return net;
+}
+
+// ---- knot insertion --------------------------------------------------------------------------
+
+void CBezier::Bohms(double t, int p, std::vector<double>& U, std::vector<CVector>& P, int& n)
+{
+    if (n > static_cast<int>(P.size()))
+        return;
+    const int k = findSpan(t, p, U, n);
+    if (k < 0)
+        return;
+    std::vector<CVector> Pw(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        Pw[i] = homogeneous(P[i]);
+    const std::vector<CVector> Q = insertLine(Pw, t, p, U, k);
+
+    U.resize(static_cast<std::size_t>(n + p + 1));
+    U.insert(U.begin() + k + 1, t);
+    P.resize(static_cast<std::size_t>(n));
+    P.insert(P.begin() + k, CVector(0, 0, 0, 1));
+    ++n;
+    for (int i = 0; i < n; ++i)
+        P[i] = cartesian(Q[i]);
+}
+
+void CBezier::Bohms(double u, double v, double w, int pu, int pv, int pw,
+                    std::vector<double>& U, std::vector<double>& V, std::vector<double>& W,
+                    std::vector<CVector>& P, int& nu, int& nv, int& nw)
+{
+    // One pass along direction dir (0 u, 1 v, 2 w) of the lattice with counts cnt.
+    auto pass = [&P](int dir, double t, int p, std::vector<double>& K, int cnt[3]) {
+        const std::size_t total = static_cast<std::size_t>(cnt[0]) * cnt[1] * cnt[2];
+        if (P.size() < total || K.empty() || !(K.front() < t && t < K.back()))
+            return false;
+        const int k = findSpan(t, p, K, cnt[dir]);
+        if (k < 0)
+            return false;
+        int next[3] = {cnt[0], cnt[1], cnt[2]};
+        ++next[dir];
+        std::vector<CVector> out(static_cast<std::size_t>(next[0]) * next[1] * next[2]);
+        auto index = [](const int c[3], int l, int kk, int m) {
+            return (static_cast<std::size_t>(m) * c[1] + kk) * c[0] + l;
+        };
+        // The two indices held fixed run over the other directions.
+        const int a = dir == 0 ? 1 : 0;
+        const int b = dir == 2 ? 1 : 2;
+        for (int i1 = 0; i1 < cnt[a]; ++i1) {
+            for (int i2 = 0; i2 < cnt[b]; ++i2) {
+                int ix[3];
+                ix[a] = i1;
+                ix[b] = i2;
+                std::vector<CVector> line(static_cast<std::size_t>(cnt[dir]));
+                for (int s = 0; s < cnt[dir]; ++s) {
+                    ix[dir] = s;
+                    line[s] = homogeneous(P[index(cnt, ix[0], ix[1], ix[2])]);
+                }
+                const std::vector<CVector> Q = insertLine(line, t, p, K, k);
+                for (int s = 0; s <= cnt[dir]; ++s) {
+                    ix[dir] = s;
+                    out[index(next, ix[0], ix[1], ix[2])] = cartesian(Q[s]);
+                }
+            }
+        }
+        K.resize(static_cast<std::size_t>(cnt[dir] + p + 1));
+        K.insert(K.begin() + k + 1, t);
+        P = std::move(out);
+        cnt[dir] = next[dir];
+        return true;
+    };
+
+    int cnt[3] = {nu + 1, nv + 1, nw + 1};
+    pass(0, u, pu, U, cnt);
+    pass(1, v, pv, V, cnt);
+    pass(2, w, pw, W, cnt);
+    nu = cnt[0] - 1;
+    nv = cnt[1] - 1;
+    nw = cnt[2] - 1;
+}
+
+// ---- degree elevation ------------------------------------------------------------------------
+
+void CBezier::Bdegel(int d, int start, int /*end*/, std::vector<CVector>& Po)
+{
+    if (d < 0 || start < 0 || Po.size() < static_cast<std::size_t>(start + d + 1) || ncpe < 0)
+        return;
+    if (P.size() < static_cast<std::size_t>(ncpe + d + 2))
+        P.resize(static_cast<std::size_t>(ncpe + d + 2), CVector(0, 0, 0, 1));
+    P[ncpe] = Po[start];
+    // Blending in homogeneous coordinates keeps a rational segment (a circle's arc) on
+    // the same curve; for weights 1 it is the plain blend of the points.
+    for (int i = 1; i <= d; ++i) {
+        const double a = static_cast<double>(i) / (d + 1);
+        P[ncpe + i] = cartesian(blend(a, homogeneous(Po[start + i - 1]), 1.0 - a, homogeneous(Po[start + i])));
+    }
+    P[ncpe + d + 1] = Po[start + d];
+    ncpe += d + 1;
+}
+
+void CBezier::elevateDegree()
+{
+    const int d = deg;
+    if (d < 1 || ncp < d || CP.size() < static_cast<std::size_t>(ncp) + 1
+        || Kn.size() < static_cast<std::size_t>(ncp + d + 2))
+        return;
+    Kn.resize(static_cast<std::size_t>(ncp + d + 2));
+    CP.resize(static_cast<std::size_t>(ncp) + 1);
+
+    // Bezier decomposition: every interior knot up to multiplicity d.
+    const double first = Kn.front();
+    const double last = Kn.back();
+    std::vector<double> values;
+    for (double k : Kn)
+        if (k > first && k < last && (values.empty() || values.back() != k))
+            values.push_back(k);
+    int count = ncp + 1;
+    for (double value : values) {
+        const int h = static_cast<int>(std::count(Kn.begin(), Kn.end(), value));
+        for (int r = h; r < d; ++r)
+            Bohms(value, d, Kn, CP, count);
+    }
+    ncp = count - 1;
+
+    // Each segment of d + 1 points becomes d + 2 points.
+    P.clear();
+    ncpe = 0;
+    for (int i = 0; i + d <= ncp; i += d)
+        Bdegel(d, i, i + d, CP);
+
+    // Knots of degree d + 1: both ends once more, every interior value d + 1 times.
+    std::vector<double> Kc1;
+    Kc1.push_back(first);
+    for (std::size_t i = 0; i < Kn.size(); ++i) {
+        Kc1.push_back(Kn[i]);
+        const bool endOfRun = i + 1 == Kn.size() || Kn[i + 1] != Kn[i];
+        if (endOfRun && Kn[i] > first && Kn[i] < last && std::count(Kn.begin(), Kn.end(), Kn[i]) == d)
+            Kc1.push_back(Kn[i]);
+    }
+    Kc1.push_back(last);
+    deg = d + 1;
+    Kc1.resize(static_cast<std::size_t>(ncpe + deg + 2), last);
+    Kn = Kc1;
+    CP.assign(P.begin(), P.begin() + ncpe + 1);
+    ncp = ncpe + 1;
+}

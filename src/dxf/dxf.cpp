@@ -1,0 +1,745 @@
+// The DXF record scanner. The input is read line by line (CR LF or LF line ends) in
+// chunks; at every line start each record shape is tried, the longest match wins (the
+// earlier shape on a tie), and lines that begin no shape are skipped. Values of the
+// matched record go to the code maps as its token prescribes.
+#include "dxf/dxf.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <limits>
+#include <string_view>
+
+FILE* dxfin = nullptr;
+FILE* dxfout = stdout;
+char* dxftext = nullptr;
+int dxfleng = 0;
+
+std::map<int, float> dxfvf;
+std::map<int, std::string> dxfvs;
+std::map<int, std::vector<float>> vdxfvf;
+
+namespace {
+
+constexpr size_t kReadChunk = 8192;
+constexpr size_t kMaxErrors = 200;
+
+std::vector<DxfScanError> g_errors;
+size_t g_suppressed = 0;
+int g_mode = DXF_MODE_NORMAL;
+std::vector<int> g_modeStack;
+std::string g_text;
+dxf_buffer_state* g_current = nullptr;
+
+void report(int32_t line, std::string message)
+{
+    if (g_errors.size() < kMaxErrors) {
+        g_errors.push_back({line, std::move(message)});
+        return;
+    }
+    if (g_suppressed++ == 0)
+        g_errors.push_back({line, "further errors not listed"});
+}
+
+// A short, printable quotation of a line for messages.
+std::string quote(std::string_view s)
+{
+    std::string out = "\"";
+    for (size_t i = 0; i < s.size() && i < 40; ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        out += (c < 32 || c == 127) ? '?' : static_cast<char>(c);
+    }
+    if (s.size() > 40)
+        out += "...";
+    return out + "\"";
+}
+
+} // namespace
+
+namespace {
+std::string_view skipBlanks(std::string_view s);
+}
+
+// One line of the buffer: offset into data and length without its line end.
+struct DxfLineSpan {
+    size_t start = 0;
+    size_t length = 0;
+};
+
+struct dxf_buffer_state {
+    FILE* file = nullptr;     // null for text held in memory
+    std::string data;         // unread text starts at pos
+    size_t pos = 0;
+    std::vector<DxfLineSpan> lines; // lines split from pos on, in order
+    size_t scanEnd = 0;       // where splitting of further lines continues
+    bool eof = false;
+    bool takeDxfin = false;   // flushed: the next read takes the stream in dxfin
+    bool started = false;     // the first bytes of this input were checked
+    int32_t lineNo = 1;       // line number of the line at pos
+    bool codeExpected = true; // parity of the line at pos: code line or value line
+
+    void clear()
+    {
+        data.clear();
+        pos = 0;
+        lines.clear();
+        scanEnd = 0;
+        eof = false;
+        started = false;
+        lineNo = 1;
+        codeExpected = true;
+    }
+
+    // Reads one more chunk; false when nothing more can come.
+    bool readMore()
+    {
+        if (takeDxfin) {
+            file = dxfin;
+            takeDxfin = false;
+        }
+        if (eof || file == nullptr) {
+            eof = true;
+            return false;
+        }
+        char chunk[kReadChunk];
+        size_t n = std::fread(chunk, 1, sizeof chunk, file);
+        if (n < sizeof chunk) {
+            if (std::ferror(file))
+                report(lineNo + static_cast<int32_t>(lines.size()), "read error on input");
+            eof = true;
+        }
+        data.append(chunk, n);
+        return n > 0;
+    }
+
+    // Binary DXF starts with a sentinel; it cannot be read as text.
+    void checkStart()
+    {
+        static constexpr std::string_view kBinary = "AutoCAD Binary DXF";
+        while (data.size() - pos < kBinary.size() && readMore()) {
+        }
+        started = true;
+        if (std::string_view(data).substr(pos, kBinary.size()) == kBinary) {
+            report(1, "binary DXF is not supported");
+            data.clear();
+            pos = 0;
+            scanEnd = 0;
+            eof = true;
+            file = nullptr;
+        }
+    }
+
+    // Makes line k (0 = the line at pos) available; false at the end of input.
+    bool ensure(size_t k)
+    {
+        if (!started)
+            checkStart();
+        while (lines.size() <= k) {
+            if (scanEnd < pos)
+                scanEnd = pos;
+            size_t nl = data.find('\n', scanEnd);
+            if (nl == std::string::npos) {
+                scanEnd = data.size();
+                if (readMore())
+                    continue;
+                size_t begin = lines.empty() ? pos : nextLineStart(lines.size() - 1);
+                if (begin >= data.size())
+                    return false;
+                // An unterminated last line still counts as a line; many writers end
+                // the closing "EOF" that way, anything else hints at a cut-off file.
+                lines.push_back({begin, stripCr(begin, data.size())});
+                if (skipBlanks(line(lines.size() - 1)) != "EOF")
+                    report(lineNo + static_cast<int32_t>(lines.size() - 1),
+                           "last line has no line end (input truncated?)");
+                scanEnd = data.size();
+                continue;
+            }
+            size_t begin = lines.empty() ? pos : nextLineStart(lines.size() - 1);
+            lines.push_back({begin, stripCr(begin, nl)});
+            scanEnd = nl + 1;
+        }
+        return true;
+    }
+
+    size_t stripCr(size_t begin, size_t end) const
+    {
+        if (end > begin && data[end - 1] == '\r')
+            --end;
+        return end - begin;
+    }
+
+    // Start of the line after line k: just past its '\n' (or the end of the data).
+    size_t nextLineStart(size_t k) const
+    {
+        size_t e = lines[k].start + lines[k].length;
+        if (e < data.size() && data[e] == '\r')
+            ++e;
+        if (e < data.size() && data[e] == '\n')
+            ++e;
+        return e;
+    }
+
+    std::string_view line(size_t k) const
+    {
+        return std::string_view(data).substr(lines[k].start, lines[k].length);
+    }
+
+    // Drops the first n lines (all available).
+    void consume(size_t n)
+    {
+        pos = nextLineStart(n - 1);
+        lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(n));
+        lineNo += static_cast<int32_t>(n);
+        if (n % 2 != 0)
+            codeExpected = !codeExpected;
+        if (pos > 65536 && pos * 2 > data.size()) {
+            data.erase(0, pos);
+            for (DxfLineSpan& s : lines)
+                s.start -= pos;
+            scanEnd = scanEnd > pos ? scanEnd - pos : 0;
+            pos = 0;
+        }
+    }
+};
+
+namespace {
+
+std::string_view skipBlanks(std::string_view s)
+{
+    size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
+        ++i;
+    return s.substr(i);
+}
+
+// A code line: blanks, then the code's digits without sign or leading zero, then nothing.
+// Returns -1 when the line is not such a code line.
+int codeOf(std::string_view s)
+{
+    s = skipBlanks(s);
+    if (s.empty() || s.size() > 6 || (s[0] == '0' && s.size() > 1))
+        return -1;
+    int v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9')
+            return -1;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+// Whether a skipped line at a code position reads as a group code at all (sign and
+// surrounding blanks allowed), in the range the format uses.
+bool plausibleCode(std::string_view s)
+{
+    s = skipBlanks(s);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    int v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return !s.empty() && ec == std::errc() && p == s.data() + s.size() && v >= -5 && v <= 1071;
+}
+
+// A set of group codes given as single codes and inclusive ranges.
+struct CodeSet {
+    std::vector<std::pair<int, int>> ranges;
+    CodeSet(std::initializer_list<std::pair<int, int>> r) : ranges(r) {}
+    bool has(int c) const
+    {
+        for (auto [a, b] : ranges)
+            if (c >= a && c <= b)
+                return true;
+        return false;
+    }
+};
+
+using R = std::pair<int, int>;
+inline R c(int v) { return {v, v}; }
+
+// One element of a record shape.
+struct Element {
+    enum Kind { Key, AnyPair, Pairs, MixedPairs } kind;
+    int code = 0;                       // Key/AnyPair: the code line's code
+    std::vector<std::string_view> keys; // Key: accepted keywords; MixedPairs: the 100 value
+    const CodeSet* set = nullptr;       // Pairs/MixedPairs
+    int minCount = 1;
+    int maxCount = std::numeric_limits<int>::max();
+};
+
+struct Shape {
+    int token;
+    bool headerOnly;
+    std::vector<Element> elements;
+};
+
+Element key(int code, std::initializer_list<std::string_view> k)
+{
+    Element e{Element::Key};
+    e.code = code;
+    e.keys = k;
+    return e;
+}
+Element pairs(const CodeSet& s, int lo = 1, int hi = std::numeric_limits<int>::max())
+{
+    Element e{Element::Pairs};
+    e.set = &s;
+    e.minCount = lo;
+    e.maxCount = hi;
+    return e;
+}
+Element mixed(const CodeSet& s, std::string_view marker)
+{
+    Element e{Element::MixedPairs};
+    e.set = &s;
+    e.keys = {marker};
+    return e;
+}
+Element anyPair(int code)
+{
+    Element e{Element::AnyPair};
+    e.code = code;
+    return e;
+}
+
+bool isKeyword(std::string_view line, const std::vector<std::string_view>& keys)
+{
+    line = skipBlanks(line);
+    for (std::string_view k : keys)
+        if (line == k)
+            return true;
+    return false;
+}
+
+const CodeSet sLine{c(10), c(11), c(20), c(21), c(30), c(31), c(39), c(210), c(220), c(230)};
+const CodeSet sLwpoly{c(10), c(20), R{38, 43}, c(70), c(90), c(91), c(210), c(220), c(230)};
+const CodeSet sHeaderVar{c(1), c(2), c(3), c(5), c(6), c(7), c(8), c(10), c(20), c(30), c(40),
+                         c(50), c(62), c(70), c(280), c(290), c(345), c(346), c(349), c(370),
+                         c(380), c(390)};
+const CodeSet sClass{c(1), c(2), c(3), c(90), c(280), c(281)};
+const CodeSet sTable{c(2), c(5), c(70), c(102), c(330), c(360)};
+const CodeSet sTableCmn{c(5), c(105), c(330)};
+const CodeSet sBlock{R{1, 5}, c(8), c(10), c(20), c(30), c(67), c(70), c(100), c(102), c(330)};
+const CodeSet sBlockEnd{c(5), c(8), c(67), c(100), c(102), c(330), c(360)};
+const CodeSet sInsert{c(2), c(10), c(20), c(30), R{41, 45}, c(50), c(66), c(70), c(71),
+                      c(210), c(220), c(230)};
+const CodeSet sCircle{c(10), c(20), c(30), c(39), c(40), c(210), c(220), c(230)};
+const CodeSet sArc{c(10), c(20), c(30), c(39), c(40), c(50), c(51), c(70), c(210), c(220),
+                   c(230), c(280), c(281), c(340)};
+const CodeSet sSpline{R{10, 13}, R{20, 23}, R{30, 33}, R{40, 44}, R{70, 74}, c(210), c(220), c(230)};
+const CodeSet sText{c(1), c(7), c(10), c(11), c(20), c(21), c(30), c(31), c(39), c(40), c(41),
+                    c(51), c(71), c(72), c(73), c(100), c(210), c(220), c(230)};
+const CodeSet sMtext{c(1), c(3), c(7), c(10), c(11), c(20), c(21), c(30), c(31), R{40, 46},
+                     c(48), c(49), c(50), c(63), c(71), c(72), c(73), c(75), c(76), c(78), c(79),
+                     c(90), c(100), c(210), c(220), c(230), R{420, 424}, R{426, 439}, c(441)};
+const CodeSet sViewport{c(1), c(10), R{12, 17}, c(20), R{22, 27}, c(30), c(36), c(37), R{40, 45},
+                        c(50), c(51), c(61), c(63), c(68), c(69), c(71), c(72), c(74), c(79),
+                        c(90), c(91), c(100), R{110, 112}, R{120, 122}, R{130, 132}, c(141),
+                        c(142), c(146), c(170), c(281), c(282), c(292), R{331, 333}, c(335),
+                        c(340), R{343, 346}, c(348), c(361), c(421), c(431)};
+const CodeSet sVport{c(1), c(2), R{10, 17}, R{20, 27}, c(36), c(37), R{40, 45}, c(50), c(51),
+                     c(61), c(63), R{70, 79}, R{110, 112}, c(121), c(122), c(131), c(132),
+                     c(141), c(142), c(146), c(170), c(281), c(282), c(292), R{331, 333},
+                     c(345), c(346), c(348), c(421), c(431), c(441)};
+const CodeSet sAppid{c(2), c(70)};
+const CodeSet sBlockRecord{c(2), c(70), c(280), c(281), c(340)};
+const CodeSet sDimstyle{R{2, 7}, R{40, 48}, R{70, 79}, R{140, 148}, R{170, 179}, R{270, 289},
+                        R{340, 344}, c(371), c(372)};
+const CodeSet sLayer{c(2), c(6), c(62), c(70), c(290), c(347), c(370), c(390)};
+const CodeSet sLtype{c(2), c(3), c(9), c(40), c(44), c(45), c(46), c(49), c(50), c(70), c(72),
+                     c(73), c(75), c(340)};
+const CodeSet sStyle{c(2), c(3), c(4), c(40), c(41), c(42), c(50), c(70), c(71), c(1000),
+                     c(1001), c(1071)};
+const CodeSet sUcs{c(2), R{10, 13}, R{20, 23}, R{30, 33}, c(70), c(71), c(79), c(146), c(346)};
+const CodeSet sView{c(2), c(10), c(11), c(12), c(20), c(21), c(22), c(31), c(32), c(41), c(42),
+                    c(43), c(44), c(50), R{70, 73}, c(79), R{110, 112}, R{120, 122},
+                    R{130, 132}, c(146), c(281), c(332), c(334), c(345), c(346), c(348), c(361)};
+const CodeSet sOdim{c(13), c(14), c(23), c(24), c(33), c(34)};
+const CodeSet sAndim{R{13, 16}, R{23, 26}, R{33, 36}};
+const CodeSet sRdim{c(15), c(25), c(35), c(40)};
+const CodeSet sLrdim{R{12, 14}, R{22, 24}, R{32, 34}, c(50), c(52)};
+const CodeSet sAldim{R{12, 14}, R{22, 24}, R{32, 34}};
+const CodeSet sDim{c(1), c(2), c(3), c(10), c(11), c(20), c(21), c(30), c(31), c(41), c(42),
+                   c(51), c(53), c(70), c(71), c(72), c(210), c(220), c(230), c(280)};
+const CodeSet sEntityCmn{c(5), c(6), c(8), c(48), c(60), c(62), c(67), c(92), c(102), c(284),
+                         c(310), c(330), c(347), c(360), c(370), c(390), c(410), c(420),
+                         c(430), c(440)};
+
+// The record shapes in the order that decides ties.
+const std::vector<Shape>& shapes()
+{
+    static const std::vector<Shape> table = {
+        {LINE_ENTRY, false, {key(100, {"AcDbLine"}), pairs(sLine)}},
+        {LWPOLYLINE_ENTRY, false, {key(100, {"AcDbPolyline"}), pairs(sLwpoly)}},
+        {HEADER_START, false, {key(0, {"SECTION"}), key(2, {"HEADER"})}},
+        {HEADER_VAR, true, {anyPair(9), pairs(sHeaderVar)}},
+        {CLASS_START, false, {key(0, {"SECTION"}), key(2, {"CLASSES"})}},
+        {CLASS_ENTRY, false, {key(0, {"CLASS"}), pairs(sClass, 6, 6)}},
+        {SECTION_END, false, {key(0, {"ENDSEC"})}},
+        {TABLE_START, false, {key(0, {"SECTION"}), key(2, {"TABLES"})}},
+        {TABLE_ENTRY, false, {key(0, {"TABLE"}), mixed(sTable, "AcDbSymbolTable")}},
+        {TABLE_CMN_GROUP, false,
+         {key(0, {"APPID", "BLOCK_RECORD", "DIMSTYLE", "LAYER", "LTYPE", "STYLE", "UCS", "VIEW",
+                  "VPORT"}),
+          mixed(sTableCmn, "AcDbSymbolTableRecord")}},
+        {TABLE_END, false, {key(0, {"ENDTAB"})}},
+        {BLOCK_START, false, {key(0, {"SECTION"}), key(2, {"BLOCKS"})}},
+        {BLOCK_ENTRY, false, {key(0, {"BLOCK"}), pairs(sBlock)}},
+        {BLOCKEND_ENTRY, false, {key(0, {"ENDBLK"}), pairs(sBlockEnd)}},
+        {INSERT_ENTRY, false, {key(100, {"AcDbBlockReference"}), pairs(sInsert)}},
+        {ARC_ENTRY, false,
+         {key(100, {"AcDbCircle"}), pairs(sCircle, 0), key(100, {"AcDbArc"}), pairs(sArc)}},
+        {CIRCLE_ENTRY, false, {key(100, {"AcDbCircle"}), pairs(sCircle)}},
+        {SPLINE_ENTRY, false, {key(100, {"AcDbSpline"}), pairs(sSpline)}},
+        {TEXT_ENTRY, false, {key(100, {"AcDbText"}), pairs(sText)}},
+        {MTEXT_ENTRY, false, {key(100, {"AcDbMText"}), pairs(sMtext)}},
+        {VIEWPORT_ENTRY, false, {key(100, {"AcDbViewport"}), pairs(sViewport)}},
+        {VPORT_ENTRY, false, {key(100, {"AcDbViewportTableRecord"}), pairs(sVport)}},
+        {APPID_ENTRY, false, {key(100, {"AcDbRegAppTableRecord"}), pairs(sAppid)}},
+        {BLOCK_RECORD_ENTRY, false, {key(100, {"AcDbBlockTableRecord"}), pairs(sBlockRecord)}},
+        {DIMSTYLE_ENTRY, false, {key(100, {"AcDbDimStyleTableRecord"}), pairs(sDimstyle)}},
+        {LAYER_ENTRY, false, {key(100, {"AcDbLayerTableRecord"}), pairs(sLayer)}},
+        {LTYPE_ENTRY, false, {key(100, {"AcDbLinetypeTableRecord"}), pairs(sLtype, 5, 14)}},
+        {STYLE_ENTRY, false, {key(100, {"AcDbTextStyleTableRecord"}), pairs(sStyle)}},
+        {UCS_ENTRY, false, {key(100, {"AcDbUCSTableRecord"}), pairs(sUcs)}},
+        {VIEW_ENTRY, false, {key(100, {"AcDbViewTableRecord"}), pairs(sView)}},
+        {ODIMENSION_ENTRY, false, {key(100, {"AcDbOrdinateDimension"}), pairs(sOdim)}},
+        {ANDIMENSION_ENTRY, false, {key(100, {"AcDb3PointAngularDimension"}), pairs(sAndim)}},
+        {RDIMENSION_ENTRY, false,
+         {key(100, {"AcDbRadialDimension", "AcDbDiametricDimension"}), pairs(sRdim)}},
+        {LRDIMENSION_ENTRY, false,
+         {key(100, {"AcDbAlignedDimension"}), key(100, {"AcDbRotatedDimension"}), pairs(sLrdim)}},
+        {ALDIMENSION_ENTRY, false, {key(100, {"AcDbAlignedDimension"}), pairs(sAldim)}},
+        {DIMENSION_ENTRY, false, {key(100, {"AcDbDimension"}), pairs(sDim)}},
+        {ENTITY_START, false, {key(0, {"SECTION"}), key(2, {"ENTITIES"})}},
+        {ENTITY_CMN_GROUP, false,
+         {key(0, {"ARC", "ATTDEF", "ATTRIB", "CIRCLE", "DIMENSION", "ELLIPSE", "HATCH", "IMAGE",
+                  "INSERT", "LEADER", "LINE", "LWPOLYLINE", "MTEXT", "SPLINE", "TEXT",
+                  "VIEWPORT"}),
+          mixed(sEntityCmn, "AcDbEntity")}},
+    };
+    return table;
+}
+
+// Number of lines of b's input that shape s matches from its first line; 0 for none.
+size_t matchShape(dxf_buffer_state& b, const Shape& s)
+{
+    size_t k = 0;
+    for (const Element& e : s.elements) {
+        switch (e.kind) {
+        case Element::Key:
+            if (!b.ensure(k + 1) || codeOf(b.line(k)) != e.code || !isKeyword(b.line(k + 1), e.keys))
+                return 0;
+            k += 2;
+            break;
+        case Element::AnyPair:
+            if (!b.ensure(k + 1) || codeOf(b.line(k)) != e.code)
+                return 0;
+            k += 2;
+            break;
+        case Element::Pairs:
+        case Element::MixedPairs: {
+            int count = 0;
+            while (count < e.maxCount && b.ensure(k + 1)) {
+                int code = codeOf(b.line(k));
+                bool ok = code >= 0 && e.set->has(code);
+                if (!ok && e.kind == Element::MixedPairs && code == 100)
+                    ok = isKeyword(b.line(k + 1), e.keys);
+                if (!ok)
+                    break;
+                k += 2;
+                ++count;
+            }
+            if (count < e.minCount)
+                return 0;
+            break;
+        }
+        }
+    }
+    return k;
+}
+
+// How the values of a token's pairs are stored.
+enum class Store { Nothing, FirstWins, LastWins };
+
+// Reads a numeric value as "%f" would (blanks skipped, the longest numeric prefix), but
+// independent of the locale; a value that is no finite float is reported and gives 0.
+float numberOf(std::string_view s, int code, int32_t lineNo)
+{
+    s = skipBlanks(s);
+    std::string_view n = s;
+    if (!n.empty() && n[0] == '+')
+        n.remove_prefix(1);
+    double v = 0.0;
+    auto [p, ec] = std::from_chars(n.data(), n.data() + n.size(), v);
+    if (p == n.data() && ec != std::errc::result_out_of_range) {
+        report(lineNo, "value " + quote(s) + " of group code " + std::to_string(code) +
+                           " is not a number");
+        return 0.0f;
+    }
+    if (ec == std::errc::result_out_of_range || !std::isfinite(v) ||
+        std::fabs(v) > std::numeric_limits<float>::max()) {
+        report(lineNo, "value " + quote(s) + " of group code " + std::to_string(code) +
+                           " is out of range");
+        return 0.0f;
+    }
+    return static_cast<float>(v);
+}
+
+bool inList(int code, std::initializer_list<int> list)
+{
+    for (int v : list)
+        if (v == code)
+            return true;
+    return false;
+}
+
+// Stores the values of the first n lines of b (a whole record) for token.
+void storeValues(dxf_buffer_state& b, int token, size_t n)
+{
+    for (size_t k = 0; k + 1 < n; k += 2) {
+        int code = codeOf(b.line(k));
+        std::string_view value = b.line(k + 1);
+        int32_t valueLine = b.lineNo + static_cast<int32_t>(k + 1);
+        auto number = [&](Store how) {
+            float v = numberOf(value, code, valueLine);
+            if (how == Store::LastWins || dxfvf.find(code) == dxfvf.end())
+                dxfvf[code] = v;
+        };
+        switch (token) {
+        case LINE_ENTRY:
+        case ARC_ENTRY:
+        case CIRCLE_ENTRY:
+            if (code != 100)
+                number(Store::FirstWins);
+            break;
+        case LWPOLYLINE_ENTRY:
+            if (code == 10 || code == 20)
+                vdxfvf[code].push_back(numberOf(value, code, valueLine));
+            else if (code != 100 && code != 91)
+                number(Store::FirstWins);
+            break;
+        case SPLINE_ENTRY:
+            if (inList(code, {10, 20, 30, 11, 21, 31, 40, 41}))
+                vdxfvf[code].push_back(numberOf(value, code, valueLine));
+            else if (code != 100)
+                number(Store::LastWins);
+            break;
+        case TEXT_ENTRY:
+            if (code == 1 || code == 7)
+                dxfvs[code] = std::string(value);
+            else if (code != 100)
+                number(Store::LastWins);
+            break;
+        case MTEXT_ENTRY:
+        case VIEWPORT_ENTRY:
+            if (inList(code, {1, 69, 91, 331, 335, 340, 343, 344, 345, 346, 361}) ||
+                (code == 7 && token == MTEXT_ENTRY))
+                dxfvs[code] += value; // joins text split over several pairs
+            else if (code != 100)
+                number(Store::LastWins);
+            break;
+        case VPORT_ENTRY:
+            if (inList(code, {2, 345, 346}))
+                dxfvs[code] = std::string(value);
+            else if (code != 100)
+                number(Store::LastWins);
+            break;
+        case LAYER_ENTRY:
+            if (inList(code, {2, 6, 347, 390}))
+                dxfvs[code] = std::string(value);
+            else if (code != 100)
+                number(Store::LastWins);
+            break;
+        case BLOCK_ENTRY:
+        case INSERT_ENTRY:
+        case BLOCK_RECORD_ENTRY:
+        case STYLE_ENTRY:
+            if (code != 100)
+                dxfvs[code] = std::string(value);
+            break;
+        case ENTITY_CMN_GROUP:
+            if (code != 0)
+                dxfvs[code] = std::string(value);
+            break;
+        default:
+            return;
+        }
+    }
+}
+
+void changeMode(int token)
+{
+    if (token == HEADER_START || token == TABLE_START) {
+        g_modeStack.push_back(g_mode);
+        g_mode = token == HEADER_START ? DXF_MODE_HEADER : DXF_MODE_TABLE;
+    } else if (token == CLASS_START) {
+        g_mode = DXF_MODE_NORMAL;
+    }
+}
+
+// Skips the first line of b: echoes it to dxfout and reports a broken group code.
+void skipLine(dxf_buffer_state& b)
+{
+    bool last = !b.ensure(1); // may move the data: take the line after it
+    std::string_view l = b.line(0);
+    if (b.codeExpected && !plausibleCode(l))
+        report(b.lineNo, "invalid group code " + quote(l));
+    else if (b.codeExpected && last)
+        report(b.lineNo, "group code without value at end of input");
+    if (dxfout) {
+        std::fwrite(l.data(), 1, l.size(), dxfout);
+        std::fputc('\n', dxfout);
+    }
+    b.consume(1);
+}
+
+} // namespace
+
+const std::vector<DxfScanError>& dxf_errors() { return g_errors; }
+
+void dxf_clear_errors()
+{
+    g_errors.clear();
+    g_suppressed = 0;
+}
+
+int dxflex()
+{
+    if (g_current == nullptr) {
+        if (dxfin == nullptr)
+            return 0;
+        g_current = dxf_create_buffer(dxfin, 16384);
+    }
+    dxf_buffer_state& b = *g_current;
+    while (b.ensure(0)) {
+        int best = 0;
+        size_t bestLines = 0;
+        for (const Shape& s : shapes()) {
+            if (s.headerOnly && g_mode != DXF_MODE_HEADER)
+                continue;
+            size_t n = matchShape(b, s);
+            if (n > bestLines) {
+                bestLines = n;
+                best = s.token;
+            }
+        }
+        if (bestLines == 0) {
+            skipLine(b);
+            continue;
+        }
+        b.ensure(bestLines - 1);
+        size_t begin = b.lines[0].start;
+        begin += b.line(0).size() - skipBlanks(b.line(0)).size();
+        size_t end = b.nextLineStart(bestLines - 1);
+        g_text.assign(b.data, begin, end - begin);
+        dxftext = g_text.data();
+        dxfleng = static_cast<int>(g_text.size());
+        storeValues(b, best, bestLines);
+        changeMode(best);
+        b.consume(bestLines);
+        b.codeExpected = true;
+        return best;
+    }
+    return 0;
+}
+
+DXF_BUFFER_STATE dxf_current_buffer() { return g_current; }
+
+DXF_BUFFER_STATE dxf_create_buffer(FILE* file, int size)
+{
+    auto* b = new dxf_buffer_state;
+    b->data.reserve(static_cast<size_t>(size > 0 ? size : 16384) + 2);
+    dxf_init_buffer(b, file);
+    return b;
+}
+
+void dxf_delete_buffer(DXF_BUFFER_STATE b)
+{
+    if (b == nullptr)
+        return;
+    if (b == g_current)
+        g_current = nullptr;
+    delete b;
+}
+
+void dxf_init_buffer(DXF_BUFFER_STATE b, FILE* file)
+{
+    if (b == nullptr)
+        return;
+    b->clear();
+    b->file = file;
+    b->takeDxfin = false;
+}
+
+void dxf_flush_buffer(DXF_BUFFER_STATE b)
+{
+    if (b == nullptr)
+        return;
+    bool inMemory = b->file == nullptr && !b->takeDxfin;
+    b->clear();
+    b->takeDxfin = true;
+    if (inMemory) {
+        b->takeDxfin = false;
+        b->eof = true;
+        b->started = true;
+    }
+}
+
+void dxf_switch_to_buffer(DXF_BUFFER_STATE b) { g_current = b; }
+
+void dxf_load_buffer_state() {}
+
+DXF_BUFFER_STATE dxf_scan_bytes(const char* bytes, int len)
+{
+    if (bytes == nullptr || len < 0)
+        return nullptr;
+    auto* b = new dxf_buffer_state;
+    b->data.assign(bytes, static_cast<size_t>(len));
+    b->eof = true;
+    dxf_switch_to_buffer(b);
+    return b;
+}
+
+DXF_BUFFER_STATE dxf_scan_buffer(char* base, int size)
+{
+    if (base == nullptr || size < 2 || base[size - 2] != 0 || base[size - 1] != 0)
+        return nullptr;
+    return dxf_scan_bytes(base, size - 2);
+}
+
+DXF_BUFFER_STATE dxf_scan_string(const char* text)
+{
+    if (text == nullptr)
+        return nullptr;
+    return dxf_scan_bytes(text, static_cast<int>(std::strlen(text)));
+}
+
+void dxfrestart(FILE* file)
+{
+    if (g_current == nullptr)
+        g_current = dxf_create_buffer(file, 16384);
+    else
+        dxf_init_buffer(g_current, file);
+}
+
+int dxf_scan_mode() { return g_mode; }
+
+int32_t dxf_mode_stack_depth() { return static_cast<int32_t>(g_modeStack.size()); }
+
+void dxf_reset_scanner()
+{
+    dxf_delete_buffer(g_current);
+    g_current = nullptr;
+    dxfvf.clear();
+    dxfvs.clear();
+    vdxfvf.clear();
+    g_mode = DXF_MODE_NORMAL;
+    g_modeStack.clear();
+    g_text.clear();
+    dxftext = nullptr;
+    dxfleng = 0;
+    dxf_clear_errors();
+    dxfin = nullptr;
+    dxfout = stdout;
+}

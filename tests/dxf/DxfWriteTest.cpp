@@ -1,0 +1,379 @@
+// The ASCII DXF export: the section frame, the nine tables and the entities of a
+// drawing, then the header, classes and block writers beside it. Expected texts are
+// written out by hand from the file layout; dxf_export.py reads the exported file
+// back with ezdxf, an independent reader.
+#include "document/Draw.h"
+#include "dxf/dxf_file.h"
+#include "figure/Figure.h"
+#include "geometry/TVector.h"
+#include "geometry/Vector.h"
+#include "mesh/Mesh.h"
+#include "platform/StdioFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string l;
+    while (std::getline(in, l))
+        lines.push_back(l);
+    return lines;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1))
+        ++n;
+    return n;
+}
+
+// What the writer puts into a file, as text.
+std::string written(const std::function<void(CStdioFile&)>& write)
+{
+    const fs::path p = fs::temp_directory_path() / ("zar_dxfw_" + std::to_string(::getpid()) + ".dxf");
+    {
+        CStdioFile f(p.string().c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
+        write(f);
+        f.Close();
+    }
+    const std::string text = readAll(p);
+    fs::remove(p);
+    return text;
+}
+
+class DxfWriteTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        reset();
+        draw = std::make_unique<CDraw>();
+    }
+    void TearDown() override
+    {
+        draw.reset();
+        reset();
+    }
+    static void reset()
+    {
+        CVector::resetGlobalView();
+        CTVector::resetFrameStack();
+        CMesh::setDocumentVersion(2);
+        CFigure::resetStatics();
+    }
+    std::string exported() { return written([&](CStdioFile& f) { draw->saveDXF(nullptr, f); }); }
+
+    // The drawing of the independent-reader check: the default layer and a second,
+    // locked and hidden one; a line on the first, a rectangle on the second.
+    void buildTwoLayerDrawing()
+    {
+        FLAYER walls;
+        walls.name = "walls";
+        walls.handle = 12;
+        walls.line_type = "LT_1";
+        walls.lock = true;
+        walls.clear = true;
+        walls.line_color = 3;
+        draw->veclayer.push_back(walls);
+        draw->AddLine(0, 0, 100, 50);
+        draw->currlayer = walls;
+        draw->AddRectangle(CVector(10, 20, 0, 1), CVector(30, 5, 0, 1));
+    }
+
+    std::unique_ptr<CDraw> draw;
+};
+
+// The LAYER record of the new drawing's default layer "Normal" (handle 0, no line type).
+const std::string kNormalLayer =
+    "  0\nLAYER\n  5\n0\n330\n2\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n"
+    "  2\nNormal\n 70\n     0\n 62\n     7\n  6\n\n370\n    -3\n390\nF\n347\n46\n";
+
+TEST_F(DxfWriteTest, anEmptyDrawingHasTheFrameTheTablesInOrderAndNoEntity)
+{
+    const std::string text = exported();
+    EXPECT_EQ(text.rfind("0\nSECTION\n2\nTABLES\n0\nTABLE\n  2\nVPORT\n", 0), 0u);
+    const std::string tail = "  0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n";
+    ASSERT_GE(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    EXPECT_NE(text.find(kNormalLayer), std::string::npos);
+    EXPECT_EQ(occurrences(text, "\nLAYER\n"), 1u);
+
+    // Each table's opening, in the order written: name, handle, owner "0", entry count.
+    struct Table {
+        const char* name;
+        const char* handle;
+        const char* count;
+        bool bareZero;
+    };
+    const Table tables[] = {
+        {"VPORT", "8", "     1", true},   {"LTYPE", "5", "    13", false}, {"LAYER", "2", "     3", false},
+        {"STYLE", "3", "     1", false},  {"VIEW", "6", "     0", true},   {"UCS", "7", "     0", true},
+        {"APPID", "9", "     1", false},  {"DIMSTYLE", "A", "     1", false},
+        {"BLOCK_RECORD", "1", "     2", false},
+    };
+    std::size_t at = 0;
+    for (const Table& t : tables) {
+        const std::string opening = std::string(t.bareZero ? "\n0\n" : "\n  0\n") + "TABLE\n  2\n" + t.name +
+                                    "\n  5\n" + t.handle + "\n330\n0\n100\nAcDbSymbolTable\n 70\n" + t.count + "\n";
+        const std::size_t p = text.find(opening, at);
+        ASSERT_NE(p, std::string::npos) << t.name << " table missing or out of order";
+        at = p + 1;
+    }
+    EXPECT_EQ(occurrences(text, "\nTABLE\n"), 9u);
+    EXPECT_EQ(occurrences(text, "\nENDTAB\n"), 9u);
+    // The tables without records close right after their count.
+    EXPECT_NE(text.find("\n0\nTABLE\n  2\nVIEW\n  5\n6\n330\n0\n100\nAcDbSymbolTable\n 70\n     0\n  0\nENDTAB\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("\n0\nTABLE\n  2\nUCS\n  5\n7\n330\n0\n100\nAcDbSymbolTable\n 70\n     0\n  0\nENDTAB\n"),
+              std::string::npos);
+}
+
+TEST_F(DxfWriteTest, everyLineIsAGroupPairWithCodesInThreeColumnsButTheStatedBareOnes)
+{
+    buildTwoLayerDrawing();
+    const std::vector<std::string> lines = linesOf(exported());
+    ASSERT_EQ(lines.size() % 2, 0u);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "EOF");
+    int bareZeros = 0, bareTwos = 0;
+    for (std::size_t i = 0; i < lines.size(); i += 2) {
+        const std::string& c = lines[i];
+        if (c == "0") {
+            ++bareZeros;
+            continue;
+        }
+        if (c == "2") {
+            ++bareTwos;
+            continue;
+        }
+        ASSERT_EQ(c.size(), 3u) << "line " << i + 1 << ": \"" << c << "\"";
+        const std::size_t digits = c.find_first_not_of(' ');
+        ASSERT_NE(digits, std::string::npos);
+        EXPECT_EQ(c.find_first_not_of("0123456789", digits), std::string::npos) << "line " << i + 1;
+    }
+    // Two sections (open, close), the end marker, and the VPORT, VIEW and UCS openings.
+    EXPECT_EQ(bareZeros, 2 + 2 + 1 + 3);
+    EXPECT_EQ(bareTwos, 2);
+}
+
+TEST_F(DxfWriteTest, theViewportFollowsTheCameraOriginAndTheVisibleWidth)
+{
+    struct Case {
+        double x, y;
+        int screenWidth;
+        float zoom;
+        const char* x10;
+        const char* y20;
+        const char* width40;
+    };
+    const Case cases[] = {
+        {12.5, -3.25, 800, 1.0f, "12.500000", "-3.250000", "800.000000"},
+        {0, 0, 801, 2.0f, "0.000000", "0.000000", "1600.000000"},  // -400 .. 400
+        {-1000.125, 7.0, 640, 0.5f, "-1000.125000", "7.000000", "320.000000"},
+    };
+    for (const Case& c : cases) {
+        reset();
+        draw = std::make_unique<CDraw>();
+        draw->cam.zoom(c.zoom);
+        draw->cam.camor = CVector(c.x, c.y, 55, 1);
+        CVector::setScreen(c.screenWidth, 480);
+        const std::string text = exported();
+        const std::string head = std::string("  0\nVPORT\n  5\n29\n330\n8\n100\nAcDbSymbolTableRecord\n") +
+                                 "100\nAcDbViewportTableRecord\n  2\n*Active\n 70\n     0\n 10\n" + c.x10 +
+                                 "\n 20\n" + c.y20 + "\n 11\n1.0\n 21\n1.0\n 12\n0\n 22\n0\n";
+        EXPECT_NE(text.find(head), std::string::npos) << c.x10;
+        EXPECT_NE(text.find(std::string("\n 37\n0.0\n 40\n") + c.width40 + "\n 42\n50.0\n"), std::string::npos)
+            << c.width40;
+        // The camera's z is not written, nor an aspect ratio.
+        EXPECT_EQ(text.find("\n 30\n"), std::string::npos);
+        EXPECT_EQ(text.find("\n 41\n"), text.find("\n 41\n1.0\n 50\n"));  // only the text style's 41
+    }
+}
+
+TEST_F(DxfWriteTest, layersAreWrittenInOrderWithNameHandleAndLineTypeOnly)
+{
+    buildTwoLayerDrawing();
+    const std::string text = exported();
+    // The count stays 3; locked and hidden layers look like the others, colour 7.
+    const std::string table = "  0\nTABLE\n  2\nLAYER\n  5\n2\n330\n0\n100\nAcDbSymbolTable\n 70\n     3\n" +
+                              kNormalLayer +
+                              "  0\nLAYER\n  5\n12\n330\n2\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n"
+                              "  2\nwalls\n 70\n     0\n 62\n     7\n  6\nLT_1\n370\n    -3\n390\nF\n347\n46\n"
+                              "  0\nENDTAB\n";
+    EXPECT_NE(text.find(table), std::string::npos);
+}
+
+TEST_F(DxfWriteTest, constantTablesHoldTheirRecords)
+{
+    const std::string text = exported();
+    EXPECT_EQ(occurrences(text, "  0\nLTYPE\n"), 15u);
+    const std::string d = "0.1250000037252903";
+    const std::string lt10 = "  0\nLTYPE\n  5\n74\n330\n5\n100\nAcDbSymbolTableRecord\n100\nAcDbLinetypeTableRecord\n"
+                             "  2\nLT_10\n 70\n     0\n  3\nComments\n 72\n    65\n 73\n     4\n 40\n0.9444444626569748\n"
+                             " 49\n" + d + "\n 74\n     0\n 49\n-0.1805555634200573\n 74\n     0\n"
+                             " 49\n0.375\n 74\n     0\n 49\n-0.2638888955116272\n 74\n     0\n  0\nLTYPE\n  5\n75\n";
+    EXPECT_NE(text.find(lt10), std::string::npos);
+    EXPECT_NE(text.find("  2\nContinuous\n 70\n     0\n  3\nSolid line\n 72\n    65\n 73\n     0\n 40\n0.0\n  0\n"),
+              std::string::npos);
+    const std::string style = "  0\nSTYLE\n  5\n11\n330\n3\n100\nAcDbSymbolTableRecord\n100\nAcDbTextStyleTableRecord\n"
+                              "  2\nStandard\n 70\n     0\n 40\n0.0\n 41\n1.0\n 50\n0.0\n 71\n     0\n 42\n2.5\n"
+                              "  3\ntxt\n  4\n\n  0\nENDTAB\n";
+    EXPECT_NE(text.find(style), std::string::npos);
+    const std::string appid = "  0\nAPPID\n  5\n12\n330\n9\n100\nAcDbSymbolTableRecord\n100\nAcDbRegAppTableRecord\n"
+                              "  2\nACAD\n 70\n     0\n  0\nENDTAB\n";
+    EXPECT_NE(text.find(appid), std::string::npos);
+    const std::string dim = "100\nAcDbSymbolTable\n 70\n     1\n100\nAcDbDimStyleTable\n  0\nDIMSTYLE\n105\n27\n330\nA\n"
+                            "100\nAcDbSymbolTableRecord\n100\nAcDbDimStyleTableRecord\n  2\nISO-25\n 70\n     0\n"
+                            " 41\n2.5\n 42\n0.625\n 43\n3.75\n 44\n1.25\n 73\n     0\n 74\n     0\n 77\n     1\n"
+                            " 78\n     8\n140\n2.5\n141\n2.5\n143\n0.03937007874016\n147\n0.625\n171\n     3\n"
+                            "172\n     1\n178\n     0\n271\n     2\n272\n     2\n274\n     3\n278\n    44\n"
+                            "283\n     0\n284\n     8\n340\n11\n  0\nENDTAB\n";
+    EXPECT_NE(text.find(dim), std::string::npos);
+    const std::string blocks = "  0\nBLOCK_RECORD\n  5\n1F\n330\n1\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n"
+                               "  2\n*Model_Space\n340\n22\n 70\n     0\n280\n     1\n281\n     0\n"
+                               "  0\nBLOCK_RECORD\n  5\n78\n330\n1\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n"
+                               "  2\n*Paper_Space\n340\n79\n 70\n     0\n280\n     1\n281\n     0\n  0\nENDTAB\n0\nENDSEC\n";
+    EXPECT_NE(text.find(blocks), std::string::npos);
+}
+
+TEST_F(DxfWriteTest, entitiesComeInFigureOrderWhateverTheLayerAndTheSameTwice)
+{
+    buildTwoLayerDrawing();
+    const std::string text = exported();
+    const std::size_t start = text.find("\n2\nENTITIES\n");
+    ASSERT_NE(start, std::string::npos);
+    const std::string entities = text.substr(start);
+    const std::size_t line = entities.find("  0\nLINE\n");
+    const std::size_t rect = entities.find("  0\nLWPOLYLINE\n");
+    ASSERT_NE(line, std::string::npos);
+    ASSERT_NE(rect, std::string::npos);
+    EXPECT_LT(line, rect);
+    EXPECT_EQ(occurrences(entities, "\n  0\n"), 2u);  // the two records and nothing else
+    // The rectangle lies on the hidden, locked layer and is written all the same.
+    EXPECT_NE(entities.find("  8\nwalls\n", rect), std::string::npos);
+    EXPECT_EQ(exported(), text);
+}
+
+// ---- the header, classes and block writers ----------------------------------------------
+
+TEST(DxfHeaderTest, theHeaderHoldsEveryVariableOnceThenTheClasses)
+{
+    const std::string text = written([](CStdioFile& f) { initdxf(f); });
+    EXPECT_EQ(text.rfind("0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1024\n  9\n$ACADMAINTVER\n 70\n     6\n"
+                         "  9\n$DWGCODEPAGE\n  3\nANSI_1252\n  9\n$INSBASE\n10\n0.0\n20\n0.0\n30\n0.0\n"
+                         "9\n$EXTMIN\n10\n1.000000000000000E+20\n 20\n1.000000000000000E+20\n"
+                         " 30\n1.000000000000000E+20\n  9\n$EXTMAX\n 10\n-1.000000000000000E+20\n",
+                         0),
+              0u);
+    const std::vector<std::string> lines = linesOf(text);
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i + 1 < lines.size(); i += 2)
+        if (lines[i] == "  9" || lines[i] == "9")
+            names.push_back(lines[i + 1]);
+    EXPECT_EQ(names.size(), 249u);
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end()) << "a variable written twice";
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.back(), "$SHADOWPLANELOCATION");
+
+    // A sample of variables across the value table: integers in six columns,
+    // reals and texts as they are.
+    const char* samples[] = {
+        "  9\n$DIMSTYLE\n  2\nISO-25\n",
+        "  9\n$HANDSEED\n  5\nBA\n",
+        "  9\n$CECOLOR\n 62\n   256\n",
+        "  9\n$LIMMAX\n 10\n420.0\n 20\n297.0\n",
+        "  9\n$UCSYDIR\n 10\n0.0\n 20\n1.0\n 30\n0.0\n",
+        "  9\n$DIMBLK\n  1\n\n",
+        "  9\n$TIMEZONE\n 70\n -8000\n",
+        "  9\n$TREEDEPTH\n 70\n  3020\n",
+        "  9\n$CELWEIGHT\n370\n    -1\n",
+        "  9\n$SORTENTS\n280\n   127\n",
+        "  9\n$CMATERIAL\n347\n44\n",
+        "  9\n$TDINDWG\n 40\n0.0000000116\n",
+        "  9\n$DIMJOGANG\n 40\n0.7853981633974483\n",
+    };
+    for (const char* s : samples)
+        EXPECT_NE(text.find(s), std::string::npos) << s;
+    for (const char* guid : {"$FINGERPRINTGUID", "$VERSIONGUID"}) {
+        const auto it = std::find(lines.begin(), lines.end(), guid);
+        ASSERT_TRUE(it != lines.end() && it + 2 < lines.end());
+        EXPECT_EQ(*(it + 1), "  2");
+        const std::string& g = *(it + 2);
+        EXPECT_EQ(g.size(), 38u);
+        EXPECT_TRUE(g.front() == '{' && g.back() == '}') << g;
+    }
+
+    EXPECT_NE(text.find("  0\nENDSEC\n  0\nSECTION\n  2\nCLASSES\n  0\nCLASS\n  1\nACDBDICTIONARYWDFLT\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("  0\nCLASS\n  1\nVISUALSTYLE\n  2\nAcDbVisualStyle\n  3\nObjectDBX Classes\n"
+                        " 90\n     4095\n 91\n        4\n280\n     0\n281\n     0\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("  0\nCLASS\n  1\nSUN\n  2\nAcDbSun\n  3\nSCENEOE\n 90\n     1153\n"), std::string::npos);
+    EXPECT_EQ(occurrences(text, "  0\nCLASS\n"), 6u);
+    const std::string end = "  1\nDICTIONARYVAR\n  2\nAcDbDictionaryVar\n  3\nObjectDBX Classes\n 90\n        0\n"
+                            " 91\n        4\n280\n     0\n281\n     0\n  0\nENDSEC\n";
+    ASSERT_GE(text.size(), end.size());
+    EXPECT_EQ(text.substr(text.size() - end.size()), end);
+    EXPECT_EQ(written([](CStdioFile& f) { initdxf(f); }), text);
+}
+
+TEST(DxfHeaderTest, blockDefinitionsAreTheTwoSpacesOnLayerZeroWithoutASection)
+{
+    const std::string expected =
+        "  0\nBLOCK\n  5\n20\n330\n1F\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockBegin\n  2\n*Model_Space\n"
+        " 70\n     0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n  3\n*Model_Space\n  1\n*Model_Space\n"
+        "  0\nENDBLK\n  5\n21\n330\n1F\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockEnd\n"
+        "  0\nBLOCK\n  5\n7A\n330\n78\n100\nAcDbEntity\n 67\n     1\n  8\n0\n100\nAcDbBlockBegin\n"
+        "  2\n*Paper_Space\n 70\n     0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n  3\n*Paper_Space\n  1\n*Paper_Space\n"
+        "  0\nENDBLK\n  5\n7B\n330\n78\n100\nAcDbEntity\n 67\n     1\n  8\n0\n100\nAcDbBlockEnd\n";
+    EXPECT_EQ(written([](CStdioFile& f) { writedxf_block_init(f); }), expected);
+}
+
+// Writes the two-layer drawing for dxf_export.py, which reads it with ezdxf. The
+// file goes to $ZAR_DXF_OUT (set by ctest), else to the temporary folder.
+TEST_F(DxfWriteTest, ExportForAnIndependentReader)
+{
+    const char* dir = std::getenv("ZAR_DXF_OUT");
+    const fs::path out = dir && *dir ? fs::path(dir) : fs::temp_directory_path() / "zar_dxf_export";
+    fs::create_directories(out);
+    buildTwoLayerDrawing();
+    const std::string text = exported();
+    std::ofstream(out / "export.dxf", std::ios::binary) << text;
+    // The same drawing behind a header, classes and the block definitions: a file
+    // with every section a reader may look for.
+    const std::string full = written([&](CStdioFile& f) {
+        initdxf(f);
+        f.WriteString("  0\nSECTION\n  2\nBLOCKS\n");
+        writedxf_block_init(f);
+        f.WriteString("  0\nENDSEC\n");
+        draw->saveDXF(nullptr, f);
+    });
+    std::ofstream(out / "export_full.dxf", std::ios::binary) << full;
+    EXPECT_NE(full.find(text), std::string::npos);
+}
+
+}  // namespace
