@@ -4,6 +4,8 @@
 
 #include "app/Commands.h"
 #include "app/Icons.h"
+#include "app/InfoBar.h"
+#include "app/LayerBar.h"
 #include "app/QtText.h"
 #include "app/zarDoc.h"
 #include "document/Draw.h"
@@ -70,32 +72,6 @@ QString menuTextOf(const CommandText* t, UINT id)
 }
 
 }  // namespace
-
-// The layer list the drawing fills, shown in the layer bar's list widget.
-class CLayerListMirror : public CListCtrl {
-public:
-    explicit CLayerListMirror(QListWidget* w) : m_widget(w) {}
-    void DeleteAllItems() override
-    {
-        CListCtrl::DeleteAllItems();
-        m_widget->clear();
-    }
-    int InsertItem(int nItem, const CString& textValue, int nImage) override
-    {
-        const int at = CListCtrl::InsertItem(nItem, textValue, nImage);
-        m_widget->insertItem(at, toQString(textValue));
-        return at;
-    }
-    void DeleteItem(int nItem) override
-    {
-        if (nItem >= 0 && nItem < GetItemCount())
-            delete m_widget->takeItem(nItem);
-        CListCtrl::DeleteItem(nItem);
-    }
-
-private:
-    QListWidget* m_widget;
-};
 
 // ---- dialog bars -----------------------------------------------------------------------
 
@@ -201,8 +177,10 @@ int CMainFrame::OnCreate()
     colorToolBar = makeDialogBar(4012, "Color Bar", Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea |
                                                         Qt::BottomDockWidgetArea,
                                  new QLabel("Colours"));
-    m_wndMyDialogBar = makeDialogBar(4011, "Information Bar", Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea,
-                                     new QLabel("Length  Angle  Area  Name  X  Y  Z"));
+    auto* info = new CInfoBar(this);
+    info->setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
+    m_dialogBars.push_back(info);
+    m_wndMyDialogBar = info;
     auto* console = new QPlainTextEdit;
     console->setObjectName("console");
     console->setPlainText("Welcome To ToskZar\nCommand: ");
@@ -211,10 +189,10 @@ int CMainFrame::OnCreate()
     tree->setObjectName("libtree");
     tree->setHeaderHidden(true);
     m_wndlibdia = makeDialogBar(200, "Library", Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea, tree);
-    auto* layers = new QListWidget;
-    layers->setObjectName("layerlist");
-    m_wndlaydia = makeDialogBar(201, "Layer", Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea, layers);
-    m_layerList = std::make_unique<CLayerListMirror>(layers);
+    auto* layers = new CLayerD(this);
+    layers->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    m_dialogBars.push_back(layers);
+    m_wndlaydia = layers;
     patternBar = makeDialogBar(237, "Pattern -Texture Bar", Qt::AllDockWidgetAreas, new QLabel("Textures"));
 
     // Docking, in this order; the top bars take two rows.
@@ -607,7 +585,8 @@ void CMainFrame::InitialUpdateFrame()
 
 CListCtrl* CMainFrame::layerList()
 {
-    return m_layerList.get();
+    auto* bar = dynamic_cast<CLayerD*>(m_wndlaydia);
+    return bar ? &bar->m_liblist : nullptr;
 }
 
 void CMainFrame::initObjects(CZarView&, CSubject* drawing)

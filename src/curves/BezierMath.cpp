@@ -439,9 +439,8 @@ void CBezier::Bohms(double t, int p, std::vector<double>& U, std::vector<CVector
         Pw[i] = homogeneous(P[i]);
     const std::vector<CVector> Q = insertLine(Pw, t, p, U, k);
 
-    U.resize(static_cast<std::size_t>(n + p + 1));
+    // Entries beyond the curve's own (a longer caller array) move along unchanged.
     U.insert(U.begin() + k + 1, t);
-    P.resize(static_cast<std::size_t>(n));
     P.insert(P.begin() + k, CVector(0, 0, 0, 1));
     ++n;
     for (int i = 0; i < n; ++i)
@@ -486,7 +485,6 @@ void CBezier::Bohms(double u, double v, double w, int pu, int pv, int pw,
                 }
             }
         }
-        K.resize(static_cast<std::size_t>(cnt[dir] + p + 1));
         K.insert(K.begin() + k + 1, t);
         P = std::move(out);
         cnt[dir] = next[dir];

@@ -228,10 +228,11 @@ public:
     // Breaks the first selected figure between two distances along its picked segment.
     void AddBreak(float u1, float u2);
     // Closes every selected line, rectangle, group, circle and curve; true when any
-    // of them was closed.
+    // of them was asked to close.
     bool closecurve(CVector point, CDC* hdc);
-    // Trims every figure under v by the selected figures.
-    void Trim(CDC* hdc, CVector v, bool side);
+    // Trims the first figure under v (world) by all selected figures taken together;
+    // a figure that comes back in pieces is replaced by them. Always true.
+    bool Trim(CDC* hdc, CVector v, bool side);
     // Extends every figure under v to each selected figure.
     void extend(CVector v);
     // Records each selected figure as a clip shape of every figure under v.
@@ -698,6 +699,9 @@ private:
     // Takes f off the list with an undo entry "delete" (a memento of its state) and
     // its handle logged; false when f is not in the list.
     bool removeFigure(CFigure* f);
+    // Replaces f by pieces (taken over, appended through create): f's state goes
+    // to the undo history as "delete", then f leaves the list.
+    void replaceByPieces(CFigure* f, const std::vector<CFigure*>& pieces);
 
     // ---- creation protocol helpers (DrawCreate.cpp, DrawCommit.cpp) -------------------
     // The figures under construction: the ones the line, construction-line and curve
@@ -775,4 +779,9 @@ private:
     std::vector<CVector> m_breakPoints;
     std::vector<std::pair<CFigure*, int>> m_pointPicks;
     std::vector<std::pair<CFigure*, int>> m_edgePicks;
+    // The figure the kept break point lies on (compared with the handle, never
+    // followed), and the mode of the first kept edge pick.
+    const CFigure* m_breakFigure = nullptr;
+    std::string m_breakHandle;
+    int m_edgeMode = 0;
 };

@@ -6,7 +6,7 @@
 
 #include "platform/Message.h"
 
-#include <exception>
+#include <algorithm>
 
 namespace {
 
@@ -15,24 +15,36 @@ bool isText(const CFigure* f)
     return f->getName() == "CTextZar";
 }
 
-// A figure counts as closed by the command when its outline gained an edge or
-// became a loop.
-struct CloseProbe {
-    explicit CloseProbe(CFigure* f) : fig(f), edges(f->mesh.Ecount()), closed(f->mesh.isClosed()) {}
-    bool changed() const
-    {
-        return fig->mesh.Ecount() > edges || (!closed && fig->mesh.isClosed());
-    }
-    CFigure* fig;
-    int edges;
-    bool closed;
-};
+bool listed(const std::vector<CFigure*>& fig, const CFigure* f)
+{
+    return f && std::find(fig.begin(), fig.end(), f) != fig.end();
+}
+
+// Picks kept between presses name figures that may have left the drawing since
+// (deleted, undone, replaced by their pieces): those picks are dropped.
+void dropGonePicks(std::vector<std::pair<CFigure*, int>>& picks, const std::vector<CFigure*>& fig)
+{
+    std::erase_if(picks, [&fig](const std::pair<CFigure*, int>& p) { return !listed(fig, p.first); });
+}
+
+bool alreadyPicked(const std::vector<std::pair<CFigure*, int>>& picks, const std::pair<CFigure*, int>& p)
+{
+    return std::find(picks.begin(), picks.end(), p) != picks.end();
+}
+
+// The figures a trim or break hands back; nulls and the source figure itself (which
+// is about to go) are not pieces.
+std::vector<CFigure*> takePieces(std::vector<CFigure*> pieces, const CFigure* source)
+{
+    std::erase_if(pieces, [source](const CFigure* p) { return !p || p == source; });
+    return pieces;
+}
 
 }  // namespace
 
 bool CDraw::addnode(CVector point, CDC* hdc)
 {
-    if (vs.size() != 1 || isText(vs[0]))
+    if (vs.size() != 1 || !vs[0] || isText(vs[0]))
         return false;
     vs[0]->addnode(point, hdc);
     return true;
@@ -40,38 +52,56 @@ bool CDraw::addnode(CVector point, CDC* hdc)
 
 bool CDraw::deletenode(CVector point, CDC* hdc)
 {
-    if (vs.size() != 1 || isText(vs[0]))
+    if (vs.size() != 1 || !vs[0] || isText(vs[0]))
         return false;
     vs[0]->deletenode(point, hdc);
     return true;
 }
 
+void CDraw::replaceByPieces(CFigure* f, const std::vector<CFigure*>& pieces)
+{
+    // The memento keeps the source's state for undo; the figure itself goes.
+    forundo(f, "delete");
+    eraseFigure(f);
+    for (CFigure* piece : pieces)
+        create(piece, -1);
+    candraw = true;
+}
+
 bool CDraw::breakcurve(CVector point)
 {
-    if (vs.size() != 1)
+    if (vs.size() != 1 || !listed(fig, vs[0]))
         return false;
     CFigure* f = vs[0];
-    // The picked segment comes back as (start, foot, end, ids): keep the foot.
+    // The hit comes back as (start, foot, end, ids): keep the foot. A miss keeps
+    // what was picked before.
     const std::vector<CVector> picked = f->getSelectvec(point);
     if (picked.size() < 2)
         return false;
+    // A point kept from another figure does not lie on this one: start again here.
+    if (m_breakFigure != f || m_breakHandle != f->gethandle())
+        m_breakPoints.clear();
     m_breakPoints.push_back(picked[1]);
+    m_breakFigure = f;
+    m_breakHandle = f->gethandle();
     if (m_breakPoints.size() < 2)
         return false;
+
     const CVector p1 = m_breakPoints[0], p2 = m_breakPoints[1];
     m_breakPoints.clear();
-    std::vector<CFigure*> pieces = f->breakcurve2(p1, p2);
+    m_breakFigure = nullptr;
+    m_breakHandle.clear();
+    const std::vector<CFigure*> pieces = takePieces(f->breakcurve2(p1, p2), f);
     if (pieces.empty())
         return false;
-    removeFigure(f);
-    for (CFigure* piece : pieces)
-        create(piece);
+    replaceByPieces(f, pieces);
+    vs.clear();
     return true;
 }
 
 void CDraw::AddBreak(float u1, float u2)
 {
-    if (vs.empty())
+    if (vs.empty() || !vs[0])
         return;
     CFigure* f = vs[0];
     const std::vector<CVector> pts = f->getSvec();
@@ -89,61 +119,87 @@ void CDraw::AddBreak(float u1, float u2)
 
 bool CDraw::closecurve(CVector point, CDC* hdc)
 {
-    bool any = false;
-    for (CFigure* f : vs) {
+    bool asked = false;
+    for (CFigure* f : std::vector<CFigure*>(vs)) {
+        if (!f)
+            continue;
         const CString name = f->getName();
         const bool polyline = name == "CLine" || name == "CRectangle" || name == "CLibS";
         const bool curve = name == "CCercle" || name == "CBezier";
         if (!polyline && !curve)
             continue;
-        const CloseProbe probe(f);
         f->closecurve(point, hdc);
         if (polyline)
             f->setInit();
-        any = probe.changed() || any;
+        asked = true;
     }
-    return any;
+    return asked;
 }
 
-void CDraw::Trim(CDC*, CVector v, bool side)
+bool CDraw::Trim(CDC* hdc, CVector v, bool side)
 {
-    // The boundary is a scratch figure holding all selected figures, so that the
-    // boundary figures themselves keep their meshes.
-    CFigure boundary;
-    for (CFigure* s : vs)
-        boundary.add(s);
-    const std::vector<CFigure*> targets = fig;
-    for (CFigure* f : targets) {
-        if (!f->inRegion(v))
+    std::vector<CVector> click{v};
+    const int f = std::min(fit, int(fig.size()));
+
+    // The cutter holds all selected figures taken together; they keep their own
+    // meshes. It is never listed, drawn or stored.
+    CFigure cutter;
+    CAABB repaint;
+    repaint.empty();
+    for (CFigure* s : vs) {
+        if (!s)
             continue;
-        try {
-            std::vector<CVector> click{v};
-            std::vector<CFigure*> pieces = f->Trim(click, &boundary, side, false);
-            if (pieces.empty())
-                continue;  // trimmed in place
-            removeFigure(f);
-            for (CFigure* piece : pieces)
-                create(piece);
-        } catch (const std::exception&) {
-            AfxMessageBox("Trim Undo and Object Creation Error");
-        }
+        repaint.add(s->box);
+        cutter.add(s);
     }
+
+    CFigure* target = nullptr;
+    for (int j = 0; j < f && !target; ++j)
+        if (fig[size_t(j)] && fig[size_t(j)]->inRegion(v))
+            target = fig[size_t(j)];
+    if (!target)
+        return true;
+
+    repaint.add(target->box);
+    try {
+        // Trimmed in place when nothing comes back; otherwise the pieces replace it.
+        const std::vector<CFigure*> pieces = takePieces(target->Trim(click, &cutter, side, false), target);
+        if (!pieces.empty())
+            replaceByPieces(target, pieces);
+    } catch (...) {
+        AfxMessageBox("Trim Undo and Object Creation Error", MB_OK);
+    }
+    grid(hdc, repaint);
+    return true;
 }
 
 void CDraw::extend(CVector v)
 {
-    for (CFigure* f : fig) {
-        if (!f->inRegion(v))
+    const int n = std::min(fit, int(fig.size()));
+    const std::vector<CFigure*> tools = vs;
+    bool changed = false;
+    for (int j = 0; j < n; ++j) {
+        CFigure* f = fig[size_t(j)];
+        if (!f || !f->inRegion(v))
             continue;
-        for (CFigure* s : vs)
+        for (CFigure* s : tools) {
+            if (!s)
+                continue;
             f->Extend(s);
+            changed = true;
+        }
     }
+    // The lengthened figures must be drawn again.
+    if (changed)
+        candraw = true;
 }
 
 void CDraw::clip(CVector v)
 {
-    for (CFigure* f : fig) {
-        if (!f->inRegion(v))
+    const int n = std::min(fit, int(fig.size()));
+    for (int j = 0; j < n; ++j) {
+        CFigure* f = fig[size_t(j)];
+        if (!f || !f->inRegion(v))
             continue;
         for (CFigure* s : vs)
             f->Clip0(s);
@@ -153,53 +209,81 @@ void CDraw::clip(CVector v)
 
 void CDraw::Offset(float u)
 {
+    // The count is taken once: the copies are appended, not selected.
     const std::vector<CFigure*> selected = vs;
-    for (CFigure* s : selected)
-        create(s->Offset(u));
+    for (CFigure* s : selected) {
+        if (!s)
+            continue;
+        if (CFigure* copy = s->Offset(u))
+            create(copy, -1);
+    }
     candraw = true;
 }
 
 bool CDraw::pointconstraint(CVector point)
 {
+    if (vs.empty())
+        return false;
+    dropGonePicks(m_pointPicks, fig);
+    CFigure* owner = nullptr;
     for (CFigure* f : vs) {
         int i = -1;
-        if (!f->PtinNode2(point, i))
+        if (!f || !f->PtinNode2(point, i))
             continue;
+        // A second press on the node already picked would bind it to itself.
+        if (alreadyPicked(m_pointPicks, {f, i}))
+            return false;
         f->setConstrainedPoint(float(i));
         m_pointPicks.emplace_back(f, i);
-        if (m_pointPicks.size() < 2)
-            return false;
-        f->pointconstraint(m_pointPicks[0], m_pointPicks[1]);
-        m_pointPicks.clear();
-        return true;
+        owner = f;
+        break;
     }
-    return false;
+    if (!owner || m_pointPicks.size() < 2)
+        return false;
+    const std::pair<CFigure*, int> a = m_pointPicks[0], b = m_pointPicks[1];
+    m_pointPicks.clear();
+    return owner->pointconstraint(a, b);
 }
 
 bool CDraw::vectorconstraint(CVector point, int mode)
 {
+    if (vs.empty())
+        return false;
+    dropGonePicks(m_edgePicks, fig);
+    // A press that hits no edge changes nothing and makes nothing.
+    CFigure* owner = nullptr;
+    int edge = -1;
     for (CFigure* f : vs) {
-        int i = -1;
-        if (!f->PtinEdge(point, i))
-            continue;
-        f->setConstrainedEdge(float(i));
-        m_edgePicks.emplace_back(f, i);
-        const std::size_t n = m_edgePicks.size();
-        bool made = true;
-        if (n == 2 && mode == -1)
-            f->edgeconstraint(m_edgePicks[0], m_edgePicks[1]);
-        else if (n == 1 && mode == 0)
-            f->edgehorizontalconstraint(m_edgePicks[0]);
-        else if (n == 1 && mode == 1)
-            f->edgeverticalconstraint(m_edgePicks[0]);
-        else if (n == 2 && mode == 2)
-            f->edgeperpendicularconstraint(m_edgePicks[0], m_edgePicks[1]);
-        else
-            made = false;
-        // Two picks that made nothing start a new collection rather than grow it.
-        if (made || n >= 2)
-            m_edgePicks.clear();
-        return made;
+        if (f && f->PtinEdge(point, edge)) {
+            owner = f;
+            break;
+        }
     }
-    return false;
+    if (!owner)
+        return false;
+    // Picks made under another mode belong to a constraint that was given up.
+    if (!m_edgePicks.empty() && mode != m_edgeMode)
+        m_edgePicks.clear();
+    // The same edge twice cannot be related to itself.
+    if (alreadyPicked(m_edgePicks, {owner, edge}))
+        return false;
+    owner->setConstrainedEdge(float(edge));
+    if (m_edgePicks.empty())
+        m_edgeMode = mode;
+    m_edgePicks.emplace_back(owner, edge);
+
+    const std::size_t n = m_edgePicks.size();
+    bool made = false;
+    if (n == 2 && mode == -1)
+        made = owner->edgeconstraint(m_edgePicks[0], m_edgePicks[1]);
+    else if (n == 1 && mode == 0)
+        made = owner->edgehorizontalconstraint(m_edgePicks[0]);
+    else if (n == 1 && mode == 1)
+        made = owner->edgeverticalconstraint(m_edgePicks[0]);
+    else if (n == 2 && mode == 2)
+        made = owner->edgeperpendicularconstraint(m_edgePicks[0], m_edgePicks[1]);
+    // Parallel and collinear picks make nothing: after two they start over.
+    if (made || n >= 2)
+        m_edgePicks.clear();
+    return made;
 }

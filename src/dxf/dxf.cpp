@@ -91,6 +91,17 @@ struct dxf_buffer_state {
         codeExpected = true;
     }
 
+    // Drops everything left: the input ends here.
+    void finish()
+    {
+        data.clear();
+        pos = 0;
+        lines.clear();
+        scanEnd = 0;
+        eof = true;
+        started = true;
+    }
+
     // Reads one more chunk; false when nothing more can come.
     bool readMore()
     {
@@ -259,7 +270,7 @@ inline R c(int v) { return {v, v}; }
 
 // One element of a record shape.
 struct Element {
-    enum Kind { Key, AnyPair, Pairs, MixedPairs } kind;
+    enum Kind { Key, AnyPair, Pairs, MixedPairs } kind = Key;
     int code = 0;                       // Key/AnyPair: the code line's code
     std::vector<std::string_view> keys; // Key: accepted keywords; MixedPairs: the 100 value
     const CodeSet* set = nullptr;       // Pairs/MixedPairs
@@ -275,14 +286,16 @@ struct Shape {
 
 Element key(int code, std::initializer_list<std::string_view> k)
 {
-    Element e{Element::Key};
+    Element e;
+    e.kind = Element::Key;
     e.code = code;
     e.keys = k;
     return e;
 }
 Element pairs(const CodeSet& s, int lo = 1, int hi = std::numeric_limits<int>::max())
 {
-    Element e{Element::Pairs};
+    Element e;
+    e.kind = Element::Pairs;
     e.set = &s;
     e.minCount = lo;
     e.maxCount = hi;
@@ -290,14 +303,16 @@ Element pairs(const CodeSet& s, int lo = 1, int hi = std::numeric_limits<int>::m
 }
 Element mixed(const CodeSet& s, std::string_view marker)
 {
-    Element e{Element::MixedPairs};
+    Element e;
+    e.kind = Element::MixedPairs;
     e.set = &s;
     e.keys = {marker};
     return e;
 }
 Element anyPair(int code)
 {
-    Element e{Element::AnyPair};
+    Element e;
+    e.kind = Element::AnyPair;
     e.code = code;
     return e;
 }
@@ -536,6 +551,8 @@ void storeValues(dxf_buffer_state& b, int token, size_t n)
             if (inList(code, {1, 69, 91, 331, 335, 340, 343, 344, 345, 346, 361}) ||
                 (code == 7 && token == MTEXT_ENTRY))
                 dxfvs[code] += value; // joins text split over several pairs
+            else if (code == 3 && token == MTEXT_ENTRY)
+                dxfvs[1] += value; // leading chunks of a long text, before its code 1
             else if (code != 100)
                 number(Store::LastWins);
             break;
@@ -625,6 +642,12 @@ int dxflex()
             }
         }
         if (bestLines == 0) {
+            // The closing "0"/"EOF" record ends the input: what follows it is not DXF.
+            if (b.codeExpected && b.ensure(1) && codeOf(b.line(0)) == 0 &&
+                isKeyword(b.line(1), {"EOF"})) {
+                b.finish();
+                return 0;
+            }
             skipLine(b);
             continue;
         }

@@ -8,6 +8,7 @@
 #include "geometry/Vector.h"
 
 #include <cmath>
+#include <string>
 
 using namespace dxf::lines;
 
@@ -81,6 +82,23 @@ const std::vector<LineType>& lineTypes()
         {"LT_11", "75", "Comments", "1.250000029802322", {D, W, D, W, "0.375", V}},
     };
     return types;
+}
+
+// The handle of the record of the layer at index i of the layer list: "C" and the
+// index in hexadecimal ("C0", "C1", ..., "C10"). A layer's own handle cannot serve:
+// the default layer's is 0, the null handle that readers reject, and layers added
+// by the programmatic interface all share 1, the BLOCK_RECORD table's handle. These
+// are unique, never 0, never one of the fixed handles, and never a figure handle,
+// which is decimal digits only.
+std::string layerHandle(std::size_t i)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string hex;
+    do {
+        hex.insert(hex.begin(), digits[i % 16]);
+        i /= 16;
+    } while (i > 0);
+    return "C" + hex;
 }
 
 }  // namespace
@@ -168,9 +186,10 @@ void writedxf_table_linetype(CStdioFile& f)
 void writedxf_table_layer(CStdioFile& f, std::vector<FLAYER>& veclayer)
 {
     tableHead(f, false, "LAYER", "2", 3);
-    for (const FLAYER& l : veclayer) {
-        // The layer's own handle, in decimal; colour 7 and the default weight for all.
-        recordHead(f, "LAYER", dxf::integer(l.handle), "2", "AcDbLayerTableRecord");
+    for (std::size_t i = 0; i < veclayer.size(); ++i) {
+        const FLAYER& l = veclayer[i];
+        // Colour 7 and the default weight for all layers.
+        recordHead(f, "LAYER", layerHandle(i), "2", "AcDbLayerTableRecord");
         text(f, 2, l.name.c_str());
         num(f, 70, 0);
         num(f, 62, 7);

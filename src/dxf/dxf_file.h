@@ -14,7 +14,8 @@ class CStdioFile;
 // The viewport takes the camera origin and zoom and the global view's width.
 void writedxf_table_vport(CStdioFile& init_dxf, CCAM& cam);
 void writedxf_table_linetype(CStdioFile& init_dxf);
-// One LAYER record per layer, in order; only name, handle and line type are written.
+// One LAYER record per layer, in order, with its name and line type; the record
+// handles are "C0", "C1", ... by position (see dxf_file.cpp).
 void writedxf_table_layer(CStdioFile& init_dxf, std::vector<FLAYER>& veclayer);
 void writedxf_table_style(CStdioFile& init_dxf);
 void writedxf_table_view(CStdioFile& init_dxf);

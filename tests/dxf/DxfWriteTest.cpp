@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -105,9 +108,11 @@ protected:
     std::unique_ptr<CDraw> draw;
 };
 
-// The LAYER record of the new drawing's default layer "Normal" (handle 0, no line type).
+// The LAYER record of the new drawing's default layer "Normal" (no line type). Layer
+// records are numbered by position, "C0" first: the layer's own handle 0 is the null
+// handle that readers refuse.
 const std::string kNormalLayer =
-    "  0\nLAYER\n  5\n0\n330\n2\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n"
+    "  0\nLAYER\n  5\nC0\n330\n2\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n"
     "  2\nNormal\n 70\n     0\n 62\n     7\n  6\n\n370\n    -3\n390\nF\n347\n46\n";
 
 TEST_F(DxfWriteTest, anEmptyDrawingHasTheFrameTheTablesInOrderAndNoEntity)
@@ -118,7 +123,7 @@ TEST_F(DxfWriteTest, anEmptyDrawingHasTheFrameTheTablesInOrderAndNoEntity)
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
     EXPECT_NE(text.find(kNormalLayer), std::string::npos);
-    EXPECT_EQ(occurrences(text, "\nLAYER\n"), 1u);
+    EXPECT_EQ(occurrences(text, "  0\nLAYER\n"), 1u);
 
     // Each table's opening, in the order written: name, handle, owner "0", entry count.
     struct Table {
@@ -219,10 +224,35 @@ TEST_F(DxfWriteTest, layersAreWrittenInOrderWithNameHandleAndLineTypeOnly)
     // The count stays 3; locked and hidden layers look like the others, colour 7.
     const std::string table = "  0\nTABLE\n  2\nLAYER\n  5\n2\n330\n0\n100\nAcDbSymbolTable\n 70\n     3\n" +
                               kNormalLayer +
-                              "  0\nLAYER\n  5\n12\n330\n2\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n"
+                              "  0\nLAYER\n  5\nC1\n330\n2\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n"
                               "  2\nwalls\n 70\n     0\n 62\n     7\n  6\nLT_1\n370\n    -3\n390\nF\n347\n46\n"
                               "  0\nENDTAB\n";
     EXPECT_NE(text.find(table), std::string::npos);
+}
+
+TEST_F(DxfWriteTest, layerRecordHandlesAreUniqueAndNoneIsNullOrAFixedHandle)
+{
+    // Layers added through the programmatic interface all carry handle 1 (the
+    // BLOCK_RECORD table's), the default layer 0.
+    for (int i = 0; i < 17; ++i) {
+        std::string name = "L" + std::to_string(i), type = "LT_2";
+        draw->AddLayer(name, 0, 1, type, 0);
+    }
+    const std::vector<std::string> lines = linesOf(exported());
+    std::vector<std::string> handles;
+    for (std::size_t i = 0; i + 3 < lines.size(); i += 2)
+        if (lines[i] == "  0" && lines[i + 1] == "LAYER" && lines[i + 2] == "  5")
+            handles.push_back(lines[i + 3]);
+    ASSERT_EQ(handles.size(), 18u);
+    EXPECT_EQ(handles[1], "C1");
+    EXPECT_EQ(handles[17], "C11");  // hexadecimal: the 18th layer
+    const std::vector<std::string> fixed = {"0", "1",  "2",  "3",  "5",  "6",  "7",  "8",  "9",  "A", "F",
+                                            "11", "12", "14", "15", "16", "1F", "22", "27", "29", "46", "69",
+                                            "78", "79"};
+    for (const std::string& h : handles) {
+        EXPECT_EQ(std::count(handles.begin(), handles.end(), h), 1) << h;
+        EXPECT_EQ(std::find(fixed.begin(), fixed.end(), h), fixed.end()) << h;
+    }
 }
 
 TEST_F(DxfWriteTest, constantTablesHoldTheirRecords)
@@ -361,6 +391,12 @@ TEST_F(DxfWriteTest, ExportForAnIndependentReader)
     const fs::path out = dir && *dir ? fs::path(dir) : fs::temp_directory_path() / "zar_dxf_export";
     fs::create_directories(out);
     buildTwoLayerDrawing();
+    // The figures' own handles, as the check script knows them. (A new drawing's
+    // first figure gets handle "0", which a DXF reader refuses as the null handle.)
+    draw->fig[0]->handle = "2A";
+    draw->fig[1]->handle = "2B";
+    draw->cam.camor = CVector(12.5, -3.25, 10, 1);
+    CVector::setScreen(640, 480);
     const std::string text = exported();
     std::ofstream(out / "export.dxf", std::ios::binary) << text;
     // The same drawing behind a header, classes and the block definitions: a file

@@ -309,7 +309,7 @@ TEST_F(GroupFileTest, brokenRecordsAreFileErrors)
         {"huge code", withCode(0x7FFFFFFF), "unknown figure type"},
         {"code without a reader (curve)", withCode(3), "cannot be read"},
         {"code without a reader (text)", withCode(6), "cannot be read"},
-        {"code without a reader (image)", withCode(7), "cannot be read"},
+        {"image code over bytes that are no image record", withCode(7), "corrupt figure record"},
         {"code without a reader (dimension)", withCode(8), "cannot be read"},
         {"negative count", withCount(-1), "child count"},
         {"count beyond the file", withCount(0x7FFFFFFF), "child count"},

@@ -1,0 +1,384 @@
+// CLayerD: the layer bar's strip commands and list, and the "Add Layer" dialog. Each
+// command asks the main frame for its active document and view; the drawing changes
+// its layers and rewrites the rows it owns, the bar only moves rows for up and down.
+#include "app/LayerBar.h"
+
+#include "app/QtText.h"
+#include "app/zarDoc.h"
+#include "document/Draw.h"
+#include "platform/Message.h"
+#include "view/zarView.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+CLayerad::Runner& layeradRunner()
+{
+    static CLayerad::Runner runner;
+    return runner;
+}
+
+// The state images of the rows (drawn here, 16 x 16): an open eye for a shown layer,
+// a grey bar for a hidden one, a pencil mark for the current one, a padlock for a
+// locked one and an open padlock for an unlocked one.
+QIcon stateIcon(int image)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    switch (image) {
+    case 0:  // visible
+        p.setBrush(QColor(60, 160, 60));
+        p.setPen(Qt::darkGreen);
+        p.drawEllipse(QRectF(2, 5, 12, 6));
+        p.setBrush(Qt::black);
+        p.drawEllipse(QRectF(6, 6, 4, 4));
+        break;
+    case 1:  // hidden
+        p.setPen(QPen(Qt::gray, 2));
+        p.drawLine(3, 8, 13, 8);
+        break;
+    case 2:  // current
+        p.setBrush(QColor(40, 90, 210));
+        p.setPen(Qt::darkBlue);
+        p.drawPolygon(QPolygonF({QPointF(3, 3), QPointF(13, 8), QPointF(3, 13)}));
+        break;
+    case 3:  // locked
+    case 4:  // unlocked
+        p.setPen(QPen(QColor(120, 90, 20), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(5, 2, 6, 8), 0, image == 3 ? 180 * 16 : 120 * 16);
+        p.setBrush(QColor(200, 160, 40));
+        p.drawRect(QRectF(3.5, 7.5, 9, 7));
+        break;
+    default:
+        break;
+    }
+    return QIcon(pm);
+}
+
+// The pictures of the strip buttons, in strip order.
+QIcon toolIcon(int position)
+{
+    static const char* const glyphs[6] = {"+", "C", "L", "-", "\u25B2", "\u25BC"};
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(13);
+    p.setFont(f);
+    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString::fromUtf8(glyphs[position]));
+    return QIcon(pm);
+}
+
+}  // namespace
+
+// ---- the list model ---------------------------------------------------------------------
+
+void CLayerListMirror::DeleteAllItems()
+{
+    CListCtrl::DeleteAllItems();
+    m_widget->clear();
+}
+
+int CLayerListMirror::InsertItem(int nItem, const CString& text, int nImage)
+{
+    const int at = CListCtrl::InsertItem(nItem, text, nImage);
+    auto* item = new QListWidgetItem(stateIcon(nImage), toQString(text));
+    item->setData(Qt::UserRole, nImage);
+    m_widget->insertItem(at, item);
+    return at;
+}
+
+void CLayerListMirror::DeleteItem(int nItem)
+{
+    if (nItem >= 0 && nItem < GetItemCount())
+        delete m_widget->takeItem(nItem);
+    CListCtrl::DeleteItem(nItem);
+}
+
+void CLayerListMirror::SetItemImage(int nItem, int nImage)
+{
+    CListCtrl::SetItemImage(nItem, nImage);
+    if (QListWidgetItem* item = m_widget->item(nItem)) {
+        item->setIcon(stateIcon(nImage));
+        item->setData(Qt::UserRole, nImage);
+    }
+}
+
+void CLayerListMirror::SetItemText(int nItem, const CString& text)
+{
+    if (nItem < 0 || nItem >= GetItemCount())
+        return;
+    // The base keeps no setter for the text: the row is replaced in place.
+    const int image = GetItemImage(nItem);
+    const bool selected = m_widget->item(nItem) && m_widget->item(nItem)->isSelected();
+    DeleteItem(nItem);
+    InsertItem(nItem, text, image);
+    if (selected)
+        m_widget->item(nItem)->setSelected(true);
+}
+
+// ---- the "Add Layer" dialog -------------------------------------------------------------
+
+void CLayerad::setRunner(Runner r)
+{
+    layeradRunner() = std::move(r);
+}
+
+int CLayerad::DoModal()
+{
+    if (layeradRunner())
+        return layeradRunner()(*this);
+    QDialog dlg;
+    dlg.setWindowTitle("Add Layer");
+    auto* form = new QFormLayout(&dlg);
+    auto* edit = new QLineEdit(toQString(m_layadd), &dlg);
+    edit->setObjectName("edit1049");
+    form->addRow("Name", edit);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    if (dlg.exec() != QDialog::Accepted)
+        return IDCANCEL;
+    m_layadd = fromQString(edit->text());
+    return IDOK;
+}
+
+// ---- the bar ----------------------------------------------------------------------------
+
+CLayerD::CLayerD(QWidget* parent)
+    : CDialogBar(kControlId, "Layer", parent), m_list(new QListWidget), m_liblist(m_list)
+{
+    OnCreate();
+}
+
+CLayerD::~CLayerD() = default;
+
+int CLayerD::OnCreate()
+{
+    auto* contents = new QWidget;
+    auto* column = new QVBoxLayout(contents);
+    column->setContentsMargins(4, 4, 4, 4);
+
+    hto = new QToolBar(contents);
+    hto->setObjectName("layertools");
+    hto->setIconSize(QSize(16, 16));
+    static const std::pair<UINT, const char*> buttons[6] = {
+        {ID_LAYER_ADD, "Add Layer"},       {ID_LAYER_CURRENT, "Set Current Layer"}, {ID_LAYER_LOCK, "Lock Layer"},
+        {ID_LAYER_REMOVE, "Remove Layer"}, {ID_LAYER_UP, "Move Layer Up"},          {ID_LAYER_DOWN, "Move Layer Down"},
+    };
+    for (int i = 0; i < 6; ++i) {
+        const UINT id = buttons[i].first;
+        QAction* a = hto->addAction(toolIcon(i), buttons[i].second);
+        a->setData(id);
+        a->setObjectName(QString("layer%1").arg(id));
+        QObject::connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    }
+    column->addWidget(hto);
+
+    // The list the frame's tests and the drawing know: one column of names, single
+    // selection. Names are not edited in place: the row always shows the layer's name.
+    m_list->setParent(contents);
+    m_list->setObjectName("layerlist");
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setIconSize(QSize(16, 16));
+    m_list->setToolTip("Layer");
+    QObject::connect(m_list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { OnDblClk(); });
+    column->addWidget(m_list, 1);
+
+    setWidget(contents);
+    return 0;
+}
+
+QAction* CLayerD::toolAction(UINT id) const
+{
+    for (QAction* a : hto->actions())
+        if (a->data().toUInt() == id)
+            return a;
+    return nullptr;
+}
+
+CDraw* CLayerD::drawing() const
+{
+    auto* frame = dynamic_cast<CMainFrame*>(parentWidget());
+    CZarDoc* doc = frame ? frame->GetActiveDocument() : nullptr;
+    return doc ? doc->m_objects : nullptr;
+}
+
+CZarView* CLayerD::view() const
+{
+    auto* frame = dynamic_cast<CMainFrame*>(parentWidget());
+    return frame ? frame->GetActiveView() : nullptr;
+}
+
+void CLayerD::updateView() const
+{
+    if (CZarView* v = view())
+        v->update();
+}
+
+int CLayerD::selectedRow() const
+{
+    const QList<QListWidgetItem*> items = m_list->selectedItems();
+    if (items.size() != 1)
+        return -1;
+    const int row = m_list->row(items.front());
+    return row < m_liblist.GetItemCount() ? row : -1;
+}
+
+int CLayerD::requireSelection() const
+{
+    const int row = selectedRow();
+    if (row < 0)
+        AfxMessageBox("No Layer selected", MB_OK | MB_ICONINFORMATION);
+    return row;
+}
+
+void CLayerD::swapRows(int a, int b)
+{
+    const CString textA = m_liblist.GetItemText(a);
+    const int imageA = m_liblist.GetItemImage(a);
+    const CString textB = m_liblist.GetItemText(b);
+    const int imageB = m_liblist.GetItemImage(b);
+    m_liblist.SetItemText(a, textB);
+    m_liblist.SetItemImage(a, imageB);
+    m_liblist.SetItemText(b, textA);
+    m_liblist.SetItemImage(b, imageA);
+}
+
+bool CLayerD::OnCommand(UINT id)
+{
+    switch (id) {
+    case ID_LAYER_ADD: OnAdd(); return true;
+    case ID_LAYER_REMOVE: OnRemove(); return true;
+    case ID_LAYER_UP: OnMove(-1); return true;
+    case ID_LAYER_DOWN: OnMove(+1); return true;
+    case ID_LAYER_CURRENT: OnCurrent(); return true;
+    case ID_LAYER_LOCK: OnLock(); return true;
+    default: return false;
+    }
+}
+
+void CLayerD::OnAdd()
+{
+    CDraw* d = drawing();
+    if (!d)
+        return;
+    CLayerad dlg;
+    if (dlg.DoModal() != IDOK || dlg.m_layadd.IsEmpty()) {
+        AfxMessageBox("Enter Layer Label", MB_OK, 64);
+        return;
+    }
+    d->addlayer(m_liblist, dlg.m_layadd);
+    // The list shows the drawing's last layer first (as the drawing fills it), and
+    // the new layer is the drawing's last: its row goes to the top, so that up and
+    // down keep moving the layers the rows show.
+    const int last = m_liblist.GetItemCount() - 1;
+    if (last > 0) {
+        const CString name = m_liblist.GetItemText(last);
+        const int image = m_liblist.GetItemImage(last);
+        m_liblist.DeleteItem(last);
+        m_liblist.InsertItem(0, name, image);
+    }
+}
+
+void CLayerD::OnRemove()
+{
+    CDraw* d = drawing();
+    const int row = requireSelection();
+    if (!d || row < 0)
+        return;
+    CString name = m_liblist.GetItemText(row);
+    const size_t before = d->veclayer.size();
+    d->removelayer(name);
+    // The drawing keeps its only layer: then the row stays too.
+    if (d->veclayer.size() == before)
+        return;
+    if (m_liblist.GetItemText(row) == name) {
+        m_liblist.DeleteItem(row);
+    } else {
+        // The drawing rewrote the list meanwhile: the layer's row is found by its name.
+        for (int i = 0; i < m_liblist.GetItemCount(); ++i)
+            if (m_liblist.GetItemText(i) == name) {
+                m_liblist.DeleteItem(i);
+                break;
+            }
+    }
+    updateView();
+}
+
+void CLayerD::OnMove(int step)
+{
+    CDraw* d = drawing();
+    const int row = requireSelection();
+    if (!d || row < 0)
+        return;
+    const int other = row + step;
+    if (other < 0 || other >= m_liblist.GetItemCount())
+        return;
+    swapRows(other, row);
+    // The row's layer (the one the exchange brought into row) moves one place in the
+    // drawing: toward the start for up, as the list shows the last layer first.
+    CString moved = m_liblist.GetItemText(row);
+    if (step < 0)
+        d->uplayer(moved);
+    else
+        d->downlayer(moved);
+    // The selection follows the layer that was selected.
+    m_list->setCurrentRow(other, QItemSelectionModel::ClearAndSelect);
+    updateView();
+}
+
+void CLayerD::OnCurrent()
+{
+    CDraw* d = drawing();
+    const int row = requireSelection();
+    if (!d || row < 0)
+        return;
+    d->setcurlayer(m_liblist, m_liblist.GetItemText(row));
+    updateView();
+}
+
+void CLayerD::OnLock()
+{
+    CDraw* d = drawing();
+    const int row = requireSelection();
+    if (!d || row < 0)
+        return;
+    d->lockcurlayer(m_liblist, m_liblist.GetItemText(row));
+    updateView();  // regenerates the image and repaints
+}
+
+void CLayerD::OnDblClk()
+{
+    CDraw* d = drawing();
+    const int row = selectedRow();
+    if (row < 0) {
+        AfxMessageBox("No Layer selected", MB_OK);
+        return;
+    }
+    if (!d || m_liblist.GetItemImage(row) == kCurrent)
+        return;
+    const CString name = m_liblist.GetItemText(row);
+    d->setclayer(name, 0);
+    // The row shows what the layer now is: hidden or shown.
+    for (const FLAYER& layer : d->veclayer)
+        if (layer.name == name) {
+            m_liblist.SetItemImage(row, layer.clear ? kHidden : kVisible);
+            break;
+        }
+    updateView();
+}

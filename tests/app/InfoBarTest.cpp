@@ -1,0 +1,153 @@
+// The information bar: the "mouse" and "selectinfo" notifications and what its six
+// fields show, whole numbers truncated toward zero.
+#include "AppFixture.h"
+
+#include "app/InfoBar.h"
+
+#include <QLineEdit>
+
+#include <cmath>
+#include <limits>
+
+using zar::apptest::AppTest;
+
+namespace {
+
+class InfoBarTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        bar = dynamic_cast<CInfoBar*>(frame->m_wndMyDialogBar);
+        ASSERT_NE(bar, nullptr);
+    }
+
+    std::string text(UINT id)
+    {
+        QLineEdit* f = bar->field(id);
+        EXPECT_NE(f, nullptr) << id;
+        return f ? f->text().toStdString() : std::string();
+    }
+
+    void mouse(double x, double y, double z)
+    {
+        CVector v(x, y, z, 1);
+        void* data[2] = {&v, nullptr};
+        bar->SendNotify("mouse", data);
+    }
+
+    void select(float length, float angle, float area, float x, float y, float z)
+    {
+        CString name = "line";
+        void* data[7] = {&length, &angle, &area, &name, &x, &y, &z};
+        bar->SendNotify("selectinfo", data);
+    }
+
+    // X, Y, Z, Zoom, Object, Area as shown.
+    std::vector<std::string> shown()
+    {
+        return {text(CInfoBar::kFieldX),      text(CInfoBar::kFieldY),     text(CInfoBar::kFieldZ),
+                text(CInfoBar::kFieldLength), text(CInfoBar::kFieldAngle), text(CInfoBar::kFieldArea)};
+    }
+
+    CInfoBar* bar = nullptr;
+};
+
+using Fields = std::vector<std::string>;
+
+TEST_F(InfoBarTest, FieldsAreLabelledReadOnlyAndStartAtZero)
+{
+    EXPECT_EQ(shown(), (Fields{"0", "0", "0", "0", "0", "0"}));
+    for (UINT id : {1020u, 1021u, 1024u, 1016u, 1022u, 1023u}) {
+        ASSERT_NE(bar->field(id), nullptr);
+        EXPECT_TRUE(bar->field(id)->isReadOnly());
+    }
+    EXPECT_EQ(bar->field(1017), nullptr);
+}
+
+TEST_F(InfoBarTest, MouseShowsThePositionTruncatedTowardZero)
+{
+    struct Case {
+        double x, y, z;
+        const char *sx, *sy, *sz;
+    };
+    const Case cases[] = {
+        {12.9, -3.7, 0.2, "12", "-3", "0"},
+        {-0.99, 0.99, -12.5, "0", "0", "-12"},
+        {1000000.5, -250.0, 3.0, "1000000", "-250", "3"},
+    };
+    for (const Case& c : cases) {
+        mouse(c.x, c.y, c.z);
+        EXPECT_EQ(text(CInfoBar::kFieldX), c.sx);
+        EXPECT_EQ(text(CInfoBar::kFieldY), c.sy);
+        EXPECT_EQ(text(CInfoBar::kFieldZ), c.sz);
+        EXPECT_EQ(bar->m_xv, std::stoi(c.sx));
+    }
+}
+
+TEST_F(InfoBarTest, SelectionMeasuresStayThroughLaterMouseMoves)
+{
+    select(25.6f, 90.0f, 314.159f, 1.5f, -2.5f, 7.9f);
+    EXPECT_EQ(shown(), (Fields{"1", "-2", "7", "25", "90", "314"}));
+
+    mouse(40.2, 50.8, -6.1);
+    EXPECT_EQ(shown(), (Fields{"40", "50", "-6", "25", "90", "314"}));
+
+    select(-3.5f, -45.9f, 0.5f, 0, 0, 0);
+    EXPECT_EQ(shown(), (Fields{"0", "0", "0", "-3", "-45", "0"}));
+}
+
+TEST_F(InfoBarTest, OtherMessagesAndMissingDataLeaveTheFieldsAlone)
+{
+    select(25.6f, 90.0f, 3.0f, 1, 2, 3);
+    const Fields before = shown();
+    CVector v(99, 99, 99, 1);
+    void* data[7] = {&v, &v, &v, &v, &v, &v, &v};
+    for (const char* sender : {"View", "Mouse", "move", "CancelCommand"})
+        bar->SendNotify(sender, data);
+    bar->SendNotify("mouse", nullptr);
+    bar->SendNotify("selectinfo", nullptr);
+    void* empty[2] = {nullptr, nullptr};
+    bar->SendNotify("mouse", empty);
+    EXPECT_EQ(shown(), before);
+}
+
+TEST_F(InfoBarTest, ValuesNoIntegerHoldsShowTheNearestLimit)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    select(1e20f, -1e20f, nan, 0, 0, 0);
+    EXPECT_EQ(text(CInfoBar::kFieldLength), "2147483647");
+    EXPECT_EQ(text(CInfoBar::kFieldAngle), "-2147483648");
+    EXPECT_EQ(text(CInfoBar::kFieldArea), "0");
+}
+
+TEST_F(InfoBarTest, TheViewAndTheDrawingReachTheBarOnceEach)
+{
+    frame->InitialUpdateFrame();  // a second initial update registers nobody twice
+    CZarView* view = frame->GetActiveView();
+
+    CVector v(7.8, -8.2, 1.0, 1);
+    void* mouseData[2] = {&v, nullptr};
+    const int before = bar->notifications;
+    view->notify("mouse", mouseData);
+    EXPECT_EQ(bar->notifications, before + 1);
+    EXPECT_EQ(text(CInfoBar::kFieldX), "7");
+    EXPECT_EQ(text(CInfoBar::kFieldY), "-8");
+
+    float length = 12.0f, angle = 30.5f, area = 0.0f, x = 2.2f, y = 3.3f, z = 4.4f;
+    CString name = "line";
+    void* info[7] = {&length, &angle, &area, &name, &x, &y, &z};
+    doc->m_objects->notify("selectinfo", info);
+    EXPECT_EQ(bar->notifications, before + 2);
+    EXPECT_EQ(shown(), (Fields{"2", "3", "4", "12", "30", "0"}));
+}
+
+TEST_F(InfoBarTest, SetInterestRegistersOnce)
+{
+    CSubject s;
+    bar->setInterest(&s);
+    bar->setInterest(&s);
+    EXPECT_EQ(std::count(s.observers.begin(), s.observers.end(), bar), 1);
+}
+
+}  // namespace
