@@ -199,7 +199,13 @@ TEST_F(DrawEditTest, ClosecurveClosesLineFiguresAndSaysSo)
     EXPECT_EQ(line->mesh.Ecount(), 3);
     EXPECT_EQ(plain->mesh.Ecount(), 2);  // a base figure is not one of the closing kinds
 
-    EXPECT_FALSE(draw.closecurve(P(0, 0), nullptr));  // already closed
+    // Already closed: the line is still asked (and gains no edge), which is what
+    // the answer reports.
+    EXPECT_TRUE(draw.closecurve(P(0, 0), nullptr));
+    EXPECT_EQ(line->mesh.Ecount(), 3);
+
+    draw.vs = {plain};
+    EXPECT_FALSE(draw.closecurve(P(0, 0), nullptr));
 }
 
 TEST_F(DrawEditTest, TrimCutsTheFigureUnderTheClickByTheSelection)
