@@ -540,6 +540,13 @@ bool CMainFrame::command(UINT id)
     return (m_doc && m_doc->OnCmdMsg(id)) || frameCommand(id) || (m_appCommands && m_appCommands(id));
 }
 
+// The DXF writer of the drawing, which the view cannot reach itself.
+bool CMainFrame::saveDXF(CDraw& drawing, CDC* dc, CStdioFile& file)
+{
+    drawing.saveDXF(dc, file);
+    return true;
+}
+
 bool CMainFrame::OnCmdMsg(UINT id)
 {
     const bool handled = (m_view && m_view->OnCmdMsg(id)) || command(id);

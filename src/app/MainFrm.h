@@ -66,6 +66,7 @@ public:
     void initObjects(CZarView& view, CSubject* drawing) override;
     bool command(UINT id) override;
     CListCtrl* layerList() override;
+    bool saveDXF(CDraw& drawing, CDC* dc, CStdioFile& file) override;
 
     // ---- bars ------------------------------------------------------------------------
     // The toolbar or dialog bar with that control id (59393 the status bar); null if none.

@@ -30,6 +30,16 @@ CVector trackQuarterTurn(CVector d)
     return X * (-len * std::sin(a)) + Y * (len * std::cos(a));
 }
 
+bool trackSnapAlong(CVector d, CVector base, CVector& p)
+{
+    const CVector a = trackProject(p - base, d);
+    const CVector e = a - (p - base);
+    if (absc(e, false) >= kTrackReachUnits)
+        return false;
+    p = base + a;
+    return true;
+}
+
 void drawTrackLine(CDC* dc, CVector from, CVector to, COLORREF colour)
 {
     if (!dc)
@@ -83,12 +93,7 @@ bool CSnapPara::snappara2(CVector d, CVector base, CVector& p)
 {
     if (trackIsZero(d))
         return false;
-    const CVector a = trackProject(p - base, d);
-    const CVector e = a - (p - base);
-    if (absc(e, false) >= kTrackReachUnits)
-        return false;
-    p = base + a;
-    return true;
+    return trackSnapAlong(d, base, p);
 }
 
 void CSnapPara::setBasePoint(CVector p)

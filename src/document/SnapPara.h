@@ -23,6 +23,9 @@ bool trackIsZero(CVector d);
 CVector trackProject(CVector a, CVector d);
 // d turned by +90 degrees in the work plane, of the same length.
 CVector trackQuarterTurn(CVector d);
+// Puts p on the track through base along d (not zero) when it lies within
+// kTrackReachUnits of it; false, p unchanged, otherwise.
+bool trackSnapAlong(CVector d, CVector base, CVector& p);
 // The dashed tracking line between the pixels of two world points, in NOT-XOR.
 void drawTrackLine(CDC* dc, CVector from, CVector to, COLORREF colour);
 

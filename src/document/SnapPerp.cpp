@@ -15,25 +15,14 @@ bool CSnapPerp::snapperp(CVector d, CVector& base, CVector& p)
 {
     if (trackIsZero(d))
         return false;
-    const CVector n = trackQuarterTurn(d);
-    const CVector a = trackProject(p - base, n);
-    const CVector e = a - (p - base);
-    if (absc(e, false) >= kTrackReachUnits)
-        return false;
-    p = base + a;
-    return true;
+    return trackSnapAlong(trackQuarterTurn(d), base, p);
 }
 
 bool CSnapPerp::snapperp2(CVector d, CVector base, CVector& p)
 {
     if (trackIsZero(d))
         return false;
-    const CVector a = trackProject(p - base, d);
-    const CVector e = a - (p - base);
-    if (absc(e, false) >= kTrackReachUnits)
-        return false;
-    p = base + a;
-    return true;
+    return trackSnapAlong(d, base, p);
 }
 
 void CSnapPerp::setBasePoint(CVector p)

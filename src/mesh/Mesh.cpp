@@ -35,6 +35,31 @@ int smallestFreeId(const Map& m)
     return expected;
 }
 
+// Deletes the elements an id-keyed map owns and empties it.
+template <class Map>
+void deleteAll(Map& m)
+{
+    for (auto& [id, element] : m)
+        delete element;
+    m.clear();
+}
+
+void deleteAll(CMesh::TriList& l)
+{
+    for (CTriangle* t : l)
+        delete t;
+    l.clear();
+}
+
+// Screen triangles marked visible belong to the renderer's display list and stay.
+void deleteScreenTriangles(CMesh::TriList& l)
+{
+    for (CTriangle* t : l)
+        if (t && !t->visible)
+            delete t;
+    l.clear();
+}
+
 }  // namespace
 
 CMesh::CMesh()
@@ -57,22 +82,11 @@ CMesh::CMesh(const CMesh& src)
 
 CMesh::~CMesh()
 {
-    for (CTriangle* t : strilist)
-        if (t && !t->visible)
-            delete t;
-    strilist.clear();
-    for (CTriangle* t : trilist)
-        delete t;
-    trilist.clear();
-    for (auto& [id, e] : edgelist)
-        delete e;
-    edgelist.clear();
-    for (auto& [id, v] : vertexlist)
-        delete v;
-    vertexlist.clear();
-    for (auto& [id, v] : svertexlist)
-        delete v;
-    svertexlist.clear();
+    deleteScreenTriangles(strilist);
+    deleteAll(trilist);
+    deleteAll(edgelist);
+    deleteAll(vertexlist);
+    deleteAll(svertexlist);
     if (removeRegionHook && render)
         removeRegionHook(render, this);
 }
@@ -251,17 +265,9 @@ int CMesh::maxVertexId() const
 
 void CMesh::emptyscreen()
 {
-    for (auto& [id, v] : svertexlist)
-        delete v;
-    svertexlist.clear();
-    for (auto& [id, e] : sedgelist)
-        delete e;
-    sedgelist.clear();
-    // Screen triangles marked visible belong to the renderer's display list.
-    for (CTriangle* t : strilist)
-        if (t && !t->visible)
-            delete t;
-    strilist.clear();
+    deleteAll(svertexlist);
+    deleteAll(sedgelist);
+    deleteScreenTriangles(strilist);
     svertexcount = sedgecount = stricount = 0;
 }
 
@@ -269,15 +275,9 @@ void CMesh::empty()
 {
     emptyscreen();
     displaytrilist.clear();
-    for (CTriangle* t : trilist)
-        delete t;
-    trilist.clear();
-    for (auto& [id, e] : edgelist)
-        delete e;
-    edgelist.clear();
-    for (auto& [id, v] : vertexlist)
-        delete v;
-    vertexlist.clear();
+    deleteAll(trilist);
+    deleteAll(edgelist);
+    deleteAll(vertexlist);
     s_vertex.clear();
     tricount = edgecount = vertexcount = 0;
     eit = 0;

@@ -1041,12 +1041,22 @@ void CDC::InvertRect(const RECT* r)
 
 // ---- paths ------------------------------------------------------------------
 
+namespace {
+
+// Forgets the recorded path; inPath says whether a new one is being recorded.
+void resetPath(Backend& be, bool inPath)
+{
+    be.inPath = inPath;
+    be.havePath = false;
+    be.pathPts.clear();
+    be.pathTypes.clear();
+}
+
+}  // namespace
+
 BOOL CDC::BeginPath()
 {
-    m_be->inPath = true;
-    m_be->havePath = false;
-    m_be->pathPts.clear();
-    m_be->pathTypes.clear();
+    resetPath(*m_be, true);
     return TRUE;
 }
 
@@ -1061,10 +1071,7 @@ BOOL CDC::EndPath()
 
 BOOL CDC::AbortPath()
 {
-    m_be->inPath = false;
-    m_be->havePath = false;
-    m_be->pathPts.clear();
-    m_be->pathTypes.clear();
+    resetPath(*m_be, false);
     return TRUE;
 }
 

@@ -15,6 +15,7 @@ class CDC;
 class CDraw;
 class CListCtrl;
 class CObserver;
+class CStdioFile;
 class CSubject;
 class CZarView;
 
@@ -58,4 +59,15 @@ public:
     // A command the view has no handler for (a context-menu item): the document, the
     // main frame or the application serve it. False when nobody does.
     virtual bool command(UINT id) { (void)id; return false; }
+
+    // The DXF export of the drawing into the open text file (CDraw::saveDXF, which
+    // lives in the DXF library above the view). False when nobody can export: the
+    // view then reports the save as failed. File exceptions pass to the caller.
+    virtual bool saveDXF(CDraw& drawing, CDC* dc, CStdioFile& file)
+    {
+        (void)drawing;
+        (void)dc;
+        (void)file;
+        return false;
+    }
 };

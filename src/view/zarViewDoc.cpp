@@ -5,15 +5,12 @@
 #include "view/zarView.h"
 
 #include "document/Draw.h"
-#include "figures/DxfWriter.h"
 #include "platform/DC.h"
 #include "platform/Gdi.h"
 #include "platform/Message.h"
+#include "view/ViewHost.h"
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QDir>
-#include <QImage>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
@@ -68,77 +65,31 @@ std::vector<char> writeThroughTemporary(const std::function<void(CStdioFile&)>& 
     return bytes;
 }
 
-// The drawing as ASCII DXF: an entities section with every figure's entities.
-void writeDxf(CDraw& d, CStdioFile& file)
-{
-    dxf::group(file, 0, "SECTION");
-    dxf::group(file, 2, "ENTITIES");
-    for (int i = 0; i < d.fit && i < int(d.fig.size()); ++i)
-        if (CFigure* f = d.fig[size_t(i)])
-            f->savefiledxf(file);
-    dxf::group(file, 0, "ENDSEC");
-    dxf::group(file, 0, "EOF");
-}
-
-bool shown(CFigure* f)
-{
-    const FLAYER& l = f->getLayer();
-    return l.on && !l.clear;
-}
-
-// The logical rectangle (y upwards: top > bottom) that the shown figures cover under
-// the present camera, grown by margin; false when no shown figure has a box.
-bool figuresRect(CDraw& d, int margin, CRect& out)
-{
-    bool any = false;
-    int l = 0, r = 0, t = 0, b = 0;
-    for (int i = 0; i < d.fit && i < int(d.fig.size()); ++i) {
-        CFigure* f = d.fig[size_t(i)];
-        if (!f || !shown(f))
-            continue;
-        const CAABB box = f->getbox(nullptr);
-        if (box.isEmpty())
-            continue;
-        for (int k = 0; k < 8; ++k) {
-            const CPoint p = box.corner(k);
-            if (!any) {
-                l = r = p.x;
-                t = b = p.y;
-                any = true;
-            }
-            l = std::min(l, int(p.x));
-            r = std::max(r, int(p.x));
-            b = std::min(b, int(p.y));
-            t = std::max(t, int(p.y));
-        }
-    }
-    if (!any)
-        return false;
-    out = CRect(l - margin, t + margin, r + margin, b - margin);
-    return true;
-}
-
 // Kinds 5 (PNG) and 6 (JPEG): the shown figures drawn as for printing at scale 1 on
-// white, the picture just large enough to hold them (the window's size when there are
-// none), written at the file's position.
+// white, with the camera on their top-left corner and the picture just their size (the
+// window's size when no shown figure has a box); the drawing writes the picture to
+// the file's path (closing the file) and the camera is given back.
 void exportPicture(CZarView& view, CDraw& d, CDC* dc, int kind, CFile& file)
 {
     const CSize ext = dc->GetWindowExt();
     d.setPrintPage(CRect(CPoint(0, 0), CPoint(ext.cx, ext.cy)), 1.0f);
-    d.PreparePrint();
 
     CRect client;
     view.GetClientRect(&client);
     dc->DPtoLP(&client);
     client.NormalizeRect();
 
-    QByteArray encoded;
     bool written = false;
     try {
-        CRect area;
-        if (!figuresRect(d, 10, area))
-            area = CRect(client.left, client.bottom, client.right, client.top);
-        SIZE size{area.right - area.left, area.top - area.bottom};
+        CRect all = d.getAllBox();
+        all.NormalizeRect();
+        d.setpixel0(all.Width(), all.Height());
+        d.PrepareImage();
+        CRect area = d.getAllBox();
+        area.NormalizeRect();
+        if (area.Width() == 0 && area.Height() == 0)
+            area = CRect(0, 0, client.Width(), client.Height());
+        SIZE size{area.Width(), area.Height()};
         dc->LPtoDP(&size);
         const int w = std::max(1, int(size.cx < 0 ? -size.cx : size.cx));
         const int h = std::max(1, int(size.cy < 0 ? -size.cy : size.cy));
@@ -149,18 +100,17 @@ void exportPicture(CZarView& view, CDraw& d, CDC* dc, int kind, CFile& file)
         picture.CreateCompatibleBitmap(dc, w, h);
         CBitmap* previous = mem.SelectObject(&picture);
         view.OnPrepareDC(&mem);
-        mem.SetWindowOrg(area.left, area.top);  // the picture's top-left corner
-        RECT all{area.left, area.top, area.right, area.bottom};
-        mem.FillSolidRect(&all, RGB(255, 255, 255));
+        // The figures' top-left corner is at logical (0, 0); y points up.
+        mem.SetWindowOrg(0, 0);
+        mem.SetViewportOrg(0, 0);
+        RECT page{0, 0, area.Width(), -area.Height()};
+        mem.FillSolidRect(&page, RGB(255, 255, 255));
         d.drawforbmp(&mem);
-        if (QImage* img = mem.image()) {
-            QBuffer buffer(&encoded);
-            buffer.open(QIODevice::WriteOnly);
-            written = img->save(&buffer, kind == 5 ? "PNG" : "JPG", kind == 5 ? -1 : 90);
-        }
         if (previous)
             mem.SelectObject(previous);
+        written = kind == 5 ? d.savePNG(dc, &picture, file) : d.saveJPG(dc, &picture, file);
     } catch (...) {
+        d.setpixel0(client.Width(), client.Height());
         d.endPrint();
         throw;
     }
@@ -168,9 +118,7 @@ void exportPicture(CZarView& view, CDraw& d, CDC* dc, int kind, CFile& file)
     d.setpixel0(client.Width(), client.Height());
     d.endPrint();
     if (!written)
-        fail(file.GetFilePath(), CString(kind == 5 ? "Cannot encode the PNG picture" : "Cannot encode the JPEG picture"));
-    file.Write(encoded.constData(), UINT(encoded.size()));
-    file.Flush();
+        fail(file.GetFilePath(), CString(kind == 5 ? "Cannot write the PNG picture" : "Cannot write the JPEG picture"));
 }
 
 }  // namespace
@@ -182,10 +130,13 @@ void CZarView::Save(int kind, CStdioFile& file)
     if (!m_objects || (kind != 1 && kind != 4))
         return;
     PreparedDC dc(*this);
-    if (kind == 1)
+    if (kind == 1) {
         m_objects->save(dc.get(), file);
-    else
-        writeDxf(*m_objects, file);
+        return;
+    }
+    // The DXF writer lies above the view: the host runs it.
+    if (!m_host || !m_host->saveDXF(*m_objects, dc.get(), file))
+        fail(file.GetFilePath(), "The DXF export is not available");
 }
 
 void CZarView::Save(int kind, CFile& file)

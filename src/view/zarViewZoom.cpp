@@ -48,6 +48,19 @@ void CZarView::OnSize(UINT nType, int cx, int cy)
     ReleaseDC(dc);
 }
 
+// A scroll-bar step as a camera move: code is translatecam's direction, -1 for a part of
+// the bar that does not move the camera.
+static void scrollCamera(CZarView& view, int code, bool erase)
+{
+    CDraw* draw = view.GetDrawing();
+    if (code < 0 || !draw)
+        return;
+    const CVector prev(view.mouse.getPrevPos());
+    draw->translatecam(code, prev, prev);
+    view.change = 1;
+    view.Invalidate(erase);
+}
+
 void CZarView::OnVScroll(UINT nSBCode, UINT nPos, void* pScrollBar)
 {
     int code = -1;
@@ -58,12 +71,7 @@ void CZarView::OnVScroll(UINT nSBCode, UINT nPos, void* pScrollBar)
     case SB_PAGEDOWN: code = 11; break;
     default: break;
     }
-    if (code >= 0 && m_objects) {
-        const CVector prev(mouse.getPrevPos());
-        m_objects->translatecam(code, prev, prev);
-        change = 1;
-        Invalidate(false);
-    }
+    scrollCamera(*this, code, false);
     CScrollView::OnVScroll(nSBCode, nPos, pScrollBar);
 }
 
@@ -77,12 +85,7 @@ void CZarView::OnHScroll(UINT nSBCode, UINT nPos, void* pScrollBar)
     case SB_PAGERIGHT: code = 1; break;
     default: break;
     }
-    if (code >= 0 && m_objects) {
-        const CVector prev(mouse.getPrevPos());
-        m_objects->translatecam(code, prev, prev);
-        change = 1;
-        Invalidate(true);
-    }
+    scrollCamera(*this, code, true);
     CScrollView::OnHScroll(nSBCode, nPos, pScrollBar);
 }
 

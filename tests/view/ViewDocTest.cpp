@@ -7,6 +7,7 @@
 #include "platform/File.h"
 #include "platform/Message.h"
 #include "platform/StdioFile.h"
+#include "view/ViewHost.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,18 @@ std::vector<char> readAll(const QString& path)
     const QByteArray b = f.readAll();
     return std::vector<char>(b.begin(), b.end());
 }
+
+// The application's part of the DXF export: the drawing's own DXF writer.
+class DxfHost : public CViewHost {
+public:
+    bool saveDXF(CDraw& drawing, CDC* dc, CStdioFile& file) override
+    {
+        ++runs;
+        drawing.saveDXF(dc, file);
+        return true;
+    }
+    int runs = 0;
+};
 
 class ViewDocTest : public ViewTest {
 protected:
@@ -167,21 +180,45 @@ TEST_F(ViewDocTest, KindsWithoutAFormatWriteNothing)
 TEST_F(ViewDocTest, DxfSaveWritesTheLinesInBothFileForms)
 {
     twoLines();
+    DxfHost host;
+    view->setHost(&host);
     saveTo(path("plain.dxf"), 4);
     {
         CStdioFile f(path("text.dxf").c_str(), CFile::modeCreate | CFile::modeWrite);
         view->Save(4, f);
         f.Close();
     }
+    view->setHost(nullptr);
+    EXPECT_EQ(host.runs, 2);
     const std::vector<char> plain = readAll(QString::fromStdString(path("plain.dxf")));
     EXPECT_EQ(plain, readAll(QString::fromStdString(path("text.dxf"))));
     const std::string text(plain.begin(), plain.end());
-    EXPECT_EQ(text.rfind("  0\nSECTION\n  2\nENTITIES\n", 0), 0u);
-    EXPECT_NE(text.find("LINE"), std::string::npos);
-    const std::string tail = "  0\nENDSEC\n  0\nEOF\n";
+    // The tables section first, then the entities with both lines, then the end mark.
+    EXPECT_EQ(text.rfind("0\nSECTION\n2\nTABLES\n", 0), 0u);
+    const size_t entities = text.find("\n0\nSECTION\n2\nENTITIES\n");
+    ASSERT_NE(entities, std::string::npos);
+    const size_t first = text.find("\nLINE\n", entities);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(text.find("\nLINE\n", first + 1), std::string::npos) << "both lines are written";
+    const std::string tail = "\n0\nENDSEC\n0\nEOF\n";
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
     EXPECT_EQ(draw->version, 0);  // a DXF save leaves the native version alone
+}
+
+TEST_F(ViewDocTest, DxfSaveWithoutAHostFailsAndWritesNothing)
+{
+    twoLines();
+    {
+        CStdioFile f(path("text.dxf").c_str(), CFile::modeCreate | CFile::modeWrite);
+        EXPECT_THROW(view->Save(4, f), CFileException);
+        f.Close();
+    }
+    EXPECT_TRUE(readAll(QString::fromStdString(path("text.dxf"))).empty());
+    CFile f(path("plain.dxf").c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+    EXPECT_THROW(view->Save(4, f), CFileException);
+    f.Close();
+    EXPECT_TRUE(readAll(QString::fromStdString(path("plain.dxf"))).empty());
 }
 
 TEST_F(ViewDocTest, PictureSavesWritePngAndJpegOfTheFigures)
