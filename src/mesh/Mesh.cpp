@@ -82,11 +82,11 @@ CMesh::CMesh(const CMesh& src)
 
 CMesh::~CMesh()
 {
-    deleteScreenTriangles(strilist);
+    // The renderer's screen copies first (screen edges included), as empty() does.
+    emptyscreen();
     deleteAll(trilist);
     deleteAll(edgelist);
     deleteAll(vertexlist);
-    deleteAll(svertexlist);
     if (removeRegionHook && render)
         removeRegionHook(render, this);
 }
