@@ -1180,26 +1180,31 @@ BOOL CDC::StrokePath()
     return TRUE;
 }
 
+namespace {
+
+// Fills the recorded path with every figure closed, outlining it too when `stroke`,
+// and then discards the path; FALSE when there is no path.
+BOOL fillClosedPath(CDC& dc, Backend& be, bool stroke)
+{
+    if (!be.havePath)
+        return FALSE;
+    Outline o = pathOutline(be);
+    std::fill(o.closed.begin(), o.closed.end(), true);
+    be.drawFigure(o, stroke, true);
+    dc.AbortPath();
+    return TRUE;
+}
+
+}  // namespace
+
 BOOL CDC::FillPath()
 {
-    if (!m_be->havePath)
-        return FALSE;
-    Outline o = pathOutline(*m_be);
-    std::fill(o.closed.begin(), o.closed.end(), true);
-    m_be->drawFigure(o, false, true);
-    AbortPath();
-    return TRUE;
+    return fillClosedPath(*this, *m_be, false);
 }
 
 BOOL CDC::StrokeAndFillPath()
 {
-    if (!m_be->havePath)
-        return FALSE;
-    Outline o = pathOutline(*m_be);
-    std::fill(o.closed.begin(), o.closed.end(), true);
-    m_be->drawFigure(o, true, true);
-    AbortPath();
-    return TRUE;
+    return fillClosedPath(*this, *m_be, true);
 }
 
 BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop)

@@ -12,14 +12,12 @@
 
 namespace {
 
-// The mode name each creation tool sends at its press; null for the tools whose
-// press does something else (or nothing).
-const char* pressMode(CZarView::MENU tool)
+// The mode names the press and the release share: the dimension tools (all but DimR
+// and DimD, whose press does more) and the circle and arc tools; null for the rest.
+const char* dimensionMode(CZarView::MENU tool)
 {
     using V = CZarView;
     switch (tool) {
-    case V::box: return "Box";
-    case V::image: return "Image";
     case V::DimH: return "DimH";
     case V::leader: return "leader";
     case V::multline: return "multline";
@@ -29,15 +27,15 @@ const char* pressMode(CZarView::MENU tool)
     case V::DimLH: return "DimLH";
     case V::DimLV: return "DimLV";
     case V::DimA: return "DimA";
-    case V::C2L: return "2CLine";
-    case V::sqline: return "QLine";
-    case V::Line: return "Line";
-    case V::perpline: return "QPLine";
-    case V::tangline: return "QTLine";
-    case V::polybezier: return "Bezier";
+    default: return nullptr;
+    }
+}
+
+const char* circleMode(CZarView::MENU tool)
+{
+    using V = CZarView;
+    switch (tool) {
     case V::Circle: return "Circle";
-    case V::Rectangle:
-    case V::Rectanglefree: return "Rectangle";
     case V::circle2: return "2DotCircle";
     case V::circle3: return "3DotCircle";
     case V::ellipse: return "Ellipse";
@@ -45,10 +43,33 @@ const char* pressMode(CZarView::MENU tool)
     case V::arc2: return "2DotArc";
     case V::arc3: return "3DotArc";
     case V::arc32: return "3DotArc2";
+    default: return nullptr;
+    }
+}
+
+// The mode name each creation tool sends at its press; null for the tools whose
+// press does something else (or nothing).
+const char* pressMode(CZarView::MENU tool)
+{
+    using V = CZarView;
+    switch (tool) {
+    case V::box: return "Box";
+    case V::image: return "Image";
+    case V::C2L: return "2CLine";
+    case V::sqline: return "QLine";
+    case V::Line: return "Line";
+    case V::perpline: return "QPLine";
+    case V::tangline: return "QTLine";
+    case V::polybezier: return "Bezier";
+    case V::Rectangle:
+    case V::Rectanglefree: return "Rectangle";
     case V::sphere: return "Sphere";
     case V::plane: return "Plane";
     case V::text: return "Text";
-    default: return nullptr;
+    default:
+        if (const char* mode = dimensionMode(tool))
+            return mode;
+        return circleMode(tool);
     }
 }
 
@@ -67,17 +88,9 @@ const char* releaseMode(CZarView::MENU tool)
     case V::perpline:
     case V::tangline: return "QLine";
     case V::polybezier: return "Bezier";
-    case V::Circle: return "Circle";
-    case V::circle2: return "2DotCircle";
-    case V::circle3: return "3DotCircle";
-    case V::ellipse: return "Ellipse";
-    case V::arc: return "Arc";
-    case V::arc2: return "2DotArc";
-    case V::arc3: return "3DotArc";
-    case V::arc32: return "3DotArc2";
     case V::select: return "select";
     case V::spoint: return "spoint";
-    default: return nullptr;
+    default: return circleMode(tool);
     }
 }
 
@@ -88,16 +101,7 @@ const char* releaseDimensionMode(CZarView::MENU tool)
     switch (tool) {
     case V::DimR: return "DimR";
     case V::DimD: return "DimD";
-    case V::DimH: return "DimH";
-    case V::leader: return "leader";
-    case V::multline: return "multline";
-    case V::DimV: return "DimV";
-    case V::DimF: return "DimF";
-    case V::DimL: return "DimL";
-    case V::DimLH: return "DimLH";
-    case V::DimLV: return "DimLV";
-    case V::DimA: return "DimA";
-    default: return nullptr;
+    default: return dimensionMode(tool);
     }
 }
 

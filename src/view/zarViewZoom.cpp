@@ -61,31 +61,30 @@ static void scrollCamera(CZarView& view, int code, bool erase)
     view.Invalidate(erase);
 }
 
-void CZarView::OnVScroll(UINT nSBCode, UINT nPos, void* pScrollBar)
+// A scroll-bar part as a camera direction: `back` for a line or page up (left),
+// `forward` for a line or page down (right), -1 for the other parts.
+static int stepCode(UINT nSBCode, int back, int forward)
 {
-    int code = -1;
+    static_assert(SB_LINELEFT == SB_LINEUP && SB_PAGELEFT == SB_PAGEUP &&
+                  SB_LINERIGHT == SB_LINEDOWN && SB_PAGERIGHT == SB_PAGEDOWN);
     switch (nSBCode) {
     case SB_LINEUP:
-    case SB_PAGEUP: code = 10; break;
+    case SB_PAGEUP: return back;
     case SB_LINEDOWN:
-    case SB_PAGEDOWN: code = 11; break;
-    default: break;
+    case SB_PAGEDOWN: return forward;
+    default: return -1;
     }
-    scrollCamera(*this, code, false);
+}
+
+void CZarView::OnVScroll(UINT nSBCode, UINT nPos, void* pScrollBar)
+{
+    scrollCamera(*this, stepCode(nSBCode, 10, 11), false);
     CScrollView::OnVScroll(nSBCode, nPos, pScrollBar);
 }
 
 void CZarView::OnHScroll(UINT nSBCode, UINT nPos, void* pScrollBar)
 {
-    int code = -1;
-    switch (nSBCode) {
-    case SB_LINELEFT:
-    case SB_PAGELEFT: code = 0; break;
-    case SB_LINERIGHT:
-    case SB_PAGERIGHT: code = 1; break;
-    default: break;
-    }
-    scrollCamera(*this, code, true);
+    scrollCamera(*this, stepCode(nSBCode, 0, 1), true);
     CScrollView::OnHScroll(nSBCode, nPos, pScrollBar);
 }
 

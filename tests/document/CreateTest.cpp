@@ -4,6 +4,7 @@
 // unit to one pixel, so "within 10 pixels" is within 10 world units here.
 #include "annotation/TextZar.h"
 #include "curves/Cercle.h"
+#include "DrawingFixture.h"
 #include "document/Draw.h"
 #include "document/Inter.h"
 #include "geometry/TVector.h"
@@ -22,33 +23,9 @@ namespace {
 
 CVector P(double x, double y) { return CVector(x, y, 0, 1); }
 
-class CreateTest : public ::testing::Test {
+class CreateTest : public DrawingFixture {
 protected:
-    void SetUp() override
-    {
-        reset();
-        draw = std::make_unique<CDraw>();
-        image = QImage(1100, 851, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        dc = CDC::fromImage(image);
-        dc->SetViewportOrg(0, 850);
-    }
-    void TearDown() override
-    {
-        if (HasFailure())
-            image.save(QDir::tempPath() + "/createtest_" +
-                       QString(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png");
-        dc.reset();
-        draw.reset();
-        reset();
-    }
-    static void reset()
-    {
-        CVector::resetGlobalView();
-        CTVector::resetFrameStack();
-        CMesh::setDocumentVersion(2);
-        CFigure::resetStatics();
-    }
+    CreateTest() : DrawingFixture("createtest_") {}
 
     // Press at a, moves through the points of path, release at the last one.
     void drag(const char* mode, CVector a, std::vector<CVector> path, const char* option = "")
@@ -82,10 +59,6 @@ protected:
         draw->create(l);
         return l;
     }
-
-    std::unique_ptr<CDraw> draw;
-    QImage image;
-    std::unique_ptr<CDC> dc;
 };
 
 // ---- lines and polylines ---------------------------------------------------------------

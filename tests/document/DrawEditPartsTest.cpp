@@ -2,6 +2,7 @@
 // commands, seen from the figure list: which figures they reach, what replaces what,
 // which undo records and redraw requests they leave, and how the picks kept between
 // presses behave. In the drawing view one unit is one pixel.
+#include "DrawEditFixture.h"
 #include "document/Draw.h"
 #include "figure/Constraint.h"
 #include "geometry/TVector.h"
@@ -15,33 +16,6 @@
 #include <stack>
 
 namespace {
-
-CVector P(double x, double y) { return CVector(x, y, 0, 1); }
-
-std::vector<CString> names(std::stack<CString> s)
-{
-    std::vector<CString> out;
-    for (; !s.empty(); s.pop())
-        out.insert(out.begin(), s.top());
-    return out;
-}
-
-void chain(CFigure& f, const std::vector<CVector>& pts)
-{
-    std::vector<CVertex*> v;
-    for (size_t i = 0; i < pts.size(); ++i)
-        v.push_back(f.mesh.addVertex(new CVertex(pts[i], float(i), 0, -1), false));
-    for (size_t i = 0; i + 1 < v.size(); ++i)
-        new CEdge(v[i], v[i + 1], -1);
-    f.updatecore();
-}
-
-CFigure* chainFigure(const std::vector<CVector>& pts)
-{
-    auto* f = new CFigure();
-    chain(*f, pts);
-    return f;
-}
 
 // What the last SplitsOnTrim was handed (the figure itself is gone afterwards).
 struct TrimSeen {

@@ -1,6 +1,7 @@
 // The drawing's editing commands over its figure list and selection: which figures
 // they reach, how a figure is replaced by its pieces, and the two-click collections
 // of the break and constraint commands. In the drawing view one unit is one pixel.
+#include "DrawEditFixture.h"
 #include "document/Draw.h"
 #include "figure/Constraint.h"
 #include "geometry/TVector.h"
@@ -15,35 +16,6 @@
 #include <stdexcept>
 
 namespace {
-
-CVector P(double x, double y) { return CVector(x, y, 0, 1); }
-
-// The undo action names, oldest first.
-std::vector<CString> names(std::stack<CString> s)
-{
-    std::vector<CString> out;
-    for (; !s.empty(); s.pop())
-        out.insert(out.begin(), s.top());
-    return out;
-}
-
-// Nodes at pts, each joined to the next.
-void chain(CFigure& f, const std::vector<CVector>& pts)
-{
-    std::vector<CVertex*> v;
-    for (size_t i = 0; i < pts.size(); ++i)
-        v.push_back(f.mesh.addVertex(new CVertex(pts[i], float(i), 0, -1), false));
-    for (size_t i = 0; i + 1 < v.size(); ++i)
-        new CEdge(v[i], v[i + 1], -1);
-    f.updatecore();
-}
-
-CFigure* chainFigure(const std::vector<CVector>& pts)
-{
-    auto* f = new CFigure();
-    chain(*f, pts);
-    return f;
-}
 
 // A figure that breaks into two pieces, split at the first break point's x.
 class Breakable : public CFigure {

@@ -3,6 +3,7 @@
 // selected figure draws, the "selectinfo" record sent to the information bar, the
 // information record, the mode switches and the double-click edit. The view of a new
 // drawing puts world (x, y) on image pixel (550 + x, 425 + y).
+#include "DrawingFixture.h"
 #include "document/Draw.h"
 #include "figure/Observer.h"
 #include "figures/Line.h"
@@ -57,33 +58,9 @@ public:
     CVector at;
 };
 
-class SelectTest : public ::testing::Test {
+class SelectTest : public DrawingFixture {
 protected:
-    void SetUp() override
-    {
-        reset();
-        draw = std::make_unique<CDraw>();
-        image = QImage(1100, 851, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        dc = CDC::fromImage(image);
-        dc->SetViewportOrg(0, 850);
-    }
-    void TearDown() override
-    {
-        if (HasFailure())
-            image.save(QDir::tempPath() + "/selecttest_" +
-                       QString(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png");
-        dc.reset();
-        draw.reset();
-        reset();
-    }
-    static void reset()
-    {
-        CVector::resetGlobalView();
-        CTVector::resetFrameStack();
-        CMesh::setDocumentVersion(2);
-        CFigure::resetStatics();
-    }
+    SelectTest() : DrawingFixture("selecttest_") {}
 
     template <typename F = CLine>
     F* line(CVector a, CVector b)
@@ -111,10 +88,6 @@ protected:
                     ++n;
         return n;
     }
-
-    std::unique_ptr<CDraw> draw;
-    QImage image;
-    std::unique_ptr<CDC> dc;
 };
 
 TEST_F(SelectTest, PressOnAFigureSelectsItOnceAndEmptySpaceClearsTheSelection)
