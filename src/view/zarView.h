@@ -413,6 +413,7 @@ private:
     CRect logicalClient(CDC* dc);
     // The scroll size from the client and page rectangles, both normalised.
     void setScrollFromPage(CRect client, CRect page);
+    void zoomByStep(double step);
     void centreScrollBoxes();
 
     // Qt's key, mouse, wheel and focus events as the handlers above (zarViewKeys.cpp).

@@ -103,12 +103,14 @@ void CZarView::centreScrollBoxes()
     SetScrollPos(SB_HORZ, GetScrollLimit(SB_HORZ) / 2, true);
 }
 
-void CZarView::OnEffectZoomin()
+// Zoom in and out: the drawing's zoom ratio times a step, then the page's
+// scroll sizes for the new ratio and a full redraw.
+void CZarView::zoomByStep(double step)
 {
     if (!m_objects)
         return;
     CDC* dc = preparedDC();
-    zoomrat = m_objects->getzoomrat() * 0.5;
+    zoomrat = m_objects->getzoomrat() * step;
     m_objects->setzoomrat(zoomrat, nullptr);
     const CRect page = m_objects->getPage();
     GetClientRect(&scr);
@@ -118,19 +120,14 @@ void CZarView::OnEffectZoomin()
     ReleaseDC(dc);
 }
 
+void CZarView::OnEffectZoomin()
+{
+    zoomByStep(0.5);
+}
+
 void CZarView::OnEffectZoomout()
 {
-    if (!m_objects)
-        return;
-    CDC* dc = preparedDC();
-    change = 1;
-    zoomrat = m_objects->getzoomrat() * 1.5;
-    m_objects->setzoomrat(zoomrat, nullptr);
-    const CRect page = m_objects->getPage();
-    GetClientRect(&scr);
-    Invalidate(true);
-    setScrollFromPage(scr, page);
-    ReleaseDC(dc);
+    zoomByStep(1.5);
 }
 
 void CZarView::OnFitpage()
