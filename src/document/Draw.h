@@ -177,8 +177,9 @@ public:
     void import(CDC* hdc, CFile& file);
 
     // ---- ASCII DXF export (defined with the DXF writers, src/dxf/DrawDxf.cpp) ---------------
-    // The TABLES section (layers from veclayer, the viewport from cam and the view),
-    // the ENTITIES section from each figure's savefiledxf in list order, then "EOF".
+    // A file other programs read as it is: header, tables (layers from veclayer, the
+    // viewport from cam and the view), the space blocks, the ENTITIES section from each
+    // figure's savefiledxf in list order with handles of its own, the objects, "EOF".
     // hdc is not used. Write failures throw CFileException and leave the file partial.
     void saveDXF(CDC* hdc, CStdioFile& file);
 

@@ -1,20 +1,73 @@
-// CDraw::saveDXF: the drawing as an ASCII DXF file of two sections, the tables
-// (viewport, line types, layers, text style, views, UCS, applications, dimension
-// style, block records) and the entities each figure writes, then the end marker.
+// CDraw::saveDXF: the drawing as an ASCII DXF file that other programs read as it is:
+// a header with the version and the next free handle, an empty CLASSES section, the
+// tables (viewport, line types, layers, text style, views, UCS, applications,
+// dimension style, block records), the two space blocks, the entities each figure
+// writes, in model space, and the root dictionary, then the end marker.
 #include "document/Draw.h"
 #include "dxf/DxfLines.h"
 #include "dxf/dxf_file.h"
+#include "figures/DxfWriter.h"
+
+#include <cstdint>
+#include <string>
 
 using namespace dxf::lines;
+
+namespace {
+
+// The entities are gathered here before the header is written, since the header
+// names the first handle after them.
+class TextBuffer : public CStdioFile {
+public:
+    void Write(const void* buf, UINT count) override { text.append(static_cast<const char*>(buf), count); }
+    bool IsOpen() const override { return true; }
+    std::string text;
+};
+
+// The section frame's code lines carry no leading blanks.
+void sectionStart(CStdioFile& f, const char* name)
+{
+    bare(f, "0");
+    bare(f, "SECTION");
+    bare(f, "2");
+    bare(f, name);
+}
+
+void sectionEnd(CStdioFile& f)
+{
+    bare(f, "0");
+    bare(f, "ENDSEC");
+}
+
+// The value of a handle written in hexadecimal.
+std::uint64_t handleValue(const std::string& hex)
+{
+    return std::stoull(hex, nullptr, 16);
+}
+
+}  // namespace
 
 void CDraw::saveDXF(CDC* hdc, CStdioFile& file)
 {
     (void)hdc;
-    // The section frame's code lines carry no leading blanks.
-    bare(file, "0");
-    bare(file, "SECTION");
-    bare(file, "2");
-    bare(file, "TABLES");
+    // Entity handles follow the handle the next layer record would get: above every
+    // layer record and every fixed handle of the tables, blocks and objects.
+    TextBuffer entities;
+    std::uint64_t handseed = 0;
+    {
+        dxf::EntityHandles handles(handleValue(writedxf_layer_handle(veclayer.size())));
+        // Figure-list order, every layer alike; fit never exceeds the list, but a
+        // shorter list must not be read past its end.
+        for (int i = 0; i < fit && i < int(fig.size()); ++i)
+            if (CFigure* f = fig[size_t(i)])
+                f->savefiledxf(entities);
+        handseed = handles.seed();
+    }
+
+    writedxf_header(file, handseed);
+    sectionStart(file, "CLASSES");
+    sectionEnd(file);
+    sectionStart(file, "TABLES");
     writedxf_table_vport(file, cam);
     writedxf_table_linetype(file);
     writedxf_table_layer(file, veclayer);
@@ -24,19 +77,16 @@ void CDraw::saveDXF(CDC* hdc, CStdioFile& file)
     writedxf_table_appid(file);
     writedxf_table_dim(file);
     writedxf_table_block(file);
-    bare(file, "0");
-    bare(file, "ENDSEC");
-    bare(file, "0");
-    bare(file, "SECTION");
-    bare(file, "2");
-    bare(file, "ENTITIES");
-    // Figure-list order, every layer alike; fit never exceeds the list, but a
-    // shorter list must not be read past its end.
-    for (int i = 0; i < fit && i < int(fig.size()); ++i)
-        if (CFigure* f = fig[size_t(i)])
-            f->savefiledxf(file);
-    bare(file, "0");
-    bare(file, "ENDSEC");
+    sectionEnd(file);
+    sectionStart(file, "BLOCKS");
+    writedxf_block_init(file);
+    sectionEnd(file);
+    sectionStart(file, "ENTITIES");
+    file.Write(entities.text.data(), UINT(entities.text.size()));
+    sectionEnd(file);
+    sectionStart(file, "OBJECTS");
+    writedxf_objects(file);
+    sectionEnd(file);
     bare(file, "0");
     bare(file, "EOF");
 }

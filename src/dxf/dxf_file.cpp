@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 using namespace dxf::lines;
 
@@ -84,24 +85,17 @@ const std::vector<LineType>& lineTypes()
     return types;
 }
 
-// The handle of the record of the layer at index i of the layer list: "C" and the
-// index in hexadecimal ("C0", "C1", ..., "C10"). A layer's own handle cannot serve:
-// the default layer's is 0, the null handle that readers reject, and layers added
-// by the programmatic interface all share 1, the BLOCK_RECORD table's handle. These
-// are unique, never 0, never one of the fixed handles, and never a figure handle,
-// which is decimal digits only.
-std::string layerHandle(std::size_t i)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string hex;
-    do {
-        hex.insert(hex.begin(), digits[i % 16]);
-        i /= 16;
-    } while (i > 0);
-    return "C" + hex;
-}
-
 }  // namespace
+
+// "C" and the index in hexadecimal ("C0", "C1", ..., "C10"). A layer's own handle
+// cannot serve: the default layer's is 0, the null handle that readers reject, and
+// layers added by the programmatic interface all share 1, the BLOCK_RECORD table's
+// handle. These are unique, never 0 and never one of the fixed handles; read as
+// numbers they grow with the index, so the entity handles can follow the last one.
+std::string writedxf_layer_handle(std::size_t index)
+{
+    return "C" + dxf::hex(index);
+}
 
 void writedxf_table_vport(CStdioFile& f, CCAM& cam)
 {
@@ -159,7 +153,6 @@ void writedxf_table_vport(CStdioFile& f, CCAM& cam)
     text(f, 141, "0.0");
     text(f, 142, "0.0");
     num(f, 63, 250);
-    text(f, 361, "69");
     endTable(f);
 }
 
@@ -189,14 +182,14 @@ void writedxf_table_layer(CStdioFile& f, std::vector<FLAYER>& veclayer)
     for (std::size_t i = 0; i < veclayer.size(); ++i) {
         const FLAYER& l = veclayer[i];
         // Colour 7 and the default weight for all layers.
-        recordHead(f, "LAYER", layerHandle(i), "2", "AcDbLayerTableRecord");
+        recordHead(f, "LAYER", writedxf_layer_handle(i), "2", "AcDbLayerTableRecord");
         text(f, 2, l.name.c_str());
         num(f, 70, 0);
         num(f, 62, 7);
-        text(f, 6, l.line_type.c_str());
+        // A layer without a line type draws solid; an empty name would leave the
+        // choice to the reader, and some take a dashed one.
+        text(f, 6, l.line_type.IsEmpty() ? "CONTINUOUS" : l.line_type.c_str());
         num(f, 370, -3);
-        text(f, 390, "F");
-        text(f, 347, "46");
     }
     endTable(f);
 }
@@ -268,14 +261,50 @@ void writedxf_table_dim(CStdioFile& f)
 void writedxf_table_block(CStdioFile& f)
 {
     tableHead(f, false, "BLOCK_RECORD", "1", 2);
-    const char* records[][3] = {{"*Model_Space", "1F", "22"}, {"*Paper_Space", "78", "79"}};
+    // No layout handle (340): the file holds no layouts, and a reader makes its own.
+    const char* records[][2] = {{"*Model_Space", "1F"}, {"*Paper_Space", "78"}};
     for (const auto& r : records) {
         recordHead(f, "BLOCK_RECORD", r[1], "1", "AcDbBlockTableRecord");
         text(f, 2, r[0]);
-        text(f, 340, r[2]);
         num(f, 70, 0);
         num(f, 280, 1);
         num(f, 281, 0);
     }
     endTable(f);
+}
+
+void writedxf_header(CStdioFile& f, std::uint64_t handseed)
+{
+    bare(f, "0");
+    bare(f, "SECTION");
+    bare(f, "2");
+    bare(f, "HEADER");
+    text(f, 9, "$ACADVER");
+    text(f, 1, "AC1024");
+    text(f, 9, "$HANDSEED");
+    text(f, 5, dxf::hex(handseed));
+    bare(f, "0");
+    bare(f, "ENDSEC");
+}
+
+namespace {
+
+// A dictionary's groups before its entries; 281 1: a copy keeps existing entries.
+void dictionaryHead(CStdioFile& f, const char* handle, const char* owner)
+{
+    for (const auto& [code, value] : {std::pair{0, "DICTIONARY"}, {5, handle}, {330, owner}, {100, "AcDbDictionary"}})
+        text(f, code, value);
+    num(f, 281, 1);
+}
+
+}  // namespace
+
+void writedxf_objects(CStdioFile& f)
+{
+    // The root dictionary ("C", owned by nobody) with its one required entry, the
+    // empty group dictionary ("D").
+    dictionaryHead(f, "C", "0");
+    text(f, 3, "ACAD_GROUP");
+    text(f, 350, "D");
+    dictionaryHead(f, "D", "C");
 }

@@ -1,10 +1,13 @@
-// The ASCII DXF writers of the drawing: the nine tables of the export's TABLES
-// section, and the HEADER/CLASSES and block-definition writers that stand beside it
-// (complete, constant text, not called by the export). Group lines as in DxfWriter.h.
+// The ASCII DXF writers of the drawing: the export's header, the nine tables of its
+// TABLES section and its objects, and the full HEADER/CLASSES writer beside them
+// (constant text, not called by the export). Group lines as in DxfWriter.h.
 #pragma once
 
 #include "figure/Records.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 class CCAM;
@@ -14,9 +17,11 @@ class CStdioFile;
 // The viewport takes the camera origin and zoom and the global view's width.
 void writedxf_table_vport(CStdioFile& init_dxf, CCAM& cam);
 void writedxf_table_linetype(CStdioFile& init_dxf);
-// One LAYER record per layer, in order, with its name and line type; the record
-// handles are "C0", "C1", ... by position (see dxf_file.cpp).
+// One LAYER record per layer, in order, with its name and line type ("CONTINUOUS"
+// when it has none); the record handles are writedxf_layer_handle of the position.
 void writedxf_table_layer(CStdioFile& init_dxf, std::vector<FLAYER>& veclayer);
+// The handle of the LAYER record at index of the layer list: "C0", "C1", ...
+std::string writedxf_layer_handle(std::size_t index);
 void writedxf_table_style(CStdioFile& init_dxf);
 void writedxf_table_view(CStdioFile& init_dxf);
 void writedxf_table_ucs(CStdioFile& init_dxf);
@@ -24,8 +29,15 @@ void writedxf_table_appid(CStdioFile& init_dxf);
 void writedxf_table_dim(CStdioFile& init_dxf);
 void writedxf_table_block(CStdioFile& init_dxf);
 
+// The export's HEADER section, framed like its other sections: the version "AC1024"
+// and $HANDSEED, the next handle not used in the file.
+void writedxf_header(CStdioFile& init_dxf, std::uint64_t handseed);
+// The records of the export's OBJECTS section, without the section's own lines: the
+// root dictionary "C" and the empty group dictionary "D" it names.
+void writedxf_objects(CStdioFile& init_dxf);
+
 // A HEADER section (249 variables, version "AC1024") followed by a CLASSES section.
 void initdxf(CStdioFile& init_dxf);
 // The BLOCK/ENDBLK pairs of "*Model_Space" and "*Paper_Space", without the BLOCKS
-// section's own lines.
+// section's own lines (handles "20", "21", "7A", "7B").
 void writedxf_block_init(CStdioFile& init_dxf);

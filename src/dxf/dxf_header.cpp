@@ -1,6 +1,7 @@
 // The HEADER and CLASSES sections and the model- and paper-space block definitions,
 // written as constant text in the same line shape as the export's tables. The export
-// does not call them; they give a complete file to a caller that wants one.
+// writes the block definitions into its BLOCKS section; the full header stands beside
+// it for a caller that wants every variable.
 #include "dxf/dxf_file.h"
 
 #include "dxf/DxfLines.h"

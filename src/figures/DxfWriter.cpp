@@ -9,6 +9,38 @@
 
 namespace dxf {
 
+namespace {
+EntityHandles* g_handles = nullptr;
+}
+
+EntityHandles::EntityHandles(std::uint64_t first) : m_next(first), m_outer(g_handles)
+{
+    g_handles = this;
+}
+
+EntityHandles::~EntityHandles()
+{
+    g_handles = m_outer;
+}
+
+std::string hex(std::uint64_t value)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string s;
+    do {
+        s.insert(s.begin(), digits[value % 16]);
+        value /= 16;
+    } while (value > 0);
+    return s;
+}
+
+std::string entityHandle(const std::string& own)
+{
+    if (!g_handles)
+        return own;
+    return hex(g_handles->m_next++);
+}
+
 std::string integer(long long value, int width)
 {
     char buf[32];
@@ -55,10 +87,9 @@ void writeLine(CStdioFile& f, const std::string& handle, const std::string& laye
                const CVector& b)
 {
     group(f, 0, "LINE");
-    group(f, 5, handle);
-    group(f, 330, "78");
+    group(f, 5, entityHandle(handle));
+    group(f, 330, "1F");
     group(f, 100, "AcDbEntity");
-    groupInt(f, 67, 1, 6);
     group(f, 8, layer);
     group(f, 6, "LT_0");
     groupInt(f, 62, 178, 6);
@@ -80,7 +111,7 @@ void writePolyline(CStdioFile& f, const std::string& handle, const std::string& 
 {
     const bool repeatFirst = closed && !points.empty();
     group(f, 0, "LWPOLYLINE");
-    group(f, 5, handle);
+    group(f, 5, entityHandle(handle));
     group(f, 330, "1F");
     group(f, 100, "AcDbEntity");
     group(f, 8, layer);

@@ -1,11 +1,13 @@
 // Writing ASCII DXF: group-code/value line pairs and the two entities of the
-// straight-segment figures (LINE, LWPOLYLINE). Every figure that exports lines uses
-// these, so all of them format codes and numbers the same way: codes right-aligned
+// straight-segment figures (LINE, LWPOLYLINE), with the entity handles of an export.
+// Every figure that exports lines uses these, so all of them format codes and numbers
+// the same way: codes right-aligned
 // in three columns, reals with "%f" and a decimal point whatever the user's locale.
 #pragma once
 
 #include "geometry/Vector.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,7 +27,38 @@ void group(CStdioFile& f, int groupCode, const std::string& value);
 void groupReal(CStdioFile& f, int groupCode, double value);
 void groupInt(CStdioFile& f, int groupCode, long long value, int width = 0);
 
-// A LINE entity in paper space (owner "78") from a to b, x, y and z of both.
+// The handles of the entity records of one export. A figure's own handle cannot serve
+// in the file: a new drawing's first figure has "0", the null handle readers refuse,
+// and the small numbers clash with the handles of the tables. While a scope lives,
+// each entity record takes the next handle of the scope, in hexadecimal, and the
+// figures keep their own. A scope opened inside another hides it until it ends;
+// everything runs on the one UI thread.
+class EntityHandles {
+public:
+    // The first record written gets first.
+    explicit EntityHandles(std::uint64_t first);
+    ~EntityHandles();
+    EntityHandles(const EntityHandles&) = delete;
+    EntityHandles& operator=(const EntityHandles&) = delete;
+
+    // The next handle not given out yet (the value of $HANDSEED after the entities).
+    std::uint64_t seed() const { return m_next; }
+
+private:
+    friend std::string entityHandle(const std::string& own);
+    std::uint64_t m_next;
+    EntityHandles* m_outer;
+};
+
+// Unpadded upper-case hexadecimal ("1F", "C10"): the form of every DXF handle.
+std::string hex(std::uint64_t value);
+// The handle an entity record of a figure whose own handle is own carries: the next
+// handle of the live EntityHandles scope, or own when no export is in progress (a
+// figure's records written on their own).
+std::string entityHandle(const std::string& own);
+
+// The entity writers take the figure's own handle and write entityHandle(handle).
+// A LINE entity in model space (owner "1F") from a to b, x, y and z of both.
 void writeLine(CStdioFile& f, const std::string& handle, const std::string& layer, const CVector& a,
                const CVector& b);
 // An LWPOLYLINE in model space (owner "1F") through the points' x and y. When closed,

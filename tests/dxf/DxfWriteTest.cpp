@@ -1,7 +1,7 @@
-// The ASCII DXF export: the section frame, the nine tables and the entities of a
-// drawing, then the header, classes and block writers beside it. Expected texts are
-// written out by hand from the file layout; dxf_export.py reads the exported file
-// back with ezdxf, an independent reader.
+// The ASCII DXF export: the section frame, the header, the nine tables, the blocks,
+// the entities of a drawing and the objects, then the full header writer beside it.
+// Expected texts are written out by hand from the file layout; check_dxf_export.py
+// reads and audits the exported file with ezdxf, an independent reader.
 #include "document/Draw.h"
 #include "dxf/dxf_file.h"
 #include "figure/Figure.h"
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -92,6 +94,13 @@ protected:
     // locked and hidden one; a line on the first, a rectangle on the second.
     void buildTwoLayerDrawing()
     {
+        addWallsLayer();
+        draw->AddLine(0, 0, 100, 50);
+        draw->currlayer = draw->veclayer[1];
+        draw->AddRectangle(CVector(10, 20, 0, 1), CVector(30, 5, 0, 1));
+    }
+    void addWallsLayer()
+    {
         FLAYER walls;
         walls.name = "walls";
         walls.handle = 12;
@@ -100,26 +109,57 @@ protected:
         walls.clear = true;
         walls.line_color = 3;
         draw->veclayer.push_back(walls);
-        draw->AddLine(0, 0, 100, 50);
-        draw->currlayer = walls;
-        draw->AddRectangle(CVector(10, 20, 0, 1), CVector(30, 5, 0, 1));
     }
 
     std::unique_ptr<CDraw> draw;
 };
 
-// The LAYER record of the new drawing's default layer "Normal" (no line type). Layer
-// records are numbered by position, "C0" first: the layer's own handle 0 is the null
-// handle that readers refuse.
+// The LAYER record of the new drawing's default layer "Normal" (no line type: drawn
+// solid). Layer records are numbered by position, "C0" first: the layer's own handle
+// 0 is the null handle that readers refuse. No plot style or material is named: the
+// file holds none.
 const std::string kNormalLayer =
     "  0\nLAYER\n  5\nC0\n330\n2\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n"
-    "  2\nNormal\n 70\n     0\n 62\n     7\n  6\n\n370\n    -3\n390\nF\n347\n46\n";
+    "  2\nNormal\n 70\n     0\n 62\n     7\n  6\nCONTINUOUS\n370\n    -3\n";
+
+// The section that opens with name, up to and with its closing lines.
+std::string section(const std::string& text, const std::string& name)
+{
+    const std::size_t start = text.find("0\nSECTION\n2\n" + name + "\n");
+    if (start == std::string::npos)
+        return "";
+    const std::size_t end = text.find("\n0\nENDSEC\n", start);
+    return end == std::string::npos ? "" : text.substr(start, end + 10 - start);
+}
+
+// The group pairs of a file, code (blanks removed) and value.
+std::vector<std::pair<int, std::string>> pairsOf(const std::string& text)
+{
+    const std::vector<std::string> lines = linesOf(text);
+    std::vector<std::pair<int, std::string>> pairs;
+    for (std::size_t i = 0; i + 1 < lines.size(); i += 2)
+        pairs.emplace_back(std::stoi(lines[i]), lines[i + 1]);
+    return pairs;
+}
 
 TEST_F(DxfWriteTest, anEmptyDrawingHasTheFrameTheTablesInOrderAndNoEntity)
 {
     const std::string text = exported();
-    EXPECT_EQ(text.rfind("0\nSECTION\n2\nTABLES\n0\nTABLE\n  2\nVPORT\n", 0), 0u);
-    const std::string tail = "  0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n";
+    // The header names the version and the next free handle: the one layer record
+    // has C0, so C1.
+    EXPECT_EQ(text.rfind("0\nSECTION\n2\nHEADER\n  9\n$ACADVER\n  1\nAC1024\n  9\n$HANDSEED\n  5\nC1\n"
+                         "0\nENDSEC\n0\nSECTION\n2\nCLASSES\n0\nENDSEC\n"
+                         "0\nSECTION\n2\nTABLES\n0\nTABLE\n  2\nVPORT\n",
+                         0),
+              0u);
+    EXPECT_NE(text.find("  0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n  0\nBLOCK\n  5\n20\n330\n1F\n"),
+              std::string::npos);
+    const std::string tail = "100\nAcDbBlockEnd\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nENDSEC\n"
+                             "0\nSECTION\n2\nOBJECTS\n"
+                             "  0\nDICTIONARY\n  5\nC\n330\n0\n100\nAcDbDictionary\n281\n     1\n"
+                             "  3\nACAD_GROUP\n350\nD\n"
+                             "  0\nDICTIONARY\n  5\nD\n330\nC\n100\nAcDbDictionary\n281\n     1\n"
+                             "0\nENDSEC\n0\nEOF\n";
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
     EXPECT_NE(text.find(kNormalLayer), std::string::npos);
@@ -178,9 +218,9 @@ TEST_F(DxfWriteTest, everyLineIsAGroupPairWithCodesInThreeColumnsButTheStatedBar
         ASSERT_NE(digits, std::string::npos);
         EXPECT_EQ(c.find_first_not_of("0123456789", digits), std::string::npos) << "line " << i + 1;
     }
-    // Two sections (open, close), the end marker, and the VPORT, VIEW and UCS openings.
-    EXPECT_EQ(bareZeros, 2 + 2 + 1 + 3);
-    EXPECT_EQ(bareTwos, 2);
+    // Six sections (open, close), the end marker, and the VPORT, VIEW and UCS openings.
+    EXPECT_EQ(bareZeros, 6 + 6 + 1 + 3);
+    EXPECT_EQ(bareTwos, 6);
 }
 
 TEST_F(DxfWriteTest, theViewportFollowsTheCameraOriginAndTheVisibleWidth)
@@ -204,7 +244,7 @@ TEST_F(DxfWriteTest, theViewportFollowsTheCameraOriginAndTheVisibleWidth)
         draw->cam.zoom(c.zoom);
         draw->cam.camor = CVector(c.x, c.y, 55, 1);
         CVector::setScreen(c.screenWidth, 480);
-        const std::string text = exported();
+        const std::string text = section(exported(), "TABLES");
         const std::string head = std::string("  0\nVPORT\n  5\n29\n330\n8\n100\nAcDbSymbolTableRecord\n") +
                                  "100\nAcDbViewportTableRecord\n  2\n*Active\n 70\n     0\n 10\n" + c.x10 +
                                  "\n 20\n" + c.y20 + "\n 11\n1.0\n 21\n1.0\n 12\n0\n 22\n0\n";
@@ -225,7 +265,7 @@ TEST_F(DxfWriteTest, layersAreWrittenInOrderWithNameHandleAndLineTypeOnly)
     const std::string table = "  0\nTABLE\n  2\nLAYER\n  5\n2\n330\n0\n100\nAcDbSymbolTable\n 70\n     3\n" +
                               kNormalLayer +
                               "  0\nLAYER\n  5\nC1\n330\n2\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n"
-                              "  2\nwalls\n 70\n     0\n 62\n     7\n  6\nLT_1\n370\n    -3\n390\nF\n347\n46\n"
+                              "  2\nwalls\n 70\n     0\n 62\n     7\n  6\nLT_1\n370\n    -3\n"
                               "  0\nENDTAB\n";
     EXPECT_NE(text.find(table), std::string::npos);
 }
@@ -246,9 +286,9 @@ TEST_F(DxfWriteTest, layerRecordHandlesAreUniqueAndNoneIsNullOrAFixedHandle)
     ASSERT_EQ(handles.size(), 18u);
     EXPECT_EQ(handles[1], "C1");
     EXPECT_EQ(handles[17], "C11");  // hexadecimal: the 18th layer
-    const std::vector<std::string> fixed = {"0", "1",  "2",  "3",  "5",  "6",  "7",  "8",  "9",  "A", "F",
-                                            "11", "12", "14", "15", "16", "1F", "22", "27", "29", "46", "69",
-                                            "78", "79"};
+    const std::vector<std::string> fixed = {"0",  "1",  "2",  "3",  "5",  "6",  "7",  "8",  "9",  "A",
+                                            "C",  "D",  "F",  "11", "12", "14", "15", "16", "1F", "20",
+                                            "21", "22", "27", "29", "46", "69", "78", "79", "7A", "7B"};
     for (const std::string& h : handles) {
         EXPECT_EQ(std::count(handles.begin(), handles.end(), h), 1) << h;
         EXPECT_EQ(std::find(fixed.begin(), fixed.end(), h), fixed.end()) << h;
@@ -282,9 +322,9 @@ TEST_F(DxfWriteTest, constantTablesHoldTheirRecords)
                             "283\n     0\n284\n     8\n340\n11\n  0\nENDTAB\n";
     EXPECT_NE(text.find(dim), std::string::npos);
     const std::string blocks = "  0\nBLOCK_RECORD\n  5\n1F\n330\n1\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n"
-                               "  2\n*Model_Space\n340\n22\n 70\n     0\n280\n     1\n281\n     0\n"
+                               "  2\n*Model_Space\n 70\n     0\n280\n     1\n281\n     0\n"
                                "  0\nBLOCK_RECORD\n  5\n78\n330\n1\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n"
-                               "  2\n*Paper_Space\n340\n79\n 70\n     0\n280\n     1\n281\n     0\n  0\nENDTAB\n0\nENDSEC\n";
+                               "  2\n*Paper_Space\n 70\n     0\n280\n     1\n281\n     0\n  0\nENDTAB\n0\nENDSEC\n";
     EXPECT_NE(text.find(blocks), std::string::npos);
 }
 
@@ -292,9 +332,8 @@ TEST_F(DxfWriteTest, entitiesComeInFigureOrderWhateverTheLayerAndTheSameTwice)
 {
     buildTwoLayerDrawing();
     const std::string text = exported();
-    const std::size_t start = text.find("\n2\nENTITIES\n");
-    ASSERT_NE(start, std::string::npos);
-    const std::string entities = text.substr(start);
+    const std::string entities = section(text, "ENTITIES");
+    ASSERT_FALSE(entities.empty());
     const std::size_t line = entities.find("  0\nLINE\n");
     const std::size_t rect = entities.find("  0\nLWPOLYLINE\n");
     ASSERT_NE(line, std::string::npos);
@@ -383,33 +422,127 @@ TEST(DxfHeaderTest, blockDefinitionsAreTheTwoSpacesOnLayerZeroWithoutASection)
     EXPECT_EQ(written([](CStdioFile& f) { writedxf_block_init(f); }), expected);
 }
 
-// Writes the two-layer drawing for dxf_export.py, which reads it with ezdxf. The
-// file goes to $ZAR_DXF_OUT (set by ctest), else to the temporary folder.
+// The drawing of the reader checks: lines, an open polyline, a rectangle and a group
+// of a line and a rectangle, on the default layer and "walls". The figures keep the
+// handles a new drawing gives them ("0", "1", ...).
+void buildMixedDrawing(CDraw& draw)
+{
+    draw.AddLine(0, 0, 100, 50);
+    draw.AddLine({CVector(0, 0, 0, 1), CVector(10.5, 0, 0, 1), CVector(10.5, -3, 0, 1)});
+    draw.currlayer = draw.veclayer[1];
+    draw.AddRectangle(CVector(10, 20, 0, 1), CVector(30, 5, 0, 1));
+    draw.currlayer = draw.veclayer[0];
+    draw.AddLine(-5, -5, -20, -40);
+    draw.currlayer = draw.veclayer[1];
+    draw.AddRectangle(CVector(-50, 0, 0, 1), CVector(-40, 10, 0, 1));
+    draw.vs = {draw.fig[3], draw.fig[4]};
+    draw.group(nullptr);
+}
+
+TEST_F(DxfWriteTest, handlesAreUniqueEveryReferenceIsInTheFileAndEntitiesAreInModelSpace)
+{
+    struct Case {
+        const char* what;
+        int extraLayers;  // 17 more layers take the layer handles into the C10 band
+    };
+    for (const Case& c : {Case{"two layers", 0}, Case{"nineteen layers", 17}}) {
+        reset();
+        draw = std::make_unique<CDraw>();
+        addWallsLayer();
+        for (int i = 0; i < c.extraLayers; ++i) {
+            std::string name = "L" + std::to_string(i), type = "LT_2";
+            draw->AddLayer(name, 0, 1, type, 0);
+        }
+        buildMixedDrawing(*draw);
+        std::vector<std::string> own;
+        for (int i = 0; i < draw->fit; ++i)
+            own.push_back(draw->fig[size_t(i)]->handle);
+        const std::string text = exported();
+
+        // Handles are given under 5 (105 for the dimension style); pointers use the
+        // codes 330-369 and 390-399. The header's 5 is $HANDSEED, not a handle given.
+        const std::string header = section(text, "HEADER");
+        ASSERT_FALSE(header.empty()) << c.what;
+        const std::vector<std::pair<int, std::string>> pairs = pairsOf(text.substr(header.size()));
+        std::vector<std::uint64_t> given;
+        std::vector<std::string> pointers;
+        for (const auto& [code, value] : pairs) {
+            if (code == 5 || code == 105) {
+                ASSERT_EQ(value.find_first_not_of("0123456789ABCDEF"), std::string::npos) << c.what << ": " << value;
+                given.push_back(std::stoull(value, nullptr, 16));
+            } else if ((code >= 330 && code <= 369) || (code >= 390 && code <= 399)) {
+                pointers.push_back(value);
+            }
+        }
+        std::vector<std::uint64_t> sorted = given;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << c.what << ": a handle twice";
+        EXPECT_EQ(std::count(given.begin(), given.end(), 0u), 0) << c.what << ": the null handle given";
+        for (const std::string& p : pointers) {
+            if (p == "0")  // tables and the root dictionary are owned by nobody
+                continue;
+            EXPECT_NE(std::find(given.begin(), given.end(), std::stoull(p, nullptr, 16)), given.end())
+                << c.what << ": " << p << " is named but not in the file";
+        }
+        const std::size_t seed = header.find("$HANDSEED\n  5\n");
+        ASSERT_NE(seed, std::string::npos);
+        const std::uint64_t handseed = std::stoull(header.substr(seed + 14), nullptr, 16);
+        EXPECT_GT(handseed, sorted.back()) << c.what;
+
+        // Five entity records, all owned by the model-space block record, none
+        // flagged for paper space.
+        const std::vector<std::pair<int, std::string>> entities = pairsOf(section(text, "ENTITIES"));
+        int records = 0;
+        for (std::size_t i = 0; i < entities.size(); ++i) {
+            const auto& [code, value] = entities[i];
+            if (code == 0 && (value == "LINE" || value == "LWPOLYLINE")) {
+                ++records;
+                ASSERT_LT(i + 2, entities.size());
+                EXPECT_EQ(entities[i + 2], std::make_pair(330, std::string("1F"))) << c.what;
+            }
+            EXPECT_NE(code, 67) << c.what;
+        }
+        EXPECT_EQ(records, 5) << c.what;
+
+        // The figures keep their own handles.
+        for (int i = 0; i < draw->fit; ++i)
+            EXPECT_EQ(draw->fig[size_t(i)]->handle, own[size_t(i)]) << c.what;
+    }
+}
+
+// Writes the drawings for check_dxf_export.py, which reads and audits them with ezdxf:
+// export.dxf is the export of the mixed drawing; header.dxf is the full header writer
+// with the tables and blocks, a file with every header variable. The files go to
+// $ZAR_DXF_OUT (set by ctest), else to the temporary folder.
 TEST_F(DxfWriteTest, ExportForAnIndependentReader)
 {
     const char* dir = std::getenv("ZAR_DXF_OUT");
     const fs::path out = dir && *dir ? fs::path(dir) : fs::temp_directory_path() / "zar_dxf_export";
     fs::create_directories(out);
-    buildTwoLayerDrawing();
-    // The figures' own handles, as the check script knows them. (A new drawing's
-    // first figure gets handle "0", which a DXF reader refuses as the null handle.)
-    draw->fig[0]->handle = "2A";
-    draw->fig[1]->handle = "2B";
+    addWallsLayer();
+    buildMixedDrawing(*draw);
+    ASSERT_EQ(draw->fit, 4);
+    EXPECT_EQ(draw->fig[0]->handle, "0");  // the null handle, were it written
     draw->cam.camor = CVector(12.5, -3.25, 10, 1);
     CVector::setScreen(640, 480);
-    const std::string text = exported();
-    std::ofstream(out / "export.dxf", std::ios::binary) << text;
-    // The same drawing behind a header, classes and the block definitions: a file
-    // with every section a reader may look for.
+    std::ofstream(out / "export.dxf", std::ios::binary) << exported();
     const std::string full = written([&](CStdioFile& f) {
         initdxf(f);
-        f.WriteString("  0\nSECTION\n  2\nBLOCKS\n");
+        f.WriteString("  0\nSECTION\n  2\nTABLES\n");
+        writedxf_table_vport(f, draw->cam);
+        writedxf_table_linetype(f);
+        writedxf_table_layer(f, draw->veclayer);
+        writedxf_table_style(f);
+        writedxf_table_view(f);
+        writedxf_table_ucs(f);
+        writedxf_table_appid(f);
+        writedxf_table_dim(f);
+        writedxf_table_block(f);
+        f.WriteString("  0\nENDSEC\n  0\nSECTION\n  2\nBLOCKS\n");
         writedxf_block_init(f);
-        f.WriteString("  0\nENDSEC\n");
-        draw->saveDXF(nullptr, f);
+        f.WriteString("  0\nENDSEC\n  0\nEOF\n");
     });
-    std::ofstream(out / "export_full.dxf", std::ios::binary) << full;
-    EXPECT_NE(full.find(text), std::string::npos);
+    std::ofstream(out / "header.dxf", std::ios::binary) << full;
 }
 
 }  // namespace

@@ -1,16 +1,16 @@
 #!/usr/bin/python3
-"""Reads the drawing written by DxfWriteTest.ExportForAnIndependentReader with ezdxf,
-a DXF reader independent of this program, and checks its layers, tables and entities.
+"""Reads the drawings written by DxfWriteTest.ExportForAnIndependentReader with ezdxf,
+a DXF reader independent of this program, audits them and checks their content.
 
-export.dxf is the export itself: a TABLES and an ENTITIES section without a HEADER.
-A reader that finds no $ACADVER takes the file for DXF R12 and cannot load the
-R2000 table records, so the check reads it behind a one-variable header naming
-AC1015. export_full.dxf is the same drawing behind the program's own HEADER, CLASSES
-and block definitions, read as it is.
+export.dxf is the export of a drawing of two lines, an open polyline, a rectangle and
+a group of a line and a rectangle, on the layers "Normal" and "walls". It must load
+as it is, pass ezdxf's audit with no error and nothing to fix, give every record its
+own handle and name no handle that is not in the file, and hold all entities in
+model space. header.dxf is the full header writer's HEADER and CLASSES with the
+tables and the block definitions.
 
-Usage: check_dxf_export.py <export.dxf> <export_full.dxf>. Exit 0: all good,
-1: a check failed, 77: ezdxf is not installed (ctest reports the test as skipped)."""
-import io
+Usage: check_dxf_export.py <export.dxf> <header.dxf>. Exit 0: all good, 1: a check
+failed, 77: ezdxf is not installed (ctest reports the test as skipped)."""
 import math
 import sys
 
@@ -19,8 +19,6 @@ try:
 except ImportError:
     print("ezdxf is not installed")
     sys.exit(77)
-
-VERSION_HEADER = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n"
 
 failures = []
 
@@ -34,26 +32,58 @@ def close(a, b):
     return len(a) == len(b) and all(math.isclose(x, y, abs_tol=1e-9) for x, y in zip(a, b))
 
 
-def check_drawing(doc, label):
-    # The two layers of the drawing, in order, colour 7, none locked or off.
+def group_pairs(path):
+    """The file's (code, value) pairs, read line by line without ezdxf."""
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    if lines and lines[-1] == "":
+        lines.pop()
+    check(len(lines) % 2 == 0, "%s: odd number of lines" % path)
+    return [(int(lines[i]), lines[i + 1]) for i in range(0, len(lines) - 1, 2)]
+
+
+def check_handles(path):
+    """Handles given (5, 105) are unique, pointers (330-369, 390-399) name given ones,
+    and $HANDSEED lies above them all."""
+    pairs = group_pairs(path)
+    given, pointers, seed, section = [], [], None, None
+    for i, (code, value) in enumerate(pairs):
+        if code == 2 and i > 0 and pairs[i - 1] == (0, "SECTION"):
+            section = value
+            continue
+        if section == "HEADER":
+            if code == 9 and value == "$HANDSEED":
+                seed = int(pairs[i + 1][1], 16)
+            continue
+        if code in (5, 105):
+            given.append(int(value, 16))
+        elif 330 <= code <= 369 or 390 <= code <= 399:
+            pointers.append(value)
+    check(len(given) == len(set(given)), "handles given twice: %s" %
+          sorted("%X" % h for h in set(given) if given.count(h) > 1))
+    check(0 not in given, "the null handle is given")
+    missing = sorted({p for p in pointers if p != "0" and int(p, 16) not in set(given)})
+    check(not missing, "handles named but not in the file: %s" % missing)
+    check(seed is not None and seed > max(given), "$HANDSEED %s not above %X" % (seed, max(given)))
+
+
+def check_tables(doc, label):
     layers = {l.dxf.name: l for l in doc.layers}
-    for name, linetype in (("Normal", None), ("walls", "LT_1")):
+    # A layer without a line type of its own is drawn solid.
+    for name, linetype in (("Normal", "CONTINUOUS"), ("walls", "LT_1")):
         l = layers.get(name)
         if l is None:
             failures.append("%s: no layer %s (have %s)" % (label, name, sorted(layers)))
             continue
         check(l.dxf.color == 7, "%s: layer %s colour %s" % (label, name, l.dxf.color))
         check(not l.is_locked(), "%s: layer %s locked" % (label, name))
-        if linetype:
-            check(l.dxf.get("linetype") == linetype, "%s: layer %s line type %s" % (label, name, l.dxf.get("linetype")))
-
+        check(l.dxf.get("linetype", "").upper() == linetype.upper(),
+              "%s: layer %s line type %s" % (label, name, l.dxf.get("linetype")))
     linetypes = {lt.dxf.name for lt in doc.linetypes}
     want = {"ByBlock", "ByLayer", "Continuous"} | {"LT_%d" % i for i in range(12)}
     check(want <= linetypes, "%s: line types %s" % (label, sorted(linetypes)))
-    check(doc.styles.has_entry("Standard"), "%s: no text style Standard" % label)
     style = doc.styles.get("Standard")
-    if style is not None:
-        check(style.dxf.font == "txt", "%s: Standard font %s" % (label, style.dxf.font))
+    check(style is not None and style.dxf.font == "txt", "%s: text style Standard" % label)
     check(doc.appids.has_entry("ACAD"), "%s: no application ACAD" % label)
     check(doc.dimstyles.has_entry("ISO-25"), "%s: no dimension style ISO-25" % label)
     vports = doc.viewports.get("*Active")
@@ -63,47 +93,66 @@ def check_drawing(doc, label):
         # groups 10/20 carry the camera origin (12.5, -3.25), 40 the 640 wide view at zoom 1
         check(close(tuple(vp.dxf.lower_left)[:2], (12.5, -3.25)), "%s: viewport 10/20 %s" % (label, vp.dxf.lower_left))
         check(math.isclose(vp.dxf.height, 640.0), "%s: viewport height %s" % (label, vp.dxf.height))
-
-    found = {e.dxf.handle: e for e in doc.entitydb.values() if e.dxftype() in ("LINE", "LWPOLYLINE")}
-    check(sorted(found) == ["2A", "2B"], "%s: entities %s" % (label, sorted(found)))
-    line = found.get("2A")
-    if line is None or line.dxftype() != "LINE":
-        failures.append("%s: no LINE 2A" % label)
-    else:
-        check(close(tuple(line.dxf.start), (0, 0, 0)), "%s: LINE start %s" % (label, line.dxf.start))
-        check(close(tuple(line.dxf.end), (100, 50, 0)), "%s: LINE end %s" % (label, line.dxf.end))
-        check(line.dxf.layer == "Normal", "%s: LINE layer %s" % (label, line.dxf.layer))
-    rect = found.get("2B")
-    if rect is None or rect.dxftype() != "LWPOLYLINE":
-        failures.append("%s: no LWPOLYLINE 2B" % label)
-    else:
-        got = [(p[0], p[1]) for p in rect.get_points("xy")]
-        want_pts = [(10, 20), (30, 20), (30, 5), (10, 5), (10, 20)]
-        check(len(got) == 5 and all(close(a, b) for a, b in zip(got, want_pts)), "%s: rectangle %s" % (label, got))
-        check(rect.dxf.layer == "walls", "%s: rectangle layer %s" % (label, rect.dxf.layer))
+    blocks = {b.name.upper() for b in doc.blocks}
+    check({"*MODEL_SPACE", "*PAPER_SPACE"} <= blocks, "%s: blocks %s" % (label, sorted(blocks)))
 
 
-def main(export, full):
-    with open(export, encoding="ascii") as f:
-        text = f.read()
-    check(text.startswith("0\nSECTION\n2\nTABLES\n") and text.endswith("0\nENDSEC\n0\nEOF\n"),
-          "export.dxf frame")
-    doc = ezdxf.read(io.StringIO(VERSION_HEADER + text))
-    check_drawing(doc, "export.dxf")
+# The entities of export.dxf in figure-list order, the group's members in place of
+# the group: type, layer, points (x, y, z for a LINE; x, y for a polyline).
+ENTITIES = [
+    ("LINE", "Normal", [(0, 0, 0), (100, 50, 0)]),
+    ("LWPOLYLINE", "Normal", [(0, 0), (10.5, 0), (10.5, -3)]),
+    ("LWPOLYLINE", "walls", [(10, 20), (30, 20), (30, 5), (10, 5), (10, 20)]),
+    ("LINE", "Normal", [(-5, -5, 0), (-20, -40, 0)]),
+    ("LWPOLYLINE", "walls", [(-50, 0), (-40, 0), (-40, 10), (-50, 10), (-50, 0)]),
+]
 
-    doc = ezdxf.readfile(full)
-    check(doc.dxfversion == "AC1024", "export_full.dxf version %s" % doc.dxfversion)
-    check(doc.header.get("$HANDSEED") is not None, "export_full.dxf: no $HANDSEED")
-    check(doc.header.get("$DIMSTYLE") == "ISO-25", "export_full.dxf: $DIMSTYLE %s" % doc.header.get("$DIMSTYLE"))
-    check(math.isclose(doc.header.get("$LIMMAX", (0, 0))[0], 420.0), "export_full.dxf: $LIMMAX")
-    blocks = {b.name for b in doc.blocks}
-    check({"*Model_Space", "*Paper_Space"} <= blocks, "export_full.dxf: blocks %s" % sorted(blocks))
-    check_drawing(doc, "export_full.dxf")
 
+def check_export(path):
+    check_handles(path)
+    doc = ezdxf.readfile(path)
+    check(doc.dxfversion == "AC1024", "export.dxf version %s" % doc.dxfversion)
+    auditor = doc.audit()
+    for e in auditor.errors:
+        failures.append("export.dxf audit error %s: %s" % (e.code, e.message))
+    for e in auditor.fixes:
+        failures.append("export.dxf audit fix %s: %s" % (e.code, e.message))
+    check_tables(doc, "export.dxf")
+
+    msp = list(doc.modelspace())
+    paper = sum(len(doc.layout(name)) for name in doc.layout_names() if name != "Model")
+    check(paper == 0, "export.dxf: %d entities in paper space" % paper)
+    check(len(msp) == len(ENTITIES), "export.dxf: %d entities in model space" % len(msp))
+    for e, (kind, layer, points) in zip(msp, ENTITIES):
+        label = "export.dxf %s %s" % (e.dxftype(), e.dxf.handle)
+        check(e.dxftype() == kind, "%s: expected %s" % (label, kind))
+        check(e.dxf.layer == layer, "%s: layer %s" % (label, e.dxf.layer))
+        if e.dxftype() == "LINE":
+            got = [tuple(e.dxf.start), tuple(e.dxf.end)]
+        elif e.dxftype() == "LWPOLYLINE":
+            got = [(p[0], p[1]) for p in e.get_points("xy")]
+        else:
+            continue
+        check(len(got) == len(points) and all(close(a, b) for a, b in zip(got, points)),
+              "%s: points %s" % (label, got))
+
+
+def check_header(path):
+    doc = ezdxf.readfile(path)
+    check(doc.dxfversion == "AC1024", "header.dxf version %s" % doc.dxfversion)
+    check(doc.header.get("$HANDSEED") is not None, "header.dxf: no $HANDSEED")
+    check(doc.header.get("$DIMSTYLE") == "ISO-25", "header.dxf: $DIMSTYLE %s" % doc.header.get("$DIMSTYLE"))
+    check(math.isclose(doc.header.get("$LIMMAX", (0, 0))[0], 420.0), "header.dxf: $LIMMAX")
+    check_tables(doc, "header.dxf")
+
+
+def main(export, header):
+    check_export(export)
+    check_header(header)
     for f in failures:
         print("FAILED:", f)
     if not failures:
-        print("ezdxf read both files with the expected layers, tables and entities")
+        print("ezdxf read and audited the export cleanly, with the expected tables and entities")
     return 1 if failures else 0
 
 

@@ -1,6 +1,6 @@
-// The DXF entity of the straight-segment figures: a single segment is a LINE in
-// paper space, any other chain an LWPOLYLINE in model space, a closed chain with
-// its first vertex repeated. Expected texts are written out by hand, group codes
+// The DXF entity of the straight-segment figures: a single segment is a LINE, any
+// other chain an LWPOLYLINE, both in model space, a closed chain with its first
+// vertex repeated; during an export the records take the export's handles. Expected texts are written out by hand, group codes
 // right-aligned in three columns and reals with six decimals and a decimal point.
 // DxfExport.* also writes a small drawing that tests/figures/check_dxf.py reads
 // back with an independent DXF reader (ezdxf).
@@ -10,6 +10,7 @@
 #include "platform/StdioFile.h"
 
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -61,9 +62,8 @@ struct CommaDecimal : std::numpunct<char> {
 const char* const kLine =
     "  0\nLINE\n"
     "  5\n2A\n"
-    "330\n78\n"
+    "330\n1F\n"
     "100\nAcDbEntity\n"
-    " 67\n     1\n"
     "  8\nwalls\n"
     "  6\nLT_0\n"
     " 62\n   178\n"
@@ -168,6 +168,39 @@ TEST_F(LineTest, anEmptyLineWritesAPolylineWithNoVertices)
     EXPECT_EQ(text.find(" 10\n"), std::string::npos);
 }
 
+TEST_F(LineTest, duringAnExportRecordsTakeTheNextHandlesAndTheFiguresKeepTheirOwn)
+{
+    // Three figures with the handles of a new drawing, two of them alike: the
+    // records are numbered on from the scope's first handle, in hexadecimal.
+    CLine a(P(0, 0), P(1, 1)), b({P(0, 0), P(1, 0), P(1, 1)}), c(P(2, 2), P(3, 3));
+    a.handle = "0";
+    b.handle = "1";
+    c.handle = "1";
+    std::string text;
+    std::uint64_t seed = 0;
+    {
+        dxf::EntityHandles handles(0xFE);
+        text = written([&](CStdioFile& f) {
+            for (CLine* l : {&a, &b, &c})
+                l->savefiledxf(f);
+        });
+        seed = handles.seed();
+    }
+    const std::size_t first = text.find("  0\nLINE\n  5\nFE\n330\n1F\n");
+    const std::size_t second = text.find("  0\nLWPOLYLINE\n  5\nFF\n330\n1F\n");
+    const std::size_t third = text.find("  0\nLINE\n  5\n100\n330\n1F\n");
+    EXPECT_NE(first, std::string::npos) << text;
+    EXPECT_NE(second, std::string::npos) << text;
+    EXPECT_NE(third, std::string::npos) << text;
+    EXPECT_TRUE(first < second && second < third);
+    EXPECT_EQ(seed, 0x101u);
+    EXPECT_EQ(a.handle, "0");
+    EXPECT_EQ(b.handle, "1");
+    EXPECT_EQ(c.handle, "1");
+    // The scope has ended: a record written alone carries the figure's handle again.
+    EXPECT_EQ(dxfOf(a).rfind("  0\nLINE\n  5\n0\n330\n", 0), 0u);
+}
+
 TEST_F(LineTest, groupWritingFormats)
 {
     EXPECT_EQ(dxf::code(0), "  0");
@@ -177,6 +210,9 @@ TEST_F(LineTest, groupWritingFormats)
     EXPECT_EQ(dxf::integer(-3), "-3");
     EXPECT_EQ(dxf::real(1.5), "1.500000");
     EXPECT_EQ(dxf::real(2.0000005), "2.000001");  // nearest, like printf
+    EXPECT_EQ(dxf::hex(0), "0");
+    EXPECT_EQ(dxf::hex(31), "1F");
+    EXPECT_EQ(dxf::hex(3088), "C10");
 }
 
 // Writes a drawing with the three kinds of chain for check_dxf.py, which knows the

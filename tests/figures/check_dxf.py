@@ -79,7 +79,7 @@ def main(path, rectangles=None):
         check(e.dxf.layer == layer, "LINE layer %s" % e.dxf.layer)
         check(e.dxf.color == 178, "LINE colour %s" % e.dxf.color)
         check(e.dxf.linetype == "LT_0", "LINE line type %s" % e.dxf.linetype)
-        check(e.dxf.get("paperspace", 0) == 1, "LINE not in paper space")
+        check(e.dxf.get("paperspace", 0) == 0, "LINE in paper space")
         check(e.dxf.get("true_color") == 0, "LINE true colour %s" % e.dxf.get("true_color"))
         check(e.dxf.get("transparency") == 33554687, "LINE transparency %s" % e.dxf.get("transparency"))
         check(math.isclose(e.dxf.get("ltscale", 1.0), 0.5), "LINE line-type scale %s" % e.dxf.get("ltscale"))

@@ -193,8 +193,8 @@ TEST_F(ViewDocTest, DxfSaveWritesTheLinesInBothFileForms)
     const std::vector<char> plain = readAll(QString::fromStdString(path("plain.dxf")));
     EXPECT_EQ(plain, readAll(QString::fromStdString(path("text.dxf"))));
     const std::string text(plain.begin(), plain.end());
-    // The tables section first, then the entities with both lines, then the end mark.
-    EXPECT_EQ(text.rfind("0\nSECTION\n2\nTABLES\n", 0), 0u);
+    // The header first, then the entities with both lines, then the end mark.
+    EXPECT_EQ(text.rfind("0\nSECTION\n2\nHEADER\n", 0), 0u);
     const size_t entities = text.find("\n0\nSECTION\n2\nENTITIES\n");
     ASSERT_NE(entities, std::string::npos);
     const size_t first = text.find("\nLINE\n", entities);
