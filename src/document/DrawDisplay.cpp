@@ -9,8 +9,9 @@
 #include "platform/Tick.h"
 
 #include <exception>
-#include <set>
-#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -86,23 +87,48 @@ void CDraw::display(CDC* rhdc, CDC* hdc)
 
         // Layers are matched by name and the first layer of a name decides: a later
         // layer with the same name neither draws its figures a second time nor shows
-        // what the first one hides.
-        std::set<std::string> seen;
+        // what the first one hides. A figure whose layer no longer exists (its layer
+        // was renamed away in a file, or it came back by undo after its layer was
+        // removed) would otherwise be invisible and out of reach: it is drawn over
+        // the layers. One pass sorts the figures by the layer that draws them,
+        // keeping list order within each, so no figure is visited once per layer.
+        std::unordered_map<std::string_view, int> slotOf;  // name -> first layer of it
+        std::vector<const FLAYER*> slots;
         for (const FLAYER& layer : veclayer) {
-            if (!seen.insert(layer.name.toStdString()).second)
-                continue;
-            if (layer.clear)
-                continue;
-            for (CFigure* f : fig)
-                if (f && f->getLayer().name == layer.name)
-                    drawIfOnScreen(f);
+            const std::string_view name(layer.name.c_str(), std::size_t(layer.name.GetLength()));
+            if (slotOf.emplace(name, int(slots.size())).second)
+                slots.push_back(&layer);
         }
-        // A figure whose layer no longer exists (its layer was renamed away in a file,
-        // or it came back by undo after its layer was removed) would otherwise be
-        // invisible and out of reach: it is drawn over the layers.
-        for (CFigure* f : fig)
-            if (f && seen.count(f->getLayer().name.toStdString()) == 0)
-                drawIfOnScreen(f);
+        const int orphans = int(slots.size());  // the slot after the layers
+        std::vector<int> figureSlot(fig.size(), -1);
+        std::vector<std::size_t> count(slots.size() + 1, 0);
+        const CString* lastName = nullptr;
+        int lastSlot = orphans;
+        for (std::size_t i = 0; i < fig.size(); ++i) {
+            const CFigure* f = fig[i];
+            if (!f)
+                continue;
+            // Neighbours mostly share a layer: compare with the last name before hashing.
+            const CString& name = f->layer.name;
+            if (!lastName || !(name == *lastName)) {
+                const auto it = slotOf.find(std::string_view(name.c_str(), std::size_t(name.GetLength())));
+                lastSlot = it == slotOf.end() ? orphans : it->second;
+                lastName = &name;
+            }
+            if (lastSlot < orphans && slots[std::size_t(lastSlot)]->clear)
+                continue;  // a hidden layer
+            figureSlot[i] = lastSlot;
+            ++count[std::size_t(lastSlot)];
+        }
+        std::vector<std::size_t> next(count.size(), 0);
+        for (std::size_t k = 1; k < count.size(); ++k)
+            next[k] = next[k - 1] + count[k - 1];
+        std::vector<CFigure*> order(next.back() + count.back());
+        for (std::size_t i = 0; i < fig.size(); ++i)
+            if (figureSlot[i] >= 0)
+                order[next[std::size_t(figureSlot[i])]++] = fig[i];
+        for (CFigure* f : order)
+            drawIfOnScreen(f);
 
         TRACE("time spend to Display:%d for %d number of elements\n", int(GetTickCount() - start), drawn);
     } catch (...) {

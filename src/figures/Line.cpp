@@ -1,6 +1,7 @@
 // CLine: construction, the click protocol that builds lines and polylines on the
 // drawing's prototype (press, move, release, commit), the mesh builders, the rubber
-// band and the full drawing through a clipped temporary copy.
+// band and the full drawing (through a clipped temporary copy when there is
+// something to clip or fill).
 #include "figures/Line.h"
 
 #include "figures/Imagex.h"
@@ -12,6 +13,7 @@
 #include "platform/Tick.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -313,17 +315,28 @@ void CLine::draw(CDC* hdc)
 {
     if (!hdc)
         return;
-    const DWORD start = GetTickCount();
+    const bool tracing = traceEnabled();
+    const DWORD start = tracing ? GetTickCount() : 0;
     // Clipping, filling and hatching work on a copy: the stored figure never changes.
-    CLine shown;
-    shown.copy(this);
-    TRACE("time spend to Copy a line:%d \n", int(GetTickCount() - start));
+    // With nothing to clip and nothing to fill the copy would be this figure's twin,
+    // so the outline is drawn from the figure itself.
+    const bool filled = cl && !move;
+    std::optional<CLine> copy;
+    if (filled || !clipshape.empty()) {
+        copy.emplace();
+        copy->copy(this);
+    }
+    CLine& shown = copy ? *copy : *this;
+    if (tracing)
+        TRACE("time spend to Copy a line:%d \n", int(GetTickCount() - start));
 
-    const DWORD clipStart = GetTickCount();
-    for (CFigure* f : std::vector<CFigure*>(clipshape))
-        if (f)
-            shown.Clip(f, false);
-    TRACE("time spend to Clip a line:%d \n", int(GetTickCount() - clipStart));
+    const DWORD clipStart = tracing ? GetTickCount() : 0;
+    if (copy)
+        for (CFigure* f : std::vector<CFigure*>(clipshape))
+            if (f)
+                shown.Clip(f, false);
+    if (tracing)
+        TRACE("time spend to Clip a line:%d \n", int(GetTickCount() - clipStart));
 
     CPen pen;
     createLinePen(pen, *this);
@@ -333,7 +346,7 @@ void CLine::draw(CDC* hdc)
     CBrush* oldBrush = hdc->SelectObject(&brush);
 
     // A figure being dragged is not filled.
-    if (cl && !move) {
+    if (filled) {
         if (!texture_file.IsEmpty()) {
             CImagex bitmap;
             updatevcore(false);
@@ -360,5 +373,6 @@ void CLine::draw(CDC* hdc)
 
     hdc->SelectObject(oldPen);
     hdc->SelectObject(oldBrush);
-    TRACE("time spend to Draw a line:%d \n", int(GetTickCount() - start));
+    if (tracing)
+        TRACE("time spend to Draw a line:%d \n", int(GetTickCount() - start));
 }

@@ -4,6 +4,7 @@
 // joining vertices, and drawing as a wireframe or as vertex markers.
 #include "geometry/TVector.h"
 #include "mesh/Mesh.h"
+#include "platform/DC.h"
 #include "platform/Message.h"
 #include "platform/Tick.h"
 
@@ -241,8 +242,33 @@ void CMesh::addEdge(std::vector<CVector>& points)
 
 void CMesh::displayEdge(CDC* hdc)
 {
-    for (auto& [id, e] : edgelist)
-        e->display(hdc);
+    // Edges in the current pen go to the device context in blocks of separate
+    // segments, which paint exactly what one MoveTo and LineTo per edge would;
+    // a constrained edge has a pen of its own and is drawn by itself, in turn.
+    constexpr int kBlock = 64;
+    POINT ends[2 * kBlock];
+    int n = 0;
+    const auto flush = [&] {
+        if (n > 0)
+            hdc->LineSegments(ends, 2 * n);
+        n = 0;
+    };
+    for (auto& [id, e] : edgelist) {
+        if (e->constrained) {
+            flush();
+            e->display(hdc);
+            continue;
+        }
+        e->v0_cur = e->sit->v;
+        e->v1_cur = e->sjt->v;
+        CVector a = e->sit->v;  // the projection writes into the vector it reads
+        CVector b = e->sjt->v;
+        ends[2 * n] = CPoint(a);
+        ends[2 * n + 1] = CPoint(b);
+        if (++n == kBlock)
+            flush();
+    }
+    flush();
 }
 
 void CMesh::displayVertex(CDC* hdc)

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 using namespace zar::gdi;
@@ -31,7 +33,20 @@ CBitmap* stockBitmap()
     return &bmp;
 }
 
-LONG roundL(double v) { return LONG(std::lround(v)); }
+// Device and logical coordinates beyond the int range (a far-off point projected
+// by a zoomed-in view, a damaged camera) are held at its ends, as the line
+// clipping holds far line ends, instead of wrapping round to the other side.
+constexpr std::int64_t kLongMin = std::numeric_limits<LONG>::min();
+constexpr std::int64_t kLongMax = std::numeric_limits<LONG>::max();
+
+LONG clampL(std::int64_t v) { return LONG(std::clamp(v, kLongMin, kLongMax)); }
+
+LONG clampRoundL(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return LONG(std::lround(std::clamp(v, double(kLongMin), double(kLongMax))));
+}
 
 }  // namespace
 
@@ -90,25 +105,35 @@ QPointF Backend::toDeviceF(double x, double y) const
     return QPointF((x - s.wOrg.x) * scaleX() + s.vOrg.x, (y - s.wOrg.y) * scaleY() + s.vOrg.y);
 }
 
+namespace {
+
+// One axis of the mapping from the origin `from` with extent fromExt to the
+// origin `to` with extent toExt, in 64 bits and held in the int range.
+LONG mapAxis(LONG v, LONG from, LONG to, LONG fromExt, LONG toExt, bool identity)
+{
+    const std::int64_t d = std::int64_t(v) - from;
+    if (identity)
+        return clampL(d + to);
+    // Integer products first so that exact results stay exact.
+    return clampRoundL(double(d * toExt) / fromExt + to);
+}
+
+}  // namespace
+
 CPoint Backend::toDevice(POINT p) const
 {
     const DCAttr& s = a();
-    if (s.mapMode == MM_TEXT)
-        return CPoint(p.x - s.wOrg.x + s.vOrg.x, p.y - s.wOrg.y + s.vOrg.y);
-    // Integer products first so that exact results stay exact.
-    const double x = double(std::int64_t(p.x - s.wOrg.x) * s.vExt.cx) / s.wExt.cx + s.vOrg.x;
-    const double y = double(std::int64_t(p.y - s.wOrg.y) * s.vExt.cy) / s.wExt.cy + s.vOrg.y;
-    return CPoint(roundL(x), roundL(y));
+    const bool text = s.mapMode == MM_TEXT;
+    return CPoint(mapAxis(p.x, s.wOrg.x, s.vOrg.x, s.wExt.cx, s.vExt.cx, text),
+                  mapAxis(p.y, s.wOrg.y, s.vOrg.y, s.wExt.cy, s.vExt.cy, text));
 }
 
 CPoint Backend::toLogical(POINT p) const
 {
     const DCAttr& s = a();
-    if (s.mapMode == MM_TEXT)
-        return CPoint(p.x - s.vOrg.x + s.wOrg.x, p.y - s.vOrg.y + s.wOrg.y);
-    const double x = double(std::int64_t(p.x - s.vOrg.x) * s.wExt.cx) / s.vExt.cx + s.wOrg.x;
-    const double y = double(std::int64_t(p.y - s.vOrg.y) * s.wExt.cy) / s.vExt.cy + s.wOrg.y;
-    return CPoint(roundL(x), roundL(y));
+    const bool text = s.mapMode == MM_TEXT;
+    return CPoint(mapAxis(p.x, s.vOrg.x, s.wOrg.x, s.vExt.cx, s.wExt.cx, text),
+                  mapAxis(p.y, s.vOrg.y, s.wOrg.y, s.vExt.cy, s.wExt.cy, text));
 }
 
 // ---- construction and surfaces ---------------------------------------------
@@ -491,8 +516,8 @@ void CDC::LPtoDP(SIZE* s) const
 {
     if (!s) return;
     const DCAttr& a = m_st->a;
-    s->cx = roundL(double(s->cx) * std::abs(double(a.vExt.cx) / a.wExt.cx));
-    s->cy = roundL(double(s->cy) * std::abs(double(a.vExt.cy) / a.wExt.cy));
+    s->cx = clampRoundL(double(s->cx) * std::abs(double(a.vExt.cx) / a.wExt.cx));
+    s->cy = clampRoundL(double(s->cy) * std::abs(double(a.vExt.cy) / a.wExt.cy));
 }
 
 void CDC::DPtoLP(POINT* pts, int count) const
@@ -513,8 +538,8 @@ void CDC::DPtoLP(SIZE* s) const
 {
     if (!s) return;
     const DCAttr& a = m_st->a;
-    s->cx = roundL(double(s->cx) * std::abs(double(a.wExt.cx) / a.vExt.cx));
-    s->cy = roundL(double(s->cy) * std::abs(double(a.wExt.cy) / a.vExt.cy));
+    s->cx = clampRoundL(double(s->cx) * std::abs(double(a.wExt.cx) / a.vExt.cx));
+    s->cy = clampRoundL(double(s->cy) * std::abs(double(a.wExt.cy) / a.vExt.cy));
 }
 
 // ---- saved states ------------------------------------------------------------------

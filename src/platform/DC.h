@@ -278,6 +278,10 @@ public:
     BOOL Polyline(const POINT* pts, int count);
     BOOL PolylineTo(const POINT* pts, int count);
     BOOL PolyPolyline(const POINT* pts, const DWORD* counts, int polys);
+    // Separate lines pts[0]-pts[1], pts[2]-pts[3], ... (count even), painting exactly
+    // the pixels of a MoveTo and LineTo for each pair in turn (in R2_NOTXORPEN a
+    // pixel two lines share is mixed twice); the current position ends at the last point.
+    BOOL LineSegments(const POINT* pts, int count);
     // Cubic Beziers: 1 + 3k points (PolyBezierTo: 3k from the current position).
     BOOL PolyBezier(const POINT* pts, int count);
     BOOL PolyBezierTo(const POINT* pts, int count);

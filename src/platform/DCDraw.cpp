@@ -268,6 +268,84 @@ bool clipSegment(QPointF a, QPointF b, const QRectF& r, double& t0, double& t1)
     return true;
 }
 
+// Position in the dash pattern of a one-pixel pen (pixels on, off, on, ...);
+// every pixel is "on" for a solid pen (empty pattern).
+class DashState {
+public:
+    explicit DashState(const std::vector<int>& pattern)
+        : m_pattern(pattern), m_left(pattern.empty() ? 0 : pattern[0])
+    {
+    }
+    // Whether the next pixel is on, stepping past it.
+    bool next()
+    {
+        if (m_pattern.empty())
+            return true;
+        const bool on = m_index % 2 == 0;
+        if (--m_left == 0)
+            step();
+        return on;
+    }
+    // Passes over n pixels that lie outside the drawn area.
+    void advance(std::int64_t n)
+    {
+        if (m_pattern.empty() || n <= 0)
+            return;
+        std::int64_t period = 0;
+        for (int v : m_pattern)
+            period += v;
+        n %= period;
+        while (n > 0) {
+            const std::int64_t run = std::min<std::int64_t>(n, m_left);
+            n -= run;
+            m_left -= int(run);
+            if (m_left == 0)
+                step();
+        }
+    }
+
+private:
+    void step()
+    {
+        m_index = (m_index + 1) % int(m_pattern.size());
+        m_left = m_pattern[std::size_t(m_index)];
+    }
+    const std::vector<int>& m_pattern;
+    int m_index = 0;
+    int m_left;
+};
+
+// One-pixel segments are clipped to a little more than the visible area, so that
+// far-away end points cost nothing; the end-pixel rule only matters inside.
+QRectF thinMargin(const QRect& clip) { return QRectF(clip).adjusted(-2, -2, 3, 3); }
+
+QPoint roundedPixel(QPointF p) { return QPoint(int(std::lround(p.x())), int(std::lround(p.y()))); }
+
+// The pixels of the one-pixel segment a0-b0 (device pixels, b0 excluded) within
+// margin, each given once to plot(x, y, on) with its place in the dash pattern.
+template <typename Plot>
+void thinSegment(QPointF a0, QPointF b0, const QRectF& margin, DashState& dash, Plot&& plot)
+{
+    const auto walk = [&](QPoint from, QPoint to) {
+        bresenham(from.x(), from.y(), to.x(), to.y(), [&](int x, int y) { plot(x, y, dash.next()); });
+    };
+    const QPoint ia = roundedPixel(a0), ib = roundedPixel(b0);
+    if (margin.contains(ia) && margin.contains(ib)) {
+        walk(ia, ib);
+        return;
+    }
+    const double steps = std::max(std::abs(b0.x() - a0.x()), std::abs(b0.y() - a0.y()));
+    double t0 = 0, t1 = 1;
+    if (!clipSegment(a0, b0, margin, t0, t1)) {
+        dash.advance(std::llround(steps));
+        return;
+    }
+    dash.advance(std::llround(steps * t0));
+    const QPointF d = b0 - a0;
+    walk(t0 > 0 ? roundedPixel(a0 + t0 * d) : ia, t1 < 1 ? roundedPixel(a0 + t1 * d) : ib);
+    dash.advance(std::llround(steps * (1 - t1)));
+}
+
 // The parts of an outline's polylines inside r (for stroking far-reaching
 // figures); unchanged when it lies inside already.
 Outline clipOutline(const Outline& o, const QRectF& r)
@@ -318,68 +396,21 @@ void Backend::strokeCoverage(const Outline& o, Coverage& pen, Coverage& gap) con
     if (w == 0) {
         const std::vector<int> pattern = thinPattern(p, std::abs(scaleX()));
         const bool gaps = a().bkMode == OPAQUE;
-        int patIndex = 0, patLeft = pattern.empty() ? 0 : pattern[0];
-        auto plot = [&](int x, int y) {
-            if (pattern.empty()) {
-                pen.addPixel(x, y);
-                return;
-            }
-            if (patIndex % 2 == 0)
+        DashState dash(pattern);
+        const QRectF margin = thinMargin(pen.bounds());
+        const auto plot = [&](int x, int y, bool on) {
+            if (on)
                 pen.addPixel(x, y);
             else if (gaps)
                 gap.addPixel(x, y);
-            if (--patLeft == 0) {
-                patIndex = (patIndex + 1) % int(pattern.size());
-                patLeft = pattern[std::size_t(patIndex)];
-            }
         };
-        auto advance = [&](std::int64_t n) {
-            if (pattern.empty() || n <= 0)
-                return;
-            std::int64_t period = 0;
-            for (int v : pattern)
-                period += v;
-            n %= period;
-            while (n > 0) {
-                const std::int64_t step = std::min<std::int64_t>(n, patLeft);
-                n -= step;
-                patLeft -= int(step);
-                if (patLeft == 0) {
-                    patIndex = (patIndex + 1) % int(pattern.size());
-                    patLeft = pattern[std::size_t(patIndex)];
-                }
-            }
-        };
-        // Segments are clipped to a little more than the visible area, so that
-        // far-away end points cost nothing; the end-pixel rule only matters inside.
-        const QRectF margin = QRectF(pen.bounds()).adjusted(-2, -2, 3, 3);
         for (std::size_t k = 0; k < o.polys.size(); ++k) {
             const Polyline& pl = o.polys[k];
             if (pl.size() < 2)
                 continue;
             const std::size_t segs = o.closed[k] ? pl.size() : pl.size() - 1;
-            for (std::size_t i = 0; i < segs; ++i) {
-                const QPointF a0 = pl[i], b0 = pl[(i + 1) % pl.size()];
-                const QPoint ia(int(std::lround(a0.x())), int(std::lround(a0.y())));
-                const QPoint ib(int(std::lround(b0.x())), int(std::lround(b0.y())));
-                if (margin.contains(ia) && margin.contains(ib)) {
-                    bresenham(ia.x(), ia.y(), ib.x(), ib.y(), plot);
-                    continue;
-                }
-                const double steps = std::max(std::abs(b0.x() - a0.x()), std::abs(b0.y() - a0.y()));
-                double t0 = 0, t1 = 1;
-                if (!clipSegment(a0, b0, margin, t0, t1)) {
-                    advance(std::llround(steps));
-                    continue;
-                }
-                advance(std::llround(steps * t0));
-                const QPointF d = b0 - a0;
-                const QPointF ca = a0 + t0 * d, cb = a0 + t1 * d;
-                const QPoint sa = t0 > 0 ? QPoint(int(std::lround(ca.x())), int(std::lround(ca.y()))) : ia;
-                const QPoint sb = t1 < 1 ? QPoint(int(std::lround(cb.x())), int(std::lround(cb.y()))) : ib;
-                bresenham(sa.x(), sa.y(), sb.x(), sb.y(), plot);
-                advance(std::llround(steps * (1 - t1)));
-            }
+            for (std::size_t i = 0; i < segs; ++i)
+                thinSegment(pl[i], pl[(i + 1) % pl.size()], margin, dash, plot);
         }
         return;
     }
@@ -415,6 +446,48 @@ void Backend::strokeCoverage(const Outline& o, Coverage& pen, Coverage& gap) con
     for (const QPolygonF& poly : stroke.toSubpathPolygons())
         polys.emplace_back(poly.begin(), poly.end());
     scanFill(polys, true, pen);
+}
+
+void Backend::drawLines(const CPoint* ends, int count)
+{
+    if (penNull() || count <= 0)
+        return;
+    PixelBuffer* b = painter ? nullptr : surface();
+    if (!b || penDeviceWidth() != 0) {
+        // Wide pens and vector devices stroke each line as a figure of its own.
+        for (int i = 0; i < count; ++i) {
+            const CPoint p = ends[2 * i], q = ends[2 * i + 1];
+            Outline o;
+            o.add(Polyline{QPointF(p.x, p.y), QPointF(q.x, q.y)}, false);
+            drawFigure(o, true, false);
+        }
+        return;
+    }
+    const QRect clip = clipRect();
+    const int rop = a().rop;
+    if (clip.isEmpty() || rop == R2_NOP)
+        return;
+    // A one-pixel line never meets a pixel twice, so its pixels go straight into the
+    // image: the same pixels, pattern and raster operation as a covered figure.
+    const std::vector<int> pattern = thinPattern(a().penDesc, std::abs(scaleX()));
+    const bool gaps = a().bkMode == OPAQUE;
+    const COLORREF penColor = CDC::resolveColor(a().penDesc.color);
+    const COLORREF bkColor = CDC::resolveColor(a().bkColor);
+    const QRectF margin = thinMargin(clip);
+    const int bpp = b->bytesPerPixel();
+    const bool rgb = isRgb888(b->img->format());
+    const auto plot = [&](int x, int y, bool on) {
+        if ((!on && !gaps) || !clip.contains(x, y))
+            return;
+        uchar* row = b->row(y);
+        const COLORREF d = rop == R2_COPYPEN ? 0 : readPixel(row, x, bpp, rgb);
+        writePixel(row, x, bpp, rgb, mixRop2(rop, on ? penColor : bkColor, d));
+    };
+    for (int i = 0; i < count; ++i) {
+        const CPoint p = ends[2 * i], q = ends[2 * i + 1];
+        DashState dash(pattern);  // every line starts its pattern afresh
+        thinSegment(QPointF(p.x, p.y), QPointF(q.x, q.y), margin, dash, plot);
+    }
 }
 
 void Backend::paint(const Coverage& cov, const ColorSrc& src, int rop)
@@ -643,15 +716,38 @@ CPoint CDC::GetCurrentPosition() const { return m_st->a.pos; }
 
 BOOL CDC::LineTo(int x, int y)
 {
-    const POINT pts[2] = {m_st->a.pos, POINT{x, y}};
+    const CPoint from = m_st->a.pos;
     m_st->a.pos = CPoint(x, y);
     if (m_be->inPath) {
-        m_be->pathLine(pts[1]);
+        m_be->pathLine(POINT{x, y});
         return TRUE;
     }
-    Outline o;
-    o.add(devicePoints(*m_be, pts, 2), false);
-    m_be->drawFigure(o, true, false);
+    const CPoint ends[2] = {m_be->toDevice(from), m_be->toDevice(POINT{x, y})};
+    m_be->drawLines(ends, 1);
+    return TRUE;
+}
+
+BOOL CDC::LineSegments(const POINT* pts, int count)
+{
+    if (!pts || count < 2 || count % 2 != 0)
+        return FALSE;
+    m_st->a.pos = pts[count - 1];
+    if (m_be->inPath) {
+        for (int i = 0; i < count; i += 2) {
+            m_be->pathMove(pts[i]);
+            m_be->pathLine(pts[i + 1]);
+        }
+        return TRUE;
+    }
+    // Mapped a block at a time, so that no call allocates.
+    constexpr int kBlock = 128;
+    CPoint ends[kBlock];
+    for (int first = 0; first < count; first += kBlock) {
+        const int n = std::min(kBlock, count - first);
+        for (int i = 0; i < n; ++i)
+            ends[i] = m_be->toDevice(pts[first + i]);
+        m_be->drawLines(ends, n / 2);
+    }
     return TRUE;
 }
 

@@ -270,6 +270,10 @@ struct Backend {
 
     // Draws a figure with the pen (outline) and/or the brush (inside).
     void drawFigure(const Outline& o, bool stroke, bool fill);
+    // Draws count separate lines ends[0]-ends[1], ends[2]-ends[3], ... (device
+    // pixels) with the pen, each as a figure of its own: its own pass of the raster
+    // operation and its own start of the dash pattern, its end pixel left out.
+    void drawLines(const CPoint* ends, int count);
     void strokeCoverage(const Outline& o, Coverage& pen, Coverage& gap) const;
     void paint(const Coverage& cov, const ColorSrc& src, int rop);
     QPen qpen() const;

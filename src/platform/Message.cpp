@@ -19,11 +19,10 @@ public:
 StderrMessageSink g_stderrSink;
 CMessageSink* g_messageSink = nullptr;
 
-void defaultTrace(const CString& text)
+bool defaultTraceEnabled()
 {
     static const bool enabled = std::getenv("ZAR_TRACE") != nullptr;
-    if (enabled)
-        std::fputs(text.c_str(), stderr);
+    return enabled;
 }
 
 TraceSink& traceSink()
@@ -55,8 +54,15 @@ void setTraceSink(TraceSink sink)
     traceSink() = std::move(sink);
 }
 
+bool traceEnabled()
+{
+    return traceSink() ? true : defaultTraceEnabled();
+}
+
 void TRACE(const char* fmt, ...)
 {
+    if (!traceEnabled())
+        return;
     CString text;
     va_list args;
     va_start(args, fmt);
@@ -65,7 +71,7 @@ void TRACE(const char* fmt, ...)
     if (traceSink())
         traceSink()(text);
     else
-        defaultTrace(text);
+        std::fputs(text.c_str(), stderr);
 }
 
 CTraceCapture::CTraceCapture()

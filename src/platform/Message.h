@@ -76,6 +76,10 @@ private:
 // environment, then it goes to stderr.
 using TraceSink = std::function<void(const CString&)>;
 void setTraceSink(TraceSink sink);  // an empty function restores the default
+// True when a trace line would go anywhere (a sink is installed, or ZAR_TRACE is
+// set for the default one). Drawing code asks it before timing or formatting
+// anything for the trace, so that a redraw with tracing off pays nothing for it.
+bool traceEnabled();
 void TRACE(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // Collects the trace for the lifetime of the scope (tests).

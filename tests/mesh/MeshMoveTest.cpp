@@ -311,6 +311,46 @@ TEST_F(MeshDrawing, WireframeInTheCurrentPenAndConstrainedDashedGreen)
     EXPECT_EQ(green + white, 100);
 }
 
+TEST_F(MeshDrawing, WireframePaintsWhatEachEdgeDrawsByItself)
+{
+    // A zigzag whose edges cross and share end points, a constrained edge in the
+    // middle; drawn in NOT-XOR over a patterned image, where a pixel mixed once too
+    // often or too rarely shows. The reference draws every edge by itself.
+    std::vector<CVector> zig;
+    for (int i = 0; i < 90; ++i)
+        zig.push_back(P(-40 + 2 * i, (i % 2) ? 90 : -20 + (i % 7)));
+    zig.push_back(P(-40, 0));  // back across all of them
+    CMesh m;
+    chain(m, zig);
+    m.setConstrainedEdge(45);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, qRgb(x * 5, y * 3, (x ^ y) & 0xFF));
+    const QImage original = img;
+    CPen pen(PS_DOT, 1, RGB(250, 120, 5));
+    dc.SelectObject(&pen);
+    dc.SetROP2(R2_NOTXORPEN);
+
+    m.displayEdge(&dc);
+    const QImage batched = img;
+    img = original;
+    for (auto& [id, e] : m.edgelist)
+        e->display(&dc);
+    int differ = 0, drawn = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            differ += batched.pixel(x, y) != img.pixel(x, y);
+            drawn += batched.pixel(x, y) != original.pixel(x, y);
+        }
+    EXPECT_GT(drawn, 1000);
+    EXPECT_EQ(differ, 0);
+
+    // Drawn a second time, the wireframe takes itself away again.
+    img = batched;
+    m.displayEdge(&dc);
+    EXPECT_TRUE(img == original);
+}
+
 TEST_F(MeshDrawing, VertexMarkersAreCirclesOfFifteenPixels)
 {
     CMesh m;

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -127,6 +128,202 @@ TEST(DCLine, MappedLineKeepsEndRule)
     EXPECT_TRUE(isWhite(img, 38, 50));
 }
 
+namespace {
+
+// Segments for the batch tests (logical units): crossings, a chain sharing end
+// points, a zero-length segment, a far-off end and a segment wholly outside.
+const POINT kSegments[] = {
+    {3, 4},     {110, 70},  // long diagonal
+    {110, 4},   {3, 70},    // crosses it
+    {10, 40},   {40, 40},   // chain: three segments end to end
+    {40, 40},   {40, 10},
+    {40, 10},   {90, 60},
+    {60, 60},   {60, 60},   // zero length: nothing
+    {5, 85},    {100000000, 85},
+    {-50, -50}, {-10, -20},
+    {20, 80},   {20, 50},
+};
+constexpr int kSegmentPoints = int(sizeof(kSegments) / sizeof(kSegments[0]));
+
+struct PenCase {
+    const char* name;
+    std::function<void(CDC&, CPen&)> make;
+};
+
+}  // namespace
+
+TEST(DCLine, SegmentsPaintTheLinesOfSeparateCalls)
+{
+    // Each pair drawn as a two-point Polyline goes through the general figure path
+    // (coverage, then one raster pass): the reference for LineTo and LineSegments.
+    static const DWORD user[3] = {5, 2, 1};
+    static LOGBRUSH lb{BS_SOLID, RGB(250, 200, 10), 0};
+    const PenCase pens[] = {
+        {"solid", [](CDC&, CPen& p) { p.CreatePen(PS_SOLID, 1, RGB(200, 30, 90)); }},
+        {"dash_opaque",
+         [](CDC& dc, CPen& p) {
+             p.CreatePen(PS_DASH, 1, RGB(0, 0, 255));
+             dc.SetBkMode(OPAQUE);
+             dc.SetBkColor(RGB(255, 0, 0));
+         }},
+        {"dot_transparent",
+         [](CDC& dc, CPen& p) {
+             p.CreatePen(PS_DOT, 1, RGB(0, 255, 0));
+             dc.SetBkMode(TRANSPARENT);
+         }},
+        {"user_style", [](CDC&, CPen& p) { p.CreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &lb, 3, user); }},
+        {"geometric_one", [](CDC&, CPen& p) { p.CreatePen(PS_GEOMETRIC | PS_ENDCAP_FLAT, 1, &lb); }},
+        {"geometric_wide", [](CDC&, CPen& p) { p.CreatePen(PS_GEOMETRIC | PS_ENDCAP_ROUND, 4, &lb); }},
+        {"null", [](CDC&, CPen& p) { p.CreatePen(PS_NULL, 1, 0); }},
+    };
+    struct Setup {
+        const char* name;
+        int rop;
+        std::function<void(CDC&)> map;
+    };
+    const Setup setups[] = {
+        {"copy", R2_COPYPEN, [](CDC&) {}},
+        {"notxor", R2_NOTXORPEN, [](CDC&) {}},
+        {"xor_offset", R2_XORPEN, [](CDC& dc) { dc.SetViewportOrg(7, -3); }},
+        {"merge_lometric", R2_MERGEPEN,
+         [](CDC& dc) {
+             dc.SetMapMode(MM_LOMETRIC);
+             dc.SetViewportOrg(0, 90);
+             dc.SetWindowOrg(0, 0);
+         }},
+        {"notxor_clipped", R2_NOTXORPEN, [](CDC& dc) { dc.IntersectClipRect(15, 12, 80, 66); }},
+    };
+    const QImage original = noisyImage(120, 90);
+    for (const PenCase& pc : pens) {
+        for (const Setup& su : setups) {
+            const std::string name = std::string(pc.name) + "_" + su.name;
+            const auto render = [&](const std::function<void(CDC&)>& draw) {
+                QImage img = original;
+                auto dc = CDC::fromImage(img);
+                CPen pen;
+                pc.make(*dc, pen);
+                dc->SelectObject(&pen);
+                dc->SetROP2(su.rop);
+                su.map(*dc);
+                draw(*dc);
+                dc.reset();
+                return img;
+            };
+            const QImage reference = render([](CDC& dc) {
+                for (int i = 0; i < kSegmentPoints; i += 2)
+                    dc.Polyline(&kSegments[i], 2);
+            });
+            const QImage lineTo = render([](CDC& dc) {
+                for (int i = 0; i < kSegmentPoints; i += 2) {
+                    dc.MoveTo(kSegments[i]);
+                    dc.LineTo(kSegments[i + 1]);
+                }
+            });
+            const QImage batched = render([](CDC& dc) { ASSERT_TRUE(dc.LineSegments(kSegments, kSegmentPoints)); });
+            if (std::string(pc.name) != "null") {
+                ASSERT_GT(countDifferent(reference, original), 0) << name << ": nothing drawn";
+            }
+            EXPECT_EQ(countDifferent(lineTo, reference), 0) << name << ": " << keep(lineTo, name + "_lineto");
+            EXPECT_EQ(countDifferent(batched, reference), 0) << name << ": " << keep(batched, name + "_batched");
+        }
+    }
+
+    // The current position ends at the last point; odd counts are refused.
+    QImage img = original;
+    auto dc = CDC::fromImage(img);
+    EXPECT_TRUE(dc->LineSegments(kSegments, 4));
+    EXPECT_EQ(dc->GetCurrentPosition(), CPoint(3, 70));
+    EXPECT_FALSE(dc->LineSegments(kSegments, 3));
+    EXPECT_FALSE(dc->LineSegments(nullptr, 2));
+
+    // Inside a path the pairs are recorded as a move and a line each.
+    dc->BeginPath();
+    dc->LineSegments(kSegments, 4);
+    dc->EndPath();
+    POINT pts[4];
+    BYTE types[4];
+    ASSERT_EQ(dc->GetPath(pts, types, 4), 4);
+    EXPECT_EQ(types[0], PT_MOVETO);
+    EXPECT_EQ(types[1], PT_LINETO);
+    EXPECT_EQ(types[2], PT_MOVETO);
+    EXPECT_EQ(types[3], PT_LINETO);
+    EXPECT_EQ(CPoint(pts[2]), CPoint(110, 4));
+}
+
+TEST(DCMapping, FarCoordinatesAreHeldAtTheIntRange)
+{
+    // A far-off point projects to the end of the int range; the origins and scale
+    // of the mapping must not carry it round to the other end.
+    constexpr LONG kMax = std::numeric_limits<LONG>::max();
+    constexpr LONG kMin = std::numeric_limits<LONG>::min();
+    struct Case {
+        const char* name;
+        int mode;
+        CPoint wOrg, vOrg;
+        CSize wExt, vExt;
+        POINT lp, dp;
+    };
+    const Case cases[] = {
+        {"text_viewport", MM_TEXT, {0, 0}, {10, 850}, {1, 1}, {1, 1}, {kMax, kMax}, {kMax, kMax}},
+        {"text_viewport_negative", MM_TEXT, {0, 0}, {-10, -850}, {1, 1}, {1, 1}, {kMin, kMin}, {kMin, kMin}},
+        {"text_window", MM_TEXT, {-5, 5}, {0, 0}, {1, 1}, {1, 1}, {kMax, kMin}, {kMax, kMin}},
+        // 4 pixels per unit, y flipped: 2^30 units are 2^32 pixels.
+        {"scaled", MM_ANISOTROPIC, {0, 0}, {0, 0}, {1, 1}, {4, -4}, {1 << 30, 1 << 30}, {kMax, kMin}},
+        {"scaled_window", MM_ANISOTROPIC, {-100, 100}, {3, 3}, {1, 1}, {2, 2}, {kMax, kMin}, {kMax, kMin}},
+        // Ordinary values keep their exact mapping.
+        {"text_near", MM_TEXT, {0, 0}, {10, 850}, {1, 1}, {1, 1}, {kMax - 10, kMin}, {kMax, kMin + 850}},
+    };
+    QImage img = solidImage(4, 4, 0);
+    for (const Case& c : cases) {
+        auto dc = CDC::fromImage(img);
+        dc->SetMapMode(c.mode);
+        dc->SetWindowExt(c.wExt.cx, c.wExt.cy);
+        dc->SetViewportExt(c.vExt.cx, c.vExt.cy);
+        dc->SetWindowOrg(c.wOrg.x, c.wOrg.y);
+        dc->SetViewportOrg(c.vOrg.x, c.vOrg.y);
+        POINT p = c.lp;
+        dc->LPtoDP(&p);
+        EXPECT_EQ(CPoint(p), CPoint(c.dp)) << c.name;
+    }
+    // Back from device pixels: 0.1 mm units at 96 dpi are 2.6 times the pixels.
+    auto dc = CDC::fromImage(img);
+    dc->SetMapMode(MM_LOMETRIC);
+    POINT far[2] = {{kMax, kMax}, {kMin, kMin}};
+    dc->DPtoLP(far, 2);
+    EXPECT_EQ(CPoint(far[0]), CPoint(kMax, kMin));
+    EXPECT_EQ(CPoint(far[1]), CPoint(kMin, kMax));
+}
+
+TEST(DCMapping, FarEndsDrawOnTheirOwnSide)
+{
+    // Rows 0..9 lie above the viewport origin (logical y < 0), rows 10..19 below.
+    // A line from far below (the largest y) to logical (5, 0) covers column 5 of the
+    // rows below, x rounding to 5 all the way: (5, 11) .. (5, 19), its end pixel
+    // (5, 10) left out. Carried round, it would come from far above instead.
+    constexpr LONG kMax = std::numeric_limits<LONG>::max();
+    QImage img = solidImage(10, 20, RGB(255, 255, 255));
+    auto dc = CDC::fromImage(img);
+    dc->SetViewportOrg(0, 10);
+    dc->MoveTo(0, kMax);
+    dc->LineTo(5, 0);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 10; ++x)
+            EXPECT_EQ(isWhite(img, x, y), !(x == 5 && y >= 11)) << "line (" << x << ", " << y << ") "
+                                                                  << keep(img, "far_line");
+
+    // A triangle with a corner far below fills downwards from the origin row only.
+    QImage fill = solidImage(10, 20, RGB(255, 255, 255));
+    dc->attach(&fill);
+    dc->SelectStockObject(BLACK_BRUSH);
+    const POINT tri[3] = {{0, 0}, {9, 0}, {9, kMax}};
+    dc->Polygon(tri, 3);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            EXPECT_TRUE(isWhite(fill, x, y)) << "fill (" << x << ", " << y << ") " << keep(fill, "far_fill");
+    for (int x = 1; x < 10; ++x)
+        EXPECT_FALSE(isWhite(fill, x, 15)) << "fill x " << x << " " << keep(fill, "far_fill");
+}
+
 // ---- raster operations: every shape erases itself -----------------------------
 
 struct ShapeCase {
@@ -175,6 +372,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ShapeCase{"line", [](CDC& dc) { dc.MoveTo(3, 4); dc.LineTo(110, 70); }},
         ShapeCase{"polyline_star", [](CDC& dc) { dc.Polyline(kStar, 5); }},
+        ShapeCase{"line_segments_star", [](CDC& dc) { dc.LineSegments(kStar, 4); }},
         ShapeCase{"polygon_star_alternate", [](CDC& dc) { dc.Polygon(kStar, 5); }},
         ShapeCase{"polygon_star_winding", [](CDC& dc) { dc.SetPolyFillMode(WINDING); dc.Polygon(kStar, 5); }},
         ShapeCase{"rectangle", [](CDC& dc) { dc.Rectangle(10, 10, 90, 60); }},
