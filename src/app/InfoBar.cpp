@@ -54,7 +54,7 @@ int CInfoBar::OnCreate()
         UINT id;
     };
     const Spec specs[6] = {{"X:", kFieldX},         {"Y:", kFieldY},          {"Z:", kFieldZ},
-                           {"Zoom", kFieldLength}, {"Object", kFieldAngle}, {"Area:", kFieldArea}};
+                           {"Length", kFieldLength}, {"Angle", kFieldAngle}, {"Area:", kFieldArea}};
     for (int i = 0; i < 6; ++i) {
         auto* label = new QLabel(specs[i].label, contents);
         auto* edit = new QLineEdit(contents);

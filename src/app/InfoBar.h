@@ -17,7 +17,7 @@ class QComboBox;
 class CInfoBar : public CDialogBar {
 public:
     static constexpr UINT kControlId = 4011;
-    // The read-only fields, left to right: "X:", "Y:", "Z:", "Zoom", "Object", "Area:".
+    // The read-only fields, left to right: "X:", "Y:", "Z:", "Length", "Angle", "Area:".
     static constexpr UINT kFieldX = 1020;
     static constexpr UINT kFieldY = 1021;
     static constexpr UINT kFieldZ = 1024;

@@ -1,9 +1,36 @@
 // CFigure: the measures every figure keeps in its information record: outline
-// length, signed area and the angle of a picked segment. They read the mesh
-// positions in ascending vertex id as an open chain (no closing segment).
+// length, enclosed area and the angle of a picked segment. They read the mesh
+// positions in ascending vertex id as a chain; the length has no closing segment.
 #include "figure/Figure.h"
 
+#include "mesh/Edge.h"
+#include "mesh/Vertex.h"
+
 #include <cmath>
+
+namespace {
+
+bool samePosition(const CVector& a, const CVector& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+// An edge of the mesh joins the last position of the chain back to the first (the
+// closing side of a rectangle's frame).
+bool hasClosingEdge(const CMesh& mesh, const CVector& first, const CVector& last)
+{
+    for (const CEdge* e : mesh.getEdgeList()) {
+        if (!e || !e->Start() || !e->End())
+            continue;
+        const CVector& a = e->Start()->v;
+        const CVector& b = e->End()->v;
+        if ((samePosition(a, last) && samePosition(b, first)) || (samePosition(a, first) && samePosition(b, last)))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 void CFigure::computedist()
 {
@@ -17,17 +44,28 @@ void CFigure::computedist()
     }
 }
 
-// Trapezoid sum over x and y; negative for an anticlockwise run of positions.
+// The area enclosed in x and y: the shoelace sum over the outline with its closing
+// side, without sign, so that the running direction does not matter. An open
+// outline (not marked closed, not ending where it starts and without an edge back
+// to its start) encloses nothing.
 void CFigure::computesurface()
 {
     ptbegin = mesh.getVectors();
+    myinfo.surface = 0;
+    const size_t n = ptbegin.size();
+    if (n < 3)
+        return;
+    const CVector& first = ptbegin.front();
+    const CVector& last = ptbegin.back();
+    if (OpClstate != close && !samePosition(first, last) && !hasClosingEdge(mesh, first, last))
+        return;
     double s = 0;
-    for (size_t i = 0; i + 1 < ptbegin.size(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
         const CVector& a = ptbegin[i];
-        const CVector& b = ptbegin[i + 1];
-        s += (b.x - a.x) * (b.y + a.y);
+        const CVector& b = ptbegin[(i + 1) % n];
+        s += a.x * b.y - b.x * a.y;
     }
-    myinfo.surface = s / 2.0;
+    myinfo.surface = std::fabs(s) / 2.0;
 }
 
 // Radians from the reference direction, both read along the work-plane axes; not

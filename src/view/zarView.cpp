@@ -239,6 +239,8 @@ CZarView::CZarView(QWidget* parent)
 
 CZarView::~CZarView()
 {
+    // The program ends normally: its autosave copy is no longer needed.
+    removeAutosave();
     if (hmdc) {
         if (oldbmp)
             hmdc->SelectObject(oldbmp);

@@ -287,18 +287,25 @@ public:
     static constexpr UINT kAutosaveTimer = 10;
     static constexpr UINT kSnapMarkerTimer = 2;
     static constexpr UINT kAutosaveElapse = 180000;  // ms
-    // The autosave file, in the current directory.
-    static constexpr const char* kAutosaveFile = "temp000.tkd";
+    // The autosave copy: "temp000-<process id>.tkd" in the user's data folder, so
+    // that two running programs keep a copy each, whatever folder they started in.
+    static constexpr const char* kAutosavePrefix = "temp000";
+    static CString autosavePath();
     // Starts the three-minute autosave timer (the view's start-up calls it).
     void startAutosave();
     // Writes the drawing to the autosave file; a failure is reported to the user once
     // (until an autosave succeeds again) and answered false, never thrown.
     bool autosave();
+    // Deletes the autosave copy this view wrote (a normal end of the program); a copy
+    // left by a program that did not end normally stays for the user.
+    void removeAutosave();
+    bool reportAutosaveFailure(const CString& target, const CString& reason);
     void OnTimer(UINT nIDEvent) override;
     // "Parser" from the command interpreter: data[0] the typed line, data[1] the
     // answer (CString*). The answer picks the tool; "command:" in the line resets it.
     void SendNotify(CString sender, void** data) override;
     BYTE autosaveFailed = 0;        // the last autosave failed and was reported
+    BYTE autosaveWritten = 0;       // this view wrote the autosave copy
 
     // ---- keyboard and mouse extras (zarViewKeys.cpp) -----------------------------------
     // nChar: a virtual-key code (view/VirtualKeys.h); for OnChar the character code.

@@ -8,6 +8,7 @@
 #include "platform/DC.h"
 #include "platform/Gdi.h"
 #include "platform/Message.h"
+#include "platform/StandardPaths.h"
 #include "view/ViewHost.h"
 
 #include <QDir>
@@ -220,34 +221,63 @@ void CZarView::startAutosave()
     SetTimer(kAutosaveTimer, kAutosaveElapse);
 }
 
+CString CZarView::autosavePath()
+{
+    const CString folder = userDataFolder();
+    if (folder.IsEmpty())
+        return CString();
+    CString name;
+    name.Format("%s/%s-%lld.tkd", folder.str().c_str(), kAutosavePrefix, currentProcessId());
+    return name;
+}
+
 bool CZarView::autosave()
 {
     if (!m_objects)
         return false;
+    const CString target = autosavePath();
+    if (target.IsEmpty())
+        return reportAutosaveFailure(target, "the user's data folder cannot be made");
     CString reason;
     try {
         const std::vector<char> bytes = writeThroughTemporary([this](CStdioFile& f) { Save(1, f); });
         // The previous autosave is replaced only by a complete new one.
-        QSaveFile out(QString::fromLatin1(kAutosaveFile));
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) ||
-            !out.commit()) {
-            reason = CString(out.errorString().toStdString());
-        } else {
+        QSaveFile out(QString::fromUtf8(target.str().c_str()));
+        if (out.open(QIODevice::WriteOnly) && out.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) &&
+            out.commit()) {
             autosaveFailed = 0;
+            autosaveWritten = 1;
             return true;
         }
+        reason = CString(out.errorString().toStdString());
     } catch (const CFileException& e) {
         reason = e.m_message;
     } catch (const std::exception& e) {
         reason = CString(e.what());
     }
+    return reportAutosaveFailure(target, reason);
+}
+
+bool CZarView::reportAutosaveFailure(const CString& target, const CString& reason)
+{
     // Reported once: the timer tries again every few minutes without a new message
     // until an autosave succeeds.
     if (!autosaveFailed)
-        AfxMessageBox(CString("The drawing could not be saved to ") + kAutosaveFile + ": " + reason,
+        AfxMessageBox(CString("The automatic copy of the drawing could not be saved to ") +
+                          (target.IsEmpty() ? CString(kAutosavePrefix) : target) + ": " + reason,
                       MB_OK | MB_ICONWARNING);
     autosaveFailed = 1;
     return false;
+}
+
+void CZarView::removeAutosave()
+{
+    if (!autosaveWritten)
+        return;
+    const CString target = autosavePath();
+    if (!target.IsEmpty())
+        QFile::remove(QString::fromUtf8(target.str().c_str()));
+    autosaveWritten = 0;
 }
 
 void CZarView::OnTimer(UINT nIDEvent)

@@ -3,7 +3,10 @@
 #include "AppFixture.h"
 
 #include "app/InfoBar.h"
+#include "figures/Line.h"
+#include "figures/Rectangle.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 #include <cmath>
@@ -140,6 +143,40 @@ TEST_F(InfoBarTest, TheViewAndTheDrawingReachTheBarOnceEach)
     doc->m_objects->notify("selectinfo", info);
     EXPECT_EQ(bar->notifications, before + 2);
     EXPECT_EQ(shown(), (Fields{"2", "3", "4", "12", "30", "0"}));
+}
+
+TEST_F(InfoBarTest, LabelsNameWhatTheMeasureFieldsShow)
+{
+    std::vector<std::string> labels;
+    for (UINT id : {1020u, 1021u, 1024u, 1016u, 1022u, 1023u})
+        for (QLabel* l : bar->findChildren<QLabel*>())
+            if (l->buddy() == bar->field(id))
+                labels.push_back(l->text().toStdString());
+    EXPECT_EQ(labels, (Fields{"X:", "Y:", "Z:", "Length", "Angle", "Area:"}));
+}
+
+TEST_F(InfoBarTest, SelectedFiguresShowTheAreaTheyEnclose)
+{
+    struct Case {
+        const char* what;
+        CFigure* figure;
+        const char* area;
+    };
+    // A line and an open polyline enclose nothing; a 300 x 200 rectangle encloses
+    // 60000 whichever corner it was drawn from.
+    const Case cases[] = {
+        {"line", new CLine(CVector(-400, 300, 0, 1), CVector(500, -250, 0, 1)), "0"},
+        {"open polyline", new CLine({CVector(0, 0, 0, 1), CVector(100, 0, 0, 1), CVector(100, 100, 0, 1)}), "0"},
+        {"rectangle", new CRectangle(CVector(100, 100, 0, 1), CVector(400, 300, 0, 1)), "60000"},
+        {"rectangle drawn backwards", new CRectangle(CVector(400, 300, 0, 1), CVector(100, 100, 0, 1)), "60000"},
+    };
+    CDraw& d = *doc->m_objects;
+    for (const Case& c : cases) {
+        d.create(c.figure);
+        d.vs = {c.figure};
+        d.getBinfo(c.figure->getbox(nullptr).center());
+        EXPECT_EQ(text(CInfoBar::kFieldArea), c.area) << c.what;
+    }
 }
 
 TEST_F(InfoBarTest, SetInterestRegistersOnce)

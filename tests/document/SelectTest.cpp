@@ -188,8 +188,8 @@ TEST_F(SelectTest, SelectInfoReportsTheFirstSelectedFigure)
 {
     InfoBar bar;
     draw->RegisterInterest(&bar);
-    // A 3-4-5 segment: length 50, rising at atan(4/3) = 53.130 degrees; the
-    // trapezoid between it and the x axis has area 30 * 40 / 2 = 600.
+    // A 3-4-5 segment: length 50, rising at atan(4/3) = 53.130 degrees; a line
+    // encloses no area.
     CFigure* a = line(P(0, 0), P(30, 40));
     line(P(300, 0), P(400, 0));
     show();
@@ -205,7 +205,7 @@ TEST_F(SelectTest, SelectInfoReportsTheFirstSelectedFigure)
     const Info& got = bar.received[0];
     EXPECT_NEAR(got.length, 50.0, 1e-4);
     EXPECT_NEAR(got.angle, 53.130102, 1e-3);
-    EXPECT_NEAR(got.area, 600.0, 1e-3);
+    EXPECT_NEAR(got.area, 0.0, 1e-3);
     EXPECT_EQ(got.name, "stay");
     // The centre of the segment's box.
     EXPECT_NEAR(got.x, 15.0, 1e-4);

@@ -1,5 +1,5 @@
-// Measures of a figure: outline length, signed area and the angle of the segment
-// picked at a point, read from the mesh positions as an open chain.
+// Measures of a figure: outline length, enclosed area and the angle of the segment
+// picked at a point, read from the mesh positions in vertex order.
 #include "figure/FigureFixture.h"
 
 #include <cmath>
@@ -21,14 +21,14 @@ TEST_F(MeasureTest, lengthAndAreaOfSmallOutlines)
     const Outline cases[] = {
         {"no vertex", {}, 0, 0},
         {"one vertex", {P(3, 4)}, 0, 0},
-        // Three sides, no closing one; the terms 0*10, 10*0, 0*10.
+        // Three sides of a square, not closed: it encloses nothing.
         {"open square", {P(0, 10), P(0, 0), P(10, 0), P(10, 10)}, 30, 0},
-        // The closing side adds (0 - 10) * (10 + 10) = -200.
-        {"closed anticlockwise", {P(0, 10), P(0, 0), P(10, 0), P(10, 10), P(0, 10)}, 40, -100},
-        // Clockwise triangle: terms 0, 10 * 10, 0.
+        // Ending where it starts closes it: the 10 x 10 square, whichever way it runs.
+        {"closed anticlockwise", {P(0, 10), P(0, 0), P(10, 0), P(10, 10), P(0, 10)}, 40, 100},
         {"closed clockwise", {P(0, 0), P(0, 10), P(10, 0), P(0, 0)}, 20 + d2, 50},
-        // Length in 3D (3-4-12-13), area from x and y only: 3 * 4 / 2.
-        {"one slanted segment", {P(0, 0, 0), P(3, 4, 12)}, 13, 6},
+        // A line encloses nothing, whatever its slope (its length is in 3D: 3-4-12-13).
+        {"one slanted segment", {P(0, 0, 0), P(3, 4, 12)}, 13, 0},
+        {"a line far from the origin", {P(-500, 300), P(400, -200)}, std::hypot(900.0, 500.0), 0},
     };
     for (const Outline& c : cases) {
         CFigure f;
@@ -37,6 +37,30 @@ TEST_F(MeasureTest, lengthAndAreaOfSmallOutlines)
         EXPECT_NEAR(f.getInfo().distance, c.distance, 1e-9) << c.what;
         EXPECT_NEAR(f.getInfo().surface, c.surface, 1e-9) << c.what;
         EXPECT_EQ(f.ptbegin.size(), c.pts.size()) << c.what;
+    }
+}
+
+TEST_F(MeasureTest, anOutlineMarkedClosedEnclosesItsAreaWithTheClosingSide)
+{
+    struct Closed {
+        const char* what;
+        std::vector<CVector> pts;
+        double surface;
+    };
+    const Closed cases[] = {
+        // The side from (10, 10) back to (0, 10) completes the 10 x 10 square.
+        {"three sides of a square", {P(0, 10), P(0, 0), P(10, 0), P(10, 10)}, 100},
+        {"anticlockwise triangle", {P(0, 0), P(10, 0), P(0, 10)}, 50},
+        // A 30 x 20 rectangle away from the origin: 600.
+        {"rectangle off the origin", {P(100, 100), P(130, 100), P(130, 120), P(100, 120)}, 600},
+        {"two positions", {P(0, 0), P(5, 5)}, 0},
+    };
+    for (const Closed& c : cases) {
+        CFigure f;
+        f.OpClstate = CFigure::close;
+        chain(f.mesh, c.pts);
+        f.updateinfo();
+        EXPECT_NEAR(f.getInfo().surface, c.surface, 1e-9) << c.what;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/StdioFile.h"
 #include "view/ViewHost.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -307,45 +308,111 @@ TEST_F(ViewDocTest, ImportOfANativeDrawingAppendsItsFigures)
     }
 }
 
-TEST_F(ViewDocTest, AutosaveRunsOnItsTimerAndWritesTheNativeFileOfTheLastVersion)
+// The user's data folder ($XDG_DATA_HOME) moved to a temporary folder for one test.
+class DataHome {
+public:
+    explicit DataHome(const QString& d) : m_old(qgetenv("XDG_DATA_HOME")), m_had(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
+    {
+        qputenv("XDG_DATA_HOME", d.toUtf8());
+    }
+    ~DataHome()
+    {
+        if (m_had)
+            qputenv("XDG_DATA_HOME", m_old);
+        else
+            qunsetenv("XDG_DATA_HOME");
+    }
+
+private:
+    QByteArray m_old;
+    bool m_had;
+};
+
+// Two lines in the view, the user's data folder in a temporary folder.
+class AutosaveTest : public ViewDocTest {
+protected:
+    void SetUp() override
+    {
+        ViewDocTest::SetUp();
+        home = std::make_unique<DataHome>(data.path());
+        twoLines();
+    }
+    void TearDown() override
+    {
+        ViewDocTest::TearDown();
+        home.reset();
+    }
+    QTemporaryDir data;
+    std::unique_ptr<DataHome> home;
+};
+
+TEST_F(AutosaveTest, RunsOnItsTimerAndWritesTheNativeFileOfTheLastVersion)
 {
-    twoLines();
-    CurrentDir cwd(dir.path());
+    QTemporaryDir start;
+    CurrentDir cwd(start.path());
     view->startAutosave();
     EXPECT_TRUE(view->hasTimer(CZarView::kAutosaveTimer));
 
     saveTo(path("kind2.tkd"), 2);  // version 1 stays in force
     view->OnTimer(CZarView::kAutosaveTimer);
-    const QString autosaved = dir.filePath(CZarView::kAutosaveFile);
+    // In the user's data folder, named for this running program; nothing in the
+    // folder the program started from.
+    const QString autosaved = QDir(data.path()).filePath(
+        QString("TosskZAR/temp000-%1.tkd").arg(QCoreApplication::applicationPid()));
+    EXPECT_EQ(CZarView::autosavePath(), CString(autosaved.toStdString()));
     ASSERT_TRUE(QFile::exists(autosaved));
+    EXPECT_EQ(QDir(start.path()).entryList(QDir::Files).size(), 0);
     EXPECT_EQ(readAll(autosaved), readAll(QString::fromStdString(path("kind2.tkd"))));
     auto r = reopen(autosaved.toStdString());
     EXPECT_EQ(r->draw->version, 1);
     expectSameFigures(*r->draw);
-    // No temporary file is left in the current directory.
+    // A second autosave replaces the copy; no temporary file is left anywhere.
+    EXPECT_TRUE(view->autosave());
+    EXPECT_EQ(QDir(data.path() + "/TosskZAR").entryList(QDir::Files), QStringList({autosaved.section('/', -1)}));
     EXPECT_EQ(QDir(dir.path()).entryList(QStringList() << "toskc*").size(), 0);
+    // The copy goes when the program ends normally (its view is destroyed).
+    view.reset();
+    EXPECT_FALSE(QFile::exists(autosaved));
 }
 
-TEST_F(ViewDocTest, FailedAutosaveIsReportedOnceAndKeepsTheProgramRunning)
+TEST_F(AutosaveTest, AnotherProgramsCopyIsLeftAlone)
 {
-    twoLines();
-    CurrentDir cwd(dir.path());
+    ASSERT_TRUE(QDir(data.path()).mkpath("TosskZAR"));
+    const QString other = data.path() + "/TosskZAR/temp000-999999999.tkd";
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("other");
+    }
+    ASSERT_TRUE(view->autosave());
+    view.reset();
+    EXPECT_EQ(readAll(other), std::vector<char>({'o', 't', 'h', 'e', 'r'}));
+    // A view that never autosaved removes nothing.
+    auto again = std::make_unique<CZarView>();
+    again.reset();
+    EXPECT_TRUE(QFile::exists(other));
+}
+
+TEST_F(AutosaveTest, AFailureIsReportedOnceAndKeepsTheProgramRunning)
+{
     CCaptureMessageSink sink;
     CMessageSinkScope scope(&sink);
     // A folder where the autosave file should go: it cannot be replaced.
-    ASSERT_TRUE(QDir(dir.path()).mkdir(CZarView::kAutosaveFile));
+    const QString target = QString::fromStdString(CZarView::autosavePath().toStdString());
+    ASSERT_FALSE(target.isEmpty());
+    ASSERT_TRUE(QDir().mkdir(target));
 
     EXPECT_NO_THROW(view->OnTimer(CZarView::kAutosaveTimer));
     EXPECT_EQ(view->autosaveFailed, 1);
     ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_NE(sink.messages[0].Find(CZarView::kAutosaveFile), -1);
+    EXPECT_NE(sink.messages[0].Find(target.toStdString().c_str()), -1);
     view->OnTimer(CZarView::kAutosaveTimer);
     EXPECT_EQ(sink.messages.size(), 1u);  // not repeated every three minutes
 
-    ASSERT_TRUE(QDir(dir.path()).rmdir(CZarView::kAutosaveFile));
+    ASSERT_TRUE(QDir().rmdir(target));
     EXPECT_TRUE(view->autosave());
     EXPECT_EQ(view->autosaveFailed, 0);
-    EXPECT_TRUE(QFileInfo(dir.filePath(CZarView::kAutosaveFile)).isFile());
+    EXPECT_TRUE(QFileInfo(target).isFile());
 }
 
 TEST_F(ViewDocTest, ParserAnswersSwitchTheTool)
