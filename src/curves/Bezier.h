@@ -114,10 +114,12 @@ public:
     static double compute_D1base(int pp, int p, double u, std::vector<double> T, std::vector<double> U, int i, int n);
     static double compute_D2base(int pp, int p, double u, std::vector<double> T, std::vector<double> U, int i, int n);
     // Rational curve point; n a count. w of the result is the normalised weight sum (1
-    // up to rounding); a zero weight sum (u outside the knots) gives (0, 0, 0, 0).
+    // up to rounding); a zero weight sum (u outside the knots) gives (0, 0, 0, 0). Inside
+    // a clamped curve's range only the deg + 1 basis values of u's span are computed
+    // (span by binary search, nothing allocated), so the knots must not decrease.
     static CVector NURBS(int p, std::vector<CVector>& P, int n, double u, std::vector<double>& U);
     // Non-rational curve point, weights ignored, w = 1; n a count. Outside the knots: origin.
-    static CVector Bspline(int p, std::vector<CVector> P, int n, double u, std::vector<double> U);
+    static CVector Bspline(int p, const std::vector<CVector>& P, int n, double u, const std::vector<double>& U);
     // Rational surface and volume points; last indices; w of the result is 1, or 0 when
     // the weight sum is 0.
     static CVector NURBS(int p, int p1, std::vector<CVector> P, int n, int n1, double u, double v,

@@ -72,6 +72,137 @@ std::vector<double> basisRow(int p, double u, const Knots& B, int n)
     return out;
 }
 
+// The largest degree whose basis values the fast evaluation keeps on the stack; higher
+// degrees (never drawn by the program) go through the table.
+constexpr int kMaxFastDegree = 15;
+
+// Span k of u among the knots B[0..m] of a curve with n control points (m = n + p):
+// B[k] <= u < B[k+1], the last knot belonging to the last non-empty span. Found by
+// binary search, so the knots must not decrease. -1 when u lies outside B[0]..B[m] or
+// no span is non-empty.
+int spanOf(double u, const double* B, int m)
+{
+    if (!(B[0] <= u && u <= B[m]))
+        return -1;
+    if (u == B[m]) {
+        for (int r = m - 1; r >= 0; --r)
+            if (B[r] < B[r + 1])
+                return r;
+        return -1;
+    }
+    int lo = 0, hi = m;  // B[lo] <= u < B[hi]
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        if (B[mid] <= u)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+// The homogeneous sums of a rational point: each control point adds with its basis
+// product b (times its weight); the point is their quotient, (0, 0, 0, 0) for a zero
+// weight sum.
+struct WeightedSum {
+    double W = 0, x = 0, y = 0, z = 0;
+    void add(double b, const CVector& c)
+    {
+        b *= c.w;
+        W += b;
+        x += b * c.x;
+        y += b * c.y;
+        z += b * c.z;
+    }
+    CVector point() const
+    {
+        if (W == 0.0)
+            return CVector(0, 0, 0, 0);
+        const double inv = 1.0 / W;
+        return CVector(x * inv, y * inv, z * inv, 1.0);
+    }
+};
+
+// The p + 1 basis values N(k-p..k, p)(u) of the non-empty span k into N, by the
+// triangular scheme: only the functions that are not zero on the span are computed.
+// Needs the knots B[k-p+1..k+p]. Always inlined, so that a call with a constant degree
+// unrolls its loops.
+[[gnu::always_inline]] inline void spanBasis(int p, int k, double u, const double* B, double* N)
+{
+    double left[kMaxFastDegree + 1];
+    double right[kMaxFastDegree + 1];
+    N[0] = 1.0;
+    for (int j = 1; j <= p; ++j) {
+        left[j] = u - B[k + 1 - j];
+        right[j] = B[k + j] - u;
+        double saved = 0.0;
+        for (int r = 0; r < j; ++r) {
+            const double t = N[r] / (right[r + 1] + left[j - r]);
+            N[r] = saved + right[r + 1] * t;
+            saved = left[j - r] * t;
+        }
+        N[j] = saved;
+    }
+}
+
+// The span k of u for the fast evaluation of a curve with n control points over the
+// knots B (at least n + p + 1 of them), or -1 when the fast scheme does not cover it (u
+// outside the knots, an unclamped end span, too high a degree); the caller then takes
+// the table. The basis values of the span are N(k-p..k, p).
+int fastSpan(int p, double u, const Knots& B, int n)
+{
+    if (p < 0 || p > kMaxFastDegree || n <= p || B.size() < static_cast<std::size_t>(n + p + 1))
+        return -1;
+    const double* K = B.data();
+    if (K[p] <= u && u < K[n]) {
+        // Inside the range of a clamped curve: search the spans p..n-1 only, for the
+        // first knot beyond u (which exists, K[n] > u).
+        return int(std::upper_bound(K + p + 1, K + n, u) - K) - 1;
+    }
+    const int k = spanOf(u, K, n + p);
+    return k < p || k > n - 1 ? -1 : k;
+}
+
+// The rational point of span k (see fastSpan): homogeneous sums over the p + 1 points
+// the span reaches. Inlined like spanBasis.
+[[gnu::always_inline]] inline CVector rationalOnSpan(int p, int k, double u, const CVector* P, const double* K)
+{
+    double N[kMaxFastDegree + 1];
+    spanBasis(p, k, u, K, N);
+    WeightedSum sum;
+    for (int r = 0; r <= p; ++r)
+        sum.add(N[r], P[k - p + r]);
+    return sum.point();
+}
+
+// The same, the weights ignored.
+[[gnu::always_inline]] inline CVector polynomialOnSpan(int p, int k, double u, const CVector* P, const double* K)
+{
+    double N[kMaxFastDegree + 1];
+    spanBasis(p, k, u, K, N);
+    CVector r(0, 0, 0, 1);
+    for (int i = 0; i <= p; ++i) {
+        const CVector& c = P[k - p + i];
+        r.x += N[i] * c.x;
+        r.y += N[i] * c.y;
+        r.z += N[i] * c.z;
+    }
+    return r;
+}
+
+// Calls eval(p, ...) with p as a constant for the degrees curves use (so the loops of
+// the inlined evaluation unroll) and as a variable beyond them.
+template <typename Eval>
+CVector byDegree(int p, int k, double u, const CVector* P, const double* K, Eval eval)
+{
+    switch (p) {
+    case 1: return eval(1, k, u, P, K);
+    case 2: return eval(2, k, u, P, K);
+    case 3: return eval(3, k, u, P, K);
+    default: return eval(p, k, u, P, K);
+    }
+}
+
 // p / (a - b), or 0 for a zero knot difference.
 double ratio(int p, double a, double b)
 {
@@ -168,6 +299,11 @@ double CBezier::compute_D2base(int pp, int p, double u, std::vector<double> T, s
 CVector CBezier::NURBS(int p, std::vector<CVector>& P, int n, double u, std::vector<double>& U)
 {
     n = std::min(n, static_cast<int>(P.size()));
+    const int k = fastSpan(p, u, U, n);
+    if (k >= 0)
+        return byDegree(p, k, u, P.data(), U.data(), [](int d, int s, double t, const CVector* c, const double* K) {
+            return rationalOnSpan(d, s, t, c, K);
+        });
     const std::vector<double> base = basisRow(p, u, U, n - 1);
     double W = 0.0;
     for (int i = 0; i < n; ++i)
@@ -184,11 +320,16 @@ CVector CBezier::NURBS(int p, std::vector<CVector>& P, int n, double u, std::vec
     return CVector(x / w, y / w, z / w, w);
 }
 
-CVector CBezier::Bspline(int p, std::vector<CVector> P, int n, double u, std::vector<double> U)
+CVector CBezier::Bspline(int p, const std::vector<CVector>& P, int n, double u, const std::vector<double>& U)
 {
     n = std::min(n, static_cast<int>(P.size()));
-    const std::vector<double> base = basisRow(p, u, U, n - 1);
+    const int k = fastSpan(p, u, U, n);
+    if (k >= 0)
+        return byDegree(p, k, u, P.data(), U.data(), [](int d, int s, double t, const CVector* c, const double* K) {
+            return polynomialOnSpan(d, s, t, c, K);
+        });
     CVector r(0, 0, 0, 1);
+    const std::vector<double> base = basisRow(p, u, U, n - 1);
     for (int i = 0; i < n; ++i) {
         r.x += base[i] * P[i].x;
         r.y += base[i] * P[i].y;
@@ -202,23 +343,15 @@ CVector CBezier::NURBS(int p, int p1, std::vector<CVector> P, int n, int n1, dou
 {
     const std::vector<double> base = basisRow(p, u, U, n);
     const std::vector<double> base1 = basisRow(p1, v, V, n1);
-    double W = 0, x = 0, y = 0, z = 0;
+    WeightedSum sum;
     for (int k = 0; k <= n1; ++k) {
         for (int l = 0; l <= n; ++l) {
             const std::size_t idx = static_cast<std::size_t>(k) * (n + 1) + l;
-            if (idx >= P.size())
-                continue;
-            const CVector& c = P[idx];
-            const double b = base[l] * base1[k] * c.w;
-            W += b;
-            x += b * c.x;
-            y += b * c.y;
-            z += b * c.z;
+            if (idx < P.size())
+                sum.add(base[l] * base1[k], P[idx]);
         }
     }
-    if (W == 0.0)
-        return CVector(0, 0, 0, 0);
-    return CVector(x / W, y / W, z / W, 1.0);
+    return sum.point();
 }
 
 CVector CBezier::NURBS(int p, int p1, int p2, std::vector<CVector> P, int n, int n1, int n2,
@@ -228,25 +361,17 @@ CVector CBezier::NURBS(int p, int p1, int p2, std::vector<CVector> P, int n, int
     const std::vector<double> base = basisRow(p, u, U, n);
     const std::vector<double> base1 = basisRow(p1, v, V, n1);
     const std::vector<double> base2 = basisRow(p2, w, W, n2);
-    double sw = 0, x = 0, y = 0, z = 0;
+    WeightedSum sum;
     for (int m = 0; m <= n2; ++m) {
         for (int k = 0; k <= n1; ++k) {
             for (int l = 0; l <= n; ++l) {
                 const std::size_t idx = (static_cast<std::size_t>(m) * (n1 + 1) + k) * (n + 1) + l;
-                if (idx >= P.size())
-                    continue;
-                const CVector& c = P[idx];
-                const double b = base[l] * base1[k] * base2[m] * c.w;
-                sw += b;
-                x += b * c.x;
-                y += b * c.y;
-                z += b * c.z;
+                if (idx < P.size())
+                    sum.add(base[l] * base1[k] * base2[m], P[idx]);
             }
         }
     }
-    if (sw == 0.0)
-        return CVector(0, 0, 0, 0);
-    return CVector(x / sw, y / sw, z / sw, 1.0);
+    return sum.point();
 }
 
 CVector CBezier::Sur_deriv(int p, int p1, std::vector<CVector> P, int n, int n1, double u, double v,
