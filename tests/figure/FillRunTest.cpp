@@ -146,6 +146,21 @@ TEST_F(FillRuns, rowsBelowTheSurfaceAdvanceTheTextureAsIfTheyWereDrawn)
     }
 }
 
+TEST_F(FillRuns, plainFillReachingFarBelowTheSurfaceFillsItsVisibleRows)
+{
+    // Ten million rows below the image, within reach: rows 6 .. 63 of columns
+    // 2 .. 14 take the half-transparent blue over white, (127, 127, 255).
+    CFigure f;
+    outline(f, {{2, 5}, {14, 5}, {14, 10000000}, {2, 10000000}});
+    f.alpha = 0.5;
+    f.ScanPolygon(&dc, RGB(0, 0, 255), nullptr);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const bool inside = y >= 6 && x >= 2 && x <= 14;
+            ASSERT_EQ(at(x, y), inside ? (Rgb{127, 127, 255}) : kWhite) << "pixel " << x << ", " << y;
+        }
+}
+
 TEST_F(FillRuns, degenerateCornerEndsTheFillAtOnceWithNothingDrawn)
 {
     // A triangle with one corner not finite or absurdly far: its rows could not be
