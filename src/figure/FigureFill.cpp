@@ -1,6 +1,7 @@
-// The scan-line fill of a figure's closed outline: pixel by pixel on the device
-// context, blending the fill colour with the pixel beneath (transparency), or taking
-// colours from the texel grid (stretched) or the hatch's screen colour grid (tiled).
+// The scan-line fill of a figure's closed outline: run by run along the image's rows
+// (pixel by pixel through the device context where it has no pixels of its own),
+// blending the fill colour with the pixel beneath (transparency), or taking colours
+// from the texel grid (stretched) or the hatch's screen colour grid (tiled).
 #include "figure/Figure.h"
 #include "figure/FigurePixels.h"
 #include "figure/ScanLine.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <vector>
 
@@ -44,13 +46,18 @@ using zar::scan::texelAt;
 
 enum class PixelRule { write, keep, abandon };
 
-// What one span needs to colour its pixels.
+// What one span needs to colour its pixels. blend[k][c] is the fill colour's
+// component k (red, green, blue) over a beneath component c by the figure's alpha,
+// as the plain colour rule computes it, worked out once per fill; words[k][c] is the
+// same value in its place in a 32-bit image word.
 struct FillContext {
     CFigure& f;
     CDC* hdc;
     CRect client;
     bool tiled;
     int fr, fg, fb;
+    int blend[3][256];
+    std::uint32_t words[3][256];
 };
 
 // The colour of pixel (x, y) over the pixel beneath (br, bg, bb) by the figure's
@@ -62,9 +69,9 @@ PixelRule colourOf(const FillContext& c, int x, int y, double ul, double vl, int
     const double a = f.alpha;
     switch (f.tex_vert_mode) {
     case CFigure::backcolor:
-        r = component(c.fr * a + br * (1 - a));
-        g = component(c.fg * a + bg * (1 - a));
-        b = component(c.fb * a + bb * (1 - a));
+        r = c.blend[0][br];
+        g = c.blend[1][bg];
+        b = c.blend[2][bb];
         return PixelRule::write;
     case CFigure::image_texture:
         if (c.tiled) {
@@ -115,6 +122,46 @@ PixelRule colourOf(const FillContext& c, int x, int y, double ul, double vl, int
     }
 }
 
+// The plain colour rule over one run of a 32-bit row. Runs of equal pixels beneath
+// (a plain background) reuse the word worked out for the first of them.
+void blendRun(const FillContext& c, std::uint32_t* words, int xl, int xr)
+{
+    const std::uint32_t(&t)[3][256] = c.words;
+    std::uint32_t lastIn = words[xl] ^ 1u;  // differs from the first pixel
+    std::uint32_t lastOut = 0;
+    for (int x = xl; x <= xr; ++x) {
+        const std::uint32_t v = words[x];
+        if (v != lastIn) {
+            lastIn = v;
+            lastOut = 0xFF000000u | t[0][(v >> 16) & 0xFF] | t[1][(v >> 8) & 0xFF] | t[2][v & 0xFF];
+        }
+        words[x] = lastOut;
+    }
+}
+
+// Pixels xl .. xr of row y by the figure's colour rule, u and v starting at ul, vl
+// and stepping by du, dv a pixel; a pixel without a texel or cell ends the run.
+template <class Pixels>
+void colourRun(const FillContext& c, const Pixels& px, int y, int xl, int xr, double ul, double vl, double du,
+               double dv)
+{
+    for (int x = xl; x <= xr; ++x) {
+        const COLORREF under = px.get(x);
+        if (under != CLR_INVALID) {
+            int r = 0, g = 0, b = 0;
+            const PixelRule rule =
+                colourOf(c, x, y, ul, vl, GetRValue(under), GetGValue(under), GetBValue(under), r, g, b);
+            if (rule == PixelRule::abandon)
+                return;
+            if (rule == PixelRule::write)
+                px.set(x, COLORREF((r & 0xFF) + 256 * (g & 0xFF) + 65536 * (b & 0xFF)));
+        }
+        ul += du;
+        vl += dv;
+        zar::scan::wrapAlongSpan(ul, vl);
+    }
+}
+
 void fillSpan(const FillContext& c, const Edges& left, const Edges& right, int y)
 {
     if (y < c.client.top || y >= c.client.bottom)
@@ -134,27 +181,35 @@ void fillSpan(const FillContext& c, const Edges& left, const Edges& right, int y
     // Clipping the left end keeps the u and v of the unclipped end.
     xl = std::max<int>(xl, c.client.left);
     xr = std::min<int>(xr, c.client.right - 1);
-    for (int x = xl; x <= xr; ++x) {
-        const COLORREF under = c.hdc->GetPixel(x, y);
-        if (under != CLR_INVALID) {
-            int r = 0, g = 0, b = 0;
-            const PixelRule rule =
-                colourOf(c, x, y, ul, vl, GetRValue(under), GetGValue(under), GetBValue(under), r, g, b);
-            if (rule == PixelRule::abandon)
-                return;
-            if (rule == PixelRule::write)
-                c.hdc->SetPixelV(x, y, COLORREF((r & 0xFF) + 256 * (g & 0xFF) + 65536 * (b & 0xFF)));
-        }
-        ul += du;
-        vl += dv;
-        if (ul > 1)
-            ul = 0;
-        if (vl > 1)
-            vl = 0;
-        if (ul < 0)
-            ul = 1;
-        if (vl < 0)
-            vl = 1;
+    if (xr < xl)
+        return;
+    CDC::PixelRow row;
+    if (c.hdc->pixelRow(y, row)) {
+        xl = std::max(xl, row.x0);
+        xr = std::min(xr, row.x1 - 1);
+        if (c.f.tex_vert_mode == CFigure::backcolor)
+            blendRun(c, row.words, xl, xr);
+        else
+            colourRun(c, zar::scan::RowPixels(row.words), y, xl, xr, ul, vl, du, dv);
+        return;
+    }
+    colourRun(c, zar::scan::DCPixels(c.hdc, y), y, xl, xr, ul, vl, du, dv);
+}
+
+// Whether the colour rule reads the texture coordinates of the edges.
+bool readsTexture(const CFigure& f, bool tiled)
+{
+    switch (f.tex_vert_mode) {
+    case CFigure::backcolor:
+        return false;
+    case CFigure::image_texture:
+        return !tiled;
+    case CFigure::replace:
+    case CFigure::decal:
+    case CFigure::multiply:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -181,11 +236,17 @@ void CFigure::ScanPolygon(CDC* hdc, unsigned long rgba, CImagex*)
             }
         }
         FillContext c{*this, hdc, CRect(), tiled, int(rgba & 0xFF), int((rgba >> 8) & 0xFF),
-                      int((rgba >> 16) & 0xFF)};
+                      int((rgba >> 16) & 0xFF), {}, {}};
+        const int fill[3] = {c.fr, c.fg, c.fb};
+        for (int k = 0; k < 3; ++k)
+            for (int under = 0; under < 256; ++under) {
+                c.blend[k][under] = component(fill[k] * alpha + under * (1 - alpha));
+                c.words[k][under] = std::uint32_t(c.blend[k][under] & 0xFF) << (16 - 8 * k);
+            }
         zar::scan::PixelMapping pixels(hdc);
         if (!zar::scan::clientRect(hdc, c.client))
             return;
-        zar::scan::scanRows(table, tiled,
+        zar::scan::scanRows(table, tiled, c.client.top, c.client.bottom, readsTexture(*this, tiled),
                             [&](const Edges& l, const Edges& r, int y) { fillSpan(c, l, r, y); });
     } catch (const std::exception&) {
         AfxMessageBox("Problem in the Image function");

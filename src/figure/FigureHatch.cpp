@@ -1,7 +1,8 @@
 // The texture hatch: lays the figure's texture, tiled at one texel per device pixel,
 // over its bounding box on the screen, blended by each texel's alpha with what is
-// drawn there, and keeps the result in the screen colour grid `hatch`. The fill then
-// copies the grid's cells inside the outline (the texture shows through as a stencil).
+// drawn there (read along the image's rows), and keeps the result in the screen
+// colour grid `hatch`. The fill then copies the grid's cells inside the outline (the
+// texture shows through as a stencil).
 #include "figure/Figure.h"
 #include "figure/FigurePixels.h"
 #include "figure/ScanLine.h"
@@ -98,35 +99,33 @@ void CFigure::Hatch(CDC* hdc)
         hatchrect = cells;
 
         const double du = pwidth > 0 ? 1.0 / pwidth : 0;
-        zar::scan::scanRows(table, true, [&](const Edges& left, const Edges& right, int y) {
+        zar::scan::scanRows(table, true, client.top, client.bottom, true,
+                            [&](const Edges& left, const Edges& right, int y) {
             if (y < client.top || y >= client.bottom)
                 return;  // scanned, not written
             const int xl = std::max<int>(left.x_current, client.left);
             const int xr = std::min<int>(right.x_current, client.right - 1);
-            double ul = left.u_current, vl = left.v_current;
-            for (int x = xl; x <= xr; ++x) {
-                const COLORREF under = hdc->GetPixel(x, y);
-                const col* t = zar::scan::texelAt(*this, ul, vl);
-                col* cell = zar::scan::hatchCell(*this, x, y);
-                if (!t || !cell)
-                    return;  // no texel or no cell: the rest of the span is abandoned
-                if (under != CLR_INVALID) {
-                    const float a = t->a / 255.0f;
-                    cell->r = a * t->r + (1 - a) * float(GetRValue(under));
-                    cell->g = a * t->g + (1 - a) * float(GetGValue(under));
-                    cell->b = a * t->b + (1 - a) * float(GetBValue(under));
-                    cell->a = 255;
+            if (xr < xl)
+                return;
+            zar::scan::withRow(hdc, y, [&](const auto& px) {
+                double ul = left.u_current, vl = left.v_current;
+                for (int x = xl; x <= xr; ++x) {
+                    const COLORREF under = px.get(x);
+                    const col* t = zar::scan::texelAt(*this, ul, vl);
+                    col* cell = zar::scan::hatchCell(*this, x, y);
+                    if (!t || !cell)
+                        return;  // no texel or no cell: the rest of the span is abandoned
+                    if (under != CLR_INVALID) {
+                        const float a = t->a / 255.0f;
+                        cell->r = a * t->r + (1 - a) * float(GetRValue(under));
+                        cell->g = a * t->g + (1 - a) * float(GetGValue(under));
+                        cell->b = a * t->b + (1 - a) * float(GetBValue(under));
+                        cell->a = 255;
+                    }
+                    ul += du;
+                    zar::scan::wrapAlongSpan(ul, vl);
                 }
-                ul += du;
-                if (ul > 1)
-                    ul = 0;
-                if (vl > 1)
-                    vl = 0;
-                if (ul < 0)
-                    ul = 1;
-                if (vl < 0)
-                    vl = 1;
-            }
+            });
         });
     } catch (const std::exception&) {
         AfxMessageBox("Problem with the function Hatch");

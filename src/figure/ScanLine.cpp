@@ -111,13 +111,18 @@ namespace zar::scan {
 
 namespace {
 
-CPoint devicePixel(const CVertex* v, CDC* hdc)
+// The device pixel of a vertex; false when the vertex is degenerate (not finite,
+// or beyond kMaxPixel on the device).
+bool devicePixel(const CVertex* v, CDC* hdc, CPoint& px)
 {
     CVector p = v->v;
     p.z = 0;
-    CPoint px = static_cast<CPoint>(p);
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.w))
+        return false;
+    px = static_cast<CPoint>(p);
     hdc->LPtoDP(&px);
-    return px;
+    const auto inRange = [](int c) { return c >= -kMaxPixel && c <= kMaxPixel; };
+    return inRange(px.x) && inRange(px.y);
 }
 
 }  // namespace
@@ -130,8 +135,11 @@ std::vector<Edges> edgeTable(const CMesh& mesh, CDC* hdc)
             continue;
         const CVertex* s = edge->Start();
         const CVertex* t = edge->End();
-        const vertex b(devicePixel(s, hdc), s->pun, s->pvn);
-        const vertex e(devicePixel(t, hdc), t->pun, t->pvn);
+        CPoint ps, pt;
+        if (!devicePixel(s, hdc, ps) || !devicePixel(t, hdc, pt))
+            return {};
+        const vertex b(ps, s->pun, s->pvn);
+        const vertex e(pt, t->pun, t->pvn);
         CRect r(b.p.x, std::max(b.p.y, e.p.y), e.p.x, std::min(b.p.y, e.p.y));
         if (r.top == r.bottom)
             continue;

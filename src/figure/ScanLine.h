@@ -8,6 +8,7 @@
 #include "platform/Types.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 class CDC;
@@ -85,21 +86,46 @@ bool isVybig(CPoint a, CPoint b);      // a.y > b.y
 
 namespace zar::scan {
 
+// Largest device pixel coordinate an outline may reach, either way. Beyond it (or
+// for a point that is not finite) the outline is degenerate, a damaged or far
+// too distant figure: it is not filled, where its rows could not be walked in time.
+constexpr int kMaxPixel = 1 << 26;
+
 // The edge table of a mesh: every edge in ascending id, both ends flattened to z = 0,
 // projected to logical points and converted to device pixels with hdc's current
-// mapping; texture coordinates from the vertices' pun, pvn. Horizontal edges are dropped.
+// mapping; texture coordinates from the vertices' pun, pvn. Horizontal edges are
+// dropped. Empty when any end is degenerate (see kMaxPixel).
 std::vector<Edges> edgeTable(const CMesh& mesh, CDC* hdc);
 
-// Walks the rows of a non-empty edge table from the largest r.top down to the
-// smallest r.bottom, both included. An edge takes part on rows r.bottom + 1 to
-// r.top (a vertex shared by two edges counts once). On each row the active edges
-// are stepped (updatexw when tiled, updatex otherwise), ordered by column, and
-// span(left, right, y) is called for the first and second, third and fourth, ...;
-// a last edge without a partner is ignored. The table is sorted on the way.
-template <class Span>
-void scanRows(std::vector<Edges>& table, bool tiled, Span&& span)
+// Steps one active edge to row y (updatexw when tiled, updatex otherwise).
+inline void stepEdge(Edges& e, int y, bool tiled)
 {
-    if (table.empty())
+    if (tiled)
+        updatexw(&e, y, 0, 0);
+    else
+        updatex(&e, y, 0, 0);
+}
+
+// Rows of a skip below the drawn rows that are walked as a whole; a longer skip
+// steps each edge on its own (the same texture state, active edges taken in table
+// order instead of the order the walk left them in).
+constexpr int kExactSkip = 1 << 16;
+
+// Walks the rows of an edge table from the largest r.top down to the smallest
+// r.bottom, both included. An edge takes part on rows r.bottom + 1 to r.top (a
+// vertex shared by two edges counts once). On each row the active edges are
+// stepped (stepEdge), ordered by column, and span(left, right, y) is called for
+// the first and second, third and fourth, ...; a last edge without a partner is
+// ignored. The table is sorted on the way.
+//
+// Only rows rowTop .. rowBottom - 1 (the rows that can be drawn) call span. The
+// walk stops above rowTop; rows below rowBottom are passed over, and when the
+// spans read the edges' texture coordinates (textured) they still advance them
+// as the walk would, otherwise only the edges' membership is worked out.
+template <class Span>
+void scanRows(std::vector<Edges>& table, bool tiled, int rowTop, int rowBottom, bool textured, Span&& span)
+{
+    if (table.empty() || rowBottom <= rowTop)
         return;
     std::stable_sort(table.begin(), table.end(),
                      [](const Edges& a, const Edges& b) { return a.r.top > b.r.top; });
@@ -107,9 +133,12 @@ void scanRows(std::vector<Edges>& table, bool tiled, Span&& span)
     int ybottom = table.front().r.bottom;
     for (const Edges& t : table)
         ybottom = std::min<int>(ybottom, t.r.bottom);
+    const int last = std::max(ybottom, rowTop);
+    if (ytop < last)
+        return;
 
     std::vector<Edges> active;
-    for (int y = ytop; y >= ybottom; --y) {
+    const auto row = [&](int y, bool draw) {
         for (const Edges& t : table) {
             if (t.r.top == y) {
                 active.push_back(t);
@@ -121,17 +150,38 @@ void scanRows(std::vector<Edges>& table, bool tiled, Span&& span)
                     active.erase(it);
             }
         }
-        for (Edges& a : active) {
-            if (tiled)
-                updatexw(&a, y, 0, 0);
-            else
-                updatex(&a, y, 0, 0);
-        }
+        for (Edges& a : active)
+            stepEdge(a, y, tiled);
         std::stable_sort(active.begin(), active.end(),
                          [](const Edges& a, const Edges& b) { return a.x_current < b.x_current; });
-        for (size_t i = 0; i + 1 < active.size(); i += 2)
-            span(active[i], active[i + 1], y);
+        if (draw)
+            for (size_t i = 0; i + 1 < active.size(); i += 2)
+                span(active[i], active[i + 1], y);
+    };
+
+    // The first row drawn; the rows from ytop down to first + 1 lie below the window.
+    const int first = std::min(ytop, rowBottom - 1);
+    if (first < last)
+        return;  // the outline lies wholly below the window
+    int y = ytop;
+    if (first < ytop && (!textured || int64_t(ytop) - first > kExactSkip)) {
+        // The edges active on entering row first: those that entered above it and
+        // leave on it or later, each advanced over the rows it met.
+        for (const Edges& t : table) {
+            if (t.r.top <= first || t.r.bottom > first)
+                continue;
+            Edges a = t;
+            if (textured)
+                for (int k = t.r.top; k > first; --k)
+                    stepEdge(a, k, tiled);
+            else
+                a.it = t.r.top - first;
+            active.push_back(a);
+        }
+        y = first;
     }
+    for (; y >= last; --y)
+        row(y, y <= first);
 }
 
 // Puts a device context into one logical unit per device pixel (MM_TEXT, window

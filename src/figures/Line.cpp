@@ -347,7 +347,9 @@ void CLine::draw(CDC* hdc)
 
     // A figure being dragged is not filled.
     if (filled) {
-        if (!texture_file.IsEmpty()) {
+        // The texel grid is stored in the record: a figure read back with a grid
+        // but without a picture path is textured all the same.
+        if (!texture_file.IsEmpty() || mytext) {
             CImagex bitmap;
             updatevcore(false);
             shown.vbox = vbox;

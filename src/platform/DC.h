@@ -333,6 +333,20 @@ public:
     COLORREF GetPixel(int x, int y) const;
     COLORREF GetPixel(POINT p) const { return GetPixel(p.x, p.y); }
 
+    // ---- pixel rows (device pixels; direct image memory), DCRows.cpp ------
+    // One device row of a 32-bit surface, for code that colours whole runs of
+    // pixels: words[x] is device column x as 0xAARRGGBB (what GetPixel reads as
+    // 0x00BBGGRR), and only columns x0 .. x1 - 1 (the clip) may be read or written.
+    // A word written keeps alpha 0xFF, as SetPixelV writes it.
+    struct PixelRow {
+        std::uint32_t* words = nullptr;
+        int x0 = 0;
+        int x1 = 0;
+    };
+    // False (and row left empty) on a vector device, a surface of another pixel size
+    // or a row outside the clip: the caller then goes pixel by pixel.
+    bool pixelRow(int deviceY, PixelRow& row);
+
     // ---- text (CString bytes shown as Latin-1) ---------------------------
     BOOL TextOut(int x, int y, const CString& s);
     BOOL TextOut(int x, int y, const char* s, int count) { return TextOut(x, y, CString(s, count)); }
