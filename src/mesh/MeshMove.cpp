@@ -245,7 +245,7 @@ void CMesh::displayEdge(CDC* hdc)
     // Edges in the current pen go to the device context in blocks of separate
     // segments, which paint exactly what one MoveTo and LineTo per edge would;
     // a constrained edge has a pen of its own and is drawn by itself, in turn.
-    constexpr int kBlock = 64;
+    constexpr int kBlock = 16;
     POINT ends[2 * kBlock];
     int n = 0;
     const auto flush = [&] {
