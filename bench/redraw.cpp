@@ -1,7 +1,8 @@
 // Full regeneration of a drawing of 100,000 short lines as the view's paint calls
 // it (the drawing's grid and display onto an off-screen memory DC of a typical
 // window, 1100 x 850 pixels, in the view's 0.1 mm mapping mode), beside plain
-// QPainter drawLine calls of the same lines on a QImage of the same size.
+// QPainter drawLine calls of the same lines on a QImage of the same size, and the
+// figures' drawing alone.
 #include "document/Draw.h"
 #include "figures/Line.h"
 #include "geometry/TVector.h"
@@ -94,6 +95,23 @@ void BM_RedrawLines(benchmark::State& state)
     state.counters["inked_px"] = inkedPixels(*screen.mem.image());
 }
 
+// The figures' own drawing alone, every line on the same context without the
+// display's screen-box test: the part of the regeneration that is not box lookup.
+void BM_RedrawLinesDrawOnly(benchmark::State& state)
+{
+    Screen screen;
+    auto d = drawingOn(screen);
+    const CRect page(0, 0, screen.client.Width(), -screen.client.Height());
+    for (auto _ : state) {
+        screen.mem.FillSolidRect(&page, RGB(255, 255, 255));
+        for (CFigure* f : d->fig)
+            f->draw(&screen.mem);
+        benchmark::ClobberMemory();
+    }
+    state.counters["lines"] = double(d->fit);
+    state.counters["inked_px"] = inkedPixels(*screen.mem.image());
+}
+
 void BM_RedrawLinesQPainterReference(benchmark::State& state)
 {
     Screen screen;
@@ -124,6 +142,7 @@ void BM_RedrawLinesQPainterReference(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_RedrawLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawLinesDrawOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawLinesQPainterReference)->Unit(benchmark::kMillisecond);
 
 // The axis labels are text: fonts need a GUI application (offscreen unless told).
