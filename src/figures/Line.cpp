@@ -13,7 +13,7 @@
 #include "platform/Tick.h"
 
 #include <cmath>
-#include <optional>
+#include <memory>
 
 namespace {
 
@@ -321,9 +321,9 @@ void CLine::draw(CDC* hdc)
     // With nothing to clip and nothing to fill the copy would be this figure's twin,
     // so the outline is drawn from the figure itself.
     const bool filled = cl && !move;
-    std::optional<CLine> copy;
+    std::unique_ptr<CLine> copy;
     if (filled || !clipshape.empty()) {
-        copy.emplace();
+        copy = std::make_unique<CLine>();
         copy->copy(this);
     }
     CLine& shown = copy ? *copy : *this;

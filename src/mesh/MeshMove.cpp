@@ -245,7 +245,7 @@ void CMesh::displayEdge(CDC* hdc)
     // Edges in the current pen go to the device context in blocks of separate
     // segments, which paint exactly what one MoveTo and LineTo per edge would;
     // a constrained edge has a pen of its own and is drawn by itself, in turn.
-    constexpr int kBlock = 64;
+    constexpr int kBlock = 16;
     POINT ends[2 * kBlock];
     int n = 0;
     const auto flush = [&] {
@@ -259,8 +259,8 @@ void CMesh::displayEdge(CDC* hdc)
             e->display(hdc);
             continue;
         }
-        e->v0_cur = e->sit->v;
-        e->v1_cur = e->sjt->v;
+        // The edge's cached end positions are left alone: nothing reads them, and
+        // writing them would touch two more cache lines of every edge per redraw.
         CVector a = e->sit->v;  // the projection writes into the vector it reads
         CVector b = e->sjt->v;
         ends[2 * n] = CPoint(a);

@@ -476,10 +476,15 @@ void Backend::drawLines(const CPoint* ends, int count)
     const QRectF margin = thinMargin(clip);
     const int bpp = b->bytesPerPixel();
     const bool rgb = isRgb888(b->img->format());
+    // Rows by address arithmetic: row y starts at top + y * step (step negative
+    // for a bottom-up DIB section).
+    uchar* const top = b->row(0);
+    const std::ptrdiff_t step = b->height() > 1 ? b->row(1) - top : 0;
+    const int left = clip.left(), right = clip.right(), upper = clip.top(), lower = clip.bottom();
     const auto plot = [&](int x, int y, bool on) {
-        if ((!on && !gaps) || !clip.contains(x, y))
+        if ((!on && !gaps) || x < left || x > right || y < upper || y > lower)
             return;
-        uchar* row = b->row(y);
+        uchar* row = top + step * y;
         const COLORREF d = rop == R2_COPYPEN ? 0 : readPixel(row, x, bpp, rgb);
         writePixel(row, x, bpp, rgb, mixRop2(rop, on ? penColor : bkColor, d));
     };
@@ -740,7 +745,7 @@ BOOL CDC::LineSegments(const POINT* pts, int count)
         return TRUE;
     }
     // Mapped a block at a time, so that no call allocates.
-    constexpr int kBlock = 128;
+    constexpr int kBlock = 32;
     CPoint ends[kBlock];
     for (int first = 0; first < count; first += kBlock) {
         const int n = std::min(kBlock, count - first);

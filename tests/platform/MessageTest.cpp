@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <thread>
 
 TEST(MessageTest, CaptureSinkRecordsTextAndTypeAndGivesItsAnswer)
@@ -46,6 +48,24 @@ TEST(MessageTest, TraceFormatsInTheCLocale)
     ASSERT_EQ(trace.lines.size(), 2u);
     EXPECT_EQ(trace.lines[0], "time spend to Display:12 for 3 number of elements\n");
     EXPECT_EQ(trace.lines[1], "1.5");
+}
+
+TEST(MessageTest, TraceIsOnOnlyWhileSomethingListens)
+{
+    // The default sink listens only when ZAR_TRACE is set; a capture always does.
+    const bool byEnvironment = std::getenv("ZAR_TRACE") != nullptr;
+    EXPECT_EQ(traceEnabled(), byEnvironment);
+    {
+        CTraceCapture trace;
+        EXPECT_TRUE(traceEnabled());
+        TRACE("%d", 7);
+        EXPECT_EQ(trace.lines.size(), 1u);
+    }
+    EXPECT_EQ(traceEnabled(), byEnvironment);
+    setTraceSink([](const CString&) {});
+    EXPECT_TRUE(traceEnabled());
+    setTraceSink({});
+    EXPECT_EQ(traceEnabled(), byEnvironment);
 }
 
 TEST(RandTest, ClassicRuntimeSequence)

@@ -1,0 +1,160 @@
+// Full regeneration of a drawing of 100,000 short lines as the view's paint calls
+// it (the drawing's grid and display onto an off-screen memory DC of a typical
+// window, 1100 x 850 pixels, in the view's 0.1 mm mapping mode), beside plain
+// QPainter drawLine calls of the same lines on a QImage of the same size, and the
+// figures' drawing alone.
+#include "document/Draw.h"
+#include "figures/Line.h"
+#include "geometry/TVector.h"
+#include "mesh/Mesh.h"
+#include "platform/DC.h"
+#include "platform/Gdi.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1100;
+constexpr int kHeight = 850;
+constexpr int kColumns = 400;
+constexpr int kRows = 250;  // 100,000 lines
+
+// The view's off-screen context: a memory DC with a window-sized bitmap.
+struct Screen {
+    Screen()
+    {
+        mem.CreateCompatibleDC(nullptr);
+        bitmap.CreateCompatibleBitmap(nullptr, kWidth, kHeight);
+        mem.SelectObject(&bitmap);
+        mem.SetMapMode(MM_LOMETRIC);
+        mem.SetViewportOrg(0, 0);
+        mem.SetWindowOrg(0, 0);
+        client = CRect(0, 0, kWidth, kHeight);
+        mem.DPtoLP(&client);
+        client.NormalizeRect();
+    }
+    CDC mem;
+    CBitmap bitmap;
+    CRect client;  // logical units
+};
+
+// Line i of the lattice, in world units (0.1 mm): 20 units right and 12 up from
+// its start, the starts spread evenly over the screen.
+void latticeLine(const CRect& client, int i, CVector& b, CVector& e)
+{
+    const double dx = (client.Width() - 40.0) / kColumns, dy = (client.Height() - 40.0) / kRows;
+    const double x = -client.Width() / 2.0 + 10 + dx * (i % kColumns);
+    const double y = -client.Height() / 2.0 + 10 + dy * (i / kColumns);
+    b = CVector(x, y, 0, 1);
+    e = CVector(x + 20, y + 12, 0, 1);
+}
+
+std::unique_ptr<CDraw> drawingOn(const Screen& screen)
+{
+    CVector::resetGlobalView();
+    CTVector::resetFrameStack();
+    auto d = std::make_unique<CDraw>();
+    d->setpixel(screen.client.Width(), screen.client.Height());
+    for (int i = 0; i < kColumns * kRows; ++i) {
+        CVector b, e;
+        latticeLine(screen.client, i, b, e);
+        auto* l = new CLine(b, e);
+        l->setLayer(d->veclayer.front());
+        d->fig.push_back(l);
+    }
+    d->fit = int(d->fig.size());
+    return d;
+}
+
+int inkedPixels(const QImage& img)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += (img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    return n;
+}
+
+void BM_RedrawLines(benchmark::State& state)
+{
+    Screen screen;
+    auto d = drawingOn(screen);
+    const CSize size(screen.client.Width(), -screen.client.Height());
+    for (auto _ : state) {
+        d->grid(&screen.mem, CAABB());  // a change asks for the regeneration
+        d->grid(&screen.mem, &screen.mem, size);
+        benchmark::ClobberMemory();
+    }
+    state.counters["lines"] = double(d->fit);
+    state.counters["inked_px"] = inkedPixels(*screen.mem.image());
+}
+
+// The figures' own drawing alone, every line on the same context without the
+// display's screen-box test: the part of the regeneration that is not box lookup.
+void BM_RedrawLinesDrawOnly(benchmark::State& state)
+{
+    Screen screen;
+    auto d = drawingOn(screen);
+    const CRect page(0, 0, screen.client.Width(), -screen.client.Height());
+    for (auto _ : state) {
+        screen.mem.FillSolidRect(&page, RGB(255, 255, 255));
+        for (CFigure* f : d->fig)
+            f->draw(&screen.mem);
+        benchmark::ClobberMemory();
+    }
+    state.counters["lines"] = double(d->fit);
+    state.counters["inked_px"] = inkedPixels(*screen.mem.image());
+}
+
+void BM_RedrawLinesQPainterReference(benchmark::State& state)
+{
+    Screen screen;
+    auto d = drawingOn(screen);
+    // The same lines in device pixels, as the display maps them.
+    std::vector<QLine> lines;
+    for (int i = 0; i < kColumns * kRows; ++i) {
+        CVector b, e;
+        latticeLine(screen.client, i, b, e);
+        POINT ends[2] = {CPoint(b), CPoint(e)};
+        screen.mem.LPtoDP(ends, 2);
+        lines.emplace_back(ends[0].x, ends[0].y, ends[1].x, ends[1].y);
+    }
+    QImage img(kWidth, kHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.setPen(QPen(Qt::black, 0));
+        for (const QLine& l : lines)
+            p.drawLine(l);
+        p.end();
+        benchmark::ClobberMemory();
+    }
+    state.counters["lines"] = double(lines.size());
+    state.counters["inked_px"] = inkedPixels(img);
+}
+
+}  // namespace
+
+BENCHMARK(BM_RedrawLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawLinesDrawOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawLinesQPainterReference)->Unit(benchmark::kMillisecond);
+
+// The axis labels are text: fonts need a GUI application (offscreen unless told).
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
