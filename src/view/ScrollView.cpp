@@ -313,12 +313,16 @@ void CScrollView::updateBars()
     if (m_nMapMode == 0)
         return;
     const QSize client = viewport()->size();
+    // What the window shows follows the camera, not the bars' positions, so a bar
+    // must take line and page clicks even when the total size fits the window: it
+    // keeps a range of at least one window length and stays enabled.
     const auto setBar = [](QScrollBar* sb, int total, int clientLen) {
         const int page = std::max(1, total / 10);
-        sb->setRange(0, std::max(0, total - clientLen));
-        sb->setPageStep(std::max(1, std::min(page, std::max(clientLen, 1))));
+        const int len = std::max(clientLen, 1);
+        sb->setRange(0, std::max(total - clientLen, len));
+        sb->setPageStep(std::max(1, std::min(page, len)));
         sb->setSingleStep(std::max(1, page / 10));
-        sb->setEnabled(total > clientLen);
+        sb->setEnabled(true);
     };
     setBar(horizontalScrollBar(), m_totalDev.cx, client.width());
     setBar(verticalScrollBar(), m_totalDev.cy, client.height());

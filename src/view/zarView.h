@@ -318,7 +318,8 @@ public:
     void OnLButtonDblClk(UINT nFlags, CPoint point);
     void OnRButtonDown(UINT nFlags, CPoint pos);
     void OnRButtonDblClk(UINT nFlags, CPoint point);
-    // The wheel scrolls the bars (never the camera); TRUE when a bar moved.
+    // The wheel steps the camera as the bars' line clicks do (Shift: across); TRUE
+    // when it scrolled.
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
     void OnKillFocus(QWidget* pNewWnd);
     void OnSetFocus(QWidget* pOldWnd);

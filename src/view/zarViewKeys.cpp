@@ -373,19 +373,25 @@ void CZarView::OnRButtonDown(UINT, CPoint pos)
 
 void CZarView::OnRButtonDblClk(UINT, CPoint) {}
 
-BOOL CZarView::OnMouseWheel(UINT, short zDelta, CPoint)
+BOOL CZarView::OnMouseWheel(UINT nFlags, short zDelta, CPoint)
 {
-    // The bars move by the system's wheel lines per notch; the camera stays, as it
-    // does when the scroll box is dragged.
-    QScrollBar* bar = verticalScrollBar();
-    if (bar->maximum() <= bar->minimum())
-        bar = horizontalScrollBar();
+    // The wheel scrolls as the bars' line clicks do, by the system's wheel lines per
+    // notch: the camera steps and the bar's box follows. With Shift it scrolls across.
     const int lines = QApplication::wheelScrollLines() * zDelta / 120;
-    if (lines == 0 || bar->maximum() <= bar->minimum())
+    if (lines == 0)
         return FALSE;
-    const int old = bar->value();
-    bar->setValue(old - lines * bar->singleStep());
-    return bar->value() != old;
+    const bool across = (nFlags & MK_SHIFT) != 0;
+    QScrollBar* bar = across ? horizontalScrollBar() : verticalScrollBar();
+    // A notch away from the user (positive delta) goes up, or left.
+    const UINT code = lines > 0 ? SB_LINEUP : SB_LINEDOWN;
+    for (int i = 0; i < std::abs(lines); ++i) {
+        if (across)
+            OnHScroll(code, UINT(bar->value()), bar);
+        else
+            OnVScroll(code, UINT(bar->value()), bar);
+    }
+    bar->setValue(bar->value() - lines * bar->singleStep());
+    return TRUE;
 }
 
 void CZarView::OnKillFocus(QWidget*)
@@ -455,7 +461,12 @@ void CZarView::wheelEvent(QWheelEvent* e)
         flags |= MK_SHIFT;
     if (e->modifiers() & Qt::ControlModifier)
         flags |= MK_CONTROL;
-    const int delta = e->angleDelta().y() != 0 ? e->angleDelta().y() : e->angleDelta().x();
+    // A sideways wheel (or tilt) scrolls across, as Shift with the wheel does.
+    int delta = e->angleDelta().y();
+    if (delta == 0) {
+        delta = e->angleDelta().x();
+        flags |= MK_SHIFT;
+    }
     OnMouseWheel(flags, short(delta), CPoint(int(g.x()), int(g.y())));
     e->accept();
 }

@@ -8,6 +8,7 @@
 #include "view/ViewHost.h"
 #include "view/VirtualKeys.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -574,24 +575,45 @@ TEST(ContextMenusTest, ItemsCarryTheCommandOfTheirText)
     EXPECT_TRUE(contextMenu(999).empty());
 }
 
-TEST_F(KeysTest, WheelScrollsTheBarsButNotTheCamera)
+TEST_F(KeysTest, WheelStepsTheCameraAsTheBarsLineClicksDo)
 {
     view->SetScrollSizes(int(view->m_mode.map_mode), CSize(3000, 3000));
-    QScrollBar* bar = view->verticalScrollBar();
-    ASSERT_GT(bar->maximum(), bar->minimum());
-    bar->setValue(bar->maximum() / 2);
-    const int before = bar->value();
-    const CVector eye = draw->cam.camor;
-    QWheelEvent down(QPointF(20, 20), view->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120),
-                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(view->viewport(), &down);
-    EXPECT_GT(bar->value(), before) << "a notch towards the user scrolls down";
-    EXPECT_NEAR(distance(draw->cam.camor, eye), 0, 1e-12);
+    const int lines = QApplication::wheelScrollLines();
+    ASSERT_GT(lines, 0);
+    struct Case {
+        const char* what;
+        QPoint angle;
+        Qt::KeyboardModifiers mods;
+        UINT bar, code;  // the line click it stands for
+    };
+    const Case cases[] = {
+        {"a notch towards the user: down", QPoint(0, -120), Qt::NoModifier, SB_VERT, SB_LINEDOWN},
+        {"a notch away: up", QPoint(0, 120), Qt::NoModifier, SB_VERT, SB_LINEUP},
+        {"Shift: across, right", QPoint(0, -120), Qt::ShiftModifier, SB_HORZ, SB_LINERIGHT},
+        {"a sideways wheel: left", QPoint(120, 0), Qt::NoModifier, SB_HORZ, SB_LINELEFT},
+    };
+    for (const Case& c : cases) {
+        // What the line clicks do to the camera, from the same start.
+        const CCAM start = draw->cam;
+        for (int i = 0; i < lines; ++i) {
+            if (c.bar == SB_VERT)
+                view->OnVScroll(c.code, 0, nullptr);
+            else
+                view->OnHScroll(c.code, 0, nullptr);
+        }
+        const CVector clicked = draw->cam.camor;
+        draw->cam = start;
+        // Each step is 20 units along a camera axis.
+        EXPECT_NEAR(distance(clicked, start.camor), 20.0 * lines, 1e-6) << c.what;
 
-    // At the end of the bar the wheel reports that nothing moved.
-    bar->setValue(bar->maximum());
-    EXPECT_FALSE(view->OnMouseWheel(0, -120, CPoint(0, 0)));
-    EXPECT_TRUE(view->OnMouseWheel(0, 120, CPoint(0, 0)));
+        view->change = 0;
+        QWheelEvent wheel(QPointF(20, 20), view->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), c.angle,
+                          Qt::NoButton, c.mods, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view->viewport(), &wheel);
+        EXPECT_NEAR(distance(draw->cam.camor, clicked), 0, 1e-9) << c.what;
+        EXPECT_EQ(view->change, 1) << c.what;
+    }
+    EXPECT_FALSE(view->OnMouseWheel(0, 10, CPoint(0, 0)));  // less than a line: nothing
 }
 
 TEST_F(KeysTest, LosingFocusAsksForANewPicture)

@@ -5,6 +5,8 @@
 // centre both scroll boxes.
 #include "ViewFixture.h"
 
+#include "figures/Line.h"
+
 #include <QScrollBar>
 
 #include <algorithm>
@@ -165,4 +167,66 @@ TEST_F(ViewZoomTest, FitWritesTheChosenFactorIntoTheView)
     EXPECT_DOUBLE_EQ(view->zoomrat, draw->rzoom);
     EXPECT_NEAR(draw->getzoomrat(), draw->rzoom, 1e-6);
     EXPECT_GT(view->zoomrat, 0.0);
+}
+
+namespace {
+
+// A view at the program's start: its initial update has set the screen and the page.
+class FitTest : public ViewTest {
+protected:
+    void SetUp() override
+    {
+        ViewTest::SetUp();
+        view->OnInitialUpdate();
+    }
+    // Every corner of every figure's box, as a pixel of the window (the drawing's
+    // points are logical units of the view's mapping mode).
+    std::vector<CPoint> boxCorners()
+    {
+        std::vector<CPoint> out;
+        CDC* dc = view->GetDC();
+        view->OnPrepareDC(dc);
+        for (CFigure* f : draw->fig) {
+            CAABB b = f->getbox(nullptr);
+            for (int i = 0; i < 4; ++i) {
+                CPoint p(b.corner(i));
+                dc->LPtoDP(&p);
+                out.push_back(p);
+            }
+        }
+        view->ReleaseDC(dc);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(FitTest, FitShowsEveryFiguresBoxInsideTheWindow)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<CVector, CVector>> lines;
+    };
+    const Case cases[] = {
+        {"far right, wide", {{CVector(4000, 10, 0, 1), CVector(9000, 60, 0, 1)}}},
+        {"far apart, tall", {{CVector(-3000, -8000, 0, 1), CVector(-2990, -7000, 0, 1)},
+                             {CVector(2000, 6000, 0, 1), CVector(2100, 6100, 0, 1)}}},
+        {"small, near the origin", {{CVector(-30, -20, 0, 1), CVector(40, 25, 0, 1)}}},
+    };
+    for (const Case& c : cases) {
+        for (CFigure* f : draw->fig)
+            delete f;
+        draw->fig.clear();
+        for (const auto& [a, b] : c.lines)
+            draw->create(new CLine(a, b));
+        view->OnFitpage();
+        CRect client;
+        view->GetClientRect(&client);
+        for (const CPoint& p : boxCorners()) {
+            EXPECT_GE(p.x, client.left) << c.what;
+            EXPECT_LE(p.x, client.right) << c.what;
+            EXPECT_GE(p.y, client.top) << c.what;
+            EXPECT_LE(p.y, client.bottom) << c.what;
+        }
+    }
 }
