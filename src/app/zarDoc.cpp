@@ -275,24 +275,21 @@ void CZarDoc::writeFile(const CString& path, int kind)
         throw CFileException(CFileException::generic, path, "Cannot save '" + path + "': there is no drawing window");
     // The file is written beside its final name and takes that name once complete:
     // a failed save leaves the previous file as it was.
-    const QFileInfo target(toQString(path));
-    const CString temp = fromQString(target.absolutePath() + "/." + target.fileName() + ".saving");
+    const UINT replace = CFile::modeCreate | CFile::modeReadWrite | CFile::modeReplace;
     try {
         view->isSaving = 1;
         if (kind == 4) {
-            CStdioFile file(temp.c_str(), CFile::modeCreate | CFile::modeReadWrite | CFile::typeText);
+            CStdioFile file(path.c_str(), replace | CFile::typeText);
             view->Save(kind, file);
             file.Close();
         } else {
-            CFile file(temp.c_str(), CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary);
+            CFile file(path.c_str(), replace | CFile::typeBinary);
             view->Save(kind, file);
             file.Close();
         }
         view->isSaving = 0;
-        CFile::Rename(temp.c_str(), path.c_str());
     } catch (...) {
         view->isSaving = 0;
-        std::remove(temp.c_str());
         throw;
     }
 }

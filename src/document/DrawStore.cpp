@@ -3,10 +3,11 @@
 // every figure record is the figure's own, read back through the FIGTYPE readers that
 // the group figure keeps (CLibS::registerReader), so drawing and group read alike.
 //
-// Writing builds the whole file in memory first, so a failure never leaves half a file.
-// Reading checks the whole file against its size into a separate set of figures and
-// layers, and only a file read to its last byte replaces (open) or extends (import)
-// the drawing: a damaged file leaves the drawing as it was.
+// Writing builds the whole file in memory first, so a failure never leaves half a file,
+// and a save to a path replaces the file only once the new one is complete.
+// Reading takes the whole file into memory and checks it against its size into a
+// separate set of figures and layers, and only a file read to its last byte replaces
+// (open) or extends (import) the drawing: a damaged file leaves the drawing as it was.
 #include "document/Draw.h"
 
 #include "figures/LibS.h"
@@ -14,14 +15,10 @@
 #include "platform/File.h"
 #include "platform/MemFile.h"
 
-#include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <typeinfo>
 #include <vector>
 
@@ -156,32 +153,38 @@ void readFrame(CFile& file, CDC* hdc, CCAM& cam, StoredDrawing& d)
         refuse(path, std::to_string(file.GetRemaining()) + " bytes follow the layer list");
 }
 
+// The whole of file in memory, named like it: the records are read from a buffer that
+// knows its length, not through a system call per count checked. Index positions are
+// 32-bit, so no drawing file is longer than that.
+std::vector<uint8_t> contentsOf(CFile& file)
+{
+    const uint64_t length = file.GetLength();
+    if (length > UINT32_MAX)
+        refuse(file.GetFilePath(), "longer than a drawing file can be");
+    std::vector<uint8_t> bytes(static_cast<size_t>(length));
+    file.SeekToBegin();
+    readExact(file, bytes.data(), UINT(length));
+    return bytes;
+}
+
 // readFrame with every failure as a file error: a record that asks for more than the
 // memory can give is as unreadable as one that ends early.
 StoredDrawing readStored(CFile& file, CDC* hdc, CCAM& cam)
 {
     StoredDrawing d;
     try {
-        readFrame(file, hdc, cam, d);
+        if (auto* memory = dynamic_cast<CMemFile*>(&file)) {
+            readFrame(*memory, hdc, cam, d);
+        } else {
+            CMemFile buffer(contentsOf(file), file.GetFilePath().c_str());
+            readFrame(buffer, hdc, cam, d);
+        }
     } catch (const CFileException&) {
         throw;
     } catch (const std::exception& e) {
         refuse(file.GetFilePath(), e.what());
     }
     return d;
-}
-
-// A name beside path that no file has yet, for the file a save writes first.
-std::string temporaryBeside(const std::string& path)
-{
-    static unsigned serial = 0;
-    const auto tick = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-    for (int attempt = 0;; ++attempt) {
-        std::string name = path + ".toskc" + std::to_string(tick % 1000000007ULL) + "-" + std::to_string(++serial) + ".tmp";
-        std::error_code ec;
-        if (!std::filesystem::exists(name, ec) || attempt > 100)
-            return name;
-    }
 }
 
 }  // namespace
@@ -199,7 +202,8 @@ std::vector<uint8_t> buildFile(CDraw& d, CDC* hdc, const CString& label)
 
     // Everything from the camera record on; index positions are taken in it and moved
     // by the header's length once that is known.
-    CMemFile body;
+    // Named like the target: a record that refuses to be written names the user's file.
+    CMemFile body(std::vector<uint8_t>{}, label.c_str());
     std::vector<INDEX> index(d.fig.size());
     std::vector<int32_t> codes(d.fig.size());
     try {
@@ -211,7 +215,7 @@ std::vector<uint8_t> buildFile(CDraw& d, CDC* hdc, const CString& label)
             // no length to pass over it: such a figure cannot be stored.
             if (code < 0 || !CLibS::reader(code))
                 cannotSave(label, CFileException::generic,
-                           "the drawing holds a figure of kind '" + (f ? f->getName() : CString("?")) +
+                           "the drawing holds a figure of kind '" + (f ? CLibS::kindName(*f) : CString("figure")) +
                                "' that the drawing file cannot store");
             codes[i] = code;
             index[i].pos = uint32_t(body.GetPosition());
@@ -265,21 +269,11 @@ void CDraw::save(CDC* hdc, CFile& file)
 void CDraw::save(CDC* hdc, const CString& path)
 {
     const std::vector<uint8_t> bytes = buildFile(*this, hdc, path);
-    const std::string temp = temporaryBeside(path.toStdString());
-    try {
-        CFile out(temp.c_str(), CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary);
-        try {
-            out.Write(bytes.data(), UINT(bytes.size()));
-            out.Close();
-        } catch (...) {
-            out.Abort();
-            throw;
-        }
-        CFile::Rename(temp.c_str(), path.c_str());
-    } catch (const CFileException& e) {
-        std::remove(temp.c_str());
-        cannotSave(path, e.m_cause, e.m_message);
-    }
+    // The file takes the target's place only once it is complete and on the disk; a
+    // failure leaves the previous file as it was.
+    CFile out(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary | CFile::modeReplace);
+    out.Write(bytes.data(), UINT(bytes.size()));
+    out.Close();
 }
 
 // ---- reading ---------------------------------------------------------------------------

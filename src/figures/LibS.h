@@ -169,6 +169,9 @@ public:
     // Reads the record of one FIGTYPE into a new figure. A code outside the table or
     // without a reader is a corrupt file (CFileException).
     static CFigure* readFigure(int32_t figtype, CFile& file, CDC* hdc);
+    // The kind of f in the user's words ("line", "circle", "text", ...), for messages;
+    // "figure" when its tag has no FIGTYPE.
+    static CString kindName(const CFigure& f);
 
     // ---- members, in declaration order --------------------------------------------------
     CString libname;               // block or symbol name; empty for a user group

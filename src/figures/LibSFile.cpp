@@ -48,6 +48,11 @@ constexpr const char* kTags[CLibS::kFigTypeCount] = {"CLine",    "CRectangle", "
                                                      "CCercle",  "CLibS",      "CTextZar", "CImage",
                                                      "CDim",     "CDimA",      "CDimL"};
 
+// The same kinds as the user names them, in code order.
+constexpr const char* kKindNames[CLibS::kFigTypeCount] = {
+    "line", "rectangle", "construction line", "curve",     "circle",   "group",
+    "text", "image",     "dimension",         "dimension", "dimension"};
+
 [[noreturn]] void corrupt(CFile& f, const std::string& what)
 {
     throw CFileException(CFileException::invalidFile, f.GetFilePath(),
@@ -115,6 +120,15 @@ int32_t CLibS::figtypeOf(const CFigure& f)
     return -1;
 }
 
+CString CLibS::kindName(const CFigure& f)
+{
+    const CString tag = f.getName();
+    for (int32_t i = 0; i < kFigTypeCount; ++i)
+        if (tag == kTags[i])
+            return kKindNames[i];
+    return "figure";
+}
+
 CFigure* CLibS::readFigure(int32_t figtype, CFile& file, CDC* hdc)
 {
     if (figtype < 0 || figtype >= kFigTypeCount)
@@ -139,7 +153,7 @@ void CLibS::savefile(CFile& f)
         if (code < 0 || !reader(code))
             throw CFileException(CFileException::generic, f.GetFilePath(),
                                  "Cannot save '" + f.GetFilePath() + "': a group holds a figure of kind '" +
-                                     c->getName() + "' that the drawing file cannot store");
+                                     kindName(*c) + "' that the drawing file cannot store");
         codes.push_back(code);
     }
     writeI32(f, int32_t(elem.size()));

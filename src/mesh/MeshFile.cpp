@@ -6,16 +6,20 @@
 #include "platform/File.h"
 
 #include <map>
-
 #include <memory>
+#include <string>
 
 namespace {
 
-[[noreturn]] void corrupt(CFile& file, const char* what)
+[[noreturn]] void corrupt(CFile& file, const std::string& what)
 {
     throw CFileException(CFileException::invalidFile, file.GetFilePath(),
-                         CString("Corrupt mesh record in file '") + file.GetFilePath() + "': " + what);
+                         CString("Corrupt mesh record in file '") + file.GetFilePath() + "': " + CString(what));
 }
+
+// The largest valency a vertex record may hold: far above any count of attachments a
+// drawing makes, far enough below INT32_MAX that attaching edges cannot overflow it.
+constexpr int32_t kMaxStoredValency = 1 << 30;
 
 int vertexRecordSize()
 {
@@ -219,11 +223,17 @@ void CMesh::readContent(CFile& file)
         nv->openfile(file);
         if (withIds && nv->sit < 0)
             corrupt(file, "negative vertex id");
+        // The valency only ever grows by one per attached edge; a value near the top
+        // of the int range would overflow as the edges below attach.
+        if (nv->valency < 0 || nv->valency > kMaxStoredValency)
+            corrupt(file, "vertex valency " + std::to_string(nv->valency) + " out of range");
         if (!withIds)
             nv->sit = -1;
-        // A vertex whose id is already taken is dropped.
-        if (addVertex(nv.get(), withIds) == nv.get())
-            nv.release();
+        // The writer stores each id once: a repeated id is damage, and keeping either
+        // vertex would silently change the figure's shape.
+        if (addVertex(nv.get(), withIds) != nv.get())
+            corrupt(file, "vertex id " + std::to_string(nv->sit) + " appears twice");
+        nv.release();
     }
     // Attaching edges below counts them into each vertex's valency again; the
     // stored value already holds them, so it is put back once the graph is

@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -63,6 +64,11 @@ CFile::~CFile()
 {
     if (!m_fp)
         return;
+    if (!m_tempPath.empty()) {
+        // Never closed: the new file is incomplete, the target stays.
+        Abort();
+        return;
+    }
     errno = 0;
     const bool flushed = std::fflush(m_fp) == 0;
     const int e = errno;
@@ -75,6 +81,8 @@ bool CFile::Open(const char* path, UINT flags, CFileException* err)
 {
     Abort();
     const CString name(path);
+    if ((flags & modeReplace) && (flags & modeCreate) && (flags & 3) != modeRead)
+        return openReplacing(name, flags, err);
     int oflags = 0;
     const char* mode = "rb";
     switch (flags & 3) {
@@ -116,6 +124,138 @@ bool CFile::Open(const char* path, UINT flags, CFileException* err)
     m_lastWasWrite = false;
     m_writeFailed = false;
     return true;
+}
+
+namespace {
+
+// The file path names with symbolic links followed, into target (a link to a missing
+// file names the file a save creates). False for a chain of links that does not end.
+bool followLinks(const std::string& path, std::string& target)
+{
+    target = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return true;
+        std::string to(std::size_t(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
+        const ssize_t n = ::readlink(target.c_str(), to.data(), to.size());
+        if (n < 0)
+            return true;
+        to.resize(std::size_t(n));
+        if (to.empty() || to[0] != '/') {
+            const std::size_t slash = target.rfind('/');
+            to = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + to;
+        }
+        target = to;
+    }
+    return false;
+}
+
+// The folder of path, written through to its disk: a renamed entry survives a power cut.
+void syncFolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+bool CFile::openReplacing(const CString& name, UINT flags, CFileException* err)
+{
+    auto fail = [&](int e) {
+        if (err)
+            *err = CFileException::fromErrno(e, "Cannot open file", name);
+        return false;
+    };
+    std::string target;
+    if (!followLinks(name.toStdString(), target))
+        return fail(ELOOP);
+    struct stat st {};
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT)
+        return fail(errno);
+    if (exists) {
+        if (S_ISDIR(st.st_mode))
+            return fail(EISDIR);
+        // A device or a pipe cannot be replaced: it is written in place.
+        if (!S_ISREG(st.st_mode))
+            return Open(name.c_str(), flags & ~UINT(modeReplace), err);
+        // The permission the file shows counts even for a user who may write any file:
+        // a file marked read-only is not replaced behind its owner's back.
+        if (::access(target.c_str(), W_OK) != 0)
+            return fail(errno);
+        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+            return fail(EACCES);
+    }
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    std::string temp = folder + "." + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return fail(errno);
+    // The new file gets the old one's owner (where the system lets us) and permissions;
+    // a new name gets what any new file gets.
+    mode_t mode = 0;
+    if (exists) {
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+            // Only a privileged user may give a file away: the saver then owns it.
+        }
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    std::FILE* fp = ::fchmod(fd, mode) == 0 ? ::fdopen(fd, (flags & 3) == modeReadWrite ? "w+b" : "wb") : nullptr;
+    if (!fp) {
+        const int e = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return fail(e);
+    }
+    m_fp = fp;
+    m_path = name;
+    m_flags = flags;
+    m_lastWasWrite = false;
+    m_writeFailed = false;
+    m_tempPath = temp;
+    m_replacePath = target;
+    return true;
+}
+
+void CFile::commitReplacing(std::FILE* fp)
+{
+    errno = 0;
+    int e = 0;
+    if (std::fflush(fp) != 0)
+        e = errno ? errno : EIO;
+    else if (::fsync(::fileno(fp)) != 0 && errno != EINVAL)
+        e = errno;
+    errno = 0;
+    if (std::fclose(fp) != 0 && e == 0)
+        e = errno ? errno : EIO;
+    if (e == 0 && std::rename(m_tempPath.c_str(), m_replacePath.c_str()) != 0)
+        e = errno;
+    if (e != 0) {
+        discardReplacing();
+        throwErrno(e, "Cannot write file");
+    }
+    syncFolderOf(m_replacePath);
+    m_tempPath.clear();
+    m_replacePath.clear();
+}
+
+void CFile::discardReplacing()
+{
+    if (!m_tempPath.empty())
+        ::unlink(m_tempPath.c_str());
+    m_tempPath.clear();
+    m_replacePath.clear();
 }
 
 void CFile::throwErrno(int err, const char* what) const
@@ -225,6 +365,16 @@ void CFile::Close()
     errno = 0;
     const bool failedBefore = m_writeFailed;
     m_writeFailed = false;
+    if (!m_tempPath.empty()) {
+        // A file that missed a write never takes the target's place.
+        if (failedBefore) {
+            std::fclose(fp);
+            discardReplacing();
+            throwErrno(EIO, "Cannot write file");
+        }
+        commitReplacing(fp);
+        return;
+    }
     if (std::fclose(fp) != 0 && !failedBefore)
         throwErrno(errno, "Cannot write file");
 }
@@ -236,6 +386,7 @@ void CFile::Abort()
     std::fclose(m_fp);
     m_fp = nullptr;
     m_lastWasWrite = false;
+    discardReplacing();
 }
 
 void CFile::Remove(const char* path)

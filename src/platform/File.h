@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <string>
 #include <type_traits>
 
 // A failed file operation. m_message is the complete text shown to the user,
@@ -64,6 +65,13 @@ public:
         modeNoTruncate = 0x2000,
         typeText = 0x4000,
         typeBinary = 0x8000,
+        // With modeCreate and a write mode: the file is written under a temporary name
+        // beside the target (through a symbolic link, beside the file it points to) and
+        // takes the target's place at Close(), flushed and synced first, with the old
+        // file's permissions and owner. A target that exists without write permission is
+        // refused at Open. Abort, a failed Close or destruction before Close discard the
+        // new file and leave the target as it was. Messages name the path given.
+        modeReplace = 0x100000,
     };
     enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
 
@@ -74,7 +82,8 @@ public:
     CFile& operator=(const CFile&) = delete;
     // Closes the file. Output that cannot be written at this point is not lost
     // silently: the error is shown in a message box (a destructor cannot throw).
-    // Call Close() to get the error as a CFileException instead.
+    // Call Close() to get the error as a CFileException instead. A modeReplace file
+    // not closed yet is discarded.
     virtual ~CFile();
 
     // False on failure; the reason goes to *err when given.
@@ -112,6 +121,11 @@ public:
 
 protected:
     [[noreturn]] void throwErrno(int err, const char* what) const;
+    // The modeReplace part of Open: the temporary file beside the target, or false.
+    bool openReplacing(const CString& name, UINT flags, CFileException* err);
+    // Puts the finished temporary file in the target's place (throws on failure).
+    void commitReplacing(std::FILE* fp);
+    void discardReplacing();
 
     std::FILE* m_fp = nullptr;
     CString m_path;
@@ -120,6 +134,10 @@ protected:
     bool m_lastWasWrite = false;
     // A write error was already thrown: the destructor does not report it again.
     bool m_writeFailed = false;
+    // modeReplace: the file being written and the file it will replace (links
+    // followed); both empty otherwise.
+    std::string m_tempPath;
+    std::string m_replacePath;
 };
 
 // Little-endian binary fields, whatever the host. Readers throw

@@ -4,6 +4,7 @@
 #include "AppFixture.h"
 
 #include "app/Commands.h"
+#include "curves/Cercle.h"
 #include "figures/Line.h"
 #include "platform/File.h"
 
@@ -96,6 +97,24 @@ TEST_F(AppTest, AFailedSaveIsReportedAndKeepsTheDocumentsName)
     EXPECT_NE(messages.messages[0], CString("File successfully saved"));
     EXPECT_EQ(doc->GetTitle(), CString("a.tkd"));
     EXPECT_EQ(readDrawing(file("a.tkd"))->fig.size(), 1u);
+}
+
+TEST_F(AppTest, ARefusedSaveNamesTheUsersFileAndTheKindInWords)
+{
+    // A circle has no drawing-file record yet: the save is refused, the message names
+    // the file the user chose (not the file written first) and the kind as the user
+    // calls it, and nothing is left in the folder.
+    addLine(doc, 0);
+    doc->m_objects->create(new CCercle());
+    answer(file("c.tkd"), 3);
+    EXPECT_FALSE(doc->DoSave("", TRUE));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].toStdString(),
+              "Cannot save '" + file("c.tkd").toStdString() +
+                  "': the drawing holds a figure of kind 'circle' that the drawing file cannot store");
+    QStringList written = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    written.removeAll("settings.ini");
+    EXPECT_TRUE(written.isEmpty()) << written.join(' ').toStdString();
 }
 
 TEST_F(AppTest, AnExportLeavesFileSaveWritingTheDrawing)

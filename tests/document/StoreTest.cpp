@@ -4,8 +4,18 @@
 // into, and saves that fail part-way leaving the previous file as it was.
 #include "StoreFixture.h"
 
+#include "annotation/DimL.h"
+#include "annotation/TextZar.h"
 #include "curves/Bezier.h"
+#include "curves/Cercle.h"
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -265,19 +275,67 @@ TEST_F(StoreTest, importAppendsWithNewHandlesAndAddsOnlyTheMissingLayers)
     EXPECT_TRUE(d.currlayer.on);
 }
 
-TEST_F(StoreTest, aFigureTheFileCannotHoldIsRefusedWhenSaving)
+TEST_F(StoreTest, aFigureTheFileCannotHoldIsRefusedWhenSavingInTheUsersWords)
 {
-    CDraw d;
-    fill(d);
-    d.create(new CBezier(), -1);  // no reader for curves yet: it could not be read back
-    CMemFile out;
-    try {
-        d.save(nullptr, out);
-        FAIL() << "saved a figure that cannot be read back";
-    } catch (const CFileException& e) {
-        EXPECT_NE(e.m_message.toStdString().find("CBezier"), std::string::npos) << e.m_message.toStdString();
+    // No reader for these kinds yet: their records could not be read back. The message
+    // names the file and the kind as the user knows it, on its own or inside a group.
+    struct Case {
+        CFigure* (*make)();
+        const char* message;
+    };
+    const Case cases[] = {
+        {[]() -> CFigure* { return new CCercle(); },
+         "Cannot save 'u.tkd': the drawing holds a figure of kind 'circle' that the drawing file cannot store"},
+        {[]() -> CFigure* { return new CTextZar(); },
+         "Cannot save 'u.tkd': the drawing holds a figure of kind 'text' that the drawing file cannot store"},
+        {[]() -> CFigure* { return new CDimL(); },
+         "Cannot save 'u.tkd': the drawing holds a figure of kind 'dimension' that the drawing file cannot store"},
+        {[]() -> CFigure* {
+             auto* g = new CLibS();
+             CCercle c;
+             g->add(&c);
+             return g;
+         },
+         "Cannot save 'u.tkd': a group holds a figure of kind 'circle' that the drawing file cannot store"},
+    };
+    for (const Case& c : cases) {
+        CDraw d;
+        fill(d);
+        d.create(c.make(), -1);
+        CMemFile out(Bytes{}, "u.tkd");
+        try {
+            d.save(nullptr, out);
+            ADD_FAILURE() << "saved a figure that cannot be read back: " << c.message;
+        } catch (const CFileException& e) {
+            EXPECT_EQ(e.m_message.toStdString(), c.message);
+        }
+        EXPECT_EQ(out.GetLength(), 0u) << c.message;
     }
-    EXPECT_EQ(out.GetLength(), 0u);
+}
+
+TEST_F(StoreTest, aLineWhoseVertexIdsRepeatIsRefusedNotDropped)
+{
+    // The line's second vertex carries the first one's id: keeping either would leave
+    // a line of one point that nobody sees.
+    CDraw d;
+    d.version = 2;  // vertex records carry their ids
+    d.create(sparseLine(), -1);
+    Bytes b = fileOf(d);
+    // The mesh record's two 116-byte vertex records, each ending in its id, are
+    // followed by the edge record (5, 9).
+    const std::vector<int> ids = {5, 9};
+    const Bytes edge = {5, 0, 0, 0, 9, 0, 0, 0};
+    const auto at = std::search(b.begin(), b.end(), edge.begin(), edge.end());
+    ASSERT_NE(at, b.end());
+    const size_t second = size_t(at - b.begin()) - 4;
+    ASSERT_EQ(i32At(b, second), ids[1]);
+    ASSERT_EQ(i32At(b, second - 116), ids[0]);
+    putI32At(b, second, ids[0]);
+
+    CDraw target;
+    EXPECT_EQ(openError(target, b),
+              "Corrupt mesh record in file 't.tkd': vertex id " + std::to_string(ids[0]) + " appears twice");
+    EXPECT_EQ(target.fit, 0);
 }
 
 // ---- saving to a path ----------------------------------------------------------------------
@@ -350,6 +408,126 @@ TEST_F(StorePathTest, aSaveThatFailsPartWayReportsItAndKeepsThePreviousFile)
         EXPECT_EQ(contents(), "previous drawing");
         EXPECT_EQ(filesInDir(), 1u);
     }
+}
+
+// The message of the file error a save of d to path raises; "" when it saves.
+std::string saveError(CDraw& d, const std::string& path)
+{
+    try {
+        d.save(nullptr, CString(path.c_str()));
+    } catch (const CFileException& e) {
+        return e.m_message.toStdString();
+    }
+    return "";
+}
+
+mode_t modeOf(const fs::path& p)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+    return st.st_mode & 07777;
+}
+
+TEST_F(StorePathTest, aReadOnlyTargetIsRefusedWithTheUsualMessage)
+{
+    // Refused even for a user who may write any file (tests run as root): the file's
+    // own permissions decide, as in other desktop programs.
+    for (mode_t mode : {mode_t(0444), mode_t(0400), mode_t(0)}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+        CDraw d;
+        fill(d);
+        EXPECT_EQ(saveError(d, target), "Cannot open file '" + target + "': " + std::strerror(EACCES));
+        ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
+        EXPECT_EQ(contents(), "previous drawing");
+        EXPECT_EQ(filesInDir(), 1u);
+    }
+}
+
+TEST_F(StorePathTest, aSymbolicLinkIsSavedThroughToTheFileItNames)
+{
+    // Links relative to their folder and absolute, into another folder, and a link to
+    // a link; each stays a link, and the file at its end takes the drawing.
+    fs::create_directories(dir / "real");
+    const fs::path real = dir / "real" / "r.tkd";
+    std::ofstream(real, std::ios::binary) << "previous drawing";
+    struct Case {
+        const char* what;
+        fs::path link;
+        fs::path to;
+    };
+    const Case cases[] = {
+        {"relative", dir / "rel.tkd", fs::path("real") / "r.tkd"},
+        {"absolute", dir / "abs.tkd", real},
+        {"link to a link", dir / "chain.tkd", "rel.tkd"},
+    };
+    for (const Case& c : cases)
+        fs::create_symlink(c.to, c.link);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(real, std::ios::binary | std::ios::trunc) << "previous drawing";
+        CDraw d;
+        fill(d);
+        EXPECT_EQ(saveError(d, c.link.string()), "");
+        EXPECT_TRUE(fs::is_symlink(c.link));
+        const Bytes expected = fileOf(d);
+        std::ifstream in(real, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+                  std::string(expected.begin(), expected.end()));
+        // Nothing was left beside the link or beside the file.
+        EXPECT_EQ(filesInDir(), 5u);  // d.tkd, real/, three links
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), fs::directory_iterator()), 1);
+    }
+    // A link to a name that does not exist yet creates the file there.
+    fs::create_symlink(dir / "real" / "new.tkd", dir / "dangling.tkd");
+    CDraw d;
+    fill(d);
+    EXPECT_EQ(saveError(d, (dir / "dangling.tkd").string()), "");
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.tkd"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "real" / "new.tkd"));
+}
+
+TEST_F(StorePathTest, theSavedFileKeepsTheOldFilesPermissions)
+{
+    for (mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0664), mode_t(0200)}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+        CDraw d;
+        fill(d);
+        EXPECT_EQ(saveError(d, target), "");
+        EXPECT_EQ(modeOf(target), mode);
+    }
+    // A new file gets what any new file gets: 0666 less the umask.
+    const mode_t mask = ::umask(027);
+    CDraw d;
+    fill(d);
+    EXPECT_EQ(saveError(d, (dir / "new.tkd").string()), "");
+    ::umask(mask);
+    EXPECT_EQ(modeOf(dir / "new.tkd"), mode_t(0640));
+}
+
+TEST_F(StorePathTest, aFullDiskKeepsThePreviousFileAndNamesTheUsersFile)
+{
+    // A 64 KiB file system holding the previous drawing, and a drawing of about 250 KiB.
+    const fs::path small = dir / "small";
+    fs::create_directories(small);
+    if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { ::umount(at.c_str()); }
+    } unmount{small};
+    const std::string full = (small / "d.tkd").string();
+    std::ofstream(full, std::ios::binary) << "previous drawing";
+
+    CDraw d;
+    for (int i = 0; i < 600; ++i)
+        d.create(new CLine(P(i, 0), P(i, 10)), -1);
+    const std::string err = saveError(d, full);
+    EXPECT_EQ(err, "Cannot write file '" + full + "': " + std::strerror(ENOSPC));
+    std::ifstream in(full, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "previous drawing");
+    EXPECT_EQ(std::distance(fs::directory_iterator(small), fs::directory_iterator()), 1);
 }
 
 TEST_F(StorePathTest, aTargetThatCannotBeWrittenIsAFileError)

@@ -267,9 +267,12 @@ TEST_F(MeshRecord, DamagedRecordsRaiseAFileErrorAndLeaveNoHalfMesh)
     };
     auto cut = [&](size_t size) { return std::vector<uint8_t>(good.begin(), good.begin() + long(size)); };
     const std::vector<uint8_t> negativeId = withCount(12 + 112, -4);
+    // Field offsets within the 116-byte vertex record: valency at 104, id at 112.
+    const size_t second = 12 + 116, third = 12 + 2 * 116;
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
+        bool skipRefuses = true;  // skipping the record checks counts and length only
     };
     const std::vector<Case> cases = {
         {"huge vertex count", withCount(0, 0x7fffffff)},
@@ -279,7 +282,14 @@ TEST_F(MeshRecord, DamagedRecordsRaiseAFileErrorAndLeaveNoHalfMesh)
         {"cut in the counts", cut(7)},
         {"cut in a vertex", cut(12 + 116 + 50)},
         {"cut in the last edge", cut(good.size() - 2)},
-        {"negative vertex id", negativeId},
+        {"negative vertex id", negativeId, false},
+        // The middle vertex has two edges attached on reading: the largest int32 as
+        // its stored valency would overflow there.
+        {"valency INT32_MAX", withCount(second + 104, 0x7fffffff), false},
+        {"valency INT32_MAX - 1", withCount(second + 104, 0x7ffffffe), false},
+        {"negative valency", withCount(third + 104, -1), false},
+        {"the third vertex repeats id 0", withCount(third + 112, 0), false},
+        {"the second vertex repeats id 2", withCount(second + 112, 2), false},
     };
     for (const Case& c : cases) {
         CMesh m;
@@ -288,7 +298,7 @@ TEST_F(MeshRecord, DamagedRecordsRaiseAFileErrorAndLeaveNoHalfMesh)
         EXPECT_THROW(m.openfile(f), CFileException) << c.name;
         EXPECT_EQ(m.Vcount(), 0) << c.name;
         EXPECT_EQ(m.Ecount(), 0) << c.name;
-        if (std::string(c.name) != "negative vertex id") {
+        if (c.skipRefuses) {
             CMemFile g(c.bytes);
             EXPECT_THROW(m.Readfile(g), CFileException) << c.name;
         }
@@ -300,7 +310,7 @@ TEST_F(MeshRecord, DamagedRecordsRaiseAFileErrorAndLeaveNoHalfMesh)
     EXPECT_EQ(m.Vcount(), 3);
 }
 
-TEST_F(MeshRecord, DanglingReferencesAndDuplicateIdsAreDropped)
+TEST_F(MeshRecord, DanglingReferencesAreDropped)
 {
     CMesh src;
     curve(src);
@@ -308,15 +318,28 @@ TEST_F(MeshRecord, DanglingReferencesAndDuplicateIdsAreDropped)
     const size_t e = 12 + 3 * 116;
     const int32_t missing = 9;
     std::memcpy(&b[e + 12], &missing, 4);  // second edge ends at no vertex
-    const int32_t dup = 0;
-    std::memcpy(&b[12 + 2 * 116 + 112], &dup, 4);  // third vertex repeats id 0
     CMemFile f(b);
     CMesh m;
     m.openfile(f);
-    EXPECT_EQ(vertexIds(m), (std::vector<int>{0, 1}));
-    EXPECT_EQ(m.Vertex(0)->v.x, 1.0);  // the first vertex under id 0 stays
+    EXPECT_EQ(vertexIds(m), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(edgeEnds(m), (std::vector<std::pair<int, int>>{{0, 1}}));
     expectConsistent(m);
+}
+
+TEST_F(MeshRecord, AStoredValencyIsKeptUpToTheLimitOfTheRange)
+{
+    // The largest valency the reader takes, 2^30, is read back unchanged on a vertex
+    // with two edges attached.
+    CMesh src;
+    curve(src);
+    std::vector<uint8_t> b = write(src, 2);
+    const int32_t limit = 1 << 30;
+    std::memcpy(&b[12 + 116 + 104], &limit, 4);
+    CMemFile f(b);
+    CMesh m;
+    m.openfile(f);
+    EXPECT_EQ(m.Vertex(1)->valency, limit);
+    EXPECT_EQ(m.Vertex(0)->valency, 1);
 }
 
 TEST_F(MeshRecord, ColourRecord)

@@ -6,6 +6,7 @@
 #include "platform/Message.h"
 #include "platform/StdioFile.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -223,6 +224,42 @@ TEST_F(DiskFileTest, OpenFailureNamesTheFileAndTheReason)
         EXPECT_EQ(text, ("Cannot open file '" + name + "': " + c.reason).c_str());
     }
     EXPECT_THROW(CFile(path("missing.tkd").toUtf8().constData(), CFile::modeRead), CFileException);
+}
+
+TEST_F(DiskFileTest, AReplacingFileTakesTheTargetsPlaceOnlyWhenClosed)
+{
+    // Until Close the target keeps its bytes and the new ones wait in a hidden file
+    // beside it; Abort, or a destructor before Close, leaves the target as it was.
+    // Binary and text files alike, and the path the file reports is the target's.
+    const QString p = path("t.tkd");
+    const std::string name = p.toStdString();
+    const UINT replace = CFile::modeCreate | CFile::modeWrite | CFile::modeReplace;
+    auto entries = [&] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(); };
+    enum class End { close, abort, destroy };
+    for (End end : {End::destroy, End::abort, End::close}) {
+        writeBytes(p, "old");
+        {
+            CStdioFile f(name.c_str(), replace | CFile::typeText);
+            EXPECT_EQ(f.GetFilePath(), name.c_str());
+            f.WriteString("new\n");
+            f.Flush();
+            EXPECT_EQ(fileBytes(p), (Bytes{'o', 'l', 'd'}));
+            EXPECT_EQ(entries(), 2);
+            if (end == End::close)
+                f.Close();
+            else if (end == End::abort)
+                f.Abort();
+        }
+        EXPECT_EQ(entries(), 1);
+        EXPECT_EQ(fileBytes(p), end == End::close ? (Bytes{'n', 'e', 'w', '\n'}) : (Bytes{'o', 'l', 'd'}));
+    }
+    // A new name is created the same way.
+    const std::string fresh = path("fresh.tkd").toStdString();
+    CFile f(fresh.c_str(), replace | CFile::typeBinary);
+    writeI32(f, 7);
+    EXPECT_FALSE(QFile::exists(path("fresh.tkd")));
+    f.Close();
+    EXPECT_EQ(fileBytes(path("fresh.tkd")), (Bytes{7, 0, 0, 0}));
 }
 
 TEST(FileWriteErrorTest, FullDiskIsReportedNeverLostSilently)

@@ -1,0 +1,117 @@
+// The native drawing file with 100,000 short lines (about 40 MB): save to a path and
+// open from a path, each beside a plain reference from the same run that writes or
+// reads the same bytes with fwrite/fread. Throughput is reported as bytes per second.
+// The reference write is flushed and synced like a save, so both pay the same disk.
+#include "document/Draw.h"
+#include "figures/Line.h"
+#include "geometry/TVector.h"
+#include "geometry/Vector.h"
+#include "mesh/Mesh.h"
+#include "platform/File.h"
+#include "platform/MemFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kLines = 100000;
+
+struct Fixture {
+    Fixture()
+    {
+        CVector::resetGlobalView();
+        CTVector::resetFrameStack();
+        CMesh::setDocumentVersion(2);
+        dir = fs::temp_directory_path() / ("zar-bench-store-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        path = (dir / "lines.tkd").string();
+        // Straight into the list: the benchmark measures the file, not the creation.
+        for (int i = 0; i < kLines; ++i) {
+            const double x = (i % 400) * 2.5, y = (i / 400) * 2.5;
+            drawing.fig.push_back(new CLine(CVector(x, y, 0, 1), CVector(x + 2, y + 1, 0, 1)));
+        }
+        drawing.fit = int(drawing.fig.size());
+        CMemFile out;
+        drawing.save(nullptr, out);
+        bytes = out.bytes();
+        drawing.save(nullptr, CString(path.c_str()));
+    }
+    ~Fixture() { fs::remove_all(dir); }
+
+    CDraw drawing;
+    std::vector<uint8_t> bytes;
+    fs::path dir;
+    std::string path;
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+void BM_SaveOurs(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state)
+        f.drawing.save(nullptr, CString(f.path.c_str()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.bytes.size()));
+}
+
+void BM_SaveReference(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const std::string other = (f.dir / "reference.bin").string();
+    for (auto _ : state) {
+        std::FILE* fp = std::fopen(other.c_str(), "wb");
+        std::fwrite(f.bytes.data(), 1, f.bytes.size(), fp);
+        std::fflush(fp);
+        ::fsync(::fileno(fp));
+        std::fclose(fp);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.bytes.size()));
+}
+
+void BM_OpenOurs(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        auto d = std::make_unique<CDraw>();
+        CFile in(f.path.c_str(), CFile::modeRead | CFile::typeBinary);
+        d->open(nullptr, in);
+        benchmark::DoNotOptimize(d->fit);
+        state.PauseTiming();  // the drawing's destruction is not the file's cost
+        d.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.bytes.size()));
+}
+
+void BM_OpenReference(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    std::vector<uint8_t> buffer(f.bytes.size());
+    for (auto _ : state) {
+        std::FILE* fp = std::fopen(f.path.c_str(), "rb");
+        benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), fp));
+        std::fclose(fp);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.bytes.size()));
+}
+
+}  // namespace
+
+BENCHMARK(BM_SaveReference)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveOurs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenReference)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenOurs)->Unit(benchmark::kMillisecond)->UseRealTime();

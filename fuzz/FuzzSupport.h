@@ -1,0 +1,60 @@
+// What every fuzz target shares: the process set-up (a QGuiApplication on the offscreen
+// platform, message boxes answered without a window) and the reset of the process-wide
+// state between two inputs, so that one input cannot change how the next is read.
+#pragma once
+
+#include "figure/Figure.h"
+#include "figures/LibS.h"
+#include "geometry/TVector.h"
+#include "geometry/Vector.h"
+#include "mesh/Mesh.h"
+#include "platform/Message.h"
+
+#include <QGuiApplication>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace zarfuzz {
+
+// Started once, on the first input: fonts, images and painting need the application.
+inline void startApplication()
+{
+    static int argc = 1;
+    static char name[] = "zar-fuzz";
+    static char* argv[] = {name, nullptr};
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    (void)app;
+    // A refused file may show its message; the fuzzer has no one to read it.
+    static CCaptureMessageSink sink;
+    setMessageSink(&sink);
+    sink.messages.reserve(16);
+}
+
+// The state a test resets before and after each case, here before each input.
+inline void resetState(int version = 2)
+{
+    CVector::resetGlobalView();
+    CTVector::resetFrameStack();
+    CMesh::versionHook = nullptr;
+    CMesh::setDocumentVersion(version);
+    CFigure::resetStatics();
+    CLibS::resetReaders();
+    if (auto* sink = dynamic_cast<CCaptureMessageSink*>(messageSink())) {
+        sink->messages.clear();
+        sink->types.clear();
+    }
+}
+
+inline std::vector<uint8_t> bytesOf(const uint8_t* data, size_t size)
+{
+    return std::vector<uint8_t>(data, data + size);
+}
+
+}  // namespace zarfuzz

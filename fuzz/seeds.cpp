@@ -1,0 +1,158 @@
+// Writes the seed corpus of the fuzz targets: drawings the program itself writes
+// (lines, a polyline, rectangles, a textured rectangle, a construction line and
+// nested groups, at each file version), each figure's record and each mesh record on
+// their own, and the DXF files of other programs from the test data folder.
+//   fuzz_seeds <corpus folder> [<DXF folder>]
+// The corpus folder gets one sub-folder per target: store, figure, mesh, dxf_scanner.
+#include "FuzzSupport.h"
+
+#include "document/Draw.h"
+#include "figures/LibS.h"
+#include "figures/Line.h"
+#include "figures/QLine.h"
+#include "figures/Rectangle.h"
+#include "platform/File.h"
+#include "platform/MemFile.h"
+
+#include <QImage>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+CVector P(double x, double y) { return CVector(x, y, 0, 1); }
+
+void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<uint8_t> withPrefix(std::vector<uint8_t> prefix, const std::vector<uint8_t>& rest)
+{
+    prefix.insert(prefix.end(), rest.begin(), rest.end());
+    return prefix;
+}
+
+std::vector<uint8_t> le32(int32_t v)
+{
+    const uint32_t u = uint32_t(v);
+    return {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)};
+}
+
+CRectangle* rectangle(CVector a, CVector b)
+{
+    auto* r = new CRectangle();
+    r->setPtsBegin(a);
+    r->setMove(true, (a + b) / 2);
+    r->create(b);
+    r->updatecore();
+    return r;
+}
+
+// The drawings of the corpus, built anew for each version.
+std::vector<std::pair<std::string, void (*)(CDraw&, const std::string&)>> drawings()
+{
+    return {
+        {"empty", [](CDraw&, const std::string&) {}},
+        {"line", [](CDraw& d, const std::string&) { d.create(new CLine(P(0, 0), P(100, 40)), -1); }},
+        {"polyline", [](CDraw& d, const std::string&) {
+             d.create(new CLine(std::vector<CVector>{P(0, 0), P(30, 10), P(60, -20), P(90, 5)}), -1);
+         }},
+        {"rectangle", [](CDraw& d, const std::string&) { d.create(rectangle(P(10, 10), P(60, 35)), -1); }},
+        {"textured", [](CDraw& d, const std::string& picture) {
+             CRectangle* r = rectangle(P(-20, -20), P(20, 10));
+             r->setTexture(picture.c_str(), nullptr);
+             d.create(r, -1);
+         }},
+        {"qline", [](CDraw& d, const std::string&) { d.create(new CQLine(), -1); }},
+        {"group", [](CDraw& d, const std::string&) {
+             FLAYER a;
+             a.name = "A";
+             a.handle = 1;
+             d.veclayer.push_back(a);
+             CLine* line = new CLine(P(0, 0), P(100, 40));
+             line->myinfo.name = "door";
+             d.create(line, -1);
+             CRectangle* rect = rectangle(P(10, 10), P(60, 35));
+             d.create(rect, -1);
+             rect->setLayer(a);
+             auto* inner = new CLibS();
+             inner->add(line);
+             inner->add(rect);
+             inner->updatecore();
+             auto* outer = new CLibS();
+             outer->add(inner);
+             outer->add(line);
+             outer->updatecore();
+             delete inner;
+             d.create(outer, -1);
+         }},
+    };
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <corpus folder> [<DXF folder>]\n", argv[0]);
+        return 2;
+    }
+    zarfuzz::startApplication();
+    const fs::path root = argv[1];
+    for (const char* sub : {"store", "figure", "mesh", "dxf_scanner"}) {
+        fs::remove_all(root / sub);
+        fs::create_directories(root / sub);
+    }
+
+    // A 3 x 2 picture for the textured rectangle's texels.
+    const std::string picture = (root / "texture.png").string();
+    QImage img(3, 2, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    img.setPixel(1, 0, qRgb(0, 0, 255));
+    img.save(QString::fromStdString(picture));
+
+    for (int version = 0; version <= 2; ++version) {
+        for (const auto& [name, build] : drawings()) {
+            zarfuzz::resetState(version);
+            CDraw d;
+            build(d, picture);
+            d.version = version;
+            CMemFile file;
+            d.save(nullptr, file);
+            const std::string stem = name + "-v" + std::to_string(version);
+            writeBytes(root / "store" / (stem + ".tkd"), file.bytes());
+
+            CMesh::setDocumentVersion(version);
+            for (size_t i = 0; i < d.fig.size(); ++i) {
+                CFigure* f = d.fig[i];
+                CMemFile record, mesh;
+                f->savefile(record);
+                f->mesh.savefile(mesh);
+                const std::string id = stem + "-" + std::to_string(i);
+                writeBytes(root / "figure" / (id + ".rec"),
+                           withPrefix(withPrefix({uint8_t(version)}, le32(CLibS::figtypeOf(*f))), record.bytes()));
+                writeBytes(root / "mesh" / (id + ".mesh"), withPrefix({uint8_t(version)}, mesh.bytes()));
+            }
+        }
+    }
+    fs::remove(picture);
+
+    if (argc > 2 && fs::is_directory(argv[2])) {
+        for (const auto& e : fs::directory_iterator(argv[2])) {
+            std::string ext = e.path().extension().string();
+            for (char& c : ext)
+                c = char(std::tolower(static_cast<unsigned char>(c)));
+            if (e.is_regular_file() && ext == ".dxf")
+                fs::copy_file(e.path(), root / "dxf_scanner" / e.path().filename(), fs::copy_options::overwrite_existing);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang in build-fuzz/ and runs each one for a bounded
+# number of inputs from its seeds under AddressSanitizer and UBSan (the ctest label
+# "fuzz"). Skipped, with a note, when clang or its libFuzzer runtime is missing.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+if ! command -v clang++ >/dev/null 2>&1; then
+    echo "fuzz smoke skipped: clang++ is not installed"
+    exit 0
+fi
+probe=$(mktemp -d)
+trap 'rm -rf "$probe"' EXIT
+printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' >"$probe/p.cpp"
+if ! clang++ -fsanitize=fuzzer,address,undefined "$probe/p.cpp" -o "$probe/p" >/dev/null 2>&1; then
+    echo "fuzz smoke skipped: clang++ cannot link libFuzzer (libclang-rt-14-dev missing?)"
+    exit 0
+fi
+
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+if [ ! -f build-fuzz/build.ninja ]; then
+    cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+        -DZAR_FUZZ=ON -DBUILD_TESTING=OFF -DZAR_BUILD_BENCH=OFF "${launcher[@]}"
+fi
+cmake --build build-fuzz --target fuzz_all --parallel "$(nproc)"
+cd build-fuzz
+exec ctest -L fuzz --output-on-failure --timeout 300
