@@ -269,13 +269,13 @@ TEST_F(StoreTest, aFigureTheFileCannotHoldIsRefusedWhenSaving)
 {
     CDraw d;
     fill(d);
-    d.create(new CBezier(), -1);  // no reader for curves yet: it could not be read back
+    d.create(new CFigure(), -1);  // a bare figure has no FIGTYPE: it could not be read back
     CMemFile out;
     try {
         d.save(nullptr, out);
         FAIL() << "saved a figure that cannot be read back";
     } catch (const CFileException& e) {
-        EXPECT_NE(e.m_message.toStdString().find("CBezier"), std::string::npos) << e.m_message.toStdString();
+        EXPECT_NE(e.m_message.toStdString().find("CFigure"), std::string::npos) << e.m_message.toStdString();
     }
     EXPECT_EQ(out.GetLength(), 0u);
 }
@@ -339,7 +339,7 @@ TEST_F(StorePathTest, aSaveThatFailsPartWayReportsItAndKeepsThePreviousFile)
     };
     const Case cases[] = {
         {"a record that breaks off", []() -> CFigure* { return new FailingLine(CVector(0, 0, 0, 1), CVector(5, 5, 0, 1)); }},
-        {"a figure the file cannot hold", []() -> CFigure* { return new CBezier(); }},
+        {"a figure the file cannot hold", []() -> CFigure* { return new CFigure(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
