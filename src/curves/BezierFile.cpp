@@ -83,11 +83,16 @@ std::vector<CVector> readPoints(CFile& f, uint64_t n)
     return out;
 }
 
-std::vector<double> readKnots(CFile& f, int32_t n)
+// n knot values; the first inUse of them are searched by the evaluations, so they
+// must not decrease.
+std::vector<double> readKnots(CFile& f, int32_t n, int inUse)
 {
     std::vector<double> k(static_cast<std::size_t>(n));
     for (double& v : k)
         v = readF64(f);
+    for (std::size_t i = 1; i < k.size() && int(i) < inUse; ++i)
+        if (!(k[i - 1] <= k[i]))
+            corrupt(f, "knots out of order");
     return k;
 }
 
@@ -174,13 +179,9 @@ void CBezier::openfile(CFile& f)
         CP = readPoints(f, uint64_t(h.ncp));
         ContP = CP;
         C = readPoints(f, h.netPoints());
-        Kn = readKnots(f, h.ukn);
-        Kn1 = readKnots(f, h.ukn1);
-        Kn2 = readKnots(f, h.ukn2);
-        // The evaluations search the knots in use: they must not decrease.
-        for (std::size_t i = 1; i < Kn.size() && int(i) < knotsInUse(); ++i)
-            if (!(Kn[i - 1] <= Kn[i]))
-                corrupt(f, "knots out of order");
+        Kn = readKnots(f, h.ukn, knotsInUse());
+        Kn1 = readKnots(f, h.ukn1, 0);
+        Kn2 = readKnots(f, h.ukn2, 0);
         Para.clear();
         Para1.clear();
         Para_universp(minpara, maxpara, N, Para);
@@ -189,6 +190,9 @@ void CBezier::openfile(CFile& f)
         readLatticeFlags(f, ffd, bffd);
     } catch (...) {
         init();
+        ContP.clear();
+        CP.assign(50, CVector());
+        C.assign(2500, CVector());
         throw;
     }
     // An interactive curve is the chain its knots describe.
@@ -211,10 +215,11 @@ int64_t CBezier::Readfile(CFile& f)
     init();
     const Head h = readHead(f);
     takeCountsInto(*this, h);
-    // readHead proved that the points and knots lie inside the file.
-    f.Seek(int64_t((uint64_t(h.ncp) + h.netPoints()) * VECRECORD_SIZE +
-                   (uint64_t(h.ukn) + uint64_t(h.ukn1) + uint64_t(h.ukn2)) * 8),
-           CFile::current);
+    // readHead proved that the points and knots lie inside the file; the knots are read
+    // to check them as the reader does.
+    f.Seek(int64_t((uint64_t(h.ncp) + h.netPoints()) * VECRECORD_SIZE), CFile::current);
+    readKnots(f, h.ukn, knotsInUse());
+    f.Seek(int64_t((uint64_t(h.ukn1) + uint64_t(h.ukn2)) * 8), CFile::current);
     CFigure::Readfile(f);
     bool lattice = false, stored = false;
     readLatticeFlags(f, lattice, stored);
