@@ -1,8 +1,11 @@
 // CBezier: the free-form curve figure. An interactive curve is a chain of cubic
 // segments in ContP (anchor, handle, handle, anchor, ...); every rebuild copies it
-// into CP and turns it into the figure's mesh, which drawing and picking use.
-// Circles derive from it. The NURBS evaluation and the surface side join later; until
-// then a rebuild samples the control points as a polyline.
+// into CP, gives it the knots of that chain and turns it into the figure's mesh of
+// samples, which drawing, picking, filling and the file use. Curves from point lists
+// or knots are B-splines or NURBS sampled from Kn. Circles derive from it. The
+// operations are split over Bezier.cpp (construction, creation, rebuild, drawing),
+// BezierMath.cpp (the NURBS kernel), BezierSelect.cpp (hit tests and selection),
+// BezierFile.cpp (record and DXF) and BezierFill.cpp (the fill).
 #pragma once
 
 #include "figure/Figure.h"
