@@ -48,7 +48,20 @@ CBezier::CBezier(int degree, std::vector<CVector>& mpoint, bool, CDC* hdc)
 {
     init();
     deg = degree;
-    ContP = mpoint;
+    const int n = int(mpoint.size()) - 1;  // last index of the data points
+    if (n >= 1 && degree >= 1) {
+        // n + 1 data points give n + 3 control points on the clamped uniform knots of
+        // that count; data point j lies at the knot Kn[deg + j] = j / n.
+        Kn.clear();
+        Knot_Univer(n + 2, deg, Kn, 0.0, 1.0);
+        ContP.assign(std::size_t(n) + 3, CVector(0, 0, 0, 1));
+        INT_curve(mpoint, n, deg, Kn, Kn, ContP);
+    } else {
+        ContP = mpoint;
+        deg = 1;
+        Kn.clear();
+        Knot_Univer(std::max(int(ContP.size()) - 1, 0), deg, Kn, 0.0, 1.0);
+    }
     getCharge(hdc);
 }
 
@@ -84,7 +97,9 @@ CBezier::CBezier(CVector begin, CVector end, int d)
 {
     init();
     deg = d;
-    ncp = 1;
+    ncp = 2;
+    Kn.clear();
+    Knot_Univer(1, d, Kn, 0.0, 1.0);
     CP[0] = begin;
     CP[1] = end;
     ContP = {begin, end};
@@ -130,6 +145,8 @@ void CBezier::init()
     Pprev.clear();
     prevstart = 0;
     j = 0;
+    chain = false;
+    vMr.clear();
     name = "CBezier";
     releaseTexture();
 }
@@ -209,7 +226,66 @@ CFigure* CBezier::generateCopy()
     return b;
 }
 
-void CBezier::degel() {}
+void CBezier::degel()
+{
+    if (ncp < 2 || int(CP.size()) < ncp || !knotsUsable())
+        return;
+    CP.resize(std::size_t(ncp));
+    Kn.resize(std::size_t(knotsInUse()));
+    // The elevation takes the last index and leaves the count.
+    --ncp;
+    elevateDegree();
+    ContP.assign(CP.begin(), CP.begin() + std::min<std::ptrdiff_t>(ncp, std::ptrdiff_t(CP.size())));
+    chain = false;
+    N = std::max(N, 150);
+    addtovecBezier(nullptr);
+}
+
+bool CBezier::takeinfo(CVector)
+{
+    return false;
+}
+
+void CBezier::deleteobj()
+{
+    const std::size_t k = std::min(ptbegin.size(), CP.size());
+    if (k > 0)
+        v0 = CP[k - 1];
+    CFigure::deleteobj();
+}
+
+CAABB CBezier::getbox(CDC* hdc)
+{
+    if (hdc)
+        getCharge(hdc);
+    const bool keep = multiselect;
+    multiselect = false;
+    const SELECT sel = select;
+    updatecore();
+    select = sel;
+    multiselect = keep;
+    return box;
+}
+
+CVector* CBezier::getVector()
+{
+    auto* out = new CVector[std::size_t(std::max(N, 0)) + 1];
+    if (N < 1 || !knotsUsable())
+        return out;
+    const double lo = Kn[std::size_t(deg)], hi = Kn[std::size_t(ncp)];
+    for (int i = 0; i <= N; ++i) {
+        const double u = N > 1 ? lo + (hi - lo) * std::min(i, N - 1) / (N - 1) : lo;
+        out[i] = NURBS(deg, CP, ncp, u, Kn);
+    }
+    return out;
+}
+
+CVector CBezier::RefVec(float u)
+{
+    const int i0 = int((N - 1) * u);
+    refl = {float(i0 <= 0 ? i0 : i0 - 1), float(i0 >= N ? i0 : i0 + 1)};
+    return CFigure::RefVec(0);
+}
 
 void CBezier::addvec(std::vector<CVector>, std::vector<CVector>) {}
 
@@ -277,6 +353,7 @@ void CBezier::polystate(CVector pos)
             ContP[n - 3] = ContP[n - 2] = ContP[n - 1] = pos;
         move = false;
     } else if (Up) {
+        // The knots follow the control points at every rebuild (addtovecBezier).
         cancharge = false;
         Up = move = false;
     } else if (freemove) {
@@ -320,28 +397,124 @@ void CBezier::setBlockon()
 
 // ---- the rebuild ------------------------------------------------------------------------------
 
-void CBezier::addtovecBezier(CDC*)
+bool CBezier::isChainLayout() const
+{
+    return chain && ContP.size() >= 4 && (ContP.size() - 1) % 3 == 0;
+}
+
+void CBezier::addtovecBezier(CDC* hdc)
 {
     ptbegin.clear();
     ptend.clear();
     if (!ContP.empty()) {
         CP = ContP;
         ncp = int(ContP.size());
-        if (chain && ContP.size() >= 4 && (ContP.size() - 1) % 3 == 0)
-            vMr = sampleChain(ContP);
-        else
-            vMr = ContP;
-        N = int(vMr.size());
-        Para.assign(std::size_t(N) + 1, 0.0);
-        for (int i = 0; i < N; ++i)
-            Para[std::size_t(i)] = N > 1 ? double(i) / (N - 1) : 0.0;
+        if (isChainLayout()) {
+            // The knots of the chain for the count it has now, so that the knots and
+            // the control points always describe the same curve.
+            deg = 3;
+            Knot_UniverSp(0.0, 1.0, ncp, deg, Kn);
+            if (!(hdc && flattenChain(hdc)))
+                vMr = sampleChain(ContP);
+            N = int(vMr.size());
+            Para.assign(std::size_t(N) + 1, 0.0);
+            for (int i = 0; i < N; ++i)
+                Para[std::size_t(i)] = N > 1 ? double(i) / (N - 1) : 0.0;
+        } else if (!sampleFromKnots()) {
+            vMr = ContP;  // knots that cannot carry the curve: its control polygon
+            N = int(vMr.size());
+            Para.assign(std::size_t(N) + 1, 0.0);
+        }
         ptbegin = ContP;
         ptend = ptbegin;
     }
     meshFromSamples();
+    if (!vMr.empty())
+        for (CFigure* shape : clipshape)
+            if (shape)
+                CFigure::Clip(shape, false);
     if (!multiselect)
         updatecore();
     setInit();
+}
+
+void CBezier::addtovec(CDC* hdc)
+{
+    addtovecBezier(hdc);
+}
+
+bool CBezier::flattenChain(CDC* hdc)
+{
+    const std::vector<CPoint> pts = screenPoints();
+    hdc->BeginPath();
+    hdc->PolyBezier(pts.data(), int(pts.size()));
+    hdc->EndPath();
+    hdc->FlattenPath();
+    const int n = hdc->GetPath(nullptr, nullptr, 0);
+    if (n <= 0)
+        return false;
+    std::vector<POINT> flat(static_cast<std::size_t>(n));
+    std::vector<BYTE> types(static_cast<std::size_t>(n));
+    if (hdc->GetPath(flat.data(), types.data(), n) != n)
+        return false;
+    hdc->AbortPath();
+    vMr.clear();
+    vMr.reserve(flat.size());
+    for (const POINT& q : flat)
+        vMr.push_back(CVector(CPoint(q.x, q.y)));
+    return true;
+}
+
+int CBezier::knotsInUse() const
+{
+    return ncp + deg + 1;
+}
+
+bool CBezier::knotsUsable() const
+{
+    const int m = knotsInUse();
+    if (deg < 0 || ncp <= deg || int(Kn.size()) < m)
+        return false;
+    for (int i = 1; i < m; ++i)
+        if (!(Kn[std::size_t(i - 1)] <= Kn[std::size_t(i)]))
+            return false;  // decreasing, or not a number
+    return Kn[std::size_t(deg)] < Kn[std::size_t(ncp)];
+}
+
+bool CBezier::sampleFromKnots()
+{
+    if (!knotsUsable() || int(CP.size()) < ncp)
+        return false;
+    if (deg <= 1) {
+        // A polyline: its corners are the samples, at their own knots.
+        vMr.assign(CP.begin(), CP.begin() + ncp);
+        N = ncp;
+        Para.assign(std::size_t(N) + 1, 0.0);
+        for (int i = 0; i < N; ++i)
+            Para[std::size_t(i)] = Kn[std::size_t(i + deg)];
+        return true;
+    }
+    if (N < 2)
+        N = 150;
+    const double lo = Kn[std::size_t(deg)], hi = Kn[std::size_t(ncp)];
+    Para.assign(std::size_t(N) + 1, hi);
+    vMr.resize(std::size_t(N));
+    for (int i = 0; i < N; ++i) {
+        // Both ends of the range exactly: the last sample is the curve's end.
+        const double u = i == N - 1 ? hi : lo + (hi - lo) * i / (N - 1);
+        Para[std::size_t(i)] = u;
+        vMr[std::size_t(i)] = NURBS(deg, CP, ncp, u, Kn);
+    }
+    return true;
+}
+
+std::vector<CPoint> CBezier::screenPoints() const
+{
+    std::vector<CPoint> pts;
+    pts.reserve(ContP.size());
+    for (CVector v : ContP)
+        pts.push_back(CPoint(v));
+    return pts;
 }
 
 void CBezier::meshFromSamples()
@@ -366,7 +539,7 @@ void CBezier::buildspline(std::vector<CBezier*>* fg)
     const int s = int(fg->size());
     ncp1 = deg1 = ncp2 = deg2 = 0;
     deg = 1;
-    ncp = s;
+    ncp = s + 1;  // the s + 1 polyline vertices
     N = s;
     if (Kn.size() < std::size_t(s) + 3)
         Kn.resize(std::size_t(s) + 3, 0.0);
@@ -381,7 +554,7 @@ void CBezier::buildspline(std::vector<CBezier*>* fg)
         CP[std::size_t(k)] = seg->CP[0];
         CP[std::size_t(k) + 1] = seg->CP[1];
     }
-    // Until the spline evaluation joins, the polyline through the points is the curve.
+    // The degree-1 spline through the points: its control points are the polyline.
     ContP.assign(CP.begin(), CP.begin() + s + 1);
     chain = false;
 }
@@ -394,51 +567,69 @@ void CBezier::cap(bool, bool) {}
 
 // ---- drawing ------------------------------------------------------------------------------------
 
-namespace {
-
-void polyline(CDC* hdc, const std::vector<CPoint>& pts)
-{
-    if (pts.empty())
-        return;
-    hdc->MoveTo(pts.front().x, pts.front().y);
-    for (std::size_t i = 1; i < pts.size(); ++i)
-        hdc->LineTo(pts[i].x, pts[i].y);
-}
-
-}  // namespace
-
 void CBezier::draw(CDC* hdc)
 {
     if (!hdc)
         return;
+    // The stored samples are drawn as they are: drawing never changes the figure.
+    if (cl)
+        ScanPolygon(hdc, bcolor, nullptr, 0, nullptr);
     const bool user = hasUserStyle();
     CPen pen(lstyle, lwidth, &lplb, user ? int(dwStyleCount) : 0, user ? lpStyle : nullptr);
+    CBrush brush(bcolor);
     CPen* old = hdc->SelectObject(&pen);
+    CBrush* oldBrush = hdc->SelectObject(&brush);
     mesh.displayEdge(hdc);
+    hdc->SelectObject(oldBrush);
     hdc->SelectObject(old);
     if (!getLibstatus())
         selectSM(hdc);
+    if (getRotstate()) {
+        const CPoint c = rotateCenter;
+        hdc->MoveTo(c.x, c.y - 15);
+        hdc->LineTo(c.x, c.y + 15);
+        hdc->MoveTo(c.x - 15, c.y);
+        hdc->LineTo(c.x + 15, c.y);
+    }
 }
 
-bool CBezier::draw(bool fPrevLine, CDC* hdc, CVector)
+bool CBezier::draw(bool, CDC* hdc, CVector)
 {
+    if (ContP.empty()) {
+        Pprev.clear();
+        prevstart = 0;
+        return false;
+    }
     if (!hdc)
         return false;
+    const std::vector<CPoint> pts = screenPoints();
     CPen pen(lstyle, lwidth, &lplb);
     CPen* old = hdc->SelectObject(&pen);
     const int rop = hdc->SetROP2(R2_NOTXORPEN);
-    if (fPrevLine)
-        polyline(hdc, Pprev);
-    addtovecBezier(nullptr);
-    Pprev.clear();
-    for (CVector v : vMr)
-        Pprev.push_back(CPoint(v));
+    // The same call draws and erases, so the erasing pass covers exactly the pixels
+    // the drawing pass changed.
+    if (fPrevB)
+        hdc->PolyBezier(Pprev.data(), int(Pprev.size()));
+    hdc->PolyBezier(pts.data(), int(pts.size()));
+    Pprev = pts;
     prevstart = int(Pprev.size());
-    polyline(hdc, Pprev);
     hdc->SetROP2(rop);
     hdc->SelectObject(old);
     fPrevB = true;
     return true;
+}
+
+void CBezier::eraseBand(CDC* hdc)
+{
+    if (!hdc || !fPrevB)
+        return;
+    CPen pen(lstyle, lwidth, &lplb);
+    CPen* old = hdc->SelectObject(&pen);
+    const int rop = hdc->SetROP2(R2_NOTXORPEN);
+    hdc->PolyBezier(Pprev.data(), int(Pprev.size()));
+    hdc->SetROP2(rop);
+    hdc->SelectObject(old);
+    fPrevB = false;
 }
 
 void CBezier::setFFDon()

@@ -1,8 +1,11 @@
 // CBezier: the free-form curve figure. An interactive curve is a chain of cubic
 // segments in ContP (anchor, handle, handle, anchor, ...); every rebuild copies it
-// into CP and turns it into the figure's mesh, which drawing and picking use.
-// Circles derive from it. The NURBS evaluation and the surface side join later; until
-// then a rebuild samples the control points as a polyline.
+// into CP, gives it the knots of that chain and turns it into the figure's mesh of
+// samples, which drawing, picking, filling and the file use. Curves from point lists
+// or knots are B-splines or NURBS sampled from Kn. Circles derive from it. The
+// operations are split over Bezier.cpp (construction, creation, rebuild, drawing),
+// BezierMath.cpp (the NURBS kernel), BezierSelect.cpp (hit tests and selection),
+// BezierFile.cpp (record and DXF) and BezierFill.cpp (the fill).
 #pragma once
 
 #include "figure/Figure.h"
@@ -29,8 +32,15 @@ public:
     CBezier& operator=(const CBezier& other);
     ~CBezier() override;
 
+    // Reads one curve record; a damaged record raises CFileException naming the file.
+    explicit CBezier(CFile& file);
+
     // Resets every curve member to its default (name "CBezier", ncp 4, deg 3, N 150).
     void init();
+
+    // Registers the readers of curve records (FIGTYPE 3) for the drawing file and for
+    // the children of groups. The drawing's store calls it before it reads or writes.
+    static void registerReaders();
 
     // ---- virtual operations of the figure ----------------------------------------------
     // Rebuilds the curve from ContP and answers cancharge: true right after the release
@@ -42,18 +52,66 @@ public:
     // Takes over the curve data of a CBezier (or circle) f and the common figure
     // state; a non-curve f gives only the common state. lstate is not copied.
     void copy(const CFigure* f) override;
-    // Raises the degree by one: not built yet, the curve is left as it is.
+    // Raises the degree by one without changing the curve: Bezier decomposition, each
+    // segment elevated; the curve is then sampled from its knots (no longer a chain).
     void degel() override;
+    // A curve offers no information record: false for every point.
+    bool takeinfo(CVector p) override;
+    // v0 takes the last control point named by the click list, then the figure's own
+    // clean-up.
+    void deleteobj() override;
+    // The model box of the curve as it stands (its handles refreshed first).
+    CAABB getbox(CDC* hdc) override;
+    // Clipped by the outline of f, keeping the part outside.
+    CMesh* Clip(CFigure* f) { return CFigure::Clip(f, false); }
+    using CFigure::Clip;
+    // N + 1 points of the curve over its parameter range; the caller owns the array.
+    CVector* getVector() override;
+    // Reference point near curve parameter u from the samples around it.
+    CVector RefVec(float u) override;
+    // ---- hit tests and selection ------------------------------------------------------------
+    // The whole-figure test (handles, inflated box, sampled polyline).
+    bool PtinRegion(CVector point) override;
+    // A control point within 10 pixels (each axis) of point; not while multiselect.
+    bool PtinNode(CVector point, int multi) override;
+    // select = j; full also selects the whole mesh.
+    void setselectmode(SELECT j) override;
+    // Crossings with the cutting segments: none (nothing fills them).
+    std::vector<CVector> getSvec() override;
+    // Box and handles when full; control points, labels and handle lines when pnt.
+    void drawselect(CDC* hdc) override;
+    // ---- records -----------------------------------------------------------------------------
+    // BEZRECORD: counts, degrees, ranges, control points, net, knots, FRECORD, lattice flags.
+    void savefile(CFile& file) override;
+    using CFigure::savefile;
+    // Replaces the curve by the record at the file's position; the stored mesh is kept
+    // as the samples. A damaged record raises CFileException and leaves the figure reset.
+    void openfile(CFile& file) override;
+    using CFigure::openfile;
+    // Passes over one record, checking it; answers the file position after it.
+    int64_t Readfile(CFile& file) override;
+    // One SPLINE entity: degree, the knots in use, the control points (weights when rational).
+    void savefiledxf(CStdioFile& file) override;
+    // ---- fill ------------------------------------------------------------------------------
+    // Fills the closed outline of the samples (the mesh vertices in order, the last joined
+    // to the first) with rgba by the even-odd rule at pixel centres, in device pixels; the
+    // texel modes take texture's pixels (clamped), or the fill colour without one. K and s
+    // are not used.
+    void ScanPolygon(CDC* hdc, unsigned long rgba, CVector* K, int s, CImagex* texture);
+    using CFigure::ScanPolygon;
     // Release of curve creation: Up, then polystate.
     void create(CVector p) override;
     using CFigure::create;
     // Surface node update; a plain curve changes nothing.
     void addvec(std::vector<CVector> begin, std::vector<CVector> end) override;
-    // Draws the mesh with the figure's pen.
+    // Fills a closed curve (cl), then draws the sampled mesh with the figure's pen, the
+    // selection marks (outside groups) and the rotation cross while rotating.
     void draw(CDC* hdc) override;
-    // Rubber band in NOT-XOR: erases the band drawn last when fPrevLine, draws the
-    // mesh as it stands now; true when a DC was given.
+    // Rubber band in NOT-XOR: erases the band drawn last (when fPrevB) and draws the
+    // chain ContP as it stands now; false, with nothing drawn, for an empty ContP.
     bool draw(bool fPrevLine, CDC* hdc, CVector point) override;
+    // Erases the band drawn last (when fPrevB), leaving the pixels as they were.
+    void eraseBand(CDC* hdc);
     using CFigure::setPtsBegin;
 
     // ---- interactive creation --------------------------------------------------------------
@@ -72,8 +130,15 @@ public:
     // Ends interactive creation: a trailing segment that ends on its own handle is
     // dropped (state L0), the curve is rebuilt, and the whole figure is selected.
     void setBlockon();
-    // The rebuild from ContP: CP = ContP, ncp its count, mesh = the samples.
+    // The rebuild from ContP: CP = ContP, ncp its count, the knots of a chain rebuilt
+    // for that count, mesh = the samples: a chain flattened on the DC when one is given
+    // (screen-space density), evaluated otherwise; other curves evaluated from Kn over
+    // their knot range.
     void addtovecBezier(CDC* hdc);
+    // The B-spline rebuild from the knots (the same sampling without a DC).
+    void addtovec(CDC* hdc);
+    // Number of knots in use: ncp + deg + 1 (when Kn holds them).
+    int knotsInUse() const;
 
     // ---- surfaces (joined later) -------------------------------------------------------
     bool isSurface() const { return surf; }
@@ -170,7 +235,7 @@ public:
     static float EXTRUSC;
 
     // ---- members ------------------------------------------------------------------------
-    int ncp = 4;                   // control points: a count or a last index (see the builders)
+    int ncp = 4;                   // number of control points in CP (always a count)
     int ncp1 = 0, ncp2 = 0;        // control net sizes of surfaces and volumes
     int ncpe = 0;                  // control-point count of degree elevation
     int N = 150, N1 = 0, N2 = 0;   // sample counts in u, v, w
@@ -205,4 +270,17 @@ protected:
     void copyCurveMembers(const CBezier& other);
     // Mesh = the samples vMr joined in order; parameters from Para.
     void meshFromSamples();
+    // vMr = N samples of CP over the knot range (both ends included), Para their
+    // parameters. False when the knots cannot carry the curve (too few, decreasing).
+    bool sampleFromKnots();
+    // ContP holds a chain of cubic segments (3k + 1 points) to be drawn as one.
+    bool isChainLayout() const;
+    // vMr = the world points of ContP's chain flattened on hdc (screen-space density);
+    // false when the path gives no points.
+    bool flattenChain(CDC* hdc);
+    // The screen points of ContP for PolyBezier.
+    std::vector<CPoint> screenPoints() const;
+    // True when the knots in use are usable: enough of them, never decreasing, a
+    // non-empty range.
+    bool knotsUsable() const;
 };

@@ -10,6 +10,7 @@
 // (open) or extends (import) the drawing: a damaged file leaves the drawing as it was.
 #include "document/Draw.h"
 
+#include "curves/Bezier.h"
 #include "figures/LibS.h"
 #include "mesh/Mesh.h"
 #include "platform/File.h"
@@ -91,6 +92,7 @@ void checkRoom(CFile& file, uint64_t need, const std::string& what)
 void readFrame(CFile& file, CDC* hdc, CCAM& cam, StoredDrawing& d)
 {
     const CString path = file.GetFilePath();
+    CBezier::registerReaders();  // curves, in the drawing and inside groups
     file.SeekToBegin();
     if (file.GetLength() < kHeaderSize + CAMRECORD_SIZE + kLayerFixed + 4)
         refuse(path, "too short for a drawing");
@@ -199,6 +201,7 @@ std::vector<uint8_t> buildFile(CDraw& d, CDC* hdc, const CString& label)
     if (d.version < 0 || d.version > kLastVersion)
         cannotSave(label, CFileException::generic, CString("unknown file version " + std::to_string(d.version)));
     RecordVersion records(d.version);
+    CBezier::registerReaders();  // curves, in the drawing and inside groups
 
     // Everything from the camera record on; index positions are taken in it and moved
     // by the header's length once that is known.

@@ -109,8 +109,13 @@ TEST_F(CurveTest, curvesFromPointsAndFromLinesFollowTheirNodes)
     std::vector<CVector> pts = {P(0, 0), P(5, 5), P(10, 0)};
     CBezier fitted(3, pts, true, nullptr);
     const std::vector<CVector> v = meshPoints(fitted);
-    ASSERT_EQ(v.size(), 3u);
-    expectPoint(v[1], 5, 5, "passes through the middle point");
+    ASSERT_GT(v.size(), 3u);
+    expectPoint(v.front(), 0, 0, "starts on the first point");
+    expectPoint(v.back(), 10, 0, "ends on the last point");
+    // Three data points: five control points on the clamped knots 0,0,0,0,1/2,1,1,1,1;
+    // the middle point lies at the knot 1/2.
+    ASSERT_EQ(fitted.ncp, 5);
+    expectPoint(CBezier::NURBS(3, fitted.CP, fitted.ncp, 0.5, fitted.Kn), 5, 5, "passes through the middle point");
 
     CLine line(P(0, 0), P(10, 0));
     CBezier fromLine(&line);

@@ -397,7 +397,7 @@ TEST_F(StorePathTest, aSaveThatFailsPartWayReportsItAndKeepsThePreviousFile)
     };
     const Case cases[] = {
         {"a record that breaks off", []() -> CFigure* { return new FailingLine(CVector(0, 0, 0, 1), CVector(5, 5, 0, 1)); }},
-        {"a figure the file cannot hold", []() -> CFigure* { return new CBezier(); }},
+        {"a figure the file cannot hold", []() -> CFigure* { return new CFigure(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,0 +1,263 @@
+// CBezier: the drawing-file record BEZRECORD (counts, degrees, ranges, control points,
+// control net, knots, then the common FRECORD and the lattice flags), its reader for
+// the drawing and for group children (FIGTYPE 3), and the DXF SPLINE entity.
+// ncp is the number of control points everywhere, so the record holds every one of them.
+#include "curves/Bezier.h"
+
+#include "figures/DxfWriter.h"
+#include "figures/LibS.h"
+#include "platform/File.h"
+#include "platform/StdioFile.h"
+
+#include <string>
+
+namespace {
+
+constexpr int32_t kFigType = 3;
+// Sample counts beyond this are not a curve's but a damaged record's: they would make
+// the parameter lists take gigabytes.
+constexpr int32_t kMaxSamples = 1 << 20;
+// Degrees beyond this are refused for the same reason (no tool makes more than a few).
+constexpr int32_t kMaxDegree = 64;
+// Bytes of the fixed head: fourteen int32, four doubles, two flags.
+constexpr uint64_t kHeadSize = 14 * 4 + 4 * 8 + 2;
+
+[[noreturn]] void corrupt(CFile& f, const std::string& what)
+{
+    throw CFileException(CFileException::invalidFile, f.GetFilePath(),
+                         "Invalid file '" + f.GetFilePath() + "': corrupt curve record (" + CString(what) + ")");
+}
+
+// The fixed head of a record, checked against itself and the rest of the file.
+struct Head {
+    int32_t N = 0, N1 = 0, N2 = 0, ncp = 0, ncp1 = 0, ncp2 = 0, ncpe = 0, deg = 0, deg1 = 0, deg2 = 0;
+    int32_t ukn = 0, ukn1 = 0, ukn2 = 0, prevref = 0;
+    double minpara = 0, maxpara = 1, minpara1 = 0, maxpara1 = 1;
+    bool surf = false, vol = false;
+
+    uint64_t netPoints() const { return uint64_t(ncp) * uint64_t(ncp1); }
+};
+
+Head readHead(CFile& f)
+{
+    if (f.GetRemaining() < kHeadSize)
+        corrupt(f, "the record ends early");
+    Head h;
+    int32_t* counts[] = {&h.N, &h.N1, &h.N2, &h.ncp, &h.ncp1, &h.ncp2, &h.ncpe, &h.deg, &h.deg1, &h.deg2,
+                         &h.ukn, &h.ukn1, &h.ukn2, &h.prevref};
+    for (int32_t* c : counts)
+        *c = readI32(f);
+    h.minpara = readF64(f);
+    h.maxpara = readF64(f);
+    h.minpara1 = readF64(f);
+    h.maxpara1 = readF64(f);
+    h.surf = readU8(f) != 0;
+    h.vol = readU8(f) != 0;
+
+    for (int32_t n : {h.N, h.N1, h.N2})
+        if (n < 0 || n > kMaxSamples)
+            corrupt(f, "sample count " + std::to_string(n));
+    for (int32_t d : {h.deg, h.deg1, h.deg2})
+        if (d < 0 || d > kMaxDegree)
+            corrupt(f, "degree " + std::to_string(d));
+    for (int32_t n : {h.ncp, h.ncp1, h.ncp2, h.ukn, h.ukn1, h.ukn2})
+        if (n < 0)
+            corrupt(f, "count " + std::to_string(n));
+    const uint64_t need = (uint64_t(h.ncp) + h.netPoints()) * VECRECORD_SIZE +
+                          (uint64_t(h.ukn) + uint64_t(h.ukn1) + uint64_t(h.ukn2)) * 8;
+    if (need > f.GetRemaining())
+        corrupt(f, std::to_string(h.ncp) + " control points and " + std::to_string(h.ukn) +
+                       " knots do not fit in the file");
+    return h;
+}
+
+std::vector<CVector> readPoints(CFile& f, uint64_t n)
+{
+    std::vector<CVector> out;
+    out.reserve(std::size_t(n));
+    for (uint64_t i = 0; i < n; ++i) {
+        CVector p;
+        p.openfile(f);
+        out.push_back(p);
+    }
+    return out;
+}
+
+// n knot values; the first inUse of them are searched by the evaluations, so they
+// must not decrease.
+std::vector<double> readKnots(CFile& f, int32_t n, int inUse)
+{
+    std::vector<double> k(static_cast<std::size_t>(n));
+    for (double& v : k)
+        v = readF64(f);
+    for (std::size_t i = 1; i < k.size() && int(i) < inUse; ++i)
+        if (!(k[i - 1] <= k[i]))
+            corrupt(f, "knots out of order");
+    return k;
+}
+
+// The lattice flags; a lattice record cannot be read here (no curve of this program
+// carries one), so a record that announces one is refused rather than misread.
+void readLatticeFlags(CFile& f, bool& ffd, bool& bffd)
+{
+    ffd = readU8(f) != 0;
+    bffd = readU8(f) != 0;
+    if (ffd)
+        corrupt(f, "a deformation lattice, which this version cannot read");
+}
+
+void writePoints(CFile& f, const std::vector<CVector>& pts, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        (i < pts.size() ? pts[i] : CVector()).savefile(f);
+}
+
+
+// The ten counts and degrees of a record's head.
+template <class Curve>
+void takeCountsInto(Curve& c, const Head& h)
+{
+    c.N = h.N;
+    c.N1 = h.N1;
+    c.N2 = h.N2;
+    c.ncp = h.ncp;
+    c.ncp1 = h.ncp1;
+    c.ncp2 = h.ncp2;
+    c.ncpe = h.ncpe;
+    c.deg = h.deg;
+    c.deg1 = h.deg1;
+    c.deg2 = h.deg2;
+}
+
+}  // namespace
+
+CBezier::CBezier(CFile& file)
+{
+    init();
+    openfile(file);
+}
+
+void CBezier::registerReaders()
+{
+    CLibS::registerReader(kFigType, [](CFile& f, CDC*) -> CFigure* { return new CBezier(f); });
+}
+
+void CBezier::savefile(CFile& f)
+{
+    const int32_t count = int32_t(std::max(ncp, 0));
+    const int32_t net = int32_t(std::max(ncp1, 0));
+    for (int32_t v : {N, N1, N2, count, net, ncp2, ncpe, deg, deg1, deg2, int32_t(Kn.size()), int32_t(Kn1.size()),
+                      int32_t(Kn2.size()), prevref})
+        writeI32(f, v);
+    for (double v : {minpara, maxpara, minpara1, maxpara1})
+        writeF64(f, v);
+    writeU8(f, surf);
+    writeU8(f, vol);
+    writePoints(f, CP, std::size_t(count));
+    writePoints(f, C, std::size_t(count) * std::size_t(net));
+    for (const std::vector<double>* k : {&Kn, &Kn1, &Kn2})
+        for (double v : *k)
+            writeF64(f, v);
+    CFigure::savefile(f);
+    writeU8(f, ffd);
+    writeU8(f, bffd);
+}
+
+void CBezier::openfile(CFile& f)
+{
+    init();
+    try {
+        const Head h = readHead(f);
+        takeCountsInto(*this, h);
+        prevref = h.prevref;
+        minpara = h.minpara;
+        maxpara = h.maxpara;
+        minpara1 = h.minpara1;
+        maxpara1 = h.maxpara1;
+        surf = h.surf;
+        vol = h.vol;
+        CP = readPoints(f, uint64_t(h.ncp));
+        ContP = CP;
+        C = readPoints(f, h.netPoints());
+        Kn = readKnots(f, h.ukn, knotsInUse());
+        Kn1 = readKnots(f, h.ukn1, 0);
+        Kn2 = readKnots(f, h.ukn2, 0);
+        Para.clear();
+        Para1.clear();
+        Para_universp(minpara, maxpara, N, Para);
+        Para_universp(minpara1, maxpara1, N1, Para1);
+        CFigure::openfile(f);
+        readLatticeFlags(f, ffd, bffd);
+    } catch (...) {
+        init();
+        ContP.clear();
+        CP.assign(50, CVector());
+        C.assign(2500, CVector());
+        throw;
+    }
+    // An interactive curve is the chain its knots describe.
+    if (deg == 3 && ncp >= 4 && (ncp - 1) % 3 == 0 && int(Kn.size()) >= knotsInUse()) {
+        std::vector<double> k;
+        Knot_UniverSp(0.0, 1.0, ncp, 3, k);
+        chain = std::equal(k.begin(), k.end(), Kn.begin());
+    }
+    // The stored mesh is the curve's samples until the next rebuild.
+    vMr = mesh.getVectors();
+    lk = 0;
+    lh = int(vMr.size());
+    redraw = false;
+    updatecore();
+    name = "CBezier";
+}
+
+int64_t CBezier::Readfile(CFile& f)
+{
+    init();
+    const Head h = readHead(f);
+    takeCountsInto(*this, h);
+    // readHead proved that the points and knots lie inside the file; the knots are read
+    // to check them as the reader does.
+    f.Seek(int64_t((uint64_t(h.ncp) + h.netPoints()) * VECRECORD_SIZE), CFile::current);
+    readKnots(f, h.ukn, knotsInUse());
+    f.Seek(int64_t((uint64_t(h.ukn1) + uint64_t(h.ukn2)) * 8), CFile::current);
+    CFigure::Readfile(f);
+    bool lattice = false, stored = false;
+    readLatticeFlags(f, lattice, stored);
+    return int64_t(f.GetPosition());
+}
+
+void CBezier::savefiledxf(CStdioFile& f)
+{
+    const std::size_t n = ContP.size();
+    const std::size_t knots = std::min(n + std::size_t(std::max(deg, 0)) + 1, Kn.size());
+    bool rational = false;
+    for (const CVector& p : ContP)
+        rational = rational || p.w != 1.0;
+    dxf::group(f, 0, "SPLINE");
+    dxf::group(f, 5, handle);
+    dxf::group(f, 330, "1F");
+    dxf::group(f, 100, "AcDbEntity");
+    dxf::group(f, 8, layer.name.toStdString());
+    dxf::group(f, 100, "AcDbSpline");
+    dxf::group(f, 210, "0.0");
+    dxf::group(f, 220, "0.0");
+    dxf::group(f, 230, "1.0");
+    // Flags: planar (8), and rational (4) when a weight is not 1.
+    dxf::groupInt(f, 70, rational ? 12 : 8, 6);
+    dxf::groupInt(f, 71, deg);
+    dxf::groupInt(f, 72, (long long)knots);
+    dxf::groupInt(f, 73, (long long)n);
+    dxf::groupInt(f, 74, 0, 6);
+    dxf::group(f, 42, "0.0000000001");
+    dxf::group(f, 43, "0.0000000001");
+    for (std::size_t i = 0; i < knots; ++i)
+        dxf::groupReal(f, 40, Kn[i]);
+    if (rational)
+        for (const CVector& p : ContP)
+            dxf::groupReal(f, 41, p.w);
+    for (const CVector& p : ContP) {
+        dxf::groupReal(f, 10, p.x);
+        dxf::groupReal(f, 20, p.y);
+        dxf::groupReal(f, 30, p.z);
+    }
+}
