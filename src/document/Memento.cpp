@@ -17,6 +17,28 @@ CMemento::CMemento(CFigure* i) : fig(i)
     }
 }
 
+CMemento* CMemento::naming(CFigure* i)
+{
+    auto* m = new CMemento();
+    m->fig = i;
+    m->deferred = i != nullptr;
+    return m;
+}
+
+void CMemento::settle() const
+{
+    if (!deferred)
+        return;
+    deferred = false;
+    if (!fig)
+        return;
+    try {
+        cfig = fig->generateCopy();
+    } catch (const std::exception&) {
+        cfig = nullptr;
+    }
+}
+
 CMemento::~CMemento()
 {
     delete cfig;
@@ -24,12 +46,16 @@ CMemento::~CMemento()
 
 void CMemento::Restore()
 {
+    // A naming record holds no earlier state: the figure already is what it names.
+    if (deferred)
+        return;
     if (fig && cfig)
         fig->copy(cfig);
 }
 
 CFigure* CMemento::getM() const
 {
+    settle();
     if (!cfig)
         return nullptr;
     try {

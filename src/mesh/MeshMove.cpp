@@ -21,12 +21,14 @@ static void carry(CVertex* v)
 
 void CMesh::UpdateVertex()
 {
+    touch();
     for (auto& [id, v] : vertexlist)
         carry(v);
 }
 
 void CMesh::UpdateSelectedVertex()
 {
+    touch();
     if (select == all)
         UpdateVertex();
     else if (select == vertex)
@@ -36,6 +38,7 @@ void CMesh::UpdateSelectedVertex()
 
 void CMesh::translate(CVector prevpos, CVector postpos)
 {
+    touch();
     const CVector m(prevpos, postpos);
     if (select == all) {
         for (auto& [id, v] : vertexlist)
@@ -48,6 +51,7 @@ void CMesh::translate(CVector prevpos, CVector postpos)
 
 void CMesh::Rotate(int sens, CVector prevpoint, CVector postpoint, CVector rotateCenter)
 {
+    touch();
     const float angle = float(argu(postpoint, false) - argu(prevpoint, false));
     CTVector frame;
     frame.pushTransform();
@@ -120,6 +124,7 @@ float CMesh::getSUVertex()
 
 void CMesh::setEdge(CVector v, int id, int which)
 {
+    touch();
     if (CEdge* e = Edge(id))
         e->setVector(v, which);
 }
@@ -203,6 +208,7 @@ uint8_t CMesh::PtonEdge(CVector point, CVector& v, float& u, CVector& uv)
 
 CVertex* CMesh::addVertexonEdge(CVector p)
 {
+    touch();
     for (auto& [id, e] : edgelist) {
         CVector foot;
         const float u = e->onEdge(p, foot);
@@ -218,6 +224,7 @@ CVertex* CMesh::addVertexonEdge(CVector p)
 
 void CMesh::addEdge(std::vector<CVector>& points)
 {
+    touch();
     if (points.size() < 2)
         return;
     CVertex* vs = nullptr;
