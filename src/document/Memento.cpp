@@ -6,16 +6,23 @@
 
 #include <exception>
 
-CMemento::CMemento(CFigure* i) : fig(i)
+namespace {
+
+// A copy made by the figure's generateCopy; null for no figure or when copying fails.
+CFigure* copyOf(CFigure* f)
 {
-    if (!i)
-        return;
+    if (!f)
+        return nullptr;
     try {
-        cfig = i->generateCopy();
+        return f->generateCopy();
     } catch (const std::exception&) {
-        cfig = nullptr;
+        return nullptr;
     }
 }
+
+}  // namespace
+
+CMemento::CMemento(CFigure* i) : fig(i), cfig(copyOf(i)) {}
 
 CMemento* CMemento::naming(CFigure* i)
 {
@@ -30,13 +37,7 @@ void CMemento::settle() const
     if (!deferred)
         return;
     deferred = false;
-    if (!fig)
-        return;
-    try {
-        cfig = fig->generateCopy();
-    } catch (const std::exception&) {
-        cfig = nullptr;
-    }
+    cfig = copyOf(fig);
 }
 
 CMemento::~CMemento()
@@ -56,13 +57,7 @@ void CMemento::Restore()
 CFigure* CMemento::getM() const
 {
     settle();
-    if (!cfig)
-        return nullptr;
-    try {
-        return cfig->generateCopy();
-    } catch (const std::exception&) {
-        return nullptr;
-    }
+    return copyOf(cfig);
 }
 
 uint64_t CMemento::newGoneKey()
