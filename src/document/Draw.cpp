@@ -147,8 +147,9 @@ void CDraw::create(CFigure* f, int i)
 {
     if (!f || i != -1)
         return;
-    // A figure already in the list would be owned twice.
-    if (std::find(fig.begin(), fig.end(), f) != fig.end())
+    // A figure already in the list would be owned twice. The index rules most
+    // figures out at once; the list is searched only for one it may hold.
+    if (m_index.mayHold(fig, f) && std::find(fig.begin(), fig.end(), f) != fig.end())
         return;
     CString h;
     h.Format("%d", count);
@@ -161,8 +162,12 @@ void CDraw::create(CFigure* f, int i)
     ++count;
     fig.push_back(f);
     fit = int(fig.size());
+    m_index.appended(fig);
     candraw = true;
-    forundo(fit - 1, "create");
+    // The record names the figure, which is what undo removes (images are not
+    // recorded, as in forundo).
+    if (f->getName() != kImageName)
+        undoList.push("create", CMemento::naming(f));
 }
 
 void CDraw::deleteObject(CDC*)
@@ -225,7 +230,8 @@ void CDraw::forgetFigure(const CFigure* f)
         for (const CUndoRecord& r : h->records()) {
             if (!r.memento)
                 continue;
-            dropClipShape(r.memento->getCopy(), f);
+            // A naming record not yet asked for its copy holds no clip shapes.
+            dropClipShape(r.memento->madeCopy(), f);
             if (r.memento->getF() == f)
                 r.memento->markGone(key);
         }

@@ -5,7 +5,8 @@
 // object itself, DrawEdit.cpp the node and curve edits, DrawDisplay.cpp painting,
 // DrawLayers.cpp the layers, DrawPage.cpp the page grid and picture export, DrawView.cpp and
 // DrawZoom.cpp the camera, zoom, standard views and print set-up, DrawStore.cpp the drawing file, DrawUndo.cpp undo
-// and redo, DrawSelect.cpp the selection, DrawSnap.cpp the snap switch and queries,
+// and redo, DrawSelect.cpp the selection, DrawSnap.cpp the snap switch, queries and the
+// spatial index that names the figures near a point,
 // DrawClipboard.cpp the clipboard, groups and drawing order.
 #pragma once
 
@@ -13,6 +14,7 @@
 #include "document/CAM.h"
 #include "document/Memento.h"
 #include "document/Snap.h"
+#include "document/SpatialIndex.h"
 #include "figure/Figure.h"
 #include "figure/Mouse.h"
 #include "figure/Observer.h"
@@ -281,6 +283,19 @@ public:
     // The parallel and perpendicular pulls of the first figure that answers.
     bool getSnapPara(CVector vl, CVector& vs, CVector& v, CDC* dc);
     bool getSnapPerp(CVector vl, CVector vs, CVector& v, CDC* dc);
+
+    // ---- the spatial index (DrawSnap.cpp) -------------------------------------------------
+    // Picking and snapping ask their hit tests of the figures these name. The positions
+    // (ascending, below limit) of the figures of fig that may meet the box q in x and y
+    // (world), with the selected figures when withSelection is set; false when the
+    // index cannot answer, and every figure must then be asked.
+    bool nearFigures(const CAABB& q, int limit, std::vector<int>& out, bool withSelection = false);
+    // The same for the hit tests that measure pixels: the figures with a node that may
+    // lie within pixels of p on screen. False also in a view the index cannot invert.
+    bool nearPixels(CVector p, double pixels, int limit, std::vector<int>& out, bool withSelection = false);
+    // The list changed other than by create or the drawing's own operations: the
+    // next query reads it again. (A figure's geometry needs no notice.)
+    void reindex();
 
     // ---- clipboard, groups and z-order --------------------------------------------------
     // Replaces the clipboard by copies of the selection, in selection order.
@@ -785,4 +800,14 @@ private:
     const CFigure* m_breakFigure = nullptr;
     std::string m_breakHandle;
     int m_edgeMode = 0;
+
+    // The position of the last figure of the list on a shown layer whose box meets the
+    // screen box; -1 when there is none.
+    int lastOnScreen();
+    // The value of CFigure::rotationStarts when select last left every figure of the
+    // list at rest: until it changes no figure holds a rotation state.
+    uint64_t m_rotationsSeen = 0;
+    // Boxes of the listed figures for picking and snapping (SpatialIndex.h). Declared
+    // last: destroyed first, it stops watching the figures that remain.
+    CSpatialIndex m_index;
 };

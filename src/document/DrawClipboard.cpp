@@ -135,6 +135,7 @@ void CDraw::pos(CString posit)
         ++i;
     if (i == n)
         return;
+    m_index.listChanged();
     if (posit == "front")
         std::swap(fig[i], fig[n - 1]);
     else if (posit == "back")

@@ -55,6 +55,7 @@ void CDraw::appendRegistered(CFigure* f, const CString& h, const char* action)
     vhan.push_back(h);
     fig.push_back(f);
     fit = int(fig.size());
+    m_index.appended(fig);
     if (action)
         forundo(fit - 1, action);
     ++sfit;
@@ -109,6 +110,7 @@ void CDraw::Create(CDC* hdc, CString figure, CVector point)
         solid->surface(hdc);
         fig.push_back(solid);
         fit = int(fig.size());
+        m_index.appended(fig);
         candraw = true;
         return;
     }

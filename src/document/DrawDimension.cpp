@@ -47,6 +47,7 @@ void CDraw::appendDimension(CFigure* d)
     vhan.push_back(m_dimHandle);
     fig.push_back(d);
     fit = int(fig.size());
+    m_index.appended(fig);
     ++sfit;
     ++count;
     m_building[buildDim] = d;
@@ -246,6 +247,7 @@ bool CDraw::twoClickTool(CDC*, const CString& mode, CVector point)
         if (IA->getCharge2CLine(line)) {
             fig.push_back(line);  // plain append: no handle, layer or undo record
             fit = int(fig.size());
+            m_index.appended(fig);
         } else {
             delete line;
         }

@@ -25,6 +25,11 @@ bool inSelection(const std::vector<CFigure*>& vs, const CFigure* f)
     return std::find(vs.begin(), vs.end(), f) != vs.end();
 }
 
+// Pick distance of a node, pixels (pointinRegion).
+constexpr double kNodePixels = 10;
+// Pick distance of an edge, pixels (CEdge::onEdge).
+constexpr double kEdgePixels = 10;
+
 // A point far from anything: a hit test there misses every figure.
 const CVector kNowhere(-1e100, -1e100, 0, 1);
 
@@ -36,12 +41,23 @@ bool CDraw::select(bool spoint, int multiselect, CVector point, CDC* hdc)
         fsnap(point, hdc);
     v_current = point;
 
-    // A rotation left half-way by an earlier press starts again from rest.
-    for (CFigure* f : fig) {
-        if (!f->ptbegin.empty() && f->getLayer().on && f->getRotstate()) {
-            f->InitRotState();
-            f->setMultselect(false);
+    // A rotation left half-way by an earlier press starts again from rest. Only a
+    // rotation step starts one, so the walk is needed only after such a step; a figure
+    // passed over here (hidden, or without points) is looked at again next time.
+    if (CFigure::rotationStarts() != m_rotationsSeen) {
+        bool passedOver = false;
+        for (CFigure* f : fig) {
+            if (!f->getRotstate())
+                continue;
+            if (!f->ptbegin.empty() && f->getLayer().on) {
+                f->InitRotState();
+                f->setMultselect(false);
+            } else {
+                passedOver = true;
+            }
         }
+        if (!passedOver)
+            m_rotationsSeen = CFigure::rotationStarts();
     }
 
     CAABB pick;
@@ -50,30 +66,55 @@ bool CDraw::select(bool spoint, int multiselect, CVector point, CDC* hdc)
     pick.inflate(kPickReach);
     const DWORD start = GetTickCount();
 
+    // The figures that can be hit: those whose box meets the pick box, or with a node
+    // near the point on screen (the selected ones too: a node press clears their
+    // node selection); null when the index cannot tell.
+    std::vector<int> near;
+    const int n = int(fig.size());
+    const bool indexed = spoint ? nearPixels(point, kNodePixels, n, near, true) : nearFigures(pick, n, near);
+
     bool hit = false;
-    for (CFigure* f : fig) {
+    int last = -1;  // position of the last figure whose hit test ran
+    auto visit = [&](int i) {
+        CFigure* f = fig[size_t(i)];
         if (!f->getLayer().on)
-            continue;
+            return;
         const CAABB fbox = f->getbox(nullptr);
         if (!sc_box.intersectAABB2(fbox, nullptr))
-            continue;
+            return;
         if (spoint) {
             B = f->PtinNode(point, multiselect);
+            last = i;
         } else {
             if (!pick.intersectAABB2(fbox, nullptr)) {
                 // A text far from the press still hears of it: a miss ends its
                 // in-place editing.
                 if (f->getName() == kTextName)
                     f->PtinRegion(point);
-                continue;
+                return;
             }
             B = f->PtinRegion(point);
+            last = i;
             if (B && !inSelection(vs, f))
                 vs.push_back(f);
             f->selectSM(hdc);
         }
         if (B)
             hit = true;
+    };
+    if (indexed) {
+        for (int i : near)
+            visit(i);
+        // Every figure on screen takes part in a node press, and a figure not named
+        // misses: B holds the answer of the last figure on screen.
+        if (spoint) {
+            const int l = lastOnScreen();
+            if (l >= 0 && l != last)
+                B = false;
+        }
+    } else {
+        for (int i = 0; i < n; ++i)
+            visit(i);
     }
     TRACE("time spend to Select:%d \n", int(GetTickCount() - start));
 
@@ -118,7 +159,13 @@ bool CDraw::select(bool spoint, int multiselect, CVector point, CDC* hdc)
 
 CVector CDraw::getobject(CDC* /*hdc*/, CVector pos)
 {
-    for (CFigure* f : fig) {
+    // Only a figure with an edge within the pick distance on screen can be under pos.
+    std::vector<int> near;
+    const int n = int(fig.size());
+    const bool indexed = nearPixels(pos, kEdgePixels, n, near);
+    const std::size_t count = indexed ? near.size() : std::size_t(n);
+    for (std::size_t k = 0; k < count; ++k) {
+        CFigure* f = fig[indexed ? size_t(near[k]) : k];
         if (f->getLayer().clear)
             continue;
         if (f->inRegion(pos)) {
@@ -129,6 +176,16 @@ CVector CDraw::getobject(CDC* /*hdc*/, CVector pos)
     }
     pos.worldi();
     return pos;
+}
+
+int CDraw::lastOnScreen()
+{
+    for (int i = int(fig.size()) - 1; i >= 0; --i) {
+        CFigure* f = fig[size_t(i)];
+        if (f->getLayer().on && sc_box.intersectAABB2(f->getbox(nullptr), nullptr))
+            return i;
+    }
+    return -1;
 }
 
 void CDraw::setVmode(CDC* hdc)

@@ -31,28 +31,76 @@ CFigure* hitFigure(CFigure* f, CVector v)
     return f->inRegion(v) ? f : nullptr;
 }
 
+// Pick tolerance of the edge and node hit tests, pixels (CEdge::onEdge, pointinRegion).
+constexpr double kHitPixels = 10;
+// The snap queries' box filter: a figure's box grown by this (drawing units) must hold
+// the cursor (CFigure::inBox).
+constexpr double kSnapReach = 100;
+
+// Calls visit on the figures at the given list positions, or on every one of the first
+// n when there is no such list, in list order, until one answers true.
+template <typename Visit>
+bool visitListed(CDraw& d, int n, const std::vector<int>* near, Visit visit)
+{
+    if (near) {
+        for (int i : *near)
+            if (CFigure* f = d.fig[size_t(i)]; f && visit(f))
+                return true;
+        return false;
+    }
+    for (int i = 0; i < n; ++i)
+        if (CFigure* f = d.fig[size_t(i)]; f && visit(f))
+            return true;
+    return false;
+}
+
 // Calls visit on the first fit figures of the list in list order (with the box filter:
 // only those whose box, grown by 100 drawing units, holds v) until one answers true.
-// Nothing is copied or allocated: the queries run on every mouse move.
+// The drawing's index names the figures that can pass the filter; without the filter
+// it names those whose nodes lie within the edge pick distance of v on screen.
 template <typename Visit>
-bool firstListed(CDraw& d, const CVector* boxFilter, Visit visit)
+bool firstListed(CDraw& d, const CVector* boxFilter, CVector at, Visit visit)
 {
     const int n = std::clamp(d.fit, 0, int(d.fig.size()));
-    for (int i = 0; i < n; ++i) {
-        CFigure* f = d.fig[size_t(i)];
-        if (!f || (boxFilter && !f->inBox(*boxFilter)))
-            continue;
-        if (visit(f))
-            return true;
+    std::vector<int> near;
+    bool indexed = false;
+    if (boxFilter) {
+        CAABB q;
+        q.empty();
+        CVector c = *boxFilter;
+        q.add(c);
+        q.inflate(float(kSnapReach));
+        // A selected figure may keep a box of its own (several figures transformed
+        // together): it is always asked.
+        indexed = d.nearFigures(q, n, near, true);
+    } else {
+        indexed = d.nearPixels(at, kHitPixels, n, near);
     }
-    return false;
+    return visitListed(d, n, indexed ? &near : nullptr, [&](CFigure* f) {
+        if (boxFilter && !f->inBox(*boxFilter))
+            return false;
+        return visit(f);
+    });
 }
 
 // The first figure near v (box filter) that finds a snap point of mode wins.
 bool snapNear(CDraw& d, CVector& v, CVector& vl, const char* mode, CDC* dc)
 {
     const CVector cursor = v;
-    return firstListed(d, &cursor, [&](CFigure* f) { return f->fsnap(v, vl, mode, dc); });
+    return firstListed(d, &cursor, cursor, [&](CFigure* f) { return f->fsnap(v, vl, mode, dc); });
+}
+
+// The parallel and perpendicular pulls depend on the cursor and the track only, not on
+// the figure asked (no figure class has pulls of its own): the first figure of the
+// list answers for all of them, as the walk over the list would.
+template <typename Pull>
+bool firstPull(CDraw& d, Pull pull)
+{
+    const int n = std::clamp(d.fit, 0, int(d.fig.size()));
+    for (int i = 0; i < n; ++i)
+        if (CFigure* f = d.fig[size_t(i)])
+            return pull(f);
+    return false;
 }
 
 }  // namespace
@@ -121,7 +169,9 @@ bool CDraw::getSnapExten(CVector& v, CDC* dc)
 {
     // The extension follows a figure's line away from the figure, beyond its box, so
     // every figure is asked.
-    return firstListed(*this, nullptr, [&](CFigure* f) { return f->fsnap(v, v0, "nearest", dc); });
+    // The nearest point of an edge lies within the edge pick distance on screen.
+    const CVector cursor = v;
+    return firstListed(*this, nullptr, cursor, [&](CFigure* f) { return f->fsnap(v, v0, "nearest", dc); });
 }
 
 bool CDraw::getSnapInter(CVector& v, CDC*)
@@ -129,7 +179,7 @@ bool CDraw::getSnapInter(CVector& v, CDC*)
     CFigure* hit[2] = {nullptr, nullptr};
     int found = 0;
     const CVector cursor = v;
-    firstListed(*this, &cursor, [&](CFigure* f) {
+    firstListed(*this, &cursor, cursor, [&](CFigure* f) {
         if (CFigure* h = hitFigure(f, cursor))
             hit[found++] = h;
         return found == 2;
@@ -158,10 +208,30 @@ void CDraw::getSnapTangent(CVector&, CDC*)
 
 bool CDraw::getSnapPara(CVector vl, CVector& vs, CVector& v, CDC*)
 {
-    return firstListed(*this, nullptr, [&](CFigure* f) { return f->snappara(vl, vs, v); });
+    return firstPull(*this, [&](CFigure* f) { return f->snappara(vl, vs, v); });
 }
 
 bool CDraw::getSnapPerp(CVector vl, CVector vs, CVector& v, CDC*)
 {
-    return firstListed(*this, nullptr, [&](CFigure* f) { return f->snapperp(vl, vs, v); });
+    return firstPull(*this, [&](CFigure* f) { return f->snapperp(vl, vs, v); });
+}
+
+// ---- the index ------------------------------------------------------------------------------
+
+bool CDraw::nearFigures(const CAABB& q, int limit, std::vector<int>& out, bool withSelection)
+{
+    return m_index.near(fig, q, limit, out, withSelection ? &vs : nullptr);
+}
+
+bool CDraw::nearPixels(CVector p, double pixels, int limit, std::vector<int>& out, bool withSelection)
+{
+    CAABB q;
+    if (!CSpatialIndex::pixelReach(p, pixels, q))
+        return false;
+    return nearFigures(q, limit, out, withSelection);
+}
+
+void CDraw::reindex()
+{
+    m_index.listChanged();
 }

@@ -167,6 +167,7 @@ bool CDraw::copyAcrossLine(CDC* hdc, CVector point, bool cp, bool reflect)
                 ++sfit;
                 ++count;
                 fig.push_back(made);
+                m_index.appended(fig);
                 undoList.push("create", new CMemento(made));
                 continue;
             }
@@ -179,6 +180,7 @@ bool CDraw::copyAcrossLine(CDC* hdc, CVector point, bool cp, bool reflect)
             ++count;
             undoList.push("delete", new CMemento(src));
             fig[j] = made;
+            m_index.listChanged();
             std::replace(vs.begin(), vs.end(), src, made);
             forgetFigure(src);
             retired.push_back(src);

@@ -55,8 +55,8 @@ const CFigure* previousState(const CHistory& h, const CFigure* f)
 {
     const auto& v = h.records();
     for (auto it = v.rbegin(); it != v.rend(); ++it)
-        if (it->memento && it->memento->getF() == f && it->memento->getCopy())
-            return it->memento->getCopy();
+        if (it->memento && it->memento->getF() == f && it->memento->madeCopy())
+            return it->memento->madeCopy();
     return nullptr;
 }
 
@@ -128,6 +128,7 @@ void CDraw::undo(std::string& /*cmd*/, bool rdo)
             return;
         fig.push_back(back);
         fit = int(fig.size());
+        m_index.appended(fig);
         repoint(undoList, *m, back);
         repoint(redoList, *m, back);
         if (rdo)
@@ -202,6 +203,7 @@ void CDraw::redo(CDC* /*hdc*/, std::string& /*cmd*/)
             return;
         fig.push_back(back);
         fit = int(fig.size());
+        m_index.appended(fig);
         repoint(undoList, *m, back);
         repoint(redoList, *m, back);
         undoList.push("create", new CMemento(back));

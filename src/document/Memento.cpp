@@ -6,15 +6,38 @@
 
 #include <exception>
 
-CMemento::CMemento(CFigure* i) : fig(i)
+namespace {
+
+// A copy made by the figure's generateCopy; null for no figure or when copying fails.
+CFigure* copyOf(CFigure* f)
 {
-    if (!i)
-        return;
+    if (!f)
+        return nullptr;
     try {
-        cfig = i->generateCopy();
+        return f->generateCopy();
     } catch (const std::exception&) {
-        cfig = nullptr;
+        return nullptr;
     }
+}
+
+}  // namespace
+
+CMemento::CMemento(CFigure* i) : fig(i), cfig(copyOf(i)) {}
+
+CMemento* CMemento::naming(CFigure* i)
+{
+    auto* m = new CMemento();
+    m->fig = i;
+    m->deferred = i != nullptr;
+    return m;
+}
+
+void CMemento::settle() const
+{
+    if (!deferred)
+        return;
+    deferred = false;
+    cfig = copyOf(fig);
 }
 
 CMemento::~CMemento()
@@ -24,19 +47,17 @@ CMemento::~CMemento()
 
 void CMemento::Restore()
 {
+    // A naming record holds no earlier state: the figure already is what it names.
+    if (deferred)
+        return;
     if (fig && cfig)
         fig->copy(cfig);
 }
 
 CFigure* CMemento::getM() const
 {
-    if (!cfig)
-        return nullptr;
-    try {
-        return cfig->generateCopy();
-    } catch (const std::exception&) {
-        return nullptr;
-    }
+    settle();
+    return copyOf(cfig);
 }
 
 uint64_t CMemento::newGoneKey()

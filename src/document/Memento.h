@@ -27,6 +27,12 @@ public:
     // The named figure takes back the recorded state (CFigure::copy from the copy).
     // Nothing happens once the figure is gone (see markGone) or without a copy.
     void Restore();
+    // A record that names i without copying it, for a creation: undo takes a
+    // creation back by removing the figure itself, so no state is needed. The copy
+    // getCopy answers is made when it is first asked for, or when the figure leaves
+    // the drawing (markGone); until then the record costs no copy of the figure.
+    static CMemento* naming(CFigure* i);
+
     // A new copy of the recorded state, owned by the caller; null without a copy.
     CFigure* getM() const;
     // The recorded figure; null once it has left the drawing.
@@ -39,13 +45,21 @@ public:
     }
     // The recorded state itself (owned by the memento), for the drawing's clean-up of
     // references to a deleted figure.
-    CFigure* getCopy() const { return cfig; }
+    CFigure* getCopy() const
+    {
+        settle();
+        return cfig;
+    }
+    // The copy if one has been made, without making one (null for a naming record
+    // not yet asked).
+    CFigure* madeCopy() const { return cfig; }
 
     // The recorded figure was deleted: the memento forgets the pointer and keeps key,
     // shared by every memento of that figure, so that a copy brought back by undo can
     // take the figure's place in all of them (setF) without comparing freed addresses.
     void markGone(uint64_t key)
     {
+        settle();
         fig = nullptr;
         gone = key;
     }
@@ -55,8 +69,14 @@ public:
     static uint64_t newGoneKey();
 
 private:
+    CMemento() = default;
+    // A naming record makes its copy now, from the figure as it is.
+    void settle() const;
+
     CFigure* fig = nullptr;   // the recorded figure; not owned
-    CFigure* cfig = nullptr;  // its state when recorded; owned
+    // Its state when recorded (for a naming record: when first asked); owned.
+    mutable CFigure* cfig = nullptr;
+    mutable bool deferred = false;  // a naming record whose copy is not made yet
     uint64_t gone = 0;        // see markGone
 };
 

@@ -56,6 +56,8 @@ void CFigure::releaseTexture()
     pwidth = 0;
 }
 
+uint64_t CFigure::s_rotationStarts = 0;
+
 void CFigure::resetStatics()
 {
     corepoint = CVector();

@@ -213,6 +213,9 @@ public:
     static CDC* getDC() { return rhdc; }
     // Puts both statics back to their start values (tests call it).
     static void resetStatics();
+    // Counts the rotation steps that left a figure in an active rotation state: while
+    // it stays the same, no figure has entered one (rotateSM is the only way in).
+    static uint64_t rotationStarts() { return s_rotationStarts; }
 
     // ---- notification ---------------------------------------------------------
     // Sends "click" with null data to every observer of this figure.
@@ -529,4 +532,5 @@ private:
         CFigure* owner;
     };
     ConstraintRelease m_constraintRelease{this};
+    static uint64_t s_rotationStarts;
 };

@@ -262,6 +262,8 @@ bool CFigure::rotateSM(CDC* dc, int sens, CVector prev, CVector cur, bool scale)
         }
         break;
     }
+    if (rotstate != R0)
+        ++s_rotationStarts;
     return result;
 }
 

@@ -253,15 +253,19 @@ void CFigure::setbox(CAABB b)
 
 CAABB CFigure::getbox(CDC*)
 {
-    const bool ms = multiselect;
-    const SELECT sel = select;
-    multiselect = false;
-    CFigure temp;
-    temp.copy(this);
-    temp.updatecore();
-    multiselect = ms;
-    select = sel;
-    return temp.box;
+    // The box of the mesh vertices, read in place (nothing is copied: picking, snapping
+    // and the redraw ask it of every figure near the cursor or on screen). A figure
+    // without vertices answers the box it keeps. The box starts as a copy of the kept
+    // one so that the fields besides the corners' x, y and z stay what they were.
+    CAABB b = box;
+    if (mesh.vertexlist.empty())
+        return b;
+    b.empty();
+    for (const auto& entry : mesh.vertexlist) {
+        CVector p = entry.second->v;
+        b.add(p);
+    }
+    return b;
 }
 
 // ---- selection vectors -----------------------------------------------------------------

@@ -57,7 +57,7 @@ void CFigure::Translate(CVector v, float node)
         CVector mapped;
         mapped.assign(vx->v, true);
         mapped.w = vx->v.w;
-        vx->v = mapped;
+        vx->updatev(mapped);
     }
     postTranslate(d);
     t.popTransform();
@@ -137,7 +137,7 @@ CVector CFigure::TranslateTo(CVector v, float n, int n1)
 void CFigure::TranslateNodeTo(CVector v, int node)
 {
     if (CVertex* vx = mesh.Vertex(node))
-        vx->v = v;
+        vx->updatev(v);
 }
 
 void CFigure::setVector(int i, CVector v)

@@ -82,6 +82,8 @@ CMesh::CMesh(const CMesh& src)
 
 CMesh::~CMesh()
 {
+    if (m_watch)
+        m_watch->meshGone(m_watchCookie);
     // The renderer's screen copies first (screen edges included), as empty() does.
     emptyscreen();
     deleteAll(trilist);
@@ -102,6 +104,7 @@ int CMesh::getDocumentVersion()
 
 CVertex* CMesh::addVertex(CVertex* v, bool keep)
 {
+    touch();
     if (!keep || v->sit < 0) {
         v->sit = smallestFreeId(vertexlist);
     } else {
@@ -117,6 +120,7 @@ CVertex* CMesh::addVertex(CVertex* v, bool keep)
 
 int CMesh::addEdge(CEdge* e, bool keep)
 {
+    touch();
     if (!keep || e->it < 0) {
         e->it = smallestFreeId(edgelist);
         ++eit;
@@ -131,6 +135,7 @@ int CMesh::addEdge(CEdge* e, bool keep)
 
 void CMesh::addVertex(int id, CVertex* v)
 {
+    touch();
     assert(!vertexlist.count(id) && "addVertex(id, v) needs a free id");
     if (vertexlist.count(id))
         return;
@@ -156,6 +161,7 @@ int CMesh::addTri(CTriangle* t)
 
 int CMesh::addVertex()
 {
+    touch();
     auto* v = new CVertex(this);
     const int id = int(vertexlist.size()) + 1;
     v->sit = vertexlist.count(id) ? smallestFreeId(vertexlist) : id;
@@ -165,6 +171,7 @@ int CMesh::addVertex()
 
 int CMesh::addEdge()
 {
+    touch();
     auto* e = new CEdge();
     e->it = edgelist.count(eit) ? smallestFreeId(edgelist) : eit;
     ++eit;
@@ -273,6 +280,7 @@ void CMesh::emptyscreen()
 
 void CMesh::empty()
 {
+    touch();
     emptyscreen();
     displaytrilist.clear();
     deleteAll(trilist);
@@ -286,6 +294,7 @@ void CMesh::empty()
 
 void CMesh::copy(const CMesh* src)
 {
+    touch();
     if (!src || src == this)
         return;
     empty();
@@ -369,6 +378,7 @@ void CMesh::copyContent(const CMesh& src)
 
 void CMesh::add(const CMesh* src)
 {
+    touch();
     if (!src)
         return;
     if (src == this) {

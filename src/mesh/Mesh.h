@@ -84,7 +84,12 @@ public:
     int Vcount() const { return vertexcount; }
     int Ecount() const { return edgecount; }
     int Tcount() const { return tricount; }
-    VertexMap::iterator vbegin() { return vertexlist.begin(); }
+    // Mutable access to the vertices counts as a change.
+    VertexMap::iterator vbegin()
+    {
+        touch();
+        return vertexlist.begin();
+    }
     VertexMap::iterator vend() { return vertexlist.end(); }
     VertexMap::iterator svbegin() { return s_vertex.begin(); }
     VertexMap::iterator svend() { return s_vertex.end(); }
@@ -193,6 +198,43 @@ public:
     // call back into intersect. Every constructor runs it; the work is done once.
     static void installQuadTreeHooks();
 
+    // ---- change tracking --------------------------------------------------
+    // A cache kept outside the mesh (the drawing's index of figure boxes) watches
+    // it: the watch hears of the first change to the vertices or edges after it
+    // last read them, and of the mesh's end, each time with the cookie it gave.
+    // Copies and assignments never take the watch over.
+    class Watch {
+    public:
+        virtual void meshChanged(void* cookie) = 0;
+        virtual void meshGone(void* cookie) = 0;
+
+    protected:
+        ~Watch() = default;
+    };
+    // w null: no watch. The next change is reported.
+    void setWatch(Watch* w, void* cookie)
+    {
+        m_watch = w;
+        m_watchCookie = cookie;
+        m_reported = false;
+    }
+    Watch* watch() const { return m_watch; }
+    void* watchCookie() const { return m_watchCookie; }
+    // The watch has read the mesh: the next change is reported again.
+    void rearmWatch() { m_reported = false; }
+    // Every operation that adds, removes or moves vertices or edges calls it, and so
+    // must code that writes a vertex position directly (CVertex::updatev does).
+    void touch()
+    {
+        ++m_revision;
+        if (m_watch && !m_reported) {
+            m_reported = true;
+            m_watch->meshChanged(m_watchCookie);
+        }
+    }
+    // Number of changes so far (a copy starts again from its own count).
+    uint64_t revision() const { return m_revision; }
+
     // ---- links to the layers above ----------------------------------------
     // The mesh sits below the document, view and renderer, so it reaches them only
     // through pointers and hooks those layers install:
@@ -242,4 +284,8 @@ private:
     // Vertex positions in ascending id, filled while a version 0 record is written.
     std::map<int, int> m_filePos;
     bool m_writingByPosition = false;
+    Watch* m_watch = nullptr;       // not owned
+    void* m_watchCookie = nullptr;
+    bool m_reported = false;        // the watch heard of a change it has not read yet
+    uint64_t m_revision = 0;
 };

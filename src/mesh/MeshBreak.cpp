@@ -73,6 +73,7 @@ size_t lowestIdAfterFirst(const std::vector<CVertex*>& path)
 
 CMesh::VertexMap::iterator CMesh::DeleteVertex(int id)
 {
+    touch();
     auto found = vertexlist.find(id);
     if (found == vertexlist.end())
         return vertexlist.end();
@@ -93,6 +94,7 @@ CMesh::VertexMap::iterator CMesh::DeleteVertex(int id)
 
 CMesh::EdgeMap::iterator CMesh::DeleteEdge(int id)
 {
+    touch();
     auto found = edgelist.find(id);
     if (found == edgelist.end())
         return edgelist.end();
@@ -130,6 +132,7 @@ CMesh::TriList::iterator CMesh::DeleteTri(int index)
 
 void CMesh::deleteSVertex()
 {
+    touch();
     if (select != vertex)
         return;
     std::vector<int> ids;
@@ -202,12 +205,14 @@ void CEdge::DeleteAdjTri(int index)
 
 CVertex* CMesh::iVertex(int id)
 {
+    touch();
     auto found = vertexlist.find(id);
     return found == vertexlist.end() ? nullptr : found->second;
 }
 
 CEdge* CMesh::iEdge(int id)
 {
+    touch();
     auto found = edgelist.find(id);
     return found == edgelist.end() ? nullptr : found->second;
 }
@@ -223,6 +228,7 @@ int* CMesh::Tri(int index)
 
 void CMesh::breakEdge(CVector v)
 {
+    touch();
     CVertex* cut = addVertexonEdge(v);
     if (!cut)
         return;
@@ -266,6 +272,7 @@ float CMesh::getU(CVector v)
 
 void CMesh::breakEdge(CVector v1, CVector v2)
 {
+    touch();
     CVertex* a = addVertexonEdge(v1);
     CVertex* b = addVertexonEdge(v2);
     if (!a || !b)
@@ -280,6 +287,7 @@ void CMesh::breakEdge(CVector v1, CVector v2)
 
 bool CMesh::Close()
 {
+    touch();
     std::vector<CVertex*> starts;
     std::vector<CVertex*> ends;
     for (const auto& [id, v] : vertexlist) {
@@ -327,6 +335,7 @@ bool CMesh::isClosed()
 
 void CMesh::cleanCurve()
 {
+    touch();
     std::vector<int> isolated;
     for (const auto& [id, v] : vertexlist)
         if (v->getValence() == 0)

@@ -92,6 +92,7 @@ bool toClipperPath(const CMesh& m, ClipperLib::Path& path)
 
 void CMesh::IntersectEdge(CMesh* m, bool)
 {
+    touch();
     if (!m)
         return;
     // Both copies are taken before anything changes.
@@ -109,6 +110,7 @@ void CMesh::IntersectEdge(CMesh* m, bool)
 
 void CMesh::IntersectEdge2(CMesh* m, bool side)
 {
+    touch();
     std::vector<CVector> crossings;
     TrimEdge2(crossings, m, side, false);
 }

@@ -22,12 +22,14 @@ static void carry(CVertex* v)
 
 void CMesh::UpdateVertex()
 {
+    touch();
     for (auto& [id, v] : vertexlist)
         carry(v);
 }
 
 void CMesh::UpdateSelectedVertex()
 {
+    touch();
     if (select == all)
         UpdateVertex();
     else if (select == vertex)
@@ -37,6 +39,7 @@ void CMesh::UpdateSelectedVertex()
 
 void CMesh::translate(CVector prevpos, CVector postpos)
 {
+    touch();
     const CVector m(prevpos, postpos);
     if (select == all) {
         for (auto& [id, v] : vertexlist)
@@ -49,6 +52,7 @@ void CMesh::translate(CVector prevpos, CVector postpos)
 
 void CMesh::Rotate(int sens, CVector prevpoint, CVector postpoint, CVector rotateCenter)
 {
+    touch();
     const float angle = float(argu(postpoint, false) - argu(prevpoint, false));
     CTVector frame;
     frame.pushTransform();
@@ -121,6 +125,7 @@ float CMesh::getSUVertex()
 
 void CMesh::setEdge(CVector v, int id, int which)
 {
+    touch();
     if (CEdge* e = Edge(id))
         e->setVector(v, which);
 }
@@ -204,6 +209,7 @@ uint8_t CMesh::PtonEdge(CVector point, CVector& v, float& u, CVector& uv)
 
 CVertex* CMesh::addVertexonEdge(CVector p)
 {
+    touch();
     for (auto& [id, e] : edgelist) {
         CVector foot;
         const float u = e->onEdge(p, foot);
@@ -219,6 +225,7 @@ CVertex* CMesh::addVertexonEdge(CVector p)
 
 void CMesh::addEdge(std::vector<CVector>& points)
 {
+    touch();
     if (points.size() < 2)
         return;
     CVertex* vs = nullptr;

@@ -128,6 +128,7 @@ CVector CVertex::getEdgeNormal(float)
 
 void CMesh::offset(float u, CMesh* f)
 {
+    touch();
     if (!f)
         return;
     bool clip = false;  // the edge arriving at the previous node was turned round

@@ -51,6 +51,7 @@ void splitAtCrossings(CMesh* self, CMesh* other, const std::vector<CVector>& poi
 
 void CMesh::TrimEdge3(CVector v, CMesh* m)
 {
+    touch();
     if (!m)
         return;
     CEdge* clicked = nullptr;
@@ -86,6 +87,7 @@ void CMesh::TrimEdge3(CVector v, CMesh* m)
 
 void CMesh::TrimEdge(std::vector<CVector>& vn, CMesh* m, bool side, bool st)
 {
+    touch();
     if (!m)
         return;
     // Crossings take the 5-unit slack of the segment test, as the clicked trim does:
@@ -115,6 +117,7 @@ void CMesh::TrimEdge(std::vector<CVector>& vn, CMesh* m, bool side, bool st)
 
 void CMesh::TrimEdge2(std::vector<CVector>& vn, CMesh* m, bool side, bool st)
 {
+    touch();
     TrimEdge(vn, m, side, st);
 }
 
@@ -204,6 +207,7 @@ void CMesh::intersect_near(int u, int& jiter, CMesh* m, CVector& v, int& iter)
 
 void CMesh::extendEdge(CMesh* m)
 {
+    touch();
     if (!m || edgelist.empty())
         return;
     // The chain's first and last edge, in a chain built point by point the lowest and

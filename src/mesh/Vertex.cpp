@@ -11,6 +11,13 @@
 
 #include <utility>
 
+void CVertex::updatev(CVector pos)
+{
+    v = pos;
+    if (mesh)
+        mesh->touch();
+}
+
 CVertex::CVertex(CVector pos, float u, float w, int id) : v(pos), un(u), vn(w), sit(id) {}
 
 CVertex::CVertex(CMesh* m) : mesh(m) {}
@@ -41,6 +48,8 @@ void CVertex::operator=(const CVertex& o)
     sit = o.sit;
     select = o.select;
     visible = o.visible;
+    if (mesh)
+        mesh->touch();
 }
 
 void CVertex::initcopy(const CVertex* other)
@@ -59,6 +68,8 @@ void CVertex::assign(const CVertex& other)
         nn = nn / len;
     v = pos;
     n = nn;
+    if (mesh)
+        mesh->touch();
 }
 
 bool CVertex::isOn()

@@ -58,7 +58,8 @@ public:
     void assign(const CVertex& other);
 
     operator CVector() const { return v; }
-    void updatev(CVector pos) { v = pos; }
+    // Moves the vertex; the owning mesh counts the change.
+    void updatev(CVector pos);
     CVector getNormal() const { return n; }
     void setnormal(CVector nn) { n = nn; }
     float getDepth() const { return 1.0f; }

@@ -1,0 +1,487 @@
+// CSpatialIndex: boxes of the listed figures in a hash grid of square cells. An entry
+// per figure holds its box and list position; the figure's mesh carries the entry's id
+// as its watch cookie, so that a change or the figure's end finds the entry at once.
+#include "document/SpatialIndex.h"
+
+#include "figure/Figure.h"
+#include "figures/LibS.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// Cells a box may cover before it is kept in the wide list instead.
+constexpr int64_t kMaxCellsPerBox = 64;
+// Cell indices are held within this range (boxes far out share the border cells).
+constexpr int64_t kCellLimit = int64_t(1) << 30;
+
+// A little more than q: the callers' own tests (inflate, then containment) round
+// differently from the index's overlap test.
+void widen(CAABB& q)
+{
+    const auto grow = [](double& lo, double& hi) {
+        const double e = 1e-9 * (std::fabs(lo) + std::fabs(hi)) + 1e-9;
+        lo -= e;
+        hi += e;
+    };
+    grow(q.min.x, q.max.x);
+    grow(q.min.y, q.max.y);
+}
+
+// Groups answer from their members and texts take part in every press: neither has a
+// box the index could keep.
+bool boxable(CFigure* f)
+{
+    const CString name = f->getName();
+    if (name == "CLibS" || name == "CTextZar" || dynamic_cast<CLibS*>(f))
+        return false;
+    return !f->mesh.vertexlist.empty();
+}
+
+}  // namespace
+
+CSpatialIndex::~CSpatialIndex()
+{
+    for (Entry& e : m_entries)
+        if (e.fig && e.kind != kGone && e.kind != kFree)
+            e.fig->mesh.setWatch(nullptr, nullptr);
+}
+
+// ---- notices ------------------------------------------------------------------------
+
+void CSpatialIndex::meshChanged(void* cookie)
+{
+    const int id = int(reinterpret_cast<intptr_t>(cookie));
+    if (id < 0 || id >= int(m_entries.size()))
+        return;
+    Entry& e = m_entries[size_t(id)];
+    if (e.dirty || e.kind == kGone || e.kind == kFree)
+        return;
+    e.dirty = true;
+    m_dirty.push_back(id);
+}
+
+void CSpatialIndex::meshGone(void* cookie)
+{
+    const int id = int(reinterpret_cast<intptr_t>(cookie));
+    if (id < 0 || id >= int(m_entries.size()))
+        return;
+    unplace(id);
+    Entry& e = m_entries[size_t(id)];
+    // The id stays in the copy of the list until the next reading drops it.
+    e.kind = kGone;
+    e.fig = nullptr;
+    m_listDirty = true;
+}
+
+void CSpatialIndex::appended(const std::vector<CFigure*>& list)
+{
+    const std::size_t n = list.size();
+    const bool inStep = !m_listDirty && n == m_order.size() + 1 &&
+                        (n == 1 || (m_order.back() >= 0 ? m_entries[size_t(m_order.back())].fig : nullptr) == list[n - 2]);
+    CFigure* f = list.back();
+    if (!inStep || (f && f->mesh.watch() == this)) {
+        m_listDirty = true;
+        return;
+    }
+    if (!f) {
+        m_order.push_back(-1);
+        return;
+    }
+    const int id = newEntry(f);
+    m_entries[size_t(id)].pos = int(n - 1);
+    m_entries[size_t(id)].stamp = m_reading;
+    m_order.push_back(id);
+}
+
+bool CSpatialIndex::mayHold(const std::vector<CFigure*>& list, const CFigure* f) const
+{
+    if (!f)
+        return false;
+    const bool inStep = !m_listDirty && list.size() == m_order.size() &&
+                        (list.empty() || (m_order.back() >= 0 ? m_entries[size_t(m_order.back())].fig : nullptr) == list.back());
+    return !inStep || idOf(f) >= 0;
+}
+
+// ---- entries --------------------------------------------------------------------------
+
+int CSpatialIndex::idOf(const CFigure* f) const
+{
+    if (!f || f->mesh.watch() != this)
+        return -1;
+    const int id = int(reinterpret_cast<intptr_t>(f->mesh.watchCookie()));
+    if (id < 0 || id >= int(m_entries.size()) || m_entries[size_t(id)].fig != f)
+        return -1;
+    return id;
+}
+
+int CSpatialIndex::newEntry(CFigure* f)
+{
+    int id;
+    if (!m_free.empty()) {
+        id = m_free.back();
+        m_free.pop_back();
+    } else {
+        id = int(m_entries.size());
+        m_entries.emplace_back();
+    }
+    Entry& e = m_entries[size_t(id)];
+    e = Entry{};
+    e.fig = f;
+    e.kind = kNew;
+    e.dirty = true;
+    m_dirty.push_back(id);
+    f->mesh.setWatch(this, reinterpret_cast<void*>(intptr_t(id)));
+    return id;
+}
+
+void CSpatialIndex::dropEntry(int id)
+{
+    Entry& e = m_entries[size_t(id)];
+    unplace(id);
+    if (e.fig && e.kind != kGone)
+        e.fig->mesh.setWatch(nullptr, nullptr);
+    e = Entry{};
+    m_free.push_back(id);
+}
+
+int64_t CSpatialIndex::cellOf(double c) const
+{
+    const double k = std::floor(c / m_cell);
+    if (!(k > -double(kCellLimit)))
+        return -kCellLimit;
+    if (!(k < double(kCellLimit)))
+        return kCellLimit;
+    return int64_t(k);
+}
+
+uint64_t CSpatialIndex::key(int64_t cx, int64_t cy)
+{
+    return (uint64_t(uint32_t(int32_t(cx))) << 32) | uint64_t(uint32_t(int32_t(cy)));
+}
+
+void CSpatialIndex::eraseId(std::vector<int>& v, int id)
+{
+    auto it = std::find(v.begin(), v.end(), id);
+    if (it == v.end())
+        return;
+    *it = v.back();
+    v.pop_back();
+}
+
+void CSpatialIndex::unplace(int id)
+{
+    Entry& e = m_entries[size_t(id)];
+    switch (e.kind) {
+    case kGrid: {
+        const int64_t cx0 = cellOf(e.x0), cx1 = cellOf(e.x1), cy0 = cellOf(e.y0), cy1 = cellOf(e.y1);
+        for (int64_t cx = cx0; cx <= cx1; ++cx)
+            for (int64_t cy = cy0; cy <= cy1; ++cy) {
+                auto it = m_cells.find(key(cx, cy));
+                if (it == m_cells.end())
+                    continue;
+                eraseId(it->second, id);
+                if (it->second.empty())
+                    m_cells.erase(it);
+            }
+        --m_placed;
+        break;
+    }
+    case kWide:
+        eraseId(m_wide, id);
+        --m_placed;
+        break;
+    case kLoose:
+        eraseId(m_loose, id);
+        break;
+    default:
+        break;
+    }
+    if (e.kind != kGone && e.kind != kFree)
+        e.kind = kNew;
+}
+
+void CSpatialIndex::place(int id)
+{
+    Entry& e = m_entries[size_t(id)];
+    ++m_placed;
+    if (m_cell <= 0) {
+        e.kind = kWide;
+        m_wide.push_back(id);
+        return;
+    }
+    const int64_t cx0 = cellOf(e.x0), cx1 = cellOf(e.x1), cy0 = cellOf(e.y0), cy1 = cellOf(e.y1);
+    if ((cx1 - cx0 + 1) * (cy1 - cy0 + 1) > kMaxCellsPerBox) {
+        e.kind = kWide;
+        m_wide.push_back(id);
+        return;
+    }
+    e.kind = kGrid;
+    for (int64_t cx = cx0; cx <= cx1; ++cx)
+        for (int64_t cy = cy0; cy <= cy1; ++cy)
+            m_cells[key(cx, cy)].push_back(id);
+}
+
+void CSpatialIndex::rebox(int id)
+{
+    Entry& e = m_entries[size_t(id)];
+    e.dirty = false;
+    if (e.kind == kGone || e.kind == kFree || !e.fig)
+        return;
+    unplace(id);
+    e.fig->mesh.rearmWatch();
+    if (!boxable(e.fig)) {
+        e.kind = kLoose;
+        m_loose.push_back(id);
+        return;
+    }
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    bool plain = true;
+    for (const auto& entry : e.fig->mesh.vertexlist) {
+        const CVector& p = entry.second->v;
+        // A weighted vertex projects through its weight: the pixel reach of the
+        // index, worked out for weight 1, would not hold for it.
+        if (p.w != 1 || !std::isfinite(p.x) || !std::isfinite(p.y))
+            plain = false;
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    if (!plain) {
+        e.kind = kLoose;
+        m_loose.push_back(id);
+        return;
+    }
+    e.x0 = x0;
+    e.y0 = y0;
+    e.x1 = x1;
+    e.y1 = y1;
+    place(id);
+}
+
+// The cell side: about the size of a typical figure and no less than the spacing of
+// the figures, so that a pick box covers few cells and a figure few cells too.
+void CSpatialIndex::regrid()
+{
+    std::vector<int> boxed;
+    std::vector<double> sizes;
+    double ex0 = HUGE_VAL, ey0 = HUGE_VAL, ex1 = -HUGE_VAL, ey1 = -HUGE_VAL;
+    for (int id = 0; id < int(m_entries.size()); ++id) {
+        const Entry& e = m_entries[size_t(id)];
+        if (e.kind != kGrid && e.kind != kWide)
+            continue;
+        boxed.push_back(id);
+        sizes.push_back(std::max(e.x1 - e.x0, e.y1 - e.y0));
+        ex0 = std::min(ex0, e.x0);
+        ey0 = std::min(ey0, e.y0);
+        ex1 = std::max(ex1, e.x1);
+        ey1 = std::max(ey1, e.y1);
+    }
+    for (int id : boxed)
+        unplace(id);
+    m_cells.clear();
+    m_wide.clear();
+    m_placed = 0;
+    double cell = 0;
+    if (!boxed.empty()) {
+        auto mid = sizes.begin() + std::ptrdiff_t(sizes.size() / 2);
+        std::nth_element(sizes.begin(), mid, sizes.end());
+        const double spacing = std::sqrt(std::max(0.0, (ex1 - ex0) * (ey1 - ey0)) / double(boxed.size()));
+        cell = std::max(*mid, spacing);
+        if (!std::isfinite(cell) || cell <= 0)
+            cell = std::isfinite(ex1 - ex0) && ex1 - ex0 > 0 ? (ex1 - ex0) : 1.0;
+    }
+    m_cell = cell;
+    m_gridFor = boxed.size();
+    for (int id : boxed)
+        place(id);
+}
+
+// ---- reading the list -----------------------------------------------------------------
+
+void CSpatialIndex::readList(const std::vector<CFigure*>& list)
+{
+    ++m_reading;
+    m_twice = false;
+    const std::size_t n = list.size(), m = m_order.size();
+    auto figOf = [this](int id) -> CFigure* { return id < 0 ? nullptr : m_entries[size_t(id)].fig; };
+    auto alive = [this](int id) { return id < 0 || m_entries[size_t(id)].kind != kGone; };
+    // The unchanged head of the list keeps its entries and positions.
+    std::size_t k = 0;
+    while (k < n && k < m && alive(m_order[k]) && figOf(m_order[k]) == list[k])
+        ++k;
+    std::vector<int> tail(m_order.begin() + std::ptrdiff_t(k), m_order.end());
+    m_order.resize(k);
+    for (std::size_t i = k; i < n; ++i) {
+        CFigure* f = list[i];
+        if (!f) {
+            m_order.push_back(-1);
+            continue;
+        }
+        int id = idOf(f);
+        if (id >= 0) {
+            // Met already in this reading, or one of the unchanged head.
+            const Entry& e = m_entries[size_t(id)];
+            const bool inHead = e.pos >= 0 && e.pos < int(k) && m_order[size_t(e.pos)] == id;
+            if (e.stamp == m_reading || inHead) {
+                m_twice = true;
+                m_order.push_back(-1);
+                continue;
+            }
+        }
+        if (id < 0)
+            id = newEntry(f);
+        m_entries[size_t(id)].stamp = m_reading;
+        m_entries[size_t(id)].pos = int(i);
+        m_order.push_back(id);
+    }
+    // Entries of the old tail the list no longer holds leave.
+    for (int id : tail)
+        if (id >= 0 && m_entries[size_t(id)].kind != kFree && m_entries[size_t(id)].stamp != m_reading)
+            dropEntry(id);
+    m_listDirty = m_twice;
+}
+
+void CSpatialIndex::sync(const std::vector<CFigure*>& list)
+{
+    const bool inStep = !m_listDirty && list.size() == m_order.size() &&
+                        (list.empty() || (m_order.back() >= 0 ? m_entries[size_t(m_order.back())].fig : nullptr) == list.back());
+    if (!inStep)
+        readList(list);
+    // rebox may not add to m_dirty, but a notice during the loop could: take a copy.
+    std::vector<int> dirty;
+    dirty.swap(m_dirty);
+    for (int id : dirty)
+        rebox(id);
+    if (m_placed > 2 * m_gridFor + 64 || (m_cell > 0 && 4 * m_placed + 64 < m_gridFor) || (m_cell <= 0 && m_placed > 0))
+        regrid();
+}
+
+// ---- queries ------------------------------------------------------------------------------
+
+bool CSpatialIndex::near(const std::vector<CFigure*>& list, const CAABB& box, int limit, std::vector<int>& out,
+                         const std::vector<CFigure*>* extra)
+{
+    CAABB q = box;
+    widen(q);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        sync(list);
+        if (m_twice)
+            return false;
+        out.clear();
+        ++m_query;
+        auto take = [&](int id, bool test) {
+            Entry& e = m_entries[size_t(id)];
+            if (e.mark == m_query)
+                return;
+            e.mark = m_query;
+            if (test && (e.x1 < q.min.x || e.x0 > q.max.x || e.y1 < q.min.y || e.y0 > q.max.y))
+                return;
+            if (e.pos < limit)
+                out.push_back(id);
+        };
+        const double spanX = m_cell > 0 ? (q.max.x - q.min.x) / m_cell : HUGE_VAL;
+        const double spanY = m_cell > 0 ? (q.max.y - q.min.y) / m_cell : HUGE_VAL;
+        if (m_cell > 0 && (spanX + 1) * (spanY + 1) < double(m_cells.size())) {
+            const int64_t cx0 = cellOf(q.min.x), cx1 = cellOf(q.max.x), cy0 = cellOf(q.min.y), cy1 = cellOf(q.max.y);
+            for (int64_t cx = cx0; cx <= cx1; ++cx)
+                for (int64_t cy = cy0; cy <= cy1; ++cy) {
+                    auto it = m_cells.find(key(cx, cy));
+                    if (it != m_cells.end())
+                        for (int id : it->second)
+                            take(id, true);
+                }
+        } else {
+            // A query over more cells than the grid holds: the cells' own lists are
+            // the shorter walk.
+            for (const auto& [k, ids] : m_cells)
+                for (int id : ids)
+                    take(id, true);
+        }
+        for (int id : m_wide)
+            take(id, true);
+        for (int id : m_loose)
+            take(id, false);
+        if (extra)
+            for (const CFigure* f : *extra)
+                if (const int id = idOf(f); id >= 0)
+                    take(id, false);
+        // A position that no longer holds its figure means the list changed without
+        // notice: read it again and ask once more.
+        bool stale = false;
+        for (int& id : out) {
+            const Entry& e = m_entries[size_t(id)];
+            if (e.pos < 0 || e.pos >= int(list.size()) || list[size_t(e.pos)] != e.fig) {
+                stale = true;
+                break;
+            }
+            id = e.pos;
+        }
+        if (!stale) {
+            std::sort(out.begin(), out.end());
+            return true;
+        }
+        m_listDirty = true;
+    }
+    return false;
+}
+
+bool CSpatialIndex::pixelReach(const CVector& p, double pixels, CAABB& q)
+{
+    if (CVector::getPerspective())
+        return false;
+    using V = CVector::V;
+    // The view as a linear map: world (x, y, z, w) to view x and y, then to pixels.
+    auto viewXY = [](double x, double y, double z, double w, double& vx, double& vy) {
+        auto apply = [](const V& cx, const V& cy, const V& cz, const V& c0, double a, double b, double c, double d) {
+            return V{a * cx.x + b * cy.x + c * cz.x + d * c0.x, a * cx.y + b * cy.y + c * cz.y + d * c0.y,
+                     a * cx.z + b * cy.z + c * cz.z + d * c0.z, a * cx.w + b * cy.w + c * cz.w + d * c0.w};
+        };
+        const V w1 = apply(CVector::vecix, CVector::veciy, CVector::veciz, CVector::veci0, x, y, z, w);
+        const V c = apply(CVector::pvecix, CVector::pveciy, CVector::pveciz, CVector::pveci0, w1.x, w1.y, w1.z, w1.w);
+        vx = c.x * CVector::Sx / (CVector::r - CVector::l);
+        vy = c.y * CVector::Sy / (CVector::t - CVector::b);
+    };
+    double a[2][4];
+    const double unit[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    for (int j = 0; j < 4; ++j)
+        viewXY(unit[j][0], unit[j][1], unit[j][2], unit[j][3], a[0][j], a[1][j]);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 4; ++j)
+            if (!std::isfinite(a[i][j]))
+                return false;
+    // Depth must not move the pixel: the index keeps no depth.
+    if (a[0][2] != 0 || a[1][2] != 0)
+        return false;
+    const double det = a[0][0] * a[1][1] - a[0][1] * a[1][0];
+    if (!(std::fabs(det) > 0))
+        return false;
+    double cx, cy;
+    viewXY(p.x, p.y, p.z, p.w, cx, cy);
+    // Pixels beyond this are held at the ends of the int range by the projection,
+    // where a pixel distance no longer bounds a world distance.
+    constexpr double kFar = 1e8;
+    if (!(std::fabs(cx) < kFar && std::fabs(cy) < kFar))
+        return false;
+    // Vertices have weight 1: their pixel is A (x, y) + a_w. Truncation to whole
+    // pixels and the single-precision rounding of the projection move a pixel by
+    // less than two; the margin covers both.
+    const double r = pixels + 2 + 1e-6 * (std::fabs(cx) + std::fabs(cy) + 1);
+    const double i00 = a[1][1] / det, i01 = -a[0][1] / det, i10 = -a[1][0] / det, i11 = a[0][0] / det;
+    const double ux = cx - a[0][3], uy = cy - a[1][3];
+    const double x = i00 * ux + i01 * uy, y = i10 * ux + i11 * uy;
+    const double hx = r * (std::fabs(i00) + std::fabs(i01)), hy = r * (std::fabs(i10) + std::fabs(i11));
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(hx) || !std::isfinite(hy))
+        return false;
+    q.empty();
+    q.min.x = x - hx;
+    q.max.x = x + hx;
+    q.min.y = y - hy;
+    q.max.y = y + hy;
+    q.min.z = -HUGE_VAL;
+    q.max.z = HUGE_VAL;
+    return true;
+}

@@ -1,0 +1,95 @@
+// CSpatialIndex: the drawing's index of figure boxes, a hash grid over world x and y.
+// It tells picking and snapping which figures of the list may lie near a point, in list
+// order, so that they run their hit tests on those figures alone. It keeps itself right
+// by watching the mesh of every listed figure (a changed mesh is boxed again at the next
+// query, a deleted figure leaves) and by comparing its copy of the list with the list
+// whenever the list may have changed.
+#pragma once
+
+#include "geometry/AABB.h"
+#include "geometry/Vector.h"
+#include "mesh/Mesh.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class CFigure;
+
+class CSpatialIndex final : public CMesh::Watch {
+public:
+    CSpatialIndex() = default;
+    CSpatialIndex(const CSpatialIndex&) = delete;
+    CSpatialIndex& operator=(const CSpatialIndex&) = delete;
+    // Stops watching the figures still indexed.
+    ~CSpatialIndex();
+
+    // The positions in list, ascending and below limit, of the figures whose box may
+    // meet q in x and y: those whose box does, every figure the index keeps no box for
+    // (groups, texts, figures without vertices) and the listed figures of extra. False
+    // when the index cannot answer (a figure listed twice): the caller then asks every
+    // figure, as it would without an index.
+    bool near(const std::vector<CFigure*>& list, const CAABB& q, int limit, std::vector<int>& out,
+              const std::vector<CFigure*>* extra = nullptr);
+    // The world box (x and y) outside which no vertex can lie within pixels of p in the
+    // current view, for the hit tests that measure in pixels. False when the view
+    // cannot be turned back into such a box (perspective, a view in which depth moves
+    // the pixel, a degenerate camera, a point far off screen).
+    static bool pixelReach(const CVector& p, double pixels, CAABB& q);
+
+    // The list has just gained its last figure: taken in at once when the index was in
+    // step with the list before.
+    void appended(const std::vector<CFigure*>& list);
+    // The list may have changed in any way (order, replaced slots): the next query
+    // compares it with the index's copy.
+    void listChanged() { m_listDirty = true; }
+    // Whether f may be in the list: false means it certainly is not, provided the
+    // list only grew through appended since the last query or notice.
+    bool mayHold(const std::vector<CFigure*>& list, const CFigure* f) const;
+
+    // CMesh::Watch.
+    void meshChanged(void* cookie) override;
+    void meshGone(void* cookie) override;
+
+private:
+    enum Kind : uint8_t { kNew, kGrid, kWide, kLoose, kGone, kFree };
+    struct Entry {
+        CFigure* fig = nullptr;
+        int pos = -1;              // position in the list at the last reading
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // box of the vertices, world
+        Kind kind = kFree;
+        bool dirty = false;
+        uint32_t stamp = 0;        // list reading that last met the figure
+        uint32_t mark = 0;         // query that last collected it
+    };
+
+    // Brings the copy of the list and every changed box up to date.
+    void sync(const std::vector<CFigure*>& list);
+    void readList(const std::vector<CFigure*>& list);
+    int newEntry(CFigure* f);
+    void dropEntry(int id);
+    void rebox(int id);
+    void place(int id);
+    void unplace(int id);
+    // The index of id's figure, when the figure's mesh is watched by this index.
+    int idOf(const CFigure* f) const;
+    void regrid();
+    int64_t cellOf(double c) const;
+    static uint64_t key(int64_t cx, int64_t cy);
+    static void eraseId(std::vector<int>& v, int id);
+
+    std::vector<Entry> m_entries;
+    std::vector<int> m_free;           // ids of free entries
+    std::vector<int> m_order;          // entry ids in list order (-1: a null slot)
+    std::vector<int> m_dirty;          // entries whose box must be read again
+    std::vector<int> m_wide;           // boxes over too many cells
+    std::vector<int> m_loose;          // figures without a box of their own
+    std::unordered_map<uint64_t, std::vector<int>> m_cells;
+    double m_cell = 0;                 // cell side, world units; 0 before the first grid
+    std::size_t m_placed = 0;          // entries in cells or wide
+    std::size_t m_gridFor = 0;         // m_placed when the cell side was chosen
+    bool m_listDirty = true;
+    bool m_twice = false;              // the list held a figure twice at the last reading
+    uint32_t m_reading = 0;
+    uint32_t m_query = 0;
+};

@@ -1,0 +1,321 @@
+// The drawing's spatial index against the plain walk over every figure: on random
+// drawings after random edits (creation, deletion, moves, node moves, undo, redo,
+// layer changes, groups, changes made straight on the list or on a figure), every
+// snap query and getobject answer as the walk does, and the figures the index names
+// for a press include every figure the press's own filters let through.
+#include "document/Draw.h"
+#include "figures/LibS.h"
+#include "figures/Line.h"
+#include "geometry/TVector.h"
+#include "mesh/Mesh.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+CVector P(double x, double y) { return CVector(x, y, 0, 1); }
+
+// The plain answers, written as the walk over the list: the first of the first fit
+// figures whose box grown by 100 holds v and that finds a point of mode.
+struct Answer {
+    bool hit = false;
+    CVector v;
+};
+
+Answer plainSnap(CDraw& d, CVector v, const char* mode, bool boxFilter)
+{
+    const CVector cursor = v;
+    CVector vl;
+    const int n = std::min(d.fit, int(d.fig.size()));
+    for (int i = 0; i < n; ++i) {
+        CFigure* f = d.fig[size_t(i)];
+        if (!f || (boxFilter && !f->inBox(cursor)))
+            continue;
+        if (f->fsnap(v, vl, mode, nullptr))
+            return {true, v};
+    }
+    return {false, v};
+}
+
+Answer plainObject(CDraw& d, CVector pos)
+{
+    for (CFigure* f : d.fig) {
+        if (f->getLayer().clear)
+            continue;
+        if (f->inRegion(pos)) {
+            CVector c = f->getbox(nullptr).center();
+            c.worldi();
+            return {true, c};
+        }
+    }
+    pos.worldi();
+    return {false, pos};
+}
+
+bool hasNodeNear(CFigure* f, CVector p)
+{
+    for (const auto& e : f->mesh.vertexlist)
+        if (pointinRegion(e.second->v, p))
+            return true;
+    if (auto* g = dynamic_cast<CLibS*>(f))
+        for (CFigure* c : g->elem)
+            if (hasNodeNear(c, p))
+                return true;
+    return false;
+}
+
+class IndexTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        reset();
+        draw = std::make_unique<CDraw>();
+        draw->initVect();
+        draw->VinitVect();
+        draw->sc_box.empty();
+        CVector lo = P(-1e6, -1e6), hi = P(1e6, 1e6);
+        draw->sc_box.add(lo);
+        draw->sc_box.add(hi);
+    }
+    void TearDown() override
+    {
+        draw.reset();
+        reset();
+    }
+    static void reset()
+    {
+        CVector::resetGlobalView();
+        CTVector::resetFrameStack();
+        CMesh::setDocumentVersion(2);
+        CFigure::resetStatics();
+    }
+
+    double coord(double span) { return std::uniform_real_distribution<double>(-span, span)(rng); }
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
+    CFigure* any()
+    {
+        return draw->fig.empty() ? nullptr : draw->fig[size_t(pick(int(draw->fig.size())))];
+    }
+
+    void addLine()
+    {
+        const double x = coord(400), y = coord(300);
+        draw->create(new CLine(P(x, y), P(x + coord(40), y + coord(40))));
+    }
+
+    // One random edit of the drawing.
+    void edit()
+    {
+        std::string cmd;
+        CFigure* f = any();
+        switch (pick(12)) {
+        case 0:
+        case 1:
+            addLine();
+            break;
+        case 2:
+            if (f) {
+                draw->vs = {f};
+                draw->deleteObject(nullptr);
+            }
+            break;
+        case 3:
+            if (f)
+                draw->Move(f, CVector(coord(30), coord(30), 0, 0));
+            break;
+        case 4:
+            if (f && f->mesh.Vcount() > 0)
+                draw->MoveTo(f, 0, P(coord(400), coord(300)));
+            break;
+        case 5:
+            draw->undo(cmd, true);
+            break;
+        case 6:
+            draw->redo(nullptr, cmd);
+            break;
+        case 7:
+            if (f) {
+                FLAYER l = f->getLayer();
+                l.on = pick(2) == 0;
+                l.clear = pick(3) == 0;
+                f->setLayer(l);
+            }
+            break;
+        case 8:
+            if (draw->fig.size() >= 2) {
+                draw->vs = {any(), any(), any()};
+                draw->group(nullptr);
+            }
+            break;
+        case 9:
+            if (f && dynamic_cast<CLibS*>(f)) {
+                draw->vs = {f};
+                draw->ungroup(nullptr);
+            }
+            break;
+        case 10:
+            // Straight on the list, without a word to the drawing (as a test may).
+            if (draw->fig.size() >= 2)
+                std::swap(draw->fig[size_t(pick(int(draw->fig.size())))], draw->fig[size_t(pick(int(draw->fig.size())))]);
+            break;
+        case 11:
+            // Straight on the figure, as the view's drag does.
+            if (f)
+                f->Translate(CVector(coord(20), coord(20), 0, 0));
+            break;
+        }
+        draw->vs.clear();
+    }
+
+    // Every query at a point near a random figure's node or edge, or anywhere.
+    void compareAt(CVector p)
+    {
+        for (const char* mode : {"endpoint", "midpoint", "nearest", "center"}) {
+            SCOPED_TRACE(mode);
+            const Answer want = plainSnap(*draw, p, mode, true);
+            CVector v = p, vl;
+            bool got = false;
+            if (std::string(mode) == "endpoint")
+                got = draw->getSnapEndPoint(v, vl, nullptr);
+            else if (std::string(mode) == "midpoint")
+                got = draw->getSnapMidPoint(v, vl, nullptr);
+            else if (std::string(mode) == "nearest")
+                got = draw->getSnapNearest(v, vl, nullptr);
+            else
+                got = draw->getSnapCenter(v, nullptr);
+            ASSERT_EQ(got, want.hit);
+            EXPECT_TRUE(v == want.v);
+        }
+        {
+            const Answer want = plainSnap(*draw, p, "nearest", false);
+            CVector v = p;
+            ASSERT_EQ(draw->getSnapExten(v, nullptr), want.hit);
+            EXPECT_TRUE(v == want.v);
+        }
+        {
+            const Answer want = plainObject(*draw, p);
+            const CVector got = draw->getobject(nullptr, p);
+            EXPECT_TRUE(got == want.v);
+        }
+        // The press: whatever its filters let through is named by the index.
+        const int n = int(draw->fig.size());
+        CAABB box;
+        box.empty();
+        CVector c = p;
+        box.add(c);
+        box.inflate(50);
+        std::vector<int> near, nodes;
+        ASSERT_TRUE(draw->nearFigures(box, n, near));
+        ASSERT_TRUE(draw->nearPixels(p, 10, n, nodes));
+        EXPECT_TRUE(std::is_sorted(near.begin(), near.end()));
+        for (int i = 0; i < n; ++i) {
+            CFigure* f = draw->fig[size_t(i)];
+            const CAABB fb = f->getbox(nullptr);
+            if (box.intersectAABB2(fb, nullptr)) {
+                EXPECT_TRUE(std::binary_search(near.begin(), near.end(), i)) << "figure " << i;
+            }
+            if (hasNodeNear(f, p)) {
+                EXPECT_TRUE(std::binary_search(nodes.begin(), nodes.end(), i)) << "figure " << i;
+            }
+        }
+    }
+
+    CVector probe()
+    {
+        CFigure* f = any();
+        if (!f || f->mesh.vertexlist.empty() || pick(4) == 0)
+            return P(coord(450), coord(350));
+        const auto& vl = f->mesh.vertexlist;
+        auto it = vl.begin();
+        std::advance(it, pick(int(vl.size())));
+        CVector a = it->second->v;
+        // On a node, beside it, or along the figure.
+        return P(a.x + coord(6), a.y + coord(6));
+    }
+
+    std::unique_ptr<CDraw> draw;
+    std::mt19937 rng;
+};
+
+TEST_F(IndexTest, EveryAnswerIsThatOfThePlainWalkAfterRandomEdits)
+{
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(seed);
+        rng.seed(seed);
+        draw->Init();
+        for (int i = 0; i < 60; ++i)
+            addLine();
+        for (int step = 0; step < 150; ++step) {
+            edit();
+            for (int q = 0; q < 3; ++q) {
+                compareAt(probe());
+                if (HasFatalFailure())
+                    return;
+            }
+        }
+    }
+}
+
+TEST_F(IndexTest, AFigureMovedOrEditedAfterAQueryIsFoundAtItsNewPlace)
+{
+    // Given a line far from the cursor, indexed by a first query,
+    CFigure* f = new CLine(P(300, 300), P(340, 300));
+    draw->create(f);
+    CVector v = P(0, 0), vl;
+    EXPECT_FALSE(draw->getSnapEndPoint(v, vl, nullptr));
+    // moved onto the cursor in three different ways, it answers each time.
+    struct Case {
+        const char* what;
+        void (*move)(CDraw&, CFigure*);
+    };
+    const Case cases[] = {
+        {"translated", [](CDraw&, CFigure* g) {
+             const CVector at = g->mesh.Vector(0);
+             g->Translate(CVector(-at.x, -at.y, 0, 0));
+         }},
+        {"node moved", [](CDraw& d, CFigure* g) { d.MoveTo(g, 0, P(0, 0)); }},
+        {"mesh replaced", [](CDraw&, CFigure* g) {
+             CLine other(P(0, 0), P(5, 5));
+             g->mesh = other.mesh;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f->Translate(CVector(500, 500, 0, 0));
+        v = P(0, 0);
+        ASSERT_FALSE(draw->getSnapEndPoint(v, vl, nullptr));
+        c.move(*draw, f);
+        v = P(0, 0);
+        ASSERT_TRUE(draw->getSnapEndPoint(v, vl, nullptr));
+        EXPECT_NEAR(v.x, 0, 1e-6);
+        EXPECT_NEAR(v.y, 0, 1e-6);
+    }
+}
+
+TEST_F(IndexTest, CreateStillRefusesAFigureAlreadyListedHoweverItCameIn)
+{
+    // Listed through create, or pushed straight onto the list.
+    CFigure* a = new CLine(P(0, 0), P(10, 0));
+    draw->create(a);
+    CFigure* b = new CLine(P(0, 5), P(10, 5));
+    draw->fig.push_back(b);
+    draw->fit = 2;
+    draw->create(a);
+    draw->create(b);
+    EXPECT_EQ(draw->fig, (std::vector<CFigure*>{a, b}));
+    // Undo of the creation takes the created figure itself away.
+    std::string cmd;
+    draw->undo(cmd, true);
+    EXPECT_EQ(draw->fig, (std::vector<CFigure*>{b}));
+    draw->redo(nullptr, cmd);
+    ASSERT_EQ(draw->fig.size(), 2u);
+    CVector v = P(10, 0), vl;
+    EXPECT_TRUE(draw->getSnapEndPoint(v, vl, nullptr));
+}
+
+}  // namespace
