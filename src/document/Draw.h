@@ -7,7 +7,8 @@
 // DrawZoom.cpp the camera, zoom, standard views and print set-up, DrawStore.cpp the drawing file, DrawUndo.cpp undo
 // and redo, DrawSelect.cpp the selection, DrawSnap.cpp the snap switch, queries and the
 // spatial index that names the figures near a point,
-// DrawClipboard.cpp the clipboard, groups and drawing order.
+// DrawClipboard.cpp the clipboard, groups and drawing order, DrawLibrary.cpp the symbol
+// library and blocks.
 #pragma once
 
 #include "curves/Cercle.h"
@@ -158,6 +159,41 @@ public:
     void editobj(CDC* hdc);
     // No effect.
     void setText(CString text);
+
+    // ---- symbol library and blocks, DrawLibrary.cpp -------------------------------------
+    // The library tree (lbtctl's) is emptied and given its three roots, "In Memory
+    // Blocks", "Local Blocks" and "Remote Blocks"; lbtctl is remembered.
+    void Initlib(CLibdialog& lbtctl);
+    // Lists a DXF library file under "Local Blocks": its title, and below it every
+    // block of vblocks. A failure is reported and keeps vblocks.
+    void InitlibDxf(CLibdialog& lbtctl, CFile& file);
+    // Lists a drawing library file under "Local Blocks": its title, and for a file of
+    // version 0 one leaf per index entry. A damaged file is reported, vblocks stays.
+    void InitlibTkd(CLibdialog& lbtctl, CFile& file);
+    // Places, centred on pos (world) and selected, a copy of every block of vblocks
+    // named l, then, unless f is "In Memory Blocks", the figure named l of the
+    // library file "Library/" + f + ".tkd". A name f that could leave the folder, or
+    // a damaged file, is reported and places nothing from a file.
+    void Insertlib(CDC* hdc, CString& f, CString& l, CVector pos);
+    // A new empty block named name, kept in blocks and vblocks.
+    void AddBlock(std::string& name);
+    // Starts the definition of the block name (on the layer of that name, with handle
+    // and model origin vo): it becomes current_block; a new one goes to vblocks.
+    void AddBlock2(std::string& name, std::string& layer, std::string& handle, CVector vo);
+    // Moves the last figure of the list into current_block; nothing without either.
+    void AddToBlock();
+    // Inserts every block of vblocks named name at vo, scaled by vscale, turned by
+    // rot_angle (radians) about the work-plane normal, then arrayed in
+    // col_row_count.x columns and col_row_count.y rows col_row_spacing apart.
+    void AddBlock3(std::string& name, float rot_angle, CVector vscale, CVector vo, CVector col_row_count,
+                   CVector col_row_spacing);
+    // Adds every selected group to the library file of the selected file item of
+    // mtree, with a leaf of its name; removeobject takes the symbol of the selected
+    // leaf out of its file and deletes the leaf. The file is rewritten whole by the
+    // drawing file's writer (version 0) through a temporary file; a file that cannot
+    // be read or written is reported and left as it was, and the tree with it.
+    void addobject(CTreeCtrl& mtree, CDC* hdc);
+    void removeobject(CTreeCtrl& mtree, CDC* hdc);
 
     // ---- native drawing file (.tkd), DrawStore.cpp ---------------------------------------
     // The frame: header (version, figure count), index, camera record, each figure as

@@ -1,0 +1,484 @@
+// CDraw: the symbol library and blocks. The library tree lists the blocks read from
+// DXF files and the named figures of the drawing files in the "Library" folder;
+// dropping a leaf places a copy. Library drawing files are ordinary drawing files of
+// version 0, read here through their index and rewritten whole by the drawing file's
+// own writer, so the drawing store and the listings always agree on their layout.
+#include "document/Draw.h"
+#include "document/TreeCtrl.h"
+
+#include "figures/LibS.h"
+#include "mesh/Mesh.h"
+#include "platform/File.h"
+#include "platform/Message.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const char* const kInMemory = "In Memory Blocks";
+const char* const kLocal = "Local Blocks";
+const char* const kRemote = "Remote Blocks";
+// Tree images: a closed and an open folder, a symbol.
+constexpr int kFolderImage = 0;
+constexpr int kFolderOpenImage = 1;
+constexpr int kSymbolImage = 2;
+
+// The root with this text, found by walking the visible items from the first.
+HTREEITEM findRoot(const CTreeCtrl& tree, const char* text)
+{
+    for (HTREEITEM h = tree.GetFirstVisibleItem(); h; h = tree.GetNextVisibleItem(h))
+        if (tree.GetParentItem(h) == TVI_ROOT && tree.GetItemText(h) == text)
+            return h;
+    return 0;
+}
+
+int imageOf(const CTreeCtrl& tree, HTREEITEM h)
+{
+    int image = -1, selected = -1;
+    tree.GetItemImage(h, image, selected);
+    return image;
+}
+
+void report(const CString& message)
+{
+    AfxMessageBox(message.c_str(), MB_OK | MB_ICONERROR);
+}
+
+// The name part of a path without its extension ("Library/a.tkd" -> "a").
+CString titleOf(const CFile& file)
+{
+    return CString(std::filesystem::path(file.GetFilePath().toStdString()).stem().string());
+}
+
+// A library title names a file of the "Library" folder only: no folder part, no
+// parent step, nothing empty.
+bool isLibraryTitle(const CString& title)
+{
+    const std::string t = title.toStdString();
+    return !t.empty() && t.find('/') == std::string::npos && t.find('\\') == std::string::npos &&
+           t.find("..") == std::string::npos;
+}
+
+CString libraryPath(const CString& title)
+{
+    return "Library/" + title + ".tkd";
+}
+
+// One entry of a drawing file's index.
+struct IndexEntry {
+    uint32_t pos = 0;
+    CString name;
+    int32_t figtype = 0;
+};
+
+// The version of a drawing file and, for version 0, its index, read from the start;
+// counts and lengths are checked against the file's size. Throws CFileException.
+std::pair<int32_t, std::vector<IndexEntry>> readIndex(CFile& file)
+{
+    file.SeekToBegin();
+    const int32_t version = readI32(file);
+    std::vector<IndexEntry> entries;
+    if (version != 0)
+        return {version, entries};
+    const int32_t n = readI32(file);
+    // An entry takes at least 12 bytes.
+    if (n < 0 || uint64_t(n) * 12 > file.GetRemaining())
+        throw CFileException(CFileException::invalidFile, file.GetFilePath(),
+                             "Invalid library file '" + file.GetFilePath() + "': figure count " + std::to_string(n));
+    for (int32_t i = 0; i < n; ++i) {
+        IndexEntry e;
+        e.pos = readU32(file);
+        e.name = readStr(file);
+        e.figtype = readI32(file);
+        entries.push_back(e);
+    }
+    return {version, entries};
+}
+
+// Keeps the process-wide view while a second drawing object reads or rewrites a
+// library file: its construction and reading set the global camera, world matrix and
+// frame stack, which belong to the drawing on screen.
+class ViewKeeper {
+public:
+    ViewKeeper()
+        : m_vector(snapshotVector()), m_vx(CTVector::vx), m_vy(CTVector::vy), m_vz(CTVector::vz), m_v0r(CTVector::v0r),
+          m_base(CTVector::base), m_bo(CTVector::bo), m_bio(CTVector::bio), m_vbo(CTVector::vbo),
+          m_vbio(CTVector::vbio), m_dc(CFigure::getDC()), m_version(CMesh::defaultVersion)
+    {
+    }
+    ~ViewKeeper()
+    {
+        restoreVector(m_vector);
+        CTVector::vx = m_vx;
+        CTVector::vy = m_vy;
+        CTVector::vz = m_vz;
+        CTVector::v0r = m_v0r;
+        CTVector::base = m_base;
+        CTVector::bo = m_bo;
+        CTVector::bio = m_bio;
+        CTVector::vbo = m_vbo;
+        CTVector::vbio = m_vbio;
+        CFigure::setRDC(m_dc);
+        CMesh::setDocumentVersion(m_version);
+    }
+    ViewKeeper(const ViewKeeper&) = delete;
+    ViewKeeper& operator=(const ViewKeeper&) = delete;
+
+private:
+    using V = decltype(CVector::vecx);
+    struct VectorStatics {
+        V m[16];
+        double n, f, r, l, t, b, Sx, Sy;
+        unsigned char perspec;
+        CVector::PLANESNAP planesnap;
+    };
+    static VectorStatics snapshotVector()
+    {
+        return VectorStatics{{CVector::vecx, CVector::vecy, CVector::vecz, CVector::vec0, CVector::vecix, CVector::veciy,
+                              CVector::veciz, CVector::veci0, CVector::pvecx, CVector::pvecy, CVector::pvecz,
+                              CVector::pvec0, CVector::pvecix, CVector::pveciy, CVector::pveciz, CVector::pveci0},
+                             CVector::n, CVector::f, CVector::r, CVector::l, CVector::t, CVector::b, CVector::Sx,
+                             CVector::Sy, CVector::perspec, CVector::planesnap};
+    }
+    static void restoreVector(const VectorStatics& s)
+    {
+        V* m[16] = {&CVector::vecx,  &CVector::vecy,  &CVector::vecz,  &CVector::vec0,  &CVector::vecix,  &CVector::veciy,
+                    &CVector::veciz, &CVector::veci0, &CVector::pvecx, &CVector::pvecy, &CVector::pvecz,  &CVector::pvec0,
+                    &CVector::pvecix, &CVector::pveciy, &CVector::pveciz, &CVector::pveci0};
+        for (int i = 0; i < 16; ++i)
+            *m[i] = s.m[i];
+        CVector::n = s.n;
+        CVector::f = s.f;
+        CVector::r = s.r;
+        CVector::l = s.l;
+        CVector::t = s.t;
+        CVector::b = s.b;
+        CVector::Sx = s.Sx;
+        CVector::Sy = s.Sy;
+        CVector::perspec = s.perspec;
+        CVector::planesnap = s.planesnap;
+    }
+
+    VectorStatics m_vector;
+    CVector m_vx, m_vy, m_vz, m_v0r;
+    std::vector<CVector> m_base, m_bo, m_bio, m_vbo, m_vbio;
+    CDC* m_dc;
+    int m_version;
+};
+
+// Readies g to be placed: the next handle, the current layer, selected whole and
+// centred on pos.
+void prepare(CDraw& d, CFigure* g, CVector pos)
+{
+    CString h;
+    h.Format("%d", d.count);
+    std::string handle = h.toStdString();
+    g->setHandle(handle);
+    FLAYER layer = d.currlayer;
+    g->setLayer(layer);
+    g->setcorevecor();
+    g->updatecore();
+    g->setselectmode(full);
+    g->setclick(true);
+    g->TranslateTo(pos);
+}
+
+// Appends g (owned by the drawing from here on) with a "create" undo record and
+// selects it.
+void append(CDraw& d, CFigure* g)
+{
+    d.create(g, -1);
+    d.vs.push_back(g);
+}
+
+void place(CDraw& d, CFigure* g, CVector pos)
+{
+    prepare(d, g, pos);
+    g->updatecore();
+    append(d, g);
+}
+
+// The tree of the remembered library bar; null without one or while it has no window.
+CTreeCtrl* liveTree(CLibdialog* bar)
+{
+    if (!bar)
+        return nullptr;
+    CTreeCtrl& t = bar->tree();
+    return t.IsWindow() ? &t : nullptr;
+}
+
+// Rewrites the library file of title: change gets the file's figures in a drawing
+// object of its own and answers false to leave the file alone. The file is written
+// with the drawing file's writer, version 0, through a temporary file.
+template <class Change>
+bool rewriteLibrary(CDC* hdc, const CString& title, Change change)
+{
+    if (!isLibraryTitle(title)) {
+        report("Cannot change the library '" + title + "': the name must not hold a folder");
+        return false;
+    }
+    const CString path = libraryPath(title);
+    try {
+        ViewKeeper keep;
+        CDraw lib;
+        {
+            CFile in(path.c_str(), CFile::modeRead | CFile::typeBinary);
+            lib.import(hdc, in);
+        }
+        if (!change(lib))
+            return false;
+        lib.version = 0;
+        lib.save(hdc, path);
+        return true;
+    } catch (const CFileException& e) {
+        report(e.m_message);
+    } catch (const std::exception& e) {
+        report("Cannot change the library file '" + path + "': " + CString(e.what()));
+    }
+    return false;
+}
+
+}  // namespace
+
+// ---- the tree --------------------------------------------------------------------------
+
+void CDraw::Initlib(CLibdialog& lbtctl)
+{
+    CTreeCtrl& tree = lbtctl.tree();
+    tree.DeleteAllItems();
+    for (const char* root : {kInMemory, kLocal, kRemote})
+        tree.InsertItem(root, kFolderImage, kFolderOpenImage);
+    _lbtctl = &lbtctl;
+}
+
+namespace {
+
+// The item of a library file under "Local Blocks" of tree (the file's title); 0 when
+// there is no tree or no such root, which is reported.
+HTREEITEM fileItem(CTreeCtrl* tree, const CFile& file)
+{
+    if (!tree)
+        return 0;
+    const HTREEITEM local = findRoot(*tree, kLocal);
+    if (!local) {
+        report("Cannot list the library file '" + file.GetFilePath() + "': the library bar has no \"Local Blocks\"");
+        return 0;
+    }
+    return tree->InsertItem(titleOf(file), kFolderImage, kFolderOpenImage, local);
+}
+
+}  // namespace
+
+void CDraw::InitlibDxf(CLibdialog& lbtctl, CFile& file)
+{
+    (void)lbtctl;
+    _tctl = liveTree(_lbtctl);
+    const HTREEITEM item = fileItem(_tctl, file);
+    if (!item)
+        return;
+    for (CLibS* b : vblocks)
+        if (b)
+            _tctl->InsertItem(b->libname, kSymbolImage, kSymbolImage, item);
+}
+
+void CDraw::InitlibTkd(CLibdialog& lbtctl, CFile& file)
+{
+    (void)lbtctl;
+    _tctl = liveTree(_lbtctl);
+    const HTREEITEM item = fileItem(_tctl, file);
+    if (!item)
+        return;
+    try {
+        for (const IndexEntry& e : readIndex(file).second)
+            _tctl->InsertItem(e.name, kSymbolImage, kSymbolImage, item);
+    } catch (const CFileException& e) {
+        // The blocks read so far stay placeable; the file's leaves end where it broke.
+        report(e.m_message);
+    }
+}
+
+// ---- placing ---------------------------------------------------------------------------
+
+void CDraw::Insertlib(CDC* hdc, CString& f, CString& l, CVector pos)
+{
+    const std::vector<CLibS*> named = vblocks;
+    for (CLibS* b : named)
+        if (b && b->libname == l)
+            place(*this, b->generateCopy(), pos);
+    if (f == kInMemory)
+        return;
+    if (!isLibraryTitle(f)) {
+        report("Cannot open the library '" + f + "': the name must not hold a folder");
+        return;
+    }
+    const CString path = libraryPath(f);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path.toStdString(), ec))
+        return;
+    try {
+        CFile file(path.c_str(), CFile::modeRead | CFile::typeBinary);
+        const auto [fileVersion, entries] = readIndex(file);
+        if (fileVersion != 0) {
+            candraw = true;
+            return;
+        }
+        for (const IndexEntry& e : entries) {
+            if (e.name != l)
+                continue;
+            if (e.figtype < 0 || e.figtype >= CLibS::kFigTypeCount || e.pos + uint64_t(4) > file.GetLength())
+                break;
+            file.Seek(e.pos, CFile::begin);
+            if (readI32(file) != e.figtype)
+                throw CFileException(CFileException::invalidFile, path,
+                                     "Invalid library file '" + path + "': the symbol '" + l + "' is damaged");
+            std::unique_ptr<CFigure> g;
+            {
+                // The records of a version-0 file, whatever version the drawing has.
+                ViewKeeper keep;
+                CMesh::setDocumentVersion(0);
+                int (*hook)(CZarView*) = CMesh::versionHook;
+                CMesh::versionHook = nullptr;
+                try {
+                    g.reset(CLibS::readFigure(e.figtype, file, hdc));
+                } catch (...) {
+                    CMesh::versionHook = hook;
+                    throw;
+                }
+                CMesh::versionHook = hook;
+            }
+            place(*this, g.release(), pos);
+            break;
+        }
+    } catch (const CFileException& e) {
+        report(e.m_message);
+    } catch (const std::exception& e) {
+        report("Cannot place '" + l + "' from the library file '" + path + "': " + CString(e.what()));
+    }
+    candraw = true;
+}
+
+// ---- blocks for the DXF reader -----------------------------------------------------------
+
+void CDraw::AddBlock(std::string& name)
+{
+    auto* b = new CLibS(CString(name));
+    blocks.push_back(b);
+    vblocks.push_back(b);
+}
+
+void CDraw::AddBlock2(std::string& name, std::string& layer, std::string& handle, CVector vo)
+{
+    FLAYER l;
+    for (const FLAYER& have : veclayer)
+        if (have.name == CString(layer)) {
+            l = have;
+            break;
+        }
+    bool found = false;
+    for (CLibS* b : blocks) {
+        if (!b || b->libname != CString(name))
+            continue;
+        b->setLayer(l);
+        b->setHandle(handle);
+        b->setModelOrigin(vo);
+        current_block = b;
+        found = true;
+    }
+    if (!found) {
+        auto* b = new CLibS(CString(name));
+        b->setLayer(l);
+        b->setHandle(handle);
+        b->setModelOrigin(vo);
+        vblocks.push_back(b);
+        current_block = b;
+    }
+    if (CTreeCtrl* tree = liveTree(_lbtctl))
+        if (const HTREEITEM memory = findRoot(*tree, kInMemory))
+            tree->InsertItem(CString(name), kSymbolImage, kSymbolImage, memory);
+}
+
+void CDraw::AddToBlock()
+{
+    if (fig.empty() || !current_block)
+        return;
+    current_block->add(fig.back());
+    Delete(int(fig.size()) - 1);
+    // The figure never was one of the drawing's: its handle goes back.
+    if (sfit > 0)
+        --sfit;
+    if (count > 0)
+        --count;
+    if (!vhan.empty())
+        vhan.pop_back();
+}
+
+void CDraw::AddBlock3(std::string& name, float rot_angle, CVector vscale, CVector vo, CVector col_row_count,
+                      CVector col_row_spacing)
+{
+    const std::vector<CLibS*> named = vblocks;
+    for (CLibS* b : named) {
+        if (!b || b->libname != CString(name))
+            continue;
+        CFigure* g = b->generateCopy();
+        prepare(*this, g, vo);
+        g->scale(float(vscale.x), 1);
+        g->scale(float(vscale.y), 2);
+        g->scale(float(vscale.z), 3);
+        g->rotate(rot_angle, 3);
+        append(*this, g);
+        pastearray(nullptr, false, int(col_row_count.x), int(col_row_count.y), col_row_spacing.x,
+                   col_row_spacing.y, 1, 0.0);
+    }
+}
+
+// ---- editing library files ---------------------------------------------------------------
+
+void CDraw::addobject(CTreeCtrl& mtree, CDC* hdc)
+{
+    const HTREEITEM item = mtree.GetSelectedItem();
+    if (!item || imageOf(mtree, item) == kSymbolImage || mtree.GetParentItem(item) == TVI_ROOT)
+        return;
+    std::vector<CLibS*> groups;
+    for (CFigure* f : vs)
+        if (f && f->getName() == "CLibS")
+            if (auto* g = dynamic_cast<CLibS*>(f))
+                groups.push_back(g);
+    if (groups.empty())
+        return;
+    const bool written = rewriteLibrary(hdc, mtree.GetItemText(item), [&](CDraw& lib) {
+        for (CLibS* g : groups)
+            lib.create(g->generateCopy(), -1);
+        return true;
+    });
+    if (!written)
+        return;
+    for (CLibS* g : groups)
+        mtree.InsertItem(g->getInfName(), kSymbolImage, kSymbolImage, item);
+}
+
+void CDraw::removeobject(CTreeCtrl& mtree, CDC* hdc)
+{
+    const HTREEITEM leaf = mtree.GetSelectedItem();
+    if (!leaf || imageOf(mtree, leaf) != kSymbolImage)
+        return;
+    const HTREEITEM file = mtree.GetParentItem(leaf);
+    if (!file || mtree.GetItemText(file) == kInMemory)
+        return;
+    const CString name = mtree.GetItemText(leaf);
+    const bool written = rewriteLibrary(hdc, mtree.GetItemText(file), [&](CDraw& lib) {
+        for (int i = 0; i < int(lib.fig.size()); ++i)
+            if (lib.fig[size_t(i)] && lib.fig[size_t(i)]->getInfName() == name) {
+                lib.Delete(i);
+                return true;
+            }
+        report("The library '" + mtree.GetItemText(file) + "' holds no symbol '" + name + "'");
+        return false;
+    });
+    if (written)
+        mtree.DeleteItem(leaf);
+}

@@ -1,0 +1,65 @@
+// The library bar: the drawing's listing shows in the tree widget as it writes it,
+// with the three roots, a library file and its symbols; the widget's current item is
+// the item the bar's buttons hand to the drawing's library commands.
+#include "app/LibraryBar.h"
+#include "document/Draw.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string texts(QTreeWidgetItem* item)
+{
+    std::string s = item->text(0).toStdString();
+    if (item->childCount() == 0)
+        return s;
+    s += "[";
+    for (int i = 0; i < item->childCount(); ++i)
+        s += (i ? "," : "") + texts(item->child(i));
+    return s + "]";
+}
+
+TEST(LibraryBarTest, theTreeShowsTheListingAndTheButtonsActOnTheCurrentItem)
+{
+    CLibraryBar bar;
+    CDraw draw;
+    draw.Initlib(bar);
+    std::string name = "bolt", layer = "Normal", handle = "B1";
+    draw.AddBlock2(name, layer, handle, CVector(0, 0, 0, 1));
+    // A DXF library file lists the blocks read so far under its title.
+    CTreeCtrl& t = bar.tree();
+    const HTREEITEM local = t.GetChildren(TVI_ROOT).at(1);
+    const HTREEITEM file = t.InsertItem("parts", 0, 1, local);
+    t.InsertItem("bolt", 2, 2, file);
+
+    QTreeWidget* w = bar.treeWidget();
+    ASSERT_EQ(w->topLevelItemCount(), 3);
+    std::vector<std::string> roots;
+    for (int i = 0; i < 3; ++i)
+        roots.push_back(texts(w->topLevelItem(i)));
+    EXPECT_EQ(roots, (std::vector<std::string>{"In Memory Blocks[bolt]", "Local Blocks[parts[bolt]]", "Remote Blocks"}));
+
+    // Choosing the file item in the widget and pressing the two buttons.
+    std::vector<std::pair<UINT, std::string>> got;
+    bar.onCommand = [&](UINT id, CTreeCtrl& tree) { got.emplace_back(id, tree.GetItemText(tree.GetSelectedItem()).toStdString()); };
+    w->setCurrentItem(w->topLevelItem(1)->child(0));
+    const QList<QAction*> actions = bar.strip()->actions();
+    ASSERT_EQ(actions.size(), 2);
+    actions[0]->trigger();
+    w->setCurrentItem(w->topLevelItem(1)->child(0)->child(0));
+    actions[1]->trigger();
+    EXPECT_EQ(got, (std::vector<std::pair<UINT, std::string>>{{CLibraryBar::ID_LIB_ADD, "parts"},
+                                                              {CLibraryBar::ID_LIB_REMOVE, "bolt"}}));
+    // Deleting an item takes its row out of the widget.
+    t.DeleteItem(file);
+    EXPECT_EQ(texts(w->topLevelItem(1)), "Local Blocks");
+}
+
+}  // namespace
