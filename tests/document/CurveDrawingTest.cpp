@@ -164,3 +164,26 @@ TEST_F(CurveDrawingTest, aDrawingWithCurvesReopensWithTheSameCurves)
     reopened.save(dc.get(), again);
     EXPECT_EQ(again.bytes(), out.bytes()) << "saved again, the same bytes";
 }
+
+TEST_F(CurveDrawingTest, aWindowSelectsACurveWhollyInsideAndNotOneThatLeavesIt)
+{
+    auto curveThrough = [&](std::vector<CVector> pts) {
+        auto* c = new CBezier();
+        c->ContP = std::move(pts);
+        c->chain = true;
+        c->getCharge(nullptr);
+        draw->create(c, -1);
+        return c;
+    };
+    CBezier* inside = curveThrough({P(0, 0), P(10, 30), P(40, 30), P(50, 0)});
+    // Its ends lie inside the window, its bulge leaves it at the top.
+    CBezier* leaving = curveThrough({P(0, 60), P(10, 200), P(40, 200), P(50, 60)});
+    draw->Create(dc.get(), "select", P(-20, -20));
+    draw->add("select", false, dc.get(), P(-10, -10));
+    draw->add("select", false, dc.get(), P(60, 60));
+    draw->add("select", true, dc.get(), P(100, 100));
+    draw->finaladd(dc.get(), "select", P(100, 100), "");
+    EXPECT_EQ(draw->vs, std::vector<CFigure*>{inside});
+    EXPECT_TRUE(inside->getMultselect());
+    EXPECT_FALSE(leaving->getMultselect());
+}
