@@ -8,23 +8,14 @@
 #include "geometry/TVector.h"
 #include "mesh/Mesh.h"
 
+#include "LineLattice.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
 
 namespace {
-
-// Start of line i of the lattice: lines 10 units long, 20 units apart, row after row.
-CVector lineStart(int i, int side)
-{
-    return CVector(20.0 * (i % side) - 200.0, 20.0 * (i / side) - 200.0, 0, 1);
-}
-
-int sideOf(int n)
-{
-    return int(std::ceil(std::sqrt(double(n))));
-}
 
 std::unique_ptr<CDraw> drawingOf(int n)
 {

@@ -280,8 +280,10 @@ void CSpatialIndex::regrid()
         ex1 = std::max(ex1, e.x1);
         ey1 = std::max(ey1, e.y1);
     }
+    // The containers are emptied whole: taking the entries out one by one would
+    // search the wide list for each.
     for (int id : boxed)
-        unplace(id);
+        m_entries[size_t(id)].kind = kNew;
     m_cells.clear();
     m_wide.clear();
     m_placed = 0;
