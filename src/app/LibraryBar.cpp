@@ -116,7 +116,7 @@ CLibraryBar::CLibraryBar(QWidget* parent)
         QObject::connect(a, &QAction::triggered, this, [this, command] { OnCommand(command); });
     }
     column->addWidget(hto);
-    m_widget->setObjectName(QString("libtree%1").arg(kTreeId));
+    m_widget->setObjectName("libtree");
     m_widget->setHeaderHidden(true);
     m_widget->setDragEnabled(true);
     QObject::connect(m_widget, &QTreeWidget::currentItemChanged, this,

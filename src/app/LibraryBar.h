@@ -35,7 +35,7 @@ private:
 
 class CLibraryBar : public CDialogBar, public CLibdialog {
 public:
-    static constexpr UINT kControlId = 122;
+    static constexpr UINT kControlId = 200;
     static constexpr UINT kTreeId = 1019;
     static constexpr UINT kStripId = 195;
     static constexpr UINT ID_LIB_ADD = 197;

@@ -6,6 +6,7 @@
 #include "app/Icons.h"
 #include "app/InfoBar.h"
 #include "app/LayerBar.h"
+#include "app/LibraryBar.h"
 #include "app/QtText.h"
 #include "app/zarDoc.h"
 #include "document/Draw.h"
@@ -185,10 +186,11 @@ int CMainFrame::OnCreate()
     console->setObjectName("console");
     console->setPlainText("Welcome To ToskZar\nCommand: ");
     comd_dlg = makeDialogBar(113, "Command", Qt::RightDockWidgetArea, console);
-    auto* tree = new QTreeWidget;
-    tree->setObjectName("libtree");
-    tree->setHeaderHidden(true);
-    m_wndlibdia = makeDialogBar(200, "Library", Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea, tree);
+    auto* library = new CLibraryBar(this);
+    library->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    library->onCommand = [this](UINT id, CTreeCtrl& t) { libraryCommand(id, t); };
+    m_dialogBars.push_back(library);
+    m_wndlibdia = library;
     auto* layers = new CLayerD(this);
     layers->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     m_dialogBars.push_back(layers);
@@ -588,6 +590,34 @@ void CMainFrame::InitialUpdateFrame()
     if (m_view)
         m_view->OnInitialUpdate();
     documentChanged();
+}
+
+void CMainFrame::initLibrary(CDC*, const std::vector<CString>& dxfFiles, const std::vector<CString>& tkdFiles)
+{
+    auto* bar = dynamic_cast<CLibraryBar*>(m_wndlibdia);
+    if (!bar || !m_doc || !m_doc->m_objects)
+        return;
+    CDraw& d = *m_doc->m_objects;
+    d.Initlib(*bar);
+    for (const bool dxf : {true, false})
+        for (const CString& path : dxf ? dxfFiles : tkdFiles) {
+            try {
+                CFile f(path.c_str(), CFile::modeRead | CFile::typeBinary);
+                dxf ? d.InitlibDxf(*bar, f) : d.InitlibTkd(*bar, f);
+            } catch (const CFileException& e) {
+                AfxMessageBox(e.m_message.c_str(), MB_OK | MB_ICONERROR);
+            }
+        }
+}
+
+void CMainFrame::libraryCommand(UINT id, CTreeCtrl& tree)
+{
+    if (!m_doc || !m_doc->m_objects)
+        return;
+    if (id == CLibraryBar::ID_LIB_ADD)
+        m_doc->m_objects->addobject(tree, nullptr);
+    else
+        m_doc->m_objects->removeobject(tree, nullptr);
 }
 
 CListCtrl* CMainFrame::layerList()

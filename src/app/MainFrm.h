@@ -22,6 +22,7 @@
 class CCmdUI;
 class CLayerListMirror;
 class CSubject;
+class CTreeCtrl;
 class CZarDoc;
 class CZarView;
 class QAction;
@@ -66,6 +67,9 @@ public:
     void initObjects(CZarView& view, CSubject* drawing) override;
     bool command(UINT id) override;
     CListCtrl* layerList() override;
+    void initLibrary(CDC* dc, const std::vector<CString>& dxfFiles, const std::vector<CString>& tkdFiles) override;
+    // The library bar's two buttons: add the selected groups to, or remove a symbol from, a library file.
+    void libraryCommand(UINT id, CTreeCtrl& tree);
     bool saveDXF(CDraw& drawing, CDC* dc, CStdioFile& file) override;
 
     // ---- bars ------------------------------------------------------------------------

@@ -210,12 +210,15 @@ TEST_F(AppTest, SavingKeepsTheLibraryTree)
     ASSERT_NE(tree, nullptr);
     auto* root = new QTreeWidgetItem(tree, QStringList("Local"));
     new QTreeWidgetItem(root, QStringList("bolt"));
+    // The library's own roots come first.
+    const int items = tree->topLevelItemCount();
     addLine(doc, 0);
     answer(file("a.tkd"), 3);
     command(ID_FILE_SAVE_AS);
     command(ID_FILE_SAVE);
-    ASSERT_EQ(tree->topLevelItemCount(), 1);
-    EXPECT_EQ(tree->topLevelItem(0)->childCount(), 1);
+    ASSERT_EQ(tree->topLevelItemCount(), items);
+    EXPECT_EQ(tree->topLevelItem(items - 1)->childCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), "In Memory Blocks");
 }
 
 TEST_F(AppTest, ImportAddsTheFiguresOfANativeFileOnly)
