@@ -37,6 +37,8 @@ public:
     // ---- the child list ------------------------------------------------------------------
     // Appends el's generateCopy (the caller keeps el) marked as a group member.
     void add(CFigure* el);
+    // The base's add (point lists of another figure) stays reachable for const figures.
+    using CFigure::add;
     // Make this group a copy of v: a copy of each of v's children replaces the old
     // children, then the common part. The names are not copied (a copy of a block is a
     // plain group).
