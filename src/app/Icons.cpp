@@ -585,19 +585,22 @@ bool morePicture(QPainter& p, const QRectF& r, UINT id)
         p.setPen(QPen(kRed, 1.4, Qt::DashLine));
         p.drawLine(g(0.55, 0.5), g(1.0, 0.5));
         return true;
-    case 5084:  // change font: a letter shape drawn in strokes and the drop-down mark
-        p.setPen(QPen(kInk, 1.8));
-        p.drawPolyline(QPolygonF({g(0.0, 0.95), g(0.3, 0.05), g(0.6, 0.95)}));
-        p.drawLine(g(0.12, 0.6), g(0.48, 0.6));
+    case 5084:  // change font: lines of writing in three weights and the drop-down mark
+        p.setPen(QPen(kInk, g.s(0.22), Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(g(0.0, 0.15), g(0.6, 0.15));
+        p.setPen(QPen(kInk, 1.6, Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(g(0.0, 0.5), g(0.6, 0.5));
+        p.setPen(QPen(kInk, 0.8, Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(g(0.0, 0.85), g(0.6, 0.85));
         p.setPen(QPen(kBlue, 1));
         p.setBrush(kBlue);
-        p.drawPolygon(QPolygonF({g(0.7, 0.6), g(1.0, 0.6), g(0.85, 0.85)}));
+        p.drawPolygon(QPolygonF({g(0.7, 0.4), g(1.0, 0.4), g(0.85, 0.65)}));
         return true;
     // ---- transformation bar
     case 5045:  // free rotate
     {
-        p.setPen(QPen(kInk, 1));
-        p.setBrush(kPale);
+        p.setPen(QPen(kInk, 1.2));
+        p.setBrush(kGrey);
         QPolygonF sq;
         for (int i = 0; i < 4; ++i) {
             const double a = (25 + 90 * i) * M_PI / 180;
@@ -605,6 +608,7 @@ bool morePicture(QPainter& p, const QRectF& r, UINT id)
         }
         p.drawPolygon(sq);
         p.setPen(bold);
+        p.setBrush(Qt::NoBrush);
         QPainterPath arc;
         const QRectF box(c.x() - rad, c.y() - rad, 2 * rad, 2 * rad);
         arc.arcMoveTo(box, 200);
@@ -627,7 +631,7 @@ bool morePicture(QPainter& p, const QRectF& r, UINT id)
         p.setPen(QPen(kInk, 1, Qt::DashDotLine));
         p.drawLine(g(0.5, 0.0), g(0.5, 1.0));
         p.setPen(QPen(kInk, 1, id == 5064 ? Qt::SolidLine : Qt::DashLine));
-        p.setBrush(id == 5064 ? kGrey : Qt::NoBrush);
+        p.setBrush(id == 5064 ? QBrush(kGrey) : QBrush(Qt::NoBrush));
         p.drawPolygon(flag(g, false));
         p.setPen(QPen(kInk, 1));
         p.setBrush(kBlue);
@@ -636,12 +640,12 @@ bool morePicture(QPainter& p, const QRectF& r, UINT id)
     case 5059:  // symmetric copy
     case 5129:  // symmetric copy without the original
     {
-        const QPolygonF a({g(0.05, 0.1), g(0.42, 0.1), g(0.05, 0.42)});
+        const QPolygonF a({g(0.02, 0.05), g(0.48, 0.05), g(0.02, 0.5)});
         QPolygonF b;
         for (QPointF q : a)
             b << 2 * c - q;
         p.setPen(QPen(kInk, 1, id == 5059 ? Qt::SolidLine : Qt::DashLine));
-        p.setBrush(id == 5059 ? kGrey : Qt::NoBrush);
+        p.setBrush(id == 5059 ? QBrush(kGrey) : QBrush(Qt::NoBrush));
         p.drawPolygon(a);
         p.setPen(QPen(kInk, 1));
         p.setBrush(kBlue);
@@ -658,9 +662,9 @@ bool morePicture(QPainter& p, const QRectF& r, UINT id)
         for (int i = 0; i < 3; ++i) {
             p.save();
             p.translate(pivot);
-            p.rotate(-35.0 * i);
+            p.rotate(-30.0 * i);
             p.setBrush(i == 0 ? kGrey : kBlue);
-            p.drawRect(QRectF(g.s(0.45), -g.s(0.12), g.s(0.45), g.s(0.24)));
+            p.drawRect(QRectF(g.s(0.4), -g.s(0.09), g.s(0.6), g.s(0.18)));
             p.restore();
         }
         p.setBrush(kRed);
