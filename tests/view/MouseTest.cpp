@@ -362,3 +362,34 @@ TEST_F(MouseTest, NudgedSelectionKeepsItsHandles)
     EXPECT_NEAR(a->mesh.getVectors().front().x - x0, 10, 1e-6);
     EXPECT_TRUE(a->inselectedstate());
 }
+
+// Handle-coloured pixels at or right of column x0.
+static int handlePixelsFrom(const QImage& image, int x0)
+{
+    return handlePixels(image.copy(x0, 0, image.width() - x0, image.height()));
+}
+
+// A line dragged 200 pixels right and the drag undone: the handles, the box and the
+// rotation-centre marker go back with the line and nothing of them stays where it
+// had been moved to; redo takes them there again.
+TEST_F(MouseTest, UndoOfADragTakesTheHandlesAndMarkerBack)
+{
+    drawLine(QPoint(50, 50), QPoint(130, 110));
+    press(QPoint(70, 65));
+    release(QPoint(70, 65));
+    ASSERT_EQ(draw->vs.size(), 1u);
+    ASSERT_GT(handlePixels(paint()), 0);
+    EXPECT_EQ(handlePixelsFrom(paint(), 230), 0) << "nothing right of the handle arm yet";
+
+    drag(QPoint(70, 65), QPoint(270, 65));
+    const int moved = handlePixelsFrom(paint(), 230);
+    ASSERT_GT(moved, 0) << "the moved line shows its handles there";
+
+    view->OnEditUndo();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(handlePixelsFrom(paint(), 230), 0);
+    }
+    view->OnEditRedo();
+    EXPECT_GT(handlePixelsFrom(paint(), 230), 0) << "redo moves them there again";
+}
