@@ -175,6 +175,7 @@ TEST_F(ViewDocTest, ADrawingSavedZoomedReopensZoomedTheSame)
     twoLines();
     const QRect unzoomed = darkBox(paint());
     view->OnEffectZoomout();
+    view->OnHScroll(SB_LINERIGHT, 0, nullptr);  // and moved a step aside
     const QRect saved = darkBox(paint());
     ASSERT_FALSE(saved.isEmpty());
     ASSERT_NE(saved.size(), unzoomed.size()) << "the zoom changes the picture";
