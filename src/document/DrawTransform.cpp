@@ -56,11 +56,18 @@ bool CDraw::translate(CWnd* wnd, CDC* hdc, CVector PrevPos, CVector PostPos, int
             f->setbox(all);
     }
     for (CFigure* f : selection) {
+        // A nudge is over with the key press: no release follows to settle the
+        // figure, so it leaves the moving state at once and shows its handles as it
+        // did before (marking it moving drops the click that paints them).
+        const bool shown = !f->IsOff();
         f->setMove(true);
-        if (key == 0)
+        if (key == 0) {
             f->translate(wnd, hdc, PrevPos, PostPos);
-        else
+        } else {
             f->keytranslate(wnd, hdc, key);
+            f->setMove(false);
+            f->setclick(shown);
+        }
         change = true;
     }
     if (!selection.empty())

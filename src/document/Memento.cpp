@@ -8,13 +8,26 @@
 
 namespace {
 
-// A copy made by the figure's generateCopy; null for no figure or when copying fails.
+// to takes the rotation centre of from. A figure's copy leaves the centre behind, but
+// a recorded state must hold it: a move carries the centre along, and its undo has to
+// bring the centre back with the figure.
+void takeCentre(CFigure* to, const CFigure* from)
+{
+    if (to->getRotateCenter() != from->getRotateCenter())
+        to->setRotateCenter(from->getRotateCenter());
+}
+
+// A copy made by the figure's generateCopy, with the figure's rotation centre; null
+// for no figure or when copying fails.
 CFigure* copyOf(CFigure* f)
 {
     if (!f)
         return nullptr;
     try {
-        return f->generateCopy();
+        CFigure* c = f->generateCopy();
+        if (c)
+            takeCentre(c, f);
+        return c;
     } catch (const std::exception&) {
         return nullptr;
     }
@@ -50,8 +63,10 @@ void CMemento::Restore()
     // A naming record holds no earlier state: the figure already is what it names.
     if (deferred)
         return;
-    if (fig && cfig)
+    if (fig && cfig) {
         fig->copy(cfig);
+        takeCentre(fig, cfig);
+    }
 }
 
 CFigure* CMemento::getM() const

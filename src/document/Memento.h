@@ -24,7 +24,8 @@ public:
     // Deletes the copy.
     virtual ~CMemento();
 
-    // The named figure takes back the recorded state (CFigure::copy from the copy).
+    // The named figure takes back the recorded state (CFigure::copy from the copy) and
+    // the rotation centre it had then.
     // Nothing happens once the figure is gone (see markGone) or without a copy.
     void Restore();
     // A record that names i without copying it, for a creation: undo takes a

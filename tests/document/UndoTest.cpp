@@ -195,6 +195,31 @@ TEST_F(UndoTest, MoveRecordedAtThePressIsUndoneAndRedone)
     EXPECT_TRUE(d.vs.empty());
 }
 
+// The rotation centre travels with a move; undo brings it back with the figure, redo
+// takes it along again, and a deleted figure brought back keeps its centre.
+TEST_F(UndoTest, MoveUndoAndRedoCarryTheRotationCentre)
+{
+    CFigure* a = line(0, 0, 10, 0);
+    a->setRotateCenter(P(5, 0));
+    press(a);
+    a->Translate(P(25, 5) - P(0, 0));
+    ASSERT_EQ(a->getRotateCenter(), P(30, 5));
+
+    undo();
+    EXPECT_EQ(a->getRotateCenter(), P(5, 0));
+    redo();
+    EXPECT_EQ(a->getRotateCenter(), P(30, 5));
+    undo();
+    EXPECT_EQ(a->getRotateCenter(), P(5, 0));
+
+    d.vs = {a};
+    d.deleteObject(nullptr);
+    ASSERT_TRUE(d.fig.empty());
+    undo();
+    ASSERT_EQ(d.fig.size(), 1u);
+    EXPECT_EQ(d.fig[0]->getRotateCenter(), P(5, 0));
+}
+
 TEST_F(UndoTest, DeletionIsUndoneAndRedoneExactly)
 {
     line(0, 0, 10, 0);

@@ -10,6 +10,7 @@
 #include "figures/Line.h"
 #include "figures/Rectangle.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -322,4 +323,73 @@ TEST_F(MouseTest, HandlersWithoutADrawingDoNothing)
     drag(QPoint(10, 10), QPoint(50, 50));
     EXPECT_FALSE(CMouse::LBdown);
     EXPECT_EQ(draw->fit, 0);
+}
+
+// The selection's handles are painted in their own colour (0x00BBGGRR 0x00DB702A).
+static int handlePixels(const QImage& image)
+{
+    const QRgb handle = qRgb(0x2A, 0x70, 0xDB);
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == (handle & 0xFFFFFF))
+                ++n;
+    return n;
+}
+
+// A line selected by a click shows its handles; nudged with an arrow key it stays
+// selected and shows them again at every later paint, moved with the line.
+TEST_F(MouseTest, NudgedSelectionKeepsItsHandles)
+{
+    CFigure* a = drawLine(QPoint(50, 60), QPoint(250, 60));
+    press(QPoint(150, 60));
+    release(QPoint(150, 60));
+    ASSERT_EQ(draw->vs.size(), 1u);
+    const int shown = handlePixels(paint());
+    ASSERT_GT(shown, 0) << "a selected line shows its handles";
+
+    const double x0 = a->mesh.getVectors().front().x;
+    for (int key : {Qt::Key_Right, Qt::Key_Up}) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &up);
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_GT(handlePixels(paint()), shown / 2) << "handles after key " << key;
+        }
+    }
+    EXPECT_NEAR(a->mesh.getVectors().front().x - x0, 10, 1e-6);
+    EXPECT_TRUE(a->inselectedstate());
+}
+
+// Handle-coloured pixels at or right of column x0.
+static int handlePixelsFrom(const QImage& image, int x0)
+{
+    return handlePixels(image.copy(x0, 0, image.width() - x0, image.height()));
+}
+
+// A line dragged 200 pixels right and the drag undone: the handles, the box and the
+// rotation-centre marker go back with the line and nothing of them stays where it
+// had been moved to; redo takes them there again.
+TEST_F(MouseTest, UndoOfADragTakesTheHandlesAndMarkerBack)
+{
+    drawLine(QPoint(50, 50), QPoint(130, 110));
+    press(QPoint(70, 65));
+    release(QPoint(70, 65));
+    ASSERT_EQ(draw->vs.size(), 1u);
+    ASSERT_GT(handlePixels(paint()), 0);
+    EXPECT_EQ(handlePixelsFrom(paint(), 230), 0) << "nothing right of the handle arm yet";
+
+    drag(QPoint(70, 65), QPoint(270, 65));
+    const int moved = handlePixelsFrom(paint(), 230);
+    ASSERT_GT(moved, 0) << "the moved line shows its handles there";
+
+    view->OnEditUndo();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(handlePixelsFrom(paint(), 230), 0);
+    }
+    view->OnEditRedo();
+    EXPECT_GT(handlePixelsFrom(paint(), 230), 0) << "redo moves them there again";
 }

@@ -4,6 +4,7 @@
 // a temporary folder.
 #include "ViewFixture.h"
 
+#include "document/CAM.h"
 #include "platform/File.h"
 #include "platform/Message.h"
 #include "platform/StdioFile.h"
@@ -148,6 +149,79 @@ TEST_F(ViewDocTest, NativeSaveKindsWriteTheirVersionAndOpenBack)
         EXPECT_EQ(r->draw->version, kind - 1) << kind;
         expectSameFigures(*r->draw);
         EXPECT_EQ(r->view->change, 1);
+    }
+}
+
+// The box of the dark pixels inside the window's frame: the lines, and the small axis
+// marker at the centre, which the lines of these tests reach past on every side.
+static QRect darkBox(const QImage& image)
+{
+    QRect box;
+    for (int y = 3; y < image.height() - 3; ++y)
+        for (int x = 3; x < image.width() - 3; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() < 64 && c.green() < 64 && c.blue() < 64)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+// A drawing saved zoomed and opened by a program just started, or by one whose empty
+// drawing the user had zoomed before, shows as it was saved: the stored camera is the
+// one the opened drawing is shown through, so its lines are painted at the same pixels
+// and the same size, and a further zoom starts from the saved factor.
+TEST_F(ViewDocTest, ADrawingSavedZoomedReopensZoomedTheSame)
+{
+    twoLines();
+    const QRect unzoomed = darkBox(paint());
+    view->OnEffectZoomout();
+    view->OnHScroll(SB_LINERIGHT, 0, nullptr);  // and moved a step aside
+    const QRect saved = darkBox(paint());
+    ASSERT_FALSE(saved.isEmpty());
+    ASSERT_NE(saved.size(), unzoomed.size()) << "the zoom changes the picture";
+    const std::string p = path("zoomed.tkd");
+    saveTo(p, 3);
+    view->OnEffectZoomin();
+    const QRect further = darkBox(paint());
+    view.reset();
+    draw.reset();
+
+    auto expectBox = [](const QRect& got, const QRect& want) {
+        EXPECT_NEAR(got.left(), want.left(), 2);
+        EXPECT_NEAR(got.top(), want.top(), 2);
+        EXPECT_NEAR(got.width(), want.width(), 2);
+        EXPECT_NEAR(got.height(), want.height(), 2);
+    };
+    for (int zoomsBefore : {0, 2}) {
+        SCOPED_TRACE(zoomsBefore);
+        // A fresh program: nothing of the first view or drawing is left.
+        zar::viewtest::resetProcessState();
+        CCAM().initCam();
+        Reopened r;
+        r.view->setDrawing(r.draw.get());
+        r.view->setAttribute(Qt::WA_DontShowOnScreen);
+        r.view->show();
+        const QSize frame = r.view->size() - r.view->viewport()->size();
+        r.view->resize(QSize(zar::viewtest::kClientW, zar::viewtest::kClientH) + frame);
+        QCoreApplication::processEvents();
+        // The start-up's initial update, the user's zooms, the open, and the initial
+        // update that follows it.
+        r.view->OnInitialUpdate();
+        for (int i = 0; i < zoomsBefore; ++i)
+            r.view->OnEffectZoomin();
+        {
+            CFile f(p.c_str(), CFile::modeRead | CFile::typeBinary);
+            r.view->Open(1, f);
+        }
+        r.view->OnInitialUpdate();
+        auto shown = [&r] {
+            r.view->Invalidate(false);
+            r.view->UpdateWindow();
+            return darkBox(r.view->windowImage());
+        };
+        expectBox(shown(), saved);
+        r.view->OnEffectZoomin();
+        expectBox(shown(), further);
     }
 }
 
