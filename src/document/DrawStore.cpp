@@ -195,6 +195,11 @@ StoredDrawing readStored(CFile& file, CDC* hdc, CCAM& cam)
 
 namespace {
 
+// Room a save asks for at the start: the header and camera, and per figure more than
+// a short line's record. Reserved pages that are never written cost nothing, and a
+// larger drawing only makes the buffer grow.
+constexpr uint64_t kRecordGuess = 512;
+
 // The whole file as bytes. label names the target in error messages.
 std::vector<uint8_t> buildFile(CDraw& d, CDC* hdc, const CString& label)
 {
@@ -203,15 +208,31 @@ std::vector<uint8_t> buildFile(CDraw& d, CDC* hdc, const CString& label)
     RecordVersion records(d.version);
     CBezier::registerReaders();  // curves, in the drawing and inside groups
 
-    // Everything from the camera record on; index positions are taken in it and moved
-    // by the header's length once that is known.
+    // The header's length follows from the figures' names alone, so the file is written
+    // in one buffer from its first byte: the header with its positions left at zero,
+    // then the camera, the figures and the layers, and at last the positions.
+    const size_t n = d.fig.size();
+    uint64_t headerSize = kHeaderSize;
+    for (CFigure* f : d.fig)
+        headerSize += kIndexEntryFixed + uint64_t(f ? f->getInfName().GetLength() : 0);
+
     // Named like the target: a record that refuses to be written names the user's file.
-    CMemFile body(std::vector<uint8_t>{}, label.c_str());
-    std::vector<INDEX> index(d.fig.size());
-    std::vector<int32_t> codes(d.fig.size());
+    CMemFile out(std::vector<uint8_t>{}, label.c_str());
+    out.reserve(headerSize + CAMRECORD_SIZE + uint64_t(n) * kRecordGuess);
+    std::vector<uint64_t> entryAt(n);  // where each index entry's position goes
+    std::vector<uint32_t> pos(n);
     try {
-        d.cam.savefile(body);
-        for (size_t i = 0; i < d.fig.size(); ++i) {
+        writeI32(out, d.version);
+        writeI32(out, int32_t(n));
+        for (size_t i = 0; i < n; ++i) {
+            CFigure* f = d.fig[i];
+            entryAt[i] = out.GetPosition();
+            writeU32(out, 0);
+            writeStr(out, f ? f->getInfName() : CString());
+            writeI32(out, f ? CLibS::figtypeOf(*f) : -1);
+        }
+        d.cam.savefile(out);
+        for (size_t i = 0; i < n; ++i) {
             CFigure* f = d.fig[i];
             const int32_t code = f ? CLibS::figtypeOf(*f) : -1;
             // A record without a reader could never be read back, and records carry
@@ -220,44 +241,35 @@ std::vector<uint8_t> buildFile(CDraw& d, CDC* hdc, const CString& label)
                 cannotSave(label, CFileException::generic,
                            "the drawing holds a figure of kind '" + (f ? CLibS::kindName(*f) : CString("figure")) +
                                "' that the drawing file cannot store");
-            codes[i] = code;
-            index[i].pos = uint32_t(body.GetPosition());
-            index[i].name = f->getInfName();
-            writeI32(body, code);
+            // Index positions are 32-bit.
+            if (out.GetPosition() > UINT32_MAX)
+                cannotSave(label, CFileException::generic, "the drawing is too large for the drawing file");
+            pos[i] = uint32_t(out.GetPosition());
+            writeI32(out, code);
             // A raster image writes its picture through the device context; its copies
             // are line figures with the image's tag and write the line's record.
             if (f->getName() == "CImage" && typeid(*f) != typeid(CLine))
-                f->savefile(hdc, body);
+                f->savefile(hdc, out);
             else
-                f->savefile(body);
+                f->savefile(out);
         }
-        d.currlayer.savefile(body, true);
-        writeI32(body, int32_t(d.veclayer.size()));
+        d.currlayer.savefile(out, true);
+        writeI32(out, int32_t(d.veclayer.size()));
         for (const FLAYER& l : d.veclayer)
-            l.savefile(body, true);
+            l.savefile(out, true);
     } catch (const CFileException&) {
         throw;
     } catch (const std::exception& e) {
         cannotSave(label, CFileException::generic, e.what());
     }
-
-    uint64_t headerSize = kHeaderSize;
-    for (const INDEX& e : index)
-        headerSize += kIndexEntryFixed + uint64_t(e.name.GetLength());
-    // Index positions are 32-bit.
-    if (headerSize + body.GetLength() > UINT32_MAX)
+    if (out.GetLength() > UINT32_MAX)
         cannotSave(label, CFileException::generic, "the drawing is too large for the drawing file");
 
-    CMemFile out;
-    writeI32(out, d.version);
-    writeI32(out, int32_t(index.size()));
-    for (size_t i = 0; i < index.size(); ++i) {
-        writeU32(out, uint32_t(headerSize) + index[i].pos);
-        writeStr(out, index[i].name);
-        writeI32(out, codes[i]);
+    for (size_t i = 0; i < n; ++i) {
+        out.Seek(int64_t(entryAt[i]), CFile::begin);
+        writeU32(out, pos[i]);
     }
-    out.Write(body.bytes().data(), UINT(body.bytes().size()));
-    return out.bytes();
+    return out.takeBytes();
 }
 
 }  // namespace

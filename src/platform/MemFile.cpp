@@ -43,10 +43,24 @@ void CMemFile::Write(const void* buf, UINT count)
     if (count == 0)
         return;
     const uint64_t endPos = m_pos + count;
-    if (endPos > m_data.size())
-        m_data.resize(std::size_t(endPos), 0);
-    std::memcpy(m_data.data() + m_pos, buf, count);
+    const auto* from = static_cast<const uint8_t*>(buf);
+    if (m_pos == m_data.size()) {
+        // Appending, the common case: the bytes are written once, not zeroed first.
+        m_data.insert(m_data.end(), from, from + count);
+    } else {
+        if (endPos > m_data.size())
+            m_data.resize(std::size_t(endPos), 0);
+        std::memcpy(m_data.data() + m_pos, from, count);
+    }
     m_pos = endPos;
+}
+
+std::vector<uint8_t> CMemFile::takeBytes()
+{
+    std::vector<uint8_t> out = std::move(m_data);
+    m_data.clear();
+    m_pos = 0;
+    return out;
 }
 
 int64_t CMemFile::Seek(int64_t off, UINT from)

@@ -30,6 +30,10 @@ public:
     bool IsOpen() const override { return m_open; }
 
     const std::vector<uint8_t>& bytes() const { return m_data; }
+    // Room for len bytes without regrowing; the length stays as it is.
+    void reserve(uint64_t len) { m_data.reserve(std::size_t(len)); }
+    // Hands the bytes over without copying them; the file is left empty.
+    std::vector<uint8_t> takeBytes();
 
 private:
     void requireOpen(const char* what) const;
