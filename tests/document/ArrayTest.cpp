@@ -2,6 +2,7 @@
 // polar patterns about a centre with and without keeping the orientation, and the
 // offset copy through a point. Copies come in a fixed order at offsets worked out by
 // hand, each appended with its own handle, the current layer and a "create" record.
+#include "support/FigureState.h"
 #include "document/Draw.h"
 #include "figures/Line.h"
 #include "geometry/TVector.h"
@@ -43,10 +44,7 @@ protected:
     }
     static void reset()
     {
-        CVector::resetGlobalView();
-        CTVector::resetFrameStack();
-        CMesh::setDocumentVersion(2);
-        CFigure::resetStatics();
+        resetFigureState();
     }
     // A line in the drawing, selected together with the figures selected before.
     CFigure* selected(CVector a, CVector b)

@@ -3,6 +3,7 @@
 // line and the failure message. The view of a new drawing maps world (x, y) to the
 // logical pixel (550 + x, -425 + y); the image's device context puts logical y
 // -850 .. 0 on rows 0 .. 850, so world (x, y) lands on image pixel (550 + x, 425 + y).
+#include "support/FigureState.h"
 #include "document/Draw.h"
 #include "document/ListCtrl.h"
 #include "geometry/TVector.h"
@@ -87,10 +88,7 @@ protected:
     }
     static void reset()
     {
-        CVector::resetGlobalView();
-        CTVector::resetFrameStack();
-        CMesh::setDocumentVersion(2);
-        CFigure::resetStatics();
+        resetFigureState();
     }
 
     // Appends f on the named layer (the current one when empty).

@@ -2,6 +2,7 @@
 // commands, seen from the figure list: which figures they reach, what replaces what,
 // which undo records and redraw requests they leave, and how the picks kept between
 // presses behave. In the drawing view one unit is one pixel.
+#include "support/FigureState.h"
 #include "DrawEditFixture.h"
 #include "document/Draw.h"
 #include "figure/Constraint.h"
@@ -67,10 +68,7 @@ protected:
     void TearDown() override { reset(); }
     static void reset()
     {
-        CVector::resetGlobalView();
-        CTVector::resetFrameStack();
-        CMesh::setDocumentVersion(2);
-        CFigure::resetStatics();
+        resetFigureState();
     }
 
     CFigure* put(CFigure* f, bool selected)

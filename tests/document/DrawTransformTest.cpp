@@ -2,6 +2,7 @@
 // scale tools' steps, the quarter turn, copies and mirror images across a picked line
 // with their undo records, and the slide reference. The view of a new drawing puts
 // world (x, y) on image pixel (550 + x, 425 + y); expected points are worked by hand.
+#include "support/FigureState.h"
 #include "document/Draw.h"
 #include "figure/Mouse.h"
 #include "figures/LibS.h"
@@ -54,10 +55,7 @@ protected:
     }
     static void reset()
     {
-        CVector::resetGlobalView();
-        CTVector::resetFrameStack();
-        CMesh::setDocumentVersion(2);
-        CFigure::resetStatics();
+        resetFigureState();
         CMouse::reset();
     }
 

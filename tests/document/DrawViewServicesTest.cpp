@@ -1,6 +1,7 @@
 // The drawing's services to the view: the page frame, camera steps, zoom with its
 // camera records, the print preparation and restoration, and the dimension units
 // that the page-setup dialog edits.
+#include "support/FigureState.h"
 #include "annotation/DimText.h"
 #include "document/Draw.h"
 #include "geometry/TVector.h"
@@ -28,10 +29,7 @@ protected:
     }
     static void reset()
     {
-        CVector::resetGlobalView();
-        CTVector::resetFrameStack();
-        CMesh::setDocumentVersion(2);
-        CFigure::resetStatics();
+        resetFigureState();
         CDimText::resetStatics();
     }
     std::unique_ptr<CDraw> draw;

@@ -5,6 +5,7 @@
 // temporary folder as <prefix><test name>.png.
 #pragma once
 
+#include "support/FigureState.h"
 #include "document/Draw.h"
 #include "geometry/TVector.h"
 #include "mesh/Mesh.h"
@@ -41,10 +42,7 @@ protected:
     }
     static void reset()
     {
-        CVector::resetGlobalView();
-        CTVector::resetFrameStack();
-        CMesh::setDocumentVersion(2);
-        CFigure::resetStatics();
+        resetFigureState();
     }
 
     std::unique_ptr<CDraw> draw;

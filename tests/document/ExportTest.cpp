@@ -6,6 +6,7 @@
 // The export draws on a memory device context whose logical y points up, as the
 // view's metric mapping modes do: the logical pixel (x, y) is the bitmap pixel
 // (x, -y). On the fresh view one drawing unit is one pixel.
+#include "support/FigureState.h"
 #include "annotation/DimText.h"
 #include "document/Draw.h"
 #include "figures/Line.h"
@@ -57,10 +58,7 @@ protected:
     }
     static void reset()
     {
-        CVector::resetGlobalView();
-        CTVector::resetFrameStack();
-        CMesh::setDocumentVersion(2);
-        CFigure::resetStatics();
+        resetFigureState();
         CDimText::resetStatics();
     }
 

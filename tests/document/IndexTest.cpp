@@ -3,6 +3,7 @@
 // layer changes, groups, changes made straight on the list or on a figure), every
 // snap query and getobject answer as the walk does, and the figures the index names
 // for a press include every figure the press's own filters let through.
+#include "support/FigureState.h"
 #include "document/Draw.h"
 #include "figures/LibS.h"
 #include "figures/Line.h"
@@ -89,10 +90,7 @@ protected:
     }
     static void reset()
     {
-        CVector::resetGlobalView();
-        CTVector::resetFrameStack();
-        CMesh::setDocumentVersion(2);
-        CFigure::resetStatics();
+        resetFigureState();
     }
 
     double coord(double span) { return std::uniform_real_distribution<double>(-span, span)(rng); }

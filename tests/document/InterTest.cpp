@@ -2,6 +2,7 @@
 // (one image per segment of the reference) and of groups rebuilt child by child, and
 // the scaled copy of a group. Expected points are reflections and translations worked
 // out by hand.
+#include "support/FigureState.h"
 #include "curves/Cercle.h"
 #include "document/Inter.h"
 #include "figures/LibS.h"
@@ -47,10 +48,7 @@ protected:
     void TearDown() override { reset(); }
     static void reset()
     {
-        CVector::resetGlobalView();
-        CTVector::resetFrameStack();
-        CMesh::setDocumentVersion(2);
-        CFigure::resetStatics();
+        resetFigureState();
     }
     CInter inter;
 };

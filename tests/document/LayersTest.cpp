@@ -1,6 +1,7 @@
 // The layers of the drawing: adding, removing, reordering, hiding, making current,
 // locking and unlocking, the list of the layer bar, and the copies of the layer
 // record that the figures keep (which decide whether a figure can be picked).
+#include "support/FigureState.h"
 #include "document/Draw.h"
 #include "document/ListCtrl.h"
 #include "document/Memento.h"
@@ -60,10 +61,7 @@ protected:
     }
     static void reset()
     {
-        CVector::resetGlobalView();
-        CTVector::resetFrameStack();
-        CMesh::setDocumentVersion(2);
-        CFigure::resetStatics();
+        resetFigureState();
     }
 
     // A figure created on the current layer.

@@ -3,6 +3,7 @@
 // helpers that read a figure's mesh positions.
 #pragma once
 
+#include "support/FigureState.h"
 #include "document/Draw.h"
 #include "geometry/TVector.h"
 #include "mesh/Mesh.h"
@@ -56,10 +57,7 @@ protected:
     }
     static void reset()
     {
-        CVector::resetGlobalView();
-        CTVector::resetFrameStack();
-        CMesh::setDocumentVersion(2);
-        CFigure::resetStatics();
+        resetFigureState();
     }
     CFigure* last() { return draw->fig.back(); }
 

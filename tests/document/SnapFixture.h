@@ -4,6 +4,7 @@
 // put lines into the drawing and read the image.
 #pragma once
 
+#include "support/FigureState.h"
 #include "document/Draw.h"
 #include "document/SnapPages.h"
 #include "figures/Line.h"
@@ -45,10 +46,7 @@ protected:
     }
     static void reset()
     {
-        CVector::resetGlobalView();
-        CTVector::resetFrameStack();
-        CMesh::setDocumentVersion(2);
-        CFigure::resetStatics();
+        resetFigureState();
     }
 
     CLine* line(CVector b, CVector e)

@@ -6,6 +6,7 @@
 // The fresh global view is a screen of 1100 by 850 pixels centred on the eye, with
 // world y pointing up the screen: at zoom factor z with the eye at (ex, ey) the world
 // point (x, y) lies on the pixel (550 + (x - ex) / z, -425 + (y - ey) / z).
+#include "support/FigureState.h"
 #include "annotation/DimText.h"
 #include "document/Draw.h"
 #include "document/LightState.h"
@@ -80,10 +81,7 @@ protected:
     static void reset()
     {
         CMouse::reset();
-        CVector::resetGlobalView();
-        CTVector::resetFrameStack();
-        CMesh::setDocumentVersion(2);
-        CFigure::resetStatics();
+        resetFigureState();
         CDimText::resetStatics();
         CLightState::reset();
     }

@@ -2,6 +2,7 @@
 // the entities of a drawing and the objects, then the full header writer beside it.
 // Expected texts are written out by hand from the file layout; check_dxf_export.py
 // reads and audits the exported file with ezdxf, an independent reader.
+#include "support/FigureState.h"
 #include "document/Draw.h"
 #include "dxf/dxf_file.h"
 #include "figure/Figure.h"
@@ -83,10 +84,7 @@ protected:
     }
     static void reset()
     {
-        CVector::resetGlobalView();
-        CTVector::resetFrameStack();
-        CMesh::setDocumentVersion(2);
-        CFigure::resetStatics();
+        resetFigureState();
     }
     std::string exported() { return written([&](CStdioFile& f) { draw->saveDXF(nullptr, f); }); }
 

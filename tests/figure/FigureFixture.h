@@ -3,6 +3,7 @@
 // is an open chain of nodes with its click lists filled.
 #pragma once
 
+#include "support/FigureState.h"
 #include "figure/Figure.h"
 #include "geometry/TVector.h"
 #include "geometry/Vector.h"
@@ -27,10 +28,7 @@ protected:
 
     static void reset()
     {
-        CVector::resetGlobalView();
-        CTVector::resetFrameStack();
-        CMesh::setDocumentVersion(2);
-        CFigure::resetStatics();
+        resetFigureState();
     }
 
     static CVector P(double x, double y, double z = 0) { return CVector(x, y, z, 1); }
