@@ -2,6 +2,7 @@
 // the same bytes when written again, damaged records refused), groups holding curves,
 // the DXF SPLINE for an independent reader, node picking, the even-odd fill and degree
 // elevation.
+#include "support/EntitiesDxf.h"
 #include "curves/Bezier.h"
 #include "figure/FigureFixture.h"
 #include "figures/DxfWriter.h"
@@ -222,19 +223,7 @@ TEST_F(CurveFigureTest, DxfExportForAnIndependentReader)
     twoSegments(b);
     b.handle = "4A";
     b.layer.name = "curves";
-    {
-        CStdioFile f(file.string().c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
-        dxf::group(f, 0, "SECTION");
-        dxf::group(f, 2, "HEADER");
-        dxf::group(f, 9, "$ACADVER");
-        dxf::group(f, 1, "AC1015");
-        dxf::group(f, 0, "ENDSEC");
-        dxf::group(f, 0, "SECTION");
-        dxf::group(f, 2, "ENTITIES");
-        b.savefiledxf(f);
-        dxf::group(f, 0, "ENDSEC");
-        dxf::group(f, 0, "EOF");
-    }
+    writeEntitiesDxf(file.string(), {&b});
     std::FILE* in = std::fopen(file.string().c_str(), "r");
     ASSERT_NE(in, nullptr);
     std::string text;

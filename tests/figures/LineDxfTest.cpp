@@ -4,6 +4,7 @@
 // right-aligned in three columns and reals with six decimals and a decimal point.
 // DxfExport.* also writes a small drawing that tests/figures/check_dxf.py reads
 // back with an independent DXF reader (ezdxf).
+#include "support/EntitiesDxf.h"
 #include "figures/LineFixture.h"
 
 #include "figures/DxfWriter.h"
@@ -235,22 +236,7 @@ TEST_F(LineTest, DxfExportForAnIndependentReader)
     closed.mesh.Close();
     closed.handle = "2C";
     closed.layer.name = "0";
-    {
-        CStdioFile f(file.string().c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
-        // A header naming DXF 2000, the version the LWPOLYLINE entity belongs to.
-        dxf::group(f, 0, "SECTION");
-        dxf::group(f, 2, "HEADER");
-        dxf::group(f, 9, "$ACADVER");
-        dxf::group(f, 1, "AC1015");
-        dxf::group(f, 0, "ENDSEC");
-        dxf::group(f, 0, "SECTION");
-        dxf::group(f, 2, "ENTITIES");
-        for (CLine* l : {&segment, &open, &closed})
-            l->savefiledxf(f);
-        dxf::group(f, 0, "ENDSEC");
-        dxf::group(f, 0, "EOF");
-        f.Close();
-    }
+    writeEntitiesDxf(file.string(), {&segment, &open, &closed});
     const std::string text = readAll(file);
     EXPECT_EQ(text.rfind("  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n", 0), 0u);
     EXPECT_NE(text.find(kLine), std::string::npos);

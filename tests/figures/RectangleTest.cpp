@@ -2,6 +2,7 @@
 // grid on an off-screen image, RECTRECORD decoded field by field from the record
 // layout (independently of the reader), its DXF entity, and copies that stay
 // rectangles so that they are stored and read back as rectangles.
+#include "support/EntitiesDxf.h"
 #include "LineFixture.h"
 #include "figures/Rectangle.h"
 
@@ -493,16 +494,7 @@ TEST_F(RectangleTest, DxfExportForAnIndependentReader)
     ASSERT_EQ(array.size(), 1u);
     std::unique_ptr<CFigure> arrayed(array[0]);
     arrayed->handle = "3C";
-    {
-        CStdioFile f(file.string().c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
-        for (const char* line : {"  0", "SECTION", "  2", "HEADER", "  9", "$ACADVER", "  1", "AC1015", "  0",
-                                 "ENDSEC", "  0", "SECTION", "  2", "ENTITIES"})
-            f.WriteString((std::string(line) + "\n").c_str());
-        for (CFigure* r : {static_cast<CFigure*>(&up), static_cast<CFigure*>(&down), arrayed.get()})
-            r->savefiledxf(f);
-        f.WriteString("  0\nENDSEC\n  0\nEOF\n");
-        f.Close();
-    }
+    writeEntitiesDxf(file.string(), {&up, &down, arrayed.get()});
     EXPECT_TRUE(std::filesystem::file_size(file) > 0);
 }
 
