@@ -2,6 +2,13 @@
 // open from a path, each beside a plain reference from the same run that writes or
 // reads the same bytes with fwrite/fread. Throughput is reported as bytes per second.
 // The reference write is flushed and synced like a save, so both pay the same disk.
+//
+// A drawing's figures take far more memory than their records (about 10 KB for a
+// line's 400 bytes), so an open is bound by memory the heap has not yet touched. The
+// "First" benchmarks are the first save and the first open of the process, on fresh
+// memory; the others are measured after one untimed round, on memory the previous
+// drawing gave back, as a second drawing opened in the same session finds it.
+// bytes_per_line is the growth of the heap in use that the opened drawing holds.
 #include "document/Draw.h"
 #include "figures/Line.h"
 #include "geometry/TVector.h"
@@ -10,8 +17,11 @@
 #include "platform/File.h"
 #include "platform/MemFile.h"
 
+#include "BenchMain.h"
+
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -60,13 +70,18 @@ Fixture& fixture()
     return f;
 }
 
-void BM_SaveOurs(benchmark::State& state)
+void saveOurs(benchmark::State& state, bool warm)
 {
     Fixture& f = fixture();
+    if (warm)
+        f.drawing.save(nullptr, CString(f.path.c_str()));
     for (auto _ : state)
         f.drawing.save(nullptr, CString(f.path.c_str()));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.bytes.size()));
 }
+
+void BM_SaveOursFirst(benchmark::State& state) { saveOurs(state, false); }
+void BM_SaveOurs(benchmark::State& state) { saveOurs(state, true); }
 
 void BM_SaveReference(benchmark::State& state)
 {
@@ -82,20 +97,41 @@ void BM_SaveReference(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.bytes.size()));
 }
 
-void BM_OpenOurs(benchmark::State& state)
+double heapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd);
+}
+
+std::unique_ptr<CDraw> openOurs(const Fixture& f)
+{
+    auto d = std::make_unique<CDraw>();
+    CFile in(f.path.c_str(), CFile::modeRead | CFile::typeBinary);
+    d->open(nullptr, in);
+    return d;
+}
+
+void openOurs(benchmark::State& state, bool warm)
 {
     Fixture& f = fixture();
+    if (warm)
+        openOurs(f).reset();
+    double perLine = 0;
     for (auto _ : state) {
-        auto d = std::make_unique<CDraw>();
-        CFile in(f.path.c_str(), CFile::modeRead | CFile::typeBinary);
-        d->open(nullptr, in);
+        const double before = heapInUse();
+        auto d = openOurs(f);
         benchmark::DoNotOptimize(d->fit);
         state.PauseTiming();  // the drawing's destruction is not the file's cost
+        perLine = (heapInUse() - before) / kLines;
         d.reset();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.bytes.size()));
+    state.counters["bytes_per_line"] = perLine;
 }
+
+void BM_OpenOursFirst(benchmark::State& state) { openOurs(state, false); }
+void BM_OpenOurs(benchmark::State& state) { openOurs(state, true); }
 
 void BM_OpenReference(benchmark::State& state)
 {
@@ -111,7 +147,12 @@ void BM_OpenReference(benchmark::State& state)
 
 }  // namespace
 
+// The first save and open come before any other of their kind.
 BENCHMARK(BM_SaveReference)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveOursFirst)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_SaveOurs)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenReference)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenOursFirst)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_OpenOurs)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+ZAR_BENCHMARK_MAIN()

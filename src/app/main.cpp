@@ -2,6 +2,7 @@
 // Message boxes of the drawing code are shown as Qt message boxes.
 #include "app/QtMessageSink.h"
 #include "app/zar.h"
+#include "platform/Heap.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,7 @@ void chooseHeadlessPlatform(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    tuneHeap();
     chooseHeadlessPlatform(argc, argv);
     CZarApp app(argc, argv);
     CQtMessageSink messages;
