@@ -46,15 +46,6 @@ protected:
         d->setData(CZarView::kSymbolMime, QByteArray(carried));
         return d;
     }
-    CVector world(QPoint px)
-    {
-        CDC* dc = view->GetDC();
-        view->OnPrepareDC(dc);
-        CPoint p(px.x(), px.y());
-        dc->DPtoLP(&p);
-        view->ReleaseDC(dc);
-        return CVector(p);
-    }
 };
 
 TEST_F(LibraryDropTest, aDroppedSymbolIsPlacedAtTheDropPointAndUndoTakesItAway)

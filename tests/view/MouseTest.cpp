@@ -62,17 +62,6 @@ protected:
         release(to);
     }
 
-    // The world point under a viewport pixel: the pixel as a logical point of a
-    // prepared context, then through the global view.
-    CVector world(QPoint px)
-    {
-        CDC* dc = view->GetDC();
-        view->OnPrepareDC(dc);
-        CPoint p(px.x(), px.y());
-        dc->DPtoLP(&p);
-        view->ReleaseDC(dc);
-        return CVector(p);
-    }
 
     CFigure* figure(int i) { return draw->fig.at(size_t(i)); }
 

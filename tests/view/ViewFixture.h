@@ -117,6 +117,17 @@ protected:
         QMouseEvent e(type, local, view->viewport()->mapToGlobal(local), button, held, mods);
         QCoreApplication::sendEvent(view->viewport(), &e);
     }
+    // The world point under a viewport pixel: the pixel as a logical point of a
+    // prepared context, then through the global view.
+    CVector world(QPoint px)
+    {
+        CDC* dc = view->GetDC();
+        view->OnPrepareDC(dc);
+        CPoint p(px.x(), px.y());
+        dc->DPtoLP(&p);
+        view->ReleaseDC(dc);
+        return CVector(p);
+    }
     // One paint of the window, as the next window update runs it.
     const QImage& paint()
     {
