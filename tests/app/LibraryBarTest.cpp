@@ -2,6 +2,7 @@
 // with the three roots, a library file and its symbols; the widget's current item is
 // the item the bar's buttons hand to the drawing's library commands.
 #include "app/LibraryBar.h"
+#include "TreeTexts.h"
 #include "document/Draw.h"
 
 #include "view/zarView.h"
@@ -18,16 +19,7 @@
 
 namespace {
 
-std::string texts(QTreeWidgetItem* item)
-{
-    std::string s = item->text(0).toStdString();
-    if (item->childCount() == 0)
-        return s;
-    s += "[";
-    for (int i = 0; i < item->childCount(); ++i)
-        s += (i ? "," : "") + texts(item->child(i));
-    return s + "]";
-}
+using zar::apptest::texts;
 
 TEST(LibraryBarTest, theTreeShowsTheListingAndTheButtonsActOnTheCurrentItem)
 {
