@@ -4,9 +4,11 @@
 #include "app/LibraryBar.h"
 
 #include "app/QtText.h"
+#include "view/zarView.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
 #include <QToolBar>
@@ -57,6 +59,23 @@ QIcon stripIcon(bool add)
     return QIcon(pm);
 }
 
+// The tree widget of the bar: a symbol leaf dragged out of it carries its library's
+// name (the parent's text) and its own, which the drawing view takes at a drop.
+class SymbolTree : public QTreeWidget {
+protected:
+    QStringList mimeTypes() const override { return QStringList{QString::fromLatin1(CZarView::kSymbolMime)}; }
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override
+    {
+        if (items.size() != 1 || items[0]->childCount() > 0 || !items[0]->parent())
+            return nullptr;
+        const QTreeWidgetItem* leaf = items[0];
+        const CString names = fromQString(leaf->parent()->text(0)) + "\n" + fromQString(leaf->text(0));
+        auto* data = new QMimeData;
+        data->setData(QString::fromLatin1(CZarView::kSymbolMime), QByteArray(names.c_str(), qsizetype(names.GetLength())));
+        return data;
+    }
+};
+
 }  // namespace
 
 // ---- the tree model --------------------------------------------------------------------
@@ -73,6 +92,11 @@ void CLibTreeMirror::fill(QTreeWidgetItem* parent, HTREEITEM item)
     GetItemImage(item, image, selected);
     auto* w = new QTreeWidgetItem(QStringList{toQString(GetItemText(item))});
     w->setIcon(0, treeIcon(image));
+    // Only symbols can be dragged onto the view; roots and library files cannot.
+    if (image == 2 && parent)
+        w->setFlags(w->flags() | Qt::ItemIsDragEnabled);
+    else
+        w->setFlags(w->flags() & ~Qt::ItemIsDragEnabled);
     if (parent)
         parent->addChild(w);
     else
@@ -98,7 +122,7 @@ void CLibTreeMirror::changed()
 // ---- the bar ---------------------------------------------------------------------------
 
 CLibraryBar::CLibraryBar(QWidget* parent)
-    : CDialogBar(kControlId, "Library", parent), m_widget(new QTreeWidget), hto(new QToolBar),
+    : CDialogBar(kControlId, "Library", parent), m_widget(new SymbolTree), hto(new QToolBar),
       m_libtree(std::make_unique<CLibTreeMirror>(m_widget))
 {
     auto* contents = new QWidget;

@@ -690,7 +690,7 @@ public:
     CRectangle pRectangle;       // rectangles and planes
     CRectangle pSelect;          // the window-selection band
     CRectangle page;             // the page frame; its grid is the drawing grid
-    // The raster-image prototype; owned; null until the raster-image figure is built.
+    // The raster-image prototype; owned.
     CImage* image = nullptr;
     CLine pLine;                 // lines and polylines; sets the shared device context
     CDimA* IA = nullptr;         // two-click tools' working object; owned
@@ -780,6 +780,9 @@ private:
     // Answers whether the curve goes on (the release then leaves endDraw set).
     bool commitCurve(CDC* hdc, CVector pos2);
     void commitCircle(CCercle& proto, CString type, CDC* hdc, bool sampleWithDc, const char* action);
+    // The image tool's release: the frame completed, the picture asked for and
+    // placed, a new image appended (no undo record).
+    void commitImage(CDC* hdc, CVector pos2);
     void commitWindow(CDC* hdc, CVector pos2);
     void settleSelection(CDC* hdc);
     // Erases the selection band on screen and returns the window to its closed state.

@@ -8,6 +8,7 @@
 #include "annotation/TextZar.h"
 #include "curves/Bezier.h"
 #include "document/Inter.h"
+#include "figures/Image.h"
 #include "platform/DC.h"
 
 #include <algorithm>
@@ -71,6 +72,8 @@ void CDraw::finaladd(CDC* hdc, CString figure, CVector pos2, CString)
             pRectangle.create(pos2);
             if (pRectangle.getCharge())
                 commitCopy(pRectangle, new CRectangle(), "create rectangle");
+        } else if (figure == "Image") {
+            commitImage(hdc, pos2);
         } else if (finalDimension(hdc, figure, pos2)) {
             // a dimension mode
         } else if (figure == "Text") {
@@ -93,7 +96,7 @@ void CDraw::finaladd(CDC* hdc, CString figure, CVector pos2, CString)
         } else if (figure == "2DotArc") {
             commitCircle(pArc, "2DotArc", hdc, true, "create 2p arc");
         }
-        // "Box" commits nothing: it was built at its press. "Image" has no prototype.
+        // "Box" commits nothing: it was built at its press.
         if (!keepEndDraw)
             endDraw = false;
     }
@@ -152,6 +155,22 @@ bool CDraw::commitCurve(CDC* hdc, CVector pos2)
     forundo(built, "create update spline");
     candraw = true;
     return true;
+}
+
+void CDraw::commitImage(CDC* hdc, CVector pos2)
+{
+    image->create(pos2);
+    if (!image->getCharge())
+        return;  // the frame is not complete yet
+    // A cancelled dialog or a picture that cannot be placed adds nothing, and the
+    // next drag starts a new frame.
+    if (!image->LoadBitmapA(hdc)) {
+        image->initL();
+        return;
+    }
+    // Like every image, no undo record (forundo passes over images too).
+    commitCopy(*image, new CImage(), nullptr);
+    image->initL();
 }
 
 void CDraw::commitCircle(CCercle& proto, CString type, CDC* hdc, bool sampleWithDc, const char* action)

@@ -6,6 +6,7 @@
 
 #include "annotation/TextZar.h"
 #include "curves/Bezier.h"
+#include "figures/Image.h"
 
 namespace {
 
@@ -119,8 +120,10 @@ void CDraw::Create(CDC* hdc, CString figure, CVector point)
         pRectangle.setPtsBegin(point);
         return;
     }
-    if (figure == "Image")
-        return;  // the raster-image prototype is not part of the drawing yet
+    if (figure == "Image") {
+        image->setPtsBegin(point);
+        return;
+    }
     if (createDimension(hdc, figure, point))
         return;
     if (figure == "QLine") {
@@ -207,7 +210,7 @@ bool CDraw::add(CString figure, bool fPrevLine, CDC* hdc, CVector point)
     if (figure == "Plane")
         return band(pRectangle);
     if (figure == "Image")
-        return false;  // no raster-image prototype yet
+        return band(*image);
     if (figure == "QLine")
         return band(pQLine);
     if (figure == "Bezier")

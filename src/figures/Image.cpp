@@ -179,24 +179,20 @@ bool CImage::LoadBitmapA(CDC* hdc, const CString& path)
         error = CString("Cannot read picture '") + path + "': the file is damaged or not a picture format this program reads";
         return false;
     }
-    if (rec.mesh.vertexlist.empty()) {
-        error = "Cannot place the picture: its frame has not been drawn";
+    CRect r;
+    if (!frameDeviceRect(hdc, r))
         return false;
-    }
-    // The frame's screen box in device pixels: world y runs up, pixel y down.
-    rec.updatevcore(false);
-    CRect r = rec.vbox;
-    const long left = std::min(r.left, r.right), right = std::max(r.left, r.right);
-    const long top = std::min(r.top, r.bottom), bottom = std::max(r.top, r.bottom);
-    if (right <= left || bottom <= top) {
-        error = "Cannot place the picture: its frame has no area on the screen";
-        return false;
-    }
+    const long left = r.left, right = r.right, top = r.top, bottom = r.bottom;
     Picture previous = std::move(pic);
     pic = std::move(loaded);
-    const int oldMode = hdc->SetMapMode(MM_TEXT);
+    // The grid is laid out in device pixels: the picture is resampled on a plain
+    // pixel mapping and the context's own mapping comes back afterwards.
+    const int saved = hdc->SaveDC();
+    hdc->SetMapMode(MM_TEXT);
+    hdc->SetWindowOrg(0, 0);
+    hdc->SetViewportOrg(0, 0);
     const long done = Draw(hdc, left, top, right - left, bottom - top, nullptr, true);
-    hdc->SetMapMode(oldMode);
+    hdc->RestoreDC(saved);
     if (!done || !mytext) {
         pic = std::move(previous);
         error = "Cannot place the picture: its frame lies outside the view";
@@ -209,12 +205,76 @@ bool CImage::LoadBitmapA(CDC* hdc, const CString& path)
     return true;
 }
 
+bool CImage::frameDeviceRect(CDC* hdc, CRect& r)
+{
+    if (rec.mesh.vertexlist.empty()) {
+        error = "Cannot place the picture: its frame has not been drawn";
+        return false;
+    }
+    // The frame's screen box, logical units of hdc, then device pixels.
+    rec.updatevcore(false);
+    r = rec.vbox;
+    hdc->LPtoDP(&r);
+    r = CRect(std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+              std::max(r.top, r.bottom));
+    if (r.right <= r.left || r.bottom <= r.top) {
+        error = "Cannot place the picture: its frame has no area on the screen";
+        return false;
+    }
+    return true;
+}
+
+CImage::PictureDialog& CImage::pictureDialog()
+{
+    static PictureDialog dialog;
+    return dialog;
+}
+
+const std::vector<std::pair<CString, CString>>& CImage::pictureFilters()
+{
+    static const std::vector<std::pair<CString, CString>> filters = {
+        {"JPEG Files(*.jpg)", "*.jpg"},
+        {"JPEG Files(*.jpeg)", "*.jpeg"},
+        {")PNG Files(*.png)", "*.png"},
+        {"TIFF Files(*.tiff)", "*.tiff"},
+        {"TIFF Files(*.tif)", "*.tif"},
+        {"BMP Files(*.bmp)", "*.bmp"},
+        {"GIF Files(*.gif)", "*.gif"},
+        {"All Files(*.*)", "*"},
+    };
+    return filters;
+}
+
+BOOL CImage::LoadBitmapA(CDC* hdc)
+{
+    error = CString();
+    const PictureDialog& ask = pictureDialog();
+    if (!ask)
+        return FALSE;
+    PictureRequest req;
+    req.filters = pictureFilters();
+    req.filterIndex = 1;
+    CString path;
+    if (!ask(req, path) || path.IsEmpty())
+        return FALSE;
+    if (LoadBitmapA(hdc, path))
+        return TRUE;
+    AfxMessageBox(error.c_str(), MB_OK | MB_ICONERROR);
+    return FALSE;
+}
+
 // ---- the texel grid --------------------------------------------------------------------------
 
 long CImage::Draw(CDC* hdc, long x, long y, long cx, long cy, RECT*, bool bSmooth)
 {
+    PaintBox box;
+    return resample(hdc, x, y, cx, cy, bSmooth, box) ? 1 : 0;
+}
+
+bool CImage::resample(CDC* hdc, long x, long y, long cx, long cy, bool bSmooth, PaintBox& box)
+{
     if (pic.isNull() || !hdc || cx == 0 || cy == 0)
-        return 0;
+        return false;
     const int W = pic.width, H = pic.height;
     if (cx < 0)
         cx = W;
@@ -225,9 +285,10 @@ long CImage::Draw(CDC* hdc, long x, long y, long cx, long cy, RECT*, bool bSmoot
     const long pl = std::max(x, long(clip.left)), pt = std::max(y, long(clip.top));
     const long pr = std::min(x + cx, long(clip.right)), pb = std::min(y + cy, long(clip.bottom));
     const long destw = std::max(0L, pr - pl), desth = std::max(0L, pb - pt);
+    box = PaintBox{pl, pt, destw, desth};
     releaseTexture();
     if (destw == 0 || desth == 0)
-        return 1;
+        return true;
     pwidth = int(destw);
     pheight = int(desth);
     mytext = new col[std::size_t(destw) * std::size_t(desth)];
@@ -271,21 +332,57 @@ long CImage::Draw(CDC* hdc, long x, long y, long cx, long cy, RECT*, bool bSmoot
             cell.b = float(b);
         }
     }
-    return 1;
+    return true;
 }
 
-DWORD CImage::GetColorTableSize(WORD wBitCount)
+bool CImage::Hatch(CDC* hdc)
 {
-    switch (wBitCount) {
-    case 1:
-        return 2;
-    case 4:
-        return 16;
-    case 8:
-        return 256;
-    default:
-        return 0;
+    error = CString();
+    if (!hdc)
+        return false;
+    Picture tile;
+    if (texture_file.IsEmpty() || !loadPicture(texture_file, tile) || tile.isNull()) {
+        error = CString("Cannot read picture '") + texture_file + "'";
+        return false;
     }
+    CRect r;
+    if (!frameDeviceRect(hdc, r))
+        return false;
+    RECT clip{};
+    hdc->GetClipBox(&clip);
+    const long gl = std::max(long(r.left), long(clip.left)), gt = std::max(long(r.top), long(clip.top));
+    const long gw = std::min(long(r.right), long(clip.right)) - gl;
+    const long gh = std::min(long(r.bottom), long(clip.bottom)) - gt;
+    if (gw <= 0 || gh <= 0) {
+        error = "Cannot hatch the picture: its frame lies outside the view";
+        return false;
+    }
+    std::vector<col> grid(std::size_t(gw) * std::size_t(gh));
+    Picture previous = std::move(pic);
+    pic = std::move(tile);
+    for (long ty = r.top; ty < r.bottom; ty += pic.height)
+        for (long tx = r.left; tx < r.right; tx += pic.width) {
+            PaintBox b;
+            if (!resample(hdc, tx, ty, pic.width, pic.height, false, b) || !mytext)
+                continue;
+            // The tile's cells go to their place in the grid of the whole rectangle;
+            // a tile reaching past the rectangle is cut there.
+            for (long yy = 0; yy < b.height; ++yy)
+                for (long xx = 0; xx < b.width; ++xx) {
+                    const long gx = b.left + xx - gl, gy = b.top + yy - gt;
+                    if (gx < 0 || gy < 0 || gx >= gw || gy >= gh)
+                        continue;
+                    grid[std::size_t(gy) * std::size_t(gw) + std::size_t(gx)] =
+                        mytext[std::size_t(yy) * std::size_t(b.width) + std::size_t(xx)];
+                }
+        }
+    pic = std::move(previous);
+    releaseTexture();
+    pwidth = int(gw);
+    pheight = int(gh);
+    mytext = new col[grid.size()];
+    std::copy(grid.begin(), grid.end(), mytext);
+    return true;
 }
 
 // ---- drawing ---------------------------------------------------------------------------------

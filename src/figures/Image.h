@@ -10,9 +10,40 @@
 #include "platform/String.h"
 
 #include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+class CBitmap;
 
 class CImage : public CLine {
 public:
+    // What the picture dialog offers: filters as (label, pattern), the 1-based
+    // filter chosen at the start.
+    struct PictureRequest {
+        std::vector<std::pair<CString, CString>> filters;
+        int filterIndex = 1;
+    };
+    // Shows the dialog; true on OK with the chosen full path.
+    using PictureDialog = std::function<bool(const PictureRequest&, CString& path)>;
+    // The dialog LoadBitmapA(hdc) asks with; the view installs its file dialog for
+    // the length of the image tool's release (PictureDialogScope). Empty: nobody
+    // can ask, and LoadBitmapA(hdc) answers false as if cancelled.
+    static PictureDialog& pictureDialog();
+    class PictureDialogScope {
+    public:
+        explicit PictureDialogScope(PictureDialog d) : m_saved(std::exchange(pictureDialog(), std::move(d))) {}
+        ~PictureDialogScope() { pictureDialog() = std::move(m_saved); }
+        PictureDialogScope(const PictureDialogScope&) = delete;
+        PictureDialogScope& operator=(const PictureDialogScope&) = delete;
+
+    private:
+        PictureDialog m_saved;
+    };
+    // The dialog's filters: JPEG, PNG and TIFF first (the first preselected), then
+    // the other formats the picture readers know.
+    static const std::vector<std::pair<CString, CString>>& pictureFilters();
+
     // An empty picture, the line defaults, an empty frame, tag "CImage".
     CImage();
     // The same, then the record IMAGERECORD read by openfile (file errors pass to the
@@ -56,6 +87,10 @@ public:
     // changes) when the frame is not complete.
     bool getCharge();
     using CLine::getCharge;
+    // Asks for the picture through pictureDialog() and loads it as below. False when
+    // the dialog is cancelled (no message) or the picture cannot be placed (the
+    // reason is shown once, in the user's words).
+    BOOL LoadBitmapA(CDC* hdc);
     // Loads the picture at path (the caller asks the user for it), flips nothing (rows
     // are kept top first) and resamples it into the grid over the frame's screen
     // rectangle. False, with the reason in lastError(), when the file is missing or
@@ -73,8 +108,22 @@ public:
     // Transparent parts of the picture take the device's pixels under them.
     long Draw(CDC* hdc, long x, long y, long cx, long cy, RECT* pClipRect, bool bSmooth);
 
+    // Lays the picture of texture_file, at its own pixel size, side by side over the
+    // frame's screen rectangle and makes the whole tiling the texel grid. False (the
+    // figure unchanged) when the picture cannot be read or the frame has no area.
+    bool Hatch(CDC* hdc);
+
+    // ---- bitmap routines ------------------------------------------------------------
     // Number of colour-table entries of a bit depth: 2, 16, 256 for 1, 4, 8; else 0.
     static DWORD GetColorTableSize(WORD wBitCount);
+    // A BITMAPINFO describing bmp: 32 bits when set, else the bitmap's depth raised to
+    // the next of 1, 4, 8, 16, 24, 32, with room for a colour table below 16 bits;
+    // BI_RGB and the 32-bit aligned image size. Empty for a bitmap without pixels.
+    static std::vector<BYTE> CreateBMPInfo(CBitmap* hBMP, bool set);
+    // The bitmap as a packed DIB (header, colour table, rows bottom-up); empty on failure.
+    static std::vector<BYTE> ConvertDDBtoDIB(CBitmap* pBmp, CDC* hdc);
+    // Writes bmp as a 32-bit BMP file; false (the reason in why) when it cannot.
+    static bool CreateBMPFile(const char* file, CBitmap* hBMP, CDC* hDC, CString* why = nullptr);
 
     // Why the last LoadBitmapA failed; empty after a success.
     const CString& lastError() const { return error; }
@@ -83,6 +132,15 @@ public:
     CRectangle rec;  // the frame; its four corners become the image's vertices
 
 private:
+    // The device box that Draw fills: the requested rectangle clamped to the clip box.
+    struct PaintBox {
+        long left = 0, top = 0, width = 0, height = 0;
+    };
+    // Draw's work: resamples into a fresh grid; false without a picture or hdc.
+    bool resample(CDC* hdc, long x, long y, long cx, long cy, bool bSmooth, PaintBox& box);
+    // The frame's rectangle on hdc's device, normalised; false when it has no area.
+    bool frameDeviceRect(CDC* hdc, CRect& r);
+
     Picture pic;     // the decoded picture, rows top first
     CString error;
 };

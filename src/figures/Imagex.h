@@ -1,8 +1,10 @@
 // CImagex: a device-independent bitmap (pixel rows the program addresses directly)
-// used for texture pictures. The line and curve drawings hand an empty one to the
-// scan-line fill, which takes its texels from the figure's own grid instead. It reads
-// uncompressed Windows BMP files; a file it cannot read leaves it empty with the
-// reason in lastError() (the program goes on).
+// with its colour table and palette, used for texture pictures. The line and curve
+// drawings hand an empty one to the scan-line fill, which takes its texels from the
+// figure's own grid instead. It reads uncompressed Windows BMP files of 1, 4, 8, 16,
+// 24 and 32 bits; a file it cannot read leaves it empty with the reason in
+// lastError(), shown to the user once per file and reason (the program goes on and
+// the figure is drawn without its texture).
 #pragma once
 
 #include "platform/Dib.h"
@@ -11,7 +13,34 @@
 
 #include <vector>
 
+class CBitmap;
 class CDC;
+
+struct PALETTEENTRY {
+    BYTE peRed = 0;
+    BYTE peGreen = 0;
+    BYTE peBlue = 0;
+    BYTE peFlags = 0;
+};
+
+struct LOGPALETTE {
+    WORD palVersion = 0x300;
+    WORD palNumEntries = 0;
+    PALETTEENTRY palPalEntry[1];
+};
+
+// A LOGPALETTE with room for 256 entries, all zero.
+struct PALETTEINFO : LOGPALETTE {
+    PALETTEENTRY arPalEntries[255];
+    operator LOGPALETTE*() { return this; }
+    operator PALETTEENTRY*() { return palPalEntry; }
+};
+
+// A palette: its colours in order; empty when there is none.
+struct CPalette {
+    std::vector<PALETTEENTRY> entries;
+    bool empty() const { return entries.empty(); }
+};
 
 // A BITMAPINFO with room for a full 256-entry colour table.
 struct DIBINFO : BITMAPINFO {
@@ -27,6 +56,8 @@ public:
     CImagex();
     // Stores bT and crT (kept only), then Create(hDC, szFileName).
     CImagex(CDC* hDC, const char* szFileName, int bT, COLORREF crT);
+    // Create(hDC, iWidth, iHeight, crColor).
+    CImagex(CDC* hDC, int iWidth, int iHeight, COLORREF crColor);
     CImagex(const CImagex&) = delete;
     CImagex& operator=(const CImagex&) = delete;
     virtual ~CImagex();
@@ -37,6 +68,41 @@ public:
     // Takes a header (with its colour table) and the bits it describes; FALSE with a
     // null header or bits, or an unsupported depth or size.
     BOOL SetBitmap(CDC* hdc, const BITMAPINFO* lpBitmapInfo, const void* lpBits);
+    // A copy of a device bitmap (32 bits a pixel) and, when given, its palette.
+    BOOL SetBitmap(CDC* hdc, CBitmap* hBitmap, CPalette* hPal);
+    // A 32-bit bitmap of the size filled with crColor, also copied to hdc at (0, 0)
+    // when hdc is given. FALSE for a size that is not positive.
+    BOOL Create(CDC* hdc, int iWidth, int iHeight, COLORREF crColor);
+
+    // ---- palettes ---------------------------------------------------------------------
+    // The palette from the colour table, or a 256-colour halftone palette for a
+    // bitmap without one; FALSE without a bitmap.
+    BOOL CreatePalette();
+    // A halftone palette of 2 (for 1 or 2), 16 (3 to 16) or 256 (anything else)
+    // colours from ms_StdColors.
+    static BOOL CreateHalftonePalette(CPalette& palette, int nNumColors);
+    // The palette's colours into the colour table (at most m_iColorTableSize).
+    BOOL SetPalette(const CPalette* pPalette);
+    // The same from a logical palette; version 0x300 only.
+    BOOL SetLogPalette(const LOGPALETTE* pLogPalette);
+    // nNumColors entries of pRGB into the colour table (at most m_iColorTableSize).
+    BOOL FillDIBColorTable(UINT nNumColors, const RGBQUAD* pRGB);
+    // The colour-table entries of a device bitmap: 0, device bitmaps hold 32 bits.
+    UINT GetColorTableEntries(CDC* hdc, CBitmap* hBitmap);
+    const CPalette& palette() const { return m_Palette; }
+    // The standard colours: the twenty static colours at 0..9 and 246..255, a
+    // halftone set between.
+    static const RGBQUAD* stdColors();
+
+    // ---- drawing and conversion -----------------------------------------------------
+    // Copies the part (xPart, yPart, wPart, hPart) of the bitmap (pixels, y down from
+    // the top row) to (x, y) of hDC. FALSE when empty.
+    BOOL DrawPart(CDC* hDC, int x, int y, int xPart, int yPart, int wPart, int hPart);
+    BOOL Draw(CDC* hDC, int x, int y);
+    // Red, green, blue of every pixel, 3 bytes each, top row first; empty when empty.
+    std::vector<BYTE> ConvertRGB() const;
+    // The colour of pixel (x, y), y down from the top row; black outside.
+    RGBQUAD pixel(int x, int y) const;
     // Empties the bitmap: no pixels, zeroed header and colour table.
     void DeleteObject();
 
@@ -68,8 +134,11 @@ public:
 
 private:
     bool fail(const CString& what);
+    // A 32-bit top-down copy of the pixels in a bitmap of the platform.
+    bool toBitmap(CBitmap& out) const;
 
     DIBINFO m_DIBinfo{};
+    CPalette m_Palette;
     std::vector<BYTE> m_bits;  // the pixel rows; owned
     CString error;
 };

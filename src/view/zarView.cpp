@@ -235,6 +235,7 @@ CZarView::CZarView(QWidget* parent)
     // The meshes' records take the document version through the view.
     CMesh::versionHook = &drawingVersion;
     Create();
+    enableSymbolDrops();
 }
 
 CZarView::~CZarView()

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "document/Snap.h"
+#include "figures/Image.h"
 #include "figure/Mouse.h"
 #include "figure/Observer.h"
 #include "figure/Subject.h"
@@ -37,6 +38,9 @@ class QFocusEvent;
 class QKeyEvent;
 class QMouseEvent;
 class QWheelEvent;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 
 // Command ids of the view's own zoom, page and print commands.
 constexpr UINT ID_NPAGE = 5017;            // "Normal Size"
@@ -350,6 +354,25 @@ public:
     // Leaves each observer once in s's list, at its first place.
     static void dropRepeatedObservers(CSubject& s);
 
+    // ---- the image tool and the symbol library (zarViewImage.cpp, zarViewLibrary.cpp) ----
+    // The dialog the image tool asks for its picture with; empty restores the file
+    // dialog on the view's window.
+    using PictureDialog = CImage::PictureDialog;
+    static void setPictureDialog(PictureDialog dialog);
+    // The image tool's release: completes the frame, asks for the picture, places it.
+    void releaseImage(CDC* dc, CVector world);
+    // What a drag of the library bar carries: the library's and the symbol's names,
+    // "library\nsymbol".
+    static constexpr const char* kSymbolMime = "application/x-toskzar-symbol";
+    // The library tree listed again from the "Library" folder of the start directory.
+    void libupdate();
+    // Places symbol of library at point (client pixels), selected, with an undo
+    // record; the tool becomes select.
+    void draglib(CString& library, CString& symbol, CPoint point);
+    // The files of the library folder (relative to the current directory) matching
+    // pattern, as relative paths, in name order.
+    static std::vector<CString> libraryFiles(const char* pattern);
+
     // Members, in declaration order.
     CPoint ptsPrevEnd;
     int32_t fPrevLine = 0;
@@ -432,6 +455,11 @@ private:
     void wheelEvent(QWheelEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    // Symbols dropped from the library bar (zarViewLibrary.cpp).
+    void enableSymbolDrops();
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
     CViewHost* m_host = nullptr;  // not owned
     CPoint m_caretPos;            // client pixels
     bool m_caretShown = false;

@@ -11,28 +11,8 @@
 #include "view/ViewHost.h"
 
 #include <QDir>
-#include <QStringList>
 
 #include <algorithm>
-
-namespace {
-
-// The files of the library folder (relative to the current directory) matching
-// pattern, as relative paths, in name order.
-std::vector<CString> libraryFiles(const char* pattern)
-{
-    std::vector<CString> out;
-    const QDir dir(QStringLiteral("Library"));
-    if (!dir.exists())
-        return out;
-    const QStringList names =
-        dir.entryList(QStringList{QString::fromLatin1(pattern)}, QDir::Files | QDir::Readable, QDir::Name);
-    for (const QString& n : names)
-        out.emplace_back(("Library/" + n).toStdString());
-    return out;
-}
-
-}  // namespace
 
 void CZarView::registerOnce(CSubject& s, CObserver* o)
 {

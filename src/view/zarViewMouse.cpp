@@ -83,7 +83,6 @@ const char* releaseMode(CZarView::MENU tool)
     case V::Line: return "Line";
     case V::box: return "Box";
     case V::plane: return "Plane";
-    case V::image: return "Image";
     case V::sqline:
     case V::perpline:
     case V::tangline: return "QLine";
@@ -242,6 +241,8 @@ void CZarView::OnLButtonUp(UINT nFlags, CPoint point)
         d.finaladd(dc, "Rectangle", world, "stricte");
     } else if (menu == Rectanglefree) {
         d.finaladd(dc, "Rectangle", world, "free");
+    } else if (menu == image) {
+        releaseImage(dc, world);
     } else if (const char* mode = releaseMode(menu)) {
         d.finaladd(dc, mode, world, "");
     } else if (const char* dim = releaseDimensionMode(menu)) {

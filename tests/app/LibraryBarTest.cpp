@@ -2,9 +2,13 @@
 // with the three roots, a library file and its symbols; the widget's current item is
 // the item the bar's buttons hand to the drawing's library commands.
 #include "app/LibraryBar.h"
+#include "TreeTexts.h"
 #include "document/Draw.h"
 
+#include "view/zarView.h"
+
 #include <QAction>
+#include <QMimeData>
 #include <QApplication>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -15,16 +19,7 @@
 
 namespace {
 
-std::string texts(QTreeWidgetItem* item)
-{
-    std::string s = item->text(0).toStdString();
-    if (item->childCount() == 0)
-        return s;
-    s += "[";
-    for (int i = 0; i < item->childCount(); ++i)
-        s += (i ? "," : "") + texts(item->child(i));
-    return s + "]";
-}
+using zar::apptest::texts;
 
 TEST(LibraryBarTest, theTreeShowsTheListingAndTheButtonsActOnTheCurrentItem)
 {
@@ -60,6 +55,46 @@ TEST(LibraryBarTest, theTreeShowsTheListingAndTheButtonsActOnTheCurrentItem)
     // Deleting an item takes its row out of the widget.
     t.DeleteItem(file);
     EXPECT_EQ(texts(w->topLevelItem(1)), "Local Blocks");
+}
+
+TEST(LibraryBarTest, onlyASymbolLeafCanBeDraggedAndItCarriesItsLibraryAndName)
+{
+    CLibraryBar bar;
+    CDraw draw;
+    draw.Initlib(bar);
+    CTreeCtrl& t = bar.tree();
+    const HTREEITEM local = t.GetChildren(TVI_ROOT).at(1);
+    const HTREEITEM file = t.InsertItem("parts", 0, 1, local);
+    t.InsertItem("hex bolt", 2, 2, file);
+
+    QTreeWidget* w = bar.treeWidget();
+    QTreeWidgetItem* fileRow = w->topLevelItem(1)->child(0);
+    QTreeWidgetItem* leafRow = fileRow->child(0);
+    // The drag the widget starts for a row: what its model packs for it.
+    auto dragged = [&](QTreeWidgetItem* row) {
+        const QModelIndex index = w->indexFromItem(row);
+        return std::unique_ptr<QMimeData>(w->model()->mimeData({index}));
+    };
+    struct Case {
+        const char* what;
+        QTreeWidgetItem* row;
+        const char* carried;  // null: nothing can be dragged
+    };
+    const Case cases[] = {{"a symbol", leafRow, "parts\nhex bolt"},
+                          {"a library file with symbols", fileRow, nullptr},
+                          {"a root", w->topLevelItem(1), nullptr},
+                          {"an empty root", w->topLevelItem(2), nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ((c.row->flags() & Qt::ItemIsDragEnabled) != 0, c.carried != nullptr);
+        const auto data = dragged(c.row);
+        if (!c.carried) {
+            EXPECT_FALSE(data && data->hasFormat(CZarView::kSymbolMime));
+            continue;
+        }
+        ASSERT_TRUE(data);
+        EXPECT_EQ(data->data(CZarView::kSymbolMime).toStdString(), c.carried);
+    }
 }
 
 }  // namespace

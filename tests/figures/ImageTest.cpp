@@ -9,6 +9,8 @@
 #include "figures/LibS.h"
 
 #include "platform/DC.h"
+#include "platform/Dib.h"
+#include "platform/Gdi.h"
 #include "platform/File.h"
 #include "platform/MemFile.h"
 #include "platform/Picture.h"
@@ -371,6 +373,65 @@ TEST_F(ImageTest, bitmapReadsUncompressedBmpAndRefusesOtherFiles)
     EXPECT_EQ(truncated.GetDIBits(), nullptr);
     CImagex absent;
     EXPECT_FALSE(absent.Create(nullptr, (dir / "none.bmp").string().c_str()));
+}
+
+TEST_F(ImageTest, hatchTilesThePictureAtItsOwnSizeOverTheFrame)
+{
+    QImage canvas = white(60, 50);
+    auto dc = CDC::fromImage(canvas);
+    CImage im;
+    frame(im);
+    im.texture_file = CString(png);
+    ASSERT_TRUE(im.Hatch(dc.get())) << im.lastError().c_str();
+    // The 30 x 20 frame holds ten by ten copies of the 3 x 2 picture, one cell a pixel.
+    ASSERT_EQ(im.pwidth, 30);
+    ASSERT_EQ(im.pheight, 20);
+    for (int yy = 0; yy < 20; ++yy)
+        for (int xx = 0; xx < 30; ++xx) {
+            const col& c = im.mytext[yy * 30 + xx];
+            const Rgb& want = kPixels[yy % 2][xx % 3];
+            ASSERT_TRUE(c.r == want.r && c.g == want.g && c.b == want.b) << "cell " << xx << "," << yy;
+        }
+    // Without a readable picture the figure keeps its grid.
+    im.texture_file = CString((dir / "gone.png").string());
+    EXPECT_FALSE(im.Hatch(dc.get()));
+    EXPECT_EQ(im.pwidth, 30);
+}
+
+TEST_F(ImageTest, aDeviceBitmapWrittenAsBmpReadsBackPixelForPixel)
+{
+    QImage src(3, 2, QImage::Format_RGB32);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            src.setPixel(x, y, qRgb(kPixels[y][x].r, kPixels[y][x].g, kPixels[y][x].b));
+    CBitmap bmp;
+    ASSERT_TRUE(bmp.fromImage(src));
+    const std::vector<BYTE> info = CImage::CreateBMPInfo(&bmp, false);
+    ASSERT_EQ(info.size(), 40u);  // 32 bits: no colour table
+    const auto* h = reinterpret_cast<const BITMAPINFOHEADER*>(info.data());
+    EXPECT_EQ(h->biBitCount, 32);
+    EXPECT_EQ(h->biSizeImage, 3u * 4u * 2u);
+
+    const std::string path = (dir / "out.bmp").string();
+    ASSERT_TRUE(CImage::CreateBMPFile(path.c_str(), &bmp, nullptr));
+    // The file header: "BM", the file's own size, the pixels right after the 54 header bytes.
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 54u + 24u);
+    EXPECT_EQ(bytes[0], 'B');
+    EXPECT_EQ(bytes[1], 'M');
+    EXPECT_EQ(bytes[2] | bytes[3] << 8, 78);
+    EXPECT_EQ(bytes[10], 54);
+    CImagex back(nullptr, path.c_str(), 0, 0);
+    const std::vector<BYTE> rgb = back.ConvertRGB();
+    ASSERT_EQ(rgb.size(), 18u) << back.lastError().c_str();
+    for (int i = 0; i < 6; ++i) {
+        const Rgb& want = kPixels[i / 3][i % 3];
+        EXPECT_TRUE(rgb[3 * i] == want.r && rgb[3 * i + 1] == want.g && rgb[3 * i + 2] == want.b) << "pixel " << i;
+    }
+    CString why;
+    EXPECT_FALSE(CImage::CreateBMPFile((dir / "no" / "such" / "x.bmp").string().c_str(), &bmp, nullptr, &why));
+    EXPECT_NE(why.Find("x.bmp"), -1);
 }
 
 }  // namespace

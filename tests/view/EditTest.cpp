@@ -117,15 +117,6 @@ protected:
         view->UpdateCmdUI(&ui);
         return ui;
     }
-    CVector world(QPoint px)
-    {
-        CDC* dc = view->GetDC();
-        view->OnPrepareDC(dc);
-        CPoint p(px.x(), px.y());
-        dc->DPtoLP(&p);
-        view->ReleaseDC(dc);
-        return CVector(p);
-    }
     // How many pixels of box differ between a and b.
     static int differing(const QImage& a, const QImage& b, QRect box)
     {

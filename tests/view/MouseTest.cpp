@@ -42,23 +42,9 @@ protected:
     {
         ViewTest::SetUp();
         // The global view on the logical client area (what the view's start-up does).
-        CDC* dc = view->GetDC();
-        view->OnPrepareDC(dc);
-        CRect r(0, 0, view->viewport()->width(), view->viewport()->height());
-        dc->DPtoLP(&r);
-        r.NormalizeRect();
-        view->ReleaseDC(dc);
-        draw->setpixel(r.Width(), r.Height());
-        paint();  // the screen box of the drawing, which the selection tests against
+        startScreen();
     }
 
-    void send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,
-              Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        const QPointF local(p);
-        QMouseEvent e(type, local, view->viewport()->mapToGlobal(local), button, held, mods);
-        QCoreApplication::sendEvent(view->viewport(), &e);
-    }
     void press(QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, mods);
@@ -76,17 +62,6 @@ protected:
         release(to);
     }
 
-    // The world point under a viewport pixel: the pixel as a logical point of a
-    // prepared context, then through the global view.
-    CVector world(QPoint px)
-    {
-        CDC* dc = view->GetDC();
-        view->OnPrepareDC(dc);
-        CPoint p(px.x(), px.y());
-        dc->DPtoLP(&p);
-        view->ReleaseDC(dc);
-        return CVector(p);
-    }
 
     CFigure* figure(int i) { return draw->fig.at(size_t(i)); }
 

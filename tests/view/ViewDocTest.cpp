@@ -51,22 +51,9 @@ protected:
     {
         ViewTest::SetUp();
         ASSERT_TRUE(dir.isValid());
-        CDC* dc = view->GetDC();
-        view->OnPrepareDC(dc);
-        CRect r(0, 0, view->viewport()->width(), view->viewport()->height());
-        dc->DPtoLP(&r);
-        r.NormalizeRect();
-        view->ReleaseDC(dc);
-        draw->setpixel(r.Width(), r.Height());
-        paint();
+        startScreen();
     }
 
-    void send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held)
-    {
-        const QPointF local(p);
-        QMouseEvent e(type, local, view->viewport()->mapToGlobal(local), button, held, Qt::NoModifier);
-        QCoreApplication::sendEvent(view->viewport(), &e);
-    }
     void drawLine(QPoint a, QPoint b)
     {
         view->OnLine();

@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -94,6 +95,38 @@ protected:
     {
         draw->candraw = true;
         view->change = 1;
+    }
+    // The global view on the logical client area, as the view's start-up sets it, and
+    // one paint, which gives the drawing its screen box.
+    void startScreen()
+    {
+        CDC* dc = view->GetDC();
+        view->OnPrepareDC(dc);
+        CRect r(0, 0, view->viewport()->width(), view->viewport()->height());
+        dc->DPtoLP(&r);
+        r.NormalizeRect();
+        view->ReleaseDC(dc);
+        draw->setpixel(r.Width(), r.Height());
+        paint();
+    }
+    // A synthetic mouse event on the viewport at pixel p.
+    void send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,
+              Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        const QPointF local(p);
+        QMouseEvent e(type, local, view->viewport()->mapToGlobal(local), button, held, mods);
+        QCoreApplication::sendEvent(view->viewport(), &e);
+    }
+    // The world point under a viewport pixel: the pixel as a logical point of a
+    // prepared context, then through the global view.
+    CVector world(QPoint px)
+    {
+        CDC* dc = view->GetDC();
+        view->OnPrepareDC(dc);
+        CPoint p(px.x(), px.y());
+        dc->DPtoLP(&p);
+        view->ReleaseDC(dc);
+        return CVector(p);
     }
     // One paint of the window, as the next window update runs it.
     const QImage& paint()
