@@ -375,6 +375,34 @@ TEST_F(ImageTest, bitmapReadsUncompressedBmpAndRefusesOtherFiles)
     EXPECT_FALSE(absent.Create(nullptr, (dir / "none.bmp").string().c_str()));
 }
 
+TEST_F(ImageTest, picturesOfTheOtherFormatsArePlacedToo)
+{
+    Picture pic;
+    ASSERT_TRUE(loadPicture(png.c_str(), pic));
+    const struct {
+        const char* format;
+        const char* name;
+        bool lossless;
+    } formats[] = {{"BMP", "p.bmp", true}, {"TIFF", "p.tiff", true}, {"JPEG", "p.jpg", false}};
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.format);
+        const std::string path = (dir / f.name).string();
+        ASSERT_TRUE(savePicture(path.c_str(), pic, f.format));
+        QImage canvas = white(60, 50);
+        auto dc = CDC::fromImage(canvas);
+        CImage im;
+        frame(im);
+        ASSERT_TRUE(im.LoadBitmapA(dc.get(), CString(path))) << im.lastError().c_str();
+        ASSERT_EQ(im.pwidth, 30);
+        ASSERT_EQ(im.pheight, 20);
+        if (!f.lossless)
+            continue;
+        ASSERT_EQ(im.Draw(dc.get(), 10, 10, 30, 20, nullptr, false), 1);
+        const col& blue = im.mytext[5 * 30 + 25];  // top row, third pixel
+        EXPECT_TRUE(blue.r == 0 && blue.g == 0 && blue.b == 255);
+    }
+}
+
 TEST_F(ImageTest, hatchTilesThePictureAtItsOwnSizeOverTheFrame)
 {
     QImage canvas = white(60, 50);

@@ -156,6 +156,23 @@ TEST_F(ImageToolTest, aDraggedFrameTakesThePictureAtItsScreenSizeAndKeepsItInThe
     expectPictureOnScreen(paint());
 }
 
+TEST_F(ImageToolTest, aFrameHalfOutsideTheViewTakesTheVisibleHalfOnly)
+{
+    answer(picture);
+    // The viewport is 400 pixels wide: the frame from x 300 to 500 shows 100 of them.
+    dragFrame(QPoint(300, 100), QPoint(500, 200));
+    ASSERT_EQ(draw->fit, 1);
+    EXPECT_EQ(draw->fig[0]->pwidth, 100);
+    EXPECT_EQ(draw->fig[0]->pheight, 100);
+    // The visible half is the picture's left column: red above, blue below.
+    const col& top = draw->fig[0]->mytext[25 * 100 + 50];
+    const col& bottom = draw->fig[0]->mytext[75 * 100 + 50];
+    EXPECT_NEAR(top.r, 255, 5);
+    EXPECT_NEAR(top.b, 0, 5);
+    EXPECT_NEAR(bottom.r, 0, 5);
+    EXPECT_NEAR(bottom.b, 255, 5);
+}
+
 TEST_F(ImageToolTest, aCancelledOrUnreadablePictureAddsNothingAndTheNextDragStartsAgain)
 {
     const std::string damaged = (dir / "damaged.png").string();
