@@ -104,6 +104,8 @@ const std::vector<CommandText>& table()
         {5126, "Chamfer", "Cut a corner", "Chamfer"},
         {5161, "Trim", "Trim figures", " Trim objetcs or entities"},
         {5084, "", "Change the font", "Change Font"},
+        {40322, "Snap", "Snap and grid settings", "Snap"},
+        {5053, "Custom", "Custom line width", "Custom"},
         // Transformation.
         {5045, "&Rotate", "Rotate the selection", " Free Rotate "},
         {40268, "", "Scale the selection", " Free Scale "},

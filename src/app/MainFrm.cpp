@@ -330,6 +330,9 @@ void CMainFrame::buildMenus()
             bars->addSeparator();
         else
             addCommand(bars, id);
+    // The dialogs of the settings and of the selection's look.
+    for (UINT id : {40322u, 5053u, 40234u, 40197u})
+        addCommand(tools, id);
 
     QMenu* help = bar->addMenu("&Help");
     addCommand(help, ID_HELP_FINDER);

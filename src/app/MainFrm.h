@@ -7,7 +7,7 @@
 #pragma once
 
 #include "figure/Observer.h"
-#include "view/ViewHost.h"
+#include "app/DialogHost.h"
 #include "platform/String.h"
 #include "platform/Types.h"
 
@@ -47,7 +47,7 @@ private:
     UINT m_id;
 };
 
-class CMainFrame : public QMainWindow, public CViewHost {
+class CMainFrame : public QMainWindow, public CDialogHost {
 public:
     explicit CMainFrame(CZarDoc* doc, QWidget* parent = nullptr);
     ~CMainFrame() override;

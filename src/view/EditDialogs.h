@@ -1,12 +1,16 @@
-// The fields of the three parameter dialogs that the view's copy commands run before
-// they copy: the polar copy ("Choose Angle"), the rectangular array ("Rectangular
-// array copy") and the parallel copy ("Offset"), with their start values, and the
-// modal Qt dialogs that edit them. The commands read the fields after OK.
+// The values of the dialogs that the view's commands run before they act: the
+// parameter dialogs of the copy, array, chamfer, width, surface and properties
+// commands, and the members of the camera, light and transparency dialogs that the
+// view fills from the drawing. The dialogs themselves belong to the application,
+// whose dialog classes derive from these; the view reaches them through its host
+// (view/ViewHost.h) and reads the values after OK. Start values are the dialogs'.
 #pragma once
 
-#include <cstdint>
+#include "figure/Records.h"
+#include "platform/String.h"
+#include "platform/Types.h"
 
-class QWidget;
+#include <cstdint>
 
 // "Choose Angle": angle in whole degrees, number of copies (1-1000), number of levels
 // (1-1000) and the distance between levels (1-1000, drawing units).
@@ -33,12 +37,79 @@ struct CNumCopyFields {
     float m_offset = 0.0f;
 };
 
-namespace zar::editdlg {
+// "Chamfer/Fillet Length": the chamfer length or fillet radius, whole drawing units.
+struct CChamfDFields {
+    int32_t m_chlgth = 0;
+};
 
-// Each shows its dialog modally on parent, preset from f; on OK f takes the entries
-// and the answer is true, on Cancel f is unchanged and the answer false.
-bool runArrayAngle(CArrayAngleFields& f, QWidget* parent);
-bool runRecArray(CRecArrayFields& f, QWidget* parent);
-bool runNumCopy(CNumCopyFields& f, QWidget* parent);
+// "Custom Width": the line width of the selection.
+struct CCustomWidthFields {
+    double m_cwidth = 0.0;
+};
 
-}  // namespace zar::editdlg
+// "Thickness/Cap": thickness and end caps of a surface; ext (set by the caller)
+// shows the extrusion length m_ext as well.
+struct CThickDFields {
+    int32_t ext = 0;
+    float m_thickness = 0.0f;
+    int32_t m_cbot = 0;  // "Bottom" cap, 0 or 1
+    int32_t m_ctop = 0;  // "Top" cap, 0 or 1
+    float m_ext = 0.0f;
+};
+
+// "Smooth": the change of the sample counts along u, v and w.
+struct CSmoothDFields {
+    int32_t m_us = -1;
+    int32_t m_vs = -1;
+    int32_t m_ws = -1;
+};
+
+// "Cap": the cap method (1 "Grid", 0 "Polygon") and which ends get a cap. The
+// method starts at the first choice, "Grid", which the dialog shows selected.
+struct CDlgCapFields {
+    int32_t m_style = 1;
+    int32_t m_cbot = 0;
+    int32_t m_ctop = 0;
+};
+
+// "Properties": the user's information of a figure.
+struct COBJEditFields {
+    CString m_auth;
+    CString m_descr;
+    CString m_name;
+    double m_cost = 0.0;
+    // Fills the fields from a figure's information record.
+    void setobj(const FINFO& info)
+    {
+        m_auth = info.author;
+        m_cost = info.cost;
+        m_descr = info.description;
+        m_name = info.name;
+    }
+};
+
+// The camera dialog's values: camera position, target, far and near plane, the field
+// of view in degrees, and which point the next camera-set click gives (pv 0 the
+// position, 1 the target).
+struct CCameraFields {
+    BYTE pv = 0;
+    float m_xp = 0, m_xt = 0, m_yp = 0, m_yt = 0, m_zp = 0, m_zt = 0;
+    float m_fp = 0;  // far plane
+    float m_np = 0;  // near plane
+    CString m_sfov;
+    int32_t m_fov = 0;
+};
+
+// The light dialog's values: light position, and the slider values 0-255 of the
+// ambient and diffuse colours and of the specular intensity (m_sr) and glossiness
+// (m_sg), with the texts the dialog shows for them.
+struct CLightFields {
+    float m_y = 0, m_x = 0, m_z = 0;
+    int32_t m_ab = 0, m_ag = 0, m_ar = 0;
+    int32_t m_sg = 0;
+    int32_t m_sr = 0;
+    CString m_sab, m_sag, m_sar;
+    CString m_ssb, m_ssg, m_ssr;
+    int32_t m_db = 0, m_dg = 0, m_dr = 0;
+    CString m_sdr, m_sdg, m_sdb;
+};

@@ -6,9 +6,13 @@
 // do-nothing default, so a view without a host (tests, an automation start) works.
 #pragma once
 
+#include "document/SnapPages.h"
+#include "platform/CharFormat.h"
 #include "platform/String.h"
 #include "platform/Types.h"
+#include "view/EditDialogs.h"
 
+#include <functional>
 #include <vector>
 
 class CDC;
@@ -17,6 +21,7 @@ class CListCtrl;
 class CObserver;
 class CStdioFile;
 class CSubject;
+class CView;
 class CZarView;
 
 class CViewHost {
@@ -70,4 +75,55 @@ public:
         (void)file;
         return false;
     }
+
+    // ---- dialogs ------------------------------------------------------------------------
+    // The modal parameter dialogs, preset from f: on OK f takes the entries and the
+    // answer is true; on Cancel f is left as it was and the answer is false. Without
+    // a host that shows them, every dialog answers Cancel.
+    virtual bool askArrayAngle(CArrayAngleFields& f) { (void)f; return false; }     // "Choose Angle"
+    virtual bool askRecArray(CRecArrayFields& f) { (void)f; return false; }         // "Rectangular array copy"
+    virtual bool askNumCopy(CNumCopyFields& f) { (void)f; return false; }           // "Offset"
+    virtual bool askChamfer(CChamfDFields& f) { (void)f; return false; }            // "Chamfer/Fillet Length"
+    virtual bool askCustomWidth(CCustomWidthFields& f) { (void)f; return false; }   // "Custom Width"
+    virtual bool askThickness(CThickDFields& f) { (void)f; return false; }          // "Thickness/Cap"
+    virtual bool askSmooth(CSmoothDFields& f) { (void)f; return false; }            // "Smooth"
+    virtual bool askCap(CDlgCapFields& f) { (void)f; return false; }                // "Cap"
+    virtual bool askProperties(COBJEditFields& f) { (void)f; return false; }        // "Properties"
+
+    // The snap settings sheet: load fills the pages (the settings vector grid, object,
+    // polar) before the sheet shows; after OK store takes them back and the answer is
+    // true. Cancel calls nothing more and answers false.
+    virtual bool snapSettings(const std::function<void(SnapSettings&)>& load,
+                              const std::function<void(SnapSettings&)>& store)
+    {
+        (void)load;
+        (void)store;
+        return false;
+    }
+
+    // The font dialog, preset from cf; on OK font, colour and cf take the choice.
+    virtual bool chooseFont(LOGFONT& font, COLORREF& colour, CHARFORMAT& cf)
+    {
+        (void)font;
+        (void)colour;
+        (void)cf;
+        return false;
+    }
+
+    // The modeless camera dialog: its values (null without one), which the view fills
+    // from the drawing; showCamera shows them in the dialog, ties the dialog to view
+    // for its regenerations and shows it. cameraPicked is the camera-set tool's call
+    // after a click stored its point into the position (pv 0) or the target (pv 1): the
+    // dialog turns to the other point and, with both picked, sends "Camera".
+    virtual CCameraFields* cameraDialog() { return nullptr; }
+    virtual void showCamera(CView* view) { (void)view; }
+    virtual void cameraPicked() {}
+    // The modeless light dialog, the same way.
+    virtual CLightFields* lightDialog() { return nullptr; }
+    virtual void showLight(CView* view) { (void)view; }
+
+    // The modal transparency dialog: prepare registers the receivers of its
+    // "Transparency" messages with the dialog's subject and ties it to the view
+    // before the dialog shows.
+    virtual void transparency(const std::function<void(CSubject&)>& prepare) { (void)prepare; }
 };

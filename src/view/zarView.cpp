@@ -130,6 +130,18 @@ const std::vector<CommandEntry>& commandMap()
         {5037, &CZarView::OnToolsGrid},
         {5039, &CZarView::OnToolsPaper},
         {5015, &CZarView::OnBpercent},
+        {40288, &CZarView::OnParaLeft},
+        {40289, &CZarView::OnParaCenter},
+        {40291, &CZarView::OnParaJustify},
+        {40290, &CZarView::OnParaRight},
+        {5084, &CZarView::OnDialogFont},
+        {40322, &CZarView::OnSnap},
+        // Commands with a parameter or settings dialog (zarViewEdit.cpp).
+        {5053, &CZarView::OnLinewidthCustom},
+        {5123, &CZarView::OnGeometry},
+        {40275, &CZarView::OnProperties},
+        {40234, &CZarView::OnEditLight},
+        {40197, &CZarView::OnTransparency},
         // Size, zoom, page and printing.
         {ID_EFFECT_ZOOMIN, &CZarView::OnEffectZoomin},
         {ID_EFFECT_ZOOMOUT, &CZarView::OnEffectZoomout},
@@ -352,9 +364,6 @@ void CZarView::OnCopylinenocopy() { setTool(copylinenocopy); }
 void CZarView::OnMirrornocopy() { setTool(mirrornocopy); }
 void CZarView::OnSlide() { setTool(slide); }
 void CZarView::OnTbmirror() { setTool(mirror); }
-void CZarView::OnOffset() { setTool(offset); }
-void CZarView::OnChamfer() { setTool(chamf); }
-void CZarView::OnFillet() { setTool(filt); }
 void CZarView::OnTrim() { setTool(trim); }
 void CZarView::OnImage() { setTool(image); }
 void CZarView::OnCampad() { setTool(campad); }
@@ -389,7 +398,6 @@ void CZarView::OnPtselect()
 
 void CZarView::OnBucketfill() { setTool(fill); }
 void CZarView::OnDrawBox() { setTool(box); }
-void CZarView::OnEditCamera() { setTool(camset); }
 void CZarView::OnDrawSolidSphere() { setTool(sphere); }
 void CZarView::OnDrawPlane() { setTool(plane); }
 void CZarView::OnLeader() { setTool(leader); }

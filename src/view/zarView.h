@@ -226,12 +226,35 @@ public:
     void OnToolsGrid();
     void OnToolsPaper();     // 5039: nothing
     void OnBpercent();       // 5015: nothing
-    // The parameter dialogs of the copy commands, modal; true on OK with f filled.
-    // The view of the program (one with a host) shows the dialogs; a view without a
-    // host (tests, an automation start) has none to show and answers Cancel.
+    // 40288, 40289, 40291, 40290: paragraph alignment of the selected texts (or of
+    // the text being edited); repaints when selected texts changed.
+    void OnParaLeft();
+    void OnParaCenter();
+    void OnParaJustify();
+    void OnParaRight();
+    // 5084: the font dialog on the current text's format; OK applies the choice.
+    void OnDialogFont();
+    // 40322: the snap settings sheet, filled from the drawing's snap engine and, on
+    // OK, written back to it.
+    void OnSnap();
+    // 5053: the custom line width of the selection.
+    void OnLinewidthCustom();
+    // 5123, 40275: the information record of the selected figure.
+    void OnGeometry();
+    void OnProperties();
+    // 40234: the light dialog (40235, OnEditCamera, the camera dialog).
+    void OnEditLight();
+    // 40197: the transparency dialog over the selection.
+    void OnTransparency();
+    // The parameter dialogs, modal; true on OK with f filled. The host shows them; a
+    // view without a host (tests, an automation start) has none to show and answers
+    // Cancel.
     virtual bool askArrayAngle(CArrayAngleFields& f);
     virtual bool askRecArray(CRecArrayFields& f);
     virtual bool askNumCopy(CNumCopyFields& f);
+    virtual bool askChamfer(CChamfDFields& f);
+    virtual bool askCustomWidth(CCustomWidthFields& f);
+    virtual bool askProperties(COBJEditFields& f);
 
     // ---- painting (zarViewPaint.cpp) ------------------------------------------------------
     // The screen paint regenerates the off-screen image when change is set and copies
@@ -436,6 +459,10 @@ private:
     void setTool(MENU tool) { menu = tool; }
     // The angular (align false) and polar (align true) copy commands (zarViewEdit.cpp).
     void polarCopy(MENU tool, bool align);
+    // The chamfer and fillet commands: the tool, then the length dialog.
+    void chamferFillet(MENU tool, bool fillet);
+    void paragraph(const char* key);
+    void informationRecord();
     // The print branch of OnDraw.
     void drawPage(CDC* pDC);
     // A window context prepared by OnPrepareDC; release with ReleaseDC.

@@ -9,6 +9,7 @@
 #include "platform/Gdi.h"
 #include "view/ViewHost.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -303,19 +304,166 @@ void CZarView::OnTbrotate()
     ReleaseDC(dc);
 }
 
-// ---- parameter dialogs ------------------------------------------------------------------------
+// ---- chamfer, fillet and the offset array ----------------------------------------------------
 
-bool CZarView::askArrayAngle(CArrayAngleFields& f)
+// The tool first; OK sets the length for the presses that follow, Cancel keeps the
+// length in force.
+void CZarView::chamferFillet(MENU tool, bool fillet)
 {
-    return m_host && zar::editdlg::runArrayAngle(f, nullptr);
+    setTool(tool);
+    CChamfDFields f;
+    if (!askChamfer(f) || !m_objects)
+        return;
+    if (fillet)
+        m_objects->setFiltparam(double(f.m_chlgth));
+    else
+        m_objects->setChamfparam(double(f.m_chlgth));
 }
 
-bool CZarView::askRecArray(CRecArrayFields& f)
+void CZarView::OnChamfer() { chamferFillet(chamf, false); }
+void CZarView::OnFillet() { chamferFillet(filt, true); }
+
+// The offset array: rows and columns at the given spacings, no levels. Cancel leaves
+// the tool current.
+void CZarView::OnOffset()
 {
-    return m_host && zar::editdlg::runRecArray(f, nullptr);
+    setTool(offset);
+    CRecArrayFields f;
+    if (!askRecArray(f))
+        return;
+    if (m_objects) {
+        CDC* dc = preparedDC();
+        m_objects->pastearray(dc, true, f.m_rnb, f.m_cnb, double(f.m_dx), double(f.m_dy), 0, 0.0);
+        ReleaseDC(dc);
+        refresh(*this);
+    }
+    setTool(select);
 }
 
-bool CZarView::askNumCopy(CNumCopyFields& f)
+// ---- text paragraphs and fonts ------------------------------------------------------------------
+
+void CZarView::paragraph(const char* key)
 {
-    return m_host && zar::editdlg::runNumCopy(f, nullptr);
+    if (m_objects && m_objects->setpara(key))
+        refresh(*this);
 }
+
+void CZarView::OnParaLeft() { paragraph("left"); }
+void CZarView::OnParaCenter() { paragraph("center"); }
+void CZarView::OnParaJustify() { paragraph("justify"); }
+void CZarView::OnParaRight() { paragraph("right"); }
+
+// The font dialog opens on the current text's format; a text that is not being
+// edited in its own window is redrawn with the new font.
+void CZarView::OnDialogFont()
+{
+    if (!m_objects || !m_host)
+        return;
+    CHARFORMAT cf;
+    m_objects->getfont(cf);
+    LOGFONT font;
+    std::memcpy(font.lfFaceName, cf.szFaceName, sizeof font.lfFaceName);
+    COLORREF colour = cf.crTextColor;
+    if (!m_host->chooseFont(font, colour, cf))
+        return;
+    CDC* dc = preparedDC();
+    if (m_objects->setFont(dc, font, colour, cf).x == 0)
+        refresh(*this);
+    ReleaseDC(dc);
+}
+
+// ---- snap settings --------------------------------------------------------------------------------
+
+void CZarView::OnSnap()
+{
+    if (!m_objects || !m_host)
+        return;
+    CDC* dc = preparedDC();
+    CDraw& d = *m_objects;
+    const bool ok = m_host->snapSettings([&d](SnapSettings& pages) { d.getsnap(pages); },
+                                         [&d, dc](SnapSettings& pages) { d.setsnap(pages, dc); });
+    ReleaseDC(dc);
+    if (ok)
+        refresh(*this);
+}
+
+// ---- line width and the information record --------------------------------------------------------
+
+void CZarView::OnLinewidthCustom()
+{
+    CCustomWidthFields f;
+    if (!askCustomWidth(f) || !m_objects)
+        return;
+    m_objects->setlinewidth(f.m_cwidth);
+    refresh(*this);
+}
+
+// Only with a selection: the dialog opens on the first selected figure's record and
+// OK stores author, description, name and cost back.
+void CZarView::informationRecord()
+{
+    if (!m_objects || !m_objects->getselect())
+        return;
+    COBJEditFields f;
+    f.setobj(m_objects->getobif());
+    if (askProperties(f))
+        m_objects->setobjinfo(f.m_auth, f.m_descr, f.m_name, f.m_cost);
+}
+
+void CZarView::OnGeometry() { informationRecord(); }
+void CZarView::OnProperties() { informationRecord(); }
+
+// ---- camera, light and transparency -----------------------------------------------------------------
+
+// The camera-set tool; the camera dialog shows the drawing's camera and stays open
+// while the clicks pick the position and the target.
+void CZarView::OnEditCamera()
+{
+    setTool(camset);
+    CCameraFields* c = m_host ? m_host->cameraDialog() : nullptr;
+    if (!c || !m_objects)
+        return;
+    void* position[3] = {&c->m_xp, &c->m_yp, &c->m_zp};
+    void* target[3] = {&c->m_xt, &c->m_yt, &c->m_zt};
+    void* planes[2] = {&c->m_fp, &c->m_np};
+    void* fov[1] = {&c->m_fov};
+    void** groups[4] = {position, target, planes, fov};
+    m_objects->getcampara(groups);
+    m_host->showCamera(this);
+}
+
+void CZarView::OnEditLight()
+{
+    CLightFields* l = m_host ? m_host->lightDialog() : nullptr;
+    if (!l || !m_objects)
+        return;
+    void* specular[2] = {&l->m_sr, &l->m_sg};
+    void* ambient[3] = {&l->m_ar, &l->m_ag, &l->m_ab};
+    void* diffuse[3] = {&l->m_dr, &l->m_dg, &l->m_db};
+    void* position[3] = {&l->m_x, &l->m_y, &l->m_z};
+    void** groups[4] = {specular, ambient, diffuse, position};
+    m_objects->getlightpara(groups);
+    m_host->showLight(this);
+}
+
+// The selected figures other than texts hear the dialog's slider; closing the dialog
+// keeps the opacity they took.
+void CZarView::OnTransparency()
+{
+    if (!m_host)
+        return;
+    m_host->transparency([this](CSubject& s) {
+        if (m_objects)
+            m_objects->setInterest(&s);
+        s.setview(this);
+    });
+}
+
+// ---- parameter dialogs --------------------------------------------------------------------------
+
+bool CZarView::askArrayAngle(CArrayAngleFields& f) { return m_host && m_host->askArrayAngle(f); }
+bool CZarView::askRecArray(CRecArrayFields& f) { return m_host && m_host->askRecArray(f); }
+bool CZarView::askNumCopy(CNumCopyFields& f) { return m_host && m_host->askNumCopy(f); }
+bool CZarView::askChamfer(CChamfDFields& f) { return m_host && m_host->askChamfer(f); }
+bool CZarView::askCustomWidth(CCustomWidthFields& f) { return m_host && m_host->askCustomWidth(f); }
+bool CZarView::askProperties(COBJEditFields& f) { return m_host && m_host->askProperties(f); }

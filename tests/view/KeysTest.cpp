@@ -515,11 +515,15 @@ TEST_F(KeysTest, ChosenMenuItemRunsAsACommand)
 
     // A command the view does not serve goes on to the program around it.
     UINT foreign = 0;
+    std::vector<const CMenuEntry*> items;
     for (const CMenuEntry& e : contextMenu(320))
-        if (e.id != 0 && !view->hasCommandHandler(e.id)) {
-            foreign = e.id;
-            break;
-        }
+        items.push_back(&e);
+    for (std::size_t i = 0; i < items.size() && foreign == 0; ++i) {
+        for (const CMenuEntry& sub : items[i]->items)
+            items.push_back(&sub);
+        if (items[i]->id != 0 && !view->hasCommandHandler(items[i]->id))
+            foreign = items[i]->id;
+    }
     ASSERT_NE(foreign, 0u);
     menuView->choice = foreign;
     mouse(QEvent::MouseButtonPress, Qt::RightButton, QPoint(10, 10));

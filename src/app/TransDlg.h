@@ -1,0 +1,21 @@
+// The modal transparency dialog "Transparency": a slider from "0%" to "100%" whose
+// every move sends "Transparency" with the opacity (position / 100) to the dialog's
+// observers, the figures the command registered, and regenerates the view. The edit
+// shows the value and takes 0 to 100 when the dialog is closed with OK.
+#pragma once
+
+#include "app/DataExchange.h"
+#include "figure/Subject.h"
+
+class CTransDlg : public CZarDialog, public CSubject {
+public:
+    explicit CTransDlg(QWidget* parent = nullptr);
+    void OnHScroll();
+
+    int32_t m_value = 0;
+    int32_t m_slidev = 0;
+
+protected:
+    void DoDataExchange(CDataExchange& dx) override;
+    void OnInitDialog() override;
+};
