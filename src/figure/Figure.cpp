@@ -10,15 +10,36 @@
 CVector CFigure::corepoint;
 CDC* CFigure::rhdc = nullptr;
 
+// Every point member starts as the null vector, made so at once: CVector() would be a
+// point with w = 1 (and a perspective-dependent z) to be overwritten. In the order of
+// declaration.
 CFigure::CFigure()
+    : rotateCenter(0, 0, 0, 0),
+      lrefen(0, 0, 0, 0),
+      refline(0, 0, 0, 0),
+      blend_p(0, 0, 0, 0),
+      blend_plane(0, 0, 0, 0),
+      hitpoint(0, 0, 0, 0),
+      p0(0, 0, 0, 0),
+      p01(0, 0, 0, 0),
+      p1(0, 0, 0, 0),
+      p12(0, 0, 0, 0),
+      p2(0, 0, 0, 0),
+      p23(0, 0, 0, 0),
+      p3(0, 0, 0, 0),
+      p30(0, 0, 0, 0),
+      pc(0, 0, 0, 0),
+      fill_p(0, 0, 0, 0),
+      prevrotateCenter(0, 0, 0, 0),
+      prevVangle(0, 0, 0, 0),
+      ptsPrevEnd(0, 0, 0, 0),
+      ptsPrevBegin(0, 0, 0, 0),
+      ptsBegin(0, 0, 0, 0),
+      ptsEnd(0, 0, 0, 0),
+      v0(0, 0, 0, 0),
+      model_v0(0, 0, 0, 0),
+      vintersect(0, 0, 0, 0)
 {
-    // Every point member starts as the null vector; CVector() alone would be a
-    // point with w = 1 (and a perspective-dependent z).
-    v0.nullvec();
-    for (CVector* p : {&rotateCenter, &lrefen, &refline, &blend_p, &blend_plane, &hitpoint, &p0, &p01,
-                       &p1, &p12, &p2, &p23, &p3, &p30, &pc, &fill_p, &prevrotateCenter, &prevVangle,
-                       &ptsPrevEnd, &ptsPrevBegin, &ptsBegin, &ptsEnd, &model_v0, &vintersect})
-        *p = v0;
     layer.clear = false;
     layer.on = true;
     layer.name.Empty();

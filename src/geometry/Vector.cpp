@@ -11,18 +11,18 @@
 
 void CVector::V::savefile(CFile& file) const
 {
-    writeF64(file, x);
-    writeF64(file, y);
-    writeF64(file, z);
-    writeF64(file, w);
+    const double v[4] = {x, y, z, w};
+    writeF64s(file, v, 4);
 }
 
 void CVector::V::openfile(CFile& file)
 {
-    x = readF64(file);
-    y = readF64(file);
-    z = readF64(file);
-    w = readF64(file);
+    double v[4];
+    readF64s(file, v, 4);
+    x = v[0];
+    y = v[1];
+    z = v[2];
+    w = v[3];
 }
 
 int64_t CVector::V::Readfile(CFile& file)
@@ -298,18 +298,17 @@ CVector CVector::intersect(CVector v, unsigned char plain)
 
 void CVector::savefile(CFile& file) const
 {
-    writeF64(file, x);
-    writeF64(file, y);
-    writeF64(file, z);
-    writeF64(file, w);
+    V{x, y, z, w}.savefile(file);
 }
 
 void CVector::openfile(CFile& file)
 {
-    x = readF64(file);
-    y = readF64(file);
-    z = readF64(file);
-    w = readF64(file);
+    V v;
+    v.openfile(file);
+    x = v.x;
+    y = v.y;
+    z = v.z;
+    w = v.w;
 }
 
 int64_t CVector::Readfile(CFile& file)

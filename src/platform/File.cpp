@@ -4,6 +4,7 @@
 
 #include "platform/Message.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdlib>
@@ -460,6 +461,31 @@ uint32_t readU32(CFile& f) { return getLE<uint32_t>(f); }
 int64_t readI64(CFile& f) { return int64_t(getLE<uint64_t>(f)); }
 float readF32(CFile& f) { return std::bit_cast<float>(getLE<uint32_t>(f)); }
 double readF64(CFile& f) { return std::bit_cast<double>(getLE<uint64_t>(f)); }
+
+void writeF64s(CFile& f, const double* v, int n)
+{
+    uint8_t b[32];
+    n = std::clamp(n, 0, 4);
+    for (int i = 0; i < n; ++i) {
+        const uint64_t u = std::bit_cast<uint64_t>(v[i]);
+        for (int k = 0; k < 8; ++k)
+            b[8 * i + k] = uint8_t(u >> (8 * k));
+    }
+    f.Write(b, UINT(8 * n));
+}
+
+void readF64s(CFile& f, double* v, int n)
+{
+    uint8_t b[32];
+    n = std::clamp(n, 0, 4);
+    readExact(f, b, UINT(8 * n));
+    for (int i = 0; i < n; ++i) {
+        uint64_t u = 0;
+        for (int k = 0; k < 8; ++k)
+            u |= uint64_t(b[8 * i + k]) << (8 * k);
+        v[i] = std::bit_cast<double>(u);
+    }
+}
 
 void writeStr(CFile& f, const CString& s)
 {

@@ -158,6 +158,10 @@ uint32_t readU32(CFile& f);
 int64_t readI64(CFile& f);
 float readF32(CFile& f);
 double readF64(CFile& f);
+// Up to four doubles in a row, the same bytes as as many writeF64 or readF64, in one
+// write or read of the file (a point's record is four of them).
+void writeF64s(CFile& f, const double* v, int n);
+void readF64s(CFile& f, double* v, int n);
 
 // A string as int32 byte count followed by the bytes (no terminator).
 void writeStr(CFile& f, const CString& s);
