@@ -110,6 +110,7 @@ CBezier::CBezier(CVector begin, CVector end, int d)
 CBezier::CBezier(const CBezier& other) : CFigure(other)
 {
     copyCurveMembers(other);
+    copyLattice(other);
 }
 
 CBezier& CBezier::operator=(const CBezier& other)
@@ -118,6 +119,7 @@ CBezier& CBezier::operator=(const CBezier& other)
         return *this;
     CFigure::copy(&other);
     copyCurveMembers(other);
+    copyLattice(other);
     return *this;
 }
 
@@ -140,6 +142,9 @@ void CBezier::init()
     minpara = minpara1 = 0.0;
     maxpara = maxpara1 = 1.0;
     surf = vol = trans = tsurf = revol = move = freemove = fPrevB = ffd = bffd = false;
+    FFDbox.reset();
+    Mr.clear();
+    clippedBy.clear();
     surf0 = vol0 = redraw = true;
     cancharge = false;
     Pprev.clear();
@@ -178,6 +183,8 @@ void CBezier::copyCurveMembers(const CBezier& o)
     C = o.C;
     P = o.P;
     vMr = o.vMr;
+    Mr = o.Mr;
+    clippedBy = o.clippedBy;
     lk = o.lk;
     lh = o.lh;
     Pprev = o.Pprev;
@@ -215,6 +222,9 @@ void CBezier::copy(const CFigure* f)
         lstate = keep;
         Pprev = band;
         select = b->select;
+        CFigure::copy(f);
+        copyLattice(*b);
+        return;
     }
     CFigure::copy(f);
 }
@@ -429,10 +439,8 @@ void CBezier::addtovecBezier(CDC* hdc)
         ptend = ptbegin;
     }
     meshFromSamples();
-    if (!vMr.empty())
-        for (CFigure* shape : clipshape)
-            if (shape)
-                CFigure::Clip(shape, false);
+    clippedBy.clear();
+    reclipIfShapesMoved();
     if (!multiselect)
         updatecore();
     setInit();
@@ -567,32 +575,6 @@ void CBezier::cap(bool, bool) {}
 
 // ---- drawing ------------------------------------------------------------------------------------
 
-void CBezier::draw(CDC* hdc)
-{
-    if (!hdc)
-        return;
-    // The stored samples are drawn as they are: drawing never changes the figure.
-    if (cl)
-        ScanPolygon(hdc, bcolor, nullptr, 0, nullptr);
-    const bool user = hasUserStyle();
-    CPen pen(lstyle, lwidth, &lplb, user ? int(dwStyleCount) : 0, user ? lpStyle : nullptr);
-    CBrush brush(bcolor);
-    CPen* old = hdc->SelectObject(&pen);
-    CBrush* oldBrush = hdc->SelectObject(&brush);
-    mesh.displayEdge(hdc);
-    hdc->SelectObject(oldBrush);
-    hdc->SelectObject(old);
-    if (!getLibstatus())
-        selectSM(hdc);
-    if (getRotstate()) {
-        const CPoint c = rotateCenter;
-        hdc->MoveTo(c.x, c.y - 15);
-        hdc->LineTo(c.x, c.y + 15);
-        hdc->MoveTo(c.x - 15, c.y);
-        hdc->LineTo(c.x + 15, c.y);
-    }
-}
-
 bool CBezier::draw(bool, CDC* hdc, CVector)
 {
     if (ContP.empty()) {
@@ -632,8 +614,4 @@ void CBezier::eraseBand(CDC* hdc)
     fPrevB = false;
 }
 
-void CBezier::setFFDon()
-{
-    // The lattice (FFDbox) joins with the surfaces; until then ffd is never set and
-    // a curve has no lattice to apply again.
-}
+

@@ -5,11 +5,17 @@
 // or knots are B-splines or NURBS sampled from Kn. Circles derive from it. The
 // operations are split over Bezier.cpp (construction, creation, rebuild, drawing),
 // BezierMath.cpp (the NURBS kernel), BezierSelect.cpp (hit tests and selection),
-// BezierFile.cpp (record and DXF) and BezierFill.cpp (the fill).
+// BezierFile.cpp (record and DXF), BezierFill.cpp (the fill), BezierDraw.cpp (the
+// NURBS draw, the transform preview, the clipped draw and the transforms),
+// BezierLattice.cpp (the deformation lattice the figure owns) and BezierEdit.cpp (node
+// edits, trim, break, extend and offset).
 #pragma once
 
 #include "figure/Figure.h"
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class CDC;
@@ -159,8 +165,7 @@ public:
     // Joins the curves fg into one degree-1 curve through their end points.
     void buildspline(std::vector<CBezier*>* fg);
     // Re-applies the deformation lattice (when ffd is on) and clears the lattice's
-    // point selection; the selection's node mode calls it. No lattice is built yet,
-    // so there is nothing to re-apply and the figure stays as it is.
+    // point selection; the selection's node mode calls it.
     void setFFDon();
 
     // ---- NURBS kernel -------------------------------------------------------------------
@@ -265,9 +270,96 @@ public:
     // the polyline through them until the spline evaluation joins.
     bool chain = false;
 
+    // ---- drawing from the knots and transforms (BezierDraw.cpp) ---------------------------
+    // Maps every control point through the pending world transform (the moves, turns,
+    // scales and mirrors of the figure all come here), then rebuilds the samples.
+    void UpdateMesh() override;
+    // Preview while the figure is moved or turned by its handles: the NURBS draw in
+    // NOT-XOR with a solid pen, and the rotation cross (world units) while rotating.
+    void drawTrans(CDC* hdc) override;
+    // Dynamic part of the preview; circles draw theirs, a curve has none.
+    virtual void DrawDynaBspline(CDC* hdc);
+    // The curve drawn from CP and Kn: when redraw is set, Mr takes N samples over the
+    // knot range and the mesh follows them; a closed curve is filled first.
+    virtual void DrawBSpline(CDC* hdc);
+    // The mesh with the figure's pen, the lattice in node mode and the selection.
+    void drawBezier(CDC* hdc);
+    // Hands a finished move to the lattice while its points are being edited.
+    void postTranslate(CVector v) override;
+
+    // ---- the deformation lattice (BezierLattice.cpp) --------------------------------------
+    // The lattice is a figure of the surfaces library, which lies above this one: that
+    // library installs the maker, and the curve reaches its lattice only through the
+    // figure interface. Without a maker no lattice is ever attached.
+    struct LatticeMaker {
+        // A new lattice of the layout type ("2x2x2", "3x3x3", "4x4x4") around host.
+        std::function<CFigure*(CBezier& host, const CString& type)> make;
+        // The layout name of a lattice that make built.
+        std::function<CString(const CFigure& lattice)> type;
+    };
+    static void setLatticeMaker(LatticeMaker maker);
+    static const LatticeMaker& latticeMaker();
+    // Replaces the lattice by a new one of layout type; ffd and bffd are set and the
+    // curve is marked for redraw. Without a maker, or when it builds none, nothing changes.
+    void setFFDon(CString type);
+    // The lattice figure (owned), null when ffd is false.
+    CFigure* lattice() const { return FFDbox.get(); }
+
+    // ---- node edits, trim, break, extend, offset (BezierEdit.cpp) -------------------------
+    // Inserts an anchor where the curve passes nearest point (world), keeping its shape,
+    // and answers the anchor. Only a cubic chain takes anchors: any other curve is left
+    // as it is and point comes back.
+    CVector addnode(CVector point, CDC* hdc) override;
+    using CFigure::addnode;
+    // Removes the inner anchor within the node-grab tolerance of point with its two
+    // handles; end anchors, curves of three or fewer points ("Not enough Control
+    // Point") and curves that are not cubic chains are left as they are.
+    void deletenode(CVector point, CDC* hdc) override;
+    // Marks the curve closed (filled); the control points stay as they are.
+    void closecurve(CVector point, CDC* hdc) override;
+    // One drag step from prevpos to postpos (world): in node mode the grabbed control
+    // point moves with its companions and the curve is rebuilt; box handles and the
+    // whole figure move through the figure's own transforms (every control point).
+    void translate(CWnd* wnd, CDC* hdc, CVector prevpos, CVector postpos) override;
+    // Rotation step about the rotation centre; the lattice takes it in node mode.
+    void Rotate(int sens, CVector prevpoint, CVector postpoint) override;
+    using CFigure::Rotate;
+    // The trim tool: the click v1[0] and the cutting figure f. When f crosses the curve,
+    // the curve is cut at the crossings next to the click and the clicked piece is kept
+    // (side true: the pieces on the other sides); otherwise the curve is cut at the click
+    // and its part from the start is kept. No pieces: the curve stays as it was.
+    std::vector<CFigure*> Trim(std::vector<CVector>& v1, CFigure* f, bool side, bool st) override;
+    using CFigure::Trim;
+    // The break tool: anchors at v1 and v2 (world), then the part before v1's anchor and
+    // the part after v2's anchor as new curves. The curve itself is left as it was.
+    std::vector<CFigure*> breakcurve2(CVector v1, CVector v2) override;
+    // The target curve f becomes this curve offset by u (drawing units): the control
+    // polygon, refined until each segment is nearly straight, offset edge by edge.
+    void OffsetMesh(float u, CFigure* f) override;
+    // The extend tool: the curve's end nearer to v runs on along its end tangent, as a
+    // straight segment, to the nearest crossing with f's edges. False when nothing is
+    // met ahead of that end or the curve is not a cubic chain; the curve is then unchanged.
+    bool extendTo(CFigure* f, CVector v);
+    // Where extendTo would take the curve's end; no value when it would not extend.
+    std::optional<CVector> extensionEnd(CFigure* f, CVector v) const;
+    // The nearest point of the curve to p: its parameter in the knots (world distance).
+    double nearestParameter(CVector p) const;
+    // The curve's point at parameter t of its knots.
+    CVector pointAt(double t) const;
+
+    // ---- samples of DrawBSpline and the offset's polygon ----------------------------------
+    std::vector<CVector> Mr;       // N samples of the NURBS draw (world)
+    CMesh mesh2;                   // the control polygon the offset worked on
+
 protected:
-    // Copies every curve member of other (not the CFigure part).
+    // The pieces of this curve before the anchor at v1 and after the anchor at v2
+    // (first anchors in ContP order within the node-grab tolerance); none when either
+    // is missing or an end anchor.
+    std::vector<CFigure*> delbezier(CVector v1, CVector v2);
+    // Copies every curve member of other (not the CFigure part, not the lattice).
     void copyCurveMembers(const CBezier& other);
+    // This figure's own lattice of other's layout (none when other has none).
+    void copyLattice(const CBezier& other);
     // Mesh = the samples vMr joined in order; parameters from Para.
     void meshFromSamples();
     // vMr = N samples of CP over the knot range (both ends included), Para their
@@ -283,4 +375,20 @@ protected:
     // True when the knots in use are usable: enough of them, never decreasing, a
     // non-empty range.
     bool knotsUsable() const;
+    // Splits the chain at parameter t (knots) and answers the index of the anchor
+    // there in ContP; no value when the curve is not a cubic chain. Does not rebuild.
+    std::optional<int> insertAnchor(double t);
+    // The index in ContP of the first anchor within the node-grab tolerance of p.
+    std::optional<int> anchorNear(CVector p) const;
+    // A new finished curve with this one's attributes and the chain chainPts.
+    CBezier* chainPiece(std::vector<CVector> chainPts) const;
+    // The pieces chainPts[first .. last] of the spans that hold a segment at least.
+    std::vector<CFigure*> piecesBetween(const std::vector<CVector>& chainPts,
+                                        const std::vector<std::pair<int, int>>& spans) const;
+    // The samples re-clipped by the clip shapes when one of them has changed since the
+    // mesh was last clipped.
+    void reclipIfShapesMoved();
+
+    std::unique_ptr<CFigure> FFDbox;  // the deformation lattice; present exactly when ffd
+    std::vector<CAABB> clippedBy;     // boxes of the clip shapes when the mesh was clipped
 };

@@ -96,14 +96,24 @@ std::vector<double> readKnots(CFile& f, int32_t n, int inUse)
     return k;
 }
 
-// The lattice flags; a lattice record cannot be read here (no curve of this program
-// carries one), so a record that announces one is refused rather than misread.
-void readLatticeFlags(CFile& f, bool& ffd, bool& bffd)
+// The lattice flags, then the lattice record when one follows. The lattice is read by
+// a lattice of the default layout, whose record then restores the stored layout; with
+// no lattice maker installed the record cannot be read and is refused, not misread.
+std::unique_ptr<CFigure> readLattice(CFile& f, CBezier& host, bool& ffd, bool& bffd, bool walkOnly)
 {
     ffd = readU8(f) != 0;
     bffd = readU8(f) != 0;
-    if (ffd)
+    if (!ffd)
+        return nullptr;
+    const CBezier::LatticeMaker& maker = CBezier::latticeMaker();
+    std::unique_ptr<CFigure> lattice(maker.make ? maker.make(host, "2x2x2") : nullptr);
+    if (!lattice)
         corrupt(f, "a deformation lattice, which this version cannot read");
+    if (walkOnly)
+        lattice->Readfile(f);
+    else
+        lattice->openfile(f);
+    return lattice;
 }
 
 void writePoints(CFile& f, const std::vector<CVector>& pts, std::size_t n)
@@ -159,8 +169,11 @@ void CBezier::savefile(CFile& f)
         for (double v : *k)
             writeF64(f, v);
     CFigure::savefile(f);
-    writeU8(f, ffd);
+    const bool lattice = ffd && FFDbox;
+    writeU8(f, lattice);
     writeU8(f, bffd);
+    if (lattice)
+        FFDbox->savefile(f);
 }
 
 void CBezier::openfile(CFile& f)
@@ -187,7 +200,7 @@ void CBezier::openfile(CFile& f)
         Para_universp(minpara, maxpara, N, Para);
         Para_universp(minpara1, maxpara1, N1, Para1);
         CFigure::openfile(f);
-        readLatticeFlags(f, ffd, bffd);
+        FFDbox = readLattice(f, *this, ffd, bffd, false);
     } catch (...) {
         init();
         ContP.clear();
@@ -222,7 +235,7 @@ int64_t CBezier::Readfile(CFile& f)
     f.Seek(int64_t((uint64_t(h.ukn1) + uint64_t(h.ukn2)) * 8), CFile::current);
     CFigure::Readfile(f);
     bool lattice = false, stored = false;
-    readLatticeFlags(f, lattice, stored);
+    readLattice(f, *this, lattice, stored, true);
     return int64_t(f.GetPosition());
 }
 

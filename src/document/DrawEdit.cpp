@@ -4,6 +4,7 @@
 // figures, replaces a figure by its pieces and keeps the undo entries.
 #include "document/Draw.h"
 
+#include "curves/Bezier.h"
 #include "platform/Message.h"
 
 #include <algorithm>
@@ -32,6 +33,13 @@ bool alreadyPicked(const std::vector<std::pair<CFigure*, int>>& picks, const std
     return std::find(picks.begin(), picks.end(), p) != picks.end();
 }
 
+// A curve's node edits change its control points in place: its state before is
+// recorded, so that undo brings the curve back exactly.
+CBezier* curveOf(CFigure* f)
+{
+    return dynamic_cast<CBezier*>(f);
+}
+
 // The figures a trim or break hands back; nulls and the source figure itself (which
 // is about to go) are not pieces.
 std::vector<CFigure*> takePieces(std::vector<CFigure*> pieces, const CFigure* source)
@@ -46,6 +54,8 @@ bool CDraw::addnode(CVector point, CDC* hdc)
 {
     if (vs.size() != 1 || !vs[0] || isText(vs[0]))
         return false;
+    if (curveOf(vs[0]))
+        forundo(vs[0], "Memento");
     vs[0]->addnode(point, hdc);
     return true;
 }
@@ -54,6 +64,8 @@ bool CDraw::deletenode(CVector point, CDC* hdc)
 {
     if (vs.size() != 1 || !vs[0] || isText(vs[0]))
         return false;
+    if (curveOf(vs[0]))
+        forundo(vs[0], "Memento");
     vs[0]->deletenode(point, hdc);
     return true;
 }
@@ -185,6 +197,14 @@ void CDraw::extend(CVector v)
         for (CFigure* s : tools) {
             if (!s)
                 continue;
+            // A curve runs on along its end tangent; its state before is recorded.
+            if (CBezier* c = curveOf(f)) {
+                if (c->extensionEnd(s, v)) {
+                    forundo(f, "Memento");
+                    changed = c->extendTo(s, v) || changed;
+                }
+                continue;
+            }
             f->Extend(s);
             changed = true;
         }

@@ -75,8 +75,8 @@ CVector footOn(const Segment& s, const CVector& q)
     return s.first + d * ((q - s.first).dot(d) / d.dot(d));
 }
 
-// Carries f's geometry through the frame: the mesh, the rotation centre and, for
-// curves and circles, the construction polygon and centre the curve is rebuilt from.
+// Carries f's geometry through the frame: the mesh, the rotation centre and the control
+// points (the figure's UpdateMesh) and, for circles, the centre.
 void applyFrame(CFigure* f, const Frame& steps)
 {
     CTVector t;
@@ -90,14 +90,8 @@ void applyFrame(CFigure* f, const Frame& steps)
         c.assign(p, 1);
         p = c;
     };
-    if (auto* curve = dynamic_cast<CBezier*>(f)) {
-        for (CVector& p : curve->ContP)
-            carry(p);
-        for (CVector& p : curve->CP)
-            carry(p);
-        if (auto* circle = dynamic_cast<CCercle*>(f))
-            carry(circle->Ct);
-    }
+    if (auto* circle = dynamic_cast<CCercle*>(f))
+        carry(circle->Ct);
     t.popTransform();
     f->updatecore();
 }

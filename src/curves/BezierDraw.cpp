@@ -1,0 +1,178 @@
+// CBezier: the drawing from the knots (DrawBSpline) and the transform preview that uses
+// it, the clipped draw, and the transforms: every move, turn, scale and mirror of the
+// figure reaches its control points through UpdateMesh, so the curve that is rebuilt
+// afterwards is the transformed curve.
+#include "curves/Bezier.h"
+
+#include "platform/DC.h"
+#include "platform/Gdi.h"
+
+#include <algorithm>
+
+namespace {
+
+bool sameBox(const CAABB& a, const CAABB& b)
+{
+    return a.min.x == b.min.x && a.min.y == b.min.y && a.min.z == b.min.z && a.max.x == b.max.x &&
+           a.max.y == b.max.y && a.max.z == b.max.z;
+}
+
+}  // namespace
+
+void CBezier::UpdateMesh()
+{
+    // The control points are points (weights kept): ContP for a chain or a curve made
+    // from points, CP alone for a curve held only by its knots and control points.
+    auto map = [](CVector& p) {
+        CVector q;
+        q.assign(p, 1);
+        p = q;
+    };
+    if (!ContP.empty()) {
+        std::for_each(ContP.begin(), ContP.end(), map);
+    } else {
+        const std::size_t n = std::min(CP.size(), std::size_t(std::max(ncp, 0)));
+        std::for_each(CP.begin(), CP.begin() + std::ptrdiff_t(n), map);
+    }
+    CFigure::UpdateMesh();
+    addtovecBezier(nullptr);
+    redraw = true;
+}
+
+void CBezier::DrawDynaBspline(CDC*) {}
+
+void CBezier::DrawBSpline(CDC* hdc)
+{
+    addvec(ptbegin, ptend);
+    if (redraw && knotsUsable() && int(CP.size()) >= ncp) {
+        // N samples within the knot range, both ends included: never past the last
+        // knot, where the basis vanishes and the point would fall to the origin.
+        const int n = N >= 2 ? N : 150;
+        const double lo = Kn[std::size_t(deg)], hi = Kn[std::size_t(ncp)];
+        Mr.resize(std::size_t(n));
+        Para.assign(std::size_t(n) + 1, hi);
+        for (int i = 0; i < n; ++i) {
+            const double u = i == n - 1 ? hi : lo + (hi - lo) * i / (n - 1);
+            Para[std::size_t(i)] = u;
+            Mr[std::size_t(i)] = NURBS(deg, CP, ncp, u, Kn);
+        }
+        N = n;
+        // The mesh follows the samples, clipped as the rebuild clips it.
+        vMr = Mr;
+        meshFromSamples();
+        clippedBy.clear();
+        reclipIfShapesMoved();
+        redraw = false;
+    }
+    lk = 0;
+    lh = int(vMr.size());
+    if (!hdc)
+        return;
+    if (cl)
+        ScanPolygon(hdc, bcolor, nullptr, 0, nullptr);
+    const bool user = hasUserStyle();
+    CPen pen(lstyle, lwidth, &lplb, user ? int(dwStyleCount) : 0, user ? lpStyle : nullptr);
+    CBrush brush(bcolor);
+    CPen* oldPen = hdc->SelectObject(&pen);
+    CBrush* oldBrush = hdc->SelectObject(&brush);
+    mesh.displayEdge(hdc);
+    hdc->SelectObject(oldBrush);
+    hdc->SelectObject(oldPen);
+}
+
+void CBezier::drawTrans(CDC* hdc)
+{
+    if (surf || !hdc)
+        return;
+    if (ffd && FFDbox && select == pnt)
+        FFDbox->drawTrans(hdc);
+    CPen pen(PS_SOLID, lwidth, lcolor);
+    CPen* oldPen = hdc->SelectObject(&pen);
+    const int oldRop = hdc->SetROP2(R2_NOTXORPEN);
+    if (!fPrevB)
+        DrawBSpline(hdc);
+    DrawDynaBspline(hdc);
+    if (!multiselect && !getLibstatus()) {
+        if (Isrotate) {
+            // A cross of 25 drawing units each way through the rotation centre.
+            const CVector c = rotateCenter;
+            const CPoint a = CVector(c.x, c.y - 25, 0, 1), b = CVector(c.x, c.y + 25, 0, 1);
+            const CPoint l = CVector(c.x - 25, c.y, 0, 1), r = CVector(c.x + 25, c.y, 0, 1);
+            hdc->MoveTo(a.x, a.y);
+            hdc->LineTo(b.x, b.y);
+            hdc->MoveTo(l.x, l.y);
+            hdc->LineTo(r.x, r.y);
+        }
+        updatecore();
+    }
+    // The mode goes back whatever was drawn, so the next drawing is not inverted.
+    hdc->SetROP2(oldRop);
+    hdc->SelectObject(oldPen);
+}
+
+void CBezier::postTranslate(CVector v)
+{
+    if (ffd && FFDbox && select == pnt)
+        FFDbox->postTranslate(v);
+}
+
+void CBezier::reclipIfShapesMoved()
+{
+    std::vector<CAABB> now;
+    for (CFigure* shape : clipshape)
+        if (shape)
+            now.push_back(shape->box);
+    const bool same = now.size() == clippedBy.size() &&
+                      std::equal(now.begin(), now.end(), clippedBy.begin(), sameBox);
+    if (same || vMr.empty())
+        return;
+    // Clipping cuts the mesh it is given: it starts again from the samples.
+    meshFromSamples();
+    const std::vector<CFigure*> shapes = clipshape;
+    for (CFigure* shape : shapes)
+        if (shape)
+            CFigure::Clip(shape, false);
+    clippedBy = now;
+}
+
+void CBezier::drawBezier(CDC* hdc)
+{
+    if (!hdc)
+        return;
+    if (ffd && FFDbox && select == pnt)
+        FFDbox->draw(hdc);
+    if (!surf) {
+        const bool user = hasUserStyle();
+        CPen pen(lstyle, lwidth, &lplb, user ? int(dwStyleCount) : 0, user ? lpStyle : nullptr);
+        CBrush brush(bcolor);
+        CPen* old = hdc->SelectObject(&pen);
+        CBrush* oldBrush = hdc->SelectObject(&brush);
+        mesh.displayEdge(hdc);
+        hdc->SelectObject(oldBrush);
+        hdc->SelectObject(old);
+    }
+    if (!getLibstatus() && transselectedstate())
+        drawselect(hdc);
+}
+
+void CBezier::draw(CDC* hdc)
+{
+    if (!hdc)
+        return;
+    // The stored samples are drawn as they are (no copy, no resampling); a curve
+    // clipped by shapes that have moved since is clipped again first.
+    if (!clipshape.empty())
+        reclipIfShapesMoved();
+    if (cl)
+        ScanPolygon(hdc, bcolor, nullptr, 0, nullptr);
+    drawBezier(hdc);
+    if (!getLibstatus())
+        selectSM(hdc);
+    if (getRotstate()) {
+        const CPoint c = rotateCenter;
+        hdc->MoveTo(c.x, c.y - 15);
+        hdc->LineTo(c.x, c.y + 15);
+        hdc->MoveTo(c.x - 15, c.y);
+        hdc->LineTo(c.x + 15, c.y);
+    }
+}
