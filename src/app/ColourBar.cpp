@@ -104,38 +104,11 @@ void CRecColor::resetColours()
     bcolor = 0;
 }
 
-CRecColor::CRecColor(CColorD* bar, QWidget* parent, UINT controlId) : QWidget(parent), m_bar(bar)
-{
-    setObjectName(QString("Control%1").arg(controlId));
-    setProperty("controlId", controlId);
-}
+CRecColor::CRecColor(CColorD* bar, QWidget* parent, UINT controlId) : CStripPlace(parent, controlId), m_bar(bar) {}
 
 void CRecColor::paintEvent(QPaintEvent*)
 {
-    QPainter p(this);
-    if (!m_pressed) {
-        p.fillRect(rect(), qcolour(color));
-        return;
-    }
-    // The pressed look: a grey ring two pixels wide around the colour.
-    p.fillRect(rect(), QColor(155, 155, 155));
-    p.fillRect(rect().adjusted(2, 2, -2, -2), qcolour(color));
-}
-
-void CRecColor::mousePressEvent(QMouseEvent* e)
-{
-    if (e->button() == Qt::LeftButton)
-        OnLButtonDown();
-    else if (e->button() == Qt::RightButton)
-        OnRButtonDown();
-}
-
-void CRecColor::mouseReleaseEvent(QMouseEvent*)
-{
-    if (m_pressed) {
-        m_pressed = false;
-        update();
-    }
+    paintPlace(qcolour(color), 2);
 }
 
 void CRecColor::OnLButtonDown()
@@ -143,10 +116,9 @@ void CRecColor::OnLButtonDown()
     if (change)
         ccolor = color;
     change = true;
-    if (CZarView* view = m_bar ? m_bar->activeView() : nullptr)
+    if (CZarView* view = m_bar ? m_bar->viewForChange() : nullptr)
         view->OnChangeColor(ccolor, bcolor);
-    m_pressed = true;
-    update();
+    showPressed();
 }
 
 void CRecColor::OnRButtonDown()

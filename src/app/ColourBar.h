@@ -17,7 +17,7 @@ COLORREF paletteColour(int i);
 class CColorD;
 
 // One swatch: a child window filled with its colour.
-class CRecColor : public QWidget {
+class CRecColor : public CStripPlace {
 public:
     CRecColor(CColorD* bar, QWidget* parent, UINT controlId);
 
@@ -30,18 +30,14 @@ public:
     static COLORREF bcolor;
     static void resetColours();
 
-    void OnLButtonDown();
-    void OnRButtonDown();
-    bool pressedLook() const { return m_pressed; }
+    void OnLButtonDown() override;
+    void OnRButtonDown() override;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     CColorD* m_bar;
-    bool m_pressed = false;
 };
 
 // An arrow of the colour bar: it steps the colour bar the arrows drive.

@@ -2,6 +2,7 @@
 // colour and texture bars.
 #include "app/StripBar.h"
 
+#include "document/Draw.h"
 #include "view/zarView.h"
 
 #include <QEvent>
@@ -49,6 +50,47 @@ void CBarArrow::mouseReleaseEvent(QMouseEvent* e)
         m_timer->stop();
     }
     QToolButton::mouseReleaseEvent(e);
+}
+
+// ---- places ------------------------------------------------------------------------------
+
+CStripPlace::CStripPlace(QWidget* parent, UINT controlId) : QWidget(parent)
+{
+    setObjectName(QString("Control%1").arg(controlId));
+    setProperty("controlId", controlId);
+}
+
+void CStripPlace::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        OnLButtonDown();
+    else if (e->button() == Qt::RightButton)
+        OnRButtonDown();
+}
+
+void CStripPlace::mouseReleaseEvent(QMouseEvent*)
+{
+    if (m_pressed) {
+        m_pressed = false;
+        update();
+    }
+}
+
+void CStripPlace::showPressed()
+{
+    m_pressed = true;
+    update();
+}
+
+void CStripPlace::paintPlace(const QBrush& fill, int ring)
+{
+    QPainter p(this);
+    if (!m_pressed) {
+        p.fillRect(rect(), fill);
+        return;
+    }
+    p.fillRect(rect(), QColor(155, 155, 155));
+    p.fillRect(rect().adjusted(ring, ring, -ring, -ring), fill);
 }
 
 // ---- icons -------------------------------------------------------------------------------
@@ -133,6 +175,15 @@ CZarView* CStripBar::activeView() const
     return m_frame ? m_frame->GetActiveView() : nullptr;
 }
 
+CZarView* CStripBar::viewForChange() const
+{
+    CZarView* view = activeView();
+    CDraw* drawing = view ? view->GetDrawing() : nullptr;
+    if (drawing && !drawing->vs.empty())
+        drawing->forundo(static_cast<CWnd*>(nullptr), nullptr);
+    return view;
+}
+
 QWidget* CStripBar::control(UINT id) const
 {
     switch (id) {
@@ -149,7 +200,7 @@ QWidget* CStripBar::control(UINT id) const
 
 void CStripBar::OnLButtonpal()
 {
-    if (CZarView* v = activeView())
+    if (CZarView* v = viewForChange())
         v->Unfill();
 }
 

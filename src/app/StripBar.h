@@ -36,6 +36,26 @@ private:
     QTimer* m_timer;
 };
 
+// One place of a strip (a colour swatch, a thumbnail): a child window known by its
+// control id, with a pressed look from a left press to its release.
+class CStripPlace : public QWidget {
+public:
+    CStripPlace(QWidget* parent, UINT controlId);
+    bool pressedLook() const { return m_pressed; }
+    virtual void OnLButtonDown() = 0;
+    virtual void OnRButtonDown() {}
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    // Fills the place with fill; while pressed, inside a grey ring ring pixels wide.
+    void paintPlace(const QBrush& fill, int ring);
+    void showPressed();
+
+private:
+    bool m_pressed = false;
+};
+
 class CStripBar : public CDialogBar {
 public:
     static constexpr UINT kNoFillId = 2510;
@@ -62,6 +82,9 @@ public:
     // The widget that holds the controls (the bar's client area).
     QWidget* area() const { return m_area; }
     CZarView* activeView() const;
+    // The active view after the selection's state has been recorded for undo, so that
+    // Undo takes back what the bar is about to change; null without a view.
+    CZarView* viewForChange() const;
     // The control with id (the first of the two no-fill buttons for 2510), or null.
     QWidget* control(UINT id) const;
     bool vertical() const { return m_vertical; }

@@ -19,11 +19,7 @@
 
 // ---- thumbnails --------------------------------------------------------------------------
 
-CRecPattern::CRecPattern(CPattern* bar, QWidget* parent, UINT controlId) : QWidget(parent), m_bar(bar)
-{
-    setObjectName(QString("Control%1").arg(controlId));
-    setProperty("controlId", controlId);
-}
+CRecPattern::CRecPattern(CPattern* bar, QWidget* parent, UINT controlId) : CStripPlace(parent, controlId), m_bar(bar) {}
 
 void CRecPattern::setBitmap(const QImage* bitmap, CString path)
 {
@@ -35,36 +31,15 @@ void CRecPattern::setBitmap(const QImage* bitmap, CString path)
 
 void CRecPattern::paintEvent(QPaintEvent*)
 {
-    QPainter p(this);
-    const QBrush tiles = pattern ? QBrush(QPixmap::fromImage(*pattern)) : QBrush(Qt::white);
-    if (!m_pressed) {
-        p.fillRect(rect(), tiles);
-        return;
-    }
-    p.fillRect(rect(), QColor(155, 155, 155));
-    p.fillRect(rect().adjusted(1, 1, -1, -1), tiles);
-}
-
-void CRecPattern::mousePressEvent(QMouseEvent* e)
-{
-    if (e->button() == Qt::LeftButton)
-        OnLButtonDown();
-}
-
-void CRecPattern::mouseReleaseEvent(QMouseEvent*)
-{
-    if (m_pressed) {
-        m_pressed = false;
-        update();
-    }
+    // The 25 x 25 thumbnail tiles the place.
+    paintPlace(pattern ? QBrush(QPixmap::fromImage(*pattern)) : QBrush(Qt::white), 1);
 }
 
 void CRecPattern::OnLButtonDown()
 {
-    if (CZarView* view = m_bar ? m_bar->activeView() : nullptr)
+    if (CZarView* view = m_bar ? m_bar->viewForChange() : nullptr)
         view->OnChangeTexture(patsource);
-    m_pressed = true;
-    update();
+    showPressed();
 }
 
 // ---- arrows ------------------------------------------------------------------------------

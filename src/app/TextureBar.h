@@ -14,28 +14,24 @@
 class CPattern;
 
 // One thumbnail: a child window tiled with its 25 x 25 picture.
-class CRecPattern : public QWidget {
+class CRecPattern : public CStripPlace {
 public:
     CRecPattern(CPattern* bar, QWidget* parent, UINT controlId);
 
     // pattern is not owned (the bar keeps the thumbnails).
     void setBitmap(const QImage* bitmap, CString path);
-    void OnLButtonDown();
+    void OnLButtonDown() override;
 
     CString patsource;                // the picture file this thumbnail applies
     QRect v;                          // the rectangle of the last layout
     const QImage* pattern = nullptr;  // the thumbnail shown
     bool change = true;
-    bool pressedLook() const { return m_pressed; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     CPattern* m_bar;
-    bool m_pressed = false;
 };
 
 class CBArrowP : public CBarArrow {
