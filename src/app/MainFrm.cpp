@@ -9,6 +9,8 @@
 #include "app/LayerBar.h"
 #include "app/LibraryBar.h"
 #include "app/QtText.h"
+#include "app/Splash.h"
+#include "app/TipDialog.h"
 #include "app/TextureBar.h"
 #include "app/zarDoc.h"
 #include "document/Draw.h"
@@ -252,6 +254,7 @@ int CMainFrame::OnCreate()
         {5113, colorToolBar, &menucol, false},       {5114, m_tbrotateToolBar, &menutrans, false},
         {5139, m_tbselectToolBar, &menuedit, false},
     };
+    CSplashWnd::ShowSplashScreen(this);
     return 0;
 }
 
@@ -515,9 +518,13 @@ bool CMainFrame::frameCommand(UINT id)
         }
         return true;
     }
-    case ID_HELP_FINDER:
-    case ID_HELP_TIPOFTHEDAY:
-    case ID_CUSTOMIZE: return true;  // the help and the tips are not part of this program yet
+    case ID_HELP_FINDER: return true;
+    case ID_HELP_TIPOFTHEDAY: {
+        CTipDlg dlg(this);
+        dlg.exec();
+        return true;
+    }
+    case ID_CUSTOMIZE: return true;
     default: return false;
     }
 }
