@@ -2,12 +2,16 @@
 // routing and the closing of the main window.
 #include "app/MainFrm.h"
 
+#include "app/ColourBar.h"
 #include "app/Commands.h"
 #include "app/Icons.h"
 #include "app/InfoBar.h"
 #include "app/LayerBar.h"
 #include "app/LibraryBar.h"
 #include "app/QtText.h"
+#include "app/Splash.h"
+#include "app/TipDialog.h"
+#include "app/TextureBar.h"
 #include "app/zarDoc.h"
 #include "document/Draw.h"
 #include "document/ListCtrl.h"
@@ -175,9 +179,9 @@ int CMainFrame::OnCreate()
 
     // Dialog bars. Their contents are filled by the bars' own classes; until then
     // each shows the controls the drawing and the view talk to.
-    colorToolBar = makeDialogBar(4012, "Color Bar", Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea |
-                                                        Qt::BottomDockWidgetArea,
-                                 new QLabel("Colours"));
+    colorToolBar = new CColorD(this);
+    colorToolBar->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
+    m_dialogBars.push_back(colorToolBar);
     auto* info = new CInfoBar(this);
     info->setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
     m_dialogBars.push_back(info);
@@ -195,7 +199,9 @@ int CMainFrame::OnCreate()
     layers->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     m_dialogBars.push_back(layers);
     m_wndlaydia = layers;
-    patternBar = makeDialogBar(237, "Pattern -Texture Bar", Qt::AllDockWidgetAreas, new QLabel("Textures"));
+    patternBar = new CPattern(this);
+    patternBar->setAllowedAreas(Qt::AllDockWidgetAreas);
+    m_dialogBars.push_back(patternBar);
 
     // Docking, in this order; the top bars take two rows.
     addToolBar(Qt::TopToolBarArea, m_wndToolBar);
@@ -248,6 +254,7 @@ int CMainFrame::OnCreate()
         {5113, colorToolBar, &menucol, false},       {5114, m_tbrotateToolBar, &menutrans, false},
         {5139, m_tbselectToolBar, &menuedit, false},
     };
+    CSplashWnd::ShowSplashScreen(this);
     return 0;
 }
 
@@ -514,9 +521,13 @@ bool CMainFrame::frameCommand(UINT id)
         }
         return true;
     }
-    case ID_HELP_FINDER:
-    case ID_HELP_TIPOFTHEDAY:
-    case ID_CUSTOMIZE: return true;  // the help and the tips are not part of this program yet
+    case ID_HELP_FINDER: return true;
+    case ID_HELP_TIPOFTHEDAY: {
+        CTipDlg dlg(this);
+        dlg.exec();
+        return true;
+    }
+    case ID_CUSTOMIZE: return true;
     default: return false;
     }
 }

@@ -5,6 +5,8 @@
 #include "app/Commands.h"
 #include "app/MainFrm.h"
 #include "app/QtText.h"
+#include "app/Splash.h"
+#include "app/TipDialog.h"
 #include "app/zarDoc.h"
 #include "platform/ClassFactory.h"
 #include "platform/DBusAutomation.h"
@@ -201,6 +203,7 @@ BOOL CZarApp::InitInstance()
     std::setlocale(LC_ALL, "");
     CCommandLineInfo cmdInfo;
     cmdInfo.ParseCommandLine(arguments().mid(1));
+    CSplashWnd::EnableSplashScreen(cmdInfo.m_bShowSplash);
     if (!InitATL())
         return FALSE;
 
@@ -305,13 +308,17 @@ void CZarApp::OnAppAbout()
 
 void CZarApp::ShowTipOfTheDay()
 {
-    // The tips come with the tip dialog; until then there is nothing to show.
+    CTipDlg dlg(m_frame.get());
+    dlg.exec();
 }
 
 void CZarApp::ShowTipAtStartup()
 {
     CCommandLineInfo cmdInfo;
     cmdInfo.ParseCommandLine(arguments().mid(1));
-    if (cmdInfo.m_bShowSplash)
-        ShowTipOfTheDay();
+    if (!cmdInfo.m_bShowSplash)
+        return;
+    CTipDlg dlg(m_frame.get());
+    if (dlg.m_bStartup)
+        dlg.exec();
 }

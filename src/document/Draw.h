@@ -90,6 +90,12 @@ public:
     // Line and fill colour of the selection. A text figure takes them only while it
     // is being edited in place, and then ends the walk.
     void setLcolor(CDC* hdc, uint32_t color, uint32_t bcolor);
+    // The no-fill buttons of the colour and texture bars: every figure in a selected
+    // state on a visible layer drops its fill (DrawFill.cpp).
+    void unfill(CDC* hdc);
+    // The texture bar: every selected figure but text takes the picture file s as
+    // its texture, and the picture is regenerated at the next paint (DrawFill.cpp).
+    void setTexture(CString s, CDC* hdc);
     // Pen style (0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot) and pen width of
     // the figures in a selected state.
     void setlinestyle(uint32_t lst);

@@ -209,6 +209,11 @@ public:
     void OnSendbackward();   // 5011
     // Line colour lc and fill colour bc of the selection (the colour bar calls it).
     void OnChangeColor(COLORREF lc, COLORREF bc);
+    // The colour and texture bars' no-fill buttons and the texture bar's thumbnails:
+    // the selection loses its fill, or takes the picture file path as its texture;
+    // then the view is refreshed (zarViewBars.cpp).
+    void Unfill();
+    void OnChangeTexture(CString path);
     // 5027: snapping on and off; off also takes the snap marker away.
     void OnSnapon();
     // 5019-5026 and 5028: the snap mode buttons; the modes are chosen in the snap
