@@ -7,7 +7,8 @@
 // DrawZoom.cpp the camera, zoom, standard views and print set-up, DrawStore.cpp the drawing file, DrawUndo.cpp undo
 // and redo, DrawSelect.cpp the selection, DrawSnap.cpp the snap switch, queries and the
 // spatial index that names the figures near a point,
-// DrawClipboard.cpp the clipboard, groups and drawing order, DrawLibrary.cpp the symbol
+// DrawClipboard.cpp the clipboard, groups and drawing order, DrawFill.cpp the fill tool,
+// DrawLibrary.cpp the symbol
 // library and blocks.
 #pragma once
 
@@ -523,6 +524,12 @@ public:
     // The first line or rectangle under pos becomes the slide reference of the other
     // selected figures: they are then dragged along its picked edge.
     void slide(CDC* hdc, CVector pos);
+    // The fill tool's click at pos (logical point of the view's prepared context): every
+    // selected figure but a text takes the world point under pos as its fill seed, an
+    // open outline is closed there, and the outline becomes filled in its fill colour.
+    // Each changed figure's former state is recorded ("Memento"), so undo unfills it.
+    // (DrawFill.cpp)
+    void fill(CDC* hdc, CPoint pos);
     // A quarter turn of every selected figure about its rotation centre: +90 degrees
     // when vert, -90 otherwise. Always false.
     bool flip(bool vert);
@@ -545,6 +552,12 @@ public:
     void copyRSparam2(CDC* hdc, double angle, int nbcopy, int nblevel, int dlevel, bool align, CVector v);
     // The offset copy of every selected figure that passes through point.
     void copybyCenter(CDC* hdc, CVector point);
+    // The polar copy through a point: every selected figure (lines, rectangles,
+    // circles, curves, texts, groups) is copied round its rotation centre in steps of
+    // the angle from its box centre to center, round a full turn (the last copy may
+    // lie on the figure); with align the copies keep the figure's orientation. Each
+    // copy is appended through create. Figures of other classes make no copies.
+    void copyRS(CDC* hdc, CVector center, bool align);
 
     // ---- programmatic interface: adding figures, layers and styles (DrawAdd.cpp) -------
     // The DXF reader, the command language and the automation objects build the drawing

@@ -4,6 +4,7 @@
 // current layer and its own "create" record, and one undo step removes one copy.
 #include "document/Draw.h"
 
+#include "document/Inter.h"
 #include "geometry/Vector.h"
 
 #include <cstdint>
@@ -82,6 +83,19 @@ void CDraw::copybyCenter(CDC* hdc, CVector point)
         CFigure* c = f->copybyC(hdc, point);
         f->setMultselect(false);
         appendArrayCopy(c);
+    }
+    candraw = true;
+}
+
+void CDraw::copyRS(CDC*, CVector center, bool align)
+{
+    CInter inter;
+    const std::vector<CFigure*> selection = vs;
+    for (CFigure* f : selection) {
+        const std::vector<CFigure*> copies = inter.polarCopies(f->getRotateCenter(), center, f, align);
+        f->setMultselect(false);
+        for (CFigure* c : copies)
+            appendArrayCopy(c);
     }
     candraw = true;
 }

@@ -10,6 +10,7 @@
 #include "geometry/TVector.h"
 #include "mesh/Edge.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -259,9 +260,26 @@ CLibS* CInter::copybyL(CFigure* base, CLibS* line)
         [this, base](CLibS* sub) { return copybyL(base, sub); });
 }
 
-// ---- scaled copy of a group ---------------------------------------------------------------
+// ---- copies of a whole group: scaled, arrayed, offset -----------------------------------------
 
-CLibS* CInter::copy2(CVector cent, float d, CFigure* pbulk, CLibS* line)
+namespace {
+
+// Turn by a about the axis of the snapped plane, as the figures' polar copies do.
+void turn(CTVector& t, double a)
+{
+    const CVector::PLANESNAP plane = CVector::getplanesnap();
+    if (plane == CVector::left)
+        t.TRotatex(a);
+    else if (plane == CVector::top)
+        t.TRotatey(a);
+    else
+        t.TRotate(a);
+}
+
+// A new group with line's own data and a copy of each child of the rebuilt classes
+// carried through frame (none: left where it is), nested groups recursively. Each
+// source child, nested groups included, is first handed to touch when one is given.
+CLibS* framedGroup(CLibS* line, const Frame* frame, const std::function<void(CFigure*)>& touch = {})
 {
     auto* out = new CLibS();
     if (!line)
@@ -269,30 +287,199 @@ CLibS* CInter::copy2(CVector cent, float d, CFigure* pbulk, CLibS* line)
     // The group's own data without its children.
     out->Copy(*line);
     out->init();
-    const Frame frame = [cent, d](CTVector& t) {
-        t.Translate(direction(-cent));
-        t.Scale(d, d, d);
-        t.Translate(direction(cent));
-    };
     for (CFigure* child : line->elem) {
         if (!child)
             continue;
-        child->setRotateCenter(cent);
+        if (touch)
+            touch(child);
         const CString tag = child->getName();
         if (tag == kGroupName) {
             auto* sub = dynamic_cast<CLibS*>(child);
             if (!sub)
                 continue;
-            const std::unique_ptr<CLibS> made(copy2(cent, d, pbulk, sub));
+            const std::unique_ptr<CLibS> made(framedGroup(sub, frame, touch));
             out->add(made.get());
             continue;
         }
         if (!rebuilt(tag))
             continue;
         const std::unique_ptr<CFigure> work(child->generateCopy());
-        applyFrame(work.get(), frame);
+        if (frame)
+            applyFrame(work.get(), *frame);
         out->add(work.get());
     }
     out->updatecore();
+    return out;
+}
+
+std::vector<CLibS*> framedGroups(CLibS* line, const std::vector<Frame>& frames)
+{
+    std::vector<CLibS*> out;
+    if (!line)
+        return out;
+    out.reserve(frames.size());
+    for (const Frame& f : frames)
+        out.push_back(framedGroup(line, &f));
+    return out;
+}
+
+// One copy of a polar array: raised by lift, turned by a about c; with align turned
+// back by a about the group's own centre (piv from c) first, so that it only travels.
+Frame polarFrame(CVector c, CVector piv, CVector lift, double a, bool align)
+{
+    return [=](CTVector& t) {
+        t.Translate(direction(-c));
+        t.Translate(direction(lift));
+        if (align) {
+            t.Translate(direction(-piv));
+            turn(t, -a);
+            t.Translate(direction(piv));
+        }
+        turn(t, a);
+        t.Translate(direction(c));
+    };
+}
+
+CVector boxCentre(CLibS* line)
+{
+    line->updatecore();
+    return line->getbox(nullptr).center();
+}
+
+}  // namespace
+
+CLibS* CInter::copy2(CVector cent, float d, CFigure*, CLibS* line)
+{
+    const Frame frame = [cent, d](CTVector& t) {
+        t.Translate(direction(-cent));
+        t.Scale(d, d, d);
+        t.Translate(direction(cent));
+    };
+    return framedGroup(line, &frame, [cent](CFigure* child) { child->setRotateCenter(cent); });
+}
+
+std::vector<CLibS*> CInter::pasteArray(CVector, CLibS* line, bool, int nbrow, int nbcol, double distx, double disty,
+                                       int level, double distl)
+{
+    std::vector<Frame> frames;
+    const CVector x = CVector().getcoorx(), y = CVector().getcoory(), z = CVector().getcoorz();
+    for (int l = 0; l < level; ++l)
+        for (int u = 0; u < nbrow; ++u)
+            for (int v = 0; v < nbcol; ++v) {
+                if (l == 0 && u == 0 && v == 0)
+                    continue;  // the place of the group itself
+                const CVector step = x * (v * distx) + y * (u * disty) + z * (l * distl);
+                frames.push_back([step](CTVector& t) { t.Translate(direction(step)); });
+            }
+    return framedGroups(line, frames);
+}
+
+std::vector<CLibS*> CInter::RotateCopyP(CDC*, double ang, int nnb, int nblevel, int dlevel, bool align, CLibS* line)
+{
+    // A step of 0 or less would never reach the end of the range.
+    if (!line || !(ang > 0) || nnb <= 0)
+        return {};
+    const CVector c = line->getRotateCenter();
+    const CVector piv = boxCentre(line) - c;
+    const double range = nnb * ang;
+    std::vector<Frame> frames;
+    for (int l = 0; l < nblevel; ++l)
+        for (double a = ang; a <= range; a += ang)
+            frames.push_back(polarFrame(c, piv, CVector().getcoorz() * (double(dlevel) * l), a, align));
+    return framedGroups(line, frames);
+}
+
+std::vector<CLibS*> CInter::RotateCopyP(CDC*, CVector cent, CVector point, CLibS* line, bool align)
+{
+    std::vector<CLibS*> out;
+    for (CFigure* f : polarCopies(cent, point, line, align))
+        out.push_back(static_cast<CLibS*>(f));
+    return out;
+}
+
+std::vector<CFigure*> CInter::polarCopies(CVector cent, CVector point, CFigure* f, bool align)
+{
+    if (!f)
+        return {};
+    CLibS* group = f->getName() == kGroupName ? dynamic_cast<CLibS*>(f) : nullptr;
+    if (!group && !rebuilt(f->getName()))
+        return {};
+    f->updatecore();
+    const CVector piv = f->getbox(nullptr).center() - cent;
+    const double step = argu(point - cent, false) - argu(piv, false);
+    if (step == 0 || !std::isfinite(step))
+        return {};
+    const double range = 2 * pi + std::abs(step);
+    std::vector<CFigure*> out;
+    for (double alpha = step; std::abs(alpha) < range; alpha += step) {
+        const Frame frame = polarFrame(cent, piv, CVector(0, 0, 0, 0), alpha, align);
+        if (group) {
+            out.push_back(framedGroup(group, &frame));
+            continue;
+        }
+        CFigure* copy = f->generateCopy();
+        applyFrame(copy, frame);
+        out.push_back(copy);
+    }
+    return out;
+}
+
+CLibS* CInter::copybyC(CDC*, CVector, CVector point, CFigure*, CLibS* line)
+{
+    // The copy and the outline it is offset from have the same children, so that the
+    // group's offset pairs them one to one.
+    const std::unique_ptr<CLibS> source(framedGroup(line, nullptr));
+    CLibS* out = framedGroup(line, nullptr);
+    if (source->getnblibelemt() == 0)
+        return out;
+    const float u = source->Min_dist_toEdge(point);
+    source->OffsetMesh(u, out);
+    out->updatecore();
+    return out;
+}
+
+// ---- the curve split ----------------------------------------------------------------------
+
+std::pair<std::unique_ptr<CBezier>, std::unique_ptr<CBezier>> CInter::subdivide(double t, int p, std::vector<double> U,
+                                                                                 std::vector<CVector> P, int n)
+{
+    std::pair<std::unique_ptr<CBezier>, std::unique_ptr<CBezier>> out;
+    if (p < 1 || n < p + 1 || int(P.size()) < n || int(U.size()) < n + p + 1)
+        return out;
+    P.resize(std::size_t(n));
+    U.resize(std::size_t(n + p + 1));
+    for (std::size_t i = 1; i < U.size(); ++i)
+        if (!(U[i - 1] <= U[i]))
+            return out;
+    if (!(U[std::size_t(p)] < t && t < U[std::size_t(n)]))
+        return out;
+    // Insert t until it is a knot of multiplicity p: the curve then passes through one
+    // control point there, which both pieces share. A knot of higher multiplicity
+    // already breaks the curve at t.
+    const int s = int(std::count(U.begin(), U.end(), t));
+    if (s > p)
+        return out;
+    for (int k = s; k < p; ++k)
+        CBezier::Bohms(t, p, U, P, n);
+    const int a = int(std::find(U.begin(), U.end(), t) - U.begin());
+    if (a < 1 || a > n)
+        return out;
+
+    auto make = [p](std::vector<CVector> points, std::vector<double> knots) {
+        auto b = std::make_unique<CBezier>();
+        b->deg = p;
+        b->Kn = std::move(knots);
+        b->ContP = std::move(points);
+        b->addtovec(nullptr);
+        return b;
+    };
+    // Before t: the first a points, the knots up to t, then t clamped (p + 1 times).
+    std::vector<double> left(U.begin(), U.begin() + a);
+    left.insert(left.end(), std::size_t(p + 1), t);
+    // After t: from the shared point on, t clamped, then the knots after the p copies.
+    std::vector<double> right(std::size_t(p + 1), t);
+    right.insert(right.end(), U.begin() + a + p, U.end());
+    out.first = make(std::vector<CVector>(P.begin(), P.begin() + a), std::move(left));
+    out.second = make(std::vector<CVector>(P.begin() + a - 1, P.end()), std::move(right));
     return out;
 }

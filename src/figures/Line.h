@@ -101,6 +101,11 @@ public:
     // Distance of point from its foot on the direction line through the origin; the
     // foot goes to hitpoint.
     double pointtoVector(CVector line, CVector point);
+    // Seed fill (LineFill.cpp): from the pixel under p (logical units of hdc), every
+    // pixel of its colour reachable through the four neighbours becomes newVal. Does
+    // nothing without the shared drawing context (getDC), outside the surface, or when
+    // newVal is the colour already there. hdc keeps its mapping mode.
+    void Fill(CDC* hdc, CPoint p, unsigned long newVal);
     // Linear-gradient opacity at pixel (x, y) against plane: 1 behind it, otherwise
     // init + d / blend_radius capped at end.
     float computealpha(int x, int y, CPlane* plane, float init, float end);

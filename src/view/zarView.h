@@ -25,6 +25,7 @@
 #include "platform/String.h"
 #include "platform/Types.h"
 #include "view/CPaperSize.h"
+#include "view/CameraPick.h"
 #include "view/EditDialogs.h"
 #include "view/ScrollView.h"
 
@@ -459,6 +460,10 @@ public:
     SCA m_mode;
     SELECTEDVIEW selectedview = front;
     SELECTEDPLANE selectedplane = pfront;
+    // The camera dialog the camera-set tool fills (the shell sets it; not owned); null:
+    // the view's own pick pair, which points the drawing's camera (cameraPick).
+    CCameraPick* camdlg = nullptr;
+    CCameraPick& cameraPick();
 
 private:
     void setTool(MENU tool) { menu = tool; }
@@ -497,4 +502,5 @@ private:
     bool m_caretShown = false;
 
     CDraw* m_objects = nullptr;  // the document's drawing; not owned
+    CCameraPick m_cameraPick;    // the camera-set picks without a camera dialog
 };

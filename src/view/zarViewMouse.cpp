@@ -196,6 +196,58 @@ void CZarView::OnLButtonDown(UINT nFlags, CPoint point)
             }
             }
             break;
+        case camset: {
+            // The world point of the figure under the cursor (or the cursor itself)
+            // becomes the camera position or target, by the pick state.
+            const CVector v = d.getobject(dc, world);
+            CCameraPick& pick = cameraPick();
+            if (pick.pv == 0) {
+                pick.m_xp = float(v.x);
+                pick.m_yp = float(v.y);
+                pick.m_zp = float(v.z);
+            } else {
+                pick.m_xt = float(v.x);
+                pick.m_yt = float(v.y);
+                pick.m_zt = float(v.z);
+            }
+            pick.updateviewpara();
+            break;
+        }
+        case slide:
+            d.slide(dc, world);
+            menu = select;
+            break;
+        case mirror:
+        case mirrornocopy:
+            // mirror adds the mirror images; mirrornocopy turns the figures over in
+            // place, once.
+            selT = d.mirrorselect(dc, world, menu == mirrornocopy) ? 1 : 0;
+            change = 1;
+            Invalidate(true);
+            if (menu == mirrornocopy)
+                menu = select;
+            break;
+        case copyline:
+        case copylinenocopy:
+            selT = d.copyl(dc, world, menu == copylinenocopy) ? 1 : 0;
+            change = 1;
+            Invalidate(true);
+            if (menu == copylinenocopy)
+                menu = select;
+            break;
+        case copyrec:
+            // Still current only when its array dialog was cancelled: the press then
+            // copies across the line under the cursor, once.
+            selT = d.copyl(dc, world, false) ? 1 : 0;
+            change = 1;
+            menu = select;
+            Invalidate(true);
+            break;
+        case fill:
+            // The fill seed is the logical point itself: the drawing turns it into
+            // the world point under that pixel.
+            d.fill(dc, pos);
+            break;
         case trim:
             // The Ctrl key as it was at the press keeps the other side.
             d.Trim(dc, world, (nFlags & MK_CONTROL) != 0);
@@ -220,6 +272,14 @@ void CZarView::OnLButtonDown(UINT nFlags, CPoint point)
     ReleaseDC(dc);
     change = 1;
     CScrollView::OnLButtonDown(nFlags, point);
+}
+
+CCameraPick& CZarView::cameraPick()
+{
+    if (camdlg)
+        return *camdlg;
+    m_cameraPick.drawing = m_objects;
+    return m_cameraPick;
 }
 
 void CZarView::OnLButtonUp(UINT nFlags, CPoint point)

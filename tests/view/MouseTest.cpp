@@ -5,7 +5,7 @@
 // camera starts at zoom 1 (one drawing unit per logical unit): a drag of n pixels to
 // the right moves a point by n * 254 / 96 drawing units in x, a drag down moves it by
 // -n * 254 / 96 in y.
-#include "ViewFixture.h"
+#include "MouseFixture.h"
 
 #include "figures/Line.h"
 #include "figures/Rectangle.h"
@@ -17,6 +17,7 @@
 #include <cmath>
 #include <vector>
 
+using zar::viewtest::MouseTest;
 using zar::viewtest::ViewTest;
 
 namespace {
@@ -36,45 +37,6 @@ public:
     std::vector<CVector> points;
 };
 
-class MouseTest : public ViewTest {
-protected:
-    void SetUp() override
-    {
-        ViewTest::SetUp();
-        // The global view on the logical client area (what the view's start-up does).
-        startScreen();
-    }
-
-    void press(QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, mods);
-    }
-    void moveHeld(QPoint p) { send(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); }
-    void moveFree(QPoint p) { send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton); }
-    void release(QPoint p) { send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton); }
-    void drag(QPoint from, QPoint to)
-    {
-        press(from);
-        // The first move after a press is one pixel on, as a hand's is.
-        moveHeld(from + QPoint(1, 1));
-        moveHeld(QPoint((from.x() + to.x()) / 2, (from.y() + to.y()) / 2));
-        moveHeld(to);
-        release(to);
-    }
-
-
-    CFigure* figure(int i) { return draw->fig.at(size_t(i)); }
-
-    // A line drawn with the line tool from a to b; the tool goes back to select.
-    CFigure* drawLine(QPoint a, QPoint b)
-    {
-        view->OnLine();
-        drag(a, b);
-        view->OnTbselect();
-        paint();
-        return draw->fig.back();
-    }
-};
 
 void expectNear(CVector actual, CVector expected, double tol, const char* what)
 {
