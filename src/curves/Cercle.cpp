@@ -1,55 +1,14 @@
-// CCercle: construction, copying, the click counter and the shapes of the mouse
-// tools. Every shape is kept as a chain of cubic segments in ContP (a quarter turn at
-// most per segment, handles 4/3 tan(sweep / 4) of the radius long).
+// CCercle: construction, copying, the click protocol, the two forms of a circle and
+// the mouse steps of the circle and ellipse tools.
 #include "curves/Cercle.h"
 
+#include "curves/CercleForm.h"
+#include "platform/DC.h"
+#include "platform/Gdi.h"
+
 #include <cmath>
-#include <numbers>
 
-namespace {
-
-constexpr double kTiny = 1e-9;
-
-double length(const CVector& v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-
-CVector unit(const CVector& v)
-{
-    const double l = length(v);
-    return l > kTiny ? v / l : CVector();
-}
-
-// A work-plane axis, or the model axis fallback when no plane is set up yet.
-CVector planeAxis(int i)
-{
-    CVector a;
-    if (i == 0)
-        a.getcoorx();
-    else
-        a.getcoory();
-    if (length(a) > kTiny)
-        return unit(a);
-    return i == 0 ? CVector(1, 0, 0, 1) : CVector(0, 1, 0, 1);
-}
-
-// The normal of the work plane.
-CVector planeNormal()
-{
-    return unit(planeAxis(0) * planeAxis(1));
-}
-
-// Angle of w about the frame (u, v), in [0, 2 pi).
-double angleIn(const CVector& w, const CVector& u, const CVector& v)
-{
-    double a = std::atan2(w.dot(v), w.dot(u));
-    if (a < 0)
-        a += 2 * std::numbers::pi;
-    return a;
-}
-
-}  // namespace
+using namespace cercle;
 
 // ---- construction ---------------------------------------------------------------------
 
@@ -64,9 +23,8 @@ CCercle::CCercle()
     start = 0;
     cl = false;
     lstyle = 0x10000;
-    static const double knots[12] = {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1};
     for (int k = 0; k < 12; ++k)
-        Kn[std::size_t(k)] = knots[k];
+        Kn[std::size_t(k)] = kQuadKnots[k];
     deg = 2;
     ncp = 8;
     selectvec.insert(selectvec.end(), 4, v0);
@@ -74,25 +32,59 @@ CCercle::CCercle()
 
 CCercle::CCercle(CVector v, float radius, bool) : CCercle()
 {
-    const CVector X = planeAxis(0), Y = planeAxis(1);
-    pt = v + X * radius;
-    buildArc(v, X, Y, radius, radius, 2 * std::numbers::pi);
+    prevref = 0;
+    prevf = "";
+    if (!(radius > 0) || !std::isfinite(radius))
+        return;
+    pt = v + polarc(radius, 0, false);
+    Ct = v;
+    r = pt - Ct;
+    resetConstruction();
+    setSquarePoints(Ct, absc(r, false));
+    elevate(8);
+    fixHandles(absc(r, false), false);
+    takeDisplayForm();
+    sampleDisplayForm();
 }
 
 CCercle::CCercle(CVector v1, CVector v2, CVector v3, bool) : CCercle()
 {
-    CVector c, u, w;
-    double rad = 0;
-    if (!circumcircle(v1, v2, v3, c, u, w, rad))
+    prevref = 0;
+    prevf = "";
+    CVector c;
+    if (!bisectorCentre(v1, v2, v3, c))
         return;
     pt = v3;
-    buildArc(c, u, w, rad, rad, 2 * std::numbers::pi);
+    control1 = v1;
+    control2 = v2;
+    Ct = c;
+    r = pt - Ct;
+    const double R = absc(r, false);
+    resetConstruction();
+    setCirclePoints(Ct, R, argu(r, false) + pi, false);
+    elevate(8);
+    fixHandles(R, false);
+    takeDisplayForm();
+    sampleDisplayForm();
 }
 
 CCercle::CCercle(CVector v1, CVector v2, bool) : CCercle()
 {
-    pt = v2;
-    circleTowards((v1 + v2) / 2.0, v1);
+    prevref = 0;
+    prevf = "";
+    pt = v1;
+    control1 = control2 = v2;
+    Ct = (v1 + v2) / 2.0;
+    r = pt - Ct;
+    const double R = absc(r, false);
+    if (!(R > kTiny))
+        return;
+    resetConstruction();
+    setSquarePoints(Ct, R);
+    elevate(8);
+    fixHandles(R, false);
+    takeDisplayForm();
+    sampleDisplayForm();
 }
 
 CCercle::CCercle(const CCercle& o)
@@ -111,7 +103,9 @@ CCercle::CCercle(const CCercle& o)
       it(o.it),
       start(o.start),
       end(o.end),
-      handle(o.handle)
+      handle(o.handle),
+      m_built(o.m_built),
+      m_polyBand(o.m_polyBand)
 {
 }
 
@@ -135,6 +129,8 @@ CCercle& CCercle::operator=(const CCercle& o)
     start = o.start;
     end = o.end;
     handle = o.handle;
+    m_built = o.m_built;
+    m_polyBand = o.m_polyBand;
     return *this;
 }
 
@@ -176,6 +172,7 @@ void CCercle::setPtsBegin(CVector point)
         control1 = point;
     else if (it == 1)
         control2 = point;
+    m_built = false;
 }
 
 bool CCercle::getCharge()
@@ -196,6 +193,13 @@ void CCercle::initL()
     minpara = 0.0;
     maxpara = 1.0;
     ncp = 8;
+    m_polyBand = false;
+}
+
+void CCercle::resetClicks()
+{
+    it = 0;
+    m_built = false;
 }
 
 void CCercle::setType(CString type)
@@ -205,7 +209,12 @@ void CCercle::setType(CString type)
 
 void CCercle::addtovec(CDC* hdc)
 {
-    addtovecBezier(hdc);
+    // A circle is sampled from its own knots (an arc's last segment is shorter than
+    // the others), never as a uniform chain.
+    chain = false;
+    if (hdc && ContP.size() >= 4 && (ContP.size() - 1) % 3 == 0 && flattenChain(hdc))
+        N = std::max(int(vMr.size()), 2);
+    addtovecBezier(nullptr);
 }
 
 void CCercle::addvec(std::vector<CVector> begin, std::vector<CVector> end_)
@@ -217,194 +226,277 @@ float CCercle::getRadius() const
 {
     if (ContP.empty())
         return 0.0f;
-    return float(length(ContP.front() - Ct));
+    return float(absc(ContP.front() - Ct, false));
 }
 
-// ---- shapes -------------------------------------------------------------------------------
+// ---- the two forms ----------------------------------------------------------------------------
 
-void CCercle::buildArc(CVector c, CVector u, CVector v, double ru, double rv, double sweep)
+void CCercle::resetConstruction()
 {
-    const double quarter = std::numbers::pi / 2;
-    const int segments = std::max(1, int(std::ceil(std::fabs(sweep) / quarter - 1e-9)));
-    const double s = sweep / segments;
-    const double h = 4.0 / 3.0 * std::tan(s / 4);
-    auto at = [&](double a) { return c + u * (ru * std::cos(a)) + v * (rv * std::sin(a)); };
-    auto tangent = [&](double a) { return u * (-ru * std::sin(a)) + v * (rv * std::cos(a)); };
-    ContP.clear();
-    ContP.push_back(at(0));
-    for (int i = 0; i < segments; ++i) {
-        const double a0 = i * s, a1 = (i + 1) * s;
-        ContP.push_back(at(a0) + tangent(a0) * h);
-        ContP.push_back(at(a1) - tangent(a1) * h);
-        ContP.push_back(at(a1));
+    deg = 2;
+    ncp = 8;
+    CP.assign(9, CVector());
+    Kn.assign(std::begin(kQuadKnots), std::end(kQuadKnots));
+}
+
+void CCercle::setCirclePoints(CVector O, double R, double theta0, bool plain)
+{
+    CP.resize(9);
+    for (int k = 0; k < 8; ++k)
+        CP[std::size_t(k)] = O + polarc(k % 2 ? kSqrt2 * R : R, theta0 + k * pi / 4, plain);
+    CP[8] = CP[0];
+    setCircleWeights();
+}
+
+void CCercle::setSquarePoints(CVector O, double R)
+{
+    const CVector X = planeX() * R, Y = planeY() * R;
+    CP.resize(9);
+    CP[0] = O - X;
+    CP[1] = CP[0] - Y;
+    CP[2] = CP[1] + X;
+    CP[3] = CP[2] + X;
+    CP[4] = CP[3] + Y;
+    CP[5] = CP[4] + Y;
+    CP[6] = CP[5] - X;
+    CP[7] = CP[6] - X;
+    CP[8] = CP[0];
+    setCircleWeights();
+}
+
+void CCercle::setParallelogram(CVector O, CVector u, CVector v)
+{
+    const CVector offsets[9] = {-u, v - u, v, v + u, u, -v + u, -v, -v - u, -u};
+    CP.resize(9);
+    for (int k = 0; k < 9; ++k)
+        CP[std::size_t(k)] = O + inPlane(offsets[k]);
+    setCircleWeights();
+}
+
+void CCercle::setCircleWeights()
+{
+    for (CVector& p : CP)
+        p.w = 1.0;
+    for (int k = 1; k < 9 && k < int(CP.size()); k += 2)
+        CP[std::size_t(k)].w = kCornerWeight;
+}
+
+void CCercle::elevate(int last)
+{
+    ncp = last;
+    elevateDegree();
+    for (CVector& p : CP)
+        p.w = 1.0;
+}
+
+void CCercle::fixHandles(double R, bool scaleLast)
+{
+    const int n = ncp;
+    const double h = kHandle * R;
+    auto place = [&](int from, int to, double len) {
+        CP[std::size_t(to)] = CP[std::size_t(from)] + polarc(len, argu(CP[std::size_t(to)] - CP[std::size_t(from)], false), false);
+    };
+    for (int j = 0; j < n; j += 3) {
+        if (j + 1 < n)
+            place(j, j + 1, h);
+        if (j < 3)
+            continue;
+        if (!scaleLast || j != n - 1) {
+            place(j, j - 1, h);
+            continue;
+        }
+        double phi = argu(CP[std::size_t(j)] - Ct, false) - argu(CP[std::size_t(j - 3)] - Ct, false);
+        if (phi <= 0)
+            phi += 2 * pi;
+        const double f = phi / (pi / 2);
+        place(j, j - 1, f * h);
+        place(j - 3, j - 2, f * h);
     }
-    chain = true;
-    deg = 3;
-    Ct = c;
-    r = u * ru;
-    startpoint = ContP.front();
-    endpoint = ContP.back();
-    addtovecBezier(nullptr);
 }
 
-bool CCercle::circleTowards(CVector c, CVector p)
+void CCercle::takeDisplayForm()
 {
-    const double rad = length(p - c);
-    if (rad <= kTiny)
+    ContP.assign(CP.begin(), CP.begin() + std::min<std::ptrdiff_t>(ncp, std::ptrdiff_t(CP.size())));
+}
+
+void CCercle::sampleDisplayForm()
+{
+    lk = int(N * Kn[std::size_t(deg)]);
+    lh = int(N * Kn[std::size_t(ncp + deg)]);
+    Para.assign(std::size_t(N) + 1, 0.0);
+    Para_universp(0.0, 1.0, N, Para);
+    vMr.resize(std::size_t(N));
+    for (int i = 0; i < N; ++i)
+        vMr[std::size_t(i)] = NURBS(deg, CP, ncp, std::min(Para[std::size_t(i)], 1.0), Kn);
+    addtovec(nullptr);
+}
+
+bool CCercle::bisectorCentre(CVector a, CVector b, CVector c, CVector& centre)
+{
+    if (!notOnOneLine(a, b, c))
         return false;
-    const CVector u = unit(p - c);
-    buildArc(c, u, unit(planeNormal() * u), rad, rad, 2 * std::numbers::pi);
+    // The crossing of the perpendicular bisectors of ab and ac, in work-plane
+    // coordinates about a; the centre lies in the plane through a.
+    const CVector X = planeX(), Y = planeY();
+    const double bx = (b - a).dot(X), by = (b - a).dot(Y);
+    const double cx = (c - a).dot(X), cy = (c - a).dot(Y);
+    const double d = 2 * (bx * cy - by * cx);
+    const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+    const double ux = (cy * b2 - by * c2) / d, uy = (bx * c2 - cx * b2) / d;
+    if (!std::isfinite(ux) || !std::isfinite(uy))
+        return false;
+    centre = a + X * ux + Y * uy;
+    centre.w = 1;
     return true;
 }
 
-bool CCercle::circumcircle(CVector a, CVector b, CVector c, CVector& centre, CVector& u, CVector& v,
-                           double& rad)
+bool CCercle::bezierBand(bool fPrev, CDC* hdc, CVector p)
 {
-    const CVector ab = b - a, ac = c - a;
-    const CVector n = ab * ac;
-    const double n2 = n.dot(n);
-    // Points on one line (relative to the triangle's size) have no circle.
-    const double scale = std::max(ab.dot(ab), ac.dot(ac));
-    if (scale <= kTiny || n2 <= 1e-12 * scale * scale)
-        return false;
-    centre = a + ((n * ab) * ac.dot(ac) + (ac * n) * ab.dot(ab)) / (2 * n2);
-    rad = length(a - centre);
-    u = unit(a - centre);
-    v = unit(unit(n) * u);
-    return true;
+    if (!hdc)
+        return true;
+    m_polyBand = false;
+    return CBezier::draw(fPrev, hdc, p);
 }
 
-void CCercle::drawArc(CVector center, CVector startp, double sweep)
+bool CCercle::stepResult(bool built)
 {
-    ntype = "Arc";
-    const double rad = length(startp - center);
-    if (rad <= kTiny || std::fabs(sweep) <= kTiny)
-        return;
-    const CVector u = unit(startp - center);
-    buildArc(center, u, unit(planeNormal() * u), rad, rad, sweep);
-    angle = sweep;
-    pt = endpoint;
-}
-
-void CCercle::drawArc(CVector startp, CVector mid, CVector endp)
-{
-    ntype = "Arc";
-    CVector c, u, v;
-    double rad = 0;
-    if (!circumcircle(startp, mid, endp, c, u, v, rad))
-        return;
-    const double sweep = angleIn(endp - c, u, v);
-    buildArc(c, u, v, rad, rad, sweep);
-    angle = sweep;
-    pt = endpoint;
-}
-
-void CCercle::drawArc(CVector startp, CVector endp)
-{
-    drawArc((startp + endp) / 2.0, startp, std::numbers::pi);
-}
-
-// ---- rubber bands of the mouse tools --------------------------------------------------------
-
-namespace {
-
-// Draws the band of a figure that was just rebuilt; the answer is whether it is built.
-bool band(CBezier& f, bool built, bool fPrevLine, CDC* hdc, CVector point)
-{
-    if (built && hdc)
-        f.CBezier::draw(fPrevLine, hdc, point);
+    m_built = built;
     return built;
 }
 
-}  // namespace
-
-bool CCercle::DrawCircle(bool fPrevLine, CDC* hdc, CVector point)
+void CCercle::eraseBand(CDC* hdc)
 {
-    return band(*this, circleTowards(control1, point), fPrevLine, hdc, point);
+    if (!hdc || !fPrevB)
+        return;
+    if (!m_polyBand) {
+        CBezier::eraseBand(hdc);
+        return;
+    }
+    CPen pen(PS_SOLID, lwidth, lcolor);
+    CBrush brush(bcolor);
+    CPen* oldPen = hdc->SelectObject(&pen);
+    CBrush* oldBrush = hdc->SelectObject(&brush);
+    const int rop = hdc->SetROP2(R2_NOTXORPEN);
+    drawPolyline(hdc, Pprev, cl);
+    hdc->SetROP2(rop);
+    hdc->SelectObject(oldBrush);
+    hdc->SelectObject(oldPen);
+    fPrevB = false;
 }
 
-bool CCercle::Draw2DotCircle(bool fPrevLine, CDC* hdc, CVector point)
+// ---- circle and ellipse tools --------------------------------------------------------------------
+
+bool CCercle::DrawCircle(bool fPrev, CDC* hdc, CVector p)
 {
-    const bool built = circleTowards((control1 + point) / 2.0, control1);
-    return band(*this, built, fPrevLine, hdc, point);
+    pt = p;
+    Ct = control1;
+    resetConstruction();
+    r = Ct - pt;
+    const double R = absc(r, false);
+    if (!(R > kTiny))
+        return stepResult(false);
+    setSquarePoints(Ct, R);
+    elevate(8);
+    fixHandles(R, false);
+    takeDisplayForm();
+
+    // The band is the polyline of the N samples of the exact curve.
+    if (N < 2)
+        N = 150;
+    lk = 0;
+    lh = N;
+    Para.assign(std::size_t(N) + 1, 0.0);
+    Para_universp(0.0, 1.0, N, Para);
+    std::vector<CPoint> pts(static_cast<std::size_t>(N));
+    for (int i = 0; i < N; ++i)
+        pts[std::size_t(i)] = CPoint(NURBS(deg, CP, ncp, std::min(Para[std::size_t(i)], 1.0), Kn));
+    if (hdc) {
+        CPen pen(PS_SOLID, lwidth, lcolor);
+        CBrush brush(bcolor);
+        CPen* oldPen = hdc->SelectObject(&pen);
+        CBrush* oldBrush = hdc->SelectObject(&brush);
+        const int rop = hdc->SetROP2(R2_NOTXORPEN);
+        if (fPrev && fPrevB && m_polyBand)
+            drawPolyline(hdc, Pprev, cl);
+        drawPolyline(hdc, pts, cl);
+        hdc->SetROP2(rop);
+        hdc->SelectObject(oldBrush);
+        hdc->SelectObject(oldPen);
+        Pprev = pts;
+        m_polyBand = true;
+        fPrevB = true;
+    }
+    return stepResult(true);
 }
 
-bool CCercle::Draw3DotCircle(bool fPrevLine, CDC* hdc, CVector point)
+bool CCercle::Draw2DotCircle(bool fPrev, CDC* hdc, CVector p)
 {
-    if (it == 0)
-        return Draw2DotCircle(fPrevLine, hdc, point);
-    CVector c, u, v;
-    double rad = 0;
-    if (!circumcircle(control1, control2, point, c, u, v, rad))
-        return false;
-    buildArc(c, u, v, rad, rad, 2 * std::numbers::pi);
-    return band(*this, true, fPrevLine, hdc, point);
+    pt = p;
+    control2 = control1;
+    resetConstruction();
+    Ct = (control1 + pt) / 2.0;
+    r = pt - Ct;
+    const double R = absc(r, false);
+    if (!(R > kTiny))
+        return stepResult(false);
+    setSquarePoints(Ct, R);
+    elevate(8);
+    fixHandles(R, false);
+    takeDisplayForm();
+    bezierBand(fPrev, hdc, p);
+    return stepResult(true);
 }
 
-bool CCercle::DrawEllipse(bool fPrevLine, CDC* hdc, CVector point)
+bool CCercle::Draw3DotCircle(bool fPrev, CDC* hdc, CVector p)
 {
-    if (it == 0)
-        return DrawCircle(fPrevLine, hdc, point);
-    // First axis from the centre to the second press; the second radius is the
-    // distance of the point from that axis.
-    const CVector a = control2 - control1;
-    const double ru = length(a);
-    if (ru <= kTiny)
-        return false;
-    const CVector u = unit(a);
-    const CVector v = unit(planeNormal() * u);
-    const double rv = std::fabs((point - control1).dot(v));
-    if (rv <= kTiny)
-        return false;
-    control3 = point;
-    buildArc(control1, u, v, ru, rv, 2 * std::numbers::pi);
-    return band(*this, true, fPrevLine, hdc, point);
+    pt = p;
+    deg = 2;
+    ncp = 8;
+    if (it <= 1)
+        return true;
+    CVector c;
+    if (!bisectorCentre(control1, control2, pt, c))
+        return stepResult(false);
+    resetConstruction();
+    Ct = c;
+    r = Ct - pt;
+    const double R = absc(r, false);
+    setSquarePoints(Ct, R);
+    elevate(8);
+    fixHandles(R, false);
+    takeDisplayForm();
+    bezierBand(fPrev, hdc, p);
+    return stepResult(true);
 }
 
-bool CCercle::DrawArc(bool fPrevLine, CDC* hdc, CVector point)
+bool CCercle::DrawEllipse(bool fPrev, CDC* hdc, CVector p)
 {
-    if (it == 0)
-        return DrawCircle(fPrevLine, hdc, point);
-    const double rad = length(control2 - control1);
-    if (rad <= kTiny)
-        return false;
-    const CVector u = unit(control2 - control1);
-    const CVector v = unit(planeNormal() * u);
-    const double sweep = angleIn(point - control1, u, v);
-    if (sweep <= kTiny)
-        return false;
-    drawArc(control1, control2, sweep);
-    return band(*this, true, fPrevLine, hdc, point);
-}
-
-bool CCercle::Draw2DotArc(bool fPrevLine, CDC* hdc, CVector point)
-{
-    if (length(point - control1) <= kTiny)
-        return false;
-    drawArc(control1, point);
-    return band(*this, true, fPrevLine, hdc, point);
-}
-
-bool CCercle::Draw3DotArc(bool fPrevLine, CDC* hdc, CVector point)
-{
-    if (it == 0)
-        return Draw2DotArc(fPrevLine, hdc, point);
-    CVector c, u, v;
-    double rad = 0;
-    if (!circumcircle(control1, control2, point, c, u, v, rad))
-        return false;
-    drawArc(control1, control2, point);
-    return band(*this, true, fPrevLine, hdc, point);
-}
-
-bool CCercle::Draw3DotArc2(bool fPrevLine, CDC* hdc, CVector point)
-{
-    if (it == 0)
-        return Draw2DotArc(fPrevLine, hdc, point);
-    CVector c, u, v;
-    double rad = 0;
-    if (!circumcircle(control1, point, control2, c, u, v, rad))
-        return false;
-    drawArc(control1, point, control2);
-    return band(*this, true, fPrevLine, hdc, point);
+    pt = p;
+    deg = 2;
+    ncp = 8;
+    if (it <= 1)
+        return true;
+    // The centre and the two semi-axis ends must span the ellipse.
+    if (!notOnOneLine(control1, control2, pt))
+        return stepResult(false);
+    resetConstruction();
+    Ct = control1;
+    r = Ct - control2;
+    control3 = Ct - pt;
+    setParallelogram(Ct, r, control3);
+    elevate(8);
+    // The handles beside the ends of r run along control3 and the other way round.
+    const double hr = kHandle * absc(r, false), h3 = kHandle * absc(control3, false);
+    for (int j = 0; j < 13; j += 3) {
+        const double len = (j % 6 == 0) ? h3 : hr;
+        for (int k : {j - 1, j + 1}) {
+            if (k < 1 || k > 11)
+                continue;
+            const CVector d = CP[std::size_t(k)] - CP[std::size_t(j)];
+            CP[std::size_t(k)] = CP[std::size_t(j)] + polarc(len, argu(d, false), false);
+        }
+    }
+    takeDisplayForm();
+    bezierBand(fPrev, hdc, p);
+    return stepResult(true);
 }

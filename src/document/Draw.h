@@ -381,6 +381,9 @@ public:
     // starts the mode's prototype (or builds a box or sphere at once, or picks for a
     // dimension or a two-click tool). A mode no branch knows only moves the pen.
     void Create(CDC* hdc, CString figure, CVector point);
+    // Abandons the circle and arc constructions under way (the click counters of the
+    // three-click tools back at 0): a change of tool or Escape.
+    void resetConstructions();
     // The world point under pixel p, snapped while snapping is on, as three floats.
     void getPoint(CPoint p, float& u1, float& u2, float& u3, CDC* hdc);
     // A move: updates the prototype and redraws its rubber band in NOT-XOR, erasing
@@ -579,20 +582,23 @@ public:
     void AddSpline(const std::vector<CVector>& v, bool _fit, CDC* hdc);
     void AddSpline2(const std::vector<CVector>& v, const std::vector<float>& fv, bool _fit, CDC* hdc);
     // Full circles: centre and radius (pen to the centre), through three points (pen
-    // to p3), on the diameter p1 -> p2 (pen to p2).
-    void AddCircle(CVector v, float radius);
-    void AddCircle(CVector p1, CVector p2, CVector p3);
-    void AddCircle(CVector p1, CVector p2);
+    // to p3), on the diameter p1 -> p2 (pen to p2). False, with no figure added, when
+    // the input makes no circle (radius not positive, points equal or on one line).
+    bool AddCircle(CVector v, float radius);
+    bool AddCircle(CVector p1, CVector p2, CVector p3);
+    bool AddCircle(CVector p1, CVector p2);
     // Arc about centre p1 from the angle startangle to endangle (degrees, no wrap: an
     // end below the start sweeps backwards).
-    void AddArc(CVector p1, float radius, float startangle, float endangle);
+    // Every arc form answers false, with no figure added, when the input makes no arc
+    // (zero radius or sweep, equal points, points on one line).
+    bool AddArc(CVector p1, float radius, float startangle, float endangle);
     // Arc about centre p1 from the start point p2 over the signed sweep `radius`
     // (radians, whatever the name says); the pen moves to the centre.
-    void AddArc(CVector p1, CVector p2, float radius);
+    bool AddArc(CVector p1, CVector p2, float radius);
     // Arc from p1 through p2 to p3 (pen to p3); half circle p1 -> p2 about their
     // midpoint (pen to p2).
-    void AddArc(CVector p1, CVector p2, CVector p3);
-    void AddArc(CVector p1, CVector p2);
+    bool AddArc(CVector p1, CVector p2, CVector p3);
+    bool AddArc(CVector p1, CVector p2);
     // Text _text at v, yheight high (drawing units taken as inches: x 1440 twips),
     // formatted by the first text style named facename, else in the font facename.
     void AddText(CDC* hdc, CVector& v, std::string& _text, float yheight, std::string facename);
@@ -813,6 +819,8 @@ private:
     // The image tool's release: the frame completed, the picture asked for and
     // placed, a new image appended (no undo record).
     void commitImage(CDC* hdc, CVector pos2);
+    // Appends c as an added figure when it holds a shape (true), else deletes it.
+    bool appendShape(CCercle* c);
     void commitWindow(CDC* hdc, CVector pos2);
     void settleSelection(CDC* hdc);
     // Erases the selection band on screen and returns the window to its closed state.

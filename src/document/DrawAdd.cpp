@@ -114,57 +114,64 @@ void CDraw::AddSpline2(const std::vector<CVector>& v, const std::vector<float>& 
     appendAdded(new CBezier(3, points, knots, _fit, hdc));
 }
 
-void CDraw::AddCircle(CVector v, float radius)
+bool CDraw::appendShape(CCercle* c)
+{
+    if (!c->hasShape()) {
+        delete c;  // nothing to add: the caller hears of it
+        return false;
+    }
+    appendAdded(c);
+    return true;
+}
+
+bool CDraw::AddCircle(CVector v, float radius)
 {
     v_current = v;
-    appendAdded(new CCercle(v, radius, false));
+    return appendShape(new CCercle(v, radius, false));
 }
 
-void CDraw::AddCircle(CVector p1, CVector p2, CVector p3)
+bool CDraw::AddCircle(CVector p1, CVector p2, CVector p3)
 {
     v_current = p3;
-    appendAdded(new CCercle(p1, p2, p3, false));
+    return appendShape(new CCercle(p1, p2, p3, false));
 }
 
-void CDraw::AddCircle(CVector p1, CVector p2)
+bool CDraw::AddCircle(CVector p1, CVector p2)
 {
     v_current = p2;
-    appendAdded(new CCercle(p1, p2, false));
+    return appendShape(new CCercle(p1, p2, false));
 }
 
-void CDraw::AddArc(CVector p1, float radius, float startangle, float endangle)
+bool CDraw::AddArc(CVector p1, float radius, float startangle, float endangle)
 {
     const double start = startangle * kDegree;
     const CVector from = p1 + polarc(radius, start, false);
     const double sweep = endangle * kDegree - start;
-    AddArc(p1, from, float(sweep));
+    return AddArc(p1, from, float(sweep));
 }
 
-void CDraw::AddArc(CVector p1, CVector p2, float radius)
+bool CDraw::AddArc(CVector p1, CVector p2, float radius)
 {
     v_current = p1;
     auto* arc = new CCercle();
     arc->drawArc(p1, p2, double(radius));
-    arc->setType("Arc");
-    appendAdded(arc);
+    return appendShape(arc);
 }
 
-void CDraw::AddArc(CVector p1, CVector p2, CVector p3)
+bool CDraw::AddArc(CVector p1, CVector p2, CVector p3)
 {
     v_current = p3;
     auto* arc = new CCercle();
     arc->drawArc(p1, p2, p3);
-    arc->setType("Arc");
-    appendAdded(arc);
+    return appendShape(arc);
 }
 
-void CDraw::AddArc(CVector p1, CVector p2)
+bool CDraw::AddArc(CVector p1, CVector p2)
 {
     v_current = p2;
     auto* arc = new CCercle();
     arc->drawArc(p1, p2);
-    arc->setType("Arc");
-    appendAdded(arc);
+    return appendShape(arc);
 }
 
 void CDraw::AddText(CDC* hdc, CVector& v, std::string& _text, float yheight, std::string facename)

@@ -91,9 +91,9 @@ void CDraw::finaladd(CDC* hdc, CString figure, CVector pos2, CString)
             }
         } else if (figure == "select" && bck) {
             commitWindow(hdc, pos2);
-        } else if (figure == "Circle" || figure == "2DotCircle") {
+        } else if ((figure == "Circle" || figure == "2DotCircle") && pCircle.builtSincePress()) {
             commitCircle(pCircle, "Circle", hdc, true, "create circle");
-        } else if (figure == "2DotArc") {
+        } else if (figure == "2DotArc" && pArc.builtSincePress()) {
             commitCircle(pArc, "2DotArc", hdc, true, "create 2p arc");
         }
         // "Box" commits nothing: it was built at its press.
@@ -101,12 +101,14 @@ void CDraw::finaladd(CDC* hdc, CString figure, CVector pos2, CString)
             endDraw = false;
     }
 
-    // Three-click constructions count every release, drawn or not.
-    if (figure == "3DotCircle" && pCircle.getCharge())
+    // Three-click constructions count every release, drawn or not; the third commits
+    // only the shape a step built after the third press.
+    if (figure == "3DotCircle" && pCircle.getCharge() && pCircle.builtSincePress())
         commitCircle(pCircle, "Circle", hdc, true, "create circle");
-    else if (figure == "Ellipse" && pCircle.getCharge())
-        commitCircle(pCircle, "Ellipse", hdc, false, "create ellipse");
-    else if ((figure == "3DotArc" || figure == "3DotArc2" || figure == "Arc") && pArc.getCharge())
+    else if (figure == "Ellipse" && pCircle.getCharge() && pCircle.builtSincePress())
+        commitCircle(pCircle, "Ellipse", hdc, true, "create ellipse");
+    else if ((figure == "3DotArc" || figure == "3DotArc2" || figure == "Arc") && pArc.getCharge() &&
+             pArc.builtSincePress())
         commitCircle(pArc, figure, hdc, true, "create arc");
 
     // A window still open here (the node tool's release, or a window that never
@@ -179,6 +181,7 @@ void CDraw::commitCircle(CCercle& proto, CString type, CDC* hdc, bool sampleWith
     proto.addtovec(sampleWithDc ? hdc : nullptr);
     commitCopy(proto, new CCercle(), action);
     proto.initL();
+    proto.resetClicks();
 }
 
 void CDraw::commitWindow(CDC* hdc, CVector pos2)

@@ -93,6 +93,7 @@ void readFrame(CFile& file, CDC* hdc, CCAM& cam, StoredDrawing& d)
 {
     const CString path = file.GetFilePath();
     CBezier::registerReaders();  // curves, in the drawing and inside groups
+    CCercle::registerReaders();  // circles, arcs and ellipses, likewise
     file.SeekToBegin();
     if (file.GetLength() < kHeaderSize + CAMRECORD_SIZE + kLayerFixed + 4)
         refuse(path, "too short for a drawing");
@@ -207,6 +208,7 @@ std::vector<uint8_t> buildFile(CDraw& d, CDC* hdc, const CString& label)
         cannotSave(label, CFileException::generic, CString("unknown file version " + std::to_string(d.version)));
     RecordVersion records(d.version);
     CBezier::registerReaders();  // curves, in the drawing and inside groups
+    CCercle::registerReaders();  // circles, arcs and ellipses, likewise
 
     // The header's length follows from the figures' names alone, so the file is written
     // in one buffer from its first byte: the header with its positions left at zero,

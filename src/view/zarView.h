@@ -466,7 +466,10 @@ public:
     CCameraPick& cameraPick();
 
 private:
-    void setTool(MENU tool) { menu = tool; }
+    // Selects the tool; a circle or arc construction under way is abandoned.
+    void setTool(MENU tool);
+    // Abandons the circle and arc constructions under way (their click counters).
+    void cancelConstructions();
     // The angular (align false) and polar (align true) copy commands (zarViewEdit.cpp).
     void polarCopy(MENU tool, bool align);
     // The chamfer and fillet commands: the tool, then the length dialog.

@@ -237,6 +237,7 @@ void CZarView::OnKeyDown(UINT nChar, UINT, UINT)
                 menu = init;
             }
         } else if (nChar == VK_ESCAPE) {
+            cancelConstructions();
             notify("CancelCommand", nullptr);
         }
     }

@@ -228,8 +228,10 @@ TEST_F(CornerTest, filletOfRadiusFiveBetweenPerpendicularLines)
     ASSERT_TRUE(t.getChargeFilt(&arc));
     EXPECT_STREQ(arc.ntype, "Arc");
     expectPoint(arc.getCenter(), 5, 5, "centre");
-    expectPoint(arc.ContP.front(), 5, 0, "tangent point on the first line");
-    expectPoint(arc.ContP.back(), 0, 5, "tangent point on the second line");
+    // The arc runs counterclockwise between the two tangent points, whichever was
+    // picked first.
+    expectPoint(arc.ContP.front(), 0, 5, "tangent point on the second line");
+    expectPoint(arc.ContP.back(), 5, 0, "tangent point on the first line");
     EXPECT_NEAR(std::fabs(arc.computeAngle()), std::acos(-1.0) / 2, 1e-9);
     for (const CVector& s : meshPoints(arc))
         EXPECT_NEAR(dist(s, P(5, 5)), 5, 5e-3);

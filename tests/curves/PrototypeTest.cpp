@@ -271,12 +271,10 @@ TEST_F(CircleTest, arcsFromParameters)
     ASSERT_FALSE(top.ContP.empty());
     expectPoint(top.ContP.front(), 1, 0, "start");
     expectPoint(top.ContP.back(), -1, 0, "end");
-    bool throughMid = false;
-    for (const CVector& s : meshPoints(top)) {
+    for (const CVector& s : meshPoints(top))
         EXPECT_GT(s.y, -1e-9);
-        throughMid = throughMid || dist(s, P(0, 1)) < 1e-9;
-    }
-    EXPECT_TRUE(throughMid);
+    ASSERT_EQ(top.ContP.size(), 7u);
+    expectPoint(top.ContP[3], 0, 1, "through the middle point, an anchor of the chain");
 
     CCercle half;
     half.drawArc(P(0, 0), P(4, 0));

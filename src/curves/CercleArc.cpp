@@ -1,0 +1,445 @@
+// CCercle: arcs. A full circle is cut down to an arc by knot insertion (setArc); the
+// arcs from parameters and the four arc tools build the circle, cut it, raise it to
+// the cubic chain and put its handles at the quarter-circle length.
+#include "curves/Cercle.h"
+
+#include "curves/CercleForm.h"
+#include "geometry/Ray.h"
+#include "geometry/TVector.h"
+#include "platform/DC.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace cercle;
+
+namespace {
+
+// Restores the work plane in force when it was made.
+class PlaneGuard {
+public:
+    explicit PlaneGuard(const char* plane) : m_previous(CVector::setplanesnap(plane)) {}
+    ~PlaneGuard() { CVector::setplanesnap(m_previous); }
+    PlaneGuard(const PlaneGuard&) = delete;
+    PlaneGuard& operator=(const PlaneGuard&) = delete;
+
+private:
+    CString m_previous;
+};
+
+}  // namespace
+
+// ---- the cut ------------------------------------------------------------------------------
+
+void CCercle::setArc(CVector a, CVector b)
+{
+    int n = int(CP.size());
+    if (n < deg + 1 || int(Kn.size()) < n + deg + 1)
+        return;
+    Kn.resize(std::size_t(n + deg + 1));
+    const CVector w0 = CP[0] - Ct;
+    const double turn = 2 * pi;
+
+    // The parameter of p on the circle, snapped to a knot within 0.01 and inserted
+    // until the curve passes through a control point there.
+    auto parameterOf = [&](const CVector& p) {
+        float d = float(argu(p - Ct, false) - argu(w0, false));
+        if (std::fabs(d) < 0.01f)
+            d = 0;
+        double delta = d;
+        if (delta < 0)
+            delta += turn;
+        delta = std::fmod(delta, turn);
+        double f = delta / turn;
+        const int m = n + deg;
+        for (int g = 0; g <= m && g < int(Kn.size()); ++g) {
+            if (std::fabs(f - Kn[std::size_t(g)]) < 0.01) {
+                f = Kn[std::size_t(g)];
+                break;
+            }
+        }
+        const int s = int(std::count(Kn.begin(), Kn.begin() + std::min<int>(m + 1, int(Kn.size())), f));
+        for (int k = s; k < deg; ++k)
+            Bohms(f, deg, Kn, CP, n);
+        return f;
+    };
+    const double fB = parameterOf(b);
+    const double fA = parameterOf(a);
+    const double fmin = std::min(fA, fB), fmax = std::max(fA, fB);
+
+    const CVector q = NURBS(deg, CP, n, fmax, Kn);
+    // fmax to deg + 2 copies: the curve ends there, and one copy lies past the kept knots.
+    const auto first = std::find(Kn.begin(), Kn.end(), fmax);
+    if (first != Kn.end()) {
+        const int s2 = int(std::count(Kn.begin(), Kn.end(), fmax));
+        Kn.insert(first, std::size_t(std::max(deg + 2 - s2, 0)), fmax);
+    }
+    // The first control point on the end; should rounding leave none equal to it,
+    // the nearest one.
+    int kept = 0;
+    double best = -1;
+    for (int i = 0; i < n; ++i) {
+        if (CP[std::size_t(i)] == q) {
+            kept = i;
+            break;
+        }
+        const CVector d = CP[std::size_t(i)] - q;
+        if (best < 0 || d.dot(d) < best) {
+            best = d.dot(d);
+            kept = i;
+        }
+    }
+    ncp = kept + 1;
+    CP.resize(std::size_t(ncp));
+    if (fmin != fmax)
+        for (int g = 0; g <= ncp + deg + 1 && g < int(Kn.size()); ++g)
+            Kn[std::size_t(g)] = (Kn[std::size_t(g)] - fmin) / (fmax - fmin);
+    angle = (fmax - fmin) * turn;
+}
+
+// ---- arcs from parameters ----------------------------------------------------------------------
+
+namespace {
+
+// The full circle of the arc tools and the arcs from parameters: nine points about
+// the centre in the world x-y plane, CP[0] in the direction of start.
+void frontCircle(CCercle& c, const CVector& start, double R)
+{
+    const double theta = argu(start - c.Ct, true);
+    std::vector<CVector>& P = c.CP;
+    P.assign(9, CVector());
+    for (int k = 0; k < 8; ++k) {
+        const CVector d = polarc(k % 2 ? kSqrt2 * R : R, theta + k * pi / 4, true);
+        P[std::size_t(k)] = CVector(c.Ct.x + d.x, c.Ct.y + d.y, c.Ct.z, 1);
+    }
+    P[8] = P[0];
+    for (int k = 1; k < 9; k += 2)
+        P[std::size_t(k)].w = kCornerWeight;
+}
+
+}  // namespace
+
+bool CCercle::drawArc(CVector center, CVector startp, double sweep)
+{
+    ntype = "Arc";
+    const std::vector<CVector> keepCP = CP;
+    const std::vector<double> keepKn = Kn;
+    const int keepDeg = deg, keepNcp = ncp;
+    const double keepAngle = angle;
+    auto refuse = [&]() {
+        CP = keepCP;
+        Kn = keepKn;
+        deg = keepDeg;
+        ncp = keepNcp;
+        angle = keepAngle;
+        return false;
+    };
+    if (!std::isfinite(sweep))
+        return refuse();
+    const double magnitude = std::fabs(sweep);
+    const CVector v = startp - center;
+    const CVector end = center + polarc(absc(v, false), argu(v, false) + magnitude, false);
+    Ct = center;
+    pt = end;
+    control2 = startp;
+    resetConstruction();
+
+    // The circle lies in the world x-y plane; it is cut and measured there too.
+    const PlaneGuard front("front");
+    double R = 0;
+    {
+        const CVector rv = control2 - Ct;
+        R = absc(rv, true);
+        if (!(R > kTiny))
+            return refuse();
+        CVector dir = pt - Ct;
+        const double l = absc(dir, true);
+        if (l > kTiny)
+            pt = Ct + dir / l * R;
+        r = CVector(-R, 0, 0, 1);
+        frontCircle(*this, control2, R);
+    }
+    setArc(control2, pt);
+    if (ncp <= 1)
+        return refuse();
+    elevate(ncp - 1);
+    fixHandles(R, true);
+
+    if (sweep < 0) {
+        // The clockwise arc: the counterclockwise one reflected across the line from
+        // the centre through the start.
+        const CVector dirv = control2 - Ct;
+        const CVector axis(dirv.x, dirv.y, dirv.z, 0);
+        const double len2 = axis.dot(axis);
+        selectvec.clear();
+        for (CVector& p : CP) {
+            const CVector rel = p - Ct;
+            const CVector along = axis * (rel.dot(axis) / len2);
+            const CVector image = Ct + along * 2.0 - rel;
+            p = CVector(image.x, image.y, image.z, p.w);
+        }
+    }
+    takeDisplayForm();
+    sampleDisplayForm();
+    return true;
+}
+
+bool CCercle::drawArc2(CVector center, CVector vstart, CVector vend)
+{
+    ntype = "Arc";
+    const std::vector<CVector> keepCP = CP;
+    const std::vector<double> keepKn = Kn;
+    const int keepDeg = deg, keepNcp = ncp;
+    const double keepAngle = angle;
+    auto refuse = [&]() {
+        CP = keepCP;
+        Kn = keepKn;
+        deg = keepDeg;
+        ncp = keepNcp;
+        angle = keepAngle;
+        return false;
+    };
+    Ct = center;
+    pt = vend;
+    control2 = vstart;
+    resetConstruction();
+    const PlaneGuard front("front");
+    double R = 0;
+    {
+        R = absc(control2 - Ct, true);
+        if (!(R > kTiny))
+            return refuse();
+        const CVector dir = pt - Ct;
+        const double l = absc(dir, true);
+        if (!(l > kTiny))
+            return refuse();
+        pt = Ct + dir / l * R;
+        r = CVector(-R, 0, 0, 1);
+        frontCircle(*this, control2, R);
+    }
+    control2 = CP[0];
+    setArc(control2, pt);
+    if (ncp <= 1)
+        return refuse();
+    elevate(ncp - 1);
+    fixHandles(R, true);
+    takeDisplayForm();
+    sampleDisplayForm();
+    return true;
+}
+
+bool CCercle::drawArc(CVector startp, CVector mid, CVector endp)
+{
+    ntype = "Arc";
+    pt = mid;
+    const PlaneGuard front("front");
+    double R = 0;
+    {
+        if (!notOnOneLine(startp, mid, endp))
+            return false;
+        control1 = startp;
+        control2 = endp;
+        if (((startp - endp) * (mid - endp)).z < 0)
+            std::swap(control1, control2);
+        CVector c;
+        if (!bisectorCentre(control1, control2, pt, c))
+            return false;
+        resetConstruction();
+        Ct = CVector(c.x, c.y, CVector().z, 1);
+        R = absc(control1 - Ct, true);
+        if (!(R > kTiny))
+            return false;
+        r = CVector(-R, 0, 0, 1);
+        frontCircle(*this, control1, R);
+    }
+    setArc(control2, control1);
+    if (ncp <= 1)
+        return false;
+    elevate(ncp - 1);
+    fixHandles(R, true);
+    takeDisplayForm();
+    sampleDisplayForm();
+    return true;
+}
+
+bool CCercle::drawArc(CVector startp, CVector endp)
+{
+    ntype = "Arc";
+    pt = endp;
+    const CVector c = (startp + endp) / 2.0;
+    const CVector rv = endp - c;
+    const double R = absc(rv, false);
+    if (!(R > kTiny))
+        return false;
+    control1 = control2 = startp;
+    Ct = c;
+    r = rv;
+    resetConstruction();
+    const CVector t = r;
+    const CVector d = polarc(absc(t, false), argu(t, false) + pi / 2, false);
+    CP[0] = startp;
+    CP[1] = CP[0] - d;
+    CP[2] = CP[1] + t;
+    CP[3] = CP[2] + t;
+    CP[4] = CP[3] + d;
+    CP[5] = CP[4] + d;
+    CP[6] = CP[5] - t;
+    CP[7] = CP[6] - t;
+    CP[8] = CP[0];
+    setCircleWeights();
+    elevate(8);
+    setArc(startp, endp);
+    if (ncp <= 1)
+        return false;
+    fixHandles(R, false);
+    takeDisplayForm();
+    sampleDisplayForm();
+    return true;
+}
+
+// ---- arc tools -------------------------------------------------------------------------------
+
+bool CCercle::DrawArc(bool fPrev, CDC* hdc, CVector p)
+{
+    ntype = "Arc";
+    pt = p;
+    Ct = control1;
+    if (it <= 1)
+        return true;
+    resetConstruction();
+    const PlaneGuard front("front");
+    double R = 0;
+    {
+        r = control2 - Ct;
+        R = absc(r, true);
+        const CVector dir = pt - Ct;
+        const double l = absc(dir, true);
+        if (!(R > kTiny) || !(l > kTiny))
+            return stepResult(false) || true;
+        pt = Ct + dir / l * R;
+        frontCircle(*this, control2, R);
+        r = CVector(-R, 0, 0, 1);
+    }
+    setArc(control2, pt);
+    if (ncp <= 1)
+        return stepResult(false) || true;
+    elevate(ncp - 1);
+    fixHandles(R, true);
+    takeDisplayForm();
+    if (hdc) {
+        bezierBand(fPrev, hdc, p);
+        CString label;
+        label.Format("Angle:%.2f", 360 * angle / (2 * pi));
+        const CPoint at = CPoint(CVector(Ct));
+        hdc->TextOut(at.x, at.y, label);
+    }
+    stepResult(true);
+    return true;
+}
+
+bool CCercle::Draw2DotArc(bool fPrev, CDC* hdc, CVector p)
+{
+    ntype = "Arc";
+    pt = p;
+    control2 = control1;
+    resetConstruction();
+    Ct = (control1 + pt) / 2.0;
+    r = pt - Ct;
+    const double R = absc(r, false);
+    if (!(R > kTiny))
+        return stepResult(false);
+    const CVector t = r;
+    const CVector dt = polarc(absc(t, false), argu(t, false) + pi / 2, false);
+    CP[0] = Ct - t;
+    CP[1] = CP[0] - dt;
+    CP[2] = CP[1] + t;
+    CP[3] = CP[2] + t;
+    CP[4] = CP[3] + dt;
+    CP[5] = CP[4] + dt;
+    CP[6] = CP[5] - t;
+    CP[7] = CP[6] - t;
+    CP[8] = CP[0];
+    setCircleWeights();
+    elevate(8);
+    setArc(control1, p);
+    if (ncp <= 1)
+        return stepResult(false);
+    fixHandles(R, false);
+    takeDisplayForm();
+    bezierBand(fPrev, hdc, p);
+    return stepResult(true);
+}
+
+bool CCercle::Draw3DotArc(bool fPrev, CDC* hdc, CVector p)
+{
+    ntype = "Arc";
+    pt = p;
+    deg = 2;
+    ncp = 8;
+    if (it <= 1)
+        return true;
+    resetConstruction();
+    const PlaneGuard front("front");
+    double R = 0;
+    {
+        if (!notOnOneLine(control1, control2, pt))
+            return stepResult(false);
+        if (((control1 - control2) * (pt - control2)).z < 0)
+            std::swap(control1, control2);
+        CVector c;
+        if (!bisectorCentre(control1, control2, pt, c))
+            return stepResult(false);
+        Ct = CVector(c.x, c.y, CVector().z, 1);
+        r = control1 - Ct;
+        R = absc(r, true);
+        frontCircle(*this, control1, R);
+        r = CVector(-R, 0, 0, 1);
+    }
+    setArc(control2, control1);
+    if (ncp <= 1)
+        return stepResult(false);
+    elevate(ncp - 1);
+    fixHandles(R, true);
+    takeDisplayForm();
+    bezierBand(fPrev, hdc, p);
+    return stepResult(true);
+}
+
+bool CCercle::Draw3DotArc2(bool fPrev, CDC* hdc, CVector p)
+{
+    ntype = "Arc";
+    pt = p;
+    deg = 2;
+    ncp = 8;
+    if (it <= 1)
+        return true;
+    CVector c;
+    if (!bisectorCentre(control1, control2, pt, c))
+        return stepResult(false);
+    resetConstruction();
+    Ct = c;
+    // The arc starts at the clicked point met first counterclockwise from the pointer
+    // and runs on through the other one to the pointer.
+    const double a0 = argu(pt - Ct, false);
+    auto ccwFromPointer = [&](const CVector& q) {
+        double d = argu(q - Ct, false) - a0;
+        while (d <= 0)
+            d += 2 * pi;
+        return d;
+    };
+    startpoint = ccwFromPointer(control1) < ccwFromPointer(control2) ? control1 : control2;
+    endpoint = pt;
+    r = startpoint - Ct;
+    const double R = absc(r, false);
+    setCirclePoints(Ct, R, argu(r, false), false);
+    setArc(startpoint, pt);
+    if (ncp <= 1)
+        return stepResult(false);
+    elevate(ncp - 1);
+    fixHandles(R, true);
+    takeDisplayForm();
+    start = 0;
+    end = N;
+    bezierBand(fPrev, hdc, p);
+    return stepResult(true);
+}

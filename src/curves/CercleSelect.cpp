@@ -1,0 +1,261 @@
+// CCercle: the pick test, closing, the measures of the information record, the snap
+// to a circle, the mirror and the control-point update.
+#include "curves/Cercle.h"
+
+#include "curves/CercleForm.h"
+#include "figure/FigureSnap.h"
+#include "platform/DC.h"
+
+#include <cmath>
+#include <set>
+
+using namespace cercle;
+
+namespace {
+
+// Pixel distance tolerances of the pick test.
+constexpr double kCurvePixels = 5.0;
+constexpr int kSegmentSlack = 10;
+
+double pixelLength(double x, double y)
+{
+    return std::sqrt(x * x + y * y);
+}
+
+}  // namespace
+
+// ---- picking ----------------------------------------------------------------------------------
+
+bool CCercle::inRegion(CVector point)
+{
+    // The on-screen box of the figure, grown by the curve's pick tolerance so that a
+    // click just outside the outermost point of the circle still reaches the test.
+    {
+        CPoint p = CPoint(CVector(point));
+        CAABB screen;
+        screen.empty();
+        for (int i = 0; i < 8; ++i) {
+            CPoint q = CPoint(box.corner(i));
+            screen.add(q);
+        }
+        screen.inflate(float(kCurvePixels));
+        if (!screen.containpts(CVector(p.x, p.y, 0, 1)))
+            return false;
+    }
+    if (surf)
+        return CBezier::inRegion(point);
+    addvec(ptbegin, ptend);
+    select = full;
+
+    const int n = std::min<int>(ncp, int(CP.size()));
+    for (int i = 0; i < n; ++i) {
+        if (!pointinRegion(point, CP[std::size_t(i)]) || multiselect)
+            continue;
+        select = pnt;
+        if (ptbegin.size() > 1 && CP[std::size_t(i)] == ptbegin[1]) {
+            select = st;
+            petit = i;
+        }
+        return true;
+    }
+    if (N < 2 || n <= deg || int(Kn.size()) < n + deg + 1)
+        return false;
+
+    Para_universp(minpara, maxpara, N, Para);
+    selectvec.assign(3, CVector());
+    std::set<CVector, isclose> hits{isclose(point)};
+    const CPoint P = CPoint(CVector(point));
+    CVector a = NURBS(deg, CP, n, std::min(Para[0], maxpara), Kn);
+    CPoint A = CPoint(CVector(a));
+    for (int iter = 0; iter + 1 < N; ++iter) {
+        const CVector b = NURBS(deg, CP, n, std::min(Para[std::size_t(iter + 1)], maxpara), Kn);
+        const CPoint B = CPoint(CVector(b));
+        const double ex = B.x - A.x, ey = B.y - A.y, px = P.x - A.x, py = P.y - A.y;
+        const double len = pixelLength(ex, ey);
+        const double d = len > 0 ? std::fabs(ex * py - ey * px) / len : pixelLength(px, py);
+        const CPoint M((A.x + B.x) / 2, (A.y + B.y) / 2);
+        const double h = pixelLength(M.x - A.x, M.y - A.y);
+        const double m = pixelLength(M.x - P.x, M.y - P.y);
+        if (d < kCurvePixels && m <= h + kSegmentSlack) {
+            petit = iter;
+            select = full;
+            hits.insert(a);
+        }
+        a = b;
+        A = B;
+    }
+    if (hits.empty())
+        return false;
+    CVector radius(Ct, CP[0]);
+    radius.w = 1;
+    selectvec = {Ct, radius, *hits.begin()};
+    return true;
+}
+
+bool CCercle::PtinRegion(CVector point)
+{
+    return CBezier::PtinRegion(point);
+}
+
+void CCercle::closecurve(CVector, CDC* hdc)
+{
+    cl = true;
+    linestate = D4;
+    if (hdc) {
+        selectSM(hdc);
+        draw(hdc);
+    }
+}
+
+// ---- measures -----------------------------------------------------------------------------------
+
+bool CCercle::isFullCircle() const
+{
+    if (ContP.size() != 13 || !(ContP.front() == ContP.back()))
+        return false;
+    const double R = absc(ContP.front() - Ct, true);
+    if (!(R > kTiny))
+        return false;
+    for (std::size_t j = 0; j < ContP.size(); j += 3)
+        if (std::fabs(absc(ContP[j] - Ct, true) - R) > 1e-6 * R)
+            return false;
+    return true;
+}
+
+namespace {
+
+// The sweep of the chain of anchors about c: each segment turns by at most a quarter,
+// so the unsigned angles between neighbouring anchors add up to the arc's.
+double sweepOf(const std::vector<CVector>& chain, const CVector& c)
+{
+    double sweep = 0;
+    for (std::size_t j = 3; j < chain.size(); j += 3) {
+        const CVector a = chain[j - 3] - c, b = chain[j] - c;
+        sweep += std::atan2(absc(a * b, true), a.dot(b));
+    }
+    return sweep;
+}
+
+}  // namespace
+
+void CCercle::computesurface()
+{
+    if (!CP.empty())
+        r = CP[0] - Ct;
+    if (!hasShape()) {
+        myinfo.surface = 0;
+        return;
+    }
+    const CVector u = ContP[0] - Ct;
+    if (ContP.front() == ContP.back() && ContP.size() == 13) {
+        // Circle or ellipse: π times the parallelogram of two conjugate semi-diameters.
+        const CVector v = ContP[3] - Ct;
+        myinfo.surface = pi * absc(u * v, true);
+        return;
+    }
+    // An arc encloses, with its chord, the segment of its circle.
+    const double R = absc(u, true), sweep = sweepOf(ContP, Ct);
+    myinfo.surface = 0.5 * R * R * (sweep - std::sin(sweep));
+}
+
+void CCercle::computedist()
+{
+    if (!CP.empty())
+        r = CP[0] - Ct;
+    if (!hasShape()) {
+        myinfo.distance = 0;
+        return;
+    }
+    const double R = absc(ContP[0] - Ct, true);
+    if (isFullCircle()) {
+        myinfo.distance = 2 * pi * R;
+    } else if (ContP.front() == ContP.back()) {
+        CFigure::computedist();  // an ellipse: the length of its samples
+    } else {
+        myinfo.distance = R * sweepOf(ContP, Ct);
+    }
+}
+
+void CCercle::computeangle(CVector, CVector)
+{
+    myinfo.angle = argu(startpoint - Ct, false) - argu(endpoint - Ct, false);
+    angle = myinfo.angle;
+}
+
+// ---- snap --------------------------------------------------------------------------------------------
+
+bool CCercle::fsnap(CVector& v, CDC*)
+{
+    std::set<CVector, isfarV> candidates;
+    auto test = [&](const CVector& p) {
+        if (absc(p - v, false) <= 10.0) {
+            candidates.insert(p);
+            v = p;
+        }
+    };
+    for (const CVector& p : ptbegin)
+        test(p);
+    test(Ct);
+    if (!candidates.empty()) {
+        v = *candidates.begin();
+        return true;
+    }
+    if (inRegion(v) && selectvec.size() >= 3) {
+        v = selectvec[2];
+        return true;
+    }
+    return false;
+}
+
+// ---- mirror ------------------------------------------------------------------------------------------
+
+CCercle CCercle::mirror(CDC* hdc, CCercle* citer)
+{
+    CCercle result;
+    if (!citer)
+        return result;
+    std::vector<CVector> begins, ends;
+    prevptend = ptend;
+    prevptbegin = ptbegin;
+    for (std::size_t k = 0; k < ptbegin.size(); ++k) {
+        const CVector A = ptbegin[k];
+        const CVector B = ptend.empty() ? A : ptend[std::min(k, ptend.size() - 1)];
+        const CVector d = B - A;
+        const double dd = d.dot(d);
+        if (!(dd > 0))
+            continue;  // a segment of no length is no mirror line
+        auto reflect = [&](const CVector& origin, const CVector& p) {
+            const CVector v = p - origin;
+            return origin + (d * (2 * v.dot(d) / dd) - v);
+        };
+        for (std::size_t i = 0; i < citer->ptbegin.size(); ++i) {
+            const CVector P = citer->ptbegin[i];
+            const CVector Q = citer->ptend.empty() ? P : citer->ptend[std::min(i, citer->ptend.size() - 1)];
+            begins.push_back(reflect(A, P));
+            ends.push_back(reflect(B, Q));
+        }
+    }
+    result.addvec(begins, ends);
+    mirrorBegins = begins;
+    mirrorEnds = ends;
+    if (hdc)
+        result.CBezier::draw(hdc);
+    return result;
+}
+
+// ---- control-point update -----------------------------------------------------------------------------
+
+void CCercle::updateCP(CString)
+{
+    const double theta = argu(r, false), R = absc(r, false);
+    CP.resize(std::max<std::size_t>(CP.size(), 9));
+    if (ntype == "Ellipse") {
+        setParallelogram(Ct, r, control3);
+    } else {
+        const double sense = ntype == "Arc" ? -1.0 : 1.0;
+        for (int k = 0; k < 9; ++k)
+            CP[std::size_t(k)] = Ct + polarc(k % 2 ? kSqrt2 * R : R, theta + sense * (k + 4) * pi / 4, false);
+        setCircleWeights();
+    }
+    addtovec(nullptr);
+}

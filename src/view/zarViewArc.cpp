@@ -1,0 +1,19 @@
+// CZarView: the view's side of the circle and arc tools. Their presses, moves and
+// releases go to the drawing by mode name like every creation tool; what is theirs
+// alone is that a construction of several clicks is abandoned when the user takes
+// another tool or presses Escape, so that its click count never leaks into the next.
+#include "view/zarView.h"
+
+#include "document/Draw.h"
+
+void CZarView::setTool(MENU tool)
+{
+    menu = tool;
+    cancelConstructions();
+}
+
+void CZarView::cancelConstructions()
+{
+    if (m_objects)
+        m_objects->resetConstructions();
+}
