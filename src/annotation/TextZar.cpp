@@ -147,6 +147,7 @@ void CTextZar::copyText(const CTextZar& o)
         src.SetSel(i, i + 1);
         CHARFORMAT cf;
         src.GetSelectionCharFormat(cf);
+        cf.dwMask |= CFM_OFFSET;
         rich->SetSel(i, i + 1);
         rich->SetSelectionCharFormat(cf);
         rich->setCharHeight(i, src.charHeight(i));
@@ -346,6 +347,7 @@ void CTextZar::assign(CDC* hdc, CVector p, CString s, CHARFORMAT* cf)
     r.NormalizeRect();
     r.InflateRect(50, 10);
     frameFromScreen(r);
+    ptsBegin = p;
 
     makeEditor(hdc, editorRect(hdc), false);
     rich->SetSel(0, -1);

@@ -53,7 +53,7 @@ CHARFORMAT toCharFormat(const QTextCharFormat& f, const CHARFORMAT& fallback)
 {
     CHARFORMAT cf = fallback;
     cf.dwMask = CFM_SIZE | CFM_COLOR | CFM_FACE | CFM_CHARSET | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE |
-                CFM_STRIKEOUT | CFM_OFFSET;
+                CFM_STRIKEOUT;
     if (f.hasProperty(kHeight))
         cf.yHeight = LONG(std::lround(f.doubleProperty(kHeight)));
     if (f.hasProperty(kOffset))

@@ -356,7 +356,7 @@ namespace {
 
 std::vector<std::string> dxfLines(CTextZar& t)
 {
-    const std::string path = testing::TempDir() + "text_entity.dxf";
+    const std::string path = testing::TempDir() + testing::UnitTest::GetInstance()->current_test_info()->name() + ".dxf";
     {
         CStdioFile f(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
         t.savefiledxf(f);
