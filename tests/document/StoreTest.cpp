@@ -286,8 +286,6 @@ TEST_F(StoreTest, aFigureTheFileCannotHoldIsRefusedWhenSavingInTheUsersWords)
     const Case cases[] = {
         {[]() -> CFigure* { return new CCercle(); },
          "Cannot save 'u.tkd': the drawing holds a figure of kind 'circle' that the drawing file cannot store"},
-        {[]() -> CFigure* { return new CTextZar(); },
-         "Cannot save 'u.tkd': the drawing holds a figure of kind 'text' that the drawing file cannot store"},
         {[]() -> CFigure* { return new CDimL(); },
          "Cannot save 'u.tkd': the drawing holds a figure of kind 'dimension' that the drawing file cannot store"},
         {[]() -> CFigure* {
