@@ -1,33 +1,89 @@
-// CTextZar: construction, copies, placement of the frame by the mouse and the
-// content and format setters.
+// CTextZar: construction, deep copies, the editor window over the frame, placement of
+// the frame by the mouse and the text given by a program or the text dialog.
 #include "annotation/TextZar.h"
 
 #include "platform/DC.h"
+#include "platform/Gdi.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
 CZarView* CTextZar::wd = nullptr;
+std::function<bool(CString&)> CTextZar::textDialog;
 
-CTextZar::CTextZar()
+namespace {
+
+constexpr DWORD kEditorStyle = 0x50801004;  // child, visible, border, multi-line, want-return
+constexpr UINT kEditorId = 215;
+constexpr LONG kParagraphOffset = 50;       // twips
+
+std::function<double()>& zoomSource()
 {
-    name = "CTextZar";
-    fPrevB = false;
+    static std::function<double()> source;
+    return source;
 }
 
-CTextZar::CTextZar(const CTextZar& o)
-    : CLine(o),
-      iter(o.iter),
-      sbiter(o.sbiter),
-      seiter(o.seiter),
-      liter(o.liter),
-      rec(o.rec),
-      selmode(o.selmode),
-      curspos(o.curspos),
-      z_prev(o.z_prev),
-      u_prev(o.u_prev),
-      mtext(o.mtext),
-      fstyle(o.fstyle),
-      m_format(o.m_format),
-      m_align(o.m_align)
+double cameraZoom()
 {
+    const double z = zoomSource() ? zoomSource()() : 1.0;
+    return z > 0 && std::isfinite(z) ? z : 1.0;
+}
+
+}  // namespace
+
+void CTextZar::setZoomSource(std::function<double()> source)
+{
+    zoomSource() = std::move(source);
+}
+
+double CTextZar::zoomFactorNow()
+{
+    return cameraZoom();
+}
+
+CHARFORMAT CTextZar::defaultFormat()
+{
+    CHARFORMAT cf;
+    cf.cbSize = 60;
+    cf.dwMask = 0xE800000F;  // effects, character set, face, colour and size
+    cf.dwEffects = 0;
+    cf.yHeight = 200;
+    cf.yOffset = 0;
+    cf.crTextColor = 0;
+    cf.bCharSet = DEFAULT_CHARSET;
+    cf.bPitchAndFamily = 0x22;
+    std::strcpy(cf.szFaceName, "Tahoma");
+    return cf;
+}
+
+CTextZar::CTextZar() : pfont(std::make_unique<CFont>()), tfont(std::make_unique<CFont>()), rich(std::make_unique<CTxtED>())
+{
+    name = "CTextZar";
+    rec.setdistprec(5.0);
+    LOGFONT lf{};
+    lf.lfHeight = 16;  // the system font's cell height
+    lf.lfWeight = FW_BOLD;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    std::strcpy(lf.lfFaceName, "Times New Roman");
+    pfont->CreateFontIndirect(&lf);
+    z_prev = 1.0f;
+    fPrevB = false;
+    lcolor = 0;
+    edge_on = true;
+    curspos = CVector(200, 0, 0, 1);
+}
+
+CTextZar::CTextZar(CFile& file, CDC* hdc) : CTextZar()
+{
+    openfile(file, hdc);
+    name = "CTextZar";
+}
+
+CTextZar::CTextZar(const CTextZar& o) : CTextZar()
+{
+    CLine::operator=(o);
+    copyText(o);
 }
 
 CTextZar& CTextZar::operator=(const CTextZar& o)
@@ -35,6 +91,14 @@ CTextZar& CTextZar::operator=(const CTextZar& o)
     if (this == &o)
         return *this;
     CLine::operator=(o);
+    copyText(o);
+    return *this;
+}
+
+CTextZar::~CTextZar() = default;
+
+void CTextZar::copyText(const CTextZar& o)
+{
     iter = o.iter;
     sbiter = o.sbiter;
     seiter = o.seiter;
@@ -46,19 +110,133 @@ CTextZar& CTextZar::operator=(const CTextZar& o)
     u_prev = o.u_prev;
     mtext = o.mtext;
     fstyle = o.fstyle;
-    m_format = o.m_format;
-    m_align = o.m_align;
-    return *this;
-}
+    alpha = o.alpha;
+    // Fonts and editor of its own: each figure releases what it holds.
+    pfont = std::make_unique<CFont>();
+    if (o.pfont && o.pfont->isCreated()) {
+        LOGFONT lf = o.pfont->logFont();
+        pfont->CreateFontIndirect(&lf);
+    }
+    tfont = std::make_unique<CFont>();
+    // The glyph list keeps its characters; their font is this figure's own.
+    ltext = o.ltext;
+    for (auto& [k, g] : ltext)
+        g.f = pfont.get();
+    fmap.clear();
+    if (auto it = o.fmap.find(o.pfont.get()); it != o.fmap.end())
+        fmap[pfont.get()] = it->second;
 
-CTextZar::~CTextZar() = default;
+    rich = std::make_unique<CTxtED>();
+    const CTxtED& from = *o.rich;
+    if (!from.IsWindow())
+        return;
+    CRect r;
+    from.GetRect(r);
+    rich->Create(kEditorStyle & ~WS_VISIBLE_STYLE, r, kEditorId);
+    rich->SetOptions(ECO_AUTOWORDSELECTION);
+    CHARFORMAT def;
+    from.GetDefaultCharFormat(def);
+    rich->SetDefaultCharFormat(def);
+    // Characters, then each character's format, then the paragraph format.
+    CTxtED& src = const_cast<CTxtED&>(from);
+    long a = 0, b = 0;
+    src.GetSel(a, b);
+    rich->SetWindowText(src.GetWindowText());
+    const long n = src.GetTextLength();
+    for (long i = 0; i < n; ++i) {
+        src.SetSel(i, i + 1);
+        CHARFORMAT cf;
+        src.GetSelectionCharFormat(cf);
+        cf.dwMask |= CFM_OFFSET;
+        rich->SetSel(i, i + 1);
+        rich->SetSelectionCharFormat(cf);
+        rich->setCharHeight(i, src.charHeight(i));
+    }
+    PARAFORMAT pf;
+    src.SetSel(0, -1);
+    src.GetParaFormat(pf);
+    rich->SetSel(0, -1);
+    rich->SetParaFormat(pf);
+    src.SetSel(a, b);
+    rich->SetSel(0, 0);
+    rich->ShowWindow(SW_HIDE);
+}
 
 CFigure* CTextZar::generateCopy()
 {
     return new CTextZar(*this);
 }
 
-// ---- placement ---------------------------------------------------------------------------
+void CTextZar::copy(const CFigure* f)
+{
+    CLine::copy(f);
+    if (auto* t = dynamic_cast<const CTextZar*>(f); t && t != this)
+        copyText(*t);
+}
+
+// ---- the editor window ---------------------------------------------------------------------
+
+CPoint CTextZar::toDevice(CDC* hdc, CPoint p) const
+{
+    if (hdc)
+        hdc->LPtoDP(&p);
+    return p;
+}
+
+float CTextZar::heightScreenLength() const
+{
+    CVector o(0, 0, 0, 1);
+    CVector c = curspos;
+    const CPoint a = o;
+    const CPoint b = c;
+    const int dx = b.x - a.x, dy = b.y - a.y;
+    return float(std::sqrt(double(dx) * dx + double(dy) * dy));
+}
+
+double CTextZar::frameAngle(CDC* hdc) const
+{
+    if (mesh.Vcount() < 2)
+        return 0.0;
+    CVector v0 = mesh.Vector(0), v1 = mesh.Vector(1);
+    const CPoint p0 = toDevice(hdc, CPoint(v0)), p1 = toDevice(hdc, CPoint(v1));
+    // Device y points down: the angle counts counter-clockwise as the user sees it.
+    return std::atan2(-double(p1.y - p0.y), double(p1.x - p0.x));
+}
+
+CRect CTextZar::editorRect(CDC* hdc) const
+{
+    if (mesh.Vcount() < 4)
+        return CRect();
+    CPoint p[4];
+    for (int i = 0; i < 4; ++i) {
+        CVector v = mesh.Vector(i);
+        p[i] = toDevice(hdc, CPoint(v));
+    }
+    const double w = std::hypot(double(p[1].x - p[0].x), double(p[1].y - p[0].y));
+    const double h = std::hypot(double(p[3].x - p[0].x), double(p[3].y - p[0].y));
+    const double cx = (p[0].x + p[2].x) / 2.0, cy = (p[0].y + p[2].y) / 2.0;
+    return CRect(int(std::lround(cx - w / 2)), int(std::lround(cy - h / 2)), int(std::lround(cx + w / 2)),
+                 int(std::lround(cy + h / 2)));
+}
+
+void CTextZar::makeEditor(CDC*, const CRect& deviceRect, bool visible)
+{
+    if (rich->IsWindow())
+        return;
+    rich->Create(visible ? kEditorStyle : (kEditorStyle & ~WS_VISIBLE_STYLE), deviceRect, kEditorId);
+    rich->SetOptions(ECO_AUTOWORDSELECTION);
+    PARAFORMAT pf;
+    pf.dwMask = PFM_OFFSET;
+    pf.dxOffset = kParagraphOffset;
+    rich->SetSel(0, -1);
+    rich->SetParaFormat(pf);
+    const CHARFORMAT cf = defaultFormat();
+    rich->SetDefaultCharFormat(cf);
+    curspos = CVector(cf.yHeight, 0, 0, 1);
+    u_prev = heightScreenLength();
+}
+
+// ---- placement -------------------------------------------------------------------------------
 
 void CTextZar::setPtsBegin(CVector point)
 {
@@ -75,18 +253,6 @@ bool CTextZar::draw(bool fPrevLine, CDC* hdc, CVector point)
     return rec.draw(fPrevLine, hdc, point);
 }
 
-void CTextZar::draw(CDC* hdc)
-{
-    if (!hdc || mtext.IsEmpty() || ptbegin.empty())
-        return;
-    // One run at the frame's first corner until the glyph layout joins.
-    const CPoint at = CPoint(ptbegin.front());
-    hdc->SetTextColor(m_format.crTextColor);
-    hdc->TextOut(at.x, at.y, mtext);
-    if (!getLibstatus())
-        selectSM(hdc);
-}
-
 void CTextZar::create(CVector pos)
 {
     rec.create(pos);
@@ -94,14 +260,34 @@ void CTextZar::create(CVector pos)
 
 bool CTextZar::getCharge()
 {
-    // The frame is complete only after a press and a release; either way the figure
-    // takes what the frame holds.
     rec.getCharge();
-    ptbegin = rec.ptbegin;
-    ptend = rec.ptend;
-    box = rec.box;
+    // The text reads from the corner at the top left of the screen, whichever way the
+    // frame was dragged: the frame is built again from that corner.
+    const CMesh* m = rec.getMesh();
+    if (m->Vcount() == 4) {
+        int first = 0;
+        long best = 0;
+        for (int i = 0; i < 4; ++i) {
+            CVector v = m->Vector(i);
+            const CPoint p = v;
+            // Logical y may point up or down; the view's y points down in pixels.
+            const long score = long(p.x) + long(CVector::Sy < 0 ? -p.y : p.y);
+            if (i == 0 || score < best) {
+                best = score;
+                first = i;
+            }
+        }
+        if (first != 0) {
+            const CVector b = m->Vector(first), e = m->Vector((first + 2) % 4);
+            CRectangle frame(b, e);
+            rec.copy(&frame);
+        }
+    }
     mesh.empty();
     mesh.copy(rec.getMesh());
+    ptbegin = rec.ptbegin;
+    ptend = rec.ptend;
+    updatecore();
     return true;
 }
 
@@ -115,31 +301,102 @@ void CTextZar::initL()
     selmode = false;
 }
 
-// ---- content and format ----------------------------------------------------------------------
+void CTextZar::frameFromScreen(CRect r)
+{
+    CVector a(CPoint(r.left, r.top));
+    CVector c(CPoint(r.right, r.bottom));
+    const CVector b(std::min(a.x, c.x), std::max(a.y, c.y), a.z, 1);
+    const CVector e(std::max(a.x, c.x), std::min(a.y, c.y), a.z, 1);
+    CRectangle frame(b, e);
+    rec.copy(&frame);
+    mesh.empty();
+    mesh.copy(rec.getMesh());
+    ptbegin = rec.ptbegin;
+    ptend = rec.ptend;
+    updatecore();
+}
 
-void CTextZar::assign(CDC*, CVector p, CString s, CHARFORMAT* cf)
+// ---- content ---------------------------------------------------------------------------------
+
+void CTextZar::assign(CDC* hdc, CVector p, CString s, CHARFORMAT* cf)
 {
     mtext = s;
-    if (cf)
-        m_format = *cf;
+    const CHARFORMAT format = cf ? *cf : defaultFormat();
+
+    // The text's extent in the format, in pixels at the screen's resolution.
+    CDC measure;
+    measure.CreateCompatibleDC(nullptr);
+    CFont font;
+    const LOGFONT lf = CTxtED::logFont(format, measure.GetDeviceCaps(LOGPIXELSY));
+    font.CreateFontIndirect(&lf);
+    CFont* old = measure.SelectObject(&font);
+    CString shown = s;
+    shown.Replace("\r\n", "\n");
+    shown.Replace("\r", "\n");
+    CRect extent(0, 0, 0, 0);
+    measure.DrawText(shown, &extent, DT_CALCRECT);
+    measure.SelectObject(old);
+
+    // Top-left at p, grown by 50 and 10 logical units on each side.
+    CPoint tl = CPoint(p);
+    CPoint dtl = toDevice(hdc, tl);
+    POINT br{dtl.x + extent.Width(), dtl.y + extent.Height()};
+    if (hdc)
+        hdc->DPtoLP(&br);
+    CRect r(tl.x, tl.y, br.x, br.y);
+    r.NormalizeRect();
+    r.InflateRect(50, 10);
+    frameFromScreen(r);
     ptsBegin = p;
-    ptbegin = {p};
-    ptend = {p};
-    box.empty();
-    box.add(p);
-    iter = s.GetLength();
-    sbiter = seiter = 0;
+
+    makeEditor(hdc, editorRect(hdc), false);
+    rich->SetSel(0, -1);
+    rich->ReplaceSel(mtext);
+    if (cf) {
+        // A format without a mask gives its height and colour.
+        CHARFORMAT given = *cf;
+        if (given.dwMask == 0)
+            given.dwMask = CFM_SIZE | CFM_COLOR;
+        rich->SetSel(0, -1);
+        rich->SetSelectionCharFormat(given);
+    }
+    rich->SetSel(0, 0);
+    rich->ShowWindow(SW_HIDE);
+    z_prev = float(1.0 / cameraZoom());
 }
 
-CPoint CTextZar::setfont(CDC*, LOGFONT, COLORREF, CHARFORMAT cf)
+void CTextZar::assign(CDC* hdc, CVector p)
 {
-    m_format = cf;
-    return CPoint();
+    CString s = mtext;
+    if (!textDialog || !textDialog(s))
+        return;
+    assign(hdc, p, s, nullptr);
 }
 
-void CTextZar::setpara(CString s)
+void CTextZar::setText(CString s, CDC*)
 {
-    const std::string a = s.str();
-    if (a == "left" || a == "right" || a == "center")
-        m_align = s;
+    mtext = s;
+    updatecore();
+    // The frame keeps its place; a figure without an editor window yet keeps the text
+    // in the control until the first paint makes the window.
+    rich->SetSel(0, -1);
+    rich->ReplaceSel(mtext);
+    rich->SetSel(0, 0);
+}
+
+void CTextZar::editobj(CVector point)
+{
+    if (!inRegion(point) || !rich->IsWindow())
+        return;
+    rich->ShowWindow(SW_SHOW);
+    rich->SetFocus();
+    rich->Invalidate();
+}
+
+void CTextZar::editobj(CDC* hdc)
+{
+    CString s = rich->IsWindow() ? rich->GetWindowText() : mtext;
+    if (!textDialog || !textDialog(s))
+        return;
+    setText(s, hdc);
 }

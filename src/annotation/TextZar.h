@@ -1,84 +1,197 @@
-// CTextZar: the text figure, a block of text placed in a rectangular frame. It is a
-// line figure whose mesh is the frame's outline, so selection, moves, layers and the
-// store treat it like a closed line. This first form holds the content, the format
-// and the frame; the glyph layout, the in-place editor and the record join later.
+// CTextZar: the text figure, a block of formatted text placed in a rectangular frame.
+// It is a line figure whose mesh is the frame's outline, so selection, moves, layers
+// and the store treat it like a closed line. The characters and their formats live in
+// a rich-text control (CTxtED), which lays them out and, shown over the frame, is the
+// in-place editor; hidden, the figure paints every character itself, turned with the
+// frame. The glyph list is the second way in: the view's typed keys feed it.
+//   TextZar.cpp      construction, copies, the editor, assign, the mouse placement
+//   TextZarDraw.cpp  painting, zoom, the format commands, hit tests, rotation, drags
+//   TextZarEdit.cpp  the glyph list: insertion, deletion, caret moves, layout
+//   TextZarFile.cpp  TEXTRECORD, its reader, DXF TEXT and MTEXT
 #pragma once
 
 #include "figures/Rectangle.h"
 #include "platform/CharFormat.h"
+#include "platform/DC.h"
+#include "platform/RichText.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
 
 class CDC;
+class CFont;
 class CZarView;
 struct FSTYLE;
 
+// One glyph of the glyph list.
+struct mytext2 {
+    CFont* f = nullptr;    // the glyph's font (the figure's pfont); not owned
+    CFont* pf = nullptr;   // not used
+    char c = 0;            // the character; '\n' a line break
+    CPoint v;              // position, logical units
+    bool s = false;        // selected
+};
+
+// Metrics of one font of the glyph list.
+struct myfont {
+    TEXTMETRIC tm{};
+    std::map<char, ABCFLOAT> abc;   // widths of tmFirstChar .. tmLastChar
+    LOGFONT* pf = nullptr;           // not used
+    COLORREF col = 0;                // the figure's line colour when the entry was made
+};
+
 class CTextZar : public CLine {
 public:
-    // An empty text: name "CTextZar", no content, caret at 0, default format.
+    // The default text figure: name "CTextZar", Times New Roman primary font, no
+    // editor window, caret 0.
     CTextZar();
-    // Member by member (the content, the format, the frame and its prototype state).
+    // Reads a TEXTRECORD (CFileException on a bad record); hdc lays the text out.
+    CTextZar(CFile& file, CDC* hdc);
+    // Deep copies: the copy has fonts and an editor of its own with the same
+    // characters and per-character formats.
     CTextZar(const CTextZar& other);
     CTextZar& operator=(const CTextZar& other);
     ~CTextZar() override;
 
     // A new text figure equal to this one; the caller owns it.
     CFigure* generateCopy() override;
+    // The figure-level copy, and from another text figure its text and formats too
+    // (undo restores a text through it).
+    void copy(const CFigure* f) override;
+
+    // The record reader of FIGTYPE 6, in drawings and inside groups.
+    static void registerReaders();
 
     // ---- placement by the mouse: the frame is dragged like a rectangle -----------------
-    void setPtsBegin(CVector point) override;   // first corner (rec's press)
-    void setMove(bool b, CVector point);         // rec's move
+    void setPtsBegin(CVector point) override;
+    void setMove(bool b, CVector point);
     using CLine::setMove;
-    bool draw(bool fPrevLine, CDC* hdc, CVector point) override;  // rec's rubber band
-    // Paints the text as one run at the frame's first corner (the glyph layout,
-    // turned with the frame, joins later).
-    void draw(CDC* hdc) override;
-    void create(CVector pos) override;          // second corner (rec's release)
+    bool draw(bool fPrevLine, CDC* hdc, CVector point) override;
+    void create(CVector pos) override;
     using CLine::create;
-    // Completes the frame: the figure takes rec's corners and outline; true.
+    // Completes the frame: the figure takes rec's corners and outline, the first
+    // corner the top-left one on the screen; true.
     bool getCharge();
     using CLine::getCharge;
-    // Re-initialisation used by the dimensions: rec restarted, point lists emptied,
-    // caret 0, fPrevB and selmode cleared.
+    // Re-initialisation used by the dimensions.
     void initL();
 
-    // ---- content and format -------------------------------------------------------------
-    // The text s with the frame's top-left corner at the model point p; cf is the
-    // format (null: the default format). The frame is sized by the layout (later).
+    // ---- content ----------------------------------------------------------------------------
+    // The text s with the frame's top-left corner at the model point p, the frame sized
+    // to the text in the format cf (null: Tahoma, 200 twips, black). The editor is
+    // filled and hidden.
     void assign(CDC* hdc, CVector p, CString s, CHARFORMAT* cf);
-    // Fills cf with the current character format.
-    void getfont(CHARFORMAT& cf) const { cf = m_format; }
-    // Takes cf as the character format; the font, colour and DC are not read. The
-    // answered point is not used by the drawing.
-    CPoint setfont(CDC* hdc, LOGFONT font, COLORREF ccl, CHARFORMAT cf) override;
-    // Attaches a text style (not owned).
+    // Asks the text in the "Enter your text" dialog and assigns it; Cancel changes nothing.
+    void assign(CDC* hdc, CVector p);
+    // mtext = s; the frame keeps its place.
+    void setText(CString s, CDC* hdc);
+    // Double click: shows the editor over the frame, focused, when point is on the figure.
+    void editobj(CVector point) override;
+    // Edits the text through the text dialog.
+    void editobj(CDC* hdc) override;
     void setFStyle(FSTYLE* s) { fstyle = s; }
-    // "left", "right" or "center" sets the paragraph alignment; other strings change
-    // nothing.
+    CRectangle* getRectangle() { return &rec; }
+    CFont* getFont() { return pfont.get(); }
+    // The next paint rescales the characters.
+    void InitZoom() { z_prev = -1.0f; }
+    // The editor window exists and is shown.
+    bool WndVisible() const { return rich && rich->IsWindowVisible(); }
+    CTxtED* editor() { return rich.get(); }
+    void FillText() {}
+    void edittext() {}
+
+    // ---- painting and formats (TextZarDraw.cpp) ---------------------------------------------
+    void draw(CDC* hdc) override;
+    void draw3D(CDC* hdc);
+    void drawTrans(CDC* hdc) override;
+    // Character format cf on the editor's range (selection, typing point or all); the
+    // reference height becomes cf's. (0, 0).
+    CPoint setfont(CDC* hdc, LOGFONT font, COLORREF ccl, CHARFORMAT cf) override;
+    void setLcolor(CDC* hdc, COLORREF color, COLORREF bcolor) override;
+    void getfont(CHARFORMAT& cf);
+    // "left", "right", "center" and "justify"; other words change nothing.
     void setpara(CString s);
-    CString getpara() const { return m_align; }
+    CString getpara() const;
+    bool PtinRegion(CVector point) override;
+    bool inRegion(CVector point) override;
+    void Rotate(int sens, CVector prevpoint, CVector postpoint) override;
+    using CFigure::Rotate;
+    void translate(CWnd* wnd, CDC* hdc, CVector prevpos, CVector postpos) override;
 
-    // ---- the in-place editor ------------------------------------------------------------
-    // Hands the drawing view to the class (kept in a static, not owned).
+    // ---- the glyph list (TextZarEdit.cpp) -----------------------------------------------------
+    CPoint drawtext(CDC* hdc, unsigned int nchar) override;
+    CPoint entertext(CDC* hdc) override;
+    CPoint deleteback(CDC* hdc) override;
+    CPoint kbmovecurs(CDC* hdc, CString& d) override;
+    CPoint texthome(CDC* hdc) override;
+    CPoint textend(CDC* hdc) override;
+    CPoint deletetext(CDC* hdc) override;
+    void setInit() override;
+    void updatepos();
+    CPoint updatecurs(int i);
+
+    // The metrics of a font for the glyph list; tests put in fixed ones. The default
+    // reads Qt's metrics of the font's LOGFONT.
+    using MetricsSource = std::function<void(CDC*, CFont*, myfont&)>;
+    static void setMetricsSource(MetricsSource source);
+    // The camera's zoom factor; the drawing puts in its camera's (default 1).
+    static void setZoomSource(std::function<double()> source);
+
+    // ---- records (TextZarFile.cpp) --------------------------------------------------------------
+    void savefile(CFile& f) override;
+    using CLine::savefile;
+    void openfile(CFile& f, CDC* hdc);
+    using CLine::openfile;
+    void savefiledxf(CStdioFile& f) override;
+
+    // ---- the editor's parent window ------------------------------------------------------------
     static void setWnd(CZarView* view) { wd = view; }
-    // True while an in-place edit window is shown; none exists yet, so false.
-    bool WndVisible() const { return false; }
-
+    static void getTextrec(CZarView* view, CDC*) { wd = view; }
     static CZarView* wd;
 
     // ---- members -------------------------------------------------------------------------
-    int32_t iter = 0;              // caret index (0: before the first character)
-    int32_t sbiter = 0, seiter = 0;  // selection anchor and moving end; none when equal
-    int32_t liter = 0;
-    CRectangle rec;                // the frame (model); drives the placement
-    bool selmode = false;
-    CVector curspos;               // reference height vector: x = base height, twips
-    float z_prev = 1.0f;
-    float u_prev = 0.0f;
-    CString mtext;                 // the text
-    FSTYLE* fstyle = nullptr;      // style the figure was made with; not owned
+    int32_t iter = 0;                // caret index into the glyph list
+    int32_t sbiter = 0, seiter = 0;  // glyph selection anchor and moving end; none when equal
+    int32_t liter = 0;               // moves to the previous line
+    CRectangle rec;                  // the frame (model)
+    bool selmode = false;            // a glyph selection drag is in progress
+    std::unique_ptr<CFont> pfont;    // font of typed glyphs
+    std::unique_ptr<CFont> tfont;    // second font, created empty
+    CVector curspos;                 // reference height vector: x = base height, twips
+    std::map<int32_t, mytext2> ltext;  // glyph list, keys 0 .. n-1
+    std::map<CFont*, myfont> fmap;   // metric cache per font
+    std::unique_ptr<CTxtED> rich;    // the rich-text control
+    float z_prev = 1.0f;             // 1 / zoom at the last paint
+    float u_prev = 0.0f;             // screen length of curspos when the base height was set
+    CString mtext;                   // the last text given by assign, setText or the dialog
+    FSTYLE* fstyle = nullptr;        // style the figure was made with; not owned
+
+    // The default character format: Tahoma, 200 twips, black, pitch and family 0x22.
+    static CHARFORMAT defaultFormat();
+    // The text dialog; the application installs it. Answers false on Cancel; s holds
+    // the text shown and, on OK, the text entered.
+    static std::function<bool(CString& s)> textDialog;
 
 private:
-    CHARFORMAT m_format;           // current character format
-    CString m_align = "left";      // paragraph alignment
+    static double zoomFactorNow();
+    void copyText(const CTextZar& o);
+    // The editor window over the frame (creates it when missing).
+    void makeEditor(CDC* hdc, const CRect& deviceRect, bool visible);
+    // The frame's screen angle (radians, counter-clockwise on the screen) and the
+    // unturned editor rectangle, device pixels.
+    double frameAngle(CDC* hdc) const;
+    CRect editorRect(CDC* hdc) const;
+    float heightScreenLength() const;
+    // The frame becomes the screen rectangle r (logical units) taken into the model.
+    void frameFromScreen(CRect r);
+    // Glyph list helpers.
+    void eraseRange(int32_t j, int32_t k);
+    void selectionStep(bool toStart);
+    std::map<int32_t, mytext2>::iterator uptext(int32_t i);
+    std::map<int32_t, mytext2>::iterator downtext(int32_t i);
+    int lineHeight(CFont* f);
+    void cacheMetrics(CDC* hdc, CFont* f);
+    CPoint toDevice(CDC* hdc, CPoint p) const;
 };

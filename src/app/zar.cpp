@@ -2,6 +2,8 @@
 // normal start with the main window) and shut-down.
 #include "app/zar.h"
 
+#include "app/TextDialog.h"
+
 #include "app/Commands.h"
 #include "app/MainFrm.h"
 #include "app/QtText.h"
@@ -201,6 +203,7 @@ BOOL CZarApp::InitATL()
 BOOL CZarApp::InitInstance()
 {
     std::setlocale(LC_ALL, "");
+    CTextDi::install();
     CCommandLineInfo cmdInfo;
     cmdInfo.ParseCommandLine(arguments().mid(1));
     CSplashWnd::EnableSplashScreen(cmdInfo.m_bShowSplash);

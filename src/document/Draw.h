@@ -178,6 +178,27 @@ public:
     // No effect.
     void setText(CString text);
 
+    // ---- text editing, DrawText.cpp -----------------------------------------------------------
+    // The keys reach the first text figure of fig in a selected state; with none,
+    // nothing changes and the caret answer is (-10, -10).
+    CPoint drawtext(CDC* hdc, unsigned int nchar);
+    CPoint deletebk(CDC* hdc);
+    CPoint entertxt(CDC* hdc);
+    CPoint movecurskb(CDC* hdc, CString dir);
+    CPoint txthome(CDC* hdc);
+    CPoint txtend(CDC* hdc);
+    CPoint deletetxt(CDC* hdc);
+    // Every selected text figure ends its editing.
+    void inittext();
+    // The fonts and paragraphs reach the selected text figures, or else the first one
+    // being edited. setFont answers (1, 0) when the changed text is shown by its editor
+    // (no repaint needed), else (0, 0).
+    CPoint setFont(CDC* hdc, LOGFONT font, uint32_t ccl, CHARFORMAT cf);
+    void getfont(CHARFORMAT& lf);
+    bool setpara(CString l);
+    void GetTextrec(CWnd* wnd, CDC* hdc);
+    void edittext();
+
     // ---- symbol library and blocks, DrawLibrary.cpp -------------------------------------
     // The library tree (lbtctl's) is emptied and given its three roots, "In Memory
     // Blocks", "Local Blocks" and "Remote Blocks"; lbtctl is remembered.

@@ -17,6 +17,7 @@ constexpr DWORD CFM_SIZE = 0x80000000u;
 constexpr DWORD CFM_COLOR = 0x40000000u;
 constexpr DWORD CFM_FACE = 0x20000000u;
 constexpr DWORD CFM_CHARSET = 0x08000000u;
+constexpr DWORD CFM_OFFSET = 0x10000000u;
 
 struct CHARFORMAT {
     UINT cbSize = sizeof(CHARFORMAT);

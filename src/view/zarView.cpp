@@ -2,6 +2,8 @@
 // tables and the update rules that show the tool state as radio and check marks.
 #include "view/zarView.h"
 
+#include "platform/RichText.h"
+
 #include "annotation/TextZar.h"
 #include "document/Draw.h"
 #include "mesh/Mesh.h"
@@ -268,6 +270,8 @@ CZarView::~CZarView()
         CMesh::setWnd(nullptr);
     if (CTextZar::wd == this)
         CTextZar::setWnd(nullptr);
+    if (CTxtED::parentWindow() == viewport())
+        CTxtED::setParentWindow(nullptr);
 }
 
 // ---- command dispatch ---------------------------------------------------------------

@@ -5,6 +5,8 @@
 // layer list and gives the drawing the window and page sizes.
 #include "view/zarView.h"
 
+#include "platform/RichText.h"
+
 #include "document/Draw.h"
 #include "document/ListCtrl.h"
 #include "platform/DC.h"
@@ -67,6 +69,8 @@ void CZarView::OnInitialUpdate()
     // 6. The drawing's classes that draw reach the view through it.
     if (m_objects)
         m_objects->setWnd(this);
+    // The texts' in-place editors open over the drawing area.
+    CTxtED::setParentWindow(viewport());
 
     // 7. The library is read from the start directory: the first run records it, a
     // later run goes back to it.

@@ -71,7 +71,7 @@ TEST_F(AnnotationTest, textKeepsContentFormatAndAlignment)
     cf.crTextColor = 0x0000FF;
     t.assign(nullptr, P(3, 4), "Hello", &cf);
     t.setpara("center");
-    t.setpara("justify");  // not an alignment: unchanged
+    t.setpara("middle");  // not an alignment: unchanged
 
     std::unique_ptr<CFigure> copy(t.generateCopy());
     auto* c = dynamic_cast<CTextZar*>(copy.get());
@@ -83,7 +83,10 @@ TEST_F(AnnotationTest, textKeepsContentFormatAndAlignment)
     EXPECT_EQ(back.yHeight, 240);
     EXPECT_EQ(back.crTextColor, 0x0000FFu);
     ASSERT_FALSE(c->ptbegin.empty());
-    expectPoint(c->ptbegin.front(), 3, 4, "position");
+    // The frame is grown around the text, whose top-left corner is the given point.
+    CVector at = P(3, 4);
+    at.z = c->box.max.z;
+    EXPECT_TRUE(c->box.containpts(at)) << "position";
     EXPECT_FALSE(c->WndVisible());
 }
 

@@ -284,17 +284,15 @@ TEST_F(StoreTest, aFigureTheFileCannotHoldIsRefusedWhenSavingInTheUsersWords)
         const char* message;
     };
     const Case cases[] = {
-        {[]() -> CFigure* { return new CTextZar(); },
-         "Cannot save 'u.tkd': the drawing holds a figure of kind 'text' that the drawing file cannot store"},
         {[]() -> CFigure* { return new CDimL(); },
          "Cannot save 'u.tkd': the drawing holds a figure of kind 'dimension' that the drawing file cannot store"},
         {[]() -> CFigure* {
              auto* g = new CLibS();
-             CTextZar t;
-             g->add(&t);
+             CDimL dim;
+             g->add(&dim);
              return g;
          },
-         "Cannot save 'u.tkd': a group holds a figure of kind 'text' that the drawing file cannot store"},
+         "Cannot save 'u.tkd': a group holds a figure of kind 'dimension' that the drawing file cannot store"},
     };
     for (const Case& c : cases) {
         CDraw d;

@@ -1,0 +1,257 @@
+// CTextZar: painting (each character turned with the frame, heights following the
+// zoom), the font, colour and paragraph commands, hit tests, rotation and drags.
+#include "annotation/TextZar.h"
+
+#include "platform/DC.h"
+#include "platform/Gdi.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+}  // namespace
+
+void CTextZar::draw(CDC* hdc)
+{
+    draw3D(hdc);
+}
+
+void CTextZar::drawTrans(CDC* hdc)
+{
+    CFigure::drawTrans(hdc);
+}
+
+void CTextZar::draw3D(CDC* hdc)
+{
+    if (!hdc || mesh.Vcount() < 4)
+        return;
+    const float zm = float(1.0 / zoomFactorNow());
+    const double angle = frameAngle(hdc);
+    const CRect r = editorRect(hdc);
+
+    if (!rich->IsWindow()) {
+        makeEditor(hdc, r, true);
+        rich->SetFocus();
+    } else if (zm != z_prev) {
+        // The zoom changed: every character keeps its size relative to the drawing.
+        const float now = heightScreenLength();
+        if (u_prev > 0 && now > 0) {
+            const double ratio = double(now) / double(u_prev);
+            rich->scaleHeights(ratio);
+            curspos.x = curspos.x * ratio;
+            u_prev = now;
+        }
+        rich->MoveWindow(r);
+        rich->SetSel(0, 0);
+        rich->ShowWindow(SW_HIDE);
+    } else if (rich->IsWindowVisible()) {
+        rich->MoveWindow(r);
+    }
+
+    if (transselectedstate())
+        drawselect(hdc);
+    z_prev = zm;
+    if (rich->IsWindowVisible())
+        return;
+
+    rich->MoveWindow(r);
+    const long n = rich->GetTextLength();
+    if (n <= 0)
+        return;
+    const CString text = rich->GetWindowText();
+    CVector v0 = mesh.Vector(0);
+    const CPoint p0 = toDevice(hdc, CPoint(v0));
+    const double ca = std::cos(angle), sa = std::sin(angle);
+    const int escapement = int(angle * 1800.0 / kPi);
+    const int dpi = hdc->GetDeviceCaps(LOGPIXELSY);
+
+    // Characters are written in device pixels; the layout's offsets from the frame's
+    // top-left corner turn with the frame about its first corner.
+    const int level = hdc->SaveDC();
+    hdc->SetMapMode(MM_TEXT);
+    hdc->SetViewportOrg(0, 0);
+    hdc->SetWindowOrg(0, 0);
+    hdc->SetTextAlign(TA_BASELINE | TA_LEFT);
+    hdc->SetBkMode(TRANSPARENT);
+    for (long i = 0; i < n; ++i) {
+        const char c = text[int(i)];
+        if (c == '\r' || c == '\n' || c == ' ')
+            continue;
+        const CPoint pos = rich->GetCharPos(i);
+        rich->SetSel(i, i + 1);
+        CHARFORMAT cf;
+        rich->GetSelectionCharFormat(cf);
+        cf.yHeight = LONG(std::lround(rich->charHeight(i)));
+        const double dx = pos.x, dy = pos.y - cf.yOffset * dpi / 1440.0;
+        const int x = int(std::lround(p0.x + dx * ca + dy * sa));
+        const int y = int(std::lround(p0.y - dx * sa + dy * ca));
+        LOGFONT lf = CTxtED::logFont(cf, dpi);
+        lf.lfOutPrecision = 3;
+        lf.lfClipPrecision = 2;
+        lf.lfQuality = 1;
+        lf.lfEscapement = escapement;
+        lf.lfOrientation = escapement;
+        CFont font;
+        font.CreateFontIndirect(&lf);
+        CFont* old = hdc->SelectObject(&font);
+        hdc->SetTextColor(cf.crTextColor);
+        hdc->SetBkColor(cf.crTextColor);
+        hdc->TextOut(x, y, CString(std::string(1, c)));
+        hdc->SelectObject(old);
+    }
+    rich->SetSel(0, 0);
+    hdc->RestoreDC(level);
+}
+
+// ---- formats -----------------------------------------------------------------------------------
+
+namespace {
+
+// The range the format commands act on: the selection of the shown editor, the typing
+// point at the end of its text, or the whole text of a hidden editor.
+void selectFormatRange(CTxtED& ed)
+{
+    long a = 0, b = 0;
+    ed.GetSel(a, b);
+    if (ed.IsWindowVisible()) {
+        if (a == b)
+            ed.SetSel(-1, -1);
+        return;
+    }
+    ed.SetSel(0, -1);
+}
+
+}  // namespace
+
+CPoint CTextZar::setfont(CDC*, LOGFONT, COLORREF, CHARFORMAT cf)
+{
+    if (rich->IsWindow()) {
+        long a = 0, b = 0;
+        rich->GetSel(a, b);
+        selectFormatRange(*rich);
+        rich->SetSelectionCharFormat(cf);
+        if (!rich->IsWindowVisible())
+            rich->SetSel(a, b);
+    } else {
+        // Without a window the text still takes the format: it is what gets stored.
+        rich->SetSel(0, -1);
+        rich->SetSelectionCharFormat(cf);
+        rich->SetDefaultCharFormat(cf);
+        rich->SetSel(0, 0);
+    }
+    if (cf.dwMask & CFM_SIZE) {
+        curspos = CVector(cf.yHeight, 0, 0, 1);
+        u_prev = heightScreenLength();
+    }
+    return CPoint(0, 0);
+}
+
+void CTextZar::setLcolor(CDC*, COLORREF color, COLORREF)
+{
+    if (!rich->IsWindow())
+        return;
+    long a = 0, b = 0;
+    rich->GetSel(a, b);
+    selectFormatRange(*rich);
+    CHARFORMAT cf;
+    rich->GetSelectionCharFormat(cf);
+    cf.dwMask = CFM_COLOR;
+    cf.crTextColor = color;
+    rich->SetSelectionCharFormat(cf);
+    if (!rich->IsWindowVisible())
+        rich->SetSel(a, b);
+}
+
+void CTextZar::getfont(CHARFORMAT& cf)
+{
+    long a = 0, b = 0;
+    rich->GetSel(a, b);
+    if (a == b)
+        rich->SetSel(-1, -1);
+    rich->GetSelectionCharFormat(cf);
+}
+
+void CTextZar::setpara(CString s)
+{
+    PARAFORMAT pf;
+    rich->GetParaFormat(pf);
+    pf.dwMask = PFM_ALIGNMENT;
+    const std::string w = s.str();
+    if (w == "left")
+        pf.wAlignment = PFA_LEFT;
+    else if (w == "right")
+        pf.wAlignment = PFA_RIGHT;
+    else if (w == "center")
+        pf.wAlignment = PFA_CENTER;
+    else if (w == "justify")
+        pf.wAlignment = PFA_JUSTIFY;
+    else
+        return;
+    long a = 0, b = 0;
+    rich->GetSel(a, b);
+    rich->SetSel(0, -1);
+    rich->SetParaFormat(pf);
+    rich->SetSel(a, b);
+}
+
+CString CTextZar::getpara() const
+{
+    PARAFORMAT pf;
+    rich->GetParaFormat(pf);
+    switch (pf.wAlignment) {
+    case PFA_RIGHT: return "right";
+    case PFA_CENTER: return "center";
+    case PFA_JUSTIFY: return "justify";
+    default: return "left";
+    }
+}
+
+// ---- hit tests and moves ------------------------------------------------------------------------
+
+bool CTextZar::PtinRegion(CVector point)
+{
+    updatecore();
+    if (CFigure::PtinRegion(point))
+        return true;
+    point.z = box.max.z;
+    if (box.containpts(point)) {
+        click = true;
+        select = full;
+        rotateCenter = box.center();
+        return true;
+    }
+    if (rich->IsWindow())
+        rich->ShowWindow(SW_HIDE);
+    click = false;
+    select = null;
+    return false;
+}
+
+bool CTextZar::inRegion(CVector point)
+{
+    updatecore();
+    if (CFigure::inRegion(point))
+        return true;
+    point.z = box.max.z;
+    if (box.containpts(point))
+        return true;
+    if (rich->IsWindow())
+        rich->ShowWindow(SW_HIDE);
+    return false;
+}
+
+void CTextZar::Rotate(int sens, CVector prevpoint, CVector postpoint)
+{
+    CFigure::Rotate(sens, prevpoint, postpoint);
+    rec.Rotate(sens, prevpoint, postpoint);
+    updatecore();
+}
+
+void CTextZar::translate(CWnd* wnd, CDC* hdc, CVector prevpos, CVector postpos)
+{
+    CFigure::translate(wnd, hdc, prevpos, postpos);
+    rec.getMesh()->copy(&mesh);
+}

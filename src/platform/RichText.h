@@ -1,0 +1,160 @@
+// CTxtED: the rich-text control of the text figures. A document of characters, each
+// with its own format (height and baseline offset in twips, colour, character set,
+// pitch and family, face), and a paragraph format; it lays the characters out in a
+// rectangle and answers their positions. It works without any window (file reading,
+// tests); once a parent window is known, Create puts an editor widget over the frame
+// that shows and edits the same document in place. Also the font metrics of the
+// text figure's glyph list, from Qt's font metrics.
+#pragma once
+
+#include "platform/CharFormat.h"
+#include "platform/String.h"
+#include "platform/Types.h"
+
+#include <map>
+#include <memory>
+
+class QWidget;
+class QTextDocument;
+class QTextCursor;
+class QTextCharFormat;
+struct TEXTMETRIC;
+
+// Paragraph format of the control (alignment, indents in twips, numbering).
+constexpr DWORD PFM_STARTINDENT = 0x00000001;
+constexpr DWORD PFM_RIGHTINDENT = 0x00000002;
+constexpr DWORD PFM_OFFSET = 0x00000004;
+constexpr DWORD PFM_ALIGNMENT = 0x00000008;
+constexpr DWORD PFM_NUMBERING = 0x00000020;
+constexpr WORD PFA_LEFT = 1;
+constexpr WORD PFA_RIGHT = 2;
+constexpr WORD PFA_CENTER = 3;
+constexpr WORD PFA_JUSTIFY = 4;
+
+struct PARAFORMAT {
+    UINT cbSize = sizeof(PARAFORMAT);
+    DWORD dwMask = 0;
+    WORD wNumbering = 0;
+    WORD wEffects = 0;
+    LONG dxStartIndent = 0;
+    LONG dxRightIndent = 0;
+    LONG dxOffset = 0;
+    WORD wAlignment = PFA_LEFT;
+};
+
+// Leading space, glyph width and trailing space of one character, device pixels.
+struct ABCFLOAT {
+    float abcfA = 0;
+    float abcfB = 0;
+    float abcfC = 0;
+};
+
+// Window styles and show commands the text figure uses.
+constexpr DWORD ES_MULTILINE = 0x0004;
+constexpr DWORD ES_WANTRETURN = 0x1000;
+constexpr DWORD WS_CHILD_STYLE = 0x40000000;
+constexpr DWORD WS_VISIBLE_STYLE = 0x10000000;
+constexpr DWORD WS_BORDER_STYLE = 0x00800000;
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOW = 5;
+constexpr DWORD ECO_AUTOWORDSELECTION = 0x00000001;
+
+class CTxtED {
+public:
+    CTxtED();
+    ~CTxtED();
+    CTxtED(const CTxtED&) = delete;
+    CTxtED& operator=(const CTxtED&) = delete;
+
+    // The window every editor is created in (the drawing view's drawing area); null
+    // makes the controls work without widgets. Not owned.
+    static void setParentWindow(QWidget* parent);
+    static QWidget* parentWindow();
+
+    // ---- the window ---------------------------------------------------------------------
+    // Makes the control's window over rect (device pixels of the parent): with a parent
+    // window an editor widget, shown when style has the visible bit; without one the
+    // control keeps the rectangle and the visible state alone. True; a second call only
+    // moves the window.
+    bool Create(DWORD style, const CRect& rect, UINT id);
+    // The window was created.
+    bool IsWindow() const { return m_created; }
+    void ShowWindow(int show);
+    bool IsWindowVisible() const;
+    void MoveWindow(const CRect& rect);
+    // The formatting rectangle: the window rectangle (device pixels of the parent).
+    void GetRect(CRect& rect) const { rect = m_rect; }
+    // The editor widget takes the keyboard focus (no effect without a widget).
+    void SetFocus();
+    void Invalidate();
+    void SetOptions(DWORD options) { m_options |= options; }
+    // The editor widget, null without one (tests reach it to type into it).
+    QWidget* widget() const;
+
+    // ---- text ------------------------------------------------------------------------------
+    // Characters of the text; a paragraph break counts as one character ('\r').
+    long GetTextLength() const;
+    // The text, one byte per character: paragraph breaks '\r', line breaks inside a
+    // paragraph '\n', characters outside Latin-1 '?'.
+    CString GetWindowText() const;
+    // The text replaces everything; '\r' and '\n' each become one break. The characters
+    // take the default format.
+    void SetWindowText(const CString& text);
+    // Selection [start, end) in characters; -1 as end (or both) means the end of the text.
+    void SetSel(long start, long end);
+    void GetSel(long& start, long& end) const;
+    CString GetSelText() const;
+    // The selection is replaced by text in the format at the selection's start.
+    void ReplaceSel(const CString& text);
+
+    // ---- formats -----------------------------------------------------------------------------
+    // The format of the first selected character, or the format typed next when the
+    // selection is empty; mask: all the fields held.
+    DWORD GetSelectionCharFormat(CHARFORMAT& cf) const;
+    // The masked fields of cf on the selected characters, or on the format typed next
+    // when the selection is empty.
+    bool SetSelectionCharFormat(const CHARFORMAT& cf);
+    // The format of characters that have none of their own (new text).
+    void GetDefaultCharFormat(CHARFORMAT& cf) const { cf = m_default; }
+    bool SetDefaultCharFormat(const CHARFORMAT& cf);
+    // The exact height of character i, twips (heights scaled by a zoom keep their
+    // fraction here; the format answers it rounded).
+    double charHeight(long i) const;
+    void setCharHeight(long i, double twips);
+    // Scales the height of every character by ratio.
+    void scaleHeights(double ratio);
+    // Paragraph format of the paragraph of the selection's start; set: of every
+    // paragraph the selection touches (the masked fields).
+    void GetParaFormat(PARAFORMAT& pf) const;
+    bool SetParaFormat(const PARAFORMAT& pf);
+
+    // ---- layout (device pixels relative to the formatting rectangle's top-left) --------
+    // The left end of character i's baseline; i = the length gives the end of the text.
+    CPoint GetCharPos(long i) const;
+    int GetLineCount() const;
+
+    // The font a character format shows in, at dpi pixels per inch.
+    static LOGFONT logFont(const CHARFORMAT& cf, int dpi);
+
+private:
+    void applyFormat(QTextCursor& c, const CHARFORMAT& cf) const;
+    void applyFormat(QTextCharFormat& f, const CHARFORMAT& cf) const;
+    void layout() const;
+
+    std::unique_ptr<QTextDocument> m_doc;
+    struct Window;
+    std::unique_ptr<Window> m_win;
+    CHARFORMAT m_default;
+    CHARFORMAT m_typing;        // format of the text typed next with an empty selection
+    bool m_typingSet = false;
+    long m_selStart = 0, m_selEnd = 0;
+    CRect m_rect;
+    bool m_created = false;
+    bool m_visible = false;
+    DWORD m_options = 0;
+};
+
+// Metrics of a font for the glyph list, from Qt's font metrics at dpi (device pixels):
+// tm the text metrics, abc the widths of every character from tmFirstChar to
+// tmLastChar.
+void fontMetrics(const LOGFONT& lf, int dpi, TEXTMETRIC& tm, std::map<char, ABCFLOAT>& abc);
