@@ -160,14 +160,6 @@ public:
     // Registers each selected figure that is not a text with s (the transparency
     // dialog's subject), each once.
     void setInterest(CSubject* s);
-    // Fonts and paragraphs of text figures: the selected texts, or with none selected
-    // the text whose editing window is shown. setpara answers true when it changed
-    // selected texts; setFont answers (1, 0) when the text's editing window shows the
-    // change and (0, 0) when the drawing must be redrawn; getfont leaves cf as it was
-    // when there is no such text.
-    bool setpara(CString key);
-    void getfont(CHARFORMAT& cf);
-    CPoint setFont(CDC* hdc, LOGFONT font, COLORREF colour, CHARFORMAT cf);
     // Writes the first selected figure's information record: empty strings and a cost
     // of 0.0 leave those fields at their defaults.
     void setobjinfo(CString aut, CString desc, CString name, double cost);

@@ -4,6 +4,7 @@
 #include "AppFixture.h"
 
 #include "app/Commands.h"
+#include "annotation/DimL.h"
 #include "annotation/TextZar.h"
 #include "curves/Cercle.h"
 #include "figures/Line.h"
@@ -102,17 +103,17 @@ TEST_F(AppTest, AFailedSaveIsReportedAndKeepsTheDocumentsName)
 
 TEST_F(AppTest, ARefusedSaveNamesTheUsersFileAndTheKindInWords)
 {
-    // A text has no drawing-file record yet: the save is refused, the message names
+    // A dimension has no drawing-file record yet: the save is refused, the message names
     // the file the user chose (not the file written first) and the kind as the user
     // calls it, and nothing is left in the folder.
     addLine(doc, 0);
-    doc->m_objects->create(new CTextZar());
+    doc->m_objects->create(new CDimL());
     answer(file("c.tkd"), 3);
     EXPECT_FALSE(doc->DoSave("", TRUE));
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].toStdString(),
               "Cannot save '" + file("c.tkd").toStdString() +
-                  "': the drawing holds a figure of kind 'text' that the drawing file cannot store");
+                  "': the drawing holds a figure of kind 'dimension' that the drawing file cannot store");
     QStringList written = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     written.removeAll("settings.ini");
     EXPECT_TRUE(written.isEmpty()) << written.join(' ').toStdString();

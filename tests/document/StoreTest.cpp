@@ -288,11 +288,11 @@ TEST_F(StoreTest, aFigureTheFileCannotHoldIsRefusedWhenSavingInTheUsersWords)
          "Cannot save 'u.tkd': the drawing holds a figure of kind 'dimension' that the drawing file cannot store"},
         {[]() -> CFigure* {
              auto* g = new CLibS();
-             CDimL dim;
-             g->add(&dim);
+             CFigure bare;  // a figure of no drawable kind, which no record holds
+             g->add(&bare);
              return g;
          },
-         "Cannot save 'u.tkd': a group holds a figure of kind 'dimension' that the drawing file cannot store"},
+         "Cannot save 'u.tkd': a group holds a figure of kind 'figure' that the drawing file cannot store"},
     };
     for (const Case& c : cases) {
         CDraw d;
