@@ -1,0 +1,309 @@
+// The circle figure's geometry: the worked circles and arcs from numbers, the cut by
+// knot insertion, and independent checks of what they build (the exact rational form
+// at its radius, the cubic display form's handles, every sample of an arc on its
+// circle), then degenerate input that must build nothing.
+#include "curves/Cercle.h"
+#include "figure/FigureFixture.h"
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using CercleTest = FigureTest;
+
+constexpr double kPi = std::numbers::pi;
+// Handle length of a cubic quarter circle per unit radius: 4/3·tan(π/8) = 4(√2 − 1)/3.
+const double kA = 4.0 / 3.0 * std::tan(kPi / 8);
+
+double dist(const CVector& a, const CVector& b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z); }
+
+// Opens the protected builders of the exact quadratic circle.
+struct Probe : CCercle {
+    using CCercle::setCirclePoints;
+    using CCercle::setSquarePoints;
+};
+
+// The quadratic full circle of radius R about O, CP[0] at angle theta0, as setArc takes it.
+void quadraticCircle(Probe& c, CVector O, double R, double theta0)
+{
+    c.Ct = O;
+    c.deg = 2;
+    c.Kn = {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1};
+    c.setCirclePoints(O, R, theta0, true);
+    c.ncp = 8;
+}
+
+// Every point of the kept curve, at many parameters, within tol·R of R from the centre.
+void expectOnCircle(CCercle& c, double R, double tol)
+{
+    std::vector<CVector> cp(c.CP.begin(), c.CP.begin() + c.ncp);
+    std::vector<double> kn(c.Kn.begin(), c.Kn.begin() + c.ncp + c.deg + 1);
+    for (int i = 0; i <= 400; ++i) {
+        const double u = kn.front() + (kn.back() - kn.front()) * i / 400.0;
+        const CVector q = CCercle::NURBS(c.deg, cp, c.ncp, u, kn);
+        EXPECT_NEAR(dist(q, c.Ct), R, tol * R) << "at u " << u;
+    }
+}
+
+void expectKnots(const CCercle& c, const std::vector<double>& want)
+{
+    ASSERT_GE(c.Kn.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i)
+        EXPECT_NEAR(c.Kn[i], want[i], 1e-6) << "knot " << i;  // parameters from single-precision angles
+}
+
+}  // namespace
+
+// The worked circles: from a centre and radius, three points and a diameter.
+TEST_F(CercleTest, workedCirclesFromNumbers)
+{
+    struct Case {
+        std::string what;
+        CCercle c;
+        CVector centre;
+        double R;
+        CVector first;
+    };
+    Case cases[] = {
+        {"centre and radius", CCercle(P(0, 0), 1.0f, false), P(0, 0), 1, P(-1, 0)},
+        {"three points", CCercle(P(1, 0), P(0, 1), P(-1, 0), false), P(0, 0), 1, P(1, 0)},
+        {"diameter", CCercle(P(-2, 0), P(2, 0), false), P(0, 0), 2, P(-2, 0)},
+    };
+    for (Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_EQ(k.c.ContP.size(), 13u);
+        EXPECT_LT(dist(k.c.Ct, k.centre), 1e-6);
+        EXPECT_LT(dist(k.c.ContP[0], k.first), 1e-6);
+        EXPECT_EQ(k.c.deg, 3);
+        expectKnots(k.c, {0, 0, 0, 0, 0.25, 0.25, 0.25, 0.5, 0.5, 0.5, 0.75, 0.75, 0.75, 1, 1, 1, 1});
+        // Anchors on the circle a quarter turn apart, handles a·R from their anchors.
+        for (int j = 0; j <= 12; j += 3) {
+            EXPECT_NEAR(dist(k.c.ContP[size_t(j)], k.centre), k.R, 1e-6);
+            if (j + 1 <= 12) {
+                EXPECT_NEAR(dist(k.c.ContP[size_t(j + 1)], k.c.ContP[size_t(j)]), kA * k.R, 1e-6);
+            }
+            if (j >= 3) {
+                EXPECT_NEAR(dist(k.c.ContP[size_t(j - 1)], k.c.ContP[size_t(j)]), kA * k.R, 1e-6);
+            }
+        }
+        EXPECT_LT(dist(k.c.ContP[12], k.c.ContP[0]), 1e-6);
+        // Samples within the cubic approximation, both ends at the first point.
+        ASSERT_FALSE(k.c.vMr.empty());
+        for (const CVector& s : k.c.vMr)
+            EXPECT_NEAR(dist(s, k.centre), k.R, 3e-4 * k.R);
+        EXPECT_LT(dist(k.c.vMr.front(), k.first), 1e-6);
+        EXPECT_LT(dist(k.c.vMr.back(), k.first), 1e-6);
+    }
+    // The unit circle's first handle: a·R below the first point.
+    CCercle unit(P(0, 0), 1.0f, false);
+    EXPECT_NEAR(unit.ContP[1].x, -1, 1e-6);
+    EXPECT_NEAR(unit.ContP[1].y, -0.5523, 1e-4);
+    EXPECT_EQ(std::string(unit.name.toStdString()), "CCercle");
+}
+
+// The exact quadratic circle lies at its radius everywhere, whichever builder made it.
+TEST_F(CercleTest, theRationalFormLiesOnItsRadius)
+{
+    std::mt19937 gen(20261215);
+    std::uniform_real_distribution<double> u01(0, 1);
+    const double R = 7.25;
+    const CVector O = P(3, -4);
+    for (int builder = 0; builder < 2; ++builder) {
+        Probe c;
+        c.Ct = O;
+        c.deg = 2;
+        c.Kn = {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1};
+        if (builder == 0)
+            c.setCirclePoints(O, R, 0.3, true);
+        else
+            c.setSquarePoints(O, R);
+        ASSERT_EQ(c.CP.size(), 9u);
+        for (int i = 0; i < 1000; ++i) {
+            const double u = u01(gen);
+            const CVector q = CCercle::NURBS(2, c.CP, 9, u, c.Kn);
+            EXPECT_NEAR(dist(q, O), R, 1e-12 * R) << "builder " << builder << " at " << u;
+        }
+    }
+}
+
+// The worked arcs from parameters: their points, knots and sweeps.
+TEST_F(CercleTest, workedArcsFromParameters)
+{
+    const double h = 10 * kA;  // 5.5228
+    const CVector quarter[4] = {P(10, 0), P(10, h), P(h, 10), P(0, 10)};
+    struct Case {
+        std::string what;
+        std::function<bool(CCercle&)> build;
+        std::vector<CVector> cp;  // expected control points, all of them
+        std::vector<double> knots;
+        double angle;
+    };
+    const std::vector<CVector> ccw(quarter, quarter + 4);
+    const std::vector<double> one = {0, 0, 0, 0, 1, 1, 1, 1};
+    const Case cases[] = {
+        {"quarter", [](CCercle& c) { return c.drawArc(P(0, 0), P(10, 0), kPi / 2); }, ccw, one, kPi / 2},
+        {"negative quarter", [](CCercle& c) { return c.drawArc(P(0, 0), P(10, 0), -kPi / 2); },
+         {P(10, 0), P(10, -h), P(h, -10), P(0, -10)}, one, kPi / 2},
+        {"five quarters", [](CCercle& c) { return c.drawArc(P(0, 0), P(10, 0), 5 * kPi / 2); }, ccw, one, kPi / 2},
+        {"92 degrees snaps to 90", [](CCercle& c) { return c.drawArc(P(0, 0), P(10, 0), 92 * kPi / 180); }, ccw, one,
+         kPi / 2},
+        {"end direction", [](CCercle& c) { return c.drawArc2(P(0, 0), P(10, 0), P(0, 3)); }, ccw, one, kPi / 2},
+        {"half circle on a chord", [](CCercle& c) { return c.drawArc(P(-10, 0), P(10, 0)); },
+         {P(-10, 0), P(-10, -h), P(-h, -10), P(0, -10), P(h, -10), P(10, -h), P(10, 0)},
+         {0, 0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1, 1}, kPi},
+        {"three points", [](CCercle& c) { return c.drawArc(P(10, 0), P(0, 10), P(-10, 0)); },
+         {P(10, 0), P(10, h), P(h, 10), P(0, 10), P(-h, 10), P(-10, h), P(-10, 0)},
+         {0, 0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1, 1}, kPi},
+        {"three points, ends exchanged", [](CCercle& c) { return c.drawArc(P(10, 0), P(0, -10), P(-10, 0)); },
+         {P(-10, 0), P(-10, -h), P(-h, -10), P(0, -10), P(h, -10), P(10, -h), P(10, 0)},
+         {0, 0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1, 1}, kPi},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        CCercle c;
+        ASSERT_TRUE(k.build(c));
+        EXPECT_EQ(std::string(c.ntype.toStdString()), "Arc");
+        EXPECT_EQ(c.deg, 3);
+        ASSERT_EQ(c.ncp, int(k.cp.size()));
+        ASSERT_EQ(c.ContP.size(), k.cp.size());
+        for (size_t i = 0; i < k.cp.size(); ++i)
+            EXPECT_LT(dist(c.ContP[i], k.cp[i]), 1e-4) << "point " << i;
+        expectKnots(c, k.knots);
+        EXPECT_NEAR(c.computeAngle(), k.angle, 1e-6);
+        EXPECT_LT(dist(c.Ct, P(0, 0)), 1e-9);
+        expectOnCircle(c, 10, 3e-4);
+        ASSERT_FALSE(c.vMr.empty());
+        EXPECT_LT(dist(c.vMr.front(), k.cp.front()), 1e-6);
+        for (const CVector& s : c.vMr)
+            EXPECT_NEAR(dist(s, c.Ct), 10, 3e-3);
+    }
+    // The negative sweep keeps the counterclockwise end as its defining point.
+    CCercle neg;
+    ASSERT_TRUE(neg.drawArc(P(0, 0), P(10, 0), -kPi / 2));
+    EXPECT_LT(dist(neg.pt, P(0, 10)), 1e-6);
+    CCercle dir;
+    ASSERT_TRUE(dir.drawArc2(P(0, 0), P(10, 0), P(0, 3)));
+    EXPECT_LT(dist(dir.pt, P(0, 10)), 1e-6);
+    // The three-point arc keeps its ends in orientation order.
+    CCercle ex;
+    ASSERT_TRUE(ex.drawArc(P(10, 0), P(0, -10), P(-10, 0)));
+    EXPECT_LT(dist(ex.control1, P(-10, 0)), 1e-6);
+    EXPECT_LT(dist(ex.control2, P(10, 0)), 1e-6);
+}
+
+// A sweep of 100°: a full quarter, then a short segment, with the knots of the cut.
+TEST_F(CercleTest, aLastSegmentShorterThanAQuarterHasShorterHandles)
+{
+    CCercle c;
+    const double sweep = 100 * kPi / 180;
+    ASSERT_TRUE(c.drawArc(P(0, 0), P(10, 0), sweep));
+    ASSERT_EQ(c.ncp, 7);
+    expectKnots(c, {0, 0, 0, 0, 0.9, 0.9, 0.9, 1, 1, 1, 1});
+    EXPECT_NEAR(c.computeAngle(), sweep, 1e-6);
+    EXPECT_LT(dist(c.ContP[3], P(0, 10)), 1e-4);
+    EXPECT_NEAR(dist(c.ContP[1], c.ContP[0]), kA * 10, 1e-4);
+    EXPECT_NEAR(dist(c.ContP[2], c.ContP[3]), kA * 10, 1e-4);
+    // The last segment is shorter than a quarter, its two handles alike and shorter.
+    EXPECT_LT(dist(c.ContP[4], c.ContP[3]), kA * 10 / 4);
+    EXPECT_NEAR(dist(c.ContP[4], c.ContP[3]), dist(c.ContP[5], c.ContP[6]), 1e-6);
+    expectOnCircle(c, 10, 3e-4);
+}
+
+// The cut by knot insertion on both forms of the full circle, A at the first point.
+TEST_F(CercleTest, theCutKeepsThePartUpToTheSecondPoint)
+{
+    struct Case {
+        std::string what;
+        double turnOfB;  // B's place as a share of a turn from CP[0]
+        int ncp;
+        std::vector<double> knots;
+    };
+    const double s = 0.6;
+    const Case quadratic[] = {
+        {"quarter turn", 0.25, 3, {0, 0, 0, 1, 1, 1, 1}},
+        {"half turn", 0.5, 5, {0, 0, 0, 0.5, 0.5, 1, 1, 1, 1}},
+        {"at 0.6", 0.6, 7, {0, 0, 0, 0.25 / s, 0.25 / s, 0.5 / s, 0.5 / s, 1, 1, 1, 1}},
+        {"2 degrees past a knot", 0.25 + 2.0 / 360, 3, {0, 0, 0, 1, 1, 1, 1}},
+    };
+    for (const Case& k : quadratic) {
+        SCOPED_TRACE(k.what);
+        Probe c;
+        const double R = 4, theta0 = 0.7;
+        quadraticCircle(c, P(1, 2), R, theta0);
+        const CVector A = c.CP[0];
+        const double phi = theta0 + 2 * kPi * k.turnOfB;
+        const CVector B = P(1 + R * std::cos(phi), 2 + R * std::sin(phi));
+        c.setArc(A, B);
+        ASSERT_EQ(c.ncp, k.ncp);
+        const double snapped = k.turnOfB > 0.255 && k.turnOfB < 0.26 ? 0.25 : k.turnOfB;
+        expectKnots(c, k.knots);
+        EXPECT_NEAR(c.angle, 2 * kPi * snapped, 1e-6);
+        EXPECT_LT(dist(c.CP[0], A), 1e-9);
+        if (snapped == 0.25 || snapped == 0.5) {  // a cut on a knot ends on that quarter's point
+            const double e = theta0 + 2 * kPi * snapped;
+            EXPECT_LT(dist(c.CP[size_t(c.ncp - 1)], P(1 + R * std::cos(e), 2 + R * std::sin(e))), 1e-5);
+        }
+        expectOnCircle(c, R, 1e-9);
+    }
+    // Three degrees short of a whole turn: snaps to the end, nothing left.
+    {
+        Probe c;
+        quadraticCircle(c, P(0, 0), 1, 0);
+        c.setArc(c.CP[0], P(std::cos(-3 * kPi / 180), std::sin(-3 * kPi / 180)));
+        EXPECT_EQ(c.ncp, 1);
+        EXPECT_NEAR(c.angle, 2 * kPi, 1e-6);
+    }
+    // The display form cut half a turn on: seven points, the half circle.
+    {
+        CCercle c(P(0, 0), 2.0f, false);
+        ASSERT_EQ(c.CP.size(), 13u);
+        c.setArc(c.CP[0], P(2, 0));
+        ASSERT_EQ(c.ncp, 7);
+        expectKnots(c, {0, 0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1, 1, 1});
+        EXPECT_NEAR(c.angle, kPi, 1e-6);
+        EXPECT_LT(dist(c.CP[6], P(2, 0)), 1e-6);
+        expectOnCircle(c, 2, 3e-4);
+    }
+}
+
+// Points on one line, equal points and a zero radius give no figure and report it.
+TEST_F(CercleTest, degenerateInputBuildsNothing)
+{
+    EXPECT_FALSE(CCercle(P(0, 0), 0.0f, false).hasShape());
+    EXPECT_FALSE(CCercle(P(0, 0), P(1, 1), P(2, 2), false).hasShape());
+    EXPECT_FALSE(CCercle(P(1, 1), P(1, 1), P(2, 2), false).hasShape());
+    EXPECT_FALSE(CCercle(P(3, 3), P(3, 3), false).hasShape());
+    struct Case {
+        std::string what;
+        std::function<bool(CCercle&)> build;
+    };
+    const Case cases[] = {
+        {"zero radius", [](CCercle& c) { return c.drawArc(P(1, 1), P(1, 1), kPi / 2); }},
+        {"whole turn", [](CCercle& c) { return c.drawArc(P(0, 0), P(5, 0), 2 * kPi); }},
+        {"zero sweep", [](CCercle& c) { return c.drawArc(P(0, 0), P(5, 0), 0.0); }},
+        {"end along the start", [](CCercle& c) { return c.drawArc2(P(0, 0), P(5, 0), P(9, 0)); }},
+        {"three on one line", [](CCercle& c) { return c.drawArc(P(0, 0), P(1, 1), P(2, 2)); }},
+        {"two of three equal", [](CCercle& c) { return c.drawArc(P(0, 0), P(0, 0), P(2, 2)); }},
+        {"equal ends", [](CCercle& c) { return c.drawArc(P(2, 0), P(2, 0)); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        CCercle c;
+        EXPECT_FALSE(k.build(c));
+        EXPECT_FALSE(c.hasShape());
+        EXPECT_TRUE(c.vMr.empty());
+    }
+    // A figure that held an arc keeps it when a rebuild has nothing to draw.
+    CCercle kept;
+    ASSERT_TRUE(kept.drawArc2(P(0, 0), P(10, 0), P(0, 3)));
+    const std::vector<CVector> before = kept.ContP;
+    EXPECT_FALSE(kept.drawArc2(P(0, 0), P(10, 0), P(20, 0)));
+    ASSERT_EQ(kept.ContP.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_LT(dist(kept.ContP[i], before[i]), 1e-12);
+}
