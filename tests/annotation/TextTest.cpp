@@ -202,12 +202,20 @@ TEST_F(TextTest, caretWordsStopAtBothEnds)
 
 // ---- painting ------------------------------------------------------------------------------
 
-TEST_F(TextTest, DISABLED_turnedTextInksOnlyInsideItsFrameAndEditorHidesIt)
+TEST_F(TextTest, turnedTextInksOnlyInsideItsFrameAndEditorHidesIt)
 {
     QImage img(400, 400, QImage::Format_RGB32);
     img.fill(Qt::white);
     auto dc = CDC::fromImage(img);
-    auto t = framed(200);
+    // The view draws in its metric mapping, y up: the projected points are logical
+    // units there, and the frame lands on the image only through that mapping.
+    dc->SetMapMode(MM_LOMETRIC);
+    // A frame wide and tall enough for one line of eight 10 point characters.
+    auto t = std::make_unique<CTextZar>();
+    t->setPtsBegin(P(0, 0));
+    t->setMove(true, P(700, -120));
+    t->create(P(700, -120));
+    t->getCharge();
     t->draw(dc.get());  // the first paint makes the editor, shown: no characters
     ASSERT_TRUE(t->WndVisible());
     t->editor()->SetWindowText("WWWWWWWW");
@@ -225,6 +233,7 @@ TEST_F(TextTest, DISABLED_turnedTextInksOnlyInsideItsFrameAndEditorHidesIt)
     for (int i = 0; i < 4; ++i) {
         CVector v = t->getMesh()->Vector(i);
         p[i] = v;
+        dc->LPtoDP(&p[i]);
     }
     const double angle = std::atan2(-double(p[1].y - p[0].y), double(p[1].x - p[0].x));
     ASSERT_NEAR(std::abs(angle) * 180 / M_PI, 30, 1.0);
