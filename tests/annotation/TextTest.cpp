@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -202,12 +203,20 @@ TEST_F(TextTest, caretWordsStopAtBothEnds)
 
 // ---- painting ------------------------------------------------------------------------------
 
-TEST_F(TextTest, DISABLED_turnedTextInksOnlyInsideItsFrameAndEditorHidesIt)
+TEST_F(TextTest, turnedTextInksOnlyInsideItsFrameAndEditorHidesIt)
 {
     QImage img(400, 400, QImage::Format_RGB32);
     img.fill(Qt::white);
     auto dc = CDC::fromImage(img);
-    auto t = framed(200);
+    // The view draws in its metric mapping, y up: the projected points are logical
+    // units there, and the frame lands on the image only through that mapping.
+    dc->SetMapMode(MM_LOMETRIC);
+    // A frame wide and tall enough for one line of eight 10 point characters.
+    auto t = std::make_unique<CTextZar>();
+    t->setPtsBegin(P(0, 0));
+    t->setMove(true, P(700, -120));
+    t->create(P(700, -120));
+    t->getCharge();
     t->draw(dc.get());  // the first paint makes the editor, shown: no characters
     ASSERT_TRUE(t->WndVisible());
     t->editor()->SetWindowText("WWWWWWWW");
@@ -225,6 +234,7 @@ TEST_F(TextTest, DISABLED_turnedTextInksOnlyInsideItsFrameAndEditorHidesIt)
     for (int i = 0; i < 4; ++i) {
         CVector v = t->getMesh()->Vector(i);
         p[i] = v;
+        dc->LPtoDP(&p[i]);
     }
     const double angle = std::atan2(-double(p[1].y - p[0].y), double(p[1].x - p[0].x));
     ASSERT_NEAR(std::abs(angle) * 180 / M_PI, 30, 1.0);
@@ -424,9 +434,10 @@ TEST_F(TextTest, dxfAlignmentAndLineBreaks)
 // Writes a text and a long text for check_text_dxf.py, which reads them back with ezdxf.
 TEST_F(TextTest, DxfExportForAnIndependentReader)
 {
-    const char* dir = std::getenv("ZAR_DXF_OUT");
-    if (!dir)
-        GTEST_SKIP() << "ZAR_DXF_OUT not set";
+    // ctest sets ZAR_DXF_OUT and reads the file back with ezdxf; run alone, the file
+    // goes to the temporary folder and only the writing is checked.
+    const char* env = std::getenv("ZAR_DXF_OUT");
+    const std::string dir = env && *env ? std::string(env) : (std::filesystem::temp_directory_path() / "zar_text_dxf").string();
     auto a = framed(300);
     a->assign(nullptr, P(0, 0), "Hello", nullptr);
     std::string ha = "5A", hb = "5B";
@@ -436,6 +447,12 @@ TEST_F(TextTest, DxfExportForAnIndependentReader)
     b->setHandle(hb);
     CVector pa = a->getMesh()->getVector(0.0f), pb = b->getMesh()->getVector(0.0f);
     std::filesystem::create_directories(dir);
-    writeEntitiesDxf(std::string(dir) + "/texts.dxf", {a.get(), b.get()});
-    std::ofstream(std::string(dir) + "/texts.txt") << pa.x << " " << pa.y << " " << pb.x << " " << pb.y << "\n";
+    writeEntitiesDxf(dir + "/texts.dxf", {a.get(), b.get()});
+    std::ofstream(dir + "/texts.txt") << pa.x << " " << pa.y << " " << pb.x << " " << pb.y << "\n";
+    std::ifstream in(dir + "/texts.dxf");
+    ASSERT_TRUE(in.good());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\nTEXT\n"), std::string::npos);
+    EXPECT_NE(text.find("\nMTEXT\n"), std::string::npos);
+    EXPECT_NE(text.find("\nHello\n"), std::string::npos);
 }
