@@ -4,6 +4,7 @@
 #include "curves/Bezier.h"
 #include "figure/FigureFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -253,4 +254,90 @@ TEST_F(BezierEditTest, eachBreakGivesItsPiecesAndEachPieceRunsOverTheOriginal)
             EXPECT_LT(worst, 1e-9);
         }
     }
+}
+
+TEST_F(BezierEditTest, trimmingAgainstACrossingLineKeepsTheClickedSide)
+{
+    // The upright line x = 400 crosses the curve once, inside its middle segment (whose
+    // x runs 300 .. 500 and only grows).
+    const std::vector<CVector> orig = threeSegments()->ContP;
+    CFigure line;
+    chain(line.mesh, {P(400, -500), P(400, 500)});
+    struct Case {
+        const char* what;
+        CVector click;
+        CVector first, last;
+    };
+    const Case cases[] = {
+        {"left of the line", cubic(&orig[0], 0.4), orig[0], P(400, 0)},
+        {"right of the line", cubic(&orig[6], 0.6), P(400, 0), orig[9]},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto c = threeSegments();
+        std::vector<CVector> click = {k.click};
+        std::vector<CFigure*> got = c->Trim(click, &line, false, false);
+        std::vector<std::unique_ptr<CFigure>> own(got.begin(), got.end());
+        ASSERT_EQ(got.size(), 1u);
+        auto* z = dynamic_cast<CBezier*>(got[0]);
+        ASSERT_TRUE(z);
+        ASSERT_GE(z->ContP.size(), 4u);
+        // The ends: the curve's own end and the crossing on x = 400 (its y unknown here).
+        const CVector& a = z->ContP.front();
+        const CVector& b = z->ContP.back();
+        if (k.first.x == 400) {
+            EXPECT_NEAR(a.x, 400, 1e-6);
+            EXPECT_LT(dist(b, k.last), 1e-9);
+        } else {
+            EXPECT_LT(dist(a, k.first), 1e-9);
+            EXPECT_NEAR(b.x, 400, 1e-6);
+        }
+        // Every point of the piece lies on the clicked side: x only grows along the
+        // curve, so the piece's samples stay on one side of the line.
+        const std::size_t nk = z->ContP.size() + 4;
+        const double lo = z->Kn[3], hi = z->Kn[nk - 4];
+        for (int i = 0; i <= 100; ++i) {
+            const double x = z->pointAt(lo + (hi - lo) * i / 100).x;
+            if (k.first.x == 400)
+                EXPECT_GE(x, 400 - 1e-6);
+            else
+                EXPECT_LE(x, 400 + 1e-6);
+        }
+        // The click itself lies on the kept piece.
+        EXPECT_LT(dist(z->pointAt(z->nearestParameter(k.click)), k.click), 1e-6);
+    }
+}
+
+TEST_F(BezierEditTest, theOffsetPolygonKeepsTheOffsetDistanceFromTheCurve)
+{
+    auto c = threeSegments();
+    CBezier target;
+    const double u = 20;
+    c->OffsetMesh(float(u), &target);
+    ASSERT_GE(target.ContP.size(), 4u);
+    // The distance from a point to the offset polygon (the polyline through its points).
+    auto toPolygon = [&](const CVector& p) {
+        double best = 1e300;
+        for (std::size_t i = 0; i + 1 < target.ContP.size(); ++i) {
+            const CVector a = target.ContP[i], e = target.ContP[i + 1] - a;
+            const double l2 = e.x * e.x + e.y * e.y;
+            const double t = l2 > 0 ? std::clamp(((p.x - a.x) * e.x + (p.y - a.y) * e.y) / l2, 0.0, 1.0) : 0;
+            best = std::min(best, dist(p, a + e * t));
+        }
+        return best;
+    };
+    // Tolerance: the polygon follows the curve once each segment turns by under half a
+    // degree, and such a segment stays within its hull, whose width is below its chord
+    // times sin(0.5 deg); the longest chord of the refined polygon bounds that here. The
+    // polygon's corners also stand off by u / cos(turn / 2), which adds u * 1e-5 at most.
+    double chord = 0;
+    for (std::size_t s = 0; s + 3 < target.ContP.size(); s += 3)
+        chord = std::max(chord, dist(target.ContP[s], target.ContP[s + 3]));
+    const double tol = chord * std::sin(0.5 * 3.14159265358979323846 / 180) + u * 1e-5;
+    ASSERT_LT(tol, 0.05 * u);  // a tolerance that still tells the offset from no offset
+    for (std::size_t s = 0; s < 3; ++s)
+        for (int i = 0; i <= 50; ++i) {
+            const CVector p = cubic(&c->ContP[3 * s], i / 50.0);
+            EXPECT_NEAR(toPolygon(p), u, tol) << s << " " << i;
+        }
 }
