@@ -4,7 +4,9 @@
 #include "curves/Bezier.h"
 #include "figure/FigureFixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -86,4 +88,256 @@ TEST_F(BezierEditTest, breakingGivesThePiecesAndACutAtAnEndGivesNone)
         for (std::size_t i = 0; i < before.size(); ++i)
             EXPECT_EQ(c->ContP[i], before[i]);
     }
+}
+
+namespace {
+
+// A worked-out reference, independent of the curve's own evaluation.
+CVector lerp2(const CVector& a, const CVector& b, double t) { return a + (b - a) * t; }
+
+// The part [s0, s1] of the cubic q, by two de Casteljau splits.
+std::vector<CVector> subSegment(const CVector* q, double s0, double s1)
+{
+    auto rightOf = [](const std::vector<CVector>& c, double t) {
+        const CVector ab = lerp2(c[0], c[1], t), bc = lerp2(c[1], c[2], t), cd = lerp2(c[2], c[3], t);
+        const CVector abc = lerp2(ab, bc, t), bcd = lerp2(bc, cd, t);
+        return std::vector<CVector>{lerp2(abc, bcd, t), bcd, cd, c[3]};
+    };
+    auto leftOf = [](const std::vector<CVector>& c, double t) {
+        const CVector ab = lerp2(c[0], c[1], t), bc = lerp2(c[1], c[2], t), cd = lerp2(c[2], c[3], t);
+        const CVector abc = lerp2(ab, bc, t), bcd = lerp2(bc, cd, t);
+        return std::vector<CVector>{c[0], ab, abc, lerp2(abc, bcd, t)};
+    };
+    std::vector<CVector> c(q, q + 4);
+    if (s1 < 1)
+        c = leftOf(c, s1);
+    if (s0 > 0)
+        c = rightOf(c, s0 / s1);
+    return c;
+}
+
+// Three segments whose x grows all along, so that an upright line crosses it once.
+std::unique_ptr<CBezier> threeSegments()
+{
+    auto c = std::make_unique<CBezier>();
+    c->ContP = {P(0, 0),     P(50, 200),  P(250, 250), P(300, 100), P(340, -20),
+                P(450, -50), P(500, 50),  P(520, 90),  P(560, 160), P(700, 150)};
+    c->chain = true;
+    c->addtovecBezier(nullptr);
+    return c;
+}
+
+}  // namespace
+
+TEST_F(BezierEditTest, movingTurningScalingAndMirroringMapEveryControlPoint)
+{
+    const double pi = 3.14159265358979323846;
+    const CVector centre = P(40, -30);
+    struct Case {
+        const char* what;
+        std::function<void(CBezier&)> apply;
+        std::function<CVector(const CVector&)> expected;
+    };
+    const double turn = double(float(pi / 3));  // rotate takes a float angle
+    const Case cases[] = {
+        {"move", [](CBezier& c) { c.Translate(P(3, -7)); },
+         [](const CVector& p) { return P(p.x + 3, p.y - 7); }},
+        {"turn", [&](CBezier& c) { c.rotate(float(pi / 3), 0); },
+         [&](const CVector& p) {
+             const double dx = p.x - centre.x, dy = p.y - centre.y;
+             return P(centre.x + dx * std::cos(turn) - dy * std::sin(turn),
+                      centre.y + dx * std::sin(turn) + dy * std::cos(turn));
+         }},
+        {"scale", [](CBezier& c) { c.scale(2.5f, 0); },
+         [&](const CVector& p) { return P(centre.x + 2.5 * (p.x - centre.x), centre.y + 2.5 * (p.y - centre.y)); }},
+        {"scale x", [](CBezier& c) { c.scale(0.5f, 1); },
+         [&](const CVector& p) { return P(centre.x + 0.5 * (p.x - centre.x), p.y); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto c = threeSegments();
+        c->rotateCenter = centre;
+        const std::vector<CVector> before = c->ContP;
+        k.apply(*c);
+        ASSERT_EQ(c->ContP.size(), before.size());
+        for (std::size_t i = 0; i < before.size(); ++i)
+            EXPECT_LT(dist(c->ContP[i], k.expected(before[i])), 1e-9) << i;
+        // The rebuilt curve is the mapped curve: a point of each segment follows too.
+        for (std::size_t s = 0; s < 3; ++s) {
+            const double u = (c->Kn[3 + 3 * s] + c->Kn[6 + 3 * s]) / 2;
+            EXPECT_LT(dist(c->pointAt(u), k.expected(cubic(&before[3 * s], 0.5))), 1e-9) << s;
+        }
+    }
+    // Mirrored about the picked segment on y = 10: the copy has y -> 20 - y, the curve
+    // stays where it was.
+    auto c = threeSegments();
+    const std::vector<CVector> before = c->ContP;
+    CFigure line;
+    line.selectvec = {P(-100, 10), P(-100, 10), P(900, 10)};
+    std::unique_ptr<CFigure> g(line.mirror(nullptr, c.get()));
+    auto* m = dynamic_cast<CBezier*>(g.get());
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->ContP.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_LT(dist(m->ContP[i], P(before[i].x, 20 - before[i].y)), 1e-9) << i;
+        EXPECT_EQ(c->ContP[i], before[i]);
+    }
+}
+
+TEST_F(BezierEditTest, eachBreakGivesItsPiecesAndEachPieceRunsOverTheOriginal)
+{
+    const std::vector<CVector> orig = threeSegments()->ContP;
+    // A piece: its segments, each the part [s0, s1] of a segment of the original.
+    struct Part {
+        std::size_t seg;
+        double s0, s1;
+    };
+    struct Case {
+        const char* what;
+        CVector v1, v2;
+        std::vector<std::vector<Part>> pieces;
+    };
+    const CVector mid1 = cubic(&orig[3], 0.5);
+    const CVector quarter0 = cubic(&orig[0], 0.25);
+    const CVector late2 = cubic(&orig[6], 0.75);
+    const Case cases[] = {
+        {"one inner anchor", orig[3], orig[3], {{{0, 0, 1}}, {{1, 0, 1}, {2, 0, 1}}}},
+        {"the other inner anchor", orig[6], orig[6], {{{0, 0, 1}, {1, 0, 1}}, {{2, 0, 1}}}},
+        {"between two anchors", orig[3], orig[6], {{{0, 0, 1}}, {{2, 0, 1}}}},
+        {"inside a segment", mid1, mid1, {{{0, 0, 1}, {1, 0, 0.5}}, {{1, 0.5, 1}, {2, 0, 1}}}},
+        {"between two inner points", quarter0, late2, {{{0, 0, 0.25}}, {{2, 0.75, 1}}}},
+        {"at the first anchor", orig[0], orig[0], {}},
+        {"at the last anchor", orig[9], orig[9], {}},
+        {"from the first anchor", orig[0], orig[6], {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto c = threeSegments();
+        std::vector<CFigure*> got = c->breakcurve2(k.v1, k.v2);
+        std::vector<std::unique_ptr<CFigure>> own(got.begin(), got.end());
+        // The curve itself is never changed by a break.
+        ASSERT_EQ(c->ContP.size(), orig.size());
+        for (std::size_t i = 0; i < orig.size(); ++i)
+            EXPECT_EQ(c->ContP[i], orig[i]);
+        ASSERT_EQ(got.size(), k.pieces.size());
+        for (std::size_t p = 0; p < got.size(); ++p) {
+            SCOPED_TRACE(p);
+            auto* z = dynamic_cast<CBezier*>(got[p]);
+            ASSERT_TRUE(z);
+            const std::vector<Part>& parts = k.pieces[p];
+            ASSERT_EQ(z->ContP.size(), 3 * parts.size() + 1);
+            ASSERT_EQ(std::size_t(z->ncp), z->ContP.size());
+            // Clamped: the first four knots equal, and the last four of the ncp + 4 in use.
+            const std::size_t nk = z->ContP.size() + 4;
+            ASSERT_GE(z->Kn.size(), nk);
+            for (std::size_t i = 1; i < 4; ++i) {
+                EXPECT_EQ(z->Kn[i], z->Kn[0]);
+                EXPECT_EQ(z->Kn[nk - 1 - i], z->Kn[nk - 1]);
+            }
+            for (std::size_t s = 0; s < parts.size(); ++s) {
+                const std::vector<CVector> want = subSegment(&orig[3 * parts[s].seg], parts[s].s0, parts[s].s1);
+                for (std::size_t i = 0; i < 4; ++i)
+                    EXPECT_LT(dist(z->ContP[3 * s + i], want[i]), 1e-9) << s << " " << i;
+            }
+            // Over its whole knot range the piece's evaluation runs along the original.
+            const double lo = z->Kn[3], hi = z->Kn[nk - 4];
+            double worst = 0;
+            for (int i = 0; i <= 200; ++i) {
+                const double u = lo + (hi - lo) * i / 200;
+                std::size_t s = 0;
+                while (s + 1 < parts.size() && u > z->Kn[6 + 3 * s])
+                    ++s;
+                const double a = z->Kn[3 + 3 * s], b = z->Kn[6 + 3 * s];
+                const double local = parts[s].s0 + (parts[s].s1 - parts[s].s0) * (u - a) / (b - a);
+                worst = std::max(worst, dist(z->pointAt(u), cubic(&orig[3 * parts[s].seg], local)));
+            }
+            EXPECT_LT(worst, 1e-9);
+        }
+    }
+}
+
+TEST_F(BezierEditTest, trimmingAgainstACrossingLineKeepsTheClickedSide)
+{
+    // The upright line x = 400 crosses the curve once, inside its middle segment (whose
+    // x runs 300 .. 500 and only grows).
+    const std::vector<CVector> orig = threeSegments()->ContP;
+    CFigure line;
+    chain(line.mesh, {P(400, -500), P(400, 500)});
+    struct Case {
+        const char* what;
+        CVector click;
+        CVector first, last;
+    };
+    const Case cases[] = {
+        {"left of the line", cubic(&orig[0], 0.4), orig[0], P(400, 0)},
+        {"right of the line", cubic(&orig[6], 0.6), P(400, 0), orig[9]},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto c = threeSegments();
+        std::vector<CVector> click = {k.click};
+        std::vector<CFigure*> got = c->Trim(click, &line, false, false);
+        std::vector<std::unique_ptr<CFigure>> own(got.begin(), got.end());
+        ASSERT_EQ(got.size(), 1u);
+        auto* z = dynamic_cast<CBezier*>(got[0]);
+        ASSERT_TRUE(z);
+        ASSERT_GE(z->ContP.size(), 4u);
+        // The ends: the curve's own end and the crossing on x = 400 (its y unknown here).
+        const CVector& a = z->ContP.front();
+        const CVector& b = z->ContP.back();
+        if (k.first.x == 400) {
+            EXPECT_NEAR(a.x, 400, 1e-6);
+            EXPECT_LT(dist(b, k.last), 1e-9);
+        } else {
+            EXPECT_LT(dist(a, k.first), 1e-9);
+            EXPECT_NEAR(b.x, 400, 1e-6);
+        }
+        // Every point of the piece lies on the clicked side: x only grows along the
+        // curve, so the piece's samples stay on one side of the line.
+        const std::size_t nk = z->ContP.size() + 4;
+        const double lo = z->Kn[3], hi = z->Kn[nk - 4];
+        for (int i = 0; i <= 100; ++i) {
+            const double x = z->pointAt(lo + (hi - lo) * i / 100).x;
+            if (k.first.x == 400)
+                EXPECT_GE(x, 400 - 1e-6);
+            else
+                EXPECT_LE(x, 400 + 1e-6);
+        }
+        // The click itself lies on the kept piece.
+        EXPECT_LT(dist(z->pointAt(z->nearestParameter(k.click)), k.click), 1e-6);
+    }
+}
+
+TEST_F(BezierEditTest, theOffsetPolygonKeepsTheOffsetDistanceFromTheCurve)
+{
+    auto c = threeSegments();
+    CBezier target;
+    const double u = 20;
+    c->OffsetMesh(float(u), &target);
+    ASSERT_GE(target.ContP.size(), 4u);
+    // The distance from a point to the offset polygon (the polyline through its points).
+    auto toPolygon = [&](const CVector& p) {
+        double best = 1e300;
+        for (std::size_t i = 0; i + 1 < target.ContP.size(); ++i) {
+            const CVector a = target.ContP[i], e = target.ContP[i + 1] - a;
+            const double l2 = e.x * e.x + e.y * e.y;
+            const double t = l2 > 0 ? std::clamp(((p.x - a.x) * e.x + (p.y - a.y) * e.y) / l2, 0.0, 1.0) : 0;
+            best = std::min(best, dist(p, a + e * t));
+        }
+        return best;
+    };
+    // Tolerance: the polygon follows the curve once each segment turns by under half a
+    // degree, and such a segment stays within its hull, whose width is below its chord
+    // times sin(0.5 deg); the longest chord of the refined polygon bounds that here. The
+    // polygon's corners also stand off by u / cos(turn / 2), which adds u * 1e-5 at most.
+    double chord = 0;
+    for (std::size_t s = 0; s + 3 < target.ContP.size(); s += 3)
+        chord = std::max(chord, dist(target.ContP[s], target.ContP[s + 3]));
+    const double tol = chord * std::sin(0.5 * 3.14159265358979323846 / 180) + u * 1e-5;
+    ASSERT_LT(tol, 0.05 * u);  // a tolerance that still tells the offset from no offset
+    for (std::size_t s = 0; s < 3; ++s)
+        for (int i = 0; i <= 50; ++i) {
+            const CVector p = cubic(&c->ContP[3 * s], i / 50.0);
+            EXPECT_NEAR(toPolygon(p), u, tol) << s << " " << i;
+        }
 }
