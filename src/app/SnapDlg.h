@@ -45,7 +45,7 @@ public:
     void OnButtonselectall();
     void OnButtoncancelall();
     // Appends the twelve switches as named integer values (the caller owns them).
-    void getValue(std::vector<CProperty*>& val);
+    void getValue(std::vector<CProperty*>& val) override;
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;

@@ -140,6 +140,8 @@ public:
     // The circle returned keeps its default state; the images stay in mirrorBegins
     // and mirrorEnds of this figure.
     CCercle mirror(CDC* hdc, CCercle* citer);
+    // The figure's own mirror (a mirrored copy across a picked segment) stays callable.
+    using CBezier::mirror;
     // Rebuilds the nine quadratic points from Ct, r (and control3 for an ellipse) by
     // ntype ("Arc" clockwise, else counterclockwise, from Ct − r), then the outline
     // from ContP without a device context. The argument is not read.
