@@ -49,23 +49,23 @@ int CInfoBar::OnCreate()
     auto* contents = new QWidget;
     auto* row = new QHBoxLayout(contents);
     row->setContentsMargins(4, 2, 4, 2);
-    struct Spec {
+    struct Field {
         const char* label;
         UINT id;
     };
-    const Spec specs[6] = {{"X:", kFieldX},         {"Y:", kFieldY},          {"Z:", kFieldZ},
+    const Field fields[6] = {{"X:", kFieldX},         {"Y:", kFieldY},          {"Z:", kFieldZ},
                            {"Length", kFieldLength}, {"Angle", kFieldAngle}, {"Area:", kFieldArea}};
     for (int i = 0; i < 6; ++i) {
-        auto* label = new QLabel(specs[i].label, contents);
+        auto* label = new QLabel(fields[i].label, contents);
         auto* edit = new QLineEdit(contents);
-        edit->setObjectName(QString("edit%1").arg(specs[i].id));
+        edit->setObjectName(QString("edit%1").arg(fields[i].id));
         edit->setReadOnly(true);
         edit->setFrame(true);
         edit->setMinimumWidth(60);
         label->setBuddy(edit);
         row->addWidget(label);
         row->addWidget(edit, 1);
-        m_fields[i] = {specs[i].id, edit};
+        m_fields[i] = {fields[i].id, edit};
     }
     setWidget(contents);
     DoDataExchange();

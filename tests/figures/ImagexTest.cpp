@@ -31,7 +31,7 @@ struct Rgb {
 
 // What a BMP file holds: a 3 x 2 picture as palette indices (depths up to 8) or
 // colours, top row first, and the header fields the cases vary.
-struct BmpSpec {
+struct BmpLayout {
     int bits = 24;
     std::vector<Rgb> palette;           // written as blue, green, red, 0
     std::vector<unsigned> indices;      // 6 values, top row first (indexed depths)
@@ -55,7 +55,7 @@ void u32(Bytes& b, uint32_t v)
 
 // The file of s: rows of 3 pixels packed at s.bits, each padded to 4 bytes, bottom row
 // first unless top-down.
-Bytes bmpFile(const BmpSpec& s)
+Bytes bmpFile(const BmpLayout& s)
 {
     Bytes rows;
     for (int k = 0; k < 2; ++k) {
@@ -148,12 +148,12 @@ TEST_F(ImagexTest, bmpFilesOfEveryDepthReadWithTheirColourTablesAndDraw)
     const std::vector<Rgb> two = {{10, 20, 30}, {200, 100, 50}};
     struct Case {
         const char* what;
-        BmpSpec spec;
+        BmpLayout layout;
         unsigned tableSize;
         std::vector<Rgb> want;  // top row first
     };
     auto indexed = [](int bits, std::vector<Rgb> pal, std::vector<unsigned> idx, DWORD used = 0) {
-        BmpSpec s;
+        BmpLayout s;
         s.bits = bits;
         s.palette = std::move(pal);
         s.indices = std::move(idx);
@@ -161,7 +161,7 @@ TEST_F(ImagexTest, bmpFilesOfEveryDepthReadWithTheirColourTablesAndDraw)
         return s;
     };
     auto direct = [](int bits, bool topDown = false) {
-        BmpSpec s;
+        BmpLayout s;
         s.bits = bits;
         s.colours = kColours;
         s.topDown = topDown;
@@ -185,17 +185,17 @@ TEST_F(ImagexTest, bmpFilesOfEveryDepthReadWithTheirColourTablesAndDraw)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string path = write("p.bmp", bmpFile(c.spec));
+        const std::string path = write("p.bmp", bmpFile(c.layout));
         CImagex x(nullptr, path.c_str(), 10, RGB(255, 255, 255));
         ASSERT_NE(x.GetDIBits(), nullptr) << x.lastError().c_str();
         EXPECT_EQ(x.GetWidth(), 3);
-        EXPECT_EQ(x.GetBitCount(), c.spec.bits);
+        EXPECT_EQ(x.GetBitCount(), c.layout.bits);
         EXPECT_EQ(x.colorTableSize(), c.tableSize);
         // The palette: one entry per colour of the table, or the 256 halftone colours.
         ASSERT_EQ(x.palette().entries.size(), c.tableSize ? c.tableSize : 256u);
         if (c.tableSize) {
             const PALETTEENTRY& last = x.palette().entries.back();
-            EXPECT_EQ((Rgb{last.peRed, last.peGreen, last.peBlue}), c.spec.palette[c.tableSize - 1]);
+            EXPECT_EQ((Rgb{last.peRed, last.peGreen, last.peBlue}), c.layout.palette[c.tableSize - 1]);
         }
 
         const std::vector<BYTE> rgb = x.ConvertRGB();
@@ -225,7 +225,7 @@ TEST_F(ImagexTest, damagedOrForeignFilesAreRefusedAndReportedOnce)
 {
     CCaptureMessageSink sink;
     CMessageSinkScope scope(&sink);
-    BmpSpec good;
+    BmpLayout good;
     good.colours = kColours;
     auto patched = [&](std::size_t at, uint32_t v) {
         Bytes b = bmpFile(good);
@@ -235,7 +235,7 @@ TEST_F(ImagexTest, damagedOrForeignFilesAreRefusedAndReportedOnce)
     };
     Bytes cut = bmpFile(good);
     cut.resize(cut.size() - 5);
-    BmpSpec rle;
+    BmpLayout rle;
     rle.bits = 8;
     rle.palette = ramp(4);
     rle.indices = {0, 1, 2, 3, 0, 1};
@@ -347,7 +347,7 @@ TEST_F(ImagexTest, aDeviceBitmapIsCopiedAndALogicalPaletteRecoloursTheTable)
     EXPECT_EQ(copy.GetColorTableEntries(nullptr, &device), 0u);
 
     // A 1-bit bitmap takes a logical palette of version 0x300 into its colour table.
-    BmpSpec s;
+    BmpLayout s;
     s.bits = 1;
     s.palette = {{0, 0, 0}, {255, 255, 255}};
     s.indices = {0, 1, 0, 1, 0, 1};
