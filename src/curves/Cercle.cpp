@@ -80,10 +80,7 @@ CCercle::CCercle(CVector v1, CVector v2, bool) : CCercle()
     if (!(R > kTiny))
         return;
     resetConstruction();
-    setSquarePoints(Ct, R);
-    elevate(8);
-    fixHandles(R, false);
-    takeDisplayForm();
+    buildFullCircle(R);
     sampleDisplayForm();
 }
 
@@ -264,6 +261,14 @@ void CCercle::setSquarePoints(CVector O, double R)
     setCircleWeights();
 }
 
+void CCercle::buildFullCircle(double R)
+{
+    setSquarePoints(Ct, R);
+    elevate(8);
+    fixHandles(R, false);
+    takeDisplayForm();
+}
+
 void CCercle::setParallelogram(CVector O, CVector u, CVector v)
 {
     const CVector offsets[9] = {-u, v - u, v, v + u, u, -v + u, -v, -v - u, -u};
@@ -395,10 +400,7 @@ bool CCercle::DrawCircle(bool fPrev, CDC* hdc, CVector p)
     const double R = absc(r, false);
     if (!(R > kTiny))
         return stepResult(false);
-    setSquarePoints(Ct, R);
-    elevate(8);
-    fixHandles(R, false);
-    takeDisplayForm();
+    buildFullCircle(R);
 
     // The band is the polyline of the N samples of the exact curve.
     if (N < 2)
@@ -439,10 +441,7 @@ bool CCercle::Draw2DotCircle(bool fPrev, CDC* hdc, CVector p)
     const double R = absc(r, false);
     if (!(R > kTiny))
         return stepResult(false);
-    setSquarePoints(Ct, R);
-    elevate(8);
-    fixHandles(R, false);
-    takeDisplayForm();
+    buildFullCircle(R);
     bezierBand(fPrev, hdc, p);
     return stepResult(true);
 }
@@ -461,10 +460,7 @@ bool CCercle::Draw3DotCircle(bool fPrev, CDC* hdc, CVector p)
     Ct = c;
     r = Ct - pt;
     const double R = absc(r, false);
-    setSquarePoints(Ct, R);
-    elevate(8);
-    fixHandles(R, false);
-    takeDisplayForm();
+    buildFullCircle(R);
     bezierBand(fPrev, hdc, p);
     return stepResult(true);
 }

@@ -203,6 +203,9 @@ protected:
     void fixHandles(double R, bool scaleLast);
     // ContP := the ncp points of CP.
     void takeDisplayForm();
+    // The full circle of radius R about Ct in both forms: the square construction
+    // points, elevated to the cubic chain, handles a·R, then the display form.
+    void buildFullCircle(double R);
     // The display form as the figure's samples and mesh (no device context).
     void sampleDisplayForm();
     // The centre of the circle through a, b, c: the crossing of two perpendicular

@@ -117,23 +117,31 @@ void frontCircle(CCercle& c, const CVector& start, double R)
         P[std::size_t(k)].w = kCornerWeight;
 }
 
+// The shape an arc form had before it began: a refused form gives it back whole.
+struct KeptShape {
+    explicit KeptShape(const CCercle& c) : CP(c.CP), Kn(c.Kn), deg(c.deg), ncp(c.ncp), angle(c.angle) {}
+    bool refuse(CCercle& c) const
+    {
+        c.CP = CP;
+        c.Kn = Kn;
+        c.deg = deg;
+        c.ncp = ncp;
+        c.angle = angle;
+        return false;
+    }
+    std::vector<CVector> CP;
+    std::vector<double> Kn;
+    int deg, ncp;
+    double angle;
+};
+
 }  // namespace
 
 bool CCercle::drawArc(CVector center, CVector startp, double sweep)
 {
     ntype = "Arc";
-    const std::vector<CVector> keepCP = CP;
-    const std::vector<double> keepKn = Kn;
-    const int keepDeg = deg, keepNcp = ncp;
-    const double keepAngle = angle;
-    auto refuse = [&]() {
-        CP = keepCP;
-        Kn = keepKn;
-        deg = keepDeg;
-        ncp = keepNcp;
-        angle = keepAngle;
-        return false;
-    };
+    const KeptShape kept(*this);
+    auto refuse = [&]() { return kept.refuse(*this); };
     if (!std::isfinite(sweep))
         return refuse();
     const double magnitude = std::fabs(sweep);
@@ -187,18 +195,8 @@ bool CCercle::drawArc(CVector center, CVector startp, double sweep)
 bool CCercle::drawArc2(CVector center, CVector vstart, CVector vend)
 {
     ntype = "Arc";
-    const std::vector<CVector> keepCP = CP;
-    const std::vector<double> keepKn = Kn;
-    const int keepDeg = deg, keepNcp = ncp;
-    const double keepAngle = angle;
-    auto refuse = [&]() {
-        CP = keepCP;
-        Kn = keepKn;
-        deg = keepDeg;
-        ncp = keepNcp;
-        angle = keepAngle;
-        return false;
-    };
+    const KeptShape kept(*this);
+    auto refuse = [&]() { return kept.refuse(*this); };
     Ct = center;
     pt = vend;
     control2 = vstart;
