@@ -53,15 +53,24 @@ void showText(QWidget* w, const QString& text)
         l->setText(text);
 }
 
+// The control an exchange works on, remembered as the one to focus on a refusal;
+// null when an earlier field was refused or the dialog has no such control of kind W.
+template <class W = QWidget>
+W* exchanged(CDataExchange& dx, int id)
+{
+    if (dx.failed())
+        return nullptr;
+    W* w = qobject_cast<W*>(dx.item(id));
+    dx.m_last = w;
+    return w;
+}
+
 // The exchange of one number field: load shows it, save parses the whole trimmed
 // text (a sign, digits, for floats a point and an exponent) and refuses the rest.
 template <class T>
 void exchangeNumber(CDataExchange& dx, int id, T& value, const char* refusal)
 {
-    if (dx.failed())
-        return;
-    QWidget* w = dx.item(id);
-    dx.m_last = w;
+    QWidget* w = exchanged(dx, id);
     if (!w)
         return;
     const QString t = textOf(w).trimmed();
@@ -118,10 +127,7 @@ void DDX_Text(CDataExchange& dx, int id, double& value) { exchangeNumber(dx, id,
 
 void DDX_Text(CDataExchange& dx, int id, CString& value)
 {
-    if (dx.failed())
-        return;
-    QWidget* w = dx.item(id);
-    dx.m_last = w;
+    QWidget* w = exchanged(dx, id);
     if (!w)
         return;
     if (dx.saving())
@@ -132,10 +138,7 @@ void DDX_Text(CDataExchange& dx, int id, CString& value)
 
 void DDX_Check(CDataExchange& dx, int id, int32_t& value)
 {
-    if (dx.failed())
-        return;
-    auto* box = qobject_cast<QCheckBox*>(dx.item(id));
-    dx.m_last = box;
+    auto* box = exchanged<QCheckBox>(dx, id);
     if (!box)
         return;
     if (dx.saving())
@@ -146,10 +149,7 @@ void DDX_Check(CDataExchange& dx, int id, int32_t& value)
 
 void DDX_Slider(CDataExchange& dx, int id, int32_t& value)
 {
-    if (dx.failed())
-        return;
-    auto* slider = qobject_cast<QSlider*>(dx.item(id));
-    dx.m_last = slider;
+    auto* slider = exchanged<QSlider>(dx, id);
     if (!slider)
         return;
     if (dx.saving()) {
