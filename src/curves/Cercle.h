@@ -133,6 +133,21 @@ public:
     // nearest sample under the point.
     bool fsnap(CVector& v, CDC* hdc);
     using CBezier::fsnap;
+    // The snap of a point onto the figure: answers true and leaves v as it is.
+    bool inRegionSnap(CVector& v);
+
+    // ---- trim between recorded cuts ---------------------------------------------------------
+    // Cuts the outline at the crossings recorded in indexvec (sample segments) and
+    // indexpos (their points) on either side of the picked segment petit, and drops
+    // the picked part. A pick between two cuts keeps the outline up to the cut before
+    // it here and answers a new circle figure (the caller owns it) holding the outline
+    // from the cut after it; a pick before the first or after the last cut keeps the
+    // far side of the nearest cut here and answers null. Every kept piece is an "Arc",
+    // open, with prevf "Trim", ending exactly on its recorded crossings, its knots
+    // 0..1. Without a recorded cut, or without a shape, nothing changes (null). The
+    // argument is not read.
+    void* Trim(std::vector<CVector> vec) override;
+    using CBezier::Trim;
 
     // ---- mirror, control-point update ------------------------------------------------------
     // Reflects the outline segments of citer across each segment of this figure and
@@ -147,6 +162,8 @@ public:
     // from ContP without a device context. The argument is not read.
     void updateCP(CString s);
     std::vector<CVector> mirrorBegins, mirrorEnds;  // images of the last mirror
+    std::vector<int32_t> indexvec;   // cut sample segments that Trim reads
+    std::vector<CVector> indexpos;   // the cut points on them, in the same order
 
     // ---- records ---------------------------------------------------------------------------
     // CIRCRECORD: the 176-byte centre block, i32 start, then BEZRECORD.

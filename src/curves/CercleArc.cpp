@@ -40,32 +40,69 @@ void CCercle::setArc(CVector a, CVector b)
     const CVector w0 = CP[0] - Ct;
     const double turn = 2 * pi;
 
-    // The parameter of p on the circle, snapped to a knot within 0.01 and inserted
-    // until the curve passes through a control point there.
-    auto parameterOf = [&](const CVector& p) {
-        float d = float(argu(p - Ct, false) - argu(w0, false));
-        if (std::fabs(d) < 0.01f)
-            d = 0;
-        double delta = d;
+    // The share of a turn from CP[0] to p, snapped to a knot within 0.01. The knots
+    // of both circle forms sit at the quarters, where a share and the curve parameter
+    // agree; between them the parameter follows the angle along the span's curve.
+    auto shareOf = [&](const CVector& p) {
+        double delta = argu(p - Ct, false) - argu(w0, false);
+        if (std::fabs(delta) < 0.01)
+            delta = 0;
         if (delta < 0)
             delta += turn;
         delta = std::fmod(delta, turn);
-        double f = delta / turn;
+        double s = delta / turn;
         const int m = n + deg;
         for (int g = 0; g <= m && g < int(Kn.size()); ++g) {
-            if (std::fabs(f - Kn[std::size_t(g)]) < 0.01) {
-                f = Kn[std::size_t(g)];
+            if (std::fabs(s - Kn[std::size_t(g)]) < 0.01) {
+                s = Kn[std::size_t(g)];
                 break;
             }
         }
+        return s;
+    };
+    // The curve parameter at the share s: a knot as it is, else the parameter of the
+    // span [k0, k1] at which the curve point lies s·2π round from CP[0].
+    auto parameterAt = [&](double s) {
+        const auto knots = Kn.begin() + std::min<int>(n + deg + 1, int(Kn.size()));
+        if (std::find(Kn.begin(), knots, s) != knots)
+            return s;
+        const auto above = std::upper_bound(Kn.begin(), knots, s);
+        if (above == Kn.begin() || above == knots)
+            return s;
+        const double k0 = *(above - 1), k1 = *above;
+        const double alpha = (k1 - k0) * turn, theta = (s - k0) * turn;
+        if (deg == 2) {
+            // The rational quadratic arc of the span, middle weight cos(α/2), reaches
+            // the angle θ at u with u/(1 − u) = sin(θ/2)/sin((α − θ)/2).
+            const double sa = std::sin(theta / 2), sb = std::sin((alpha - theta) / 2);
+            return k0 + (k1 - k0) * sa / (sa + sb);
+        }
+        // Any other form: the parameter whose point lies at that angle, by bisection
+        // (the angle grows along a span of at most a quarter turn).
+        const double base = argu(w0, false) + s * turn;
+        double lo = k0, hi = k1;
+        for (int i = 0; i < 80 && hi - lo > 1e-16; ++i) {
+            const double mid = 0.5 * (lo + hi);
+            const CVector q = NURBS(deg, CP, n, mid, Kn);
+            const double off = std::remainder(argu(q - Ct, false) - base, turn);
+            (off < 0 ? lo : hi) = mid;
+        }
+        return 0.5 * (lo + hi);
+    };
+    // Inserts the parameter f until the curve passes through a control point there.
+    auto insert = [&](double f) {
+        const int m = n + deg;
         const int s = int(std::count(Kn.begin(), Kn.begin() + std::min<int>(m + 1, int(Kn.size())), f));
         for (int k = s; k < deg; ++k)
             Bohms(f, deg, Kn, CP, n);
-        return f;
     };
-    const double fB = parameterOf(b);
-    const double fA = parameterOf(a);
+    const double sB = shareOf(b), sA = shareOf(a);
+    const double fB = parameterAt(sB);
+    insert(fB);
+    const double fA = parameterAt(sA);
+    insert(fA);
     const double fmin = std::min(fA, fB), fmax = std::max(fA, fB);
+    const double smin = std::min(sA, sB), smax = std::max(sA, sB);
 
     const CVector q = NURBS(deg, CP, n, fmax, Kn);
     // fmax to deg + 2 copies: the curve ends there, and one copy lies past the kept knots.
@@ -91,10 +128,17 @@ void CCercle::setArc(CVector a, CVector b)
     }
     ncp = kept + 1;
     CP.resize(std::size_t(ncp));
-    if (fmin != fmax)
-        for (int g = 0; g <= ncp + deg + 1 && g < int(Kn.size()); ++g)
-            Kn[std::size_t(g)] = (Kn[std::size_t(g)] - fmin) / (fmax - fmin);
-    angle = (fmax - fmin) * turn;
+    // The kept knots run from 0 to 1 in shares of the sweep: every full-multiplicity
+    // knot between the ends is a quarter, so each segment keeps its own shape and the
+    // parameter grows with the angle from span to span.
+    if (smin != smax) {
+        for (int g = 0; g <= ncp + deg + 1 && g < int(Kn.size()); ++g) {
+            double& k = Kn[std::size_t(g)];
+            const double share = k == fmax ? smax : k == fmin ? smin : k;
+            k = (share - smin) / (smax - smin);
+        }
+    }
+    angle = (smax - smin) * turn;
 }
 
 // ---- arcs from parameters ----------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "figure/FigureSnap.h"
 #include "platform/DC.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -205,6 +206,134 @@ bool CCercle::fsnap(CVector& v, CDC*)
         return true;
     }
     return false;
+}
+
+bool CCercle::inRegionSnap(CVector&)
+{
+    return true;
+}
+
+// ---- trim ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// The piece of the curve (deg, cp, kn) from parameter t0 to t1 as a clamped curve of
+// its own: both parameters inserted to full multiplicity, so that the curve passes a
+// control point at each, the points between kept and the knots rescaled to 0..1.
+void cutPiece(int deg, std::vector<CVector>& cp, std::vector<double>& kn, double t0, double t1)
+{
+    int n = int(cp.size());
+    kn.resize(std::size_t(n + deg + 1));
+    auto insert = [&](double t) {
+        if (t <= kn.front() || t >= kn.back())
+            return;
+        const int s = int(std::count(kn.begin(), kn.end(), t));
+        for (int k = s; k < deg; ++k)
+            CBezier::Bohms(t, deg, kn, cp, n);
+    };
+    insert(t0);
+    insert(t1);
+    // With t at full multiplicity from knot j on, the curve passes cp[j − 1] there.
+    auto pointAt = [&](double t) {
+        if (t <= kn.front())
+            return 0;
+        if (t >= kn.back())
+            return n - 1;
+        return int(std::find(kn.begin(), kn.end(), t) - kn.begin()) - 1;
+    };
+    const int i0 = pointAt(t0), i1 = pointAt(t1);
+    std::vector<CVector> pts(cp.begin() + i0, cp.begin() + i1 + 1);
+    std::vector<double> knots(std::size_t(deg + 1), 0.0);
+    for (double k : kn)
+        if (k > t0 && k < t1)
+            knots.push_back((k - t0) / (t1 - t0));
+    knots.insert(knots.end(), std::size_t(deg + 1), 1.0);
+    cp = std::move(pts);
+    kn = std::move(knots);
+}
+
+}  // namespace
+
+void* CCercle::Trim(std::vector<CVector>)
+{
+    const std::size_t cuts = std::min(indexvec.size(), indexpos.size());
+    if (cuts == 0 || !hasShape() || N < 2 || int(vMr.size()) < N)
+        return nullptr;
+    // The cuts in the order of the outline, the pick among them.
+    struct Cut {
+        int index;
+        CVector pos;
+        bool pick;
+    };
+    std::vector<Cut> order;
+    for (std::size_t k = 0; k < cuts; ++k)
+        order.push_back({indexvec[k], indexpos[k], false});
+    order.push_back({petit, CVector(), true});
+    std::stable_sort(order.begin(), order.end(), [](const Cut& a, const Cut& b) { return a.index < b.index; });
+    const std::size_t at = std::size_t(std::find_if(order.begin(), order.end(), [](const Cut& c) { return c.pick; }) - order.begin());
+
+    // The parameter of a cut: between its segment's two sample parameters, as far
+    // along as its point lies along the segment.
+    const std::vector<CVector> chain = ContP;
+    std::vector<double> knots(Kn.begin(), Kn.begin() + std::min<std::size_t>(Kn.size(), chain.size() + 4));
+    const double lo = knots.empty() ? 0.0 : knots.front(), hi = knots.empty() ? 1.0 : knots.back();
+    auto paramOf = [&](const Cut& c) {
+        const int i = std::clamp(c.index, 0, N - 2);
+        const double u0 = lo + (hi - lo) * i / (N - 1), u1 = lo + (hi - lo) * (i + 1) / (N - 1);
+        const CVector a = vMr[std::size_t(i)], d = vMr[std::size_t(i + 1)] - a;
+        const double dd = d.dot(d);
+        const double f = dd > 0 ? std::clamp((c.pos - a).dot(d) / dd, 0.0, 1.0) : 0.0;
+        return u0 + (u1 - u0) * f;
+    };
+    // One kept piece into the figure f, from the cut `from` (or the start) to the cut
+    // `to` (or the end), ending exactly on the recorded points.
+    auto keep = [&](CCercle& f, const Cut* from, const Cut* to) {
+        std::vector<CVector> cp = chain;
+        std::vector<double> kn = knots;
+        if (int(kn.size()) < int(cp.size()) + 4)
+            return false;
+        const double t0 = from ? paramOf(*from) : lo, t1 = to ? paramOf(*to) : hi;
+        if (!(t1 > t0))
+            return false;
+        cutPiece(3, cp, kn, t0, t1);
+        if (cp.size() < 4)
+            return false;
+        if (from)
+            cp.front() = CVector(from->pos.x, from->pos.y, from->pos.z, cp.front().w);
+        if (to)
+            cp.back() = CVector(to->pos.x, to->pos.y, to->pos.z, cp.back().w);
+        f.deg = 3;
+        f.ContP = cp;
+        f.CP = cp;
+        f.ncp = int(cp.size());
+        f.Kn = kn;
+        f.minpara = 0.0;
+        f.maxpara = 1.0;
+        f.cl = false;
+        f.ntype = "Arc";
+        f.prevf = "Trim";
+        f.addtovec(nullptr);
+        return true;
+    };
+
+    const Cut* before = at > 0 ? &order[at - 1] : nullptr;
+    const Cut* after = at + 1 < order.size() ? &order[at + 1] : nullptr;
+    if (before && after) {
+        auto* rest = static_cast<CCercle*>(generateCopy());
+        rest->Ct = Ct;
+        rest->r = r;
+        if (!keep(*rest, after, nullptr)) {
+            delete rest;
+            rest = nullptr;
+        }
+        keep(*this, nullptr, before);
+        return rest;
+    }
+    if (after)
+        keep(*this, after, nullptr);
+    else
+        keep(*this, nullptr, before);
+    return nullptr;
 }
 
 // ---- mirror ------------------------------------------------------------------------------------------

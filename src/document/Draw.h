@@ -601,7 +601,10 @@ public:
     bool AddCircle(CVector p1, CVector p2, CVector p3);
     bool AddCircle(CVector p1, CVector p2);
     // Arc about centre p1 from the angle startangle to endangle (degrees, no wrap: an
-    // end below the start sweeps backwards).
+    // end below the start sweeps backwards). This is the entry of the DXF ARC record
+    // (centre, radius, start and end angles), once the reader has added 360 to an end
+    // angle below the start, as DXF arcs always run counterclockwise; the arc then ends
+    // at the end angle.
     // Every arc form answers false, with no figure added, when the input makes no arc
     // (zero radius or sweep, equal points, points on one line).
     bool AddArc(CVector p1, float radius, float startangle, float endangle);
@@ -834,6 +837,8 @@ private:
     void commitImage(CDC* hdc, CVector pos2);
     // Appends c as an added figure when it holds a shape (true), else deletes it.
     bool appendShape(CCercle* c);
+    // The centre/start/sweep arc of both AddArc forms, the sweep kept in double.
+    bool appendArc(CVector centre, CVector start, double sweep);
     void commitWindow(CDC* hdc, CVector pos2);
     void settleSelection(CDC* hdc);
     // Erases the selection band on screen and returns the window to its closed state.

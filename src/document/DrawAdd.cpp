@@ -146,16 +146,12 @@ bool CDraw::AddArc(CVector p1, float radius, float startangle, float endangle)
 {
     const double start = startangle * kDegree;
     const CVector from = p1 + polarc(radius, start, false);
-    const double sweep = endangle * kDegree - start;
-    return AddArc(p1, from, float(sweep));
+    return appendArc(p1, from, endangle * kDegree - start);
 }
 
 bool CDraw::AddArc(CVector p1, CVector p2, float radius)
 {
-    v_current = p1;
-    auto* arc = new CCercle();
-    arc->drawArc(p1, p2, double(radius));
-    return appendShape(arc);
+    return appendArc(p1, p2, double(radius));
 }
 
 bool CDraw::AddArc(CVector p1, CVector p2, CVector p3)

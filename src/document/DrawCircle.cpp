@@ -1,6 +1,9 @@
 // CDraw: the circle and arc prototypes' side of the drawing outside the press, move
-// and release steps.
+// and release steps, and the arc that the programmatic arcs and the DXF ARC record
+// build.
 #include "document/Draw.h"
+
+#include "curves/Cercle.h"
 
 void CDraw::resetConstructions()
 {
@@ -8,4 +11,12 @@ void CDraw::resetConstructions()
     pArc.resetClicks();
     pCircle.initL();
     pArc.initL();
+}
+
+bool CDraw::appendArc(CVector centre, CVector start, double sweep)
+{
+    v_current = centre;
+    auto* arc = new CCercle();
+    arc->drawArc(centre, start, sweep);
+    return appendShape(arc);
 }

@@ -307,3 +307,41 @@ TEST_F(CercleTest, degenerateInputBuildsNothing)
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_LT(dist(kept.ContP[i], before[i]), 1e-12);
 }
+
+// Every arc ends at its angle, whether or not the end falls on a quarter of the
+// circle it is cut from: the last anchor, the last sample and the measured sweep.
+TEST_F(CercleTest, everyArcEndsAtItsAngle)
+{
+    const CVector O = P(3, -2);
+    const double R = 7, a0 = 25 * kPi / 180;  // the start 25° round from +x
+    const CVector S = P(3 + R * std::cos(a0), -2 + R * std::sin(a0));
+    const double sweeps[] = {30, 90, 100, 135, 180, 200, 270, 345, -30, -100, -270};
+    for (const double deg : sweeps) {
+        SCOPED_TRACE(deg);
+        const double sweep = deg * kPi / 180;
+        CCercle c;
+        ASSERT_TRUE(c.drawArc(O, S, sweep));
+        ASSERT_GE(c.ContP.size(), 4u);
+        const CVector e = c.ContP.back() - O;
+        EXPECT_NEAR(std::remainder(std::atan2(e.y, e.x) - (a0 + sweep), 2 * kPi), 0, 1e-9);
+        EXPECT_NEAR(std::hypot(e.x, e.y), R, 1e-9 * R);
+        EXPECT_LT(dist(c.vMr.back(), c.ContP.back()), 1e-9);
+        EXPECT_NEAR(c.computeAngle(), std::fabs(sweep), 1e-9);
+        // One cubic segment per started quarter turn.
+        EXPECT_EQ(c.ncp, 3 * int(std::ceil(std::fabs(deg) / 90 - 1e-9)) + 1);
+        // A segment shorter than a quarter has its handles scaled by its share of a
+        // quarter, not by the exact rule, which bulges it by up to 0.42 % of R (at 63°).
+        expectOnCircle(c, R, 4.2e-3);
+    }
+    // The end direction and the three-point forms end on the given end as exactly.
+    CCercle dir;
+    ASSERT_TRUE(dir.drawArc2(P(0, 0), P(10, 0), P(std::cos(1.9), std::sin(1.9))));
+    EXPECT_NEAR(std::atan2(dir.ContP.back().y, dir.ContP.back().x), 1.9, 1e-9);
+    EXPECT_NEAR(dir.computeAngle(), 1.9, 1e-9);
+    const double t0 = 0.3, t1 = 2.6, tm = 1.0;
+    CCercle three;
+    ASSERT_TRUE(three.drawArc(P(5 * std::cos(t0), 5 * std::sin(t0)), P(5 * std::cos(tm), 5 * std::sin(tm)),
+                              P(5 * std::cos(t1), 5 * std::sin(t1))));
+    EXPECT_LT(dist(three.ContP.back(), P(5 * std::cos(t1), 5 * std::sin(t1))), 1e-9);
+    EXPECT_NEAR(three.computeAngle(), t1 - t0, 1e-9);
+}
