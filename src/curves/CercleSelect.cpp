@@ -17,6 +17,7 @@ namespace {
 // Pixel distance tolerances of the pick test.
 constexpr double kCurvePixels = 5.0;
 constexpr int kSegmentSlack = 10;
+constexpr double kPointPixels = 10.0;  // pointinRegion's reach, each way
 
 double pixelLength(double x, double y)
 {
@@ -29,8 +30,9 @@ double pixelLength(double x, double y)
 
 bool CCercle::inRegion(CVector point)
 {
-    // The on-screen box of the figure, grown by the curve's pick tolerance so that a
-    // click just outside the outermost point of the circle still reaches the test.
+    // The on-screen box of the figure, grown by the control points' pick tolerance so
+    // that a click just outside the outermost point of the circle, or within reach of
+    // a control point on the box's edge, still reaches the tests below.
     {
         CPoint p = CPoint(CVector(point));
         CAABB screen;
@@ -39,7 +41,7 @@ bool CCercle::inRegion(CVector point)
             CPoint q = CPoint(box.corner(i));
             screen.add(q);
         }
-        screen.inflate(float(kCurvePixels));
+        screen.inflate(float(kPointPixels));
         if (!screen.containpts(CVector(p.x, p.y, 0, 1)))
             return false;
     }
@@ -72,8 +74,12 @@ bool CCercle::inRegion(CVector point)
         const CVector b = NURBS(deg, CP, n, std::min(Para[std::size_t(iter + 1)], maxpara), Kn);
         const CPoint B = CPoint(CVector(b));
         const double ex = B.x - A.x, ey = B.y - A.y, px = P.x - A.x, py = P.y - A.y;
-        const double len = pixelLength(ex, ey);
-        const double d = len > 0 ? std::fabs(ex * py - ey * px) / len : pixelLength(px, py);
+        // The distance from the segment itself: the line through two pixels a few
+        // apart turns by many degrees with their rounding, and would reach a click
+        // well off the curve beside the segment.
+        const double len2 = ex * ex + ey * ey;
+        const double t = len2 > 0 ? std::clamp((ex * px + ey * py) / len2, 0.0, 1.0) : 0.0;
+        const double d = pixelLength(px - t * ex, py - t * ey);
         const CPoint M((A.x + B.x) / 2, (A.y + B.y) / 2);
         const double h = pixelLength(M.x - A.x, M.y - A.y);
         const double m = pixelLength(M.x - P.x, M.y - P.y);
