@@ -78,6 +78,9 @@ public:
     // ---- hit tests and selection ------------------------------------------------------------
     // The whole-figure test (handles, inflated box, sampled polyline).
     bool PtinRegion(CVector point) override;
+    // The edge test on the sampled polyline; a click on one of the samples themselves
+    // (which are no nodes of the curve) is a click on the curve there.
+    bool inRegion(CVector point) override;
     // A control point within 10 pixels (each axis) of point; not while multiselect.
     bool PtinNode(CVector point, int multi) override;
     // select = j; full also selects the whole mesh.
@@ -388,6 +391,9 @@ protected:
     // The samples re-clipped by the clip shapes when one of them has changed since the
     // mesh was last clipped.
     void reclipIfShapesMoved();
+    // The click on a sample within the edge pick distance: the picked list as the edge
+    // test gives it (edge start, hit point, edge end), then the curve parameter there.
+    std::optional<std::pair<std::vector<CVector>, float>> sampleHit(CVector point);
 
     std::unique_ptr<CFigure> FFDbox;  // the deformation lattice; present exactly when ffd
     std::vector<CAABB> clippedBy;     // boxes of the clip shapes when the mesh was clipped

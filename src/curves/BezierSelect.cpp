@@ -3,10 +3,24 @@
 // in node mode shows its control points with their indices and the handle lines.
 #include "curves/Bezier.h"
 
+#include "mesh/Edge.h"
+#include "mesh/Vertex.h"
 #include "platform/DC.h"
 #include "platform/Gdi.h"
 
+#include <cmath>
+
 namespace {
+
+// The edge pick distance, pixels: a sample nearer than this is hit.
+constexpr double kPickPixels = 10.0;
+
+double pixelGap(CVector a, CVector b)
+{
+    a.v2D();
+    b.v2D();
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 constexpr COLORREF kNodeColour = RGB(255, 0, 0);
 constexpr COLORREF kHandleColour = RGB(42, 112, 219);
@@ -31,11 +45,66 @@ void CBezier::setselectmode(SELECT j)
         mesh.select = CMesh::all;
 }
 
+std::optional<std::pair<std::vector<CVector>, float>> CBezier::sampleHit(CVector point)
+{
+    // The edge test takes a foot on an edge's end for a node; on a curve every inner
+    // vertex is a sample, and on a curve flattened in whole pixels a click lands on
+    // one often. The nearest sample within the pick distance is the hit.
+    const CEdge* best = nullptr;
+    const CVertex* at = nullptr;
+    double bestGap = kPickPixels;
+    for (const auto& [id, e] : mesh.edgelist) {
+        if (!e)
+            continue;
+        for (const CVertex* v : {e->Start(), e->End()}) {
+            const double gap = pixelGap(point, v->v);
+            if (gap < bestGap) {
+                bestGap = gap;
+                best = e;
+                at = v;
+            }
+        }
+    }
+    if (!best)
+        return std::nullopt;
+    const CVertex* s = best->Start();
+    const CVertex* e = best->End();
+    return std::make_pair(std::vector<CVector>{s->v, at->v, e->v,
+                                               CVector(s->sit, e->sit, at->un + float(s->sit), 1)},
+                          at->un);
+}
+
 bool CBezier::PtinRegion(CVector point)
 {
-    const bool hit = CFigure::PtinRegion(point);
+    bool hit = CFigure::PtinRegion(point);
+    // A clipped curve is left to the edge test, which sees the clipped outline only.
+    if (!hit && clipshape.empty()) {
+        if (const auto h = sampleHit(point)) {
+            hit = click = true;
+            select = full;
+            jpetit = h->second;
+            selectvec = {h->first[0], h->first[1], h->first[2]};
+            hitpoint = h->first[1];
+            rotateCenter = box.center();
+        }
+    }
     prevrotateCenter = v0;
     return hit;
+}
+
+bool CBezier::inRegion(CVector point)
+{
+    if (CFigure::inRegion(point))
+        return true;
+    const auto h = sampleHit(point);
+    if (!h)
+        return false;
+    click = true;
+    select = full;
+    hitpoint = h->first[1];
+    selectvec = h->first;
+    jpetit = selectvec[3].z;
+    return true;
 }
 
 bool CBezier::PtinNode(CVector point, int)

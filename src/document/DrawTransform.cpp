@@ -40,6 +40,39 @@ bool pickEdge(CFigure* f, CVector point)
     return true;
 }
 
+// Pick distance of an edge, pixels (CEdge::onEdge).
+constexpr double kEdgePixels = 10;
+
+// The positions, ascending and below n, of the figures a press at point may hit: those
+// the drawing's index names near the point on screen, with the selected ones (whose
+// handles and rotation centre can lie off their outline); every position when the
+// index cannot answer.
+std::vector<int> pressCandidates(CDraw& d, CVector point, int n)
+{
+    std::vector<int> out;
+    if (d.nearPixels(point, kEdgePixels, n, out, true))
+        return out;
+    out.resize(std::size_t(std::max(n, 0)));
+    for (int i = 0; i < n; ++i)
+        out[std::size_t(i)] = i;
+    return out;
+}
+
+// The positions among candidates of the figures the press tools act on, ascending:
+// those in a selected state. The candidates hold the whole selection; a figure left
+// in a selected state outside it (an undo empties the selection) is reached when it
+// lies under the press.
+std::vector<int> selectedAmong(const CDraw& d, const std::vector<int>& candidates, bool (CFigure::*selected)() const)
+{
+    std::vector<int> out;
+    for (int i : candidates) {
+        const CFigure* f = d.fig[std::size_t(i)];
+        if (f && (f->*selected)())
+            out.push_back(i);
+    }
+    return out;
+}
+
 }  // namespace
 
 // ---- drag, nudge, rotate and scale --------------------------------------------------------
@@ -134,20 +167,24 @@ bool CDraw::copyAcrossLine(CDC* hdc, CVector point, bool cp, bool reflect)
 
     // Every line under the point is a reference in turn; they are found before any
     // figure changes, so that a copy or a replacement is never taken for one.
+    const std::vector<int> near = pressCandidates(*this, point, fitAtEntry);
     std::vector<CFigure*> refs;
-    for (int i = 0; i < fitAtEntry; ++i) {
-        CFigure* f = fig[i];
+    for (int i : near) {
+        CFigure* f = fig[std::size_t(i)];
         if (f && f->getName() == kLineName && pickEdge(f, point))
             refs.push_back(f);
     }
+    // The places of the sources, the selected figures; a replacement takes over its
+    // source's place, and is looked at there by the next reference.
+    const std::vector<int> sources = selectedAmong(*this, near, &CFigure::inselectedstate);
 
     // Replaced figures stay alive until the walk ends: one of them may be a reference.
     std::vector<CFigure*> retired;
     for (CFigure* ref : refs) {
         // The figure's copy operations use up the picked edge; each copy gets it back.
         const std::vector<CVector> edge = ref->selectvec;
-        for (int j = 0; j < fitAtEntry; ++j) {
-            CFigure* src = fig[j];
+        for (int j : sources) {
+            CFigure* src = fig[std::size_t(j)];
             if (!src || !src->inselectedstate())
                 continue;
             src->setMultselect(false);
@@ -208,8 +245,9 @@ bool CDraw::copyAcrossLine(CDC* hdc, CVector point, bool cp, bool reflect)
 void CDraw::slide(CDC* hdc, CVector pos)
 {
     const int n = std::min(fit, int(fig.size()));
-    for (int i = 0; i < n; ++i) {
-        CFigure* ref = fig[i];
+    const std::vector<int> near = pressCandidates(*this, pos, n);
+    for (int i : near) {
+        CFigure* ref = fig[std::size_t(i)];
         if (!ref || (ref->getName() != kLineName && ref->getName() != kRectangleName))
             continue;
         if (!pickEdge(ref, pos))
@@ -217,9 +255,9 @@ void CDraw::slide(CDC* hdc, CVector pos)
         ref->setLcolor(hdc, PALETTEINDEX(150), PALETTEINDEX(10));
         const CVector begin = ref->selectvec.front();
         const CVector end = ref->selectvec.back();
-        for (int j = 0; j < n; ++j) {
-            CFigure* f = fig[j];
-            if (!f || f == ref || !f->transselectedstate())
+        for (int j : selectedAmong(*this, near, &CFigure::transselectedstate)) {
+            CFigure* f = fig[std::size_t(j)];
+            if (f == ref)
                 continue;
             f->setTransref(true);
             f->setReflineP(begin, end);

@@ -379,9 +379,11 @@ bool CSpatialIndex::near(const std::vector<CFigure*>& list, const CAABB& box, in
             Entry& e = m_entries[size_t(id)];
             if (e.mark == m_query)
                 return;
-            e.mark = m_query;
+            // Marked only when taken: a figure whose box a cell showed outside the
+            // query is still taken when the selection names it.
             if (test && (e.x1 < q.min.x || e.x0 > q.max.x || e.y1 < q.min.y || e.y0 > q.max.y))
                 return;
+            e.mark = m_query;
             if (e.pos < limit)
                 out.push_back(id);
         };

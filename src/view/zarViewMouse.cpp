@@ -127,6 +127,7 @@ void CZarView::OnLButtonDown(UINT nFlags, CPoint point)
 
     const CVector world(pos);  // the press point, world
     CDraw& d = *m_objects;
+    const std::size_t recordsBefore = d.undoList.size();
 
     if (const char* mode = pressMode(menu)) {
         d.Create(dc, mode, world);
@@ -267,8 +268,12 @@ void CZarView::OnLButtonDown(UINT nFlags, CPoint point)
         }
     }
 
-    // Every press ends with an undo snapshot of the selection, whatever it did.
-    d.forundo(static_cast<CWnd*>(nullptr), dc);
+    // A press ends with an undo snapshot of the selection, so that a drag that follows
+    // it can be undone. A press whose operation recorded its own undo entries (a node
+    // added or deleted, a break, a trim) has changed the figures already: a snapshot
+    // now would hold the edited state, and the first undo would give back that.
+    if (d.undoList.size() == recordsBefore)
+        d.forundo(static_cast<CWnd*>(nullptr), dc);
     ReleaseDC(dc);
     change = 1;
     CScrollView::OnLButtonDown(nFlags, point);

@@ -341,3 +341,45 @@ TEST_F(BezierEditTest, theOffsetPolygonKeepsTheOffsetDistanceFromTheCurve)
             EXPECT_NEAR(toPolygon(p), u, tol) << s << " " << i;
         }
 }
+
+TEST_F(BezierEditTest, extendingRunsTheNearerEndOnAlongItsTangentToTheBoundary)
+{
+    // twoSegments leaves (0, 0) downwards (its first handle is (0, 300)) and reaches
+    // (600, 0) going along +x. The run-on is a straight segment with handles at thirds.
+    const std::vector<CVector> orig = twoSegments()->ContP;
+    struct Case {
+        const char* what;
+        std::vector<CVector> boundary;
+        CVector click;
+        std::vector<CVector> added;  // the new points, in chain order; empty: refused
+        bool atFront;
+    };
+    const Case cases[] = {
+        {"the last end to x = 900", {P(900, -50), P(900, 50)}, P(590, 0), {P(700, 0), P(800, 0), P(900, 0)}, false},
+        {"the first end to y = -150", {P(-50, -150), P(50, -150)}, P(2, 5), {P(0, -150), P(0, -100), P(0, -50)}, true},
+        {"a boundary behind the end", {P(-200, -50), P(-200, 50)}, P(590, 0), {}, false},
+        {"a boundary beside the tangent", {P(900, 100), P(900, 300)}, P(590, 0), {}, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto c = twoSegments();
+        CFigure boundary;
+        chain(boundary.mesh, k.boundary);
+        const bool done = c->extendTo(&boundary, k.click);
+        EXPECT_EQ(done, !k.added.empty());
+        std::vector<CVector> want = orig;
+        if (k.atFront)
+            want.insert(want.begin(), k.added.begin(), k.added.end());
+        else
+            want.insert(want.end(), k.added.begin(), k.added.end());
+        ASSERT_EQ(c->ContP.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i)
+            EXPECT_LT(dist(c->ContP[i], want[i]), 1e-9) << i;
+        // The curve still runs through the old end and now ends on the boundary.
+        if (done) {
+            const std::size_t n = c->ContP.size();
+            const CVector end = c->pointAt(k.atFront ? c->Kn[3] : c->Kn[n]);
+            EXPECT_LT(dist(end, k.atFront ? k.added.front() : k.added.back()), 1e-9);
+        }
+    }
+}

@@ -36,6 +36,18 @@ void expectPoints(CFigure* f, const std::vector<CVector>& want, const char* what
     }
 }
 
+// A line that counts the whole-figure hit tests run on it.
+class CountedLine : public CLine {
+public:
+    CountedLine(CVector a, CVector b) : CLine(a, b) {}
+    bool PtinRegion(CVector point) override
+    {
+        ++tests;
+        return CLine::PtinRegion(point);
+    }
+    int tests = 0;
+};
+
 class DrawTransformTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -503,6 +515,36 @@ TEST_F(DrawTransformTest, SlideOnNothingAndMovepointChangeNothing)
     EXPECT_FALSE(a->transref);
     EXPECT_EQ(a->lcolor, colour);
     expectPoints(a, {P(0, 0), P(100, 0)}, "unchanged");
+}
+
+TEST_F(DrawTransformTest, ThePressToolsHitTestOnlyTheLinesNearThePress)
+{
+    // A field of short lines far from the press, a reference line y = 0 and a selected
+    // line above it: the copy across y = 0 and the slide along it come out as without
+    // the field, and no line of the field is hit-tested.
+    std::vector<CountedLine*> field;
+    for (int i = 0; i < 20; ++i)
+        for (int j = 0; j < 10; ++j) {
+            auto* l = new CountedLine(P(200 + 12 * i, 200 + 12 * j), P(205 + 12 * i, 200 + 12 * j));
+            add(l);
+            field.push_back(l);
+        }
+    line(P(-300, 0), P(100, 0));
+    CFigure* s = line(P(-100, 100), P(-40, 100));
+    show();
+    pick(P(-70, 100));
+    for (CountedLine* l : field)
+        l->tests = 0;
+
+    EXPECT_FALSE(draw->copyl(dc.get(), P(-200, 0), false));
+    ASSERT_EQ(draw->fig.size(), field.size() + 3);
+    expectPoints(draw->fig.back(), {P(-100, -100), P(-40, -100)}, "copy across y = 0");
+
+    draw->slide(dc.get(), P(-250, 0));
+    EXPECT_TRUE(s->transref);
+    EXPECT_FALSE(draw->fig.back()->transref);  // the copy is not selected
+    for (CountedLine* l : field)
+        EXPECT_EQ(l->tests, 0);
 }
 
 }  // namespace
