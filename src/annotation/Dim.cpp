@@ -1,7 +1,31 @@
-// CDim: styles, the mouse steps and the build of the linear kinds.
+// CDim: styles, the mouse steps, the build of every kind and the record.
 #include "annotation/Dim.h"
 
+#include "annotation/DimL.h"
+#include "annotation/DimParts.h"
+#include "platform/DC.h"
+#include "platform/File.h"
+
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+namespace {
+
+// Point p moved by l along the work plane's first axis.
+CVector alongPlaneX(CVector p, double l)
+{
+    return p + polarc(l, 0, false);
+}
+
+// The model point of p's pixel.
+CVector pixelPoint(CVector p)
+{
+    return CVector(CPoint(p));
+}
+
+}  // namespace
 
 CDim::CDim()
 {
@@ -9,7 +33,18 @@ CDim::CDim()
     state = false;
 }
 
+CDim::CDim(CFile& file, CDC* hdc) : CDim()
+{
+    openfile(file, hdc);
+}
+
 CDim::~CDim() = default;
+
+void CDim::registerReaders()
+{
+    CLibS::registerReader(8, [](CFile& f, CDC* hdc) -> CFigure* { return new CDim(f, hdc); });
+    CLibS::registerReader(10, [](CFile& f, CDC* hdc) -> CFigure* { return new CDimL(f, hdc); });
+}
 
 void CDim::setstyle(CString st)
 {
@@ -23,8 +58,50 @@ void CDim::setstyle(CString st)
             style = k.style;
 }
 
+void CDim::addChild(CFigure& f)
+{
+    add(&f);
+}
+
+void CDim::drawChildren(CDC* hdc, int first, int last)
+{
+    if (!hdc)
+        return;
+    const int old = hdc->SetROP2(R2_NOTXORPEN);
+    for (int i = first; i <= last; ++i)
+        if (CFigure* c = getEl(i))
+            c->draw(hdc);
+    hdc->SetROP2(old);
+}
+
+// ---- press and release --------------------------------------------------------------------
+
 void CDim::setPtsBegin(CVector pos)
 {
+    if (style == leader) {
+        v1line = CLine(CVector(0, 0, 0, 1), CVector(60, 0, 0, 1));
+        v2line = v1line;
+        v1line.setRefLine(0, 1);
+        v2line.setRefLine(0, 1);
+        v1line.connectTo(pos, 0, false);
+        v2line.connectTo(&v1line, 1, 0, 0);
+        v1line.setRefLine(1, 0);
+        arrow11.initArrow(0, v1line, 0, 2.5f, 2, false);
+        addChild(arrow11);
+        addChild(v1line);
+        addChild(v2line);
+        return;
+    }
+    if (style == multline) {
+        v1line = CLine(CVector(0, 0, 0, 1), CVector(0, 10, 0, 1));
+        v1line.setRefLine(0, 1);
+        v1line.connectNodeTo(pos, 0, false);
+        v2line = v1line;
+        v2line.Translate(CVector(0, 10, 0, 1));
+        addChild(v1line);
+        addChild(v2line);
+        return;
+    }
     pline.setPtsBegin(pos);
 }
 
@@ -33,37 +110,51 @@ void CDim::create(CVector pos)
     pline.create(pos);
 }
 
-bool CDim::draw(bool fPrevLine, CDC* hdc, CVector point)
-{
-    point.z = 0;
-    if (state)
-        return true;  // placement of a built dimension joins with the arrow heads
-    pline.setMove(true, point);
-    ptsPrevBegin = point;
-    return pline.draw(fPrevLine, hdc, point);
-}
+// ---- the build ------------------------------------------------------------------------------
 
-void CDim::draw(CDC* hdc)
-{
-    CLibS::draw(hdc);
-}
-
-bool CDim::getCharge(CDC*)
+bool CDim::getCharge(CDC* hdc)
 {
     if (state) {
         state = false;
         return false;
     }
     state = true;
-    if (style != vert && style != horiz && style != free)
-        return true;  // the other kinds are built once their members join
-
-    pline.getCharge();
-    const std::vector<CVector> pts = pline.getMesh()->getVectors();
-    if (pts.size() < 2) {
-        state = false;  // nothing was clicked: still ready to be built
+    bool built = true;
+    switch (style) {
+    case vert:
+    case horiz:
+    case free:
+        built = buildLinear(hdc);
+        break;
+    case diam:
+    case radius:
+        built = buildCircular(hdc);
+        break;
+    case ang:
+        built = buildAngle(hdc);
+        break;
+    case leader:
+        placeLeaderText(hdc);
+        draw(hdc);
+        state = false;
+        return true;
+    case multline:
+        return true;  // the two strokes are the whole figure
+    }
+    if (!built) {
+        state = false;  // nothing was built: still ready
         return false;
     }
+    draw(hdc);
+    return true;
+}
+
+bool CDim::buildLinear(CDC* hdc)
+{
+    pline.getCharge();
+    const std::vector<CVector> pts = pline.getMesh()->getVectors();
+    if (pts.size() < 2)
+        return false;
     CVector first = pts.front();
     const CVector last = pts.back();
     bl = first;
@@ -73,34 +164,403 @@ bool CDim::getCharge(CDC*)
         first.y = last.y;
     else if (style == vert)
         first.x = last.x;
-    const CLine measured(first, last);
-    pline.copy(&measured);
+    pline = CLine(first, last);
     ptsPrevEnd = last - first;
-    const CLine ext1(bl, first), ext2(bf, last);
-    v1line.copy(&ext1);
-    v2line.copy(&ext2);
 
+    // Heads on both ends, apex outward.
+    pline.setRefLine(1, 0);
+    arrow11.initArrow(0, pline, 0, 1, 2, false);
+    pline.setRefLine(0, 1);
+    arrow22.initArrow(0, pline, 1, 1, 2, false);
+    v1line = CLine(bl, first);
+    v2line = CLine(bf, last);
+
+    pline.computedist();
+    pline.updatecore();
+    text2.initText("linear-meter", hdc, pline.box.center(), float(pline.getInfo().distance));
+
+    init();
+    addChild(arrow11);
     addChild(pline);
+    addChild(arrow22);
     addChild(v1line);
     addChild(v2line);
+    addChild(text2);
+    assignEnds();
     return true;
 }
 
-void CDim::addSL(std::vector<CVector> vec)
+bool CDim::buildCircular(CDC* hdc)
 {
-    linesel.insert(linesel.end(), vec.begin(), vec.end());
+    // The circle's pick record: centre, radius vector, picked point.
+    if (linesel.size() < 3)
+        return false;
+    const CVector centre = linesel[0];
+    const CVector rvec = linesel[1];
+    const CVector picked = linesel[2];
+    const double r = absc(rvec, true);
+
+    v1line = CLine(CVector(0, 0, 0, 1), CVector(60, 0, 0, 1));
+    v2line = v1line;
+    v1line.setRefLine(0, 1);
+    v2line.setRefLine(0, 1);
+    v1line.connectTo(picked, 0, false);
+    v1line.connectNodeTo(centre, 1, false);
+    v2line.connectTo(&v1line, 1, 0, 0);
+    // The head's base on the circle, apex away from the centre.
+    v1line.setRefLine(1, 0);
+    arrow11.initArrow(0, v1line, 0, 2.5f, 2, false);
+
+    const CVector at = alongPlaneX(v2line.getPoint(1), 100);
+    if (style == radius)
+        text2.initText("radius-meter", hdc, at, float(r));
+    else
+        text2.initText("diameter-meter", hdc, at, float(2 * r));
+
+    init();
+    addChild(arrow11);
+    addChild(v1line);
+    addChild(v2line);
+    addChild(text2);
+    return true;
 }
 
-void CDim::drivingParam(CFigure* f, std::vector<CVector> vv)
+bool CDim::buildAngle(CDC* hdc)
 {
-    if (!f)
+    // Two line records of four points each.
+    if (linesel.size() < 8)
+        return false;
+    const CVector mid = (linesel[1] + linesel[5]) * 0.5;
+    ppoint = CPoint(CVector(mid));
+    CVector c, c1 = pixelPoint(mid), c2;
+    getArc(c, c1, c2, mid);
+    if (c == c1 || c == c2)
+        return false;
+    cline = CCercle();
+    cline.setType("Arc");
+    if (!cline.drawArc2(c, c1, c2))
+        return false;
+    cline.addtovec(hdc);
+    const double g = cline.computeAngle();
+
+    text2.initText("angle-degree", hdc, cline.getPoint(0.5f), float(g));
+    cline.updatecore();
+    ptsPrevBegin = cline.box.center();
+
+    arrow11.initArrow(0, cline, 0, 1, 2, true);
+    arrow22.initArrow(0, cline, 1, 1, 2, false);
+    v1line = CLine(CVector(0, 0, 0, 1), CVector(0, 10, 0, 1));
+    v2line = v1line;
+    v1line.setRefLine(0, 1);
+    v2line.setRefLine(0, 1);
+    v1line.connectTo(arrow11.getPoint(0), 0, false);
+    v2line.connectTo(arrow22.getPoint(0), 0, false);
+    v1line.connectNodeTo(c, 1, false);
+    v2line.connectNodeTo(c, 1, false);
+
+    init();
+    addChild(arrow11);
+    addChild(arrow22);
+    addChild(cline);
+    addChild(v1line);
+    addChild(v2line);
+    addChild(text2);
+    return true;
+}
+
+void CDim::placeLeaderText(CDC* hdc)
+{
+    CFigure* stroke = getEl(1);
+    if (!stroke)
         return;
-    auto& records = d_params[f];
-    if (std::find(records.begin(), records.end(), vv) == records.end())
-        records.push_back(std::move(vv));
+    text.assign(hdc, alongPlaneX(stroke->getPoint(1), 100), "Leader text", nullptr);
+    // A later build places the same text again: it takes the place of the first.
+    if (getnblibelemt() > 3) {
+        CFigure* copy = text.generateCopy();
+        copy->setLibstatus(true);
+        copy->setMultselect(false);
+        copy->setspline(true);
+        update(copy, 3);
+        updatecore();
+    } else {
+        addChild(text);
+    }
 }
 
-void CDim::addChild(CFigure& f)
+// ---- the angle arc ------------------------------------------------------------------------
+
+namespace {
+
+// Homogeneous line through two points in the x-y plane, and the crossing of two such
+// lines; a crossing with w 0 lies at infinity (parallel lines).
+struct HLine {
+    double a, b, c;
+};
+
+HLine through(CVector p, CVector q)
 {
-    add(&f);
+    return {p.y - q.y, q.x - p.x, p.x * q.y - p.y * q.x};
+}
+
+CVector crossing(HLine l, HLine m)
+{
+    const double w = l.a * m.b - l.b * m.a;
+    if (w == 0)
+        return CVector(0, 0, 0, 0);
+    return CVector((l.b * m.c - l.c * m.b) / w, (l.c * m.a - l.a * m.c) / w, 0, 1);
+}
+
+}  // namespace
+
+void CDim::getArc(CVector& c, CVector& c1, CVector& c2, CVector point)
+{
+    if (linesel.size() < 8)
+        return;
+    const HLine line1 = through(linesel[0], linesel[2]);
+    const HLine line2 = through(linesel[4], linesel[6]);
+    c1 = c2;
+    c = crossing(line1, line2);
+    if (c.w == 0) {
+        // Parallel lines have no vertex: the arc's ends are the centre, which no build
+        // accepts.
+        c1 = c2 = c;
+        return;
+    }
+    int found = 0;
+
+    // A probe line through point: where it crosses both lines, and whether point lies
+    // between the two crossings in y (ytest) or in x.
+    auto probe = [&](double dx, double dy, bool ytest, bool firstAssign) {
+        const HLine p = through(point, point + CVector(dx, dy, 0, 0));
+        const CVector q1 = crossing(p, line2);
+        const CVector q2 = crossing(p, line1);
+        if (q1.w == 0 || q2.w == 0)
+            return;
+        const double s = ytest ? (point.y - q1.y) * (point.y - q2.y) : (point.x - q1.x) * (point.x - q2.x);
+        if (!(s < 0))
+            return;
+        c1 = firstAssign ? q1 : q2;
+        c2 = firstAssign ? q2 : q1;
+        ++found;
+    };
+    auto atRadius = [&] {
+        const double r = absc(point - c, true);
+        for (CVector* e : {&c1, &c2}) {
+            CVector d = *e - c;
+            const double l = absc(d, true);
+            if (l > 0)
+                *e = c + d * (r / l);
+        }
+    };
+
+    // The arc runs counterclockwise from c1 to c2: it must sweep over the probe point,
+    // whichever line was picked first.
+    auto throughPoint = [&] {
+        const double a1 = std::atan2(c1.y - c.y, c1.x - c.x);
+        const double sweep = std::remainder(std::atan2(c2.y - c.y, c2.x - c.x) - a1 - pi, 2 * pi) + pi;
+        const double at = std::remainder(std::atan2(point.y - c.y, point.x - c.x) - a1 - pi, 2 * pi) + pi;
+        if (at > sweep)
+            std::swap(c1, c2);
+    };
+
+    probe(-5, 5, true, true);
+    probe(5, 5, false, false);
+    atRadius();
+    if (found != 1) {
+        c1 = c2;
+        found = 0;
+        probe(0, 5, true, true);
+        probe(5, 0, false, false);
+        atRadius();
+    }
+    throughPoint();
+}
+
+// ---- rubber band and placement ------------------------------------------------------------
+
+bool CDim::draw(bool fPrevLine, CDC* hdc, CVector point)
+{
+    point.z = 0;
+    if (!state) {
+        if (style == leader) {
+            rubberLeader(hdc, point);
+            return true;
+        }
+        if (style == multline) {
+            rubberDoubleLine(hdc, point);
+            return true;
+        }
+        pline.setMove(true, point);
+        ptsPrevBegin = point;
+        return pline.draw(fPrevLine, hdc, point);
+    }
+    switch (style) {
+    case vert:
+    case horiz:
+    case free:
+        placeLinear(hdc, point);
+        return true;
+    case diam:
+    case radius:
+        placeCircular(hdc, point);
+        return true;
+    case ang:
+        return placeAngle(hdc, point);
+    default:
+        return true;  // a leader and a double line stay where they were drawn
+    }
+}
+
+void CDim::rubberLeader(CDC* hdc, CVector point)
+{
+    CFigure* head = getEl(0);
+    CFigure* stroke = getEl(1);
+    CFigure* shelf = getEl(2);
+    if (!head || !stroke || !shelf)
+        return;
+    drawChildren(hdc, 0, getnblibelemt() - 1);
+    stroke->connectNodeTo(point, 1, false);
+    head->connectTo(stroke, 0, 1, 2);
+    shelf->connectTo(stroke, 1, 0, 0);
+    drawChildren(hdc, 0, getnblibelemt() - 1);
+    updatecore();
+}
+
+void CDim::rubberDoubleLine(CDC* hdc, CVector point)
+{
+    CFigure* a = getEl(0);
+    CFigure* b = getEl(1);
+    if (!a || !b)
+        return;
+    drawChildren(hdc, 0, 1);
+    a->connectNodeTo(point, 1, false);
+    b->offset(a, 5.0f);
+    drawChildren(hdc, 0, 1);
+    updatecore();
+}
+
+void CDim::placeLinear(CDC* hdc, CVector point)
+{
+    if (getnblibelemt() < 6)
+        return;
+    const CVector d = point - ptsPrevBegin;
+    const CVector v = dimension::placementMove(style, d, ptsPrevEnd);
+
+    drawChildren(hdc, 0, 4);
+    for (int i = 0; i <= 4; ++i)
+        getEl(i)->Translate(v);
+    CFigure* ext1 = getEl(3);
+    CFigure* ext2 = getEl(4);
+    ext1->connectNodeTo(bl, 0, false);
+    ext2->connectNodeTo(bf, 0, false);
+    dimension::extendPast(*ext1, getEl(0)->getPoint(1));
+    dimension::extendPast(*ext2, getEl(2)->getPoint(1));
+    getEl(5)->Translate(v);
+    drawChildren(hdc, 0, 4);
+    ptsPrevBegin = point;
+    updatecore();
+}
+
+void CDim::placeCircular(CDC* hdc, CVector point)
+{
+    if (getnblibelemt() < 4 || linesel.size() < 3)
+        return;
+    const CVector centre = linesel[0];
+    const double r = absc(linesel[1], true);
+    CFigure* head = getEl(0);
+    CFigure* stroke = getEl(1);
+    CFigure* shelf = getEl(2);
+    drawChildren(hdc, 0, 2);
+    const CVector q = centre + polarc(r, argu(point - centre, false), false);
+    stroke->connectTo(q, 0, false);
+    stroke->connectNodeTo(point, 1, false);
+    shelf->connectTo(stroke, 1, 0, 0);
+    head->connectTo(stroke, 0, 1, 2);
+    getEl(3)->TranslateTo(alongPlaneX(shelf->getPoint(1), 100));
+    drawChildren(hdc, 0, 2);
+    ptsPrevBegin = point;
+    updatecore();
+}
+
+bool CDim::placeAngle(CDC* hdc, CVector point)
+{
+    if (getnblibelemt() < 6)
+        return false;
+    CVector c, c1, c2;
+    getArc(c, c1, c2, point);
+    if (c == c1 || c == c2)
+        return false;
+    auto* arc = dynamic_cast<CCercle*>(getEl(2));
+    if (!arc)
+        return false;
+    CCercle rebuilt;
+    rebuilt.setType("Arc");
+    if (!rebuilt.drawArc2(c, c1, c2))
+        return false;
+    rebuilt.addtovec(hdc);
+
+    const int order[] = {2, 0, 1, 3, 4};
+    for (int i : order)
+        drawChildren(hdc, i, i);
+    arc->copy(&rebuilt);
+    arc->Ct = rebuilt.Ct;
+    CFigure* head1 = getEl(0);
+    CFigure* head2 = getEl(1);
+    CFigure* leg1 = getEl(3);
+    CFigure* leg2 = getEl(4);
+    // The apexes stay on the arc's ends, as the build put them.
+    head1->connectTo(arc, 0, 1, 2);
+    head2->connectTo(arc, 1, 1, 2);
+    // Each leg from the vertex to 30 beyond its end of the arc.
+    const std::vector<CVector> samples = arc->getMesh()->getVectors();
+    if (!samples.empty()) {
+        const std::pair<CFigure*, CVector> legs[] = {{leg1, samples.front()}, {leg2, samples.back()}};
+        for (const auto& [leg, end] : legs) {
+            CVector out = end - c;
+            out.Normalise();
+            leg->setVector(0, c);
+            leg->setVector(1, end + out * 30);
+        }
+    }
+    getEl(5)->TranslateTo(arc->getPoint(0.5f), 0, 1);
+    for (int i : order)
+        drawChildren(hdc, i, i);
+    ptsPrevBegin = point;
+    updatecore();
+    return true;
+}
+
+// ---- the group's part -----------------------------------------------------------------------
+
+void CDim::draw(CDC* hdc)
+{
+    CLibS::draw(hdc);
+}
+
+CAABB CDim::getbox(CDC*)
+{
+    return dimension::groupBox(*this);
+}
+
+bool CDim::PtinRegion(CVector point)
+{
+    const bool hit = CLibS::PtinRegion(point);
+    if (hit)
+        setselectmode(full);
+    return hit;
+}
+
+// ---- record ---------------------------------------------------------------------------------
+
+void CDim::savefile(CFile& file)
+{
+    dimension::saveGroup(file, style, *this);
+}
+
+void CDim::openfile(CFile& file, CDC* hdc)
+{
+    style = STYLE(dimension::readStyle(file, kStyleCount));
+    CLibS::openfile(file, hdc);
+    name = "CDim";
+    state = false;
 }

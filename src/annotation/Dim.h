@@ -1,8 +1,11 @@
 // CDim: the general dimension (vertical, horizontal and aligned distances, diameter,
 // radius, angle, leader, double line). It is a group figure: it builds its parts as
-// member figures and hands copies of them to the group, which keeps them as children.
-// This first form collects the picks and builds the lines of the linear kinds; arrow
-// heads, labels, the other kinds, associations and the record join later.
+// member figures and hands copies of them to the group, which keeps them as children
+// and draws, moves, selects and stores them. The linear kinds follow the figures they
+// were picked on: each such figure notifies "move" after a drag, and the dimension
+// re-anchors its measured points on it and rebuilds its children in place.
+//   Dim.cpp       styles, the mouse steps, the build of every kind, the record
+//   DimUpdate.cpp the associations with the measured figures and the rebuild
 #pragma once
 
 #include "annotation/DimText.h"
@@ -16,41 +19,82 @@
 #include <vector>
 
 class CDC;
+class CFile;
 
 class CDim : public CLibS {
 public:
     enum STYLE : int32_t { vert = 0, horiz = 1, free = 2, diam = 3, radius = 4, ang = 5, leader = 6, multline = 7 };
+    // Number of kinds: a stored style outside 0 .. kStyleCount - 1 is a corrupt record.
+    static constexpr int32_t kStyleCount = 8;
 
     // All members empty, name "CDim", not built (state false), style vert.
     CDim();
+    // The same, then the record read by openfile (CFileException on a bad record).
+    CDim(CFile& file, CDC* hdc);
     ~CDim() override;
+
+    // The record readers of the general dimension (FIGTYPE 8) and of the linear
+    // dimension with outer arrows (FIGTYPE 10), for the drawing file and for the
+    // children of groups.
+    static void registerReaders();
 
     // "DimV", "DimH", "DimF", "DimD", "DimR", "DimA", "leader", "multline"; any other
     // name leaves the style as it is.
     void setstyle(CString st);
-    // Press: the dimension line starts at pos like a line under construction.
-    void setPtsBegin(CVector pos) override;
+
+    // ---- virtual operations of the figure -----------------------------------------------
+    // "move" from a figure the dimension was picked on (data: that figure, the device
+    // context) re-anchors and rebuilds it; other messages go to the group.
+    void SendNotify(CString message, void** data) override;
+    // Builds the dimension from what it was given; state becomes true (a leader goes
+    // back to false once its text is placed). A call while built only clears state.
+    // False when nothing could be built: no two clicks, no circle record, or an angle
+    // whose arc cannot be made (the dimension then keeps no children).
+    bool getCharge(CDC* hdc) override;
+    using CLibS::getCharge;
+    // The group's box, its handle points recomputed with the selection flags kept.
+    CAABB getbox(CDC* hdc) override;
     // Release: hands pos to the dimension line.
     void create(CVector pos) override;
     using CLibS::create;
-    // Rubber band while not built: the dimension line's own band.
-    bool draw(bool fPrevLine, CDC* hdc, CVector point) override;
-    // Draws the group.
+    // The group's hit test; a hit selects the whole dimension.
+    bool PtinRegion(CVector point) override;
     void draw(CDC* hdc) override;
-    // Builds the dimension from what it was given (state becomes true); a call while
-    // built only clears state. Answers true when it was built.
-    bool getCharge(CDC* hdc) override;
-    using CLibS::getCharge;
+    // While not built: the rubber band (the dimension line's, or the leader and the
+    // double line drawn to point). Once built: the placement by the mouse. False only
+    // when an angle's arc cannot be made at point.
+    bool draw(bool fPrevLine, CDC* hdc, CVector point) override;
+    using CLibS::draw;
+    // Type-less record: i32 style, then the group record of the children.
+    void savefile(CFile& file) override;
+    using CLibS::savefile;
+    // Reads that record (the group's reader checks the children).
+    void openfile(CFile& file, CDC* hdc);
+    using CLibS::openfile;
+    // Press: the leader and the double line lay out their first strokes at pos; every
+    // other kind starts the dimension line there.
+    void setPtsBegin(CVector pos) override;
+
+    // ---- picks and associations ------------------------------------------------------------
     // Appends the points of a pick record to linesel.
     void addSL(std::vector<CVector> vec);
     // Records f and its pick record as a driving parameter (no duplicate records).
     void drivingParam(CFigure* f, std::vector<CVector> vv);
+    // Re-anchors the measured points taken on f at their recorded curve parameters and
+    // rebuilds (only the ends picked on f move).
+    void UpdateDim(CFigure* f, CDC* hdc);
+    // Rebuilds the children of a linear dimension from bl and bf (u, v not used).
+    void buildDim(CDC* hdc, float u, float v);
+    // The angle arc between the two picked lines through the probe point: centre c,
+    // start c1 and end c2 at the probe's distance from c.
+    void getArc(CVector& c, CVector& c1, CVector& c2, CVector point);
     // True while the dimension is not built (the drawing may build it).
     bool isReady() const { return !state; }
+    bool isLinear() const { return style == vert || style == horiz || style == free; }
 
     // ---- members -------------------------------------------------------------------------
     CLine pline;                   // the dimension line; collects the two clicks
-    CLine v1line, v2line;          // extension lines
+    CLine v1line, v2line;          // extension lines; leader strokes; arc legs; double line
     CDimArrow arrow11, arrow22;    // arrow heads
     CCercle cline;                 // arc of an angle dimension
     CTextZar text;                 // the leader's text
@@ -59,11 +103,34 @@ public:
     CVector bl, bf;                // measured first and second points (linear kinds)
     CPoint ppoint;                 // pixel of the angle probe point
     std::vector<CVector> linesel;  // pick records, concatenated in pick order
-    // Per measured figure, the pick records taken on it; figures not owned.
+    // Per measured figure, the pick records taken on it; figures not owned. An entry
+    // whose figure has gone (no longer among the subjects observed) is dropped.
     std::map<CFigure*, std::vector<std::vector<CVector>>> d_params;
+    // Per measured figure and record, the end the record anchors: 0 bl, 1 bf (set when
+    // a linear dimension is built, from the nearer of the two to the recorded hit).
+    std::map<CFigure*, std::vector<int>> d_ends;
     bool state = false;            // built and being placed
 
 protected:
     // Appends a copy of f to the children (the group owns the copy).
     void addChild(CFigure& f);
+
+private:
+    bool buildLinear(CDC* hdc);
+    bool buildCircular(CDC* hdc);
+    bool buildAngle(CDC* hdc);
+    // The leader's text at the end of its first stroke plus 100 along the work plane's
+    // x: added as child 3, or replacing the one there.
+    void placeLeaderText(CDC* hdc);
+    void placeLinear(CDC* hdc, CVector point);
+    void placeCircular(CDC* hdc, CVector point);
+    bool placeAngle(CDC* hdc, CVector point);
+    void rubberLeader(CDC* hdc, CVector point);
+    void rubberDoubleLine(CDC* hdc, CVector point);
+    // Draws children first .. last in NOT-XOR (drawing twice restores the pixels).
+    void drawChildren(CDC* hdc, int first, int last);
+    // Drops the associations whose figure is no longer observed.
+    void dropGone();
+    // Sets d_ends from bl and bf.
+    void assignEnds();
 };

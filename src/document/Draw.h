@@ -412,6 +412,9 @@ public:
     void finaladd(CDC* hdc, CString figure, CVector pos2, CString option);
     // The release of the two-click tools: true once after a result, then false.
     bool finDimA();
+    // Calls orient(1.0) on the last selected angular dimension, or failing that on the
+    // last angular dimension of the list; false when the list holds none. st is not used.
+    bool straightDimA(bool st);
     // No effect.
     void alignbyLine(CDC* hdc, CVector point);
     // Stores end in menuselect, which nothing reads.

@@ -110,25 +110,25 @@ bool CDraw::createDimension(CDC* hdc, const CString& mode, CVector point)
     if (mode == "DimD" || mode == "DimR") {
         if (valid)
             return true;
+        // The circle it measures: the first one under the point. A press off every
+        // circle makes nothing, so no empty dimension is left in the drawing.
+        std::vector<CVector> sv;
+        const auto circle = std::find_if(fig.begin(), fig.end(), [&](CFigure* f) {
+            if (f->getName() != "CCercle" || !f->inRegion(point))
+                return false;
+            sv = f->getSelectvec(point);
+            return usableHit(sv);
+        });
+        if (circle == fig.end())
+            return true;
         auto* d = new CDim();
         appendDimension(d);
         d->setstyle(mode);
         d->setPtsBegin(point);
         candraw = valid = true;
-        // The circle it measures: the first one under the point before the dimension.
-        std::vector<CVector> sv;
-        for (int i = 0; i + 1 < int(fig.size()); ++i) {
-            CFigure* f = fig[std::size_t(i)];
-            if (f->getName() != "CCercle" || !f->inRegion(point))
-                continue;
-            sv = f->getSelectvec(point);
-            if (!usableHit(sv))
-                continue;
-            d->addSL(sv);
-            d->getCharge(hdc);
-            completeDimension(d);
-            break;
-        }
+        d->addSL(sv);
+        d->getCharge(hdc);
+        completeDimension(d);
         return true;
     }
     if (isGeneralDim(mode)) {
@@ -174,8 +174,13 @@ bool CDraw::createDimension(CDC* hdc, const CString& mode, CVector point)
     if (pickFigure(point, {"CLine", "CRectangle"}, sv, int(at - fig.begin())) < 0)
         return true;  // no second line: the dimension waits
     dim->addSL(sv);
-    dim->getCharge(hdc);
     nbc = 0;
+    if (!dim->getCharge(hdc)) {
+        // No arc between these lines (the probe lies on their vertex, or they are
+        // parallel): the waiting dimension goes, before it has any undo record.
+        eraseFigure(dim);
+        return true;
+    }
     dim->draw(hdc);
     completeDimension(dim);
     candraw = valid = Bminus = true;
@@ -256,6 +261,18 @@ bool CDraw::twoClickTool(CDC*, const CString& mode, CVector point)
     IA = nullptr;
     nbc = 0;
     valid = true;
+    return true;
+}
+
+bool CDraw::straightDimA(bool)
+{
+    auto angular = [](CFigure* f) { return f->getName() == "CDimA"; };
+    auto chosen = std::find_if(fig.rbegin(), fig.rend(), [&](CFigure* f) { return angular(f) && f->inselectedstate(); });
+    if (chosen == fig.rend())
+        chosen = std::find_if(fig.rbegin(), fig.rend(), angular);
+    if (chosen == fig.rend())
+        return false;
+    (*chosen)->orient(1.0);
     return true;
 }
 

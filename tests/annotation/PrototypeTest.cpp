@@ -147,16 +147,16 @@ TEST_F(AnnotationTest, horizontalDimensionBuildsItsLines)
     EXPECT_FALSE(d.isReady());
     expectPoint(d.bl, 0, 0, "first measured point");
     expectPoint(d.bf, 100, 40, "second measured point");
-    ASSERT_EQ(d.iter, 3);
-    const std::vector<CVector> line = meshPoints(*d.getEl(0));
+    ASSERT_EQ(d.iter, 6);
+    const std::vector<CVector> line = meshPoints(*d.getEl(1));
     ASSERT_EQ(line.size(), 2u);
     expectPoint(line[0], 0, 40, "dimension line start");
     expectPoint(line[1], 100, 40, "dimension line end");
-    const std::vector<CVector> ext = meshPoints(*d.getEl(1));
+    const std::vector<CVector> ext = meshPoints(*d.getEl(3));
     ASSERT_EQ(ext.size(), 2u);
     expectPoint(ext[0], 0, 0, "extension from the first point");
     expectPoint(ext[1], 0, 40, "to the dimension line");
-    EXPECT_NEAR(dist(meshPoints(*d.getEl(2))[0], meshPoints(*d.getEl(2))[1]), 0, 1e-9);
+    EXPECT_NEAR(dist(meshPoints(*d.getEl(4))[0], meshPoints(*d.getEl(4))[1]), 0, 1e-9);
 
     EXPECT_FALSE(d.getCharge(nullptr)) << "a second build only clears the state";
     EXPECT_TRUE(d.isReady());
@@ -187,7 +187,10 @@ TEST_F(AnnotationTest, linearDimensionAlignsTheSecondPoint)
     EXPECT_TRUE(d.getCharge(nullptr));
     EXPECT_FALSE(d.isReady());
     expectPoint(d.bl, 0, 0, "first point");
-    expectPoint(d.bf, 100, 0, "horizontal measure takes the first point's y");
+    expectPoint(d.bf, 100, 40, "the second point as it was picked");
+    const std::vector<CVector> measured = meshPoints(d.pline);
+    ASSERT_EQ(measured.size(), 2u);
+    expectPoint(measured[1], 100, 0, "horizontal measure takes the first point's y");
 }
 
 // ---- chamfer, fillet, two-circle line ------------------------------------------------------------

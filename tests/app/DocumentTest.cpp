@@ -4,7 +4,7 @@
 #include "AppFixture.h"
 
 #include "app/Commands.h"
-#include "annotation/DimL.h"
+#include "annotation/DimA.h"
 #include "annotation/TextZar.h"
 #include "curves/Cercle.h"
 #include "figures/Line.h"
@@ -107,7 +107,7 @@ TEST_F(AppTest, ARefusedSaveNamesTheUsersFileAndTheKindInWords)
     // the file the user chose (not the file written first) and the kind as the user
     // calls it, and nothing is left in the folder.
     addLine(doc, 0);
-    doc->m_objects->create(new CDimL());
+    doc->m_objects->create(new CDimA());
     answer(file("c.tkd"), 3);
     EXPECT_FALSE(doc->DoSave("", TRUE));
     ASSERT_EQ(messages.messages.size(), 1u);

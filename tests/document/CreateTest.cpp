@@ -453,19 +453,18 @@ TEST_F(CreateTest, FinDimAAnswersOnceAfterAResult)
     EXPECT_FALSE(draw->finDimA());
 }
 
-TEST_F(CreateTest, DiameterDimensionOnEmptySpaceStillAppends)
+// A diameter press off every circle measures nothing: nothing is appended, nothing
+// awaits a release, and the next figure takes the next handle.
+TEST_F(CreateTest, DiameterDimensionOffEveryCircleAddsNothing)
 {
     draw->Create(dc.get(), "DimD", P(10, 10));
-    ASSERT_EQ(draw->fit, 1);
-    EXPECT_EQ(handleOf(0), "");  // no circle measured: no handle yet
-    EXPECT_TRUE(draw->valid);
-    EXPECT_TRUE(draw->add("DimD", false, dc.get(), P(30, 30)));
-    draw->finaladd(dc.get(), "DimD", P(30, 30), "");
+    EXPECT_EQ(draw->fit, 0);
     EXPECT_FALSE(draw->valid);
-    EXPECT_EQ(lastUndo(), "create dimd");
-    // The handle was taken at the press: the next figure gets the following number.
+    EXPECT_FALSE(draw->add("DimD", false, dc.get(), P(30, 30)));
+    draw->finaladd(dc.get(), "DimD", P(30, 30), "");
+    EXPECT_TRUE(draw->undoList.empty());
     drag("Line", P(200, 200), {P(300, 200)});
-    EXPECT_EQ(handleOf(1), "1");
+    EXPECT_EQ(handleOf(0), "0");
 }
 
 }  // namespace

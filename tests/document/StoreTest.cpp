@@ -4,6 +4,7 @@
 // into, and saves that fail part-way leaving the previous file as it was.
 #include "StoreFixture.h"
 
+#include "annotation/DimA.h"
 #include "annotation/DimL.h"
 #include "annotation/TextZar.h"
 #include "curves/Bezier.h"
@@ -284,7 +285,7 @@ TEST_F(StoreTest, aFigureTheFileCannotHoldIsRefusedWhenSavingInTheUsersWords)
         const char* message;
     };
     const Case cases[] = {
-        {[]() -> CFigure* { return new CDimL(); },
+        {[]() -> CFigure* { return new CDimA(); },
          "Cannot save 'u.tkd': the drawing holds a figure of kind 'dimension' that the drawing file cannot store"},
         {[]() -> CFigure* {
              auto* g = new CLibS();

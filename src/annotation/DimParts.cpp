@@ -1,0 +1,66 @@
+// The shared parts of the dimension groups.
+#include "annotation/DimParts.h"
+
+#include "figures/LibS.h"
+#include "platform/File.h"
+
+#include <string>
+
+namespace dimension {
+
+int32_t readStyle(CFile& file, int32_t count)
+{
+    const int32_t s = readI32(file);
+    if (s < 0 || s >= count)
+        throw CFileException(CFileException::invalidFile, file.GetFilePath(),
+                             "Invalid file '" + file.GetFilePath() + "': corrupt dimension record (kind " +
+                                 CString(std::to_string(s)) + ")");
+    return s;
+}
+
+void extendPast(CFigure& ext, CVector apex)
+{
+    // Below this length (drawing units) the direction is rounding noise.
+    constexpr double kNoLength = 1e-3;
+    if (absc(ext.getPoint(1) - ext.getPoint(0), true) < kNoLength)
+        return;
+    ext.connectNodeToL(apex, 30, 1);
+}
+
+void saveGroup(CFile& file, int32_t kind, CLibS& group)
+{
+    for (CFigure* c : group.elem)
+        c->updatecore();
+    writeI32(file, kind);
+    group.CLibS::savefile(file);
+}
+
+CVector placementMove(int32_t kind, CVector d, CVector along)
+{
+    CVector v;
+    if (kind == 1) {
+        v = CVector(0, d.y, 0, 1);
+    } else if (kind == 0) {
+        v = CVector(d.x, 0, 0, 1);
+    } else if (along.dot(along) > 0) {
+        CVector foot;
+        v = -along.ppprojection(d, &foot);
+    } else {
+        v = d;
+    }
+    v.z = 0;
+    v.w = 1;
+    return v;
+}
+
+CAABB groupBox(CLibS& group)
+{
+    const SELECT s = group.select;
+    const bool m = group.multiselect;
+    group.updatecore();
+    group.select = s;
+    group.multiselect = m;
+    return group.box;
+}
+
+}  // namespace dimension

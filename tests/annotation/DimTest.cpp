@@ -1,0 +1,564 @@
+// The dimension figures on their own: the label texts of every unit (a table worked out
+// by hand), the built children of each kind, the associations with a measured line
+// that is dragged, and the records read and written again.
+#include "annotation/Dim.h"
+#include "annotation/DimL.h"
+#include "annotation/DimText.h"
+#include "annotation/TextZar.h"
+#include "curves/Cercle.h"
+#include "figure/FigureFixture.h"
+#include "figures/LibS.h"
+#include "figures/Line.h"
+#include "platform/DC.h"
+#include "platform/File.h"
+#include "platform/MemFile.h"
+
+#include <QImage>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void expectPoint(const CVector& v, double x, double y, const std::string& what)
+{
+    // Curve parameters are single precision: positions found through them are good
+    // to a few millionths.
+    EXPECT_NEAR(v.x, x, 1e-4) << what;
+    EXPECT_NEAR(v.y, y, 1e-4) << what;
+}
+
+std::string labelOf(CFigure* f)
+{
+    auto* t = dynamic_cast<CTextZar*>(f);
+    return t ? t->mtext.toStdString() : std::string("(no text)");
+}
+
+Bytes recordOf(CFigure& f)
+{
+    CMemFile out;
+    f.savefile(out);
+    return out.bytes();
+}
+
+int32_t i32At(const Bytes& b, std::size_t at)
+{
+    int32_t v = 0;
+    std::memcpy(&v, b.data() + at, 4);  // little-endian, like the machine
+    return v;
+}
+
+}  // namespace
+
+class DimTest : public FigureTest {
+protected:
+    void SetUp() override
+    {
+        FigureTest::SetUp();
+        CDimText::resetStatics();
+        CLibS::resetReaders();
+        CDim::registerReaders();
+        CCercle::registerReaders();
+        CTextZar::registerReaders();
+        image = QImage(400, 300, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        dc = CDC::fromImage(image);
+    }
+    void TearDown() override
+    {
+        dc.reset();
+        CDimText::resetStatics();
+        CLibS::resetReaders();
+        FigureTest::TearDown();
+    }
+
+    // A linear dimension of tool as the drawing makes it: press at a, release at b.
+    void linear(CDim& d, const char* tool, CVector a, CVector b)
+    {
+        d.setstyle(tool);
+        d.setPtsBegin(a);
+        d.draw(false, dc.get(), (a + b) / 2);
+        d.create(b);
+        ASSERT_TRUE(d.getCharge(dc.get()));
+    }
+
+    QImage image;
+    std::unique_ptr<CDC> dc;
+};
+
+// ---- labels -----------------------------------------------------------------------------------
+
+TEST_F(DimTest, labelsFollowTheUnitAndPrecisionSettings)
+{
+    struct Row {
+        const char* unit;
+        int32_t precision;
+        const char* aunit;
+        int32_t aprecision;
+        const char* kind;
+        float value;
+        const char* label;
+    };
+    const double deg45 = 0.785398;
+    const Row rows[] = {
+        {"linear-meter", 1, "angle-degree", 1, "linear-meter", 1234, "1 m"},
+        {"linear-millimeter", 2, "angle-degree", 1, "radius-meter", 12.5f, "R 12.5 mm"},
+        {"linear-meter", 1, "angle-degree", 1, "angle-degree", float(deg45), "45 deg"},
+        {"linear-centimeter", 3, "angle-degree", 1, "linear-meter", 1234, "123.40 cm"},
+        {"linear-meter", 5, "angle-degree", 1, "diameter-meter", 1234, "D 1.2340 m"},
+        {"linear-meter", 1, "angle-radian", 3, "angle-degree", float(deg45), "0.79 r"},
+        // Inches and feet convert the drawing's millimetres: 254 mm = 10 in, 609.6 mm = 2 ft.
+        {"linear-inch", 2, "angle-degree", 1, "linear-meter", 254, "10.0 \""},
+        {"linear-feet", 1, "angle-degree", 1, "diameter-meter", 609.6f, "D 2 '"},
+        // A precision beyond the unit's list is its finest one, below it whole units:
+        // 1234 mm = 48.5827 in; 12.4 mm whole; 30 degrees with two decimals.
+        {"linear-inch", 9, "angle-degree", 1, "linear-meter", 1234, "48.58 \""},
+        {"linear-millimeter", 0, "angle-degree", 1, "linear-meter", 12.4f, "12 mm"},
+        {"linear-meter", 1, "angle-degree", 7, "angle-degree", float(3.14159265358979 / 6), "30.00 deg"},
+        // Fractions of an inch to 1/2^(p-1): 48.5827 in to eighths is 48 5/8 (4 ft 0 5/8).
+        {"linear-fractional", 4, "angle-degree", 1, "linear-meter", 1234, "48 5/8\""},
+        {"linear-architect", 4, "angle-degree", 1, "linear-meter", 1234, "4'-0 5/8\""},
+        {"linear-architect", 1, "angle-degree", 1, "linear-meter", 1234, "4'-1\""},
+        {"linear-fractional", 3, "angle-degree", 1, "radius-meter", 12.7f, "R 0 1/2\""},
+        {"linear-architect", 7, "angle-degree", 1, "radius-meter", 304.8f, "R 1'-0\""},
+        {"linear-fractional", 20, "angle-degree", 1, "linear-meter", 25.4f * 3.2f, "3 13/64\""},
+    };
+    for (const Row& r : rows) {
+        CDimText::style = r.unit;
+        CDimText::precision_type = r.precision;
+        CDimText::astyle = r.aunit;
+        CDimText::aprecision_type = r.aprecision;
+        CDimText label;
+        label.initText(r.kind, dc.get(), P(10, 20), r.value);
+        EXPECT_EQ(label.mtext.toStdString(), r.label) << r.unit << " p" << r.precision << " " << r.kind;
+    }
+
+    // An unknown angle unit leaves the label as it was.
+    CDimText::resetStatics();
+    CDimText label;
+    label.initText("linear-meter", dc.get(), P(0, 0), 2000);
+    CDimText::astyle = "angle-grad";
+    label.initText("angle-degree", dc.get(), P(0, 0), 1);
+    EXPECT_EQ(label.mtext.toStdString(), "2 m");
+}
+
+TEST_F(DimTest, arrowHeadIsBuiltAtTheViewAndAttachedByItsParameters)
+{
+    CDimArrow head;
+    CDimArrow untouched;
+    CLine line(P(0, 0), P(100, 0));
+    untouched.initArrow(1, line, 0, 1, 2, false);
+    EXPECT_EQ(untouched.getMesh()->Vcount(), 0) << "only kind 0 makes a head";
+
+    head.Arrow();
+    ASSERT_EQ(head.getMesh()->Vcount(), 4);
+    // 30 pixels from base to apex and 10 across at the view the head was built in.
+    const CPoint base0 = CPoint(head.getPoint(0)), apex = CPoint(head.getPoint(1)), base2 = CPoint(head.getPoint(2));
+    EXPECT_EQ(apex.x - base0.x, 30);
+    EXPECT_EQ(std::abs(base2.y - base0.y), 10);
+
+    // The line's reference pair (1, 0) runs from its end to its start: with u1 0 and u2 1
+    // the apex sits on the start and points away from the end.
+    line.setRefLine(1, 0);
+    head.initArrow(0, line, 0, 1, 2, false);
+    expectPoint(head.getPoint(1), 0, 0, "apex on the start");
+    EXPECT_NEAR(head.getPoint(2.5f).x, 30, 1e-6) << "base inside the line";
+    EXPECT_NEAR(head.getPoint(2.5f).y, 0, 1e-4);
+    // (0, 1), u1 1, u2 1: on the end, pointing away from the start.
+    line.setRefLine(0, 1);
+    head.initArrow(0, line, 1, 1, 2, false);
+    expectPoint(head.getPoint(1), 100, 0, "apex on the end");
+    EXPECT_NEAR(head.getPoint(2.5f).x, 70, 1e-6);
+}
+
+// ---- the built kinds ----------------------------------------------------------------------------
+
+TEST_F(DimTest, linearKindsBuildHeadsLineExtensionsAndLabel)
+{
+    CDimText::style = "linear-millimeter";
+    struct Case {
+        const char* tool;
+        CVector a, b;
+        CVector lineStart, lineEnd;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"DimH", P(0, 0), P(100, 40), P(0, 40), P(100, 40), "100 mm"},
+        {"DimV", P(0, 0), P(30, 40), P(30, 0), P(30, 40), "40 mm"},
+        {"DimF", P(0, 0), P(30, 40), P(0, 0), P(30, 40), "50 mm"},
+    };
+    for (const Case& c : cases) {
+        CDim d;
+        linear(d, c.tool, c.a, c.b);
+        ASSERT_EQ(d.getnblibelemt(), 6) << c.tool;
+        const std::vector<CVector> line = d.getEl(1)->getMesh()->getVectors();
+        ASSERT_EQ(line.size(), 2u);
+        expectPoint(line[0], c.lineStart.x, c.lineStart.y, std::string(c.tool) + " line start");
+        expectPoint(line[1], c.lineEnd.x, c.lineEnd.y, std::string(c.tool) + " line end");
+        // Apexes on the line's ends pointing outward, bases inside the line.
+        expectPoint(d.getEl(0)->getPoint(1), c.lineStart.x, c.lineStart.y, std::string(c.tool) + " first apex");
+        expectPoint(d.getEl(2)->getPoint(1), c.lineEnd.x, c.lineEnd.y, std::string(c.tool) + " second apex");
+        const double len = absc(c.lineEnd - c.lineStart, true);
+        EXPECT_NEAR(absc(d.getEl(0)->getPoint(2.5f) - c.lineEnd, true), len - 30, 1e-4) << c.tool;
+        // Extension lines from the measured points to the line.
+        expectPoint(d.getEl(3)->getPoint(0), c.a.x, c.a.y, std::string(c.tool) + " first extension");
+        expectPoint(d.getEl(3)->getPoint(1), c.lineStart.x, c.lineStart.y, std::string(c.tool) + " to the line");
+        expectPoint(d.getEl(4)->getPoint(0), c.b.x, c.b.y, std::string(c.tool) + " second extension");
+        EXPECT_EQ(labelOf(d.getEl(5)), c.label);
+        // The children are plain figures: they are stored as lines and a text.
+        EXPECT_EQ(typeid(*d.getEl(0)), typeid(CLine));
+        EXPECT_EQ(typeid(*d.getEl(5)), typeid(CTextZar));
+    }
+}
+
+TEST_F(DimTest, radiusAndDiameterMeasureThePickedCircle)
+{
+    CDimText::style = "linear-millimeter";
+    CCercle circle(P(100, 100), 25, false);
+    const std::vector<CVector> pick = {P(100, 100), P(-25, 0) - P(0, 0), P(125, 100)};
+    for (const char* tool : {"DimR", "DimD"}) {
+        CDim d;
+        d.setstyle(tool);
+        d.setPtsBegin(P(125, 100));
+        d.addSL(pick);
+        ASSERT_TRUE(d.getCharge(dc.get()));
+        ASSERT_EQ(d.getnblibelemt(), 4) << tool;
+        EXPECT_EQ(labelOf(d.getEl(3)), std::string(tool) == "DimR" ? "R 25 mm" : "D 50 mm");
+        // The stroke from the picked point to the centre, the shelf 60 along x from there,
+        // the head's base on the picked point and its apex away from the centre.
+        expectPoint(d.getEl(1)->getPoint(0), 125, 100, "stroke start");
+        expectPoint(d.getEl(1)->getPoint(1), 100, 100, "stroke end");
+        expectPoint(d.getEl(2)->getPoint(1), 160, 100, "shelf end");
+        expectPoint(d.getEl(0)->getPoint(2.5f), 125, 100, "head's base");
+        expectPoint(d.getEl(0)->getPoint(1), 155, 100, "head's apex");
+
+        // Placed by the mouse: the stroke from the circle towards the point.
+        d.draw(false, dc.get(), P(100, 200));
+        expectPoint(d.getEl(1)->getPoint(0), 100, 125, "stroke on the circle");
+        expectPoint(d.getEl(1)->getPoint(1), 100, 200, "stroke to the point");
+        expectPoint(d.getEl(0)->getPoint(1), 100, 125, "apex on the circle");
+    }
+    CDim none;
+    none.setstyle("DimR");
+    EXPECT_FALSE(none.getCharge(dc.get())) << "no circle record, nothing built";
+    EXPECT_TRUE(none.isReady());
+    EXPECT_EQ(none.getnblibelemt(), 0);
+}
+
+TEST_F(DimTest, angleBetweenTwoLinesAndItsFailure)
+{
+    CDimText::astyle = "angle-degree";
+    CDim d;
+    d.setstyle("DimA");
+    // The x axis and the diagonal, picked at (60, 0) and (40, 40): 45 degrees.
+    d.addSL({P(0, 0), P(60, 0), P(100, 0), P(0, 0, 0.6)});
+    d.addSL({P(0, 0), P(40, 40), P(100, 100), P(0, 0, 0.4)});
+    ASSERT_TRUE(d.getCharge(dc.get()));
+    ASSERT_EQ(d.getnblibelemt(), 6);
+    EXPECT_EQ(labelOf(d.getEl(5)), "45 deg");
+    auto* arc = dynamic_cast<CCercle*>(d.getEl(2));
+    ASSERT_NE(arc, nullptr);
+    expectPoint(arc->getCenter(), 0, 0, "arc about the vertex");
+    EXPECT_NEAR(arc->computeAngle(), 3.14159265358979 / 4, 1e-3);
+    // The legs end on the vertex.
+    expectPoint(d.getEl(3)->getPoint(1), 0, 0, "first leg");
+    expectPoint(d.getEl(4)->getPoint(1), 0, 0, "second leg");
+
+    // Two parallel lines have no vertex: nothing is built and the dimension stays ready.
+    CDim parallel;
+    parallel.setstyle("DimA");
+    parallel.addSL({P(0, 0), P(50, 0), P(100, 0), P(0, 0, 0.5)});
+    parallel.addSL({P(0, 10), P(50, 10), P(100, 10), P(0, 0, 0.5)});
+    EXPECT_FALSE(parallel.getCharge(dc.get()));
+    EXPECT_TRUE(parallel.isReady());
+    EXPECT_EQ(parallel.getnblibelemt(), 0);
+}
+
+TEST_F(DimTest, leaderKeepsOneTextAndTheDoubleLineFollowsThePointer)
+{
+    CDim lead;
+    lead.setstyle("leader");
+    lead.setPtsBegin(P(0, 0));
+    ASSERT_EQ(lead.getnblibelemt(), 3);
+    lead.draw(false, dc.get(), P(0, 80));
+    expectPoint(lead.getEl(1)->getPoint(1), 0, 80, "stroke to the pointer");
+    expectPoint(lead.getEl(0)->getPoint(1), 0, 0, "apex at the start");
+    expectPoint(lead.getEl(2)->getPoint(0), 0, 80, "shelf from the stroke's end");
+    ASSERT_TRUE(lead.getCharge(dc.get()));
+    EXPECT_TRUE(lead.isReady()) << "a leader is ready again once its text is placed";
+    ASSERT_EQ(lead.getnblibelemt(), 4);
+    EXPECT_EQ(labelOf(lead.getEl(3)), "Leader text");
+    lead.getCharge(dc.get());
+    void* data[2] = {nullptr, dc.get()};
+    CLine line(P(0, 0), P(10, 0));
+    lead.drivingParam(&line, {P(0, 0), P(0, 0), P(10, 0), P(0, 0, 0)});
+    lead.setInterest(&line);
+    data[0] = &line;
+    lead.SendNotify("move", data);
+    EXPECT_EQ(lead.getnblibelemt(), 4) << "the text is replaced, never added again";
+
+    CDim two;
+    two.setstyle("multline");
+    two.setPtsBegin(P(10, 10));
+    ASSERT_EQ(two.getnblibelemt(), 2);
+    two.draw(false, dc.get(), P(110, 10));
+    expectPoint(two.getEl(0)->getPoint(0), 10, 10, "first stroke start");
+    expectPoint(two.getEl(0)->getPoint(1), 110, 10, "first stroke end");
+    const CVector a = two.getEl(1)->getPoint(0), b = two.getEl(1)->getPoint(1);
+    EXPECT_NEAR(std::fabs(a.y - 10), 5, 1e-4) << "second stroke 5 beside the first";
+    EXPECT_NEAR(b.x - a.x, 100, 1e-4);
+    EXPECT_TRUE(two.getCharge(dc.get()));
+    EXPECT_FALSE(two.isReady());
+}
+
+TEST_F(DimTest, outerArrowDimensionsAlignAndMeasure)
+{
+    CDimText::style = "linear-millimeter";
+    struct Case {
+        const char* tool;
+        CVector b;
+        const char* label;
+    };
+    const Case cases[] = {{"DimLH", P(100, 40), "100 mm"}, {"DimLV", P(30, 40), "50 mm"}, {"DimL", P(30, 40), "40 mm"}};
+    for (const Case& c : cases) {
+        CDimL d;
+        d.setstyle(c.tool);
+        d.setPtsBegin(P(0, 0));
+        d.draw(false, dc.get(), c.b / 2);
+        d.create(c.b);
+        d.getCharge(dc.get());
+        ASSERT_EQ(d.getnblibelemt(), 7) << c.tool;
+        EXPECT_EQ(labelOf(d.getEl(6)), c.label) << c.tool;
+    }
+    // "DimLH" (0, 0) to (100, 40): the first extension stands at (0, 0), the second
+    // starts at (100, 40) and reaches the end of the 100-long perpendicular at (100, 0);
+    // the heads point inward onto the segment's ends, their tails 60 long.
+    CDimL d;
+    d.setstyle("DimLH");
+    d.setPtsBegin(P(0, 0));
+    d.draw(false, dc.get(), P(100, 40));
+    d.create(P(100, 40));
+    d.getCharge(dc.get());
+    expectPoint(d.getEl(0)->getPoint(0), 0, 0, "first extension start");
+    expectPoint(d.getEl(0)->getPoint(1), 0, 100, "first extension end");
+    expectPoint(d.getEl(5)->getPoint(0), 100, 40, "second extension starts at the pick");
+    expectPoint(d.getEl(5)->getPoint(1), 100, 100, "second extension end");
+    expectPoint(d.getEl(1)->getPoint(1), 0, 0, "first apex");
+    EXPECT_NEAR(d.getEl(1)->getPoint(2.5f).x, -30, 1e-6) << "first head outside";
+    expectPoint(d.getEl(4)->getPoint(1), 100, 0, "second apex");
+    EXPECT_NEAR(d.getEl(4)->getPoint(2.5f).x, 130, 1e-6) << "second head outside";
+    EXPECT_NEAR(absc(d.getEl(2)->getPoint(0) - d.getEl(2)->getPoint(1), true), 60, 1e-4);
+    expectPoint(d.getEl(2)->getPoint(1), 0, 0, "first tail up to the apex");
+
+    // Placing it 20 higher moves heads, tails and label, the extensions keep their feet.
+    const double labelY = d.getEl(6)->getPoint(0).y;
+    d.draw(false, dc.get(), P(100, 60));
+    expectPoint(d.getEl(1)->getPoint(1), 0, 20, "first apex moved");
+    expectPoint(d.getEl(0)->getPoint(0), 0, 0, "first extension keeps its foot");
+    expectPoint(d.getEl(0)->getPoint(1), 0, 50, "and reaches 30 past the apex");
+    EXPECT_NEAR(d.getEl(6)->getPoint(0).y, labelY + 20, 1e-6);
+}
+
+// ---- associations ---------------------------------------------------------------------------------
+
+// A line from (0, 0) to (200, 0) and a "DimF" dimension pressed at (20, 0) and released
+// at (120, 0) on it, associated as the drawing does it.
+class DimAssociationTest : public DimTest {
+protected:
+    void SetUp() override
+    {
+        DimTest::SetUp();
+        CDimText::style = "linear-millimeter";
+        line = std::make_unique<CLine>(P(0, 0), P(200, 0));
+        dim = std::make_unique<CDim>();
+        associate(*dim, *line, P(20, 0));
+        associate(*dim, *line, P(120, 0));
+        linear(*dim, "DimF", P(20, 0), P(120, 0));
+    }
+    void associate(CDim& d, CLine& l, CVector at)
+    {
+        const std::vector<CVector> pick = l.getSelectvec(at);
+        ASSERT_EQ(pick.size(), 4u);
+        d.setInterest(&l);
+        d.drivingParam(&l, pick);
+    }
+    // Drags f by v as the mouse does: the figure moves whole and tells its observers.
+    void drag(CFigure& f, CVector v)
+    {
+        f.setselectmode(full);
+        f.translate(nullptr, dc.get(), P(0, 0), v);
+    }
+    std::unique_ptr<CLine> line;
+    std::unique_ptr<CDim> dim;
+};
+
+TEST_F(DimAssociationTest, draggingTheMeasuredLineMovesTheDimensionWithIt)
+{
+    std::vector<std::vector<CVector>> before;
+    for (int i = 0; i < 5; ++i)
+        before.push_back(dim->getEl(i)->getMesh()->getVectors());
+    drag(*line, P(10, 0));
+    for (int i : {0, 2, 3, 4}) {
+        const std::vector<CVector> after = dim->getEl(i)->getMesh()->getVectors();
+        ASSERT_EQ(after.size(), before[std::size_t(i)].size());
+        for (std::size_t k = 0; k < after.size(); ++k)
+            expectPoint(after[k], before[std::size_t(i)][k].x + 10, before[std::size_t(i)][k].y,
+                        "child " + std::to_string(i) + " moved by (10, 0)");
+    }
+    expectPoint(dim->getEl(1)->getPoint(0), 30, 0, "dimension line from apex");
+    expectPoint(dim->getEl(1)->getPoint(1), 130, 0, "to apex");
+    EXPECT_EQ(labelOf(dim->getEl(5)), "100 mm");
+    expectPoint(dim->bl, 30, 0, "first measured point");
+    expectPoint(dim->bf, 130, 0, "second measured point");
+
+    // Other messages and other figures change nothing.
+    CLine other(P(0, 50), P(10, 50));
+    dim->setInterest(&other);
+    drag(other, P(0, 30));
+    void* data[2] = {line.get(), dc.get()};
+    dim->SendNotify("click", data);
+    expectPoint(dim->bl, 30, 0, "unchanged");
+}
+
+TEST_F(DimAssociationTest, aDimensionBetweenTwoFiguresMovesOnlyTheDraggedEnd)
+{
+    CLine post(P(150, -50), P(150, 50));
+    CDim between;
+    associate(between, *line, P(20, 0));
+    associate(between, post, P(150, 0));
+    linear(between, "DimF", P(20, 0), P(150, 0));
+    drag(post, P(30, 0));
+    expectPoint(between.bl, 20, 0, "the end on the line stays");
+    expectPoint(between.bf, 180, 0, "the end on the post moved");
+    EXPECT_EQ(labelOf(between.getEl(5)), "160 mm");
+    drag(*line, P(-10, 0));
+    expectPoint(between.bl, 10, 0, "the end on the line moved");
+    expectPoint(between.bf, 180, 0, "the end on the post stays");
+}
+
+TEST_F(DimAssociationTest, goneFiguresAndDimensionsLeaveNothingBehind)
+{
+    // The dimension goes first: dragging the line reaches nothing freed.
+    dim.reset();
+    drag(*line, P(10, 0));
+    EXPECT_TRUE(line->observers.empty());
+
+    // The measured figure goes first: its association is dropped at the next move.
+    CDim d;
+    auto second = std::make_unique<CLine>(P(0, 100), P(100, 100));
+    CLine keep(P(0, 200), P(100, 200));
+    associate(d, *second, P(10, 100));
+    associate(d, keep, P(90, 200));
+    linear(d, "DimF", P(10, 100), P(90, 200));
+    ASSERT_EQ(d.d_params.size(), 2u);
+    second.reset();
+    drag(keep, P(0, 10));
+    EXPECT_EQ(d.d_params.size(), 1u);
+    EXPECT_EQ(d.d_params.count(&keep), 1u);
+    expectPoint(d.bf, 90, 210, "the remaining figure still drives its end");
+}
+
+// ---- records ---------------------------------------------------------------------------------------
+
+TEST_F(DimTest, recordsReadBackAndWriteTheSameBytes)
+{
+    std::vector<std::unique_ptr<CFigure>> dims;
+    {
+        auto d = std::make_unique<CDim>();
+        linear(*d, "DimH", P(0, 0), P(100, 40));
+        dims.push_back(std::move(d));
+        auto a = std::make_unique<CDim>();
+        a->setstyle("DimA");
+        a->addSL({P(0, 0), P(60, 0), P(100, 0), P(0, 0, 0.6)});
+        a->addSL({P(0, 0), P(40, 40), P(100, 100), P(0, 0, 0.4)});
+        ASSERT_TRUE(a->getCharge(dc.get()));
+        dims.push_back(std::move(a));
+        auto l = std::make_unique<CDimL>();
+        l->setstyle("DimLV");
+        l->setPtsBegin(P(0, 0));
+        l->create(P(30, 40));
+        l->getCharge(dc.get());
+        dims.push_back(std::move(l));
+    }
+    const int32_t codes[] = {8, 8, 10};
+    const int32_t styles[] = {CDim::horiz, CDim::ang, CDimL::free};
+    for (std::size_t i = 0; i < dims.size(); ++i) {
+        CFigure& d = *dims[i];
+        ASSERT_EQ(CLibS::figtypeOf(d), codes[i]);
+        const Bytes first = recordOf(d);
+        // i32 kind, then the group record: child count and the first child's code (a
+        // head, stored as a plain line).
+        EXPECT_EQ(i32At(first, 0), styles[i]);
+        EXPECT_EQ(i32At(first, 4), int32_t(dynamic_cast<CLibS&>(d).getnblibelemt()));
+        EXPECT_EQ(i32At(first, 8), 0);
+
+        CMemFile in(first, "dims.tkd");
+        std::unique_ptr<CFigure> back(CLibS::readFigure(codes[i], in, dc.get()));
+        EXPECT_EQ(in.GetRemaining(), 0u);
+        EXPECT_EQ(back->getName(), d.getName());
+        const Bytes again = recordOf(*back);
+        {
+            std::size_t k = 0;
+            while (k < again.size() && k < first.size() && again[k] == first[k])
+                ++k;
+            EXPECT_EQ(k, first.size()) << "first difference at " << k << " of " << first.size() << " / " << again.size();
+        }
+        EXPECT_EQ(again, first) << "record " << i << " read and written again";
+        auto& g = dynamic_cast<CLibS&>(*back);
+        for (int k = 0; k < g.getnblibelemt(); ++k) {
+            const int32_t code = CLibS::figtypeOf(*g.getEl(k));
+            EXPECT_TRUE(code == 0 || code == 4 || code == 6) << "child " << k << " stored as " << code;
+        }
+
+        // Inside a group, as a child read from a file.
+        CLibS group;
+        group.elem.push_back(back.release());
+        group.iter = 1;
+        const Bytes grouped = recordOf(group);
+        EXPECT_EQ(i32At(grouped, 4), codes[i]);
+        CMemFile gin(grouped, "dims.tkd");
+        CLibS reread(gin, dc.get());
+        ASSERT_EQ(reread.getnblibelemt(), 1);
+        EXPECT_EQ(recordOf(reread), grouped);
+    }
+    auto* angle = dynamic_cast<CDim*>(dims[1].get());
+    EXPECT_EQ(CLibS::figtypeOf(*angle->getEl(2)), 4) << "the arc is stored as an arc";
+    EXPECT_EQ(CLibS::figtypeOf(*angle->getEl(5)), 6) << "the label as a text";
+}
+
+TEST_F(DimTest, badRecordsAreRefusedNamingTheFile)
+{
+    CDim d;
+    linear(d, "DimV", P(0, 0), P(30, 40));
+    const Bytes good = recordOf(d);
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        int32_t code;
+        const char* message;  // the start of the message
+    };
+    Bytes badKind = good;
+    badKind[0] = 99;
+    Bytes negative = good;
+    negative[3] = 0x80;
+    Bytes cut(good.begin(), good.begin() + long(good.size() / 2));
+    const Case cases[] = {
+        {"kind 99", badKind, 8, "Invalid file 'u.tkd': corrupt dimension record (kind 99)"},
+        {"negative kind", negative, 10, "Invalid file 'u.tkd': corrupt dimension record (kind -2147483648)"},
+        {"cut short", cut, 8, "Invalid file 'u.tkd'"},
+    };
+    for (const Case& c : cases) {
+        CMemFile in(c.bytes, "u.tkd");
+        try {
+            std::unique_ptr<CFigure> f(CLibS::readFigure(c.code, in, dc.get()));
+            ADD_FAILURE() << c.what << " was read";
+        } catch (const CFileException& e) {
+            EXPECT_EQ(e.m_message.toStdString().rfind(c.message, 0), 0u) << c.what << ": " << e.m_message.str();
+        }
+    }
+}
