@@ -10,6 +10,7 @@
 // (open) or extends (import) the drawing: a damaged file leaves the drawing as it was.
 #include "document/Draw.h"
 
+#include "annotation/DimA.h"
 #include "annotation/TextZar.h"
 #include "curves/Bezier.h"
 #include "figures/LibS.h"
@@ -96,6 +97,7 @@ void readFrame(CFile& file, CDC* hdc, CCAM& cam, StoredDrawing& d)
     CBezier::registerReaders();  // curves, in the drawing and inside groups
     CCercle::registerReaders();  // circles, arcs and ellipses, likewise
     CTextZar::registerReaders();  // texts, likewise
+    CDimA::registerReaders();  // angular dimensions, likewise
     file.SeekToBegin();
     if (file.GetLength() < kHeaderSize + CAMRECORD_SIZE + kLayerFixed + 4)
         refuse(path, "too short for a drawing");
@@ -212,6 +214,7 @@ std::vector<uint8_t> buildFile(CDraw& d, CDC* hdc, const CString& label)
     CBezier::registerReaders();  // curves, in the drawing and inside groups
     CCercle::registerReaders();  // circles, arcs and ellipses, likewise
     CTextZar::registerReaders();  // texts, likewise
+    CDimA::registerReaders();  // angular dimensions, likewise
 
     // The header's length follows from the figures' names alone, so the file is written
     // in one buffer from its first byte: the header with its positions left at zero,
