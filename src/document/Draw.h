@@ -125,9 +125,11 @@ public:
     // line", ...) removes the figure it recorded (a bare "create": the last figure),
     // "create update ..." takes the figure back to its state before the extension.
     // A record whose figure has left the drawing meanwhile changes nothing. cmd is
-    // left as it is.
+    // left as it is. Records joined to the one before them (CHistory::joinSince) are
+    // undone with it, and their reverses are joined on the redo history likewise.
     void undo(std::string& cmd, bool rdo);
-    // Redoes the newest redo record and empties the selection. No argument is used.
+    // Redoes the newest redo record, with the records joined to it, and empties the
+    // selection. No argument is used.
     void redo(CDC* hdc, std::string& cmd);
     // Restores the camera from the newest camera record; with rdo its present state
     // goes on the camera redo history.
@@ -790,6 +792,9 @@ public:
     CLibS* current_block = nullptr; // block the DXF reader fills; not owned
 
 private:
+    // One record of undo and of redo.
+    void undoRecord(bool rdo);
+    void redoRecord();
     // Sets the members that a new drawing and Init give their start values.
     void resetState();
     // Resets the frame stack and the camera and makes "Normal" the one, current layer.

@@ -9,6 +9,7 @@
 #include "annotation/DimL.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -69,6 +70,10 @@ int CDraw::pickFigure(CVector point, std::initializer_list<const char*> names, s
         CFigure* f = fig[std::size_t(i)];
         const CString name = f->getName();
         if (std::none_of(names.begin(), names.end(), [&](const char* n) { return name == n; }))
+            continue;
+        // A figure missed by the point may still hold the pick record of an earlier
+        // hit: only a hit counts.
+        if (!f->inRegion(point))
             continue;
         std::vector<CVector> picked = f->getSelectvec(point);
         if (!usableHit(picked))
@@ -213,50 +218,45 @@ bool CDraw::twoClickTool(CDC*, const CString& mode, CVector point)
         return true;
     }
 
-    if (mode == "Chamfer") {
-        forundo(i, "delete");
-        IA->addSLChamf(sv, f);
-        if (CFigure* piece = IA->getChargeChamf()) {
-            auto* line = new CLine(piece->Vector(0), piece->Vector(1));
-            const CString h = nextHandle();
-            std::string handle = h.toStdString();
-            line->setHandle(handle);
-            FLAYER layer = currlayer;
-            line->setLayer(layer);
-            line->setcorevecor();
-            appendRegistered(line, h, "create line");
-            delete piece;
-        }
-        candraw = true;
-    } else if (mode == "Fillet") {
-        forundo(i, "Memento");
-        IA->addSLChamf(sv, f);
-        auto* arc = new CCercle();
-        if (IA->getChargeFilt(arc)) {
-            vhan.push_back(CString(f->gethandle().c_str()));
-            ++sfit;
-            const CString h = nextHandle();
-            std::string handle = h.toStdString();
-            arc->setHandle(handle);
-            FLAYER layer = currlayer;
-            arc->setLayer(layer);
-            arc->setcorevecor();
-            appendRegistered(arc, h, "create arc");
-        } else {
-            delete arc;
-        }
-        candraw = true;
-    } else {
-        IA->addSLChamf(sv, f);
-        auto* line = new CLine();
-        if (IA->getCharge2CLine(line)) {
-            fig.push_back(line);  // plain append: no handle, layer or undo record
-            fit = int(fig.size());
-            m_index.appended(fig);
-        } else {
-            delete line;
-        }
+    IA->addSLChamf(sv, f);
+    // Everything the tool changes is one step of undo: the state of each picked line
+    // before it is trimmed, and the new figure. A tool that changes nothing leaves no
+    // record.
+    const std::size_t recordsBefore = undoList.size();
+    if (!circles) {
+        forundo(IA->vecfig[0], "Memento");
+        if (IA->vecfig[1] != IA->vecfig[0])
+            forundo(i, mode == "Chamfer" ? "delete" : "Memento");
     }
+    CFigure* made = nullptr;
+    const char* action = "create line";
+    if (mode == "Chamfer") {
+        if (std::unique_ptr<CFigure> piece{IA->getChargeChamf()})
+            made = new CLine(piece->Vector(0), piece->Vector(1));
+    } else if (mode == "Fillet") {
+        auto arc = std::make_unique<CCercle>();
+        if (IA->getChargeFilt(arc.get()))
+            made = arc.release();
+        action = "create arc";
+    } else {
+        auto line = std::make_unique<CLine>();
+        if (IA->getCharge2CLine(line.get()))
+            made = line.release();
+    }
+    if (made) {
+        const CString h = nextHandle();
+        std::string handle = h.toStdString();
+        made->setHandle(handle);
+        FLAYER layer = currlayer;
+        made->setLayer(layer);
+        made->setcorevecor();
+        appendRegistered(made, h, action);
+    } else if (!IA->trimmed()) {
+        while (undoList.size() > recordsBefore)
+            undoList.pop();
+    }
+    undoList.joinSince(recordsBefore);
+    candraw = true;
     delete IA;
     IA = nullptr;
     nbc = 0;

@@ -11,6 +11,7 @@
 #include "document/Draw.h"
 
 #include "annotation/Dim.h"
+#include "annotation/DimA.h"
 #include "annotation/TextZar.h"
 #include "curves/Bezier.h"
 #include "figures/LibS.h"
@@ -98,6 +99,7 @@ void readFrame(CFile& file, CDC* hdc, CCAM& cam, StoredDrawing& d)
     CCercle::registerReaders();  // circles, arcs and ellipses, likewise
     CTextZar::registerReaders();  // texts, likewise
     CDim::registerReaders();  // general and linear dimensions, likewise
+    CDimA::registerReaders();  // angular dimensions, likewise
     file.SeekToBegin();
     if (file.GetLength() < kHeaderSize + CAMRECORD_SIZE + kLayerFixed + 4)
         refuse(path, "too short for a drawing");
@@ -215,6 +217,7 @@ std::vector<uint8_t> buildFile(CDraw& d, CDC* hdc, const CString& label)
     CCercle::registerReaders();  // circles, arcs and ellipses, likewise
     CTextZar::registerReaders();  // texts, likewise
     CDim::registerReaders();  // general and linear dimensions, likewise
+    CDimA::registerReaders();  // angular dimensions, likewise
 
     // The header's length follows from the figures' names alone, so the file is written
     // in one buffer from its first byte: the header with its positions left at zero,

@@ -86,6 +86,9 @@ private:
 struct CUndoRecord {
     CString name;
     CMemento* memento = nullptr;
+    // Undone (and redone) together with the record before it: one step of an
+    // operation that recorded several figures.
+    bool joined = false;
 };
 
 // A history used as a stack of records, newest last. It owns the mementos of the
@@ -112,6 +115,13 @@ public:
     void pop();
     // Removes every record and deletes every memento.
     void clear();
+    // Joins every record after the first one from index from on to the record before
+    // it, so that those records are taken back as one step.
+    void joinSince(std::size_t from)
+    {
+        for (std::size_t i = from + 1; i < m_records.size(); ++i)
+            m_records[i].joined = true;
+    }
     // The records, oldest first.
     const std::vector<CUndoRecord>& records() const { return m_records; }
     // The names, oldest at the bottom, as a plain stack of strings.
