@@ -228,7 +228,9 @@ void CLightD::updatepara()
 
 void CLightD::send()
 {
-    float specular[2] = {float(m_sr / 255.0), float(m_sg / 255.0)};
+    // One specular level for the three channels, then the gloss.
+    const float level = float(m_sr / 255.0);
+    float specular[4] = {level, level, level, float(m_sg / 255.0)};
     float ambient[3] = {float(m_ar / 255.0), float(m_ag / 255.0), float(m_ab / 255.0)};
     float diffuse[3] = {float(m_dr / 255.0), float(m_dg / 255.0), float(m_db / 255.0)};
     float position[3] = {m_x, m_y, m_z};

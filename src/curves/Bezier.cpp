@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-float CBezier::EXTRUSC = 0.0f;
+float CBezier::EXTRUSC = 100.0f;
 
 namespace {
 
@@ -206,6 +206,7 @@ void CBezier::copyCurveMembers(const CBezier& o)
     prevpoint = o.prevpoint;
     j = o.j;
     chain = o.chain;
+    l = o.l;
 }
 
 // ---- copies -----------------------------------------------------------------------------
@@ -296,8 +297,6 @@ CVector CBezier::RefVec(float u)
     refl = {float(i0 <= 0 ? i0 : i0 - 1), float(i0 >= N ? i0 : i0 + 1)};
     return CFigure::RefVec(0);
 }
-
-void CBezier::addvec(std::vector<CVector>, std::vector<CVector>) {}
 
 // ---- creation -------------------------------------------------------------------------------
 
@@ -448,6 +447,14 @@ void CBezier::addtovecBezier(CDC* hdc)
 
 void CBezier::addtovec(CDC* hdc)
 {
+    if (surf) {
+        // A surface's handles are the points of its net.
+        const std::size_t n = std::min(std::size_t(std::max(ncp, 0) + 1) * std::size_t(std::max(ncp1, 0) + 1), C.size());
+        ptbegin.assign(C.begin(), C.begin() + std::ptrdiff_t(n));
+        ptend = ptbegin;
+        updatecore();
+        return;
+    }
     addtovecBezier(hdc);
 }
 
@@ -566,12 +573,6 @@ void CBezier::buildspline(std::vector<CBezier*>* fg)
     ContP.assign(CP.begin(), CP.begin() + s + 1);
     chain = false;
 }
-
-// ---- surfaces ---------------------------------------------------------------------------------
-
-void CBezier::surface(CString, std::vector<CBezier*>, int, float) {}
-
-void CBezier::cap(bool, bool) {}
 
 // ---- drawing ------------------------------------------------------------------------------------
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "figure/Figure.h"
+#include "geometry/CVector.h"
 
 #include <functional>
 #include <memory>
@@ -19,6 +20,17 @@
 #include <vector>
 
 class CDC;
+
+// The light and material record of a shaded surface: opacity, gloss, eye point, light
+// position, and the specular, diffuse and ambient colours of the light and material.
+// The figure fills it at every draw and the mesh keeps a pointer to it.
+struct light {
+    float alpha = 0;
+    float m_gls = 0;
+    CVector view;
+    CVector lsou;
+    CCVector S_spec, M_spec, S_diff, M_diff, G_amb, M_amb;
+};
 
 class CBezier : public CFigure {
 public:
@@ -149,21 +161,68 @@ public:
     // Number of knots in use: ncp + deg + 1 (when Kn holds them).
     int knotsInUse() const;
 
-    // ---- surfaces (joined later) -------------------------------------------------------
+    // ---- surfaces and volumes (BezierSurface*.cpp, BezierSolids.cpp) --------------------
+    // A figure is a surface once its mesh has been built from its net (surf).
     bool isSurface() const { return surf; }
-    // Builds the surface of kind type from the first l curves of fg: not built yet,
-    // the figure stays as it is.
-    void surface(CString type, std::vector<CBezier*> fg, int l, float vthick);
-    using CFigure::surface;
+    // Builds the net of this new figure from the first l curves of fg by kind type
+    // ("loft", "simplerevol", "extrus", "extrus2", "gextrusion", "coon"; "revol" is
+    // built as "simplerevol"), then gives it a second layer vthick off along the
+    // surface normal when vthick is not 0. The input curves are changed (made
+    // compatible). False, with the figure left as it was, when the kind is unknown or
+    // the curves cannot make it (too few, unusable knots).
+    bool surface(CString type, std::vector<CBezier*> fg, int l, float vthick);
+    // Builds the mesh on the first draw after a construction (5 edges and 2 triangles
+    // a grid cell, the six faces of a volume), recomputes its vertices in place when
+    // redraw is set, and fills the light record and hands it to the mesh. Without a
+    // renderer the mesh edges are drawn into hdc with the figure's pen.
+    void surface(CDC* hdc) override;
+    // Every sample of the net and its unit normal into the mesh vertex under its key
+    // i + (N + 1) j + (N + 1)(N1 + 1) k; existing vertices are moved in place. The box
+    // is rebuilt from the samples.
+    void computesurfacep();
+    // Samples the volume (N 15, N1 15, N2 2) into Mr on its first call, stacking the
+    // extra layers 50 units apart in z first when vol0 is set. Draws nothing.
+    void volume(CDC* hdc);
+    // ptbegin and ptend := begin and end; the mesh vertices take them in key order.
+    void saddvec(std::vector<CVector> begin, std::vector<CVector> end);
+    // Loft through fg[0 .. h] (h = -1: through all l curves): the sections are raised
+    // to one degree and refined to one knot vector, and the net interpolates them
+    // (degree 3 across). False for fewer than two sections or unusable curves.
+    bool loftsurface(std::vector<CBezier*>& fg, int l, int h);
+    // The profile fg[1] revolved a full turn about the line through the first two
+    // handle points of fg[0] (a rational quadratic circle of nine points a profile
+    // point). False without both curves or with a zero-length axis.
+    bool revolsurface(std::vector<CBezier*> fg, int l, bool simple);
+    // l = 1: fg[0] extruded EXTRUSC along the view's z axis; l = 2: profile fg[0]
+    // swept along the control points of path fg[1]; l = 3: the loft of fg[0] and fg[1]
+    // carried along the path fg[2]. False for any other l or unusable curves.
+    bool extrussurface(std::vector<CBezier*> fg, int l);
+    // The bicubic patch through the corners of the four curves fg[0..3] (end points of
+    // fg[0] and fg[1]); false with fewer than four curves.
+    bool coonsurface(std::vector<CBezier*> fg, int l);
+    // The second layer of a volume: every point of the first moved t along the unit
+    // surface normal of the net at it (ncp2 = deg2 = N2 = 1).
+    void thicken(float t);
+    // The net of the profile points revolved a full turn about the line through O along
+    // axis (nine points a circle, turning right-handed about the axis, weights 1/sqrt 2
+    // at the corners when rational, else 1), stored profile index fastest.
+    static void revolveNet(const std::vector<CVector>& profile, CVector O, CVector axis, bool rational,
+                           std::vector<CVector>& net);
+    // n + 1 sample parameters from lo to hi in n equal steps, both ends exact.
+    static std::vector<double> surfaceParameters(double lo, double hi, int n);
+    // The number of points of the net in use: (ncp + 1)(ncp1 + 1)(ncp2 + 1).
+    std::size_t netSize() const;
     // Closes the top and/or bottom of a surface: not built yet, nothing changes.
     void cap(bool vctop, bool vcbot);
-    // A box of edge length size centred on p, along the world axes (the box tool's
-    // press passes 100); the wire frame of its twelve edges until surfaces join.
+    // A box volume around p reaching size from p on every axis (the box tool passes
+    // 100: corners at p -+ 100), one trilinear cell along the world axes.
     void cube(CVector p, float size);
-    // A sphere of diameter size centred on p: three great circles for now.
+    // A sphere-like surface of revolution of radius size around p: a five-segment
+    // meridian in the work plane from p + size X through +Y to p - size X, revolved
+    // about X by nine points of weight 1.
     void sphere(CVector p, float size);
-    // The plane over the outline of the rectangle (or line) f: the closed curve
-    // through its corners.
+    // The bilinear patch over the first four mesh vertices of the rectangle (or any
+    // figure with vertices 0..3) f, taken around it.
     void plane(CFigure* f);
     // Joins the curves fg into one degree-1 curve through their end points.
     void buildspline(std::vector<CBezier*>* fg);
@@ -239,8 +298,20 @@ public:
     // each segment raised by one degree; afterwards deg + 1, ncp a count.
     void elevateDegree();
 
-    // Extrusion distance read by the "extrus" surface.
+    // Extrusion distance of the straight extrusion (100 at start).
     static float EXTRUSC;
+    // The light every shaded surface takes at its next draw, one set for the program
+    // (the light dialog changes M_spec, m_gls, G_amb, S_diff and lsou).
+    static CCVector S_spec, M_spec, S_diff, G_amb;
+    static CVector lsou, view;
+    static float m_gls;
+    // True: surfaces are handed to the renderer for shading (never changed).
+    static bool dtri;
+    // The lighting statics back to their start values.
+    static void resetLighting();
+    // The renderer installs this to take the mesh of a surface into its list (once a
+    // mesh); without it the curves library needs no renderer.
+    static void (*registerRegionHook)(CMesh* mesh);
 
     // ---- members ------------------------------------------------------------------------
     int ncp = 4;                   // number of control points in CP (always a count)
@@ -352,6 +423,7 @@ public:
 
     // ---- samples of DrawBSpline and the offset's polygon ----------------------------------
     std::vector<CVector> Mr;       // N samples of the NURBS draw (world)
+    light l;                       // the light and material record handed to the mesh
     CMesh mesh2;                   // the control polygon the offset worked on
 
 protected:

@@ -28,6 +28,14 @@ void CBezier::UpdateMesh()
         q.assign(p, 1);
         p = q;
     };
+    if (surf || vol) {
+        // A surface is its net: the mesh follows it at the next draw (in place).
+        const std::size_t n = std::min(C.size(), netSize());
+        std::for_each(C.begin(), C.begin() + std::ptrdiff_t(n), map);
+        CFigure::UpdateMesh();
+        redraw = true;
+        return;
+    }
     if (!ContP.empty()) {
         std::for_each(ContP.begin(), ContP.end(), map);
     } else {
@@ -157,6 +165,10 @@ void CBezier::drawBezier(CDC* hdc)
 
 void CBezier::draw(CDC* hdc)
 {
+    if (vol)
+        volume(hdc);
+    else if (surf)
+        surface(hdc);
     if (!hdc)
         return;
     // The stored samples are drawn as they are (no copy, no resampling); a curve

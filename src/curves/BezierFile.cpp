@@ -28,6 +28,25 @@ constexpr uint64_t kHeadSize = 14 * 4 + 4 * 8 + 2;
                          "Invalid file '" + f.GetFilePath() + "': corrupt curve record (" + CString(what) + ")");
 }
 
+// Points of the control net a record holds. A curve (ncp1 0) holds none. A surface or
+// volume holds its whole net, (ncp + 1)(ncp1 + 1)(ncp2 + 1) points, so that it reads
+// back as it was written. Counts too large for any file saturate, and the record is
+// then refused as not fitting.
+uint64_t netRecordPoints(int64_t ncp, int64_t ncp1, int64_t ncp2)
+{
+    if (ncp1 <= 0)
+        return 0;
+    constexpr uint64_t kHuge = uint64_t(1) << 60;
+    uint64_t n = 1;
+    for (int64_t c : {ncp, ncp1, ncp2}) {
+        const uint64_t f = uint64_t(std::max<int64_t>(c, 0)) + 1;
+        if (n > kHuge / f)
+            return kHuge;
+        n *= f;
+    }
+    return n;
+}
+
 // The fixed head of a record, checked against itself and the rest of the file.
 struct Head {
     int32_t N = 0, N1 = 0, N2 = 0, ncp = 0, ncp1 = 0, ncp2 = 0, ncpe = 0, deg = 0, deg1 = 0, deg2 = 0;
@@ -35,7 +54,7 @@ struct Head {
     double minpara = 0, maxpara = 1, minpara1 = 0, maxpara1 = 1;
     bool surf = false, vol = false;
 
-    uint64_t netPoints() const { return uint64_t(ncp) * uint64_t(ncp1); }
+    uint64_t netPoints() const { return netRecordPoints(ncp, ncp1, ncp2); }
 };
 
 Head readHead(CFile& f)
@@ -63,12 +82,32 @@ Head readHead(CFile& f)
     for (int32_t n : {h.ncp, h.ncp1, h.ncp2, h.ukn, h.ukn1, h.ukn2})
         if (n < 0)
             corrupt(f, "count " + std::to_string(n));
+    if (h.netPoints() > f.GetRemaining() / VECRECORD_SIZE)
+        corrupt(f, "a control net of " + std::to_string(h.ncp) + " by " + std::to_string(h.ncp1) + " by " +
+                       std::to_string(h.ncp2) + " points does not fit in the file");
     const uint64_t need = (uint64_t(h.ncp) + h.netPoints()) * VECRECORD_SIZE +
                           (uint64_t(h.ukn) + uint64_t(h.ukn1) + uint64_t(h.ukn2)) * 8;
     if (need > f.GetRemaining())
         corrupt(f, std::to_string(h.ncp) + " control points and " + std::to_string(h.ukn) +
                        " knots do not fit in the file");
     return h;
+}
+
+// Samples a surface's mesh may hold; more would take the reader minutes and gigabytes.
+constexpr uint64_t kMaxSurfaceSamples = uint64_t(1) << 22;
+
+// A surface or volume must carry full knot vectors in each direction (its mesh is made
+// from them on reading) and a mesh of a size a drawing can hold.
+void checkSurfaceHead(CFile& f, const Head& h)
+{
+    const int64_t need[3] = {int64_t(h.ncp) + h.deg + 2, int64_t(h.ncp1) + h.deg1 + 2, int64_t(h.ncp2) + h.deg2 + 2};
+    const int32_t have[3] = {h.ukn, h.ukn1, h.ukn2};
+    for (int d = 0; d < 3; ++d)
+        if (have[d] < need[d])
+            corrupt(f, std::to_string(have[d]) + " knots where the surface needs " + std::to_string(need[d]));
+    const uint64_t samples = (uint64_t(h.N) + 1) * (uint64_t(h.N1) + 1) * (uint64_t(h.N2) + 1);
+    if (samples > kMaxSurfaceSamples)
+        corrupt(f, "a surface of " + std::to_string(samples) + " samples");
 }
 
 std::vector<CVector> readPoints(CFile& f, uint64_t n)
@@ -164,7 +203,7 @@ void CBezier::savefile(CFile& f)
     writeU8(f, surf);
     writeU8(f, vol);
     writePoints(f, CP, std::size_t(count));
-    writePoints(f, C, std::size_t(count) * std::size_t(net));
+    writePoints(f, C, std::size_t(netRecordPoints(count, net, ncp2)));
     for (const std::vector<double>* k : {&Kn, &Kn1, &Kn2})
         for (double v : *k)
             writeF64(f, v);
@@ -192,21 +231,42 @@ void CBezier::openfile(CFile& f)
         CP = readPoints(f, uint64_t(h.ncp));
         ContP = CP;
         C = readPoints(f, h.netPoints());
-        Kn = readKnots(f, h.ukn, knotsInUse());
-        Kn1 = readKnots(f, h.ukn1, 0);
-        Kn2 = readKnots(f, h.ukn2, 0);
+        if (ncp1 > 0) {
+            checkSurfaceHead(f, h);
+            Kn = readKnots(f, h.ukn, h.ncp + h.deg + 2);
+            Kn1 = readKnots(f, h.ukn1, h.ncp1 + h.deg1 + 2);
+            Kn2 = readKnots(f, h.ukn2, h.ncp2 + h.deg2 + 2);
+        } else {
+            Kn = readKnots(f, h.ukn, knotsInUse());
+            Kn1 = readKnots(f, h.ukn1, 0);
+            Kn2 = readKnots(f, h.ukn2, 0);
+        }
         Para.clear();
         Para1.clear();
-        Para_universp(minpara, maxpara, N, Para);
-        Para_universp(minpara1, maxpara1, N1, Para1);
+        if (ncp1 > 0) {
+            // A surface samples N intervals of its range, both ends included.
+            Para = surfaceParameters(minpara, maxpara, N);
+            Para1 = surfaceParameters(minpara1, maxpara1, N1);
+            Para2 = surfaceParameters(0.0, 1.0, N2);
+        } else {
+            Para_universp(minpara, maxpara, N, Para);
+            Para_universp(minpara1, maxpara1, N1, Para1);
+        }
         CFigure::openfile(f);
+        if (surf && registerRegionHook)
+            registerRegionHook(&mesh);
         FFDbox = readLattice(f, *this, ffd, bffd, false);
     } catch (...) {
         init();
         ContP.clear();
-        CP.assign(50, CVector());
-        C.assign(2500, CVector());
         throw;
+    }
+    // A surface's mesh is made again from its net, as its first draw made it: the
+    // stored triangles alone would come back with edges of their own, and the next
+    // save would differ from the file.
+    if (surf && ncp1 > 0 && !ffd && C.size() >= netSize()) {
+        surf = false;
+        surface(nullptr);
     }
     // An interactive curve is the chain its knots describe.
     if (deg == 3 && ncp >= 4 && (ncp - 1) % 3 == 0 && int(Kn.size()) >= knotsInUse()) {
@@ -231,7 +291,9 @@ int64_t CBezier::Readfile(CFile& f)
     // readHead proved that the points and knots lie inside the file; the knots are read
     // to check them as the reader does.
     f.Seek(int64_t((uint64_t(h.ncp) + h.netPoints()) * VECRECORD_SIZE), CFile::current);
-    readKnots(f, h.ukn, knotsInUse());
+    if (h.ncp1 > 0)
+        checkSurfaceHead(f, h);
+    readKnots(f, h.ukn, h.ncp1 > 0 ? h.ncp + h.deg + 2 : knotsInUse());
     f.Seek(int64_t((uint64_t(h.ukn1) + uint64_t(h.ukn2)) * 8), CFile::current);
     CFigure::Readfile(f);
     bool lattice = false, stored = false;

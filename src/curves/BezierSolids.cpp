@@ -1,71 +1,103 @@
 // CBezier: the shapes the creation tools build in one step: the box and the sphere of
-// a press, and the plane over a rectangle. Until the surface side of the curve joins,
-// each is the wire frame of its shape in the mesh (edges only), which draws, picks and
-// boxes like any curve.
+// a press, and the plane over a rectangle. Each fills the net and its parameters; the
+// next surface(CDC*) builds the mesh from it.
 #include "curves/Bezier.h"
 
-#include "mesh/Edge.h"
 #include "mesh/Vertex.h"
 
 #include <cmath>
 #include <numbers>
 
+namespace {
+
+// The net's own data gone: a primitive is made on a fresh figure and owns no curve.
+void clearCurve(CBezier& b)
+{
+    b.ContP.clear();
+    b.vMr.clear();
+    b.surf = false;
+    b.surf0 = true;
+}
+
+}  // namespace
+
 void CBezier::cube(CVector p, float size)
 {
-    ContP.clear();
-    vMr.clear();
-    mesh.empty();
-    const double h = double(size) / 2;
-    // Corner i takes +h on x for bit 0, on y for bit 1, on z for bit 2; an edge joins
-    // two corners that differ in one bit.
-    CVertex* v[8];
-    for (int i = 0; i < 8; ++i) {
-        const CVector c(p.x + ((i & 1) ? h : -h), p.y + ((i & 2) ? h : -h), p.z + ((i & 4) ? h : -h), 1);
-        v[i] = mesh.addVertex(new CVertex(c, float(i), 0, -1), false);
-    }
-    for (int i = 0; i < 8; ++i)
-        for (int bit = 1; bit < 8; bit <<= 1)
-            if (!(i & bit))
-                new CEdge(v[i], v[i | bit], -1);
-    updatecore();
+    clearCurve(*this);
+    const double h = double(size);
+    // Corner c takes the largest x for bit 0, the largest y for bit 1 and the largest z
+    // for bit 2, so that u runs along x, v along y and w along z.
+    C.assign(8, CVector());
+    for (int c = 0; c < 8; ++c)
+        C[std::size_t(c)] = CVector(p.x + ((c & 1) ? h : -h), p.y + ((c & 2) ? h : -h), p.z + ((c & 4) ? h : -h), 1);
+    ncp = ncp1 = ncp2 = 1;
+    deg = deg1 = deg2 = 1;
+    minpara = 0;
+    maxpara = 1;
+    N = N1 = N2 = 1;
+    Para = Para1 = Para2 = {0.0, 1.0};
+    Kn = Kn1 = Kn2 = {0.0, 0.0, 1.0, 1.0};
 }
 
 void CBezier::sphere(CVector p, float size)
 {
-    ContP.clear();
-    vMr.clear();
-    mesh.empty();
-    const double r = double(size) / 2;
-    constexpr int kSegments = 32;
-    // Three great circles, in the planes xy, yz and zx through the centre.
-    for (int plane = 0; plane < 3; ++plane) {
-        CVertex* first = nullptr;
-        CVertex* prev = nullptr;
-        for (int k = 0; k < kSegments; ++k) {
-            const double a = 2 * std::numbers::pi * k / kSegments;
-            const double c = r * std::cos(a), s = r * std::sin(a);
-            double d[3] = {0, 0, 0};
-            d[plane] = c;
-            d[(plane + 1) % 3] = s;
-            const CVector q(p.x + d[0], p.y + d[1], p.z + d[2], 1);
-            CVertex* v = mesh.addVertex(new CVertex(q, float(k) / kSegments, float(plane), -1), false);
-            if (prev)
-                new CEdge(prev, v, -1);
-            else
-                first = v;
-            prev = v;
-        }
-        new CEdge(prev, first, -1);
+    clearCurve(*this);
+    const double r = double(size);
+    const CVector X = CVector().getcoorx(), Y = CVector().getcoory();
+    // The meridian: six points from p + rX through the +Y side to p - rX.
+    std::vector<CVector> meridian;
+    for (int i = 0; i <= 5; ++i) {
+        const double t = std::numbers::pi / 2 - i * std::numbers::pi / 5;
+        const double s = r * std::sin(t), c = r * std::cos(t);
+        meridian.push_back(CVector(p.x + X.x * s + Y.x * c, p.y + X.y * s + Y.y * c, p.z + X.z * s + Y.z * c, 1));
     }
-    updatecore();
+    CP = meridian;
+    ncp = 5;
+    ncp1 = 8;
+    ncp2 = 0;
+    deg = 1;
+    deg1 = 2;
+    deg2 = 0;
+    minpara = 0;
+    maxpara = 1;
+    N = 5;
+    N1 = 8;
+    N2 = 0;
+    Para2 = {0.0};
+    Kn2 = {0.0, 1.0};
+    Para = {0.0, 0.2, 0.4, 0.6, 0.8, 1.0};
+    Kn = {0.0, 0.0, 0.2, 0.4, 0.6, 0.8, 1.0, 1.0};
+    Kn1 = {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1};
+    // Revolved about X through p, every weight 1.
+    revolveNet(meridian, p, CVector(X.x, X.y, X.z, 0), false, C);
 }
 
 void CBezier::plane(CFigure* f)
 {
     if (!f)
         return;
-    // The closed degree-1 curve through the outline's nodes.
-    CBezier outline(f);
-    copyCurveMembers(outline);
-    addtovecBezier(nullptr);
+    const CMesh& m = *f->getMesh();
+    // Corners 0, 1, 2, 3 go round the rectangle; the grid takes them as 0, 1, 3, 2.
+    const int ids[4] = {0, 1, 3, 2};
+    for (int id : ids)
+        if (!m.Vertex(id))
+            return;
+    clearCurve(*this);
+    C.assign(4, CVector());
+    for (int k = 0; k < 4; ++k) {
+        C[std::size_t(k)] = m.Vertex(ids[k])->v;
+        C[std::size_t(k)].w = 1;
+    }
+    ncp = ncp1 = 1;
+    ncp2 = 0;
+    deg = deg1 = 1;
+    deg2 = 0;
+    minpara = 0;
+    maxpara = 1;
+    N = N1 = 1;
+    N2 = 0;
+    Para2 = {0.0};
+    Kn2 = {0.0, 1.0};
+    Para = Para1 = {0.0, 1.0};
+    Kn = Kn1 = {0.0, 0.0, 1.0, 1.0};
 }

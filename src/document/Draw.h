@@ -499,6 +499,22 @@ public:
     // Fills the camera dialog's values: param[0] eye x, y, z, param[1] target x, y, z,
     // param[2] far and near distance (floats), param[3] the field of view (int, degrees).
     void getcampara(void*** param);
+
+    // ---- surfaces (DrawSurface.cpp) -------------------------------------------------------
+    // Surfaces of kind ("loft", "simplerevol", "revol", "extrus", "extrus2",
+    // "gextrusion", "coon") from the selected curves, lines and rectangles on shown
+    // layers: one surface a curve after the first for the revolutions, one a curve
+    // before the last for "extrus2", one a curve for "extrus" (extruded extent), one of
+    // them all otherwise. Each is given the thickness, drawn once, capped and put in
+    // with its handle, layer and "create" record; the number made comes back (0 when
+    // the curves cannot make the kind).
+    int surface(CString kind, float thickness, BYTE top_cap, BYTE bottom_cap, CDC* hdc, int extent);
+    // Caps the chosen ends of every surface on a shown layer.
+    void cap(bool top, bool bottom, bool grid);
+    // "Draw a volume from a surface": one selected curve figure is copied and sampled
+    // as a volume, several give a new default figure sampled so; the sampled figure
+    // is put in.
+    void volume(CDC* hdc);
     // The pixel rectangle of the world rectangle (-p.cx/2, -p.cy/2)..(p.cx/2, p.cy/2).
     CRect getgrid(CSize p);
     // The pixel of cp.

@@ -102,17 +102,14 @@ void CDraw::Create(CDC* hdc, CString figure, CVector point)
         return;
     }
     if (figure == "Box" || figure == "Sphere") {
-        // Built at once and put in by a plain append: no handle, layer or undo record.
+        // Built at once and put in like any new figure: handle, layer and undo record.
         auto* solid = new CBezier();
         if (figure == "Box")
             solid->cube(point, 100.0f);
         else
             solid->sphere(point, 100.0f);
         solid->surface(hdc);
-        fig.push_back(solid);
-        fit = int(fig.size());
-        m_index.appended(fig);
-        candraw = true;
+        create(solid, -1);
         return;
     }
     if (figure == "Plane" || figure == "Rectangle") {

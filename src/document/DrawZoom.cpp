@@ -4,21 +4,20 @@
 #include "document/Draw.h"
 #include "document/DrawShown.h"
 #include "document/LightState.h"
+#include "curves/Bezier.h"
 
 #include <cmath>
 #include <initializer_list>
 
-CCVector CLightState::M_spec;
-float CLightState::m_gls = 0.0f;
-CCVector CLightState::G_amb;
-CCVector CLightState::S_diff;
-CVector CLightState::lsou(0, 0, 0, 1);
+CCVector& CLightState::M_spec = CBezier::M_spec;
+float& CLightState::m_gls = CBezier::m_gls;
+CCVector& CLightState::G_amb = CBezier::G_amb;
+CCVector& CLightState::S_diff = CBezier::S_diff;
+CVector& CLightState::lsou = CBezier::lsou;
 
 void CLightState::reset()
 {
-    M_spec = G_amb = S_diff = CCVector();
-    m_gls = 0.0f;
-    lsou = CVector(0, 0, 0, 1);
+    CBezier::resetLighting();
 }
 
 namespace {
@@ -154,12 +153,12 @@ void CDraw::setcamInterest(CSubject* s)
 void CDraw::SendNotify(CString message, void** data)
 {
     if (message == "Light") {
-        // {intensity, gloss}, ambient r g b, diffuse r g b, source x y z.
-        const float* const* g = floatGroups(data, {2, 3, 3, 3});
+        // specular r g b and gloss, ambient r g b, diffuse r g b, source x y z.
+        const float* const* g = floatGroups(data, {4, 3, 3, 3});
         if (!g)
             return;
-        CLightState::M_spec = CCVector(g[0][0], g[0][0], g[0][0]);
-        CLightState::m_gls = g[0][1];
+        CLightState::M_spec = CCVector(g[0][0], g[0][1], g[0][2]);
+        CLightState::m_gls = g[0][3];
         CLightState::G_amb = CCVector(g[1][0], g[1][1], g[1][2]);
         CLightState::S_diff = CCVector(g[2][0], g[2][1], g[2][2]);
         CLightState::lsou = CVector(g[3][0], g[3][1], g[3][2], 1);

@@ -365,6 +365,8 @@ TEST_F(DialogsTest, TheCameraSliderSendsCameraAndTheViewFollows)
 
 TEST_F(DialogsTest, TheLightSlidersSendLightWithTheValuesShown)
 {
+    // From a black light, so that each swatch shows the one channel moved.
+    CLightState::M_spec = CLightState::G_amb = CLightState::S_diff = CCVector();
     view->OnCmdMsg(40234);
     CLightD* light = frame->lightdlg();
     ASSERT_NE(light, nullptr);
@@ -392,6 +394,7 @@ TEST_F(DialogsTest, TheLightSlidersSendLightWithTheValuesShown)
     EXPECT_EQ(light->m_sl->colour(), RGB(0, 0, 0));
     EXPECT_EQ(light->m_al->colour(), RGB(51, 0, 0));
     EXPECT_EQ(light->m_dl->colour(), RGB(0, 0, 102));
+    CLightState::reset();
 }
 
 TEST_F(DialogsTest, TheTransparencySliderSetsTheSelectionsOpacityInPercentSteps)

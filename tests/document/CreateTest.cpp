@@ -255,18 +255,21 @@ TEST_F(CreateTest, ThreeClickCircleCommitsAtTheThirdRelease)
     EXPECT_EQ(undoNames(), (std::vector<std::string>{"create circle", "create arc", "create arc", "create ellipse"}));
 }
 
-TEST_F(CreateTest, BoxesArePlainAppends)
+TEST_F(CreateTest, BoxesGetHandleLayerAndCreateRecord)
 {
     click("Box", P(0, 0));
     click("Box", P(300, 0));
     ASSERT_EQ(draw->fit, 2);
     EXPECT_EQ(draw->fig[0]->getName(), "CBezier");
-    EXPECT_EQ(handleOf(0), "");
+    EXPECT_EQ(handleOf(0), "0");
+    EXPECT_EQ(handleOf(1), "1");
     EXPECT_EQ(vertices(0), 8);
-    EXPECT_NEAR(draw->fig[1]->box.max.x - draw->fig[1]->box.min.x, 100, 1e-9);
-    EXPECT_EQ(draw->count, 0);
-    EXPECT_EQ(draw->sfit, 0);
-    EXPECT_TRUE(draw->undoList.empty());
+    // Corners 100 from the press on every axis.
+    EXPECT_NEAR(draw->fig[1]->box.max.x - draw->fig[1]->box.min.x, 200, 1e-9);
+    EXPECT_NEAR(draw->fig[1]->box.min.x, 200, 1e-9);
+    EXPECT_EQ(draw->count, 2);
+    EXPECT_EQ(lastUndo(), "create");
+    EXPECT_EQ(draw->fig[1]->getLayer().name, draw->currlayer.name);
 }
 
 TEST_F(CreateTest, PlaneIsACurveWithHandleAndCreateRecord)

@@ -426,7 +426,7 @@ TEST_F(ZoomTest, LightMessageSetsTheShadingLightAndFillsTheDialog)
 {
     Dialog lightdlg;
     draw->setgeneralInterest(&lightdlg);
-    float specular[2] = {0.5f, 0.25f}, amb[3] = {0.1f, 0.2f, 0.3f}, diff[3] = {0.4f, 0.5f, 0.6f}, pos[3] = {10, 20, 30};
+    float specular[4] = {0.5f, 0.5f, 0.5f, 0.25f}, amb[3] = {0.1f, 0.2f, 0.3f}, diff[3] = {0.4f, 0.5f, 0.6f}, pos[3] = {10, 20, 30};
     void* data[4] = {specular, amb, diff, pos};
     lightdlg.notify("Light", data);
     EXPECT_DOUBLE_EQ(CLightState::M_spec.r, 0.5);

@@ -1,0 +1,102 @@
+// CDraw: the surface commands: the input curves taken from the selection, one surface
+// figure built per call of the kind, drawn once, capped and put in; the end caps of the
+// surfaces; and the volume sampled from a selected surface.
+#include "document/Draw.h"
+
+#include "curves/Bezier.h"
+
+#include <memory>
+
+namespace {
+
+// No more input curves than this are taken from a selection.
+constexpr std::size_t kMaxProfiles = 50;
+
+bool isCurveFigure(const CFigure* f)
+{
+    return f->getName() == "CBezier" || f->getName() == "CCercle";
+}
+
+}  // namespace
+
+int CDraw::surface(CString kind, float thickness, BYTE top_cap, BYTE bottom_cap, CDC* hdc, int extent)
+{
+    // The input curves: copies, which the constructions may change (degree, knots).
+    std::vector<std::unique_ptr<CBezier>> copies;
+    for (CFigure* f : vs) {
+        if (copies.size() >= kMaxProfiles)
+            break;
+        if (!f || f->getLayer().clear)
+            continue;
+        if (f->getName() == "CLine" || f->getName() == "CRectangle") {
+            copies.push_back(std::make_unique<CBezier>(f));
+        } else if (isCurveFigure(f)) {
+            auto c = std::make_unique<CBezier>();
+            c->copy(f);
+            if (!c->isSurface())
+                copies.push_back(std::move(c));
+        }
+    }
+    if (copies.empty())
+        return 0;
+    std::vector<CBezier*> curves;
+    for (auto& c : copies)
+        curves.push_back(c.get());
+
+    int made = 0;
+    auto build = [&](std::vector<CBezier*> in) {
+        auto* s = new CBezier();
+        if (!s->surface(kind, in, int(in.size()), thickness)) {
+            delete s;
+            return;
+        }
+        s->surface(hdc);
+        s->cap(top_cap != 0, bottom_cap != 0);
+        create(s, -1);
+        ++made;
+    };
+    const std::size_t n = curves.size();
+    if (kind == "simplerevol" || kind == "revol") {
+        for (std::size_t i = 1; i < n; ++i)
+            build({curves[0], curves[i]});
+    } else if (kind == "extrus2") {
+        for (std::size_t i = 0; i + 1 < n; ++i)
+            build({curves[i], curves[n - 1]});
+    } else if (kind == "extrus") {
+        CBezier::EXTRUSC = float(extent);
+        for (CBezier* c : curves)
+            build({c});
+    } else {
+        build(curves);
+    }
+    candraw = made > 0;
+    return made;
+}
+
+void CDraw::cap(bool top, bool bottom, bool)
+{
+    for (CFigure* f : fig) {
+        if (!f || f->getLayer().clear || !isCurveFigure(f))
+            continue;
+        auto* b = dynamic_cast<CBezier*>(f);
+        if (b && b->isSurface())
+            b->cap(top, bottom);
+    }
+}
+
+void CDraw::volume(CDC* hdc)
+{
+    CBezier* sampled = nullptr;
+    if (vs.size() == 1) {
+        auto* b = dynamic_cast<CBezier*>(vs[0]);
+        if (!b)
+            return;
+        sampled = static_cast<CBezier*>(b->generateCopy());
+    } else if (vs.size() > 1) {
+        sampled = new CBezier();
+    } else {
+        return;
+    }
+    sampled->volume(hdc);
+    create(sampled, -1);
+}
