@@ -15,6 +15,7 @@
 #include "app/zarDoc.h"
 #include "document/Draw.h"
 #include "document/ListCtrl.h"
+#include "dxf/ParserDXF.h"
 #include "platform/Message.h"
 #include "platform/Settings.h"
 #include "view/zarView.h"
@@ -563,6 +564,19 @@ bool CMainFrame::saveDXF(CDraw& drawing, CDC* dc, CStdioFile& file)
     return true;
 }
 
+// The DXF reader of the drawing, which the view cannot reach itself. An import tells
+// the user what it read and passed over when anything was left out; a library file
+// only when it could not be read.
+bool CMainFrame::importDXF(CDraw& drawing, CDC* dc, CStdioFile& file, bool block)
+{
+    CParserDxf reader;
+    CString out;
+    const DxfImportResult r = reader.executeFile(drawing, dc, file, out, block);
+    if (block ? (r.refused || r.nothingRead || r.parse != 0) : r.needsAttention)
+        AfxMessageBox(r.summary.c_str(), MB_OK | (r.refused || r.nothingRead ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
+    return true;
+}
+
 bool CMainFrame::OnCmdMsg(UINT id)
 {
     const bool handled = (m_view && m_view->OnCmdMsg(id)) || command(id);
@@ -606,7 +620,7 @@ void CMainFrame::InitialUpdateFrame()
     documentChanged();
 }
 
-void CMainFrame::initLibrary(CDC*, const std::vector<CString>& dxfFiles, const std::vector<CString>& tkdFiles)
+void CMainFrame::initLibrary(CDC* dc, const std::vector<CString>& dxfFiles, const std::vector<CString>& tkdFiles)
 {
     auto* bar = dynamic_cast<CLibraryBar*>(m_wndlibdia);
     if (!bar || !m_doc || !m_doc->m_objects)
@@ -616,8 +630,15 @@ void CMainFrame::initLibrary(CDC*, const std::vector<CString>& dxfFiles, const s
     for (const bool dxf : {true, false})
         for (const CString& path : dxf ? dxfFiles : tkdFiles) {
             try {
+                if (dxf) {
+                    // The library's blocks are read first, then listed under its title.
+                    CStdioFile f(path.c_str(), CFile::modeRead | CFile::typeText);
+                    importDXF(d, dc, f, true);
+                    d.InitlibDxf(*bar, f);
+                    continue;
+                }
                 CFile f(path.c_str(), CFile::modeRead | CFile::typeBinary);
-                dxf ? d.InitlibDxf(*bar, f) : d.InitlibTkd(*bar, f);
+                d.InitlibTkd(*bar, f);
             } catch (const CFileException& e) {
                 AfxMessageBox(e.m_message.c_str(), MB_OK | MB_ICONERROR);
             }

@@ -71,6 +71,7 @@ public:
     // The library bar's two buttons: add the selected groups to, or remove a symbol from, a library file.
     void libraryCommand(UINT id, CTreeCtrl& tree);
     bool saveDXF(CDraw& drawing, CDC* dc, CStdioFile& file) override;
+    bool importDXF(CDraw& drawing, CDC* dc, CStdioFile& file, bool block) override;
 
     // ---- bars ------------------------------------------------------------------------
     // The toolbar or dialog bar with that control id (59393 the status bar); null if none.

@@ -211,14 +211,17 @@ public:
     // A new empty block named name, kept in blocks and vblocks.
     void AddBlock(std::string& name);
     // Starts the definition of the block name (on the layer of that name, with handle
-    // and model origin vo): it becomes current_block; a new one goes to vblocks.
+    // and model origin vo): the latest block of blocks with that name, else a new one
+    // in vblocks, becomes current_block.
     void AddBlock2(std::string& name, std::string& layer, std::string& handle, CVector vo);
     // Moves the last figure of the list into current_block; nothing without either.
     void AddToBlock();
-    // Inserts every block of vblocks named name at vo, scaled by vscale, turned by
-    // rot_angle (radians) about the work-plane normal, then arrayed in
-    // col_row_count.x columns and col_row_count.y rows col_row_spacing apart.
-    void AddBlock3(std::string& name, float rot_angle, CVector vscale, CVector vo, CVector col_row_count,
+    // Inserts the latest block of vblocks named name, once, at vo, scaled by vscale,
+    // turned by rot_angle (radians) about the work-plane normal, then arrays that copy
+    // alone in col_row_count.x columns (col_row_spacing.x apart, along x) and
+    // col_row_count.y rows (col_row_spacing.y apart, along y). Answers the number of
+    // figures appended: 0 when no block has that name.
+    int32_t AddBlock3(std::string& name, float rot_angle, CVector vscale, CVector vo, CVector col_row_count,
                    CVector col_row_spacing);
     // Adds every selected group to the library file of the selected file item of
     // mtree, with a leaf of its name; removeobject takes the symbol of the selected

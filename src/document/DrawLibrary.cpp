@@ -11,9 +11,12 @@
 #include "platform/File.h"
 #include "platform/Message.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -379,17 +382,18 @@ void CDraw::AddBlock2(std::string& name, std::string& layer, std::string& handle
             l = have;
             break;
         }
-    bool found = false;
-    for (CLibS* b : blocks) {
-        if (!b || b->libname != CString(name))
-            continue;
-        b->setLayer(l);
-        b->setHandle(handle);
-        b->setModelOrigin(vo);
-        current_block = b;
-        found = true;
-    }
-    if (!found) {
+    // The latest block record of the name takes the definition; older blocks of the
+    // same name (an earlier import) keep theirs.
+    CLibS* record = nullptr;
+    for (CLibS* b : blocks)
+        if (b && b->libname == CString(name))
+            record = b;
+    if (record) {
+        record->setLayer(l);
+        record->setHandle(handle);
+        record->setModelOrigin(vo);
+        current_block = record;
+    } else {
         auto* b = new CLibS(CString(name));
         b->setLayer(l);
         b->setHandle(handle);
@@ -417,23 +421,45 @@ void CDraw::AddToBlock()
         vhan.pop_back();
 }
 
-void CDraw::AddBlock3(std::string& name, float rot_angle, CVector vscale, CVector vo, CVector col_row_count,
-                      CVector col_row_spacing)
+int32_t CDraw::AddBlock3(std::string& name, float rot_angle, CVector vscale, CVector vo, CVector col_row_count,
+                         CVector col_row_spacing)
 {
-    const std::vector<CLibS*> named = vblocks;
-    for (CLibS* b : named) {
-        if (!b || b->libname != CString(name))
-            continue;
-        CFigure* g = b->generateCopy();
-        prepare(*this, g, vo);
-        g->scale(float(vscale.x), 1);
-        g->scale(float(vscale.y), 2);
-        g->scale(float(vscale.z), 3);
-        g->rotate(rot_angle, 3);
-        append(*this, g);
-        pastearray(nullptr, false, int(col_row_count.x), int(col_row_count.y), col_row_spacing.x,
-                   col_row_spacing.y, 1, 0.0);
-    }
+    // A name defined again (a second import, a library block of the same name) places
+    // its latest definition only.
+    CLibS* block = nullptr;
+    for (CLibS* b : vblocks)
+        if (b && b->libname == CString(name))
+            block = b;
+    if (!block)
+        return 0;
+    CFigure* g = block->generateCopy();
+    prepare(*this, g, vo);
+    g->scale(float(vscale.x), 1);
+    g->scale(float(vscale.y), 2);
+    g->scale(float(vscale.z), 3);
+    g->rotate(rot_angle, 3);
+    append(*this, g);
+    // The array is of this copy alone (other selected figures are not copied with it),
+    // its columns and rows turned with the block.
+    const int cols = std::max(int(col_row_count.x), 1), rows = std::max(int(col_row_count.y), 1);
+    if (cols == 1 && rows == 1)
+        return 1;
+    const double c = std::cos(double(rot_angle)), s = std::sin(double(rot_angle));
+    const CVector colStep = (polarc(1, 0, false) * c + polarc(1, std::numbers::pi / 2, false) * s) * col_row_spacing.x;
+    const CVector rowStep = (polarc(1, 0, false) * -s + polarc(1, std::numbers::pi / 2, false) * c) * col_row_spacing.y;
+    const CVector origin(0, 0, 0, 1);
+    int32_t placed = 1;
+    for (int r = 0; r < rows; ++r)
+        for (int k = 0; k < cols; ++k) {
+            if (r == 0 && k == 0)
+                continue;
+            CVector step = colStep * double(k) + rowStep * double(r);
+            step.w = 1;
+            appendArrayCopy(g->translatep(origin, step));
+            ++placed;
+        }
+    candraw = true;
+    return placed;
 }
 
 // ---- editing library files ---------------------------------------------------------------

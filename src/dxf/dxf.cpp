@@ -12,7 +12,7 @@
 #include <string_view>
 
 FILE* dxfin = nullptr;
-FILE* dxfout = stdout;
+FILE* dxfout = nullptr;
 char* dxftext = nullptr;
 int dxfleng = 0;
 
@@ -31,6 +31,11 @@ int g_mode = DXF_MODE_NORMAL;
 std::vector<int> g_modeStack;
 std::string g_text;
 dxf_buffer_state* g_current = nullptr;
+int32_t g_tokenLine = 0;
+// What was passed over: records by type name ("POINT"), sections by "section NAME".
+std::map<std::string, int32_t> g_skipped;
+bool g_inSkippedSection = false; // records of a section passed over are not listed
+constexpr size_t kMaxSkippedKinds = 64;
 
 void report(int32_t line, std::string message)
 {
@@ -342,8 +347,10 @@ const CodeSet sCircle{c(10), c(20), c(30), c(39), c(40), c(210), c(220), c(230)}
 const CodeSet sArc{c(10), c(20), c(30), c(39), c(40), c(50), c(51), c(70), c(210), c(220),
                    c(230), c(280), c(281), c(340)};
 const CodeSet sSpline{R{10, 13}, R{20, 23}, R{30, 33}, R{40, 44}, R{70, 74}, c(210), c(220), c(230)};
+// The rotation (50) belongs to the record too: ending the record there would lose the
+// style and alignment pairs that usually follow it.
 const CodeSet sText{c(1), c(7), c(10), c(11), c(20), c(21), c(30), c(31), c(39), c(40), c(41),
-                    c(51), c(71), c(72), c(73), c(100), c(210), c(220), c(230)};
+                    c(50), c(51), c(71), c(72), c(73), c(100), c(210), c(220), c(230)};
 const CodeSet sMtext{c(1), c(3), c(7), c(10), c(11), c(20), c(21), c(30), c(31), R{40, 46},
                      c(48), c(49), c(50), c(63), c(71), c(72), c(73), c(75), c(76), c(78), c(79),
                      c(90), c(100), c(210), c(220), c(230), R{420, 424}, R{426, 439}, c(441)};
@@ -401,7 +408,7 @@ const std::vector<Shape>& shapes()
         {BLOCK_START, false, {key(0, {"SECTION"}), key(2, {"BLOCKS"})}},
         {BLOCK_ENTRY, false, {key(0, {"BLOCK"}), pairs(sBlock)}},
         {BLOCKEND_ENTRY, false, {key(0, {"ENDBLK"}), pairs(sBlockEnd)}},
-        {INSERT_ENTRY, false, {key(100, {"AcDbBlockReference"}), pairs(sInsert)}},
+        {INSERT_ENTRY, false, {key(100, {"AcDbBlockReference", "AcDbMInsertBlock"}), pairs(sInsert)}},
         {ARC_ENTRY, false,
          {key(100, {"AcDbCircle"}), pairs(sCircle, 0), key(100, {"AcDbArc"}), pairs(sArc)}},
         {CIRCLE_ENTRY, false, {key(100, {"AcDbCircle"}), pairs(sCircle)}},
@@ -595,11 +602,29 @@ void changeMode(int token)
     }
 }
 
+// Counts the record that starts at b's first line (a "0" code line) as passed over.
+void tallySkipped(dxf_buffer_state& b)
+{
+    std::string kind(skipBlanks(b.line(1)).substr(0, 40));
+    if (kind == "SECTION") {
+        g_inSkippedSection = true;
+        kind = "section";
+        if (b.ensure(3) && codeOf(b.line(2)) == 2)
+            kind += " " + std::string(skipBlanks(b.line(3)).substr(0, 40));
+    } else if (g_inSkippedSection) {
+        return;
+    }
+    if (g_skipped.size() < kMaxSkippedKinds || g_skipped.count(kind) != 0)
+        ++g_skipped[kind];
+}
+
 // Skips the first line of b: echoes it to dxfout and reports a broken group code.
 void skipLine(dxf_buffer_state& b)
 {
     bool last = !b.ensure(1); // may move the data: take the line after it
     std::string_view l = b.line(0);
+    if (b.codeExpected && codeOf(l) == 0 && !last)
+        tallySkipped(b);
     if (b.codeExpected && !plausibleCode(l))
         report(b.lineNo, "invalid group code " + quote(l));
     else if (b.codeExpected && last)
@@ -614,6 +639,10 @@ void skipLine(dxf_buffer_state& b)
 } // namespace
 
 const std::vector<DxfScanError>& dxf_errors() { return g_errors; }
+
+const std::map<std::string, int32_t>& dxf_skipped() { return g_skipped; }
+
+int32_t dxf_token_line() { return g_tokenLine; }
 
 void dxf_clear_errors()
 {
@@ -652,6 +681,8 @@ int dxflex()
             continue;
         }
         b.ensure(bestLines - 1);
+        g_tokenLine = b.lineNo;
+        g_inSkippedSection = false;
         size_t begin = b.lines[0].start;
         begin += b.line(0).size() - skipBlanks(b.line(0)).size();
         size_t end = b.nextLineStart(bestLines - 1);
@@ -763,6 +794,9 @@ void dxf_reset_scanner()
     dxftext = nullptr;
     dxfleng = 0;
     dxf_clear_errors();
+    g_skipped.clear();
+    g_inSkippedSection = false;
+    g_tokenLine = 0;
     dxfin = nullptr;
-    dxfout = stdout;
+    dxfout = nullptr;
 }

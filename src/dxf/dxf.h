@@ -60,8 +60,8 @@ enum DxfToken : int {
 // Scanner modes: header mode adds the header-variable record; table mode is normal mode.
 enum DxfScanMode : int { DXF_MODE_NORMAL = 0, DXF_MODE_HEADER = 1, DXF_MODE_TABLE = 2 };
 
-// Input stream for the next buffer; skipped text is written to dxfout (standard output
-// at start; null writes nothing).
+// Input stream for the next buffer; skipped text is written to dxfout when it is set
+// (null at start and after a reset: nothing is echoed).
 extern FILE* dxfin;
 extern FILE* dxfout;
 
@@ -83,6 +83,12 @@ struct DxfScanError {
 // Problems found since the last dxf_clear_errors (at most a few hundred are kept).
 const std::vector<DxfScanError>& dxf_errors();
 void dxf_clear_errors();
+
+// The records passed over since the last reset, counted by their type name ("POINT",
+// "VERTEX"); a section passed over counts once as "section NAME", its records not at all.
+const std::map<std::string, int32_t>& dxf_skipped();
+// The 1-based line on which the last token returned starts.
+int32_t dxf_token_line();
 
 // The next token, or 0 at the end of input.
 int dxflex();
@@ -110,6 +116,7 @@ void dxfrestart(FILE* file);
 int dxf_scan_mode();
 int32_t dxf_mode_stack_depth();
 
-// Back to the program-start state: no buffer, empty maps, normal mode, empty stack,
-// no errors, dxfin null and dxfout the standard output.
+// Back to the start state: no buffer, empty maps, normal mode, empty stack, no errors,
+// nothing counted as passed over, dxfin and dxfout null. The import runs it before
+// every file, so nothing of one file reaches the next.
 void dxf_reset_scanner();

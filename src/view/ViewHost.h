@@ -76,6 +76,19 @@ public:
         return false;
     }
 
+    // The DXF reader (in the DXF library above the view) reading the open text file
+    // into the drawing: block false imports, block true reads a symbol library's
+    // blocks. The reader tells the user what it could not read. False when there is no
+    // reader: the view then reports the import as failed.
+    virtual bool importDXF(CDraw& drawing, CDC* dc, CStdioFile& file, bool block)
+    {
+        (void)drawing;
+        (void)dc;
+        (void)file;
+        (void)block;
+        return false;
+    }
+
     // ---- dialogs ------------------------------------------------------------------------
     // The modal parameter dialogs, preset from f: on OK f takes the entries and the
     // answer is true; on Cancel f is left as it was and the answer is false. Without

@@ -188,11 +188,16 @@ void CZarView::Open(int kind, CFile& file)
 
 void CZarView::import(int kind, CStdioFile& file)
 {
-    // Kind 2 (DXF) needs the DXF reader, which is not part of the program yet: the
-    // file is left unread.
     if (kind == 1) {
         import(kind, static_cast<CFile&>(file));
         return;
+    }
+    if (kind == 2 && m_objects) {
+        // The DXF reader lies above the view: the host runs it. What it read stays,
+        // whatever it could not read.
+        PreparedDC dc(*this);
+        if (!m_host || !m_host->importDXF(*m_objects, dc.get(), file, false))
+            fail(file.GetFilePath(), "The DXF import is not available");
     }
     change = 1;
     Invalidate(true);

@@ -220,9 +220,10 @@ TEST_F(LibraryTest, theListingsAndPlacingsOfTheLibrary)
              std::vector<std::pair<long, long>> got, want;
              for (CFigure* g : draw->fig)
                  got.emplace_back(std::lround(centre(g).x), std::lround(centre(g).y));
-             // Three rows 5 apart, two columns 10 apart, from the inserted one.
-             for (long x : {100L, 110L})
-                 for (long y : {100L, 105L, 110L})
+             // Three columns 10 apart along x, two rows 5 apart along y, from the
+             // inserted one (the DXF counts 70, 71 and spacings 44, 45).
+             for (long x : {100L, 110L, 120L})
+                 for (long y : {100L, 105L})
                      want.emplace_back(x, y);
              std::sort(got.begin(), got.end());
              EXPECT_EQ(got, want);

@@ -137,12 +137,13 @@ TEST_F(DxfScannerTest, StringValuesOfTheRecords)
     EXPECT_EQ(dxfvs.at(10), "1.0");
 }
 
-TEST_F(DxfScannerTest, TextEndsBeforeRotation)
+TEST_F(DxfScannerTest, TextKeepsStyleAndAlignmentAfterRotation)
 {
-    EXPECT_EQ(tokens("100\nAcDbText\n1\nHi\n50\n45\n7\nBOLD\n"), std::vector<int>{TEXT_ENTRY});
+    EXPECT_EQ(tokens("100\nAcDbText\n1\nHi\n50\n45\n7\nBOLD\n72\n2\n"), std::vector<int>{TEXT_ENTRY});
     EXPECT_EQ(dxfvs.at(1), "Hi");
-    EXPECT_EQ(dxfvs.count(7), 0u);
-    EXPECT_EQ(dxfvf.count(50), 0u);
+    EXPECT_EQ(dxfvs.at(7), "BOLD");
+    EXPECT_FLOAT_EQ(dxfvf.at(50), 45.0f);
+    EXPECT_FLOAT_EQ(dxfvf.at(72), 2.0f);
 }
 
 TEST_F(DxfScannerTest, LwpolylineVerticesAcrossReadChunks)

@@ -1,0 +1,162 @@
+// CParserDxf: runs the record scanner and the parser over one file and words the
+// outcome for the user.
+#include "dxf/ParserDXF.h"
+
+#include "document/Draw.h"
+#include "dxf/dxf.h"
+#include "platform/Message.h"
+#include "platform/StdioFile.h"
+#include "platform/Tick.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+// What a binary DXF file starts with.
+constexpr char kBinarySentinel[] = "AutoCAD Binary DXF";
+
+bool startsBinary(std::FILE* fp)
+{
+    const long at = std::ftell(fp);
+    char head[sizeof kBinarySentinel - 1] = {};
+    const size_t n = std::fread(head, 1, sizeof head, fp);
+    if (at >= 0)
+        std::fseek(fp, at, SEEK_SET);
+    else
+        std::clearerr(fp);
+    return n == sizeof head && std::memcmp(head, kBinarySentinel, sizeof head) == 0;
+}
+
+const char* plural(int32_t n, const char* one, const char* many)
+{
+    return n == 1 ? one : many;
+}
+
+struct KindName {
+    const char* kind;
+    const char* one;
+    const char* many;
+};
+
+constexpr KindName kKinds[] = {
+    {"line", "line", "lines"},          {"circle", "circle", "circles"}, {"arc", "arc", "arcs"},
+    {"spline", "spline", "splines"},    {"text", "text", "texts"},       {"insert", "inserted block", "inserted blocks"},
+};
+
+bool isTableRecord(const std::string& type)
+{
+    for (const char* t : {"APPID", "BLOCK_RECORD", "DIMSTYLE", "LAYER", "LTYPE", "STYLE", "UCS", "VIEW", "VPORT"})
+        if (type == t)
+            return true;
+    return false;
+}
+
+// "12 lines, 3 circles and 1 text"
+std::string listOf(const std::vector<std::string>& parts)
+{
+    std::string s;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            s += i + 1 == parts.size() ? " and " : ", ";
+        s += parts[i];
+    }
+    return s;
+}
+
+std::string summaryOf(const std::string& file, const DxfImportResult& r, bool block)
+{
+    const DxfParseReport& p = r.report;
+    std::string s;
+    std::vector<std::string> got;
+    for (const KindName& k : kKinds) {
+        auto it = p.added.find(k.kind);
+        if (it != p.added.end() && it->second > 0)
+            got.push_back(std::to_string(it->second) + " " + plural(it->second, k.one, k.many));
+    }
+    if (p.layers > 0)
+        got.push_back(std::to_string(p.layers) + plural(p.layers, " layer", " layers"));
+    if (p.styles > 0)
+        got.push_back(std::to_string(p.styles) + plural(p.styles, " text style", " text styles"));
+    if (p.blocks > 0)
+        got.push_back(std::to_string(p.blocks) + plural(p.blocks, " block", " blocks"));
+    if (r.nothingRead)
+        s = "Nothing could be read from '" + file + "'.";
+    else
+        s = std::string(block ? "Read from the library '" : "Imported from '") + file + "': " + listOf(got) + ".";
+
+    std::vector<std::string> passed;
+    for (const auto& [what, n] : dxf_skipped()) {
+        // Class definitions hold no drawing content; vertices and sequence ends are
+        // parts of the polylines and inserts listed themselves.
+        if (what == "CLASS" || what == "VERTEX" || what == "SEQEND")
+            continue;
+        if (what.rfind("section ", 0) == 0)
+            passed.push_back("the " + what.substr(8) + " section");
+        else if (isTableRecord(what))
+            passed.push_back(std::to_string(n) + " " + what + plural(n, " table record", " table records") +
+                             " without subclass data (older DXF form)");
+        else
+            passed.push_back(std::to_string(n) + " " + what + " (this kind is not read)");
+    }
+    for (const auto& [what, n] : p.skipped)
+        passed.push_back(std::to_string(n) + " " + what);
+    if (!passed.empty())
+        s += "\nPassed over: " + listOf(passed) + ".";
+    for (const std::string& n : p.notes)
+        s += "\n" + n;
+    if (p.syntaxErrors > 0)
+        s += "\n" + std::to_string(p.syntaxErrors) + plural(p.syntaxErrors, " record was", " records were") +
+             " out of order and passed over; the first: " + p.firstSyntaxError + ".";
+    const auto& errors = dxf_errors();
+    for (size_t i = 0; i < errors.size() && i < 5; ++i)
+        s += "\nLine " + std::to_string(errors[i].line) + ": " + errors[i].message + ".";
+    if (errors.size() > 5)
+        s += "\n... and " + std::to_string(errors.size() - 5) + " more faults of the file.";
+    return s;
+}
+
+}  // namespace
+
+DxfImportResult CParserDxf::executeFile(CDraw& drawing, CDC* pDC, CStdioFile& file, CString& out, bool block)
+{
+    DxfImportResult r;
+    const std::string name = std::filesystem::path(file.GetFilePath().toStdString()).filename().string();
+    std::FILE* fp = file.GetStream();
+    dxf_reset_scanner();
+    dxf_reset_parser();
+    if (fp == nullptr || startsBinary(fp)) {
+        r.refused = true;
+        r.nothingRead = true;
+        r.needsAttention = true;
+        r.summary = fp ? "'" + name + "' is a binary DXF file, which cannot be imported: save it as an ASCII DXF file."
+                       : "'" + name + "' cannot be read.";
+        return r;
+    }
+    dxfin = fp;
+    dxfpDraw = &drawing;
+    dxfHdc = pDC;
+    dxfBlock = block;
+
+    const DWORD start = GetTickCount();
+    r.parse = dxfparse();
+    r.elapsedMs = int32_t(GetTickCount() - start);
+    TRACE("time spend to Parse DXF:%d \n", int(r.elapsedMs));
+
+    r.report = dxf_parse_report();
+    const DxfParseReport& p = r.report;
+    r.nothingRead = p.figures() == 0 && p.layers == 0 && p.styles == 0 && p.blocks == 0 && !p.viewport;
+    r.needsAttention = r.nothingRead || r.parse != 0 || !p.skipped.empty() || !p.notes.empty() ||
+                       !dxf_errors().empty() || !dxf_skipped().empty();
+    r.summary = summaryOf(name, r, block);
+    if (!_out.empty())
+        out += CString(_out + "\r\n");
+
+    // Nothing of this file stays in the reader for the next one.
+    dxf_flush_buffer(dxf_current_buffer());
+    dxf_reset_scanner();
+    dxfpDraw = nullptr;
+    dxfHdc = nullptr;
+    return r;
+}

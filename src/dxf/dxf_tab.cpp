@@ -1,0 +1,784 @@
+// The DXF parser: a reader of one record ahead over the scanner's tokens, in the order
+// input := { HEADER | CLASSES | TABLES | BLOCKS | ENTITIES }, each section framed by its
+// start record and SECTION_END. The values of a record are in the scanner's code maps
+// while its token is current; the maps are emptied before the next record is scanned,
+// so no value of one record ever reaches another.
+#include "dxf/dxf_tab.h"
+
+#include "annotation/TextZar.h"
+#include "document/Draw.h"
+#include "dxf/dxf.h"
+#include "geometry/Vector.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <string_view>
+#include <unordered_map>
+
+CDraw* dxfpDraw = nullptr;
+CDC* dxfHdc = nullptr;
+bool dxfBlock = false;
+int _token = -1;
+std::string _out;
+std::vector<std::string> sar;
+
+namespace {
+
+DxfParseReport g_report;
+
+const char* tokenName(int t)
+{
+    switch (t) {
+    case 0: return "end of file";
+    case HEADER_START: return "HEADER_START";
+    case HEADER_VAR: return "HEADER_VAR";
+    case SECTION_END: return "SECTION_END";
+    case TABLE_END: return "TABLE_END";
+    case TABLE_CMN_GROUP: return "TABLE_CMN_GROUP";
+    case TABLE_START: return "TABLE_START";
+    case TABLE_ENTRY: return "TABLE_ENTRY";
+    case CLASS_ENTRY: return "CLASS_ENTRY";
+    case CLASS_START: return "CLASS_START";
+    case BLOCK_START: return "BLOCK_START";
+    case BLOCK_ENTRY: return "BLOCK_ENTRY";
+    case BLOCKEND_ENTRY: return "BLOCKEND_ENTRY";
+    case APPID_ENTRY: return "APPID_ENTRY";
+    case BLOCK_RECORD_ENTRY: return "BLOCK_RECORD_ENTRY";
+    case DIMSTYLE_ENTRY: return "DIMSTYLE_ENTRY";
+    case LAYER_ENTRY: return "LAYER_ENTRY";
+    case LTYPE_ENTRY: return "LTYPE_ENTRY";
+    case STYLE_ENTRY: return "STYLE_ENTRY";
+    case UCS_ENTRY: return "UCS_ENTRY";
+    case VIEW_ENTRY: return "VIEW_ENTRY";
+    case VPORT_ENTRY: return "VPORT_ENTRY";
+    case ENTITY_CMN_GROUP: return "ENTITY_CMN_GROUP";
+    case ENTITY_START: return "ENTITY_START";
+    case DIMENSION_ENTRY: return "DIMENSION_ENTRY";
+    case ALDIMENSION_ENTRY: return "ALDIMENSION_ENTRY";
+    case LRDIMENSION_ENTRY: return "LRDIMENSION_ENTRY";
+    case RDIMENSION_ENTRY: return "RDIMENSION_ENTRY";
+    case ANDIMENSION_ENTRY: return "ANDIMENSION_ENTRY";
+    case ODIMENSION_ENTRY: return "ODIMENSION_ENTRY";
+    case ARC_ENTRY: return "ARC_ENTRY";
+    case CIRCLE_ENTRY: return "CIRCLE_ENTRY";
+    case LINE_ENTRY: return "LINE_ENTRY";
+    case SPLINE_ENTRY: return "SPLINE_ENTRY";
+    case TEXT_ENTRY: return "TEXT_ENTRY";
+    case MTEXT_ENTRY: return "MTEXT_ENTRY";
+    case VIEWPORT_ENTRY: return "VIEWPORT_ENTRY";
+    case LWPOLYLINE_ENTRY: return "LWPOLYLINE_ENTRY";
+    case INSERT_ENTRY: return "INSERT_ENTRY";
+    default: return "unknown record";
+    }
+}
+
+bool isSectionStart(int t)
+{
+    return t == HEADER_START || t == CLASS_START || t == TABLE_START || t == BLOCK_START || t == ENTITY_START;
+}
+
+bool isTableData(int t)
+{
+    return t >= APPID_ENTRY && t <= VPORT_ENTRY;
+}
+
+bool isDimensionKind(int t)
+{
+    return t >= ALDIMENSION_ENTRY && t <= ODIMENSION_ENTRY;
+}
+
+void trace(const char* message)
+{
+    _out = message;
+    if (sar.size() < kMaxTraceLines)
+        dxferror(dxftext ? dxftext : "");
+}
+
+// F(c), S(c), L(c) of the current record; a missing code reads as 0, "" or nothing.
+float F(int code)
+{
+    auto it = dxfvf.find(code);
+    return it == dxfvf.end() ? 0.0f : it->second;
+}
+
+const std::string& S(int code)
+{
+    static const std::string empty;
+    auto it = dxfvs.find(code);
+    return it == dxfvs.end() ? empty : it->second;
+}
+
+const std::vector<float>& L(int code)
+{
+    static const std::vector<float> empty;
+    auto it = vdxfvf.find(code);
+    return it == vdxfvf.end() ? empty : it->second;
+}
+
+double N(const std::map<int, std::string>& values, int code, double absent)
+{
+    auto it = values.find(code);
+    return it == values.end() ? absent : dxf_number(it->second);
+}
+
+CVector point(double x, double y, double z) { return CVector(x, y, z, 1); }
+
+// The entity type of an entity-common record: the value of its leading "0" pair.
+std::string entityType()
+{
+    if (dxftext == nullptr)
+        return "entity";
+    std::string_view t(dxftext, size_t(dxfleng));
+    size_t nl = t.find('\n');
+    if (nl == std::string_view::npos)
+        return "entity";
+    t.remove_prefix(nl + 1);
+    t = t.substr(0, t.find('\n'));
+    while (!t.empty() && (t.back() == '\r' || t.back() == ' ' || t.back() == '\t'))
+        t.remove_suffix(1);
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
+        t.remove_prefix(1);
+    return std::string(t.substr(0, 40));
+}
+
+// The current layer follows each entity's layer. Making a layer current walks every
+// figure of the drawing, so during the parse only the layer records change (as
+// making it current changes them) and the figures are brought in line once at the
+// end: the same end state at a cost independent of the drawing's size.
+class LayerFollower {
+public:
+    void reset()
+    {
+        m_index.clear();
+        m_indexed = 0;
+        m_current = -1;
+        m_last.clear();
+    }
+
+    void follow(CDraw& d, const std::string& name)
+    {
+        if (d.veclayer.size() != m_indexed) {
+            m_index.clear();
+            for (size_t i = 0; i < d.veclayer.size(); ++i)
+                m_index.emplace(d.veclayer[i].name.toStdString(), int(i));
+            m_indexed = d.veclayer.size();
+            m_current = -1;
+        }
+        auto it = m_index.find(name);
+        if (it == m_index.end())
+            return;  // a name that matches no layer changes nothing
+        m_last = name;
+        const int at = it->second;
+        if (at == m_current)
+            return;
+        for (size_t i = 0; i < d.veclayer.size(); ++i)
+            if (int(i) != at)
+                d.veclayer[i].on = false;
+        FLAYER& layer = d.veclayer[size_t(at)];
+        layer.lock = false;
+        layer.clear = false;
+        layer.on = true;
+        d.currlayer = layer;
+        m_current = at;
+    }
+
+    // Makes the last layer followed current for the figures too.
+    void finish(CDraw& d)
+    {
+        if (!m_last.empty())
+            d.setCurrentLayer(m_last);
+        reset();
+    }
+
+private:
+    std::unordered_map<std::string, int> m_index;
+    size_t m_indexed = 0;
+    int m_current = -1;
+    std::string m_last;
+};
+
+LayerFollower g_layers;
+
+class Parser {
+public:
+    int run();
+
+private:
+    int tok = 0;
+
+    // Empties the code maps, then scans the next record.
+    void advance()
+    {
+        dxfvf.clear();
+        dxfvs.clear();
+        vdxfvf.clear();
+        tok = dxflex();
+    }
+
+    // A record where it does not belong: reported once in full, then counted.
+    void unexpected(std::initializer_list<int> expected)
+    {
+        ++g_report.syntaxErrors;
+        std::string m = "syntax error, unexpected ";
+        m += tokenName(tok);
+        if (expected.size() <= 4) {
+            const char* sep = ", expecting ";
+            for (int e : expected) {
+                m += sep;
+                m += tokenName(e);
+                sep = " or ";
+            }
+        }
+        m += " (line " + std::to_string(dxf_token_line()) + ")";
+        if (g_report.firstSyntaxError.empty())
+            g_report.firstSyntaxError = m;
+        dxferror(m.c_str());
+    }
+
+    void header();
+    void classes();
+    void tables();
+    void table();
+    void tableData();
+    void blocks();
+    void block();
+    void entities(int endToken);
+    void entity();
+    // Ends a section at its SECTION_END; a section start or the end of input ends it
+    // too (reported as a missing SECTION_END), anything else inside is passed over.
+    bool endsSection(std::initializer_list<int> expected);
+
+    // A figure was appended: counted, and moved into the block being defined.
+    void added(const char* kind)
+    {
+        ++g_report.added[kind];
+        if (_token == BLOCK_START)
+            dxfpDraw->AddToBlock();
+    }
+    void refused(const std::string& what) { ++g_report.skipped[what]; }
+    void note(std::string what)
+    {
+        if (g_report.notes.size() < 20)
+            g_report.notes.push_back(std::move(what));
+    }
+
+    // Entity actions.
+    void arc();
+    void circle();
+    void line();
+    void polyline();
+    void spline();
+    void text(bool mtext);
+    void insert();
+    void viewport(bool entity);
+    // Table actions.
+    void layer();
+    void style();
+    void blockRecord();
+};
+
+
+int Parser::run()
+{
+    advance();
+    while (tok != 0) {
+        switch (tok) {
+        case HEADER_START: header(); break;
+        case CLASS_START: classes(); break;
+        case TABLE_START: tables(); break;
+        case BLOCK_START:
+            blocks();
+            if (dxfBlock)
+                return g_report.syntaxErrors == 0 ? 0 : 1;  // the library needs nothing more
+            break;
+        case ENTITY_START: entities(SECTION_END); break;
+        case SECTION_END:
+            // The end of a section the scanner does not know (OBJECTS, THUMBNAILIMAGE):
+            // its start and content were passed over and are counted there.
+            advance();
+            break;
+        default:
+            unexpected({HEADER_START, CLASS_START, TABLE_START, BLOCK_START, ENTITY_START});
+            advance();
+            break;
+        }
+    }
+    return g_report.syntaxErrors == 0 ? 0 : 1;
+}
+
+bool Parser::endsSection(std::initializer_list<int> expected)
+{
+    if (tok == SECTION_END)
+        return true;
+    if (tok == 0 || isSectionStart(tok)) {
+        unexpected({SECTION_END});
+        return true;
+    }
+    unexpected(expected);
+    advance();
+    return false;
+}
+
+void Parser::header()
+{
+    trace("Catching an Header Start \n");
+    advance();
+    while (true) {
+        if (tok == HEADER_VAR) {
+            trace("Catching an Header variable \n");
+            advance();
+        } else if (endsSection({HEADER_VAR, SECTION_END})) {
+            break;
+        }
+    }
+    if (tok == SECTION_END) {
+        trace("Catching a Section End \n");
+        advance();
+    }
+}
+
+void Parser::classes()
+{
+    trace("Catching a Class Start \n");
+    advance();
+    while (true) {
+        if (tok == CLASS_ENTRY) {
+            trace("Catching a Class Entry \n");
+            advance();
+        } else if (endsSection({CLASS_ENTRY, SECTION_END})) {
+            break;
+        }
+    }
+    if (tok == SECTION_END) {
+        trace("Catching a Section End \n");
+        advance();
+    }
+}
+
+void Parser::tables()
+{
+    trace("Catching a Table Start \n");
+    advance();
+    while (true) {
+        if (tok == TABLE_ENTRY)
+            table();
+        else if (endsSection({TABLE_ENTRY, SECTION_END}))
+            break;
+    }
+    if (tok == SECTION_END) {
+        trace("Catching a Table Section End \n");
+        advance();
+    }
+}
+
+void Parser::table()
+{
+    trace("Catching a Table Entry \n");
+    advance();
+    while (true) {
+        if (tok == TABLE_CMN_GROUP) {
+            trace("Catching a Table Common Entry Data \n");
+            const std::string type = entityType();
+            advance();
+            if (isTableData(tok)) {
+                tableData();
+            } else {
+                // A record of an older version: a handle but no subclass data.
+                refused(type + " table record without subclass data");
+            }
+        } else if (isTableData(tok)) {
+            tableData();
+        } else if (tok == TABLE_END) {
+            trace("Catching a Table End \n");
+            advance();
+            return;
+        } else if (tok == 0 || tok == TABLE_ENTRY || tok == SECTION_END || isSectionStart(tok)) {
+            unexpected({TABLE_END});
+            return;
+        } else {
+            unexpected({TABLE_CMN_GROUP, TABLE_END});
+            advance();
+        }
+    }
+}
+
+void Parser::tableData()
+{
+    switch (tok) {
+    case BLOCK_RECORD_ENTRY: blockRecord(); break;
+    case LAYER_ENTRY: layer(); break;
+    case STYLE_ENTRY: style(); break;
+    case VPORT_ENTRY: viewport(false); break;
+    default: break;
+    }
+    trace("Catching a Table Entry Data \n");
+    advance();
+}
+
+void Parser::blocks()
+{
+    _token = BLOCK_START;
+    trace("Catching a Block Start \n");
+    advance();
+    while (true) {
+        if (tok == BLOCK_ENTRY)
+            block();
+        else if (endsSection({BLOCK_ENTRY, SECTION_END}))
+            break;
+    }
+    if (tok == SECTION_END) {
+        if (!dxfBlock)
+            trace("Catching a Block Section End \n");
+        advance();
+    }
+    _token = -1;
+}
+
+void Parser::block()
+{
+    // The block's own values: the next record (its first entity) is scanned before
+    // the choice between an empty block and one with entities can be made.
+    const std::map<int, std::string> values = dxfvs;
+    trace("Catching a Block Entry \n");
+    advance();
+    if (tok == BLOCKEND_ENTRY) {
+        trace("Catching a Block End Entry \n");
+        advance();
+        return;
+    }
+    auto at = [&values](int code) {
+        auto it = values.find(code);
+        return it == values.end() ? std::string() : it->second;
+    };
+    std::string name = at(2), layerName = at(8), handle = at(5);
+    dxfpDraw->AddBlock2(name, layerName, handle, point(N(values, 10, 0), N(values, 20, 0), N(values, 30, 0)));
+    ++g_report.blocks;
+    entities(BLOCKEND_ENTRY);
+    if (tok == BLOCKEND_ENTRY) {
+        trace("Catching a Block End Entry\n");
+        advance();
+    }
+}
+
+void Parser::entities(int endToken)
+{
+    if (endToken == SECTION_END) {
+        trace("Catching an Entity Start \n");
+        _token = ENTITY_START;
+        advance();
+    }
+    while (true) {
+        if (tok == ENTITY_CMN_GROUP) {
+            entity();
+        } else if (tok == endToken) {
+            break;
+        } else if (tok == 0 || isSectionStart(tok) || tok == SECTION_END ||
+                   (tok == BLOCK_ENTRY && endToken == BLOCKEND_ENTRY)) {
+            unexpected({endToken});
+            break;
+        } else if (tok == DIMENSION_ENTRY || isDimensionKind(tok) ||
+                   (tok >= ARC_ENTRY && tok <= INSERT_ENTRY)) {
+            // The data of an entity whose type this reader does not know (its type
+            // record was passed over): passed over with it.
+            refused("data of entities of other kinds");
+            advance();
+        } else {
+            unexpected({ENTITY_CMN_GROUP, endToken});
+            advance();
+        }
+    }
+    if (endToken == SECTION_END) {
+        if (tok == SECTION_END) {
+            trace("Catching a Section End \n");
+            advance();
+        }
+        _token = -1;
+    }
+}
+
+void Parser::entity()
+{
+    const std::string type = entityType();
+    g_layers.follow(*dxfpDraw, S(8));
+    trace("Catching an Entity Common Entry \n");
+    advance();
+    switch (tok) {
+    case ARC_ENTRY: arc(); break;
+    case CIRCLE_ENTRY: circle(); break;
+    case LINE_ENTRY: line(); break;
+    case LWPOLYLINE_ENTRY: polyline(); break;
+    case SPLINE_ENTRY: spline(); break;
+    case VIEWPORT_ENTRY: viewport(true); break;
+    case MTEXT_ENTRY: text(true); break;
+    case TEXT_ENTRY: text(false); break;
+    case INSERT_ENTRY: insert(); break;
+    case DIMENSION_ENTRY:
+        // A dimension creates nothing; its kind record follows when the scanner knows it.
+        refused("DIMENSION (dimensions are not read)");
+        advance();
+        if (isDimensionKind(tok))
+            advance();
+        return;
+    default: {
+        static const char* const readable[] = {"LINE", "LWPOLYLINE", "ARC", "CIRCLE", "SPLINE", "TEXT", "MTEXT",
+                                               "INSERT", "VIEWPORT", "ATTRIB", "ATTDEF"};
+        const bool older = std::find(std::begin(readable), std::end(readable), type) != std::end(readable);
+        refused(type + (older ? " without subclass data (older DXF form)" : " (this kind is not read)"));
+        trace("Catching an Entity Entry Data \n");
+        return;
+    }
+    }
+    trace("Catching an Entity Entry Data \n");
+    advance();
+}
+
+// ---- entity actions -------------------------------------------------------------------
+
+void Parser::arc()
+{
+    const CVector c = point(F(10), F(20), F(30));
+    const double a0 = F(50);
+    double a1 = F(51);
+    if (a1 < a0)
+        a1 += 360;
+    if (dxfpDraw->AddArc(c, F(40), float(a0), float(a1)))
+        added("arc");
+    else
+        refused("ARC with a radius or sweep of zero");
+}
+
+void Parser::circle()
+{
+    if (dxfpDraw->AddCircle(point(F(10), F(20), F(30)), F(40)))
+        added("circle");
+    else
+        refused("CIRCLE with a radius not above zero");
+}
+
+void Parser::line()
+{
+    dxfpDraw->AddLine(std::vector<CVector>{point(F(10), F(20), F(30)), point(F(11), F(21), F(31))});
+    added("line");
+}
+
+void Parser::polyline()
+{
+    const std::vector<float>& xs = L(10);
+    const std::vector<float>& ys = L(20);
+    size_t n = std::min(xs.size(), ys.size());
+    // The count names the vertices; only those present are read.
+    const int32_t count = dxf_to_int(F(90));
+    if (count > 0 && size_t(count) < n)
+        n = size_t(count);
+    if (n < 2) {
+        refused("LWPOLYLINE with fewer than two vertices");
+        return;
+    }
+    std::vector<CVector> v;
+    v.reserve(n + 1);
+    for (size_t i = 0; i < n; ++i)
+        v.push_back(point(xs[i], ys[i], 0));
+    if ((dxf_to_int(F(70)) & 1) != 0)
+        v.push_back(v.front());  // closed: back to the first vertex
+    dxfpDraw->AddLine(v);
+    added("line");
+}
+
+void Parser::spline()
+{
+    const std::vector<float>& xs = L(10);
+    const std::vector<float>& ys = L(20);
+    const std::vector<float>& zs = L(30);
+    size_t n = std::min(xs.size(), ys.size());
+    const int32_t nControl = dxf_to_int(F(73));
+    if (nControl >= 0 && size_t(nControl) < n)
+        n = size_t(nControl);
+    const std::vector<float>& knotsRead = L(40);
+    size_t k = knotsRead.size();
+    const int32_t nKnots = dxf_to_int(F(72));
+    if (nKnots >= 0 && size_t(nKnots) < k)
+        k = size_t(nKnots);
+    const int32_t degree = dxf_to_int(F(71));
+    // The curve figure is cubic and takes clamped knot vectors of points + 4 values.
+    if (degree != 3 || n < 4 || k != n + 4) {
+        refused("SPLINE not of degree 3 with its control points and knots");
+        note("A spline of degree " + std::to_string(degree) + " with " + std::to_string(n) + " control points and " +
+             std::to_string(k) + " knots (line " + std::to_string(dxf_token_line()) +
+             ") was skipped: only cubic splines with control points and knots are read.");
+        return;
+    }
+    std::vector<CVector> v;
+    v.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        v.push_back(point(xs[i], ys[i], i < zs.size() ? zs[i] : 0.0));
+    std::vector<float> knots(knotsRead.begin(), knotsRead.begin() + std::ptrdiff_t(k));
+    dxfpDraw->AddSpline2(v, knots, false, dxfHdc);
+    added("spline");
+}
+
+void Parser::text(bool mtext)
+{
+    CVector at = point(F(10), F(20), F(30));
+    std::string content = S(1);
+    dxfpDraw->AddText(dxfHdc, at, content, F(40), S(7));
+    // TEXT: 72 is the horizontal alignment (1 and 4 centred, 2 right); MTEXT: 71 the
+    // attachment point (2, 5, 8 centred; 3, 6, 9 right).
+    const int32_t a = dxf_to_int(mtext ? F(71) : F(72));
+    const char* para = nullptr;
+    if (mtext)
+        para = (a == 2 || a == 5 || a == 8) ? "center" : (a == 3 || a == 6 || a == 9) ? "right" : nullptr;
+    else
+        para = (a == 1 || a == 4) ? "center" : a == 2 ? "right" : nullptr;
+    if (para && !dxfpDraw->fig.empty())
+        if (auto* t = dynamic_cast<CTextZar*>(dxfpDraw->fig.back()))
+            t->setpara(para);
+    added("text");
+}
+
+void Parser::insert()
+{
+    std::string name = S(2);
+    const double rotation = N(dxfvs, 50, 0) * std::numbers::pi / 180.0;
+    const CVector scale(N(dxfvs, 41, 1), N(dxfvs, 42, 1), N(dxfvs, 43, 1), 1);
+    const CVector at = point(N(dxfvs, 10, 0), N(dxfvs, 20, 0), N(dxfvs, 30, 0));
+    int64_t cols = std::max<int32_t>(1, dxf_to_int(N(dxfvs, 70, 0)));
+    int64_t rows = std::max<int32_t>(1, dxf_to_int(N(dxfvs, 71, 0)));
+    if (cols * rows > kMaxInsertCopies) {
+        note("The array of '" + name + "' (" + std::to_string(cols) + " x " + std::to_string(rows) +
+             ") was cut to " + std::to_string(kMaxInsertCopies) + " copies.");
+        cols = std::min<int64_t>(cols, kMaxInsertCopies);
+        rows = std::max<int64_t>(1, kMaxInsertCopies / cols);
+    }
+    const CVector spacing(N(dxfvs, 44, 0), N(dxfvs, 45, 0), 0, 1);
+    const int32_t placed = dxfpDraw->AddBlock3(name, float(rotation), scale, at, CVector(double(cols), double(rows), 0, 1), spacing);
+    if (placed == 0) {
+        refused("INSERT of a block that is not defined");
+        return;
+    }
+    g_report.added["insert"] += placed;
+    if (_token == BLOCK_START)
+        for (int32_t i = 0; i < placed; ++i)
+            dxfpDraw->AddToBlock();
+}
+
+void Parser::viewport(bool entity)
+{
+    if (entity ? _token != ENTITY_START : (dxfBlock || (S(2) != "*Active" && S(2) != "*ACTIVE")))
+        return;
+    CVector corner = point(F(10), F(20), F(30));
+    CVector centre = point(F(12), F(22), 0);
+    CVector ucs0 = point(F(110), F(120), F(130));
+    CVector ucsx = point(F(111), F(121), F(131));
+    CVector ucsy = point(F(112), F(122), F(132));
+    // A width of zero or below gives no zoom: the view keeps the one it has.
+    const int32_t width = std::max<int32_t>(0, dxf_to_int(F(40)));
+    dxfpDraw->AddViewport(dxfHdc, corner, centre, ucs0, ucsx, ucsy, F(72), float(width), float(dxf_to_int(F(41))));
+    g_report.viewport = true;
+}
+
+// ---- table actions --------------------------------------------------------------------
+
+void Parser::layer()
+{
+    if (dxfBlock)
+        return;
+    std::string name = S(2);
+    std::string lineType = S(6);
+    // Bit 4 of the flags locks a layer, whatever the other bits (1 frozen, ...).
+    const int status = (dxf_to_int(F(70)) & 4) != 0 ? 1 : 0;
+    dxfpDraw->AddLayer(name, status, dxf_to_int(F(62)), lineType, dxf_to_int(F(370)));
+    ++g_report.layers;
+}
+
+void Parser::style()
+{
+    std::string name = S(2);
+    dxfpDraw->AddTextStyle(name, S(3), float(N(dxfvs, 40, 0)), float(N(dxfvs, 41, 0)));
+    ++g_report.styles;
+}
+
+void Parser::blockRecord()
+{
+    if (dxfBlock)
+        return;
+    std::string name = S(2);
+    dxfpDraw->AddBlock(name);
+}
+
+}  // namespace
+
+int32_t DxfParseReport::figures() const
+{
+    int32_t n = 0;
+    for (const auto& [kind, count] : added)
+        n += count;
+    return n;
+}
+
+int dxfparse()
+{
+    g_report = DxfParseReport();
+    _token = -1;
+    _out.clear();
+    sar.clear();
+    g_layers.reset();
+    if (dxfpDraw == nullptr)
+        return 1;
+    Parser p;
+    const int result = p.run();
+    g_layers.finish(*dxfpDraw);
+    _token = -1;
+    return result;
+}
+
+int dxferror(const char* text)
+{
+    if (sar.size() < kMaxTraceLines)
+        sar.push_back(_out + (text ? text : ""));
+    return 0;
+}
+
+const DxfParseReport& dxf_parse_report()
+{
+    return g_report;
+}
+
+void dxf_reset_parser()
+{
+    dxfpDraw = nullptr;
+    dxfHdc = nullptr;
+    dxfBlock = false;
+    _token = -1;
+    _out.clear();
+    sar.clear();
+    g_report = DxfParseReport();
+    g_layers.reset();
+}
+
+int32_t dxf_to_int(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= double(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (v <= double(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return int32_t(v);
+}
+
+double dxf_number(const std::string& text)
+{
+    std::string_view s(text);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    if (!s.empty() && s.front() == '+')
+        s.remove_prefix(1);
+    double v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (p == s.data() || ec != std::errc() || !std::isfinite(v))
+        return 0;
+    return v;
+}

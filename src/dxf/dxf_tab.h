@@ -1,0 +1,74 @@
+// The DXF parser: checks the order of the records the record scanner delivers and, at
+// fixed points, rebuilds their content in a drawing: layers, text styles, blocks and
+// inserts, the active viewport, lines, polylines, circles, arcs, splines and texts.
+// It reads one record ahead. What it cannot place (an unknown section, an entity of a
+// kind it does not read, a record out of order) it passes over to the next entity,
+// table or section and counts, so that the import can tell the user in one summary.
+// State is process-wide and not re-entrant; every parse starts from a clean state.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class CDraw;
+class CDC;
+
+// Set before dxfparse: the drawing the actions build into, the device context handed
+// to the operations that need one (may be null), and block mode (true: the library
+// reading, which applies no layers, block records or viewports and ends after the
+// BLOCKS section).
+extern CDraw* dxfpDraw;
+extern CDC* dxfHdc;
+extern bool dxfBlock;
+
+// The section the entities being read belong to: BLOCK_START inside a BLOCKS section,
+// ENTITY_START inside an ENTITIES section, -1 elsewhere.
+extern int _token;
+// The last trace message of the parse.
+extern std::string _out;
+// The trace and error lines of the parse (the first kMaxTraceLines of them).
+extern std::vector<std::string> sar;
+constexpr size_t kMaxTraceLines = 2000;
+
+// Most figures one INSERT makes (its column count times its row count); a larger
+// array is cut to fit and reported.
+constexpr int32_t kMaxInsertCopies = 10000;
+
+// What one parse did, for the import's summary.
+struct DxfParseReport {
+    // Figures added to the drawing or to blocks, by kind ("line", "circle", ...).
+    std::map<std::string, int32_t> added;
+    // Records passed over, by what the user would call them, with the reason.
+    std::map<std::string, int32_t> skipped;
+    // Single remarks (a spline that cannot be read, an array that was cut).
+    std::vector<std::string> notes;
+    // Records out of order: the first message in full, and how many there were.
+    std::string firstSyntaxError;
+    int32_t syntaxErrors = 0;
+    int32_t layers = 0, styles = 0, blocks = 0;
+    bool viewport = false;
+
+    int32_t figures() const;
+};
+
+// Parses dxflex's tokens to the end of input (in block mode: to the end of the BLOCKS
+// section). Returns 0 when every record was in order, 1 when some were passed over
+// as out of order (the rest was still read).
+int dxfparse();
+// Adds one line to sar: the current _out followed by text. The answer means nothing.
+int dxferror(const char* text);
+
+// The report of the last parse.
+const DxfParseReport& dxf_parse_report();
+// Back to the start state: no drawing, context or block mode, _token -1, _out, sar and
+// the report empty.
+void dxf_reset_parser();
+
+// A float value of the file as an int: truncated toward zero, NaN 0, clamped to the
+// range of int32_t.
+int32_t dxf_to_int(double v);
+// A number written as text ("%f"-like, independent of the locale): the longest numeric
+// prefix after blanks; empty, non-numeric, infinite or NaN text gives 0.
+double dxf_number(const std::string& text);

@@ -1,0 +1,573 @@
+// Tests of the DXF import: small hand-written files that show each fault the reader
+// must not have (as one table), a clean start for every file, the current layer's end
+// state, and the sample files of other programs with values from their own expected
+// outputs. The per-kind counts of the sample files are written for check_dxf_import.py,
+// which compares them with ezdxf's.
+#include "support/FigureState.h"
+
+#include "annotation/TextZar.h"
+#include "curves/Cercle.h"
+#include "document/Draw.h"
+#include "dxf/ParserDXF.h"
+#include "dxf/dxf.h"
+#include "figures/LibS.h"
+#include "platform/StdioFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// Group lines "code\nvalue\n" from pairs.
+std::string groups(std::initializer_list<std::pair<int, std::string>> pairs)
+{
+    std::string s;
+    for (const auto& [c, v] : pairs)
+        s += std::to_string(c) + "\n" + v + "\n";
+    return s;
+}
+
+std::string section(const std::string& name, const std::string& body)
+{
+    return groups({{0, "SECTION"}, {2, name}}) + body + groups({{0, "ENDSEC"}});
+}
+
+std::string entities(const std::string& body) { return section("ENTITIES", body); }
+
+// An entity: its common record (type, handle, layer) and its data record.
+std::string entity(const std::string& type, const std::string& layer, const std::string& subclass,
+                   std::initializer_list<std::pair<int, std::string>> data)
+{
+    return groups({{0, type}, {5, "1F0"}, {100, "AcDbEntity"}, {8, layer}, {100, subclass}}) + groups(data);
+}
+
+std::string lineEntity(const std::string& layer, double x0, double y0, double x1, double y1)
+{
+    return entity("LINE", layer, "AcDbLine",
+                  {{10, std::to_string(x0)}, {20, std::to_string(y0)}, {11, std::to_string(x1)}, {21, std::to_string(y1)}});
+}
+
+std::string layerRecord(const std::string& name, int flags, int colour = 7)
+{
+    return groups({{0, "LAYER"}, {5, "10"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbLayerTableRecord"},
+                   {2, name}, {70, std::to_string(flags)}, {62, std::to_string(colour)}, {6, "CONTINUOUS"}});
+}
+
+std::string table(const std::string& name, const std::string& records)
+{
+    return groups({{0, "TABLE"}, {2, name}, {5, "2"}, {100, "AcDbSymbolTable"}, {70, "1"}}) + records +
+           groups({{0, "ENDTAB"}});
+}
+
+std::string block(const std::string& name, const std::string& body)
+{
+    return groups({{0, "BLOCK"}, {5, "30"}, {8, "0"}, {100, "AcDbEntity"}, {100, "AcDbBlockBegin"}, {2, name},
+                   {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}}) +
+           body + groups({{0, "ENDBLK"}, {5, "31"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockEnd"}});
+}
+
+std::string insertEntity(const std::string& name, std::initializer_list<std::pair<int, std::string>> more)
+{
+    std::string s = groups({{0, "INSERT"}, {5, "40"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockReference"},
+                            {2, name}, {10, "0"}, {20, "0"}, {30, "0"}});
+    return s + groups(more);
+}
+
+const std::string kEof = "0\nEOF\n";
+
+fs::path tempPath(const std::string& tag)
+{
+    return fs::temp_directory_path() / ("zar_dxfi_" + std::to_string(::getpid()) + "_" + tag + ".dxf");
+}
+
+DxfImportResult importFile(CDraw& d, const fs::path& path, bool block = false)
+{
+    CStdioFile f(path.string().c_str(), CFile::modeRead | CFile::typeText);
+    CParserDxf reader;
+    CString out;
+    return reader.executeFile(d, nullptr, f, out, block);
+}
+
+DxfImportResult importText(CDraw& d, const std::string& text, bool block = false)
+{
+    const fs::path p = tempPath("t");
+    {
+        std::ofstream o(p, std::ios::binary);
+        o << text;
+    }
+    DxfImportResult r = importFile(d, p, block);
+    fs::remove(p);
+    return r;
+}
+
+std::vector<CFigure*> figuresNamed(CDraw& d, const char* name)
+{
+    std::vector<CFigure*> out;
+    for (CFigure* f : d.fig)
+        if (f && f->getName() == name)
+            out.push_back(f);
+    return out;
+}
+
+class DxfImportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetFigureState();
+        draw = std::make_unique<CDraw>();
+    }
+    void TearDown() override
+    {
+        draw.reset();
+        resetFigureState();
+    }
+    std::unique_ptr<CDraw> draw;
+};
+
+struct FaultCase {
+    const char* name;
+    std::string text;
+    std::function<void(CDraw&, const DxfImportResult&)> check;
+};
+
+const FLAYER* layerNamed(CDraw& d, const char* name)
+{
+    for (const FLAYER& l : d.veclayer)
+        if (l.name == name)
+            return &l;
+    return nullptr;
+}
+
+TEST_F(DxfImportTest, FaultsOfTheReaderStayMended)
+{
+    const std::string styleTable =
+        section("TABLES", table("STYLE", groups({{0, "STYLE"}, {5, "11"}, {100, "AcDbSymbolTableRecord"},
+                                                 {100, "AcDbTextStyleTableRecord"}, {2, "Big"}, {70, "0"},
+                                                 {40, "0"}, {41, "1"}, {3, "arial.ttf"}})));
+    const std::vector<FaultCase> cases = {
+        {"arc across zero sweeps 20 degrees",
+         entities(entity("ARC", "0", "AcDbCircle", {{10, "1"}, {20, "2"}, {30, "0"}, {40, "3"}}) +
+                  groups({{100, "AcDbArc"}, {50, "350"}, {51, "10"}})),
+         [](CDraw& d, const DxfImportResult&) {
+             auto arcs = figuresNamed(d, "CCercle");
+             ASSERT_EQ(arcs.size(), 1u);
+             auto* a = static_cast<CCercle*>(arcs[0]);
+             EXPECT_NEAR(a->computeAngle(), 20 * kPi / 180, 1e-6);
+             EXPECT_NEAR(a->getCenter().x, 1, 1e-6);
+             EXPECT_NEAR(a->getRadius(), 3, 1e-5);
+         }},
+        {"TEXT with a rotation keeps its style and alignment",
+         styleTable + entities(entity("TEXT", "0", "AcDbText",
+                                      {{10, "0"}, {20, "0"}, {40, "2"}, {1, "Hi"}, {50, "30"}, {7, "Big"}, {72, "1"},
+                                       {11, "5"}, {21, "0"}, {100, "AcDbText"}, {73, "0"}})),
+         [](CDraw& d, const DxfImportResult&) {
+             auto texts = figuresNamed(d, "CTextZar");
+             ASSERT_EQ(texts.size(), 1u);
+             auto* t = static_cast<CTextZar*>(texts[0]);
+             EXPECT_EQ(t->mtext, "Hi");
+             ASSERT_NE(t->fstyle, nullptr);
+             EXPECT_EQ(t->fstyle->name, "Big");
+             EXPECT_EQ(t->getpara(), "center");
+         }},
+        {"MTEXT joins its code-3 chunks before code 1",
+         entities(entity("MTEXT", "0", "AcDbMText", {{10, "0"}, {20, "0"}, {40, "1"}, {3, "abc "}, {3, "def "}, {1, "ghi"}})),
+         [](CDraw& d, const DxfImportResult&) {
+             auto texts = figuresNamed(d, "CTextZar");
+             ASSERT_EQ(texts.size(), 1u);
+             EXPECT_EQ(static_cast<CTextZar*>(texts[0])->mtext, "abc def ghi");
+         }},
+        {"polyline count past its vertices reads those present",
+         entities(entity("LWPOLYLINE", "0", "AcDbPolyline",
+                         {{90, "9"}, {70, "0"}, {10, "0"}, {20, "0"}, {10, "4"}, {20, "0"}, {10, "4"}, {20, "3"}})),
+         [](CDraw& d, const DxfImportResult&) {
+             auto lines = figuresNamed(d, "CLine");
+             ASSERT_EQ(lines.size(), 1u);
+             const CAABB b = lines[0]->getbox(nullptr);
+             EXPECT_NEAR(b.max.x, 4, 1e-6);
+             EXPECT_NEAR(b.max.y, 3, 1e-6);
+         }},
+        {"closed polyline returns to its first vertex",
+         entities(entity("LWPOLYLINE", "0", "AcDbPolyline",
+                         {{90, "3"}, {70, "1"}, {10, "0"}, {20, "0"}, {10, "4"}, {20, "0"}, {10, "4"}, {20, "3"}})),
+         [](CDraw& d, const DxfImportResult&) {
+             auto lines = figuresNamed(d, "CLine");
+             ASSERT_EQ(lines.size(), 1u);
+             ASSERT_FALSE(lines[0]->ptbegin.empty());
+             EXPECT_EQ(lines[0]->ptbegin.size() + lines[0]->ptend.size() >= 4u, true);
+         }},
+        {"spline of degree 2 is skipped and told",
+         entities(entity("SPLINE", "0", "AcDbSpline",
+                         {{71, "2"}, {72, "6"}, {73, "3"}, {40, "0"}, {40, "0"}, {40, "0"}, {40, "1"}, {40, "1"}, {40, "1"},
+                          {10, "0"}, {20, "0"}, {30, "0"}, {10, "1"}, {20, "1"}, {30, "0"}, {10, "2"}, {20, "0"}, {30, "0"}})),
+         [](CDraw& d, const DxfImportResult& r) {
+             EXPECT_TRUE(figuresNamed(d, "CBezier").empty());
+             EXPECT_NE(r.summary.find("degree 2"), std::string::npos) << r.summary;
+             EXPECT_TRUE(r.needsAttention);
+         }},
+        {"spline counts past its values read those present",
+         entities(entity("SPLINE", "0", "AcDbSpline",
+                         {{71, "3"}, {72, "80"}, {73, "40"}, {40, "0"}, {40, "0"}, {40, "0"}, {40, "0"}, {40, "1"},
+                          {40, "1"}, {40, "1"}, {40, "1"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "2"}, {10, "2"},
+                          {20, "2"}, {10, "3"}, {20, "0"}})),
+         [](CDraw& d, const DxfImportResult&) { EXPECT_EQ(figuresNamed(d, "CBezier").size(), 1u); }},
+        {"layer locked by its bit 4 whatever the other bits",
+         section("TABLES", table("LAYER", layerRecord("four", 4) + layerRecord("five", 5) + layerRecord("one", 1) +
+                                              layerRecord("huge", 0, 2000000000) + layerRecord("beyond", 0) )) ,
+         [](CDraw& d, const DxfImportResult&) {
+             ASSERT_NE(layerNamed(d, "four"), nullptr);
+             EXPECT_TRUE(layerNamed(d, "four")->lock);
+             EXPECT_TRUE(layerNamed(d, "five")->lock);
+             EXPECT_FALSE(layerNamed(d, "one")->lock);
+             EXPECT_EQ(layerNamed(d, "huge")->line_color, 2000000000);
+         }},
+        {"colour beyond int is clamped, not undefined",
+         section("TABLES", table("LAYER", layerRecord("big", 0, 0) + groups({{0, "LAYER"}, {5, "12"},
+                     {100, "AcDbSymbolTableRecord"}, {100, "AcDbLayerTableRecord"}, {2, "far"}, {70, "0"}, {62, "1e30"}}))),
+         [](CDraw& d, const DxfImportResult&) {
+             ASSERT_NE(layerNamed(d, "far"), nullptr);
+             EXPECT_EQ(layerNamed(d, "far")->line_color, std::numeric_limits<int32_t>::max());
+         }},
+        {"INSERT rotation in degrees, latest definition placed once",
+         section("BLOCKS", block("B", lineEntity("0", 0, 0, 10, 0)) +
+                               block("B", entity("CIRCLE", "0", "AcDbCircle", {{10, "0"}, {20, "0"}, {40, "1"}}) +
+                                              lineEntity("0", 0, 0, 10, 0))) +
+             entities(insertEntity("B", {{50, "90"}})),
+         [](CDraw& d, const DxfImportResult& r) {
+             auto groupsPlaced = figuresNamed(d, "CLibS");
+             ASSERT_EQ(groupsPlaced.size(), 1u) << r.summary;
+             auto* g = static_cast<CLibS*>(groupsPlaced[0]);
+             ASSERT_EQ(g->getnblibelemt(), 2);
+             const CAABB b = g->getbox(nullptr);
+             // The circle of radius 1 and the line of 10 beside it (11 x 2) turned by 90
+             // degrees stand upright, 2 x 11 (turned by 90 radians they would lean).
+             EXPECT_NEAR(b.max.y - b.min.y, 11, 1e-3);
+             EXPECT_NEAR(b.max.x - b.min.x, 2, 1e-3);
+         }},
+        {"INSERT array beyond the cap is cut and told",
+         section("BLOCKS", block("P", lineEntity("0", 0, 0, 1, 0))) +
+             entities(insertEntity("P", {{70, "100000"}, {71, "100000"}, {44, "2"}, {45, "2"}})),
+         [](CDraw& d, const DxfImportResult& r) {
+             EXPECT_EQ(int32_t(figuresNamed(d, "CLibS").size()), kMaxInsertCopies);
+             EXPECT_NE(r.summary.find("was cut"), std::string::npos) << r.summary;
+         }},
+        {"an unknown section does not drop what follows it",
+         section("OBJECTS", groups({{0, "DICTIONARY"}, {5, "C"}, {100, "AcDbDictionary"}})) +
+             entities(lineEntity("0", 0, 0, 1, 1)),
+         [](CDraw& d, const DxfImportResult& r) {
+             EXPECT_EQ(figuresNamed(d, "CLine").size(), 1u);
+             EXPECT_EQ(r.parse, 0);
+             EXPECT_NE(r.summary.find("the OBJECTS section"), std::string::npos) << r.summary;
+         }},
+        {"empty sections are accepted",
+         section("TABLES", "") + section("BLOCKS", "") + entities("") + entities(lineEntity("0", 0, 0, 1, 1)),
+         [](CDraw& d, const DxfImportResult& r) {
+             EXPECT_EQ(r.parse, 0) << r.summary;
+             EXPECT_EQ(figuresNamed(d, "CLine").size(), 1u);
+         }},
+        {"an unknown entity subtype skips to the next entity",
+         entities(groups({{0, "DIMENSION"}, {5, "9"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbDimension"}, {2, "*D1"},
+                          {100, "AcDbArcDimension"}, {13, "0"}}) +
+                  lineEntity("0", 0, 0, 1, 1)),
+         [](CDraw& d, const DxfImportResult& r) {
+             EXPECT_EQ(figuresNamed(d, "CLine").size(), 1u) << r.summary;
+             EXPECT_EQ(r.parse, 0);
+         }},
+        {"a record out of order is told, what follows is read",
+         groups({{0, "ENDTAB"}}) + entities(lineEntity("0", 0, 0, 1, 1)),
+         [](CDraw& d, const DxfImportResult& r) {
+             EXPECT_EQ(r.parse, 1);
+             EXPECT_NE(r.summary.find("unexpected TABLE_END"), std::string::npos) << r.summary;
+             EXPECT_EQ(figuresNamed(d, "CLine").size(), 1u);
+         }},
+        {"entities without subclass markers are told, never a silent success",
+         entities(groups({{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}})) + groups({{0, "POINT"}, {8, "0"}}),
+         [](CDraw& d, const DxfImportResult& r) {
+             EXPECT_TRUE(d.fig.empty());
+             EXPECT_TRUE(r.nothingRead);
+             EXPECT_NE(r.summary.find("LINE without subclass data"), std::string::npos) << r.summary;
+         }},
+        {"viewport of no width keeps the zoom",
+         section("TABLES", table("VPORT", groups({{0, "VPORT"}, {5, "29"}, {100, "AcDbSymbolTableRecord"},
+                                                  {100, "AcDbViewportTableRecord"}, {2, "*Active"}, {70, "0"},
+                                                  {10, "0"}, {20, "0"}, {40, "-5"}, {41, "2"}}))),
+         [](CDraw& d, const DxfImportResult& r) {
+             EXPECT_TRUE(r.report.viewport);
+             EXPECT_FLOAT_EQ(d.cam.getzoom(), CDraw().cam.getzoom());
+         }},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetFigureState();
+        CDraw d;
+        const DxfImportResult r = importText(d, c.text + kEof);
+        c.check(d, r);
+    }
+}
+
+TEST_F(DxfImportTest, EveryFileStartsFromACleanReader)
+{
+    // The first file stops inside a block's entity, in header mode, with a LINE whose
+    // x stays unread; the second must neither put its line into that block nor take
+    // the first file's values.
+    const std::string first = section("HEADER", "").substr(0, 20) +
+                              groups({{0, "SECTION"}, {2, "BLOCKS"}}) +
+                              groups({{0, "BLOCK"}, {2, "B"}, {8, "0"}, {10, "0"}, {20, "0"}}) +
+                              lineEntity("0", 7, 7, 8, 8);
+    importText(*draw, first);
+    const size_t before = draw->fig.size();
+    const DxfImportResult r = importText(
+        *draw, entities(entity("LINE", "0", "AcDbLine", {{20, "2"}, {11, "3"}, {21, "4"}})) + kEof);
+    ASSERT_EQ(draw->fig.size(), before + 1) << r.summary;
+    const CAABB b = draw->fig.back()->getbox(nullptr);
+    EXPECT_NEAR(b.min.x, 0, 1e-6);  // code 10 absent: 0, not the first file's 7
+    EXPECT_NEAR(b.min.y, 2, 1e-6);
+    EXPECT_EQ(r.parse, 0) << r.summary;
+}
+
+TEST_F(DxfImportTest, CurrentLayerEndsAsIfSetPerEntity)
+{
+    // Reference: the same drawing built by making each entity's layer current first,
+    // as the reader did before it set the layer records only.
+    auto prefill = [](CDraw& d) {
+        for (int i = 0; i < 30; ++i)
+            d.AddLine(float(i), 0, float(i), 1);
+    };
+    const char* names[] = {"A", "B", "C"};
+    const int order[] = {0, 1, 1, 2, 0, 2, 1, 0, 0, 2};
+    std::string ents;
+    for (int k : order)
+        ents += lineEntity(names[k], k, 0, k + 1, 1);
+    const std::string text = section("TABLES", table("LAYER", layerRecord("A", 4) + layerRecord("B", 0) +
+                                                                  layerRecord("C", 0, 3))) +
+                             entities(ents + lineEntity("missing", 0, 0, 1, 1)) + kEof;
+    prefill(*draw);
+    importText(*draw, text);
+
+    CDraw ref;
+    prefill(ref);
+    for (const char* n : names) {
+        std::string name = n, lt = "CONTINUOUS";
+        ref.AddLayer(name, std::string(n) == "A" ? 1 : 0, std::string(n) == "C" ? 3 : 7, lt, 0);
+    }
+    for (int k : order) {
+        std::string name = names[k];
+        ref.setCurrentLayer(name);
+        ref.AddLine(std::vector<CVector>{CVector(k, 0, 0, 1), CVector(k + 1, 1, 0, 1)});
+    }
+    std::string missing = "missing";
+    ref.setCurrentLayer(missing);
+    ref.AddLine(std::vector<CVector>{CVector(0, 0, 0, 1), CVector(1, 1, 0, 1)});
+
+    ASSERT_EQ(draw->fig.size(), ref.fig.size());
+    auto same = [](const FLAYER& a, const FLAYER& b) {
+        return a.name == b.name && a.on == b.on && a.lock == b.lock && a.clear == b.clear;
+    };
+    for (size_t i = 0; i < ref.fig.size(); ++i)
+        EXPECT_TRUE(same(draw->fig[i]->getLayer(), ref.fig[i]->getLayer())) << "figure " << i;
+    ASSERT_EQ(draw->veclayer.size(), ref.veclayer.size());
+    for (size_t i = 0; i < ref.veclayer.size(); ++i)
+        EXPECT_TRUE(same(draw->veclayer[i], ref.veclayer[i])) << "layer " << i;
+    EXPECT_TRUE(same(draw->currlayer, ref.currlayer));
+}
+
+// ---- the sample files of other programs ----------------------------------------------
+
+fs::path sampleDir()
+{
+    const char* root = std::getenv("ZAR_TESTDATA");
+    return root ? fs::path(root) / "dxf" : fs::path();
+}
+
+std::vector<fs::path> sampleFiles()
+{
+    std::vector<fs::path> out;
+    const fs::path dir = sampleDir();
+    std::error_code ec;
+    if (dir.empty() || !fs::is_directory(dir, ec))
+        return out;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        std::string ext = e.path().extension().string();
+        for (char& c : ext)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (ext == ".dxf")
+            out.push_back(e.path());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+#define NEED_SAMPLES()                                                   \
+    if (sampleFiles().empty())                                           \
+    GTEST_SKIP() << "ZAR_TESTDATA/dxf not available"
+
+// The kind of a figure as the counts name it.
+std::string kindOf(CFigure* f)
+{
+    const CString n = f->getName();
+    if (n == "CLine")
+        return "line";
+    if (n == "CCercle")
+        return static_cast<CCercle*>(f)->computeAngle() != 0 && std::fabs(static_cast<CCercle*>(f)->computeAngle()) < 2 * kPi - 1e-9
+                   ? "arc"
+                   : "circle";
+    if (n == "CBezier")
+        return "spline";
+    if (n == "CTextZar")
+        return "text";
+    if (n == "CLibS")
+        return "insert";
+    return n.toStdString();
+}
+
+TEST_F(DxfImportTest, AllSampleFilesImportAndCountsAreWritten)
+{
+    NEED_SAMPLES();
+    const char* outDir = std::getenv("ZAR_DXF_OUT");
+    std::ostringstream counts;
+    EXPECT_EQ(sampleFiles().size(), 30u);
+    for (const fs::path& p : sampleFiles()) {
+        SCOPED_TRACE(p.filename().string());
+        resetFigureState();
+        CDraw d;
+        const size_t blocksBefore = d.vblocks.size();
+        const DxfImportResult r = importFile(d, p);
+        EXPECT_FALSE(r.summary.empty());
+        const std::string name = fs::relative(p, sampleDir()).generic_string();
+        std::map<std::string, int> model;
+        for (CFigure* f : d.fig)
+            ++model[kindOf(f)];
+        for (const auto& [k, n] : model)
+            counts << name << "\t*\t" << k << "\t" << n << "\n";
+        // Per block: the latest definition of each name.
+        std::map<std::string, CLibS*> latest;
+        for (size_t i = blocksBefore; i < d.vblocks.size(); ++i)
+            latest[d.vblocks[i]->getLibName()] = d.vblocks[i];
+        for (const auto& [bname, b] : latest) {
+            std::map<std::string, int> inBlock;
+            for (int i = 0; i < b->getnblibelemt(); ++i)
+                if (CFigure* f = b->getEl(i))
+                    ++inBlock[kindOf(f)];
+            for (const auto& [k, n] : inBlock)
+                counts << name << "\t" << bname << "\t" << k << "\t" << n << "\n";
+        }
+        if (p.filename() == "bin_dxf_r12.dxf") {
+            EXPECT_TRUE(r.refused);
+            EXPECT_NE(r.summary.find("binary"), std::string::npos);
+        }
+        if (p.filename() == "AC1003_LINE_Example.dxf") {
+            EXPECT_TRUE(r.needsAttention);
+            EXPECT_NE(r.summary.find("LINE without subclass data"), std::string::npos) << r.summary;
+        }
+    }
+    if (outDir) {
+        fs::create_directories(outDir);
+        std::ofstream(fs::path(outDir) / "counts.tsv") << counts.str();
+    }
+}
+
+TEST_F(DxfImportTest, ValuesOfTheSampleFilesExpectedOutputs)
+{
+    NEED_SAMPLES();
+    const fs::path dir = sampleDir();
+    {
+        // arc1: centre, radius and angles from the expected output (the start angle
+        // 5.914918774684569 rad, angle length 0.28231298336862665).
+        CDraw d;
+        importFile(d, dir / "arc1.dxf");
+        auto arcs = figuresNamed(d, "CCercle");
+        ASSERT_EQ(arcs.size(), 1u);
+        auto* a = static_cast<CCercle*>(arcs[0]);
+        EXPECT_NEAR(a->getCenter().x, 650.0541823996996, 1e-3);
+        EXPECT_NEAR(a->getCenter().y, 347.5909732684974, 1e-3);
+        EXPECT_NEAR(a->getRadius(), 0.7604262403327394, 1e-5);
+        EXPECT_NEAR(a->computeAngle(), 0.28231298336862665, 1e-5);
+    }
+    {
+        // mtext-test: the long text joined from its chunks, as in the expected output.
+        std::ifstream in(dir / "mtext-test.approved.txt");
+        const std::string approved((std::istreambuf_iterator<char>(in)), {});
+        resetFigureState();
+        CDraw d;
+        importFile(d, dir / "mtext-test.dxf");
+        auto texts = figuresNamed(d, "CTextZar");
+        ASSERT_EQ(texts.size(), 2u);
+        // The expected output's reader trims the blanks at the ends of each chunk, so
+        // blanks take no part in the comparison.
+        auto noBlanks = [](std::string t) {
+            std::erase(t, ' ');
+            return t;
+        };
+        const std::string expected = noBlanks(approved);
+        size_t longest = 0;
+        for (CFigure* f : texts) {
+            const std::string t = static_cast<CTextZar*>(f)->mtext.toStdString();
+            longest = std::max(longest, t.size());
+            EXPECT_NE(expected.find("\"text\":\"" + noBlanks(t) + "\""), std::string::npos) << t.substr(0, 60);
+        }
+        EXPECT_EQ(longest, 1024u);
+    }
+    {
+        // tables.dxf: "Layer 1" is frozen and locked (flags 5), "0" neither.
+        resetFigureState();
+        CDraw d;
+        const size_t before = d.veclayer.size();
+        importFile(d, dir / "tables.dxf");
+        ASSERT_EQ(d.veclayer.size(), before + 2);
+        EXPECT_EQ(d.veclayer[before].name, "0");
+        EXPECT_FALSE(d.veclayer[before].lock);
+        EXPECT_EQ(d.veclayer[before + 1].name, "Layer 1");
+        EXPECT_TRUE(d.veclayer[before + 1].lock);
+        EXPECT_EQ(d.veclayer[before + 1].line_color, 7);
+    }
+    {
+        // multi_insert_with_attribs: one INSERT of FLAG turned by 15 degrees as 5 x 5
+        // copies 10 apart along the turned columns and rows.
+        resetFigureState();
+        CDraw d;
+        importFile(d, dir / "multi_insert_with_attribs.dxf");
+        auto placed = figuresNamed(d, "CLibS");
+        ASSERT_EQ(placed.size(), 25u);
+        const CVector first = placed[0]->getbox(nullptr).center();
+        const double c = std::cos(15 * kPi / 180), s = std::sin(15 * kPi / 180);
+        for (int i = 0; i < 25; ++i) {
+            const int col = i % 5, row = i / 5;
+            const CVector at = placed[size_t(i)]->getbox(nullptr).center();
+            EXPECT_NEAR(at.x - first.x, 10.0 * (col * c - row * s), 1e-3) << i;
+            EXPECT_NEAR(at.y - first.y, 10.0 * (col * s + row * c), 1e-3) << i;
+        }
+    }
+    {
+        // custom_blocks in block mode: the block listed, no layer, no figure.
+        resetFigureState();
+        CDraw d;
+        const size_t layers = d.veclayer.size(), figures = d.fig.size();
+        const DxfImportResult r = importFile(d, dir / "custom_blocks.dxf", true);
+        EXPECT_EQ(d.veclayer.size(), layers);
+        EXPECT_EQ(d.fig.size(), figures);
+        bool listed = false;
+        for (CLibS* b : d.vblocks)
+            listed = listed || b->getLibName() == "CustomBlock1";
+        EXPECT_TRUE(listed) << r.summary;
+    }
+}
+
+}  // namespace
