@@ -142,6 +142,21 @@ TEST_F(CommandBarTest, BackspaceAndLeftStopAtThePrompt)
     EXPECT_EQ(bar->field()->textCursor().position(), caret);
 }
 
+TEST_F(CommandBarTest, EnterInTheViewEndsItsToolThroughTheInterpreter)
+{
+    CZarView* view = frame->GetActiveView();
+    view->menu = CZarView::Rectangle;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(view, &press);
+    QCoreApplication::processEvents();
+    // The tool has ended; the view waits for the next one.
+    EXPECT_EQ(view->menu, CZarView::init);
+    // The console heard the view and ran nothing: the prompt is its own text.
+    EXPECT_EQ(logText(), "Welcome To ToskZar\r\n");
+    EXPECT_EQ(fieldText(), "Command: ");
+    EXPECT_TRUE(doc->m_objects->fig.empty());
+}
+
 TEST_F(CommandBarTest, ACommandBeforeAnyDrawingIsBoundDoesNotRun)
 {
     CParseDlg lone(nullptr, [] { return nullptr; });

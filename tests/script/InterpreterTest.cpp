@@ -5,9 +5,13 @@
 
 #include "figure/Observer.h"
 #include "figures/Line.h"
+#include "platform/StdioFile.h"
 #include "script/Parser.h"
 #include "script/Verb.h"
 
+#include <QTemporaryDir>
+
+#include <fstream>
 #include <memory>
 
 using namespace script;
@@ -142,6 +146,25 @@ TEST_F(InterpreterTest, ACommandRepaintsTheViewOnlyWhenItChangesSomething)
     EXPECT_EQ(host->repaints, 0);
     fromConsole("line <0,0> <1,1> zoom 2 lookat <0,0> <1,1>");
     EXPECT_EQ(host->repaints, 2);
+}
+
+TEST_F(InterpreterTest, AFileRunsAllItsLinesAndKeepsTheLastRunsMessages)
+{
+    fromConsole("hello");  // leaves "syntax error" in the run's messages
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = (dir.path() + "/commands.txt").toStdString();
+    {
+        std::ofstream f(path, std::ios::binary);
+        f << "line <0,0> <1,1>\r\nrect <2,2> <3,3>\n\ncircle <0,0> 5\nqline <0,0> <1,1>\n";
+    }
+    CStdioFile file(path.c_str(), CFile::modeRead | CFile::typeText);
+    CString output;
+    parser.executeFile(file, output);
+    EXPECT_EQ(draw->fig.size(), 3u);
+    EXPECT_EQ(output, "syntax errorI am drawing a qline\r\n\r\n");
+    // The file run tells nobody.
+    EXPECT_EQ(watcher.messages.size(), 1u);
 }
 
 // ---- the stack machine --------------------------------------------------------------------
