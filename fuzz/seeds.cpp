@@ -1,9 +1,10 @@
 // Writes the seed corpus of the fuzz targets: drawings the program itself writes
 // (lines, a polyline, rectangles, a textured rectangle, a construction line and
 // nested groups, at each file version), each figure's record and each mesh record on
-// their own, and the DXF files of other programs from the test data folder.
+// their own, the DXF files of other programs from the test data folder, and command
+// lines of every form the console takes.
 //   fuzz_seeds <corpus folder> [<DXF folder>]
-// The corpus folder gets one sub-folder per target: store, figure, mesh, dxf_scanner.
+// The corpus folder gets one sub-folder per target: store, figure, mesh, dxf_scanner, script.
 #include "FuzzSupport.h"
 
 #include "document/Draw.h"
@@ -17,6 +18,7 @@
 #include <QImage>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -97,6 +99,19 @@ std::vector<std::pair<std::string, void (*)(CDraw&, const std::string&)>> drawin
     };
 }
 
+// The command lines of the script target's seeds.
+std::vector<const char*> scriptSeeds()
+{
+    return {"line <0,0> <150,150> <500,0>", "rect <0,0> <5,5> circle <10,10> 2*3", "line 10<90 @<5,0> @@<1,1>",
+            "arc <0,0> 100 0 90 arc <0,0> <500,0> 3.14159 arc <0,0> <500,0> <300,200> arc <0,0> <500,0>",
+            "spline <0,0> <150,300> <500,0>", "spline2 <0,0> <1,1> <2,0> <3,1> [0 0 0 0 1 1 1 1]",
+            "move <5,5> moveto <0,0> movenode <1,1> 0 movenodeto <2,2> 1",
+            "rotate <0,0> 45 3 rotate 2*3 4 scale <0,0> 2 1 scale 2 0 scale2 1.5",
+            "offset 5 breakcurve 1 2", "angcopy <0,0> 45 4 1 0 polarcopy <0,0> 45 4 1 0 arraycopy 3 200 4 400 1 0",
+            "lookat <0,0> <1,1> rotatecam 3 0.5 swivel 1 0.5 movecam <200,300> zoom 8 - 4 - 2",
+            "delete 0 help help arc qline <0,0> <1,1> ellipse <0,0> 5", "zoom 2*3-1 error22 pi"};
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -107,7 +122,7 @@ int main(int argc, char** argv)
     }
     zarfuzz::startApplication();
     const fs::path root = argv[1];
-    for (const char* sub : {"store", "figure", "mesh", "dxf_scanner"}) {
+    for (const char* sub : {"store", "figure", "mesh", "dxf_scanner", "script"}) {
         fs::remove_all(root / sub);
         fs::create_directories(root / sub);
     }
@@ -144,6 +159,12 @@ int main(int argc, char** argv)
         }
     }
     fs::remove(picture);
+
+    // Command lines of every form the console takes, one per seed.
+    int seed = 0;
+    for (const char* line : scriptSeeds())
+        writeBytes(root / "script" / ("command-" + std::to_string(seed++) + ".txt"),
+                   std::vector<uint8_t>(line, line + std::strlen(line)));
 
     if (argc > 2 && fs::is_directory(argv[2])) {
         for (const auto& e : fs::directory_iterator(argv[2])) {

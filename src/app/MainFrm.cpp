@@ -3,6 +3,7 @@
 #include "app/MainFrm.h"
 
 #include "app/ColourBar.h"
+#include "app/CommandBar.h"
 #include "app/Commands.h"
 #include "app/Icons.h"
 #include "app/InfoBar.h"
@@ -187,10 +188,9 @@ int CMainFrame::OnCreate()
     info->setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
     m_dialogBars.push_back(info);
     m_wndMyDialogBar = info;
-    auto* console = new QPlainTextEdit;
-    console->setObjectName("console");
-    console->setPlainText("Welcome To ToskZar\nCommand: ");
-    comd_dlg = makeDialogBar(113, "Command", Qt::RightDockWidgetArea, console);
+    auto* console = new CParseDlg(this, [this] { return m_doc ? m_doc->m_parser.get() : nullptr; });
+    m_dialogBars.push_back(console);
+    comd_dlg = console;
     auto* library = new CLibraryBar(this);
     library->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     library->onCommand = [this](UINT id, CTreeCtrl& t) { libraryCommand(id, t); };
@@ -659,6 +659,17 @@ CListCtrl* CMainFrame::layerList()
 {
     auto* bar = dynamic_cast<CLayerD*>(m_wndlaydia);
     return bar ? &bar->m_liblist : nullptr;
+}
+
+void CMainFrame::execute(CString& input, CString& output)
+{
+    if (m_doc && m_doc->m_parser)
+        m_doc->m_parser->execute(input, output, nullptr);
+}
+
+CSubject* CMainFrame::parser()
+{
+    return m_doc ? m_doc->m_parser.get() : nullptr;
 }
 
 void CMainFrame::initObjects(CZarView&, CSubject* drawing)

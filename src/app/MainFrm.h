@@ -72,6 +72,10 @@ public:
     void libraryCommand(UINT id, CTreeCtrl& tree);
     bool saveDXF(CDraw& drawing, CDC* dc, CStdioFile& file) override;
     bool importDXF(CDraw& drawing, CDC* dc, CStdioFile& file, bool block) override;
+    // The document's command interpreter: a run without a console (the view's Enter),
+    // and the interpreter as the subject the view observes.
+    void execute(CString& input, CString& output) override;
+    CSubject* parser() override;
 
     // ---- bars ------------------------------------------------------------------------
     // The toolbar or dialog bar with that control id (59393 the status bar); null if none.

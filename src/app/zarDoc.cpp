@@ -3,6 +3,7 @@
 // file, the format and what the document's name becomes.
 #include "app/zarDoc.h"
 
+#include "app/CommandBar.h"
 #include "app/Commands.h"
 #include "app/MainFrm.h"
 #include "app/QtText.h"
@@ -114,6 +115,7 @@ bool writableFile(const CString& path)
 CZarDoc::CZarDoc() : m_recent(kRecentFileCount)
 {
     m_objects = new CDraw();
+    m_parser = makeDocumentParser(*this);
     EnableAutomation();
     AfxOleLockApp();
     m_recent.ReadList();

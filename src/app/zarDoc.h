@@ -12,12 +12,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 class CCmdUI;
 class CDraw;
 class CMainFrame;
+class CParser;
 class CZarView;
 
 // The document's dispatch interface and the document class of the automation server.
@@ -111,6 +113,7 @@ public:
 
     // Members, in declaration order.
     CDraw* m_objects = nullptr;  // the drawing; owned
+    std::unique_ptr<CParser> m_parser;  // the command interpreter; owned, one for the document's life
     int exti = 3;                // format of a save to the known path: 1..3 native versions 0..2
     CZarAutoObject auto_canvas;
     CZarAutoObject auto_wnd;

@@ -1,0 +1,126 @@
+// The help texts, exactly as the console shows them; they keep their own spelling and
+// tabs, since users and their notes quote them.
+#include "script/ToskHelp.h"
+
+#include "script/tosk.h"
+
+#include <map>
+
+const std::vector<const char*>& toskGeneralHelp()
+{
+    static const std::vector<const char*> texts = {
+        " For more information about a specific command, type [help command-name] \r\n\r\n",
+        " line \t\t display a multiline object \r\n",
+        " rect \t\t display a rectangle object \r\n",
+        " circle \t\t display a circle object \r\n",
+        " arc \t\t display a arc object \r\n",
+        " spline \t\t display a spline object \r\n",
+        " move \t\t move an object by a vector \r\n",
+        " moveto \t\t move an object (its barycentre) to a specific point. \r\n",
+        " movenode \t move an object node by a vector \r\n",
+        " movenodeto \t move an object node to a specific point. \r\n",
+        " rotate \t\t rotate an object by an angle. \r\n",
+        " scale \t\t scale an object by a scaling (X,Y) factor. \r\n",
+        " scale2 \t\t scale an object by a unique scaling factor. \r\n",
+        " offset \t\t offset an object by a distance. \r\n",
+        " breakcurve \t\t break a curve from a distance1 to a distance 2. \r\n",
+        " angcopy \t\t copy an object at specific angle around a center point. \r\n",
+        " polarcopy \t copy an object at specific angle around a center point. \r\n",
+        " arraycopy \t copy an object at specific X,Y distance. \r\n",
+        " lookat \t\t direct the camera to look at a specific point. \r\n",
+        " rotatecam \t rotate the camera by a specific angle. \r\n",
+        " swivel \t\t swivel the camera by specific distance in X,Y. \r\n",
+        " movecam \t move the camera to a specific point. \r\n\r\n",
+        " For more informtion on tools, see the command line reference in the online help. \r\n",
+    };
+    return texts;
+}
+
+const std::vector<const char*>& toskHelpTexts(int keyword)
+{
+    static const std::map<int, std::vector<const char*>> texts = {
+        {TK_LINE,
+         {" Display a multiline object \r\n\r\n", " line point point [point...]  \r\n\r\n",
+          " example 1: Draw a multiline from (0,0) to (150,0) then (500,0) \r\n\r\n",
+          " line <0,0> <150,150> <500,0>  \r\n\r\n"}},
+        {TK_RECT,
+         {" Display a rectangle object \r\n\r\n", " rect point point  \r\n\r\n",
+          " example 1: Draw a Rectangle from (0,0) to (500,500) \r\n\r\n", " rect <0,0> <500,0>  \r\n\r\n"}},
+        {TK_CIRCLE,
+         {" Display a circle object \r\n\r\n", " circle point radius  \r\n\r\n",
+          " example 1: Draw a circle with center (0,0) and radius 500 \r\n\r\n", " circle <0,0> 500  \r\n\r\n"}},
+        {TK_ARC,
+         {" Display an arc object \r\n\r\n", " arc point point angle  \r\n\r\n",
+          " example 1: Draw an arc from (0,0) to (500,0) with 300deg \r\n\r\n", " arc <0,0> <500,0> 300  \r\n\r\n",
+          " example 2: Draw an arc with passing through (0,0), (500,0) and (300,200) \r\n\r\n",
+          " arc <0,0> <500,0> <300,200>  \r\n\r\n",
+          " example 3: Draw an arc with passing through (0,0) and <500,0> \r\n\r\n", " arc <0,0> <500,0> \r\n\r\n"}},
+        {TK_SPLINE,
+         {" Display a spline object \r\n\r\n", " spline point point [point...]  \r\n\r\n",
+          " example 1: Draw a spline from (0,0) to (150,300) then (500,0) \r\n\r\n",
+          " spline <0,0> <150,300> <500,0>  \r\n\r\n"}},
+        {TK_MOVE,
+         {" Move an object by a vector \r\n\r\n", " move point   \r\n\r\n",
+          " example 1: Move a selected object by a vector (200,300) \r\n\r\n", " move <200,300>  \r\n\r\n"}},
+        {TK_MOVETO,
+         {" Move an object (its barycentre) to a specific point. \r\n\r\n", " moveto point  \r\n\r\n",
+          " example 1: Move a selected object by to the point (200,300) \r\n\r\n", " moveto <200,300>  \r\n\r\n"}},
+        {TK_MOVENODE,
+         {" Move an object node by a vector \r\n\r\n", " movenode point nodenumber  \r\n\r\n",
+          " example 1: Move the 1st node of a selected object by a vector (200,300) \r\n\r\n",
+          " movenode <200,300> 1  \r\n\r\n"}},
+        {TK_MOVENODETO,
+         {" Move an object node to a specific point. \r\n\r\n", " movenodeto point nodenumber  \r\n\r\n",
+          " example 1: Move the 1st node of a selected object to the point (200,300) \r\n\r\n",
+          " movenodeto <200,300> 1  \r\n\r\n"}},
+        {TK_ROTATE,
+         {" Rotate an object by an angle. \r\n\r\n", " rotate point xangle yangle  \r\n\r\n",
+          " rotate xangle yangle  \r\n\r\n", " example 1: rotate the selected object by 300deg \r\n\r\n",
+          " rotate 300 0  \r\n\r\n",
+          " example 2: rotate the selected object by 300deg with a center of rotation at <0,0>\r\n\r\n",
+          " rotate <0,0> 300 0  \r\n\r\n"}},
+        {TK_SCALE,
+         {" Scale an object by a scaling (X,Y) factor. \r\n\r\n", " scale point xscale yscale  \r\n\r\n",
+          " scale xscale yscale  \r\n\r\n", " scale2 xyscale  \r\n\r\n",
+          " example 1: scale the selected object by 2 \r\n\r\n", " scale 2 1  \r\n\r\n",
+          " example 2: scale the selected object by 2 with a center of scale at <0,0>\r\n\r\n",
+          " scale <0,0> 2 1  \r\n\r\n", " example 3: scale the selected object by 1.5 \r\n\r\n",
+          " scale2 1.5   \r\n\r\n"}},
+        {TK_OFFSET,
+         {" Offset an object by a distance . \r\n\r\n", " offset distance  \r\n\r\n",
+          " example 1: offset the selected object by 50 \r\n\r\n", " offset 50  \r\n\r\n"}},
+        {TK_BREAKCURVE,
+         {" Breack a curve selected from a distance 1 to a distance 2 . \r\n\r\n",
+          " breakcurve distance1 distance2  \r\n\r\n", " example 1: break the selected curve from 100 to 150 \r\n\r\n",
+          " breakcurve 100 150  \r\n\r\n"}},
+        {TK_ANGCOPY,
+         {" Copy an object at specific angle around a center point. \r\n\r\n", " angcopy u1 u2 u3 u4  \r\n\r\n",
+          " example 1: angular copy the selected object around the center <0,0> by 45deg with 4 copies \r\n\r\n",
+          " angcopy <0,0> 45 4 1 0  \r\n\r\n"}},
+        {TK_POLARCOPY,
+         {" Copy an object at specific angle around a center point. \r\n\r\n", " polarcopy u1 u2 u3 u4  \r\n\r\n",
+          " example 1: polar copy the selected object around the center <0,0> by 45deg with 4 copies \r\n\r\n",
+          " polarcopy <0,0> 45 4 1 0  \r\n\r\n"}},
+        {TK_ARRAYCOPY,
+         {" Copy an object at specific X,Y distance. \r\n\r\n", " arraycopy u1 u2 u3 u4 u5 u6  \r\n\r\n",
+          " example 1: array copy the selected object on 3 rows sparated by 200 units and 4 columns separated by 400 "
+          "units \r\n\r\n",
+          " arraycopy 3 200 4 400 1 0  \r\n\r\n"}},
+        {TK_LOOKAT, {" Direct the camera to look at a specific point. \r\n\r\n", " lookat point  \r\n\r\n"}},
+        {TK_ROTATECAM,
+         {" Rotate the camera by a specific angle. \r\n\r\n", " rotatecam xangle yangle  \r\n\r\n",
+          " example 1: Rotate the camera by 45 deg \r\n\r\n", " rotatecam 45 0  \r\n\r\n"}},
+        {TK_SWIVEL,
+         {"Swivel the camera by specific distance in X,Y. \r\n\r\n", " swivel xangle yangle  \r\n\r\n",
+          " example 1: Swivel the camera by 45 deg \r\n\r\n", " swivel 45 0  \r\n\r\n"}},
+        {TK_MOVECAM,
+         {" Move the camera to a specific point \r\n\r\n", " movecam point  \r\n\r\n",
+          " example 1: Move the camera by the vector (200,300) \r\n\r\n", " movecam 200 300  \r\n\r\n"}},
+        {TK_ZOOM,
+         {" Zoom the camera to a specific ratio \r\n\r\n", " zoom 1.5  \r\n\r\n",
+          " example 1: Zoom the camera by 2 \r\n\r\n", " zoom 2  \r\n\r\n"}},
+    };
+    static const std::vector<const char*> none;
+    const auto it = texts.find(keyword);
+    return it == texts.end() ? none : it->second;
+}
