@@ -37,7 +37,7 @@ public:
     void updatepara();
     // After a camera-set click stored its point: the other point is next; with both
     // picked, "Camera" goes out.
-    void updateviewpara();
+    void updateviewpara() override;
     // The controls into the members, then "Camera" to every observer and the view
     // regenerates. A text that is not a number is refused and nothing is sent.
     void sendNotify();

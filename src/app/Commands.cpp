@@ -171,6 +171,8 @@ const std::vector<CommandText>& table()
 
 }  // namespace
 
+const std::vector<CommandText>& commandTexts() { return table(); }
+
 const CommandText* commandText(UINT id)
 {
     const auto& rows = table();

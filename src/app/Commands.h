@@ -5,6 +5,8 @@
 
 #include "platform/Types.h"
 
+#include <vector>
+
 // File commands.
 constexpr UINT ID_FILE_NEW = 57600;
 constexpr UINT ID_FILE_OPEN = 57601;
@@ -17,6 +19,8 @@ constexpr UINT ID_FILE_IMPORT = 5136;
 constexpr UINT ID_APP_ABOUT = 57664;
 constexpr UINT ID_APP_EXIT = 57665;
 constexpr UINT ID_HELP_FINDER = 57667;
+constexpr UINT ID_CONTEXT_HELP = 57669;  // Shift+F1
+constexpr UINT ID_HELP = 57670;          // F1
 constexpr UINT ID_TIP_OF_THE_DAY = 4001;
 constexpr UINT ID_HELP_TIPOFTHEDAY = 5153;
 constexpr UINT ID_CUSTOMIZE = 5124;
@@ -45,3 +49,5 @@ struct CommandText {
 
 // The texts of id; null for an id the program does not name.
 const CommandText* commandText(UINT id);
+// Every row of the text table, in its order.
+const std::vector<CommandText>& commandTexts();

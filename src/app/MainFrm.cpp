@@ -2,8 +2,10 @@
 // routing and the closing of the main window.
 #include "app/MainFrm.h"
 
+#include "app/CameraDlg.h"
 #include "app/ColourBar.h"
 #include "app/CommandBar.h"
+#include "app/ToolbarCustomize.h"
 #include "app/Commands.h"
 #include "app/Icons.h"
 #include "app/InfoBar.h"
@@ -13,10 +15,13 @@
 #include "app/Splash.h"
 #include "app/TipDialog.h"
 #include "app/TextureBar.h"
+#include "app/ScriptObject.h"
 #include "app/zarDoc.h"
 #include "document/Draw.h"
 #include "document/ListCtrl.h"
 #include "dxf/ParserDXF.h"
+#include "platform/FileFind.h"
+#include "platform/KeyLocks.h"
 #include "platform/Message.h"
 #include "platform/Settings.h"
 #include "view/zarView.h"
@@ -38,6 +43,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QWhatsThis>
 
 #include <algorithm>
 #include <ctime>
@@ -45,6 +51,11 @@
 namespace {
 
 constexpr UINT kSep = 0;  // a separator in a button list
+
+// The buttons of the standard toolbar, which its customisation offers again.
+constexpr std::initializer_list<UINT> kStandardButtons = {57600, 57601, 57603, kSep, 57634, 57637,
+                                                          57635, 57643, 57644, 5138,  kSep,  57609,
+                                                          57607, kSep,  5133,  40273, 40275, 57664};
 
 // The profile entry of the bar layout.
 constexpr const char* kBarSection = "TosskZAR";
@@ -61,21 +72,24 @@ QString localTime(const char* format)
     return QString::fromLocal8Bit(buf, int(n));
 }
 
-// The shortcut written after the tab of a menu text ("&New\tCtrl+N").
-QKeySequence shortcutOf(const char* menu)
-{
-    const QString text = QString::fromLatin1(menu);
-    const int tab = int(text.indexOf('\t'));
-    return tab < 0 ? QKeySequence() : QKeySequence(text.mid(tab + 1));
-}
-
+// The item text of a command: its menu text, whose key after the tab the menu shows
+// in its shortcut column (the key itself works through the accelerator table).
 QString menuTextOf(const CommandText* t, UINT id)
 {
     if (!t)
         return QString("Command %1").arg(id);
-    QString text = QString::fromLatin1(*t->menu ? t->menu : t->tip).trimmed();
-    const int tab = int(text.indexOf('\t'));
-    return tab < 0 ? text : text.left(tab);
+    return QString::fromLatin1(*t->menu ? t->menu : t->tip).trimmed();
+}
+
+// The names the lock-key panes show while their lock is on.
+QString lockName(UINT indicator)
+{
+    switch (indicator) {
+    case ID_INDICATOR_CAPS: return "CAP";
+    case ID_INDICATOR_NUM: return "NUM";
+    case ID_INDICATOR_SCRL: return "SCRL";
+    default: return QString();
+    }
 }
 
 }  // namespace
@@ -112,12 +126,21 @@ CMainFrame::CMainFrame(CZarDoc* doc, QWidget* parent) : QMainWindow(parent), m_d
     m_view->installEventFilter(this);
     OnCreate();
     buildMenus();
+    buildAccelerators();
+    // Lock keys pressed anywhere in the program show in their panes at once.
+    qApp->installEventFilter(this);
     updateTitle();
     resize(1024, 768);
 }
 
 CMainFrame::~CMainFrame()
 {
+    for (QToolBar* bar : m_pAddinToolbarArray)
+        delete bar;
+    m_pAddinToolbarArray.clear();
+    DestroyAcceleratorTable(m_hAccelTable);
+    m_hAccelTable = nullptr;
+    setScriptObject(nullptr);
     if (m_doc) {
         m_doc->setChangedHandler({});
         m_doc->setFrame(nullptr);
@@ -156,9 +179,7 @@ CDialogBar* CMainFrame::makeDialogBar(UINT controlId, const char* title, Qt::Doc
 
 int CMainFrame::OnCreate()
 {
-    m_wndToolBar = makeToolBar(307, "Standard Bar",
-                               {57600, 57601, 57603, kSep, 57634, 57637, 57635, 57643, 57644, 5138, kSep, 57609,
-                                57607, kSep, 5133, 40273, 40275, 57664});
+    m_wndToolBar = makeToolBar(307, "Standard Bar", kStandardButtons);
     m_wndToolBar1 = makeToolBar(309, "Drawing Bar", {5030, 5032, 5034, 5038, 5040, 5047, kSep, 5000, 5137, 5043, 40143});
     m_wndZoomBar = makeToolBar(59392, "Zoom Bar", {5017, 5086, 5087, 5018, 40129, 40130, 40282, 40142});
     m_wndtransfill = makeToolBar(242, "Surface Editing 1 Bar", {40196, 40197, 40234, 40233});
@@ -269,7 +290,6 @@ QAction* CMainFrame::action(UINT id)
     if (t) {
         a->setToolTip(QString::fromLatin1(t->tip).trimmed());
         a->setStatusTip(QString::fromLatin1(t->prompt));
-        a->setShortcut(shortcutOf(t->menu));
     }
     a->setData(id);
     connect(a, &QAction::triggered, this, [this, id] { OnCmdMsg(id); });
@@ -373,17 +393,16 @@ BOOL CMainFrame::InitStatusBar(UINT* pIndicators, int nSize, int nSeconds)
     for (int i = 1; i < nSize + 2; ++i) {
         auto* pane = new QLabel(bar);
         pane->setAlignment(Qt::AlignCenter);
-        switch (m_indicators[size_t(i)]) {
-        case ID_INDICATOR_CAPS: pane->setText("CAP"); break;
-        case ID_INDICATOR_NUM: pane->setText("NUM"); break;
-        case ID_INDICATOR_SCRL: pane->setText("SCRL"); break;
-        default: break;
+        const QString name = lockName(m_indicators[size_t(i)]);
+        if (!name.isEmpty()) {
+            // A lock pane keeps the width of its name, shown or not.
+            pane->setMinimumWidth(QFontMetrics(bar->font()).horizontalAdvance(name) + 8);
+            pane->setText(name);
         }
-        // The lock keys' state is not known to the program: their panes stay greyed.
-        pane->setEnabled(i >= nSize);
         bar->addPermanentWidget(pane);
         m_panes.push_back(pane);
     }
+    updateLockPanes();
     bar->showMessage("Ready");
 
     if (!m_clock) {
@@ -392,6 +411,7 @@ BOOL CMainFrame::InitStatusBar(UINT* pIndicators, int nSize, int nSeconds)
         connect(m_clock, &QTimer::timeout, this, [this] {
             OnUpdateDate();
             OnUpdateTime();
+            updateLockPanes();
             updateCommandUI();
         });
     }
@@ -410,6 +430,22 @@ void CMainFrame::setPaneText(int index, const QString& textValue)
     pane->setFixedWidth(fm.horizontalAdvance(textValue) + 8);
     pane->setText(textValue);
     pane->setEnabled(true);
+}
+
+void CMainFrame::updateLockPanes()
+{
+    const LockKeyState s = lockKeyState();
+    for (std::size_t i = 1; i < m_indicators.size() && i <= m_panes.size(); ++i) {
+        const UINT id = m_indicators[i];
+        const QString name = lockName(id);
+        if (name.isEmpty())
+            continue;
+        const bool on = id == ID_INDICATOR_CAPS ? s.caps : id == ID_INDICATOR_NUM ? s.num : s.scroll;
+        QLabel* pane = m_panes[i - 1];
+        // Not known: the name greyed, as a pane the program cannot keep up to date.
+        pane->setText(!s.known || on ? name : QString());
+        pane->setEnabled(s.known);
+    }
 }
 
 void CMainFrame::OnUpdateDate()
@@ -436,6 +472,11 @@ int CMainFrame::paneWidth(int index) const
     if (index < 1 || index > int(m_panes.size()))
         return 0;
     return m_panes[size_t(index - 1)]->width();
+}
+
+bool CMainFrame::paneEnabled(int index) const
+{
+    return index >= 1 && index <= int(m_panes.size()) && m_panes[size_t(index - 1)]->isEnabled();
 }
 
 bool CMainFrame::clockRunning() const
@@ -522,15 +563,36 @@ bool CMainFrame::frameCommand(UINT id)
         }
         return true;
     }
-    case ID_HELP_FINDER: return true;
+    case ID_HELP_FINDER:
+    case ID_HELP: OnHelpFinder(); return true;
+    case ID_CONTEXT_HELP: QWhatsThis::enterWhatsThisMode(); return true;
     case ID_HELP_TIPOFTHEDAY: {
         CTipDlg dlg(this);
         dlg.exec();
         return true;
     }
-    case ID_CUSTOMIZE: return true;
+    case ID_CUSTOMIZE: OnCustomize(); return true;
     default: return false;
     }
+}
+
+void CMainFrame::OnHelpFinder()
+{
+    // The page is only looked for and opened: the program shows no help window.
+    CFileFind finder;
+    for (bool more = finder.FindFile("zar.htm"); more;) {
+        more = finder.FindNextFile();
+        CFile page;
+        if (page.Open(finder.GetFilePath().c_str(), CFile::modeRead | CFile::typeBinary))
+            page.Close();
+    }
+}
+
+void CMainFrame::OnCustomize()
+{
+    CToolBarCustomizeDlg dlg(m_wndToolBar, std::vector<UINT>(kStandardButtons),
+                             [this](UINT id) { return commandAction(id); }, this);
+    dlg.exec();
 }
 
 bool CMainFrame::frameUpdate(CCmdUI* ui)
@@ -545,6 +607,9 @@ bool CMainFrame::frameUpdate(CCmdUI* ui)
     case ID_SHOW_TOOLBARS: return true;
     case ID_HIDE_TOOLBARS: ui->SetCheck(menuhide); return true;
     case ID_HELP_FINDER:
+    case ID_HELP:
+    case ID_CONTEXT_HELP:
+    case ID_CUSTOMIZE:
     case ID_HELP_TIPOFTHEDAY: return true;
     default: return false;
     }
@@ -592,17 +657,33 @@ bool CMainFrame::OnCmdMsg(UINT id)
     return handled;
 }
 
+// The update rules of view, document and frame for one command; a command nobody
+// serves is greyed.
+static void updateOne(CCmdUI& ui, CZarView* view, CZarDoc* doc, const std::function<bool(CCmdUI*)>& frame,
+                      bool appServes)
+{
+    const UINT id = ui.m_nID;
+    const bool viewHas = view && (view->OnUpdateCmdUI(&ui) || view->hasCommandHandler(id));
+    if (viewHas)
+        return;
+    const bool known = (doc && doc->OnUpdateCmdUI(&ui)) || frame(&ui) ||
+                       ((id == ID_APP_ABOUT || id == ID_TIP_OF_THE_DAY) && appServes);
+    if (!known)
+        ui.Enable(false);
+}
+
+bool CMainFrame::commandEnabled(UINT id)
+{
+    CCmdUI ui(id);
+    updateOne(ui, m_view, m_doc, [this](CCmdUI* u) { return frameUpdate(u); }, bool(m_appCommands));
+    return ui.m_enabled;
+}
+
 void CMainFrame::updateCommandUI()
 {
     for (const auto& [id, a] : m_actions) {
         CCmdUI ui(id);
-        const bool viewHas = m_view && (m_view->OnUpdateCmdUI(&ui) || m_view->hasCommandHandler(id));
-        if (!viewHas) {
-            const bool known = (m_doc && m_doc->OnUpdateCmdUI(&ui)) || frameUpdate(&ui) ||
-                               ((id == ID_APP_ABOUT || id == ID_TIP_OF_THE_DAY) && m_appCommands);
-            if (!known)
-                ui.Enable(false);
-        }
+        updateOne(ui, m_view, m_doc, [this](CCmdUI* u) { return frameUpdate(u); }, bool(m_appCommands));
         a->setEnabled(ui.m_enabled);
         if (ui.m_check != 0 || ui.m_radio)
             a->setCheckable(true);
@@ -674,7 +755,16 @@ CSubject* CMainFrame::parser()
 
 void CMainFrame::initObjects(CZarView&, CSubject* drawing)
 {
+    InitObjects();
     setInterestObject(drawing);
+}
+
+// The camera-set tool's picks go into the camera dialog once it exists.
+void CMainFrame::initDialogs(CDraw& drawing)
+{
+    CDialogHost::initDialogs(drawing);
+    if (m_view)
+        m_view->camdlg = camdlg();
 }
 
 void CMainFrame::setInterestObject(CSubject* s)
@@ -764,6 +854,13 @@ void CMainFrame::closeEvent(QCloseEvent* e)
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* e)
 {
+    if (e->type() == QEvent::KeyRelease || e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_CapsLock || key == Qt::Key_NumLock || key == Qt::Key_ScrollLock)
+            QTimer::singleShot(0, this, [this] { updateLockPanes(); });
+    }
+    if (watched != m_view && watched != m_view->viewport())
+        return QMainWindow::eventFilter(watched, e);
     // An edit ends with a release of the mouse or a key: the title's modified mark and
     // the tool marks follow it once the view has handled the event.
     if ((e->type() == QEvent::MouseButtonRelease || e->type() == QEvent::KeyRelease) && !m_updatePending) {

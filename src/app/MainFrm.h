@@ -7,9 +7,11 @@
 #pragma once
 
 #include "figure/Observer.h"
+#include "app/Accelerators.h"
 #include "app/DialogHost.h"
 #include "platform/String.h"
 #include "platform/Types.h"
+#include "platform/Unknown.h"
 
 #include <QDockWidget>
 #include <QMainWindow>
@@ -21,6 +23,7 @@
 
 class CCmdUI;
 class CLayerListMirror;
+class IScriptObject;
 class CSubject;
 class CTreeCtrl;
 class CZarDoc;
@@ -28,6 +31,7 @@ class CZarView;
 class QAction;
 class QLabel;
 class QMenu;
+class QShortcut;
 class QTimer;
 class QToolBar;
 
@@ -65,6 +69,7 @@ public:
 
     // ---- what the view asks of the frame (CViewHost) ------------------------------------
     void initObjects(CZarView& view, CSubject* drawing) override;
+    void initDialogs(CDraw& drawing) override;
     bool command(UINT id) override;
     CListCtrl* layerList() override;
     void initLibrary(CDC* dc, const std::vector<CString>& dxfFiles, const std::vector<CString>& tkdFiles) override;
@@ -87,6 +92,8 @@ public:
     // The text and width (pixels) of status pane index; the message pane is 0.
     QString paneText(int index) const;
     int paneWidth(int index) const;
+    // False when the pane shows its text greyed.
+    bool paneEnabled(int index) const;
     // Sets the date or time pane to the current local time.
     void OnUpdateDate();
     void OnUpdateTime();
@@ -104,6 +111,51 @@ public:
     QMenu* fileMenu() const { return m_fileMenu; }
     // Refreshes the recent-file entries of the File menu and the window title.
     void documentChanged();
+
+    // ---- keyboard accelerators and add-in hooks (MainFrmAddins.cpp) ----------------------
+    // Merges the accelerators waiting in m_AcceleratorArray behind the frame's own;
+    // always TRUE. The program calls it once at start-up.
+    BOOL LoadAditionalAccelerators();
+    // hDestination takes its entries followed by those of hToMerge (the old table is
+    // destroyed); false, with hDestination unchanged, when hToMerge has none.
+    static bool PFMergeAccelerator(HACCEL& hDestination, HACCEL hToMerge);
+    // Appends the entry of a shortcut text ("Ctrl+K") for the command; FALSE, with
+    // nothing added, for a text that names no key or an unknown modifier.
+    BOOL AddAccelerator(UINT iCommandID, CString strAccel);
+    // Removes the command from every menu of the menu bar and hides its button on the
+    // standard toolbar and the add-in toolbars.
+    BOOL RemoveCommands(UINT iCommand);
+    // The popup opened by the first item of pMenu (a menu or the menu bar) whose text
+    // is strMenuString exactly, ampersands included; null when that item opens none or
+    // no item has the text.
+    static QMenu* FindMenu(QWidget* pMenu, const CString& strMenuString);
+    // The tool-tip text an add-in gives for a control; FALSE: the command's own tip.
+    BOOL GetToolText(QWidget* toolHandle, UINT nID, CString& strTipText, CString& strMessage);
+    void OnAddinMenuItems(UINT nID);
+    void OnUpdateAddinMenuItems(CCmdUI* pCmdUI);
+    // Hands the document's automation objects by name to the script host; without a
+    // host, or at the first refusal, it stops quietly (the result is lastInitObjects).
+    void InitObjects();
+    HRESULT lastInitObjects() const { return m_initObjectsResult; }
+    // An add-in's script host (one reference kept; null: none, the program's case).
+    void setScriptObject(IScriptObject* host);
+    // The frame's accelerator table: the menus' keys, F1 and Shift+F1, then what was
+    // merged. The command the first matching entry gives for a key; 0 when none.
+    HACCEL acceleratorTable() const { return m_hAccelTable; }
+    UINT TranslateAccelerator(BYTE modifiers, WORD key) const;
+
+    std::vector<ACCEL> m_AcceleratorArray;        // waiting to be merged
+    std::vector<QToolBar*> m_pAddinToolbarArray;  // owned; deleted with the frame
+
+    // ---- help and the toolbar's customisation ---------------------------------------------
+    // Help Topics: looks for the help page "zar.htm" in the current folder and, when it
+    // is there, opens it for reading and closes it again.
+    void OnHelpFinder();
+    // The customisation dialog of the standard toolbar.
+    void OnCustomize();
+    // Shows the lock keys' state in their status panes: the name when the lock is on,
+    // blank when off, greyed when the window system cannot tell.
+    void updateLockPanes();
 
     // ---- closing ---------------------------------------------------------------------
     // The document's close: the window goes without saving the bar layout.
@@ -191,4 +243,13 @@ private:
     std::function<void()> m_closed;
     bool m_closingWithoutLayout = false;
     bool m_updatePending = false;
+
+    // Accelerators: the table and one shortcut per distinct key of it.
+    void buildAccelerators();
+    void rebuildShortcuts();
+    bool commandEnabled(UINT id);
+    HACCEL m_hAccelTable = nullptr;
+    std::vector<QShortcut*> m_shortcuts;
+    IScriptObject* m_pScriptObject = nullptr;
+    HRESULT m_initObjectsResult = 0;
 };

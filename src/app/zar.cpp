@@ -267,6 +267,8 @@ BOOL CZarApp::startWithWindow(const CCommandLineInfo& cmdInfo)
         m_exitCode = 1;
         return FALSE;
     }
+    // The keys add-ins asked for go behind the frame's own.
+    m_frame->LoadAditionalAccelerators();
     m_frame->setAcceptDrops(true);
     ShowTipAtStartup();
     addSendItem(m_frame->fileMenu());

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "figure/Records.h"
+#include "view/CameraPick.h"
 #include "platform/String.h"
 #include "platform/Types.h"
 
@@ -88,12 +89,10 @@ struct COBJEditFields {
     }
 };
 
-// The camera dialog's values: camera position, target, far and near plane, the field
-// of view in degrees, and which point the next camera-set click gives (pv 0 the
-// position, 1 the target).
-struct CCameraFields {
-    BYTE pv = 0;
-    float m_xp = 0, m_xt = 0, m_yp = 0, m_yt = 0, m_zp = 0, m_zt = 0;
+// The camera dialog's values: camera position, target and which point the next
+// camera-set click gives (pv 0 the position, 1 the target), all from the pick pair
+// the camera-set tool fills, then far and near plane and the field of view in degrees.
+struct CCameraFields : CCameraPick {
     float m_fp = 0;  // far plane
     float m_np = 0;  // near plane
     CString m_sfov;

@@ -363,6 +363,49 @@ TEST_F(DialogsTest, TheCameraSliderSendsCameraAndTheViewFollows)
     EXPECT_EQ(qobject_cast<QLabel*>(child(cam, 1090))->text(), "45");
 }
 
+TEST_F(DialogsTest, CameraSetClicksFillTheDialogAndTheSecondPointsTheDrawingsCamera)
+{
+    view->OnCmdMsg(40235);
+    CCameraDlg* cam = frame->camdlg();
+    ASSERT_NE(cam, nullptr);
+    // The view's picks go into the dialog itself.
+    EXPECT_EQ(view->camdlg, static_cast<CCameraPick*>(cam));
+    ASSERT_EQ(cam->pv, 0);
+    const CVector targetBefore = draw->cam.gettarget();
+    auto shown = [cam](int id) { return qobject_cast<QLineEdit*>(child(cam, id))->text().toDouble(); };
+
+    // The first click gives the position: the dialog shows it and sends nothing yet.
+    drag(QPoint(120, 140), QPoint(120, 140));
+    EXPECT_EQ(cam->pv, 1);
+    EXPECT_NEAR(shown(1085), cam->m_xp, 1e-3);
+    EXPECT_NEAR(shown(1086), cam->m_yp, 1e-3);
+    EXPECT_NEAR(shown(1002), cam->m_zp, 1e-3);
+    EXPECT_EQ(draw->cam.gettarget().x, targetBefore.x);
+    EXPECT_EQ(draw->cam.gettarget().y, targetBefore.y);
+    const float xp = cam->m_xp, yp = cam->m_yp;
+
+    // The second gives the target, and the drawing looks from the one at the other.
+    drag(QPoint(300, 260), QPoint(300, 260));
+    EXPECT_EQ(cam->pv, 0);
+    EXPECT_NE(cam->m_xt, xp);  // another pixel, another point
+    EXPECT_NE(cam->m_yt, yp);
+    const CVector eye = draw->cam.getcamor(), target = draw->cam.gettarget();
+    EXPECT_NEAR(eye.x, xp, 1e-3);
+    EXPECT_NEAR(eye.y, yp, 1e-3);
+    EXPECT_NEAR(target.x, shown(1003), 1e-3);
+    EXPECT_NEAR(target.y, shown(1004), 1e-3);
+    EXPECT_NEAR(target.z, shown(1005), 1e-3);
+
+    // A sequence left after its first click: the next one, after the command again,
+    // gives the target.
+    drag(QPoint(150, 150), QPoint(150, 150));
+    EXPECT_EQ(cam->pv, 1);
+    view->OnCmdMsg(40235);
+    drag(QPoint(200, 100), QPoint(200, 100));
+    EXPECT_EQ(cam->pv, 0);
+    EXPECT_NEAR(draw->cam.gettarget().x, cam->m_xt, 1e-3);
+}
+
 TEST_F(DialogsTest, TheLightSlidersSendLightWithTheValuesShown)
 {
     // From a black light, so that each swatch shows the one channel moved.
