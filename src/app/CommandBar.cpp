@@ -172,12 +172,18 @@ void CParseDlg::setInterest(CSubject* subject)
 
 void CParseDlg::fetchLog()
 {
+    // The log only grows through m_log unless the user edited the control: reading
+    // it back at every key would copy the whole log each time.
+    if (!m_logView->document()->isModified())
+        return;
     m_log = fromShown(m_logView->toPlainText());
+    m_logView->document()->setModified(false);
 }
 
 void CParseDlg::showLog()
 {
     m_logView->setPlainText(shown(m_log));
+    m_logView->document()->setModified(false);
     QScrollBar* bar = m_logView->verticalScrollBar();
     bar->setValue(bar->maximum());
 }

@@ -75,9 +75,17 @@ TEST_F(CommandBarTest, ACommandTypedAndEnteredRunsOnTheDrawing)
     EXPECT_EQ(doc->m_objects->fig.size(), 1u);
     EXPECT_EQ(logText(), "Welcome To ToskZar\r\nline <0,0> <1,1>\r\ncircle <0,0>\r\nsyntax error\r\n");
 
+    // What the user writes into the log stays in it.
+    bar->logView()->moveCursor(QTextCursor::End);
+    bar->logView()->insertPlainText("my note\n");
+    type("zoom 2");
+    enter();
+    EXPECT_EQ(logText(), "Welcome To ToskZar\r\nline <0,0> <1,1>\r\ncircle <0,0>\r\nsyntax error\r\nmy note\r\n"
+                         "zoom 2\r\n");
+
     // Enter with nothing typed does nothing.
     enter();
-    EXPECT_EQ(history().size(), 2u);
+    EXPECT_EQ(history().size(), 3u);
     EXPECT_EQ(fieldText(), "Command: ");
 }
 

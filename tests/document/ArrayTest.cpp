@@ -3,6 +3,7 @@
 // offset copy through a point. Copies come in a fixed order at offsets worked out by
 // hand, each appended with its own handle, the current layer and a "create" record.
 #include "support/FigureState.h"
+#include "curves/Bezier.h"
 #include "document/Draw.h"
 #include "figures/Line.h"
 #include "geometry/TVector.h"
@@ -10,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -220,6 +224,132 @@ TEST_F(ArrayTest, OffsetCopyPassesThroughThePoint)
     draw->pastearray(nullptr, false, 3, 3, 1.0, 1.0, 1, 0.0);
     draw->copyRSparam(nullptr, 90, 3, 1, 0, false);
     EXPECT_EQ(draw->fig.size(), 2u);  // nothing selected, nothing made
+}
+
+// ---- polar copies through a point ------------------------------------------------------------
+
+TEST_F(ArrayTest, PolarCopiesThroughAPointStepByItsTurnUntilAFullTurnIsPassed)
+{
+    // The line (10, 0)-(20, 0) about its rotation centre (0, 0); its box centre (15, 0)
+    // lies at 0 degrees, so the point's direction is the step. Copies are made at 1, 2,
+    // ... steps while the turn stays below a full turn plus one step: 4 for 100 degrees
+    // (at 100, 200, 300 and 400), 4 for -100.
+    const double deg = 3.14159265358979323846 / 180;
+    auto turned = [](double a) {
+        return std::vector<CVector>{P(10 * std::cos(a), 10 * std::sin(a)), P(20 * std::cos(a), 20 * std::sin(a))};
+    };
+    // Kept orientation: the box centre travels on the circle of radius 15.
+    auto carried = [](double a) {
+        const double dx = 15 * std::cos(a) - 15, dy = 15 * std::sin(a);
+        return std::vector<CVector>{P(10 + dx, dy), P(20 + dx, dy)};
+    };
+    struct Case {
+        const char* what;
+        double direction;  // of the point from the centre, degrees
+        bool align;
+        std::vector<std::vector<CVector>> want;
+    };
+    const Case cases[] = {
+        {"100 degrees", 100, false, {turned(100 * deg), turned(200 * deg), turned(300 * deg), turned(400 * deg)}},
+        {"100 degrees, kept orientation",
+         100,
+         true,
+         {carried(100 * deg), carried(200 * deg), carried(300 * deg), carried(400 * deg)}},
+        {"clockwise", -100, false, {turned(-100 * deg), turned(-200 * deg), turned(-300 * deg), turned(-400 * deg)}},
+        {"the point in the box centre's direction", 0, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        draw = std::make_unique<CDraw>();
+        CFigure* src = selected(P(10, 0), P(20, 0));
+        src->setRotateCenter(P(0, 0));
+        const std::size_t records = draw->undoList.size();
+        draw->copyRS(nullptr, P(30 * std::cos(c.direction * deg), 30 * std::sin(c.direction * deg)), c.align);
+        const std::vector<CFigure*> copies = after(1);
+        ASSERT_EQ(copies.size(), c.want.size());
+        for (std::size_t i = 0; i < copies.size(); ++i) {
+            expectPoints(copies[i], c.want[i], "copy " + std::to_string(i));
+            EXPECT_FALSE(copies[i]->inselectedstate());
+        }
+        EXPECT_EQ(draw->undoList.size(), records + c.want.size());
+        expectPoints(src, {P(10, 0), P(20, 0)}, "source");
+    }
+}
+
+// ---- curves in the arrays ---------------------------------------------------------------------
+
+TEST_F(ArrayTest, ArraysOfACurveMapItsControlPoints)
+{
+    // One cubic segment; each command's copy must carry every control point as the
+    // command's transform carries a point, and draw from them.
+    const std::vector<CVector> pts = {P(0, 0), P(0, 30), P(30, 30), P(30, 0)};
+    auto makeCurve = [&]() {
+        draw = std::make_unique<CDraw>();
+        auto* c = new CBezier();
+        c->ContP = pts;
+        c->chain = true;
+        c->addtovecBezier(nullptr);
+        draw->create(c, -1);
+        c->linestate = CFigure::D1;
+        c->setMultselect(true);
+        draw->vs.push_back(c);
+        return c;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(CDraw&)> command;
+        std::function<CVector(const CVector&)> map;
+    };
+    const Case cases[] = {
+        {"one column on, 50 along x",
+         [](CDraw& d) { d.pastearray(nullptr, false, 1, 2, 50.0, 0.0, 1, 0.0); },
+         [](const CVector& p) { return P(p.x + 50, p.y); }},
+        {"a quarter turn about (100, 0)",
+         [](CDraw& d) { d.copyRSparam2(nullptr, 90, 1, 1, 0, false, P(100, 0)); },
+         [](const CVector& p) { return P(100 - p.y, p.x - 100); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        CBezier* src = makeCurve();
+        k.command(*draw);
+        const std::vector<CFigure*> copies = after(1);
+        ASSERT_EQ(copies.size(), 1u);
+        auto* c = dynamic_cast<CBezier*>(copies[0]);
+        ASSERT_NE(c, nullptr);
+        ASSERT_EQ(c->ContP.size(), pts.size());
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            const CVector want = k.map(pts[i]);
+            EXPECT_NEAR(c->ContP[i].x, want.x, 1e-9) << i;
+            EXPECT_NEAR(c->ContP[i].y, want.y, 1e-9) << i;
+        }
+        // The middle of the copy is the image of the middle, (15, 22.5).
+        const CVector mid = c->pointAt((c->Kn[3] + c->Kn[4]) / 2), want = k.map(P(15, 22.5));
+        EXPECT_NEAR(mid.x, want.x, 1e-9);
+        EXPECT_NEAR(mid.y, want.y, 1e-9);
+        for (std::size_t i = 0; i < pts.size(); ++i)
+            EXPECT_EQ(src->ContP[i], pts[i]) << "source " << i;
+    }
+}
+
+TEST_F(ArrayTest, TheOffsetCopyOfAStraightCurvePassesThroughThePoint)
+{
+    auto* c = new CBezier();
+    c->ContP = {P(0, 0), P(100, 0), P(200, 0), P(300, 0)};
+    c->chain = true;
+    c->addtovecBezier(nullptr);
+    draw->create(c, -1);
+    c->linestate = CFigure::D1;
+    draw->vs.push_back(c);
+    draw->copybyCenter(nullptr, P(150, 20));
+    const std::vector<CFigure*> copies = after(1);
+    ASSERT_EQ(copies.size(), 1u);
+    auto* o = dynamic_cast<CBezier*>(copies[0]);
+    ASSERT_NE(o, nullptr);
+    ASSERT_GE(o->ContP.size(), 2u);
+    EXPECT_NEAR(o->ContP.front().x, 0, 1e-6);
+    EXPECT_NEAR(o->ContP.back().x, 300, 1e-6);
+    for (const CVector& p : o->ContP)
+        EXPECT_NEAR(p.y, 20, 1e-6);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the scaled copy of a group. Expected points are reflections and translations worked
 // out by hand.
 #include "support/FigureState.h"
+#include "curves/Bezier.h"
 #include "curves/Cercle.h"
 #include "document/Inter.h"
 #include "figures/LibS.h"
@@ -258,6 +259,68 @@ TEST_F(InterTest, MissingArgumentsGiveEmptyResults)
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(a->iter, 0);
     EXPECT_EQ(b->iter, 0);
+}
+
+// ---- the curve split ------------------------------------------------------------------------
+
+TEST_F(InterTest, SubdivisionGivesTheTwoHalvesOfTheCurveAtTheParameter)
+{
+    // By de Casteljau's construction at t = 1/2: the cubic (0,0) (0,40) (40,40) (40,0)
+    // halves into (0,0) (0,20) (10,30) (20,30) and (20,30) (30,30) (40,20) (40,0); the
+    // parabola (0,0) (10,20) (20,0) into (0,0) (5,10) (10,10) and (10,10) (15,10) (20,0).
+    // At t = 1/4 the parabola's first steps are (2.5,5) and (12.5,15), the point between
+    // them (5,7.5): left (0,0) (2.5,5) (5,7.5), right (5,7.5) (12.5,15) (20,0).
+    struct Case {
+        const char* what;
+        int p;
+        std::vector<double> U;
+        std::vector<CVector> P;
+        double t;
+        std::vector<CVector> left, right;  // both empty: refused
+    };
+    const std::vector<CVector> cubic = {P(0, 0), P(0, 40), P(40, 40), P(40, 0)};
+    const std::vector<CVector> parabola = {P(0, 0), P(10, 20), P(20, 0)};
+    const std::vector<double> clamped3 = {0, 0, 0, 0, 1, 1, 1, 1}, clamped2 = {0, 0, 0, 1, 1, 1};
+    const Case cases[] = {
+        {"a cubic at its middle",
+         3,
+         clamped3,
+         cubic,
+         0.5,
+         {P(0, 0), P(0, 20), P(10, 30), P(20, 30)},
+         {P(20, 30), P(30, 30), P(40, 20), P(40, 0)}},
+        {"a parabola at its middle",
+         2,
+         clamped2,
+         parabola,
+         0.5,
+         {P(0, 0), P(5, 10), P(10, 10)},
+         {P(10, 10), P(15, 10), P(20, 0)}},
+        {"a parabola at a quarter", 2, clamped2, parabola, 0.25, {P(0, 0), P(2.5, 5), P(5, 7.5)},
+         {P(5, 7.5), P(12.5, 15), P(20, 0)}},
+        {"at the start", 3, clamped3, cubic, 0, {}, {}},
+        {"at the end", 3, clamped3, cubic, 1, {}, {}},
+        {"decreasing knots", 3, {0, 0, 0, 0, 1, 0.5, 1, 1}, cubic, 0.5, {}, {}},
+        {"too few knots", 3, {0, 0, 0, 0, 1, 1, 1}, cubic, 0.5, {}, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const auto [a, b] = inter.subdivide(k.t, k.p, k.U, k.P, int(k.P.size()));
+        if (k.left.empty()) {
+            EXPECT_EQ(a, nullptr);
+            EXPECT_EQ(b, nullptr);
+            continue;
+        }
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        for (const auto& [piece, want] : {std::pair{a.get(), k.left}, std::pair{b.get(), k.right}}) {
+            ASSERT_EQ(piece->ContP.size(), want.size());
+            for (std::size_t i = 0; i < want.size(); ++i) {
+                EXPECT_NEAR(piece->ContP[i].x, want[i].x, 1e-9) << i;
+                EXPECT_NEAR(piece->ContP[i].y, want[i].y, 1e-9) << i;
+            }
+        }
+    }
 }
 
 }  // namespace
