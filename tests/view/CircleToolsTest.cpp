@@ -208,3 +208,24 @@ TEST_F(CircleToolsTest, anotherToolOrEscapeAbandonsAThreeClickConstruction)
             EXPECT_NEAR(planeDist(centre, p), R, 2 * px);
     }
 }
+
+// Drawing a circle, selecting it and deselecting it leaves on the window exactly what
+// a full regeneration of the drawing paints: no band, handle or mark stays behind.
+TEST_F(CircleToolsTest, drawSelectAndDeselectLeaveWhatARegenerationPaints)
+{
+    choose(*view, V::Circle);
+    drag(QPoint(150, 200), QPoint(230, 200));
+    ASSERT_EQ(draw->fit, 1);
+    view->OnTbselect();
+    const QImage drawn = paint().copy();
+    press(QPoint(230, 200));
+    release(QPoint(230, 200));
+    const QImage selected = paint().copy();
+    EXPECT_NE(selected, drawn) << "the selection shows";
+    press(QPoint(500, 80));
+    release(QPoint(500, 80));
+    const QImage deselected = paint().copy();
+    changed();
+    EXPECT_EQ(deselected, paint());
+    EXPECT_EQ(deselected, drawn);
+}
