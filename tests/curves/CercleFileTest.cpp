@@ -2,12 +2,16 @@
 // byte reader, the curve record behind it, a circle, an arc and an ellipse read back
 // with their fields, the same bytes when written again, and groups of circles.
 #include "curves/Cercle.h"
+#include "support/EntitiesDxf.h"
 #include "figure/FigureFixture.h"
 #include "figures/LibS.h"
 #include "platform/MemFile.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -141,4 +145,45 @@ TEST_F(CercleFileTest, aGroupOfTwoCirclesReadsBack)
     CMemFile out2;
     back.savefile(out2);
     EXPECT_EQ(out2.bytes(), out.bytes());
+}
+
+// A circle, an arc and an ellipse written as DXF entities for an independent reader
+// (check_circle_dxf.py under ctest): the CIRCLE with its centre and radius, the arc
+// and the ellipse as the SPLINEs of their display forms.
+TEST_F(CercleFileTest, DxfExportForAnIndependentReader)
+{
+    namespace fs = std::filesystem;
+    const char* dir = std::getenv("ZAR_DXF_OUT");
+    const fs::path out = dir && *dir ? fs::path(dir) : fs::temp_directory_path() / "zar_circle_dxf";
+    fs::create_directories(out);
+    const fs::path file = out / "circles.dxf";
+
+    CCercle circle(P(1.5, -2), 3.0f, false);
+    CCercle arc;
+    ASSERT_TRUE(arc.drawArc(P(0, 0), P(10, 0), 100 * std::numbers::pi / 180));
+    // The ellipse as its tool builds it: centre (5, 5), semi-diameters 8 along x and 3
+    // along y.
+    CCercle ellipse;
+    ellipse.control1 = P(5, 5);
+    ellipse.control2 = P(13, 5);
+    ellipse.it = 2;
+    ASSERT_TRUE(ellipse.DrawEllipse(false, nullptr, P(5, 8)));
+    ellipse.setType("Ellipse");
+    ellipse.addtovec(nullptr);
+    const char* handles[] = {"4A", "4B", "4C"};
+    CCercle* figures[] = {&circle, &arc, &ellipse};
+    for (int i = 0; i < 3; ++i) {
+        figures[i]->CFigure::handle = handles[i];
+        figures[i]->layer.name = "circles";
+    }
+    writeEntitiesDxf(file.string(), {&circle, &arc, &ellipse});
+
+    const std::string text = readWholeFile(file.string());
+    ASSERT_FALSE(text.empty());
+    EXPECT_NE(text.find("CIRCLE\n"), std::string::npos);
+    EXPECT_NE(text.find(" 10\n1.500000\n 20\n-2.000000\n 30\n0.000000\n 40\n3.000000\n"), std::string::npos);
+    size_t splines = 0;
+    for (size_t at = text.find("SPLINE\n"); at != std::string::npos; at = text.find("SPLINE\n", at + 1))
+        ++splines;
+    EXPECT_EQ(splines, 2u) << "the arc and the ellipse";
 }

@@ -345,3 +345,73 @@ TEST_F(CercleTest, everyArcEndsAtItsAngle)
     EXPECT_LT(dist(three.ContP.back(), P(5 * std::cos(t1), 5 * std::sin(t1))), 1e-9);
     EXPECT_NEAR(three.computeAngle(), t1 - t0, 1e-9);
 }
+
+// The trim between recorded cuts: the pick between two cuts keeps the outline up to the
+// cut before it and hands out the outline from the cut after it; a pick outside the
+// cuts keeps the far side of the nearest one. Every piece ends on its recorded points.
+TEST_F(CercleTest, theTrimKeepsTheOutlineOutsideThePickedSpan)
+{
+    const double R = 10;
+    auto circle = [&] {
+        CCercle c(P(0, 0), float(R), false);
+        EXPECT_EQ(c.N, 150);
+        return c;
+    };
+    // The cuts at the middle of sample segments 30 and 100.
+    const CCercle ref = circle();
+    const CVector cut30 = (ref.vMr[30] + ref.vMr[31]) / 2.0, cut100 = (ref.vMr[100] + ref.vMr[101]) / 2.0;
+    const CVector first = ref.ContP.front(), last = ref.ContP.back();
+    auto expectPiece = [&](CCercle& c, const CVector& from, const CVector& to) {
+        EXPECT_EQ(c.ntype.toStdString(), "Arc");
+        EXPECT_EQ(c.prevf.toStdString(), "Trim");
+        EXPECT_FALSE(c.cl);
+        EXPECT_EQ(c.deg, 3);
+        ASSERT_GE(c.ContP.size(), 4u);
+        EXPECT_LT(dist(c.ContP.front(), from), 1e-12);
+        EXPECT_LT(dist(c.ContP.back(), to), 1e-12);
+        EXPECT_LT(dist(c.vMr.front(), from), 1e-9);
+        EXPECT_LT(dist(c.vMr.back(), to), 1e-9);
+        EXPECT_NEAR(c.Kn.front(), 0, 1e-12);
+        EXPECT_NEAR(c.Kn[size_t(c.ncp + c.deg)], 1, 1e-12);
+        for (const CVector& s : c.vMr)
+            EXPECT_NEAR(dist(s, P(0, 0)), R, 5e-4 * R);
+    };
+    auto trim = [&](CCercle& c, int pick) {
+        c.indexvec = {100, 30};  // in any order
+        c.indexpos = {cut100, cut30};
+        c.petit = pick;
+        return static_cast<CCercle*>(c.Trim({}));
+    };
+    {
+        SCOPED_TRACE("between the cuts");
+        CCercle c = circle();
+        CCercle* rest = trim(c, 60);
+        ASSERT_NE(rest, nullptr);
+        expectPiece(c, first, cut30);
+        expectPiece(*rest, cut100, last);
+        delete rest;
+    }
+    {
+        SCOPED_TRACE("before the first cut");
+        CCercle c = circle();
+        EXPECT_EQ(trim(c, 10), nullptr);
+        expectPiece(c, cut30, last);
+    }
+    {
+        SCOPED_TRACE("after the last cut");
+        CCercle c = circle();
+        EXPECT_EQ(trim(c, 120), nullptr);
+        expectPiece(c, first, cut100);
+    }
+    {
+        SCOPED_TRACE("no cut recorded");
+        CCercle c = circle();
+        c.petit = 40;
+        EXPECT_EQ(c.Trim({}), nullptr);
+        EXPECT_EQ(c.ContP.size(), 13u);
+        EXPECT_EQ(c.prevf.toStdString(), "");
+        CVector v = P(3, 4);
+        EXPECT_TRUE(c.inRegionSnap(v));
+        EXPECT_EQ(v, P(3, 4));
+    }
+}

@@ -224,13 +224,8 @@ TEST_F(CurveFigureTest, DxfExportForAnIndependentReader)
     b.handle = "4A";
     b.layer.name = "curves";
     writeEntitiesDxf(file.string(), {&b});
-    std::FILE* in = std::fopen(file.string().c_str(), "r");
-    ASSERT_NE(in, nullptr);
-    std::string text;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;)
-        text.append(buf, n);
-    std::fclose(in);
+    const std::string text = readWholeFile(file.string());
+    ASSERT_FALSE(text.empty());
     EXPECT_NE(text.find(" 72\n11\n 73\n7\n"), std::string::npos) << "the knots in use, as many as 71 and 73 ask";
     EXPECT_NE(text.find(" 40\n0.363636\n"), std::string::npos);
 }

@@ -62,3 +62,32 @@ TEST_F(CercleAddTest, goodInputAddsOneFigureAndDegenerateInputNone)
         EXPECT_EQ(draw->undoList.size(), undo);
     }
 }
+
+// The arc of a DXF ARC record: centre, radius and the start and end angles in degrees,
+// the end already past the start (the reader adds 360 to an end below it). The arc
+// runs counterclockwise from the start angle and ends on the end angle.
+TEST_F(CercleAddTest, anArcFromAnglesEndsOnItsEndAngle)
+{
+    constexpr double kPi = std::numbers::pi;
+    const CVector c = P(1, 2);
+    struct Case {
+        float start, end;
+    };
+    const Case cases[] = {{350, 370}, {0, 90}, {30, 130}, {-45, 200}, {10, 365}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.start) + " to " + std::to_string(k.end));
+        ASSERT_TRUE(draw->AddArc(c, 3.0f, k.start, k.end));
+        auto* arc = dynamic_cast<CCercle*>(last());
+        ASSERT_NE(arc, nullptr);
+        const CVector a = arc->ContP.front() - c, b = arc->ContP.back() - c;
+        const double s = k.start * kPi / 180, e = k.end * kPi / 180;
+        EXPECT_NEAR(std::remainder(std::atan2(a.y, a.x) - s, 2 * kPi), 0, 1e-9);
+        EXPECT_NEAR(std::remainder(std::atan2(b.y, b.x) - e, 2 * kPi), 0, 1e-9);
+        EXPECT_NEAR(std::hypot(b.x, b.y), 3, 1e-9);
+        EXPECT_NEAR(arc->computeAngle(), e - s, 1e-9);
+    }
+    // A whole turn is no arc (the reader writes a CIRCLE for it).
+    const std::size_t n = draw->fig.size();
+    EXPECT_FALSE(draw->AddArc(c, 3.0f, 0.0f, 360.0f));
+    EXPECT_EQ(draw->fig.size(), n);
+}

@@ -6,6 +6,7 @@
 #include "figures/DxfWriter.h"
 #include "platform/StdioFile.h"
 
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 
@@ -24,4 +25,18 @@ inline void writeEntitiesDxf(const std::string& path, std::initializer_list<CFig
     dxf::group(f, 0, "ENDSEC");
     dxf::group(f, 0, "EOF");
     f.Close();
+}
+
+// The whole text of the file at path; empty when it cannot be read.
+inline std::string readWholeFile(const std::string& path)
+{
+    std::string text;
+    std::FILE* in = std::fopen(path.c_str(), "r");
+    if (!in)
+        return text;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;)
+        text.append(buf, n);
+    std::fclose(in);
+    return text;
 }

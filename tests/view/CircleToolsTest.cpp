@@ -6,7 +6,10 @@
 
 #include "curves/Cercle.h"
 
+#include <QKeyEvent>
+
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -157,30 +160,72 @@ TEST_F(CircleToolsTest, aClickThatNeverMovedCommitsNothing)
     EXPECT_EQ(draw->fit, 1);
 }
 
-TEST_F(CircleToolsTest, anotherToolAbandonsAThreeClickConstruction)
+TEST_F(CircleToolsTest, anotherToolOrEscapeAbandonsAThreeClickConstruction)
 {
-    choose(*view, V::circle3);
-    press(QPoint(100, 100));
-    release(QPoint(100, 100));
-    press(QPoint(200, 100));
-    release(QPoint(200, 100));
-    // Another tool, then back: the next three presses make a circle of their own.
-    choose(*view, V::Line);
-    choose(*view, V::circle3);
-    const QPoint a(300, 300), b(400, 300), t(350, 250);
-    press(a);
-    release(a);
-    drag(b, b + QPoint(0, 5));
-    EXPECT_EQ(draw->fit, 0) << "two presses since the change of tool";
-    drag(t + QPoint(0, 10), t);
+    struct Case {
+        const char* what;
+        std::function<void()> abandon;
+    };
+    const Case cases[] = {
+        {"another tool", [&] {
+             choose(*view, V::Line);
+             choose(*view, V::circle3);
+         }},
+        {"escape", [&] {
+             QKeyEvent down(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b");
+             QCoreApplication::sendEvent(view.get(), &down);
+             QKeyEvent up(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier, "\x1b");
+             QCoreApplication::sendEvent(view.get(), &up);
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        draw = std::make_unique<CDraw>();
+        view->setDrawing(draw.get());
+        paint();
+        choose(*view, V::circle3);
+        press(QPoint(100, 100));
+        release(QPoint(100, 100));
+        press(QPoint(200, 100));
+        release(QPoint(200, 100));
+        k.abandon();
+        ASSERT_EQ(view->menu, V::circle3);
+        // The next three presses make a circle of their own.
+        const QPoint a(300, 300), b(400, 300), t(350, 250);
+        press(a);
+        release(a);
+        drag(b, b + QPoint(0, 5));
+        EXPECT_EQ(draw->fit, 0) << "two presses since the construction was abandoned";
+        drag(t + QPoint(0, 10), t);
+        ASSERT_EQ(draw->fit, 1);
+        auto* made = dynamic_cast<CCercle*>(draw->fig.back());
+        ASSERT_NE(made, nullptr);
+        // The circle through a, b and t, to within a pixel.
+        const double px = planeDist(world(QPoint(0, 0)), world(QPoint(100, 0))) / 100;
+        const CVector centre = made->getCenter();
+        const double R = made->getRadius();
+        for (const CVector& p : {world(a), world(b), world(t)})
+            EXPECT_NEAR(planeDist(centre, p), R, 2 * px);
+    }
+}
+
+// Drawing a circle, selecting it and deselecting it leaves on the window exactly what
+// a full regeneration of the drawing paints: no band, handle or mark stays behind.
+TEST_F(CircleToolsTest, drawSelectAndDeselectLeaveWhatARegenerationPaints)
+{
+    choose(*view, V::Circle);
+    drag(QPoint(150, 200), QPoint(230, 200));
     ASSERT_EQ(draw->fit, 1);
-    auto* made = dynamic_cast<CCercle*>(draw->fig.back());
-    ASSERT_NE(made, nullptr);
-    // The circle through a, b and t, to within a pixel.
-    const CVector A = world(a), B = world(b), T = world(t);
-    const double px = planeDist(world(QPoint(0, 0)), world(QPoint(100, 0))) / 100;
-    const CVector centre = made->getCenter();
-    const double R = made->getRadius();
-    for (const CVector& p : {A, B, T})
-        EXPECT_NEAR(planeDist(centre, p), R, 2 * px);
+    view->OnTbselect();
+    const QImage drawn = paint().copy();
+    press(QPoint(230, 200));
+    release(QPoint(230, 200));
+    const QImage selected = paint().copy();
+    EXPECT_NE(selected, drawn) << "the selection shows";
+    press(QPoint(500, 80));
+    release(QPoint(500, 80));
+    const QImage deselected = paint().copy();
+    changed();
+    EXPECT_EQ(deselected, paint());
+    EXPECT_EQ(deselected, drawn);
 }
