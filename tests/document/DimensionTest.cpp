@@ -89,9 +89,11 @@ TEST_F(DimensionTest, generalDimensionIsBuiltAtTheReleaseAndPlacedByTheNextDrag)
     EXPECT_EQ(labelOf(d->getEl(5)), "100 mm");
 
     // The next drag appends nothing and moves the dimension line up by 20.
+    draw->candraw = false;
     drag("DimH", P(100, 40), {P(100, 50), P(100, 60)});
     EXPECT_EQ(draw->fit, 1);
     EXPECT_FALSE(draw->valid);
+    EXPECT_TRUE(draw->candraw) << "the placement drew over the figures beneath: the picture is made again";
     expectPoint(d->getEl(1)->getPoint(0), 0, 60, "placed dimension line");
     expectPoint(d->getEl(3)->getPoint(0), 0, 0, "the extension keeps its foot");
     expectPoint(d->getEl(3)->getPoint(1), 0, 90, "and reaches 30 past the head");
