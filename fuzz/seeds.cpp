@@ -1,12 +1,15 @@
 // Writes the seed corpus of the fuzz targets: drawings the program itself writes
-// (lines, a polyline, rectangles, a textured rectangle, a construction line and
-// nested groups, at each file version), each figure's record and each mesh record on
+// Writes the seed corpus of the fuzz targets: drawings the program itself writes
+// (lines, a polyline, rectangles, a textured rectangle, a construction line, nested
+// groups and dimensions, at each file version), each figure's record and each mesh record on
 // their own, the DXF files of other programs from the test data folder, and command
 // lines of every form the console takes.
 //   fuzz_seeds <corpus folder> [<DXF folder>]
 // The corpus folder gets one sub-folder per target: store, figure, mesh, dxf_scanner, script.
 #include "FuzzSupport.h"
 
+#include "annotation/Dim.h"
+#include "annotation/DimL.h"
 #include "document/Draw.h"
 #include "figures/LibS.h"
 #include "figures/Line.h"
@@ -95,6 +98,33 @@ std::vector<std::pair<std::string, void (*)(CDraw&, const std::string&)>> drawin
              outer->updatecore();
              delete inner;
              d.create(outer, -1);
+         }},
+        {"dimensions", [](CDraw& d, const std::string&) {
+             // A horizontal dimension, an outer-arrow one, and a group holding a
+             // dimension as its child.
+             d.create(new CLine(P(0, 0), P(100, 40)), -1);
+             auto* h = new CDim();
+             h->setstyle("DimH");
+             h->setPtsBegin(P(0, 0));
+             h->create(P(100, 40));
+             h->getCharge(nullptr);
+             d.create(h, -1);
+             auto* l = new CDimL();
+             l->setstyle("DimLV");
+             l->setPtsBegin(P(0, 0));
+             l->create(P(30, 40));
+             l->getCharge(nullptr);
+             d.create(l, -1);
+             auto* inner = new CDim();
+             inner->setstyle("DimV");
+             inner->setPtsBegin(P(10, 10));
+             inner->create(P(40, 70));
+             inner->getCharge(nullptr);
+             auto* group = new CLibS();
+             group->elem.push_back(inner);  // kept as the dimension it is, not a copy
+             group->iter = 1;
+             group->updatecore();
+             d.create(group, -1);
          }},
     };
 }

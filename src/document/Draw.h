@@ -875,6 +875,8 @@ private:
     bool createDimension(CDC* hdc, const CString& mode, CVector point);
     bool addDimension(const CString& mode, bool fPrevLine, CDC* hdc, CVector point, bool& handled);
     bool finalDimension(CDC* hdc, const CString& mode, CVector pos2);
+    // The release that ends a dimension's placement: nothing awaits it any more.
+    void endPlacement();
     // The press part of a dimension's registered append, and its completion (the
     // handle recorded at the press, the current layer, the core point published).
     void appendDimension(CFigure* d);

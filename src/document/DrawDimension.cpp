@@ -295,6 +295,14 @@ bool CDraw::addDimension(const CString& mode, bool fPrevLine, CDC* hdc, CVector 
 
 // ---- release ----------------------------------------------------------------------------
 
+void CDraw::endPlacement()
+{
+    valid = false;
+    // The placement drew in NOT-XOR over what lies under the dimension (the measured
+    // line itself): the picture is made again, so that no figure is left with a gap.
+    candraw = true;
+}
+
 bool CDraw::finalDimension(CDC* hdc, const CString& mode, CVector pos2)
 {
     if (!isDimension(mode))
@@ -304,7 +312,7 @@ bool CDraw::finalDimension(CDC* hdc, const CString& mode, CVector pos2)
     if (mode == "DimD" || mode == "DimR" || mode == "DimA") {
         if (!valid)
             return true;
-        valid = candraw = false;
+        endPlacement();
         if (built)
             forundo(built, mode == "DimA" ? "create dima" : "create dimd");
         return true;
@@ -312,7 +320,7 @@ bool CDraw::finalDimension(CDC* hdc, const CString& mode, CVector pos2)
     if (isGeneralDim(mode)) {
         auto* d = dynamic_cast<CDim*>(built);
         if (valid) {
-            valid = candraw = false;
+            endPlacement();
             if (mode == "leader" && d)
                 d->getCharge(hdc);
             return true;
@@ -332,7 +340,7 @@ bool CDraw::finalDimension(CDC* hdc, const CString& mode, CVector pos2)
     // Linear dimensions.
     auto* d = dynamic_cast<CDimL*>(built);
     if (valid) {
-        valid = candraw = false;
+        endPlacement();
         return true;
     }
     if (!d || !d->isReady())

@@ -12,6 +12,7 @@
 #include "platform/DC.h"
 #include "platform/File.h"
 #include "platform/MemFile.h"
+#include "support/DimensionChecks.h"
 
 #include <QImage>
 
@@ -24,20 +25,6 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-void expectPoint(const CVector& v, double x, double y, const std::string& what)
-{
-    // Curve parameters are single precision: positions found through them are good
-    // to a few millionths.
-    EXPECT_NEAR(v.x, x, 1e-4) << what;
-    EXPECT_NEAR(v.y, y, 1e-4) << what;
-}
-
-std::string labelOf(CFigure* f)
-{
-    auto* t = dynamic_cast<CTextZar*>(f);
-    return t ? t->mtext.toStdString() : std::string("(no text)");
-}
 
 Bytes recordOf(CFigure& f)
 {
