@@ -9,9 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <numbers>
 #include <initializer_list>
+#include <numbers>
 #include <optional>
 #include <tuple>
 #include <utility>
