@@ -9,9 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <numbers>
 #include <initializer_list>
+#include <numbers>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -319,8 +318,11 @@ bool CDimA::getCharge(CDC* hdc)
     v2line = tick(s3, d2);
 
     init();
-    for (CFigure* c : std::initializer_list<CFigure*>{&arrow1, &v1line, &v2line, &arrow2, &pline, &text})
+    // Each child as a stored figure is: its box and core points brought up to date.
+    for (CFigure* c : std::initializer_list<CFigure*>{&arrow1, &v1line, &v2line, &arrow2, &pline, &text}) {
+        c->updatecore();
         add(c);
+    }
     setInit();
     updatecore();
     return true;
@@ -349,9 +351,16 @@ bool CDimA::PtinRegion(CVector point)
         c->setgline(b1, f1);
     if (CFigure* c = getEl(kTick2))
         c->setgline(b2, f2);
-    if (CFigure* t = getEl(kText); t && t->PtinRegion(point))
+    // A press on the text takes the text alone; a press elsewhere on the dimension
+    // takes it whole again, and a press beside it changes nothing.
+    CFigure* t = getEl(kText);
+    const bool onText = t && t->PtinRegion(point);
+    const bool hit = CLibS::PtinRegion(point);
+    if (onText)
         tsel = true;
-    return CLibS::PtinRegion(point);
+    else if (hit)
+        tsel = false;
+    return hit;
 }
 
 void CDimA::translate(CWnd* wnd, CDC* hdc, CVector prevpos, CVector postpos)

@@ -48,7 +48,8 @@ public:
     // Empties the arc, the heads, the ticks and the text.
     void initL();
     // Sets v1sel or v2sel (and the guide flag of that end) when the point is near an
-    // end of a tick line, tsel when it is on the text; then the group's hit test.
+    // end of a tick line; then the group's hit test. tsel is set by a hit on the text
+    // and cleared by a hit elsewhere on the dimension; a miss leaves it.
     bool PtinRegion(CVector point) override;
     // With the text hit, only the text moves; otherwise the whole dimension.
     void translate(CWnd* wnd, CDC* hdc, CVector prevpos, CVector postpos) override;

@@ -103,6 +103,9 @@ TEST_F(DimATest, HitsOnTheTickEndsSelectThatEndAndATextHitStays)
     EXPECT_FALSE(d.v1sel);
     EXPECT_FALSE(d.v2sel);
     EXPECT_TRUE(d.tsel);
+    // A later press on the dimension away from the text takes it whole again.
+    EXPECT_TRUE(d.PtinRegion(t1.front() + (t1.back() - t1.front()) * 0.35));
+    EXPECT_FALSE(d.tsel);
 }
 
 TEST_F(DimATest, AMoveTakesTheWholeDimensionOrWithTheTextHitTheTextAlone)

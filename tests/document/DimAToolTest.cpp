@@ -245,6 +245,26 @@ TEST_F(DimAToolTest, ChamferOnTwoSidesOfOnePolylineJoinsThemByANewEdge)
     EXPECT_EQ(drawingBytes(*draw), before);
 }
 
+TEST_F(DimAToolTest, FilletOnTwoSidesOfOnePolylineOpensItAtTheTangentPoints)
+{
+    CDimA::setFiltParam(10);
+    CLine* l = addLine({P(0, 0), P(100, 0), P(100, 100)});
+    const std::vector<Bytes> before = drawingBytes(*draw);
+
+    twoClicks("Fillet", P(50, 0), P(100, 50));
+
+    ASSERT_EQ(draw->fig.size(), 2u);
+    auto* arc = dynamic_cast<CCercle*>(draw->fig[1]);
+    ASSERT_NE(arc, nullptr);
+    EXPECT_NEAR(dist(arc->Ct, P(90, 10)), 0, 1e-6);
+    // The corner goes; the arc, not an edge of the polyline, joins the two sides.
+    expectNodes(l, {P(0, 0), P(90, 0), P(100, 10), P(100, 100)}, 1e-3);
+    EXPECT_EQ(l->mesh.Ecount(), 2);
+    std::string cmd;
+    draw->undo(cmd, true);
+    EXPECT_EQ(drawingBytes(*draw), before);
+}
+
 TEST_F(DimAToolTest, TwoCircleLineHasTheTangentsLengthAlongTheLineOfCentres)
 {
     struct Case {
