@@ -24,10 +24,12 @@ bool dxfBlock = false;
 int _token = -1;
 std::string _out;
 std::vector<std::string> sar;
+int32_t dxfMaxArrayCopies = 100000;
 
 namespace {
 
 DxfParseReport g_report;
+int64_t g_arrayCopiesLeft = 0;
 
 const char* tokenName(int t)
 {
@@ -646,12 +648,15 @@ void Parser::insert()
     const CVector at = point(N(dxfvs, 10, 0), N(dxfvs, 20, 0), N(dxfvs, 30, 0));
     int64_t cols = std::max<int32_t>(1, dxf_to_int(N(dxfvs, 70, 0)));
     int64_t rows = std::max<int32_t>(1, dxf_to_int(N(dxfvs, 71, 0)));
-    if (cols * rows > kMaxInsertCopies) {
+    const int64_t cap = std::max<int64_t>(1, std::min<int64_t>(kMaxInsertCopies, g_arrayCopiesLeft));
+    if (cols * rows > cap) {
         note("The array of '" + name + "' (" + std::to_string(cols) + " x " + std::to_string(rows) +
-             ") was cut to " + std::to_string(kMaxInsertCopies) + " copies.");
-        cols = std::min<int64_t>(cols, kMaxInsertCopies);
-        rows = std::max<int64_t>(1, kMaxInsertCopies / cols);
+             ") was cut to " + std::to_string(cap) + (cap == 1 ? " copy." : " copies."));
+        cols = std::min<int64_t>(cols, cap);
+        rows = std::max<int64_t>(1, cap / cols);
     }
+    if (cols * rows > 1)
+        g_arrayCopiesLeft -= cols * rows;
     const CVector spacing(N(dxfvs, 44, 0), N(dxfvs, 45, 0), 0, 1);
     const int32_t placed = dxfpDraw->AddBlock3(name, float(rotation), scale, at, CVector(double(cols), double(rows), 0, 1), spacing);
     if (placed == 0) {
@@ -725,6 +730,7 @@ int dxfparse()
     _out.clear();
     sar.clear();
     g_layers.reset();
+    g_arrayCopiesLeft = dxfMaxArrayCopies;
     if (dxfpDraw == nullptr)
         return 1;
     Parser p;
