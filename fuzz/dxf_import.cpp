@@ -15,6 +15,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // Large inputs are left to the scanner's own target: under the sanitizers making
+    // a few thousand figures takes longer than the fuzzer's timeout, which is the
+    // figures' cost, not the reader's.
+    if (size > 48 * 1024)
+        return 0;
     zarfuzz::startApplication();
     zarfuzz::resetState();
     // Arrays stay small: a few inserts may otherwise ask for many thousand copies,
@@ -37,4 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
     }
     return 0;
+}
+
+// The font library keeps caches it never frees; the texts of a DXF file are the first
+// to ask it for fonts here. Not this program's memory.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
 }

@@ -221,7 +221,7 @@ private:
     }
 
     // A record where it does not belong: reported once in full, then counted.
-    void unexpected(std::initializer_list<int> expected)
+    void unexpected(const std::vector<int>& expected)
     {
         ++g_report.syntaxErrors;
         std::string m = "syntax error, unexpected ";
@@ -240,8 +240,8 @@ private:
         dxferror(m.c_str());
     }
 
-    void header();
-    void classes();
+    // HEADER and CLASSES: a start record, then records of one kind.
+    void listSection(int entry, const char* startMessage, const char* entryMessage);
     void tables();
     void table();
     void tableData();
@@ -251,7 +251,7 @@ private:
     void entity();
     // Ends a section at its SECTION_END; a section start or the end of input ends it
     // too (reported as a missing SECTION_END), anything else inside is passed over.
-    bool endsSection(std::initializer_list<int> expected);
+    bool endsSection(const std::vector<int>& expected);
 
     // A figure was appended: counted, and moved into the block being defined.
     void added(const char* kind)
@@ -288,8 +288,8 @@ int Parser::run()
     advance();
     while (tok != 0) {
         switch (tok) {
-        case HEADER_START: header(); break;
-        case CLASS_START: classes(); break;
+        case HEADER_START: listSection(HEADER_VAR, "Catching an Header Start \n", "Catching an Header variable \n"); break;
+        case CLASS_START: listSection(CLASS_ENTRY, "Catching a Class Start \n", "Catching a Class Entry \n"); break;
         case TABLE_START: tables(); break;
         case BLOCK_START:
             blocks();
@@ -311,7 +311,7 @@ int Parser::run()
     return g_report.syntaxErrors == 0 ? 0 : 1;
 }
 
-bool Parser::endsSection(std::initializer_list<int> expected)
+bool Parser::endsSection(const std::vector<int>& expected)
 {
     if (tok == SECTION_END)
         return true;
@@ -324,33 +324,15 @@ bool Parser::endsSection(std::initializer_list<int> expected)
     return false;
 }
 
-void Parser::header()
+void Parser::listSection(int entry, const char* startMessage, const char* entryMessage)
 {
-    trace("Catching an Header Start \n");
+    trace(startMessage);
     advance();
     while (true) {
-        if (tok == HEADER_VAR) {
-            trace("Catching an Header variable \n");
+        if (tok == entry) {
+            trace(entryMessage);
             advance();
-        } else if (endsSection({HEADER_VAR, SECTION_END})) {
-            break;
-        }
-    }
-    if (tok == SECTION_END) {
-        trace("Catching a Section End \n");
-        advance();
-    }
-}
-
-void Parser::classes()
-{
-    trace("Catching a Class Start \n");
-    advance();
-    while (true) {
-        if (tok == CLASS_ENTRY) {
-            trace("Catching a Class Entry \n");
-            advance();
-        } else if (endsSection({CLASS_ENTRY, SECTION_END})) {
+        } else if (endsSection({entry, SECTION_END})) {
             break;
         }
     }
