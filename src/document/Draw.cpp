@@ -69,6 +69,10 @@ CDraw::~CDraw()
     undocList.clear();
     redocList.clear();
     deleteAll(cpy);
+    // The blocks: every one is in vblocks once (blocks names a part of them).
+    blocks.clear();
+    current_block = nullptr;
+    deleteAll(vblocks);
     delete pBezier;
     delete textcad;
     delete IA;

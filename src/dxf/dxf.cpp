@@ -661,8 +661,16 @@ int dxflex()
     while (b.ensure(0)) {
         int best = 0;
         size_t bestLines = 0;
+        // Every shape opens with a code line, most with a keyword after it: shapes
+        // that cannot open here are not tried.
+        const int firstCode = codeOf(b.line(0));
+        const bool haveSecond = b.ensure(1);
         for (const Shape& s : shapes()) {
             if (s.headerOnly && g_mode != DXF_MODE_HEADER)
+                continue;
+            const Element& opening = s.elements.front();
+            if (opening.code != firstCode ||
+                (opening.kind == Element::Key && (!haveSecond || !isKeyword(b.line(1), opening.keys))))
                 continue;
             size_t n = matchShape(b, s);
             if (n > bestLines) {

@@ -24,10 +24,12 @@ bool dxfBlock = false;
 int _token = -1;
 std::string _out;
 std::vector<std::string> sar;
+int32_t dxfMaxArrayCopies = 100000;
 
 namespace {
 
 DxfParseReport g_report;
+int64_t g_arrayCopiesLeft = 0;
 
 const char* tokenName(int t)
 {
@@ -219,7 +221,7 @@ private:
     }
 
     // A record where it does not belong: reported once in full, then counted.
-    void unexpected(std::initializer_list<int> expected)
+    void unexpected(const std::vector<int>& expected)
     {
         ++g_report.syntaxErrors;
         std::string m = "syntax error, unexpected ";
@@ -238,8 +240,8 @@ private:
         dxferror(m.c_str());
     }
 
-    void header();
-    void classes();
+    // HEADER and CLASSES: a start record, then records of one kind.
+    void listSection(int entry, const char* startMessage, const char* entryMessage);
     void tables();
     void table();
     void tableData();
@@ -249,7 +251,7 @@ private:
     void entity();
     // Ends a section at its SECTION_END; a section start or the end of input ends it
     // too (reported as a missing SECTION_END), anything else inside is passed over.
-    bool endsSection(std::initializer_list<int> expected);
+    bool endsSection(const std::vector<int>& expected);
 
     // A figure was appended: counted, and moved into the block being defined.
     void added(const char* kind)
@@ -286,8 +288,8 @@ int Parser::run()
     advance();
     while (tok != 0) {
         switch (tok) {
-        case HEADER_START: header(); break;
-        case CLASS_START: classes(); break;
+        case HEADER_START: listSection(HEADER_VAR, "Catching an Header Start \n", "Catching an Header variable \n"); break;
+        case CLASS_START: listSection(CLASS_ENTRY, "Catching a Class Start \n", "Catching a Class Entry \n"); break;
         case TABLE_START: tables(); break;
         case BLOCK_START:
             blocks();
@@ -309,7 +311,7 @@ int Parser::run()
     return g_report.syntaxErrors == 0 ? 0 : 1;
 }
 
-bool Parser::endsSection(std::initializer_list<int> expected)
+bool Parser::endsSection(const std::vector<int>& expected)
 {
     if (tok == SECTION_END)
         return true;
@@ -322,33 +324,15 @@ bool Parser::endsSection(std::initializer_list<int> expected)
     return false;
 }
 
-void Parser::header()
+void Parser::listSection(int entry, const char* startMessage, const char* entryMessage)
 {
-    trace("Catching an Header Start \n");
+    trace(startMessage);
     advance();
     while (true) {
-        if (tok == HEADER_VAR) {
-            trace("Catching an Header variable \n");
+        if (tok == entry) {
+            trace(entryMessage);
             advance();
-        } else if (endsSection({HEADER_VAR, SECTION_END})) {
-            break;
-        }
-    }
-    if (tok == SECTION_END) {
-        trace("Catching a Section End \n");
-        advance();
-    }
-}
-
-void Parser::classes()
-{
-    trace("Catching a Class Start \n");
-    advance();
-    while (true) {
-        if (tok == CLASS_ENTRY) {
-            trace("Catching a Class Entry \n");
-            advance();
-        } else if (endsSection({CLASS_ENTRY, SECTION_END})) {
+        } else if (endsSection({entry, SECTION_END})) {
             break;
         }
     }
@@ -646,12 +630,15 @@ void Parser::insert()
     const CVector at = point(N(dxfvs, 10, 0), N(dxfvs, 20, 0), N(dxfvs, 30, 0));
     int64_t cols = std::max<int32_t>(1, dxf_to_int(N(dxfvs, 70, 0)));
     int64_t rows = std::max<int32_t>(1, dxf_to_int(N(dxfvs, 71, 0)));
-    if (cols * rows > kMaxInsertCopies) {
+    const int64_t cap = std::max<int64_t>(1, std::min<int64_t>(kMaxInsertCopies, g_arrayCopiesLeft));
+    if (cols * rows > cap) {
         note("The array of '" + name + "' (" + std::to_string(cols) + " x " + std::to_string(rows) +
-             ") was cut to " + std::to_string(kMaxInsertCopies) + " copies.");
-        cols = std::min<int64_t>(cols, kMaxInsertCopies);
-        rows = std::max<int64_t>(1, kMaxInsertCopies / cols);
+             ") was cut to " + std::to_string(cap) + (cap == 1 ? " copy." : " copies."));
+        cols = std::min<int64_t>(cols, cap);
+        rows = std::max<int64_t>(1, cap / cols);
     }
+    if (cols * rows > 1)
+        g_arrayCopiesLeft -= cols * rows;
     const CVector spacing(N(dxfvs, 44, 0), N(dxfvs, 45, 0), 0, 1);
     const int32_t placed = dxfpDraw->AddBlock3(name, float(rotation), scale, at, CVector(double(cols), double(rows), 0, 1), spacing);
     if (placed == 0) {
@@ -725,6 +712,7 @@ int dxfparse()
     _out.clear();
     sar.clear();
     g_layers.reset();
+    g_arrayCopiesLeft = dxfMaxArrayCopies;
     if (dxfpDraw == nullptr)
         return 1;
     Parser p;

@@ -32,9 +32,10 @@ extern std::string _out;
 extern std::vector<std::string> sar;
 constexpr size_t kMaxTraceLines = 2000;
 
-// Most figures one INSERT makes (its column count times its row count); a larger
-// array is cut to fit and reported.
+// Most figures one INSERT makes (its column count times its row count), and most
+// that the inserts of one file make together; a larger array is cut to fit and told.
 constexpr int32_t kMaxInsertCopies = 10000;
+extern int32_t dxfMaxArrayCopies; // per file; 100,000 unless a caller lowers it
 
 // What one parse did, for the import's summary.
 struct DxfParseReport {

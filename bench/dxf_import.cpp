@@ -1,0 +1,180 @@
+// The DXF import of a file of LINE entities written here (10,000 and 100,000 lines,
+// with handles, layer and subclass markers as modern writers put them), against a
+// plain reference in the same run: a textbook reader that takes the file as pairs of
+// code and value lines and keeps each LINE's two points. Beside them, the same lines
+// appended through the drawing without a file (what making the figures costs), and
+// the record scanner alone. The counter "entities" is per second.
+#include "BenchMain.h"
+
+#include "document/Draw.h"
+#include "dxf/ParserDXF.h"
+#include "dxf/dxf.h"
+#include "platform/StdioFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string& fileOf(int n)
+{
+    static std::map<int, std::string> paths;
+    auto it = paths.find(n);
+    if (it != paths.end())
+        return it->second;
+    const fs::path p = fs::temp_directory_path() / ("zar_bench_lines_" + std::to_string(::getpid()) + "_" +
+                                                    std::to_string(n) + ".dxf");
+    std::FILE* f = std::fopen(p.string().c_str(), "wb");
+    std::fputs("  0\nSECTION\n  2\nENTITIES\n", f);
+    for (int i = 0; i < n; ++i) {
+        const double x = i % 1000, y = i / 1000;
+        std::fprintf(f,
+                     "  0\nLINE\n  5\n%X\n330\n1F\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n"
+                     " 10\n%.3f\n 20\n%.3f\n 30\n0.0\n 11\n%.3f\n 21\n%.3f\n 31\n0.0\n",
+                     0x100 + i, x, y, x + 0.5, y + 0.25);
+    }
+    std::fputs("  0\nENDSEC\n  0\nEOF\n", f);
+    std::fclose(f);
+    return paths[n] = p.string();
+}
+
+// Runs first: the first figures a process makes pay for the kernel's first touch of
+// fresh memory (see the store benchmarks), which would otherwise fall on whichever
+// benchmark came first. 100,000 lines made and freed once.
+void BM_WarmUpHeap(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto d = std::make_unique<CDraw>();
+        for (int i = 0; i < 100000; ++i)
+            d->AddLine(std::vector<CVector>{CVector(i, 0, 0, 1), CVector(i, 1, 0, 1)});
+    }
+}
+
+void BM_DxfImportLines(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const std::string& path = fileOf(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto d = std::make_unique<CDraw>();
+        CStdioFile file(path.c_str(), CFile::modeRead | CFile::typeText);
+        CString out;
+        CParserDxf reader;
+        state.ResumeTiming();
+        const DxfImportResult r = reader.executeFile(*d, nullptr, file, out, false);
+        state.PauseTiming();
+        if (int(d->fig.size()) != n)
+            state.SkipWithError("not every line was imported");
+        d.reset();
+        state.ResumeTiming();
+    }
+    state.counters["entities"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The floor the drawing sets: the same lines appended through the drawing's AddLine
+// directly, with no file read.
+void BM_AddLinesDirect(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto d = std::make_unique<CDraw>();
+        state.ResumeTiming();
+        for (int i = 0; i < n; ++i) {
+            const double x = i % 1000, y = i / 1000;
+            d->AddLine(std::vector<CVector>{CVector(x, y, 0, 1), CVector(x + 0.5, y + 0.25, 0, 1)});
+        }
+        state.PauseTiming();
+        d.reset();
+        state.ResumeTiming();
+    }
+    state.counters["entities"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The reader without the drawing: the record scanner's tokens of the same file.
+void BM_DxfScanLines(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const std::string& path = fileOf(n);
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        dxf_reset_scanner();
+        dxfin = f;
+        int lines = 0;
+        for (int t = dxflex(); t != 0; t = dxflex())
+            lines += t == LINE_ENTRY;
+        dxf_reset_scanner();
+        std::fclose(f);
+        if (lines != n)
+            state.SkipWithError("the scanner missed lines");
+    }
+    state.counters["entities"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+struct PlainLine {
+    double x0, y0, z0, x1, y1, z1;
+};
+
+// The reference: pairs of lines, a LINE's points gathered until the next "0" code.
+void BM_PlainPairReaderLines(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const std::string& path = fileOf(n);
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        std::vector<PlainLine> lines;
+        char code[256], value[4096];
+        bool inLine = false;
+        PlainLine cur{};
+        while (std::fgets(code, sizeof code, f) && std::fgets(value, sizeof value, f)) {
+            const int c = std::atoi(code);
+            value[std::strcspn(value, "\r\n")] = 0;
+            if (c == 0) {
+                if (inLine)
+                    lines.push_back(cur);
+                inLine = std::strcmp(value, "LINE") == 0;
+                cur = PlainLine{};
+                continue;
+            }
+            if (!inLine)
+                continue;
+            const double v = std::strtod(value, nullptr);
+            switch (c) {
+            case 10: cur.x0 = v; break;
+            case 20: cur.y0 = v; break;
+            case 30: cur.z0 = v; break;
+            case 11: cur.x1 = v; break;
+            case 21: cur.y1 = v; break;
+            case 31: cur.z1 = v; break;
+            default: break;
+            }
+        }
+        std::fclose(f);
+        if (int(lines.size()) != n)
+            state.SkipWithError("the reference missed lines");
+        benchmark::DoNotOptimize(lines.data());
+    }
+    state.counters["entities"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK(BM_WarmUpHeap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_DxfImportLines)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_AddLinesDirect)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_DxfScanLines)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainPairReaderLines)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+ZAR_BENCHMARK_MAIN()
