@@ -159,8 +159,8 @@ int main(int argc, char** argv)
     fs::remove_all(root / "rtf_reader");
     fs::create_directories(root / "rtf_reader");
     const char* rtf[] = {
-        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Helvetica;}}{\\colortbl;\\red255\\green0\\blue0;}"
-        "\\paperw12240\\margl1800\\f0\\fs24 {\\b Title}\\par\\pard\\li-720\\fi360\\qj caf\\'e9 \\tab end\\par}",
+        ("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Helvetica;}}{\\colortbl;\\red255\\green0\\blue0;}"
+         "\\paperw12240\\margl1800\\f0\\fs24 {\\b Title}\\par\\pard\\li-720\\fi360\\qj caf\\'e9 \\tab end\\par}"),
         "{\\rtf1{\\*\\generator writer;}{\\info{\\title T}{\\author A}}\\plain\\i x\\i0\\u y\\sectd\\cols2\\sbkodd z}",
         "{\\rtf1{\\pict\\bin4 {{}}\\bin2 ab}\\{\\}\\\\ \\ldblquote q\\rdblquote\\\n}",
     };
