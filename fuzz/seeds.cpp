@@ -205,5 +205,20 @@ int main(int argc, char** argv)
                 fs::copy_file(e.path(), root / "dxf_scanner" / e.path().filename(), fs::copy_options::overwrite_existing);
         }
     }
+    // RTF texts for the RTF reader: groups, control words with parameters, escapes,
+    // tables, binary runs and a picture.
+    fs::remove_all(root / "rtf_reader");
+    fs::create_directories(root / "rtf_reader");
+    const char* rtf[] = {
+        ("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Helvetica;}}{\\colortbl;\\red255\\green0\\blue0;}"
+         "\\paperw12240\\margl1800\\f0\\fs24 {\\b Title}\\par\\pard\\li-720\\fi360\\qj caf\\'e9 \\tab end\\par}"),
+        "{\\rtf1{\\*\\generator writer;}{\\info{\\title T}{\\author A}}\\plain\\i x\\i0\\u y\\sectd\\cols2\\sbkodd z}",
+        "{\\rtf1{\\pict\\bin4 {{}}\\bin2 ab}\\{\\}\\\\ \\ldblquote q\\rdblquote\\\n}",
+    };
+    for (std::size_t i = 0; i < std::size(rtf); ++i) {
+        const std::string text = rtf[i];
+        writeBytes(root / "rtf_reader" / ("seed" + std::to_string(i) + ".rtf"),
+                   std::vector<uint8_t>(text.begin(), text.end()));
+    }
     return 0;
 }

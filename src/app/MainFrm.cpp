@@ -41,6 +41,8 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QWhatsThis>
@@ -859,6 +861,17 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* e)
         if (key == Qt::Key_CapsLock || key == Qt::Key_NumLock || key == Qt::Key_ScrollLock)
             QTimer::singleShot(0, this, [this] { updateLockPanes(); });
     }
+    // A button's tip: an add-in's text first, else the command's own.
+    if (e->type() == QEvent::ToolTip)
+        if (auto* button = qobject_cast<QToolButton*>(watched); button && button->defaultAction() &&
+                                                                 button->window() == this) {
+            CString tip, message;
+            if (GetToolText(button, button->defaultAction()->data().toUInt(), tip, message)) {
+                QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), QString::fromLocal8Bit(tip.c_str()),
+                                   button);
+                return true;
+            }
+        }
     if (watched != m_view && watched != m_view->viewport())
         return QMainWindow::eventFilter(watched, e);
     // An edit ends with a release of the mouse or a key: the title's modified mark and

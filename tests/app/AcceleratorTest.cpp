@@ -147,9 +147,8 @@ TEST_F(AcceleratorFrameTest, AddedKeysWorkAfterTheStartUpMergeBehindTheFramesOwn
     key(Qt::Key_Plus, Qt::ShiftModifier | Qt::KeypadModifier);
     EXPECT_EQ(view->menu, CZarView::Rectangle);
 
-    // Ctrl+N stays the frame's new drawing: the spline tool is not chosen, and the
-    // drawing is emptied.
-    doc->m_objects->fig.clear();
+    // Ctrl+N stays the frame's new drawing: the spline tool merged behind it is not
+    // chosen.
     key(Qt::Key_N, Qt::ControlModifier);
     EXPECT_NE(view->menu, CZarView::polybezier);
 }
