@@ -4,12 +4,17 @@
 // place), the light record, the box, sphere and plane, and the record of a surface.
 #include "curves/Bezier.h"
 #include "figure/FigureFixture.h"
+#include "geometry/TVector.h"
 #include "mesh/Triangle.h"
 #include "platform/File.h"
+#include "platform/DC.h"
 #include "platform/MemFile.h"
+
+#include <QImage>
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <numbers>
 
@@ -514,6 +519,38 @@ TEST_F(SurfaceTest, DamagedSurfaceCountsAreRefused)
         CBezier skipper;
         EXPECT_THROW(skipper.Readfile(walk), CFileException) << c.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SurfaceTest, MovesAndBoxQueriesKeepTheSurfaceMesh)
+{
+    CBezier box;
+    box.cube(P(0, 0, 0), 100);
+    box.surface(nullptr);
+    const std::vector<CVertex*> before = box.mesh.getVertexList();
+    // The box of the figure on a device context: the mesh stays the surface's.
+    QImage img(64, 64, QImage::Format_RGB32);
+    auto dc = CDC::fromImage(img);
+    box.getbox(dc.get());
+    EXPECT_EQ(box.mesh.getVertexList(), before);
+    EXPECT_EQ(box.mesh.Tcount(), 12);
+    // A move through the world matrix carries the net; the next draw follows in place.
+    CTVector tv;
+    tv.pushTransform();
+    tv.pushUnit();
+    tv.Translate(CVector(10, 20, 30, 0));
+    tv.endT();
+    box.UpdateMesh();
+    tv.popTransform();
+    EXPECT_LT(dist(box.C[0], P(-90, -80, -70)), 1e-9);
+    box.draw(dc.get());
+    EXPECT_EQ(box.mesh.getVertexList(), before);
+    EXPECT_EQ(box.mesh.Tcount(), 12);
+    EXPECT_NEAR(box.box.min.x, -90, 1e-9);
+    EXPECT_NEAR(box.box.max.z, 130, 1e-9);
 }
 
 }  // namespace
