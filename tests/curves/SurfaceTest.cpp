@@ -554,3 +554,48 @@ TEST_F(SurfaceTest, MovesAndBoxQueriesKeepTheSurfaceMesh)
 }
 
 }  // namespace
+
+namespace {
+
+// A stand-in renderer: the regions it was handed.
+std::vector<CMesh*> g_regions;
+
+TEST_F(SurfaceTest, SurfaceMeshGoesToTheRendererOnceAndIsShadedNotStroked)
+{
+    g_regions.clear();
+    CMesh::addRegionHook = [](CRender*, CMesh* m) { g_regions.push_back(m); };
+    CMesh::setRender(reinterpret_cast<CRender*>(&g_regions));
+    QImage img(400, 400, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    auto dc = CDC::fromImage(img);
+    {
+        CBezier b;
+        b.cube(P(0, 0, 0), 100);
+        b.surface(dc.get());
+        b.surface(dc.get());
+        EXPECT_EQ(g_regions, std::vector<CMesh*>{&b.mesh});
+        // The renderer shades it: nothing is stroked into the context.
+        EXPECT_EQ(img.pixel(200, 200), QColor(Qt::white).rgb());
+    }
+    CMesh::addRegionHook = nullptr;
+    CMesh::setRender(nullptr);
+}
+
+TEST_F(SurfaceTest, CornerPatchPassesThroughTheFourCorners)
+{
+    auto a = segment(P(0, 0), P(40, 0));
+    auto b = segment(P(0, 30, 10), P(40, 30, 10));
+    auto c = segment(P(0, 0), P(0, 30, 10));
+    auto d = segment(P(40, 0), P(40, 30, 10));
+    CBezier s;
+    ASSERT_TRUE(s.surface("coon", {a.get(), b.get(), c.get(), d.get()}, 4, 0));
+    EXPECT_EQ(s.ncp, 3);
+    EXPECT_EQ(s.ncp1, 3);
+    // Rows of the grid are the curves' ends: fg[0]'s first and last, then fg[1]'s.
+    EXPECT_LT(dist(at(s, 0, 0), P(0, 0)), 1e-9);
+    EXPECT_LT(dist(at(s, 1, 0), P(40, 0)), 1e-9);
+    EXPECT_LT(dist(at(s, 0, 1), P(0, 30, 10)), 1e-9);
+    EXPECT_LT(dist(at(s, 1, 1), P(40, 30, 10)), 1e-9);
+}
+
+}  // namespace
