@@ -374,6 +374,12 @@ void CBezier::polystate(CVector pos)
 
 bool CBezier::getCharge(CDC* hdc)
 {
+    // A surface or volume keeps its mesh; a surface's handles come from its net.
+    if (surf || vol) {
+        if (surf)
+            addtovec(hdc);
+        return cancharge;
+    }
     addtovecBezier(hdc);
     return cancharge;
 }

@@ -173,8 +173,8 @@ public:
     bool surface(CString type, std::vector<CBezier*> fg, int l, float vthick);
     // Builds the mesh on the first draw after a construction (5 edges and 2 triangles
     // a grid cell, the six faces of a volume), recomputes its vertices in place when
-    // redraw is set, and fills the light record and hands it to the mesh. Without a
-    // renderer the mesh edges are drawn into hdc with the figure's pen.
+    // redraw is set, and fills the light record and hands it to the mesh. A mesh the
+    // renderer does not hold (none is installed) is drawn as edges with the figure's pen.
     void surface(CDC* hdc) override;
     // Every sample of the net and its unit normal into the mesh vertex under its key
     // i + (N + 1) j + (N + 1)(N1 + 1) k; existing vertices are moved in place. The box
@@ -309,9 +309,6 @@ public:
     static bool dtri;
     // The lighting statics back to their start values.
     static void resetLighting();
-    // The renderer installs this to take the mesh of a surface into its list (once a
-    // mesh); without it the curves library needs no renderer.
-    static void (*registerRegionHook)(CMesh* mesh);
 
     // ---- members ------------------------------------------------------------------------
     int ncp = 4;                   // number of control points in CP (always a count)

@@ -253,8 +253,8 @@ void CBezier::openfile(CFile& f)
             Para_universp(minpara1, maxpara1, N1, Para1);
         }
         CFigure::openfile(f);
-        if (surf && registerRegionHook)
-            registerRegionHook(&mesh);
+        if (surf)
+            mesh.RWRender();
         FFDbox = readLattice(f, *this, ffd, bffd, false);
     } catch (...) {
         init();

@@ -19,7 +19,6 @@ CVector CBezier::lsou(0, 0, 10, 1);
 CVector CBezier::view(0, 0, 0, 1);
 float CBezier::m_gls = 0.0f;
 bool CBezier::dtri = true;
-void (*CBezier::registerRegionHook)(CMesh*) = nullptr;
 
 void CBezier::resetLighting()
 {

@@ -66,8 +66,7 @@ void CBezier::surface(CDC* hdc)
 {
     mesh.redraw = 1;
     if (!surf) {
-        if (registerRegionHook)
-            registerRegionHook(&mesh);
+        mesh.RWRender();
         saddvec(ptbegin, ptend);
         Para = surfaceParameters(minpara, maxpara, N);
         Para1 = surfaceParameters(minpara1, maxpara1, N1);
@@ -129,7 +128,7 @@ void CBezier::surface(CDC* hdc)
         l.alpha = float(alpha);
         l.m_gls = m_gls;
         mesh.updateShadingpara(mytext, pwidth, pheight, &l);
-        if (registerRegionHook)
+        if (mesh.isRendered())
             return;  // the renderer shades it
     }
     // Nothing shades the surface: its edges show it.

@@ -4,12 +4,17 @@
 // place), the light record, the box, sphere and plane, and the record of a surface.
 #include "curves/Bezier.h"
 #include "figure/FigureFixture.h"
+#include "geometry/TVector.h"
 #include "mesh/Triangle.h"
 #include "platform/File.h"
+#include "platform/DC.h"
 #include "platform/MemFile.h"
+
+#include <QImage>
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <numbers>
 
@@ -514,6 +519,83 @@ TEST_F(SurfaceTest, DamagedSurfaceCountsAreRefused)
         CBezier skipper;
         EXPECT_THROW(skipper.Readfile(walk), CFileException) << c.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SurfaceTest, MovesAndBoxQueriesKeepTheSurfaceMesh)
+{
+    CBezier box;
+    box.cube(P(0, 0, 0), 100);
+    box.surface(nullptr);
+    const std::vector<CVertex*> before = box.mesh.getVertexList();
+    // The box of the figure on a device context: the mesh stays the surface's.
+    QImage img(64, 64, QImage::Format_RGB32);
+    auto dc = CDC::fromImage(img);
+    box.getbox(dc.get());
+    EXPECT_EQ(box.mesh.getVertexList(), before);
+    EXPECT_EQ(box.mesh.Tcount(), 12);
+    // A move through the world matrix carries the net; the next draw follows in place.
+    CTVector tv;
+    tv.pushTransform();
+    tv.pushUnit();
+    tv.Translate(CVector(10, 20, 30, 0));
+    tv.endT();
+    box.UpdateMesh();
+    tv.popTransform();
+    EXPECT_LT(dist(box.C[0], P(-90, -80, -70)), 1e-9);
+    box.draw(dc.get());
+    EXPECT_EQ(box.mesh.getVertexList(), before);
+    EXPECT_EQ(box.mesh.Tcount(), 12);
+    EXPECT_NEAR(box.box.min.x, -90, 1e-9);
+    EXPECT_NEAR(box.box.max.z, 130, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// A stand-in renderer: the regions it was handed.
+std::vector<CMesh*> g_regions;
+
+TEST_F(SurfaceTest, SurfaceMeshGoesToTheRendererOnceAndIsShadedNotStroked)
+{
+    g_regions.clear();
+    CMesh::addRegionHook = [](CRender*, CMesh* m) { g_regions.push_back(m); };
+    CMesh::setRender(reinterpret_cast<CRender*>(&g_regions));
+    QImage img(400, 400, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    auto dc = CDC::fromImage(img);
+    {
+        CBezier b;
+        b.cube(P(0, 0, 0), 100);
+        b.surface(dc.get());
+        b.surface(dc.get());
+        EXPECT_EQ(g_regions, std::vector<CMesh*>{&b.mesh});
+        // The renderer shades it: nothing is stroked into the context.
+        EXPECT_EQ(img.pixel(200, 200), QColor(Qt::white).rgb());
+    }
+    CMesh::addRegionHook = nullptr;
+    CMesh::setRender(nullptr);
+}
+
+TEST_F(SurfaceTest, CornerPatchPassesThroughTheFourCorners)
+{
+    auto a = segment(P(0, 0), P(40, 0));
+    auto b = segment(P(0, 30, 10), P(40, 30, 10));
+    auto c = segment(P(0, 0), P(0, 30, 10));
+    auto d = segment(P(40, 0), P(40, 30, 10));
+    CBezier s;
+    ASSERT_TRUE(s.surface("coon", {a.get(), b.get(), c.get(), d.get()}, 4, 0));
+    EXPECT_EQ(s.ncp, 3);
+    EXPECT_EQ(s.ncp1, 3);
+    // Rows of the grid are the curves' ends: fg[0]'s first and last, then fg[1]'s.
+    EXPECT_LT(dist(at(s, 0, 0), P(0, 0)), 1e-9);
+    EXPECT_LT(dist(at(s, 1, 0), P(40, 0)), 1e-9);
+    EXPECT_LT(dist(at(s, 0, 1), P(0, 30, 10)), 1e-9);
+    EXPECT_LT(dist(at(s, 1, 1), P(40, 30, 10)), 1e-9);
 }
 
 }  // namespace

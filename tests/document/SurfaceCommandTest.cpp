@@ -6,6 +6,9 @@
 #include "curves/Bezier.h"
 #include "curves/Cercle.h"
 #include "document/LightState.h"
+#include "platform/MemFile.h"
+
+#include <cstdlib>
 
 #include <cmath>
 
@@ -40,6 +43,12 @@ protected:
             draw->vs.push_back(l);
         }
         return l;
+    }
+    void deselect()
+    {
+        for (CFigure* f : draw->vs)
+            f->setMultselect(false);
+        draw->vs.clear();
     }
     CBezier* surfaceAt(std::size_t i) const { return dynamic_cast<CBezier*>(draw->fig.at(i)); }
     std::string lastUndo() const { return draw->undoList.empty() ? "" : draw->undoList.top().toStdString(); }
@@ -158,6 +167,63 @@ TEST_F(SurfaceCommandTest, VolumeOfASelectedSurfaceIsSampledAndPutIn)
     // Its first layer is the surface's: the corner sample lies on the first line.
     EXPECT_NEAR(v->Mr[0].y, 0, 1e-9);
     EXPECT_NEAR(v->Mr[15].x, 50, 1e-9);
+}
+
+TEST_F(SurfaceCommandTest, SurfacesOfADrawingComeBackByteForByte)
+{
+    // A loft, a revolution, a thick extrusion, a box and a sphere in one drawing.
+    line(P(-300, -200), P(-200, -100));
+    line(P(-300, -100), P(-180, 0));
+    ASSERT_EQ(draw->surface("loft", 0, 0, 0, dc.get(), 100), 1);
+    deselect();
+    line(P(0, -200), P(0, 0));
+    line(P(60, -180), P(90, -20));
+    ASSERT_EQ(draw->surface("simplerevol", 0, 0, 0, dc.get(), 100), 1);
+    deselect();
+    line(P(200, -200), P(300, -150));
+    ASSERT_EQ(draw->surface("extrus", 8, 0, 0, dc.get(), 60), 1);
+    deselect();
+    draw->Create(dc.get(), "Box", P(-250, 200));
+    draw->Create(dc.get(), "Sphere", P(200, 200));
+    const std::size_t figures = draw->fig.size();
+
+    CMemFile first;
+    draw->save(dc.get(), first);
+    CMemFile in(first.bytes(), "surfaces.zar");
+    auto back = std::make_unique<CDraw>();
+    back->open(dc.get(), in);
+    ASSERT_EQ(back->fig.size(), figures);
+    for (std::size_t i = 0; i < figures; ++i) {
+        auto* a = dynamic_cast<CBezier*>(draw->fig[i]);
+        auto* b = dynamic_cast<CBezier*>(back->fig[i]);
+        if (!a || !a->isSurface())
+            continue;
+        ASSERT_NE(b, nullptr) << i;
+        EXPECT_TRUE(b->isSurface()) << i;
+        EXPECT_EQ(b->C.size(), a->netSize()) << i;
+        EXPECT_EQ(b->Kn1, a->Kn1) << i;
+        EXPECT_EQ(b->getMesh()->Vcount(), a->getMesh()->Vcount()) << i;
+        EXPECT_EQ(b->getMesh()->Ecount(), a->getMesh()->Ecount()) << i;
+        EXPECT_EQ(b->getMesh()->Tcount(), a->getMesh()->Tcount()) << i;
+        b->draw(dc.get());
+        // Each surface's record comes back byte for byte.
+        CMemFile ra, rb;
+        a->savefile(ra);
+        b->savefile(rb);
+        EXPECT_EQ(rb.bytes(), ra.bytes()) << i;
+    }
+    // Opened again and saved: the same file.
+    CMemFile second;
+    back->save(dc.get(), second);
+    CMemFile in2(second.bytes(), "surfaces.zar");
+    CDraw third;
+    third.open(dc.get(), in2);
+    CMemFile again;
+    third.save(dc.get(), again);
+    EXPECT_EQ(again.bytes(), second.bytes());
+    // ZAR_SURFACE_OUT names a file to keep the drawing in, to open it in the program.
+    if (const char* out = std::getenv("ZAR_SURFACE_OUT"))
+        draw->save(dc.get(), CString(out));
 }
 
 }  // namespace
