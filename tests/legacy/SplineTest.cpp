@@ -205,6 +205,40 @@ TEST_F(SplineTest, pressOnTheBoxHandleArmsEveryPiece)
     EXPECT_FALSE(s.PtinRegion(at(395, 5)));
 }
 
+// The frame axes run from the box centre to the edge midpoints; a composite inside a
+// symbol under a multiple selection draws no marks.
+TEST_F(SplineTest, selectionMarksDrawTheFrameAxes)
+{
+    CSpline s;
+    twoPieces(s);
+    s.updatecore();
+    ASSERT_GE(s.core.size(), 12u);
+    auto marks = [&] {
+        QImage img(400, 320, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        CDC dc;
+        dc.attach(&img);
+        s.drawselect(&dc);
+        dc.detach();
+        return img;
+    };
+    const QImage img = marks();
+    const CPoint o = CPoint(s.core[8]), h = CPoint(s.core[9]);
+    // A third of the way along the axis to handle 9 (away from the labels).
+    const int x = o.x + (h.x - o.x) / 3, y = o.y + (h.y - o.y) / 3;
+    bool hit = false;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            hit = hit || (img.pixel(x + dx, y + dy) & 0xFFFFFF) != 0xFFFFFF;
+    EXPECT_TRUE(hit);
+    s.multiselect = true;
+    s.setLibstatus(true);
+    const QImage none = marks();
+    QImage blank(400, 320, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    EXPECT_TRUE(none == blank);
+}
+
 TEST_F(SplineTest, storedAsAPlainGroup)
 {
     CBezier::registerReaders();
