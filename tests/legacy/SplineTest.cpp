@@ -31,15 +31,21 @@ protected:
         g.updatecore();
     }
 
-    static QImage drawn(CFigure& f)
+    // What paint draws on a white 400 x 320 image.
+    template <class Paint>
+    static QImage painted(Paint paint)
     {
         QImage img(400, 320, QImage::Format_RGB32);
         img.fill(Qt::white);
         CDC dc;
         dc.attach(&img);
-        f.draw(&dc);
+        paint(&dc);
         dc.detach();
         return img;
+    }
+    static QImage drawn(CFigure& f)
+    {
+        return painted([&](CDC* dc) { f.draw(dc); });
     }
     static COLORREF colourAt(const QImage& img, int x, int y)
     {
@@ -213,15 +219,7 @@ TEST_F(SplineTest, selectionMarksDrawTheFrameAxes)
     twoPieces(s);
     s.updatecore();
     ASSERT_GE(s.core.size(), 12u);
-    auto marks = [&] {
-        QImage img(400, 320, QImage::Format_RGB32);
-        img.fill(Qt::white);
-        CDC dc;
-        dc.attach(&img);
-        s.drawselect(&dc);
-        dc.detach();
-        return img;
-    };
+    auto marks = [&] { return painted([&](CDC* dc) { s.drawselect(dc); }); };
     const QImage img = marks();
     const CPoint o = CPoint(s.core[8]), h = CPoint(s.core[9]);
     // A third of the way along the axis to handle 9 (away from the labels).
@@ -233,10 +231,7 @@ TEST_F(SplineTest, selectionMarksDrawTheFrameAxes)
     EXPECT_TRUE(hit);
     s.multiselect = true;
     s.setLibstatus(true);
-    const QImage none = marks();
-    QImage blank(400, 320, QImage::Format_RGB32);
-    blank.fill(Qt::white);
-    EXPECT_TRUE(none == blank);
+    EXPECT_TRUE(marks() == painted([](CDC*) {}));
 }
 
 TEST_F(SplineTest, storedAsAPlainGroup)
