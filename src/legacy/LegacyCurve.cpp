@@ -4,6 +4,7 @@
 #include "platform/DC.h"
 #include "platform/Gdi.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -31,6 +32,15 @@ CPoint raw(const CVector& p)
 CPoint pixel(CVector p)
 {
     return CPoint(p);
+}
+
+// The kernel evaluates count points of pts over Kn only when there are that many, the
+// knots in use are there and never decrease.
+bool evaluable(const CBezier& b, const std::vector<CVector>& pts, int count)
+{
+    const int used = count + b.deg + 1;
+    return count >= 1 && b.deg >= 0 && int(pts.size()) >= count && int(b.Kn.size()) >= used
+           && std::is_sorted(b.Kn.begin(), b.Kn.begin() + used);
 }
 
 }  // namespace
@@ -346,7 +356,7 @@ void CLegacyCurve::IDrawD1BSpline(CDC* hdc, CVector, CVector, CVector)
 void CLegacyCurve::DrawNURBS(CDC* hdc)
 {
     b.ncp = int(b.ContP.size());
-    if (b.ncp < 1 || b.deg < 0 || int(b.Kn.size()) < b.ncp + b.deg + 1)
+    if (!evaluable(b, b.ContP, b.ncp))
         return;
     std::vector<CPoint> px;
     for (const CVector& v : b.ContP)
@@ -382,7 +392,7 @@ void CLegacyCurve::DrawNURBS(CDC* hdc)
 
 int CLegacyCurve::PtonSpline(CVector point)
 {
-    if (b.N < 1 || b.ncp < 1 || int(b.Kn.size()) < b.ncp + b.deg + 1)
+    if (b.N < 1 || !evaluable(b, b.CP, b.ncp))
         return -1;
     b.Para = uniformParams(b.N);
     CVector a = CBezier::NURBS(b.deg, b.CP, b.ncp, b.Para[0], b.Kn);
@@ -491,8 +501,7 @@ bool CLegacyCurve::fsnap(CVector& v, CDC*)
         v = *cand.begin();
         return true;
     }
-    if (b.inRegion(v) && b.petit >= 0 && b.petit < int(b.Para.size())
-        && int(b.Kn.size()) >= b.ncp + b.deg + 1) {
+    if (b.inRegion(v) && b.petit >= 0 && b.petit < int(b.Para.size()) && evaluable(b, b.CP, b.ncp)) {
         v = CBezier::NURBS(b.deg, b.CP, b.ncp, b.Para[std::size_t(b.petit)], b.Kn);
         return true;
     }

@@ -274,8 +274,16 @@ TEST_F(LegacyCurveTest, segmentUnderAPoint)
     EXPECT_EQ(lc.PtonSpline(P(51, 5.5)), -1);   // beyond 5.0 from the line
     EXPECT_EQ(lc.PtonSpline(P(205, 0)), -1);    // on the extension past the end
     EXPECT_EQ(lc.PtonSpline(P(-3, 0)), -1);     // and before the start
-    b.Kn = {0, 1};                              // knots that cannot carry the curve
+    // Knots or points that cannot carry the curve: too few knots, decreasing knots,
+    // fewer control points than the count says.
+    b.Kn = {0, 1};
     EXPECT_EQ(lc.PtonSpline(P(51, 0)), -1);
+    b.Kn = {0, 0, 0, 1, 0.5, 1};
+    EXPECT_EQ(lc.PtonSpline(P(51, 0)), -1);
+    b.Kn = {0, 0, 0, 0.5, 1, 1, 1};
+    b.ncp = 4;
+    EXPECT_EQ(lc.PtonSpline(P(51, 0)), -1);
+    EXPECT_EQ(lc.breakcurve(P(51, 0)), nullptr);
 }
 
 TEST_F(LegacyCurveTest, breakGivesTwoCurvesTracingTheOriginal)
