@@ -103,17 +103,17 @@ TEST_F(AppTest, AFailedSaveIsReportedAndKeepsTheDocumentsName)
 
 TEST_F(AppTest, ARefusedSaveNamesTheUsersFileAndTheKindInWords)
 {
-    // A dimension has no drawing-file record yet: the save is refused, the message names
+    // A figure of no drawable kind has no drawing-file record: the save is refused, the message names
     // the file the user chose (not the file written first) and the kind as the user
     // calls it, and nothing is left in the folder.
     addLine(doc, 0);
-    doc->m_objects->create(new CDimA());
+    doc->m_objects->create(new CFigure());
     answer(file("c.tkd"), 3);
     EXPECT_FALSE(doc->DoSave("", TRUE));
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].toStdString(),
               "Cannot save '" + file("c.tkd").toStdString() +
-                  "': the drawing holds a figure of kind 'dimension' that the drawing file cannot store");
+                  "': the drawing holds a figure of kind 'figure' that the drawing file cannot store");
     QStringList written = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     written.removeAll("settings.ini");
     EXPECT_TRUE(written.isEmpty()) << written.join(' ').toStdString();

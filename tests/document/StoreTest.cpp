@@ -278,15 +278,15 @@ TEST_F(StoreTest, importAppendsWithNewHandlesAndAddsOnlyTheMissingLayers)
 
 TEST_F(StoreTest, aFigureTheFileCannotHoldIsRefusedWhenSavingInTheUsersWords)
 {
-    // No reader for these kinds yet: their records could not be read back. The message
-    // names the file and the kind as the user knows it, on its own or inside a group.
+    // A figure of no drawable kind has no record to be read back by. The message names
+    // the file and the kind as the user knows it, on its own or inside a group.
     struct Case {
         CFigure* (*make)();
         const char* message;
     };
     const Case cases[] = {
-        {[]() -> CFigure* { return new CDimA(); },
-         "Cannot save 'u.tkd': the drawing holds a figure of kind 'dimension' that the drawing file cannot store"},
+        {[]() -> CFigure* { return new CFigure(); },
+         "Cannot save 'u.tkd': the drawing holds a figure of kind 'figure' that the drawing file cannot store"},
         {[]() -> CFigure* {
              auto* g = new CLibS();
              CFigure bare;  // a figure of no drawable kind, which no record holds
