@@ -2,7 +2,7 @@
 // built program started for automation inside a session bus of its own, a Window by
 // "ToskZAR.Window", figures added through the document's Canvas, counted, moved and
 // saved; and the class registration written and removed by the switches.
-#include "platform/DBusAutomation.h"
+#include "BusSession.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -25,21 +25,7 @@ namespace {
 
 const QString kProgram = QStringLiteral(ZAR_BINARY);
 
-QProcessEnvironment homeIn(const QTemporaryDir& dir)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", dir.path());
-    env.insert("XDG_DATA_HOME", dir.path() + "/data");
-    env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
-    return env;
-}
-
-void pause(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using zar::bustest::homeIn;
 
 QDBusMessage call(const char* method, const QVariantList& args)
 {
@@ -73,38 +59,14 @@ QDBusObjectPath object(const QDBusMessage& reply)
 
 TEST(AutoBusTest, AClientDrawsThroughTheCanvasAndQuitEndsTheProgram)
 {
-    const QString session = QStandardPaths::findExecutable("dbus-run-session");
-    if (session.isEmpty())
+    if (QStandardPaths::findExecutable("dbus-run-session").isEmpty())
         GTEST_SKIP() << "dbus-run-session is not installed";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    if (qEnvironmentVariable("ZAR_PRIVATE_BUS") != "1") {
-        QProcess outer;
-        QProcessEnvironment env = homeIn(dir);
-        env.insert("ZAR_PRIVATE_BUS", "1");
-        outer.setProcessEnvironment(env);
-        outer.setProcessChannelMode(QProcess::MergedChannels);
-        outer.start(session, {"--", QCoreApplication::applicationFilePath(),
-                              "--gtest_filter=AutoBusTest.AClientDrawsThroughTheCanvasAndQuitEndsTheProgram"});
-        ASSERT_TRUE(outer.waitForFinished(90000));
-        const QString out = QString::fromLocal8Bit(outer.readAll());
-        EXPECT_EQ(outer.exitCode(), 0) << out.toStdString();
-        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    if (zar::bustest::rerunInOwnSession(dir, "AutoBusTest.AClientDrawsThroughTheCanvasAndQuitEndsTheProgram"))
         return;
-    }
-
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    ASSERT_TRUE(bus.isConnected());
     QProcess zar;
-    zar.setProcessChannelMode(QProcess::ForwardedChannels);
-    zar.start(kProgram, {"-Automation"});
-    ASSERT_TRUE(zar.waitForStarted(10000));
-    QElapsedTimer clock;
-    clock.start();
-    while (!bus.interface()->isServiceRegistered(CDBusAutomationServer::kServiceName) && clock.elapsed() < 15000 &&
-           zar.state() == QProcess::Running)
-        pause(50);
-    ASSERT_TRUE(bus.interface()->isServiceRegistered(CDBusAutomationServer::kServiceName));
+    ASSERT_TRUE(zar::bustest::startServer(zar, kProgram));
 
     const QDBusMessage window = call("CreateObject", {QString("ToskZAR.Window")});
     ASSERT_EQ(window.type(), QDBusMessage::ReplyMessage) << window.errorMessage().toStdString();
