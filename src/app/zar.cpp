@@ -207,11 +207,9 @@ BOOL CZarApp::InitInstance()
     CCommandLineInfo cmdInfo;
     cmdInfo.ParseCommandLine(arguments().mid(1));
     CSplashWnd::EnableSplashScreen(cmdInfo.m_bShowSplash);
-    if (!InitATL())
-        return FALSE;
-
     // The document class for clients: every client of this copy of the program gets
-    // the one document.
+    // the one document. It exists before the registration switches run, so that they
+    // write and remove its entry too.
     m_factory = std::make_unique<COleObjectFactory>(
         CLSID_ZarDocument, "ToskZAR.Document",
         [this]() -> CCmdTarget* {
@@ -221,6 +219,8 @@ BOOL CZarApp::InitInstance()
             return m_doc;
         },
         true);
+    if (!InitATL())
+        return FALSE;
 
     if (cmdInfo.m_bRunEmbedded || cmdInfo.m_bRunAutomated)
         return startAutomationServer();

@@ -120,10 +120,12 @@ CZarDoc::CZarDoc() : m_recent(kRecentFileCount)
     AfxOleLockApp();
     m_recent.ReadList();
     markClean();
+    installAutoHost();
 }
 
 CZarDoc::~CZarDoc()
 {
+    setAutoHost(CAutoHost());
     delete m_objects;
     m_objects = nullptr;
     AfxOleUnlockApp();
@@ -468,6 +470,31 @@ bool CZarDoc::OnUpdateCmdUI(CCmdUI* ui)
 }
 
 // ---- automation -------------------------------------------------------------------------
+
+void CZarDoc::installAutoHost()
+{
+    CAutoHost host;
+    host.drawing = [this] { return m_objects; };
+    host.isVisible = [this] { return m_frame && m_frame->isVisible(); };
+    host.setVisible = [this](bool show) {
+        if (!m_frame)
+            throw CDispatchException(E_FAIL, "The program runs without a window");
+        if (show) {
+            if (CZarView* view = activeView(); view && !view->getInit())
+                view->OnInitialUpdate();
+            m_frame->showMaximized();
+        } else {
+            m_frame->hide();
+        }
+    };
+    host.refresh = [this] {
+        if (CZarView* view = activeView())
+            view->Invalidate(true);
+    };
+    host.saved = [this] { markClean(); };
+    host.selectionChanged = host.refresh;
+    setAutoHost(std::move(host));
+}
 
 IDispatch* CZarDoc::GetWindow()
 {

@@ -7,6 +7,7 @@
 
 #include "app/RecentFileList.h"
 #include "platform/Dispatch.h"
+#include "script/Auto.h"
 #include "platform/String.h"
 #include "platform/Types.h"
 
@@ -36,13 +37,6 @@ struct CFileDialogRequest {
 };
 // Shows the dialog; true on OK with the chosen path and 1-based filter index.
 using FileDialogRunner = std::function<bool(const CFileDialogRequest&, CString& path, int& filterIndex)>;
-
-// An automation object that has no members yet: the "Window", "Canvas" and "Utils"
-// objects answer calls with "unknown name" until their members are added.
-class CZarAutoObject : public CCmdTarget {
-public:
-    CZarAutoObject() { EnableAutomation(); }
-};
 
 class CZarDoc : public CCmdTarget {
 public:
@@ -115,9 +109,9 @@ public:
     CDraw* m_objects = nullptr;  // the drawing; owned
     std::unique_ptr<CParser> m_parser;  // the command interpreter; owned, one for the document's life
     int exti = 3;                // format of a save to the known path: 1..3 native versions 0..2
-    CZarAutoObject auto_canvas;
-    CZarAutoObject auto_wnd;
-    CZarAutoObject auto_utils;
+    CZarAutoCanvas auto_canvas;
+    CZarAutoWnd auto_wnd;
+    CZarAutoUtils auto_utils;
 
     DECLARE_DISPATCH_MAP()
 
@@ -126,6 +120,8 @@ private:
     // be written (then the document counts as modified).
     std::vector<uint8_t> contentSnapshot() const;
     void changed();
+    // Lets the automation objects reach this document's drawing and window.
+    void installAutoHost();
     // Writes the drawing in format kind (1..6) to path through the view.
     void writeFile(const CString& path, int kind);
 

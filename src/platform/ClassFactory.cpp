@@ -123,8 +123,8 @@ bool COleObjectFactory::UpdateRegistry(bool bRegister)
 {
     if (m_progID.IsEmpty())
         return false;
-    // The settings offer no removal: an empty value means "not registered".
-    return WriteProfileString(kSection, m_progID, bRegister ? guidToString(m_clsid).c_str() : "");
+    return bRegister ? WriteProfileString(kSection, m_progID, guidToString(m_clsid).c_str())
+                     : DeleteProfileEntry(kSection, m_progID);
 }
 
 bool COleObjectFactory::RegisterAll()
@@ -143,7 +143,8 @@ void COleObjectFactory::RevokeAll()
 
 bool COleObjectFactory::UpdateRegistryAll(bool bRegister)
 {
-    bool ok = WriteProfileString(kSection, kServerEntry, bRegister ? serverCommand().c_str() : "");
+    bool ok = bRegister ? WriteProfileString(kSection, kServerEntry, serverCommand().c_str())
+                        : DeleteProfileEntry(kSection, kServerEntry);
     for (COleObjectFactory* f : factoryList())
         ok = f->UpdateRegistry(bRegister) && ok;
     return ok;

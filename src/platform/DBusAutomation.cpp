@@ -240,12 +240,41 @@ void CDBusAutomationServer::Impl::unexportNamed(const QString& name)
 
 QString CDBusAutomationServer::Impl::introspect(const QString& path) const
 {
-    return path == QLatin1String(kObjectPath) ? QString::fromLatin1(kIntrospection) : QString();
+    if (path == QLatin1String(kObjectPath))
+        return QString::fromLatin1(kIntrospection);
+    // An object's own path describes its members for tools that list them: each
+    // member with its dispatch id, kind and parameter types. They are called through
+    // the automation interface above, with the path as the object.
+    const auto it = m_objects.find(path);
+    const CCmdTarget* target = it == m_objects.end() ? nullptr : CCmdTarget::FromIDispatch(it->second.object);
+    const CDispatchMap* map = target ? target->dispatchMap() : nullptr;
+    if (!map)
+        return QString();
+    QString xml = QStringLiteral("  <interface name=\"%1.Members\">\n").arg(QLatin1String(kInterface));
+    for (DISPID id = 1; id <= map->size(); ++id) {
+        const CDispatchEntry* e = map->entry(id);
+        xml += QStringLiteral("    <method name=\"%1\">").arg(QString::fromUtf8(e->name.c_str()).toHtmlEscaped());
+        xml += QStringLiteral("<annotation name=\"%1.DispId\" value=\"%2\"/>").arg(QLatin1String(kInterface)).arg(id);
+        xml += QStringLiteral("<annotation name=\"%1.Kind\" value=\"%2\"/>")
+                   .arg(QLatin1String(kInterface),
+                        e->kind == DispKind::property ? (e->put ? QStringLiteral("property")
+                                                                : QStringLiteral("read-only property"))
+                                                      : QStringLiteral("method"));
+        for (std::size_t i = 0; i < e->params.size(); ++i)
+            xml += QStringLiteral("<arg name=\"arg%1\" type=\"v\" direction=\"in\"/>").arg(i + 1);
+        if (e->type != VT_EMPTY)
+            xml += QStringLiteral("<arg name=\"result\" type=\"v\" direction=\"out\"/>");
+        xml += QStringLiteral("</method>\n");
+    }
+    return xml + QStringLiteral("  </interface>\n");
 }
 
 bool CDBusAutomationServer::Impl::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
 {
     if (message.type() != QDBusMessage::MethodCallMessage)
+        return false;
+    // The bus library answers the standard introspection from introspect().
+    if (message.interface() == QLatin1String("org.freedesktop.DBus.Introspectable"))
         return false;
     QDBusMessage reply = dispatch(message);
     if (!message.isReplyRequired())

@@ -65,3 +65,11 @@ bool WriteProfileInt(const char* section, const char* entry, int value)
     s->sync();
     return s->status() == QSettings::NoError;
 }
+
+bool DeleteProfileEntry(const char* section, const char* entry)
+{
+    auto s = openSettings();
+    s->remove(key(section, entry));
+    s->sync();
+    return s->status() == QSettings::NoError;
+}

@@ -9,6 +9,8 @@ bool WriteProfileString(const char* section, const char* entry, const char* valu
 // A stored value that is not a number gives the default.
 int GetProfileInt(const char* section, const char* entry, int defaultValue);
 bool WriteProfileInt(const char* section, const char* entry, int value);
+// Removes the entry; true also when there was none.
+bool DeleteProfileEntry(const char* section, const char* entry);
 
 // Points the settings at an ini file (tests); an empty path goes back to the
 // user's settings.

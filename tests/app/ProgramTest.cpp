@@ -1,6 +1,7 @@
 // The program as a whole: its reading of the command line, the File menu's send
 // item, and the built program run with the registration switches and as an
 // automation server on a private session bus.
+#include "BusSession.h"
 #include "app/zar.h"
 #include "platform/DBusAutomation.h"
 
@@ -79,15 +80,7 @@ TEST(SendItemTest, GoesBeforeTheLastItemOnce)
     EXPECT_EQ(texts(other), QStringList({"Sen&d...", "E&xit"}));
 }
 
-// The program in a home of its own: its settings and data folders in dir.
-QProcessEnvironment homeIn(const QTemporaryDir& dir)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", dir.path());
-    env.insert("XDG_DATA_HOME", dir.path() + "/data");
-    env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
-    return env;
-}
+using zar::bustest::homeIn;
 
 class RegistrationTest : public ::testing::Test {
 protected:
@@ -143,13 +136,6 @@ TEST_F(RegistrationTest, ASwitchFollowedByAFileIsNoSwitch)
     EXPECT_FALSE(run({"/RegServer", dir.path() + "/none.tkd"}, 1500));
 }
 
-void wait(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 QDBusMessage automationCall(const char* method, const QVariantList& args)
 {
     QDBusMessage m = QDBusMessage::createMethodCall(CDBusAutomationServer::kServiceName,
@@ -161,40 +147,14 @@ QDBusMessage automationCall(const char* method, const QVariantList& args)
 
 TEST(AutomationTest, AnAutomationStartAnswersACallAndQuitEndsIt)
 {
-    const QString session = QStandardPaths::findExecutable("dbus-run-session");
-    if (session.isEmpty())
+    if (QStandardPaths::findExecutable("dbus-run-session").isEmpty())
         GTEST_SKIP() << "dbus-run-session is not installed";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-
-    if (qEnvironmentVariable("ZAR_PRIVATE_BUS") != "1") {
-        // This test again, inside a session bus of its own.
-        QProcess outer;
-        QProcessEnvironment env = homeIn(dir);
-        env.insert("ZAR_PRIVATE_BUS", "1");
-        outer.setProcessEnvironment(env);
-        outer.setProcessChannelMode(QProcess::MergedChannels);
-        outer.start(session, {"--", QCoreApplication::applicationFilePath(),
-                              "--gtest_filter=AutomationTest.AnAutomationStartAnswersACallAndQuitEndsIt"});
-        ASSERT_TRUE(outer.waitForFinished(60000));
-        const QString out = QString::fromLocal8Bit(outer.readAll());
-        EXPECT_EQ(outer.exitCode(), 0) << out.toStdString();
-        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    if (zar::bustest::rerunInOwnSession(dir, "AutomationTest.AnAutomationStartAnswersACallAndQuitEndsIt"))
         return;
-    }
-
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    ASSERT_TRUE(bus.isConnected());
     QProcess zar;
-    zar.setProcessChannelMode(QProcess::ForwardedChannels);
-    zar.start(kProgram, {"-Automation"});
-    ASSERT_TRUE(zar.waitForStarted(10000));
-    QElapsedTimer clock;
-    clock.start();
-    while (!bus.interface()->isServiceRegistered(CDBusAutomationServer::kServiceName) && clock.elapsed() < 15000 &&
-           zar.state() == QProcess::Running)
-        wait(50);
-    ASSERT_TRUE(bus.interface()->isServiceRegistered(CDBusAutomationServer::kServiceName));
+    ASSERT_TRUE(zar::bustest::startServer(zar, kProgram));
 
     const QDBusMessage created = automationCall("CreateObject", {QString("ToskZAR.Document")});
     ASSERT_EQ(created.type(), QDBusMessage::ReplyMessage) << created.errorMessage().toStdString();

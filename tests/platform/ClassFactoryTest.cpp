@@ -148,6 +148,11 @@ TEST_F(ClassFactoryTest, RegServerWritesAndUnregServerRemovesTheProgIDs)
     EXPECT_FALSE(isProgIDRegistered("ToskZar.Document"));
     EXPECT_EQ(CLSIDFromProgID("ToskZAR.Window", &clsid), CO_E_CLASSSTRING);
     EXPECT_FALSE(isProgIDRegistered("Server"));  // the server entry is not a class
+    // The entries themselves are gone, not left behind empty.
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray left = file.readAll();
+    EXPECT_FALSE(left.contains("ToskZAR.Window")) << left.toStdString();
+    EXPECT_FALSE(left.contains("Server")) << left.toStdString();
     EXPECT_EQ(deaths, 0);
 }
 

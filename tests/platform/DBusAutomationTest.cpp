@@ -373,3 +373,27 @@ TEST_F(DBusAutomationTest, NamedObjectsServeEveryClientAndStayWithTheProgram)
     EXPECT_EQ(document.GetRefCount(), 1u);
     EXPECT_EQ(g_deaths, 0);
 }
+
+// Standard tools list what the program offers: the automation interface at its root
+// path and, at an object's path, the object's members with their dispatch ids.
+TEST_F(DBusAutomationTest, IntrospectionListsTheInterfaceAndEachObjectsMembers)
+{
+    const auto introspect = [this](const QString& at) {
+        QDBusMessage m = QDBusMessage::createMethodCall(kService, at, QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                                        QStringLiteral("Introspect"));
+        const QDBusMessage r = client.call(m, QDBus::BlockWithGui, 5000);
+        EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage) << at.toStdString() << ": " << r.errorMessage().toStdString();
+        return r.arguments().value(0).toString();
+    };
+    const QString root = introspect(kRoot);
+    EXPECT_TRUE(root.contains("<interface name=\"org.toskzar.Automation\">")) << root.toStdString();
+    EXPECT_TRUE(root.contains("<method name=\"InvokeId\">"));
+
+    const QString shape = create();
+    const QString members = introspect(shape);
+    EXPECT_TRUE(members.contains("<interface name=\"org.toskzar.Automation.Members\">")) << members.toStdString();
+    EXPECT_TRUE(members.contains("<method name=\"Count\"><annotation name=\"org.toskzar.Automation.DispId\" "
+                                 "value=\"2\"/>"))
+        << members.toStdString();
+    EXPECT_EQ(call("Release", {path(shape)}).type(), QDBusMessage::ReplyMessage);
+}

@@ -1,0 +1,752 @@
+#include "script/Auto.h"
+
+#include "document/Draw.h"
+#include "figure/Figure.h"
+#include "platform/ClassFactory.h"
+#include "platform/File.h"
+#include "platform/Message.h"
+
+#include <algorithm>
+#include <exception>
+
+const IID IID_IZarAutoWnd = {0x5B1E0A01, 0x7C2D, 0x4E11, {0x9A, 0x31, 0x10, 0x6F, 0x2B, 0x44, 0x01, 0x01}};
+const IID IID_IZarAutoCanvas = {0x5B1E0A02, 0x7C2D, 0x4E11, {0x9A, 0x31, 0x10, 0x6F, 0x2B, 0x44, 0x01, 0x02}};
+const IID IID_IZarAutoUtils = {0x5B1E0A03, 0x7C2D, 0x4E11, {0x9A, 0x31, 0x10, 0x6F, 0x2B, 0x44, 0x01, 0x03}};
+const IID IID_IZarAutoVector = {0x5B1E0A04, 0x7C2D, 0x4E11, {0x9A, 0x31, 0x10, 0x6F, 0x2B, 0x44, 0x01, 0x04}};
+const IID IID_IZarAutoCollection = {0x5B1E0A05, 0x7C2D, 0x4E11, {0x9A, 0x31, 0x10, 0x6F, 0x2B, 0x44, 0x01, 0x05}};
+const IID IID_IZarAutoCamera = {0x5B1E0A06, 0x7C2D, 0x4E11, {0x9A, 0x31, 0x10, 0x6F, 0x2B, 0x44, 0x01, 0x06}};
+const IID IID_IZarAutoDrawing = {0x5B1E0A07, 0x7C2D, 0x4E11, {0x9A, 0x31, 0x10, 0x6F, 0x2B, 0x44, 0x01, 0x07}};
+const IID IID_IZarAutoDrawingCollection = {0x5B1E0A08, 0x7C2D, 0x4E11, {0x9A, 0x31, 0x10, 0x6F, 0x2B, 0x44, 0x01, 0x08}};
+const IID IID_IZarAutoEdit = {0x5B1E0A09, 0x7C2D, 0x4E11, {0x9A, 0x31, 0x10, 0x6F, 0x2B, 0x44, 0x01, 0x09}};
+const IID IID_ICAdAutoShape = {0x5B1E0A0A, 0x7C2D, 0x4E11, {0x9A, 0x31, 0x10, 0x6F, 0x2B, 0x44, 0x01, 0x0A}};
+const IID IID_IZarAutoTransform = {0x5B1E0A0B, 0x7C2D, 0x4E11, {0x9A, 0x31, 0x10, 0x6F, 0x2B, 0x44, 0x01, 0x0B}};
+const IID IID_IZarAutoSurface = {0x5B1E0A0C, 0x7C2D, 0x4E11, {0x9A, 0x31, 0x10, 0x6F, 0x2B, 0x44, 0x01, 0x0C}};
+const CLSID CLSID_ZarAutoWnd = {0x5B1E0B01, 0x7C2D, 0x4E11, {0x9A, 0x31, 0x10, 0x6F, 0x2B, 0x44, 0x02, 0x01}};
+
+namespace {
+
+CAutoHost& hostRef()
+{
+    static CAutoHost host;
+    return host;
+}
+
+// The factory of "ToskZAR.Window": this program serves every client's Window.
+COleObjectFactory windowFactory(CLSID_ZarAutoWnd, "ToskZAR.Window", [] { return new CZarAutoWnd(); }, false);
+
+bool windowShown()
+{
+    const CAutoHost& h = hostRef();
+    return h.isVisible && h.isVisible();
+}
+
+void repaint()
+{
+    if (hostRef().refresh)
+        hostRef().refresh();
+}
+
+// This program's object of class T behind p when it answers T's interface; null for
+// anything else (no object, an empty dispatch, another kind).
+template <class T> T* own(IDispatch* p, const IID& iid)
+{
+    if (!p)
+        return nullptr;
+    void* q = nullptr;
+    if (FAILED(p->QueryInterface(iid, &q)) || !q)
+        return nullptr;
+    CDispatchDriver driver(static_cast<IDispatch*>(q));  // releases the answer at the end
+    return dynamic_cast<T*>(CCmdTarget::FromIDispatch(p));
+}
+
+// A Vector argument: its x, y, z with w 1, or (whole) the point it keeps, w included.
+bool vectorArg(IDispatch* p, CVector& out, bool whole = false)
+{
+    CZarAutoVector* v = own<CZarAutoVector>(p, IID_IZarAutoVector);
+    if (!v)
+        return false;
+    out = whole ? v->v : CVector(v->GetX(), v->GetY(), v->GetZ(), 1);
+    return true;
+}
+
+// The figure of a Shape argument that is still in the drawing; null otherwise.
+CFigure* shapeArg(IDispatch* p)
+{
+    CCAdAutoShape* s = own<CCAdAutoShape>(p, IID_ICAdAutoShape);
+    return s ? s->figure() : nullptr;
+}
+
+// The points of a Collection argument, each item read by its x, y and z.
+bool collectionArg(IDispatch* p, std::vector<CVector>& out)
+{
+    CZarAutoCollection* c = own<CZarAutoCollection>(p, IID_IZarAutoCollection);
+    if (!c)
+        return false;
+    CDispatchDriver coll(c->GetIDispatch(true));
+    const int n = coll.GetProperty(1).lVal;
+    for (int i = 0; i < n; ++i) {
+        CDispatchDriver item;
+        item.AttachDispatch(coll.InvokeHelper(6, DISPATCH_METHOD, {CVariant(std::int32_t(i))}).Detach().pdispVal);
+        if (!item.dispatch())
+            throw CDispatchException(DISP_E_TYPEMISMATCH, "Item " + std::to_string(i) + " of the points is empty");
+        float xyz[3] = {};
+        for (int k = 0; k < 3; ++k) {
+            CVariant value = item.GetProperty(k + 1);
+            if (FAILED(variantTo(value, xyz[k])))
+                throw CDispatchException(DISP_E_TYPEMISMATCH,
+                                         "Item " + std::to_string(i) + " of the points is not a point");
+        }
+        out.emplace_back(xyz[0], xyz[1], xyz[2], 1);
+    }
+    return true;
+}
+
+constexpr const char* kNoVector = "Problem getting the vector Object";
+constexpr const char* kBadParameters = "Bad parameters";
+
+}  // namespace
+
+void setAutoHost(CAutoHost host)
+{
+    hostRef() = std::move(host);
+}
+
+const CAutoHost& autoHost()
+{
+    return hostRef();
+}
+
+CDraw& autoDrawing()
+{
+    CDraw* d = hostRef().drawing ? hostRef().drawing() : nullptr;
+    if (!d)
+        throw CDispatchException(E_FAIL, "There is no drawing");
+    return *d;
+}
+
+void autoReport(const char* text, HRESULT hr)
+{
+    if (windowShown()) {
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    throw CDispatchException(hr, text);
+}
+
+// ---- Window ----------------------------------------------------------------------------
+
+CZarAutoWnd::CZarAutoWnd()
+{
+    EnableAutomation();
+    AfxOleLockApp();
+}
+
+CZarAutoWnd::~CZarAutoWnd()
+{
+    AfxOleUnlockApp();
+}
+
+const CDispatchMap* CZarAutoWnd::GetDispatchMap() const
+{
+    static const CDispatchMap map(IID_IZarAutoWnd, {
+        DispProperty("Visible", &CZarAutoWnd::GetVisible, &CZarAutoWnd::SetVisible, VT_BOOL),
+        DispProperty("camera", &CZarAutoWnd::GetCamera, &CZarAutoWnd::SetCamera),
+        DispMethod("Refresh", &CZarAutoWnd::Refresh),
+    });
+    return &map;
+}
+
+BOOL CZarAutoWnd::GetVisible()
+{
+    return windowShown();
+}
+
+void CZarAutoWnd::SetVisible(BOOL bNewValue)
+{
+    if (!hostRef().setVisible)
+        throw CDispatchException(E_FAIL, "The program has no window to show");
+    hostRef().setVisible(bNewValue != 0);
+}
+
+IDispatch* CZarAutoWnd::GetCamera()
+{
+    return (new CZarAutoCamera())->GetIDispatch(false);
+}
+
+void CZarAutoWnd::SetCamera(IDispatch*)
+{
+    SetNotSupported();
+}
+
+void CZarAutoWnd::Refresh()
+{
+    repaint();
+}
+
+// ---- Utils, Vector, Collection ---------------------------------------------------------
+
+const CDispatchMap* CZarAutoUtils::GetDispatchMap() const
+{
+    static const CDispatchMap map(IID_IZarAutoUtils, {
+        DispProperty("Vector", &CZarAutoUtils::GetVector, &CZarAutoUtils::SetVector),
+        DispProperty("Collection", &CZarAutoUtils::GetCollection, &CZarAutoUtils::SetCollection),
+    });
+    return &map;
+}
+
+IDispatch* CZarAutoUtils::GetVector()
+{
+    return (new CZarAutoVector())->GetIDispatch(false);
+}
+
+void CZarAutoUtils::SetVector(IDispatch*)
+{
+    SetNotSupported();
+}
+
+IDispatch* CZarAutoUtils::GetCollection()
+{
+    return (new CZarAutoCollection())->GetIDispatch(false);
+}
+
+void CZarAutoUtils::SetCollection(IDispatch*)
+{
+    SetNotSupported();
+}
+
+const CDispatchMap* CZarAutoVector::GetDispatchMap() const
+{
+    static const CDispatchMap map(IID_IZarAutoVector, {
+        DispProperty("x", &CZarAutoVector::GetX, &CZarAutoVector::SetX),
+        DispProperty("y", &CZarAutoVector::GetY, &CZarAutoVector::SetY),
+        DispProperty("z", &CZarAutoVector::GetZ, &CZarAutoVector::SetZ),
+        DispProperty("v", &CZarAutoVector::GetV, &CZarAutoVector::SetV),
+        DispMethod("Init", &CZarAutoVector::Init),
+    });
+    return &map;
+}
+
+const CDispatchMap* CZarAutoCollection::GetDispatchMap() const
+{
+    static const CDispatchMap map(IID_IZarAutoCollection, {
+        DispProperty("Count", &CZarAutoCollection::GetCount, &CZarAutoCollection::SetCount),
+        DispProperty("begin", &CZarAutoCollection::GetBegin, &CZarAutoCollection::SetBegin),
+        DispProperty("end", &CZarAutoCollection::GetEnd, &CZarAutoCollection::SetEnd),
+        DispMethod("Add", &CZarAutoCollection::Add),
+        DispMethod("Clear", &CZarAutoCollection::Clear),
+        DispMethod("Item", &CZarAutoCollection::Item),
+    });
+    return &map;
+}
+
+void CZarAutoCollection::Add(IDispatch* item)
+{
+    if (item)
+        item->AddRef();
+    v.push_back(item);
+}
+
+void CZarAutoCollection::Clear()
+{
+    std::vector<IDispatch*> items;
+    items.swap(v);
+    for (IDispatch* p : items)
+        if (p)
+            p->Release();
+}
+
+IDispatch* CZarAutoCollection::Item(int32_t index)
+{
+    if (index < 0 || index >= int32_t(v.size()))
+        return nullptr;
+    IDispatch* p = v[std::size_t(index)];
+    if (p)
+        p->AddRef();
+    return p;
+}
+
+// ---- Camera ----------------------------------------------------------------------------
+
+const CDispatchMap* CZarAutoCamera::GetDispatchMap() const
+{
+    static const CDispatchMap map(IID_IZarAutoCamera, {
+        DispProperty("fPlane", &CZarAutoCamera::GetFPlane, &CZarAutoCamera::SetFPlane),
+        DispProperty("nPlane", &CZarAutoCamera::GetNPlane, &CZarAutoCamera::SetNPlane),
+        DispProperty("FOV", &CZarAutoCamera::GetFOV, &CZarAutoCamera::SetFOV),
+        DispProperty("View", &CZarAutoCamera::GetView, &CZarAutoCamera::SetView),
+        DispProperty("Perspective", &CZarAutoCamera::GetPerspective, &CZarAutoCamera::SetPerspective),
+        DispMethod("Zoom", &CZarAutoCamera::Zoom),
+        DispMethod("Rotate", &CZarAutoCamera::Rotate),
+        DispMethod("LooktAt", &CZarAutoCamera::LooktAt),
+        DispMethod("Init", &CZarAutoCamera::Init),
+        DispMethod("Translate", &CZarAutoCamera::Translate),
+        DispMethod("Swivel", &CZarAutoCamera::Swivel),
+    });
+    return &map;
+}
+
+void CZarAutoCamera::Zoom(float u)
+{
+    autoDrawing().setzoomrat(double(u), nullptr);
+}
+
+void CZarAutoCamera::Rotate(float angle, int16_t axis)
+{
+    autoDrawing().rotatecam(axis, angle, false);
+}
+
+void CZarAutoCamera::LooktAt(IDispatch* cam_pos, IDispatch* target_pos)
+{
+    CVector a, b;
+    vectorArg(cam_pos, a);
+    vectorArg(target_pos, b);
+}
+
+void CZarAutoCamera::Translate(IDispatch* v)
+{
+    CVector p;
+    if (vectorArg(v, p, true))
+        autoDrawing().translatecam(p);
+}
+
+void CZarAutoCamera::Swivel(float angle, int16_t axis)
+{
+    autoDrawing().rotatecam(axis, angle, true);
+}
+
+// ---- Drawing ---------------------------------------------------------------------------
+
+const CDispatchMap* CZarAutoDrawing::GetDispatchMap() const
+{
+    static const CDispatchMap map(IID_IZarAutoDrawing, {
+        DispProperty("DrawingCollection", &CZarAutoDrawing::GetDrawingCollection,
+                     &CZarAutoDrawing::SetDrawingCollection),
+        DispMethod("AddLine", &CZarAutoDrawing::AddLine),
+        DispMethod("AddRectangle", &CZarAutoDrawing::AddRectangle),
+        DispMethod("AddLinev", &CZarAutoDrawing::AddLinev),
+        DispMethod("AddRectanglev", &CZarAutoDrawing::AddRectanglev),
+        DispMethod("AddCircle", &CZarAutoDrawing::AddCircle),
+        DispMethod("AddCirclev", &CZarAutoDrawing::AddCirclev),
+        DispMethod("AddSpline", &CZarAutoDrawing::AddSpline),
+        DispMethod("AddPolyLine", &CZarAutoDrawing::AddPolyLine),
+        DispMethod("AddCircle3", &CZarAutoDrawing::AddCircle3),
+        DispMethod("AddArc", &CZarAutoDrawing::AddArc),
+        DispMethod("AddArc2", &CZarAutoDrawing::AddArc2),
+        DispMethod("AddArc3", &CZarAutoDrawing::AddArc3),
+    });
+    return &map;
+}
+
+void CZarAutoDrawing::AddLine(float left, float top, float right, float bottom)
+{
+    autoDrawing().AddLine(left, top, right, bottom);
+}
+
+void CZarAutoDrawing::AddRectangle(float left, float top, float right, float bottom)
+{
+    autoDrawing().AddRectangle(left, top, right, bottom);
+}
+
+void CZarAutoDrawing::AddLinev(IDispatch* p1, IDispatch* p2)
+{
+    CVector a, b;
+    if (!vectorArg(p1, a) || !vectorArg(p2, b))
+        return autoReport(kNoVector);
+    autoDrawing().AddLine(std::vector<CVector>{a, b});
+}
+
+void CZarAutoDrawing::AddCircle(IDispatch* center, float radius)
+{
+    CVector c;
+    if (!vectorArg(center, c, true))
+        return autoReport(kNoVector);
+    autoDrawing().AddCircle(c, radius);
+}
+
+void CZarAutoDrawing::AddCirclev(IDispatch* center, IDispatch* rvec)
+{
+    CVector c, r;
+    if (!vectorArg(center, c, true) || !vectorArg(rvec, r, true))
+        return autoReport(kNoVector);
+    autoDrawing().AddCircle(c, r);
+}
+
+void CZarAutoDrawing::AddSpline(IDispatch* ponts)
+{
+    std::vector<CVector> points;
+    if (!collectionArg(ponts, points))
+        return autoReport(kNoVector);
+    if (!points.empty())
+        autoDrawing().AddSpline(points, true, nullptr);
+}
+
+void CZarAutoDrawing::AddPolyLine(IDispatch* points)
+{
+    std::vector<CVector> list;
+    if (!collectionArg(points, list))
+        return autoReport(kNoVector);
+    if (!list.empty())
+        autoDrawing().AddLine(list);
+}
+
+void CZarAutoDrawing::AddCircle3(IDispatch* p1, IDispatch* p2, IDispatch* p3)
+{
+    CVector a, b, c;
+    if (!vectorArg(p1, a) || !vectorArg(p2, b) || !vectorArg(p3, c))
+        return autoReport(kNoVector);
+    autoDrawing().AddCircle(a, b, c);
+}
+
+void CZarAutoDrawing::AddArc(IDispatch* center, float)
+{
+    CVector c;
+    if (!vectorArg(center, c))
+        return autoReport(kNoVector);
+}
+
+void CZarAutoDrawing::AddArc2(IDispatch* p1, IDispatch* p2)
+{
+    CVector a, b;
+    if (!vectorArg(p1, a) || !vectorArg(p2, b))
+        return autoReport(kNoVector);
+    autoDrawing().AddArc(a, b);
+}
+
+void CZarAutoDrawing::AddArc3(IDispatch* p1, IDispatch* p2, IDispatch* p3)
+{
+    CVector a, b, c;
+    if (!vectorArg(p1, a) || !vectorArg(p2, b) || !vectorArg(p3, c))
+        return autoReport(kNoVector);
+    autoDrawing().AddArc(a, b, c);
+}
+
+// ---- DrawingCollection and Shape -------------------------------------------------------
+
+const CDispatchMap* CZarAutoDrawingCollection::GetDispatchMap() const
+{
+    static const CDispatchMap map(IID_IZarAutoDrawingCollection, {
+        DispProperty("Count", &CZarAutoDrawingCollection::GetCount, &CZarAutoDrawingCollection::SetCount),
+        DispMethod("Item", &CZarAutoDrawingCollection::Item),
+    });
+    return &map;
+}
+
+int32_t CZarAutoDrawingCollection::GetCount()
+{
+    return int32_t(autoDrawing().fig.size());
+}
+
+IDispatch* CZarAutoDrawingCollection::Item(int32_t i)
+{
+    CDraw& d = autoDrawing();
+    if (i < 0 || std::size_t(i) >= d.fig.size())
+        return nullptr;
+    CCAdAutoShape* s = new CCAdAutoShape();
+    s->setFigure(d.fig[std::size_t(i)]);
+    return s->GetIDispatch(false);
+}
+
+const CDispatchMap* CCAdAutoShape::GetDispatchMap() const
+{
+    static const CDispatchMap map(IID_ICAdAutoShape, {
+        DispProperty("figure", &CCAdAutoShape::GetFigure, &CCAdAutoShape::SetFigure),
+    });
+    return &map;
+}
+
+CVariant CCAdAutoShape::GetFigure()
+{
+    return CVariant::byRef(figure());
+}
+
+void CCAdAutoShape::SetFigure(CVariant newValue)
+{
+    if (newValue.vt != VT_BYREF)
+        return;
+    CDraw& d = autoDrawing();
+    auto* f = static_cast<CFigure*>(newValue.byref);
+    if (std::find(d.fig.begin(), d.fig.end(), f) != d.fig.end())
+        setFigure(f);
+}
+
+void CCAdAutoShape::setFigure(CFigure* f)
+{
+    shape = f;
+    handle = f ? f->gethandle() : std::string();
+}
+
+CFigure* CCAdAutoShape::figure() const
+{
+    if (!shape || !autoHost().drawing)
+        return nullptr;
+    CDraw* d = autoHost().drawing();
+    if (!d || std::find(d->fig.begin(), d->fig.end(), shape) == d->fig.end())
+        return nullptr;
+    return shape->gethandle() == handle ? shape : nullptr;
+}
+
+// ---- Edit ------------------------------------------------------------------------------
+
+const CDispatchMap* CZarAutoEdit::GetDispatchMap() const
+{
+    static const CDispatchMap map(IID_IZarAutoEdit, {
+        DispMethod("Select", &CZarAutoEdit::Select),
+        DispMethod("Group", &CZarAutoEdit::Group),
+        DispMethod("SelectNode", &CZarAutoEdit::SelectNode),
+        DispMethod("Close", &CZarAutoEdit::Close),
+        DispMethod("Move", &CZarAutoEdit::Move),
+        DispMethod("MoveNode", &CZarAutoEdit::MoveNode),
+        DispMethod("Chamfer", &CZarAutoEdit::Chamfer),
+        DispMethod("Fillet", &CZarAutoEdit::Fillet),
+        DispMethod("Trim", &CZarAutoEdit::Trim, VT_BOOL),
+    });
+    return &map;
+}
+
+void CZarAutoEdit::Select(IDispatch* object)
+{
+    CFigure* f = shapeArg(object);
+    if (!f)
+        return autoReport("The object to be selected should be a shape");
+    autoDrawing().Select(f, nullptr, false);
+    if (autoHost().selectionChanged)
+        autoHost().selectionChanged();
+}
+
+void CZarAutoEdit::Group(IDispatch* object1, IDispatch* object2)
+{
+    CFigure* a = shapeArg(object1);
+    CFigure* b = shapeArg(object2);
+    if (!a || !b || a == b)
+        return autoReport(kBadParameters);
+    CDraw& d = autoDrawing();
+    for (CFigure* f : d.vs)
+        f->setSelect(false);
+    d.vs.clear();
+    d.Select(a, nullptr, true);
+    d.Select(b, nullptr, true);
+    if (d.vs.size() == 2)
+        d.group(nullptr);
+    if (autoHost().selectionChanged)
+        autoHost().selectionChanged();
+}
+
+void CZarAutoEdit::SelectNode(IDispatch* object, int16_t)
+{
+    Select(object);
+}
+
+void CZarAutoEdit::Close(IDispatch* object)
+{
+    CFigure* f = shapeArg(object);
+    if (!f)
+        return autoReport(kBadParameters);
+    autoDrawing().Close(f, nullptr);
+}
+
+void CZarAutoEdit::Move(IDispatch* object, IDispatch* v)
+{
+    CFigure* f = shapeArg(object);
+    CVector by;
+    if (!f || !vectorArg(v, by, true))
+        return autoReport("Bad parameters to Move");
+    autoDrawing().Move(f, by);
+}
+
+void CZarAutoEdit::MoveNode(IDispatch* object, int16_t node, IDispatch* v)
+{
+    CFigure* f = shapeArg(object);
+    CVector by;
+    if (!f || !vectorArg(v, by, true))
+        return autoReport("Bad parameters to Move");
+    autoDrawing().Move(f, node, by);
+}
+
+void CZarAutoEdit::Chamfer(IDispatch* f1, float, IDispatch* f2, float, float)
+{
+    if (!shapeArg(f1) || !shapeArg(f2))
+        return autoReport(kBadParameters);
+    throw CDispatchException(E_NOTIMPL, "A chamfer between two given figures is not available");
+}
+
+void CZarAutoEdit::Fillet(IDispatch* f1, float, IDispatch* f2, float, float)
+{
+    if (!shapeArg(f1) || !shapeArg(f2))
+        return autoReport(kBadParameters);
+    throw CDispatchException(E_NOTIMPL, "A fillet between two given figures is not available");
+}
+
+BOOL CZarAutoEdit::Trim(IDispatch* obj_to_trim, IDispatch* obj_trim, IDispatch* point)
+{
+    CVector p;
+    if (!shapeArg(obj_to_trim) || !shapeArg(obj_trim) || !vectorArg(point, p))
+        autoReport(kBadParameters);
+    return FALSE;
+}
+
+// ---- Transform and Surface -------------------------------------------------------------
+
+const CDispatchMap* CZarAutoTransform::GetDispatchMap() const
+{
+    static const CDispatchMap map(IID_IZarAutoTransform, {
+        DispMethod("Rotate", &CZarAutoTransform::Rotate),
+        DispMethod("Scale", &CZarAutoTransform::Scale),
+        DispMethod("AngCopy", &CZarAutoTransform::AngCopy),
+        DispMethod("PolarCopy", &CZarAutoTransform::PolarCopy),
+        DispMethod("ArrayCopy", &CZarAutoTransform::ArrayCopy),
+        DispMethod("Flip", &CZarAutoTransform::Flip),
+        DispMethod("Mirror", &CZarAutoTransform::Mirror),
+        DispMethod("Mirror2", &CZarAutoTransform::Mirror2),
+        DispMethod("Copy", &CZarAutoTransform::Copy),
+        DispMethod("Copy2", &CZarAutoTransform::Copy2),
+        DispMethod("Scale2", &CZarAutoTransform::Scale2),
+    });
+    return &map;
+}
+
+void CZarAutoTransform::Rotate(float u, int16_t axis)
+{
+    autoDrawing().rotate(u, axis);
+}
+
+void CZarAutoTransform::Scale(float u, int16_t axis)
+{
+    autoDrawing().scale(u, axis);
+}
+
+void CZarAutoTransform::AngCopy(float u, int16_t nb, int16_t level, float dst)
+{
+    autoDrawing().copyRSparam(nullptr, double(u), nb, level, int(dst), false);
+}
+
+void CZarAutoTransform::PolarCopy(float u, int16_t nb, int16_t level, float dst)
+{
+    autoDrawing().copyRSparam(nullptr, double(u), nb, level, int(dst), true);
+}
+
+void CZarAutoTransform::ArrayCopy(int16_t rows, float r_space, int16_t column, float c_space, int16_t level,
+                                  float l_spacing)
+{
+    autoDrawing().pastearray(nullptr, true, rows, column, r_space, c_space, level, l_spacing);
+}
+
+void CZarAutoTransform::Flip(int16_t dir)
+{
+    autoDrawing().flip(dir != 0);
+}
+
+void CZarAutoTransform::Mirror(IDispatch* figure)
+{
+    if (CFigure* f = shapeArg(figure))
+        autoDrawing().mirror(f, false);
+}
+
+void CZarAutoTransform::Mirror2(IDispatch* figure)
+{
+    if (CFigure* f = shapeArg(figure))
+        autoDrawing().mirror(f, true);
+}
+
+void CZarAutoTransform::Copy(IDispatch* figure)
+{
+    if (CFigure* f = shapeArg(figure))
+        autoDrawing().copy(f, false);
+}
+
+void CZarAutoTransform::Copy2(IDispatch* figure)
+{
+    if (CFigure* f = shapeArg(figure))
+        autoDrawing().copy(f, true);
+}
+
+void CZarAutoTransform::Scale2(float u)
+{
+    autoDrawing().copy2(u);
+}
+
+const CDispatchMap* CZarAutoSurface::GetDispatchMap() const
+{
+    static const CDispatchMap map(IID_IZarAutoSurface, {
+        DispMethod("Loft", &CZarAutoSurface::Loft),
+        DispMethod("Extrude", &CZarAutoSurface::Extrude),
+        DispMethod("Extrude2", &CZarAutoSurface::Extrude2),
+        DispMethod("gCylinder", &CZarAutoSurface::gCylinder),
+        DispMethod("Revolve", &CZarAutoSurface::Revolve),
+    });
+    return &map;
+}
+
+namespace {
+[[noreturn]] void noSurfaces()
+{
+    throw CDispatchException(E_NOTIMPL, "Surfaces cannot be built from the selection yet");
+}
+}  // namespace
+
+void CZarAutoSurface::Loft(float, int16_t)
+{
+    noSurfaces();
+}
+
+void CZarAutoSurface::Extrude(float, int16_t, float)
+{
+    noSurfaces();
+}
+
+void CZarAutoSurface::Extrude2(float, int16_t)
+{
+    noSurfaces();
+}
+
+void CZarAutoSurface::gCylinder(float, int16_t)
+{
+    noSurfaces();
+}
+
+void CZarAutoSurface::Revolve(float, int16_t)
+{
+    noSurfaces();
+}
+
+// ---- Canvas ----------------------------------------------------------------------------
+
+const CDispatchMap* CZarAutoCanvas::GetDispatchMap() const
+{
+    static const CDispatchMap map(IID_IZarAutoCanvas, {
+        DispProperty("Drawing", &CZarAutoCanvas::GetDrawing, &CZarAutoCanvas::SetDrawing),
+        DispProperty("Edit", &CZarAutoCanvas::GetEdit, &CZarAutoCanvas::SetEdit),
+        DispProperty("Transform", &CZarAutoCanvas::GetTransform, &CZarAutoCanvas::SetTransform),
+        DispProperty("Surface", &CZarAutoCanvas::GetSurface, &CZarAutoCanvas::SetSurface),
+        DispProperty("Shape", &CZarAutoCanvas::GetShape, &CZarAutoCanvas::SetShape),
+        DispMethod("Save", &CZarAutoCanvas::Save, VT_BOOL),
+    });
+    return &map;
+}
+
+IDispatch* CZarAutoCanvas::GetShape()
+{
+    return (new CCAdAutoShape())->GetIDispatch(false);
+}
+
+BOOL CZarAutoCanvas::Save(const char* pszPath)
+{
+    CDraw& d = autoDrawing();
+    const CString path(pszPath ? pszPath : "");
+    CString error;
+    if (path.IsEmpty()) {
+        error = "Save needs the path of the drawing file";
+    } else {
+        try {
+            d.save(nullptr, path);
+            if (autoHost().saved)
+                autoHost().saved();
+            return TRUE;
+        } catch (const CFileException& e) {
+            error = e.what();
+        } catch (const std::exception& e) {
+            error = "Cannot write " + path + ": " + e.what();
+        }
+    }
+    autoReport(error.c_str(), E_FAIL);
+    return FALSE;
+}

@@ -1,0 +1,251 @@
+// The automation objects other programs drive the drawing with: the document's
+// Window, Canvas and Utils, and what they hand out (Vector, Collection, Camera,
+// Drawing, DrawingCollection, Shape, Edit, Transform, Surface). Each is a thin
+// adapter: every call finds the drawing the program shows through the host that
+// the application installs, and calls the drawing object.
+//
+// Wrong arguments never change the drawing. Their message goes to the caller as
+// the call's error; only when the program shows its window is it a message box
+// instead (a server without a window has nobody to close a box).
+#pragma once
+
+#include "geometry/Vector.h"
+#include "platform/Dispatch.h"
+#include "platform/String.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CDraw;
+class CFigure;
+
+extern const IID IID_IZarAutoWnd;
+extern const IID IID_IZarAutoCanvas;
+extern const IID IID_IZarAutoUtils;
+extern const IID IID_IZarAutoVector;
+extern const IID IID_IZarAutoCollection;
+extern const IID IID_IZarAutoCamera;
+extern const IID IID_IZarAutoDrawing;
+extern const IID IID_IZarAutoDrawingCollection;
+extern const IID IID_IZarAutoEdit;
+extern const IID IID_ICAdAutoShape;
+extern const IID IID_IZarAutoTransform;
+extern const IID IID_IZarAutoSurface;
+extern const CLSID CLSID_ZarAutoWnd;
+
+// What the objects reach the program through; every member may be empty.
+struct CAutoHost {
+    std::function<CDraw*()> drawing;           // the drawing the program shows; null: none
+    std::function<bool()> isVisible;           // the main window is on screen
+    std::function<void(bool)> setVisible;      // shows (maximised) or hides it
+    std::function<void()> refresh;             // repaints the views
+    std::function<void()> saved;               // the drawing was written: clear the modified flag
+    std::function<void()> selectionChanged;    // the view's selection marks must follow
+};
+void setAutoHost(CAutoHost host);
+const CAutoHost& autoHost();
+
+// The drawing of the host; a call fails with "There is no drawing" without one.
+CDraw& autoDrawing();
+// Reports a wrong call: a message box when the window shows (the call then returns
+// normally), otherwise the call's error hr with that text.
+void autoReport(const char* text, HRESULT hr = DISP_E_TYPEMISMATCH);
+
+class CZarAutoWnd : public CCmdTarget {
+public:
+    CZarAutoWnd();
+    ~CZarAutoWnd() override;
+    BOOL GetVisible();
+    void SetVisible(BOOL bNewValue);
+    IDispatch* GetCamera();
+    void SetCamera(IDispatch*);
+    void Refresh();
+    DECLARE_DISPATCH_MAP()
+};
+
+class CZarAutoUtils : public CCmdTarget {
+public:
+    CZarAutoUtils() { EnableAutomation(); }
+    IDispatch* GetVector();
+    void SetVector(IDispatch*);
+    IDispatch* GetCollection();
+    void SetCollection(IDispatch*);
+    DECLARE_DISPATCH_MAP()
+};
+
+class CZarAutoVector : public CCmdTarget {
+public:
+    CZarAutoVector() { EnableAutomation(); }
+    float GetX() { return float(v.x); }
+    void SetX(float f) { v.x = f; }
+    float GetY() { return float(v.y); }
+    void SetY(float f) { v.y = f; }
+    float GetZ() { return float(v.z); }
+    void SetZ(float f) { v.z = f; }
+    CVariant GetV() { return CVariant::byRef(&v); }
+    void SetV(CVariant) {}
+    void Init(float x, float y, float z) { v = CVector(x, y, z, 1); }
+    CVector getV() const { return v; }
+
+    CVector v;
+    DECLARE_DISPATCH_MAP()
+};
+
+class CZarAutoCollection : public CCmdTarget {
+public:
+    CZarAutoCollection() { EnableAutomation(); }
+    ~CZarAutoCollection() override { Clear(); }
+    int32_t GetCount() { return int32_t(v.size()); }
+    void SetCount(int32_t) { SetNotSupported(); }
+    IDispatch* GetBegin() { return nullptr; }
+    void SetBegin(IDispatch*) { SetNotSupported(); }
+    IDispatch* GetEnd() { return nullptr; }
+    void SetEnd(IDispatch*) { SetNotSupported(); }
+    void Add(IDispatch* item);
+    void Clear();
+    IDispatch* Item(int32_t index);
+
+    std::vector<IDispatch*> v;  // one reference each
+    DECLARE_DISPATCH_MAP()
+};
+
+class CZarAutoCamera : public CCmdTarget {
+public:
+    CZarAutoCamera() { EnableAutomation(); }
+    float GetFPlane() { return 0; }
+    void SetFPlane(float) {}
+    float GetNPlane() { return 0; }
+    void SetNPlane(float) {}
+    float GetFOV() { return 0; }
+    void SetFOV(float) {}
+    int16_t GetView() { return 0; }
+    void SetView(int16_t) {}
+    int16_t GetPerspective() { return 0; }
+    void SetPerspective(int16_t) {}
+    void Zoom(float u);
+    void Rotate(float angle, int16_t axis);
+    void LooktAt(IDispatch* cam_pos, IDispatch* target_pos);
+    void Init() {}
+    void Translate(IDispatch* v);
+    void Swivel(float angle, int16_t axis);
+    DECLARE_DISPATCH_MAP()
+};
+
+class CZarAutoDrawingCollection : public CCmdTarget {
+public:
+    CZarAutoDrawingCollection() { EnableAutomation(); }
+    // The whole count: a drawing of more than 32,767 figures does not wrap.
+    int32_t GetCount();
+    void SetCount(int32_t) { SetNotSupported(); }
+    // A new Shape of figure i; an empty dispatch outside the list.
+    IDispatch* Item(int32_t i);
+    DECLARE_DISPATCH_MAP()
+};
+
+class CZarAutoDrawing : public CCmdTarget {
+public:
+    CZarAutoDrawing() { EnableAutomation(); }
+    IDispatch* GetDrawingCollection() { return m_coll.GetIDispatch(true); }
+    void SetDrawingCollection(IDispatch*) { SetNotSupported(); }
+    void AddLine(float left, float top, float right, float bottom);
+    void AddRectangle(float left, float top, float right, float bottom);
+    void AddLinev(IDispatch* p1, IDispatch* p2);
+    void AddRectanglev(IDispatch*, IDispatch*) {}
+    void AddCircle(IDispatch* center, float radius);
+    void AddCirclev(IDispatch* center, IDispatch* rvec);
+    void AddSpline(IDispatch* ponts);
+    void AddPolyLine(IDispatch* points);
+    void AddCircle3(IDispatch* p1, IDispatch* p2, IDispatch* p3);
+    void AddArc(IDispatch* center, float radius);
+    void AddArc2(IDispatch* p1, IDispatch* p2);
+    void AddArc3(IDispatch* p1, IDispatch* p2, IDispatch* p3);
+
+    CZarAutoDrawingCollection m_coll;
+    DECLARE_DISPATCH_MAP()
+};
+
+// A figure of the drawing, known by its address and its handle: the Shape stands
+// for it only while that address is in the drawing's list with that handle, so a
+// deleted figure (or another one built at its address) is never used.
+class CCAdAutoShape : public CCmdTarget {
+public:
+    CCAdAutoShape() { EnableAutomation(); }
+    CVariant GetFigure();
+    void SetFigure(CVariant newValue);
+    // The figure when it is still in the drawing; null otherwise.
+    CFigure* figure() const;
+    void setFigure(CFigure* f);
+
+    CFigure* shape = nullptr;
+    std::string handle;
+    DECLARE_DISPATCH_MAP()
+};
+
+class CZarAutoEdit : public CCmdTarget {
+public:
+    CZarAutoEdit() { EnableAutomation(); }
+    void Select(IDispatch* object);
+    void Group(IDispatch* object1, IDispatch* object2);
+    void SelectNode(IDispatch* object, int16_t i);
+    void Close(IDispatch* object);
+    void Move(IDispatch* object, IDispatch* v);
+    void MoveNode(IDispatch* object, int16_t node, IDispatch* v);
+    void Chamfer(IDispatch* f1, float u1, IDispatch* f2, float u2, float length);
+    void Fillet(IDispatch* f1, float u1, IDispatch* f2, float u2, float l);
+    // Performs no trim, so it answers false.
+    BOOL Trim(IDispatch* obj_to_trim, IDispatch* obj_trim, IDispatch* point);
+    DECLARE_DISPATCH_MAP()
+};
+
+class CZarAutoTransform : public CCmdTarget {
+public:
+    CZarAutoTransform() { EnableAutomation(); }
+    void Rotate(float u, int16_t axis);
+    void Scale(float u, int16_t axis);
+    void AngCopy(float u, int16_t nb, int16_t level, float dst);
+    void PolarCopy(float u, int16_t nb, int16_t level, float dst);
+    void ArrayCopy(int16_t rows, float r_space, int16_t column, float c_space, int16_t level, float l_spacing);
+    void Flip(int16_t dir);
+    void Mirror(IDispatch* figure);
+    void Mirror2(IDispatch* figure);
+    void Copy(IDispatch* figure);
+    void Copy2(IDispatch* figure);
+    void Scale2(float u);
+    DECLARE_DISPATCH_MAP()
+};
+
+// Surfaces from the selection: the drawing has no surface builder yet, so every
+// member fails with a clear error and changes nothing.
+class CZarAutoSurface : public CCmdTarget {
+public:
+    CZarAutoSurface() { EnableAutomation(); }
+    void Loft(float thick, int16_t cap);
+    void Extrude(float thick, int16_t cap, float extr);
+    void Extrude2(float thick, int16_t cap);
+    void gCylinder(float thick, int16_t cap);
+    void Revolve(float thick, int16_t cap);
+    DECLARE_DISPATCH_MAP()
+};
+
+class CZarAutoCanvas : public CCmdTarget {
+public:
+    CZarAutoCanvas() { EnableAutomation(); }
+    IDispatch* GetDrawing() { return auto_draw.GetIDispatch(true); }
+    void SetDrawing(IDispatch*) { SetNotSupported(); }
+    IDispatch* GetEdit() { return auto_edit.GetIDispatch(true); }
+    void SetEdit(IDispatch*) { SetNotSupported(); }
+    IDispatch* GetTransform() { return nullptr; }
+    void SetTransform(IDispatch*) { SetNotSupported(); }
+    IDispatch* GetSurface() { return nullptr; }
+    void SetSurface(IDispatch*) {}
+    IDispatch* GetShape();
+    void SetShape(IDispatch*) { SetNotSupported(); }
+    // Writes the drawing file at pszPath; false (and the reason reported) when it
+    // cannot be written.
+    BOOL Save(const char* pszPath);
+
+    CZarAutoDrawing auto_draw;
+    CZarAutoEdit auto_edit;
+    DECLARE_DISPATCH_MAP()
+};

@@ -1,0 +1,154 @@
+// The automation objects over the session bus, as another program drives them: the
+// built program started for automation inside a session bus of its own, a Window by
+// "ToskZAR.Window", figures added through the document's Canvas, counted, moved and
+// saved; and the class registration written and removed by the switches.
+#include "BusSession.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kProgram = QStringLiteral(ZAR_BINARY);
+
+using zar::bustest::homeIn;
+
+QDBusMessage call(const char* method, const QVariantList& args)
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(CDBusAutomationServer::kServiceName,
+                                                    CDBusAutomationServer::kObjectPath,
+                                                    CDBusAutomationServer::kInterface, method);
+    m.setArguments(args);
+    return QDBusConnection::sessionBus().call(m, QDBus::Block, 10000);
+}
+
+QVariant path(const QDBusObjectPath& p)
+{
+    return QVariant::fromValue(p);
+}
+
+// Invokes member of object; the reply (an error reply on failure).
+QDBusMessage invoke(const QDBusObjectPath& object, const char* member, int flags, const QVariantList& args = {})
+{
+    return call("Invoke", {path(object), QString(member), flags, QVariant::fromValue(args)});
+}
+
+QVariant result(const QDBusMessage& reply)
+{
+    return reply.arguments().value(0).value<QDBusVariant>().variant();
+}
+
+QDBusObjectPath object(const QDBusMessage& reply)
+{
+    return result(reply).value<QDBusObjectPath>();
+}
+
+TEST(AutoBusTest, AClientDrawsThroughTheCanvasAndQuitEndsTheProgram)
+{
+    if (QStandardPaths::findExecutable("dbus-run-session").isEmpty())
+        GTEST_SKIP() << "dbus-run-session is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    if (zar::bustest::rerunInOwnSession(dir, "AutoBusTest.AClientDrawsThroughTheCanvasAndQuitEndsTheProgram"))
+        return;
+    QProcess zar;
+    ASSERT_TRUE(zar::bustest::startServer(zar, kProgram));
+
+    const QDBusMessage window = call("CreateObject", {QString("ToskZAR.Window")});
+    ASSERT_EQ(window.type(), QDBusMessage::ReplyMessage) << window.errorMessage().toStdString();
+    const QDBusObjectPath wnd = window.arguments().at(0).value<QDBusObjectPath>();
+    const QDBusMessage camera = invoke(wnd, "camera", 2);
+    ASSERT_EQ(camera.type(), QDBusMessage::ReplyMessage) << camera.errorMessage().toStdString();
+    EXPECT_NE(object(camera).path(), QString("/"));
+
+    const QDBusMessage created = call("CreateObject", {QString("ToskZAR.Document")});
+    ASSERT_EQ(created.type(), QDBusMessage::ReplyMessage) << created.errorMessage().toStdString();
+    const QDBusObjectPath doc = created.arguments().at(0).value<QDBusObjectPath>();
+    const QDBusObjectPath canvas = object(invoke(doc, "Canvas", 2));
+    const QDBusObjectPath utils = object(invoke(doc, "Utils", 2));
+    const QDBusObjectPath drawing = object(invoke(canvas, "Drawing", 2));
+    const QDBusObjectPath edit = object(invoke(canvas, "Edit", 2));
+    const QDBusObjectPath collection = object(invoke(drawing, "DrawingCollection", 2));
+
+    QDBusMessage r = invoke(drawing, "AddLine", 1, {0.0, 0.0, 10.0, 5.0});
+    ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+    const QDBusObjectPath centre = object(invoke(utils, "Vector", 2));
+    invoke(centre, "Init", 1, {20.0, 0.0, 0.0});
+    r = invoke(drawing, "AddCircle", 1, {path(centre), 5.0});
+    ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+    EXPECT_EQ(result(invoke(collection, "Count", 2)).toInt(), 2);
+
+    const QDBusObjectPath line = object(invoke(collection, "Item", 1, {0}));
+    EXPECT_NE(line.path(), QString("/"));
+    EXPECT_EQ(object(invoke(collection, "Item", 1, {-1})).path(), QString("/"));
+    EXPECT_EQ(object(invoke(collection, "Item", 1, {2})).path(), QString("/"));
+    // The figure's address stays inside the program.
+    EXPECT_EQ(invoke(line, "figure", 2).type(), QDBusMessage::ErrorMessage);
+
+    const QDBusObjectPath by = object(invoke(utils, "Vector", 2));
+    invoke(by, "Init", 1, {1.0, 2.0, 0.0});
+    r = invoke(edit, "Move", 1, {path(line), path(by)});
+    ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+    // A vector where a shape belongs: the message comes back as the call's error.
+    r = invoke(edit, "Move", 1, {path(by), path(by)});
+    ASSERT_EQ(r.type(), QDBusMessage::ErrorMessage);
+    EXPECT_TRUE(r.errorMessage().contains("Bad parameters to Move")) << r.errorMessage().toStdString();
+    EXPECT_EQ(result(invoke(collection, "Count", 2)).toInt(), 2);
+
+    // Save writes the drawing file, not an empty one.
+    const QString file = dir.filePath("moved.tkd");
+    r = invoke(canvas, "Save", 1, {file});
+    ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+    EXPECT_TRUE(result(r).toBool());
+    EXPECT_GT(QFileInfo(file).size(), 0);
+
+    r = invoke(doc, "Quit", 1);
+    ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+    ASSERT_TRUE(zar.waitForFinished(15000));
+    EXPECT_EQ(zar.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(zar.exitCode(), 0);
+}
+
+// Both classes are written by "-RegServer" and removed by "-UnregServer".
+TEST(AutoBusTest, TheSwitchesWriteAndRemoveBothClasses)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto run = [&](const QString& sw) {
+        QProcess p;
+        p.setProcessEnvironment(homeIn(dir));
+        p.start(kProgram, {sw});
+        return p.waitForFinished(20000) && p.exitCode() == 0;
+    };
+    const auto settings = [&] {
+        QByteArray all;
+        for (const QFileInfo& f : QDir(dir.path() + "/config/TosskZAR").entryInfoList(QDir::Files)) {
+            QFile in(f.filePath());
+            if (in.open(QIODevice::ReadOnly))
+                all += in.readAll();
+        }
+        return all;
+    };
+    ASSERT_TRUE(run("-RegServer"));
+    EXPECT_TRUE(settings().contains("ToskZAR.Window")) << settings().toStdString();
+    EXPECT_TRUE(settings().contains("ToskZAR.Document")) << settings().toStdString();
+    ASSERT_TRUE(run("-UnregServer"));
+    EXPECT_FALSE(settings().contains("ToskZAR.Window")) << settings().toStdString();
+    EXPECT_FALSE(settings().contains("ToskZAR.Document")) << settings().toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// The built program as an automation server on a session bus of the test's own:
+// a test reruns itself under dbus-run-session, then starts the program there.
+#pragma once
+
+#include "platform/DBusAutomation.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace zar::bustest {
+
+// The program in a home of its own: its settings and data folders in dir.
+inline QProcessEnvironment homeIn(const QTemporaryDir& dir)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", dir.path());
+    env.insert("XDG_DATA_HOME", dir.path() + "/data");
+    env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
+    return env;
+}
+
+// Runs the event loop for ms milliseconds.
+inline void pumpFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Outside the private bus: runs the test `filter` again inside one and checks that it
+// passed; true then (the caller returns). False inside the private bus.
+inline bool rerunInOwnSession(const QTemporaryDir& dir, const char* filter)
+{
+    if (qEnvironmentVariable("ZAR_PRIVATE_BUS") == "1")
+        return false;
+    QProcess outer;
+    QProcessEnvironment env = homeIn(dir);
+    env.insert("ZAR_PRIVATE_BUS", "1");
+    outer.setProcessEnvironment(env);
+    outer.setProcessChannelMode(QProcess::MergedChannels);
+    outer.start(QStandardPaths::findExecutable("dbus-run-session"),
+                {"--", QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=") + filter});
+    EXPECT_TRUE(outer.waitForFinished(90000));
+    const QString out = QString::fromLocal8Bit(outer.readAll());
+    EXPECT_EQ(outer.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    return true;
+}
+
+// Starts program for automation and waits until it serves on the bus.
+inline ::testing::AssertionResult startServer(QProcess& zar, const QString& program)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return ::testing::AssertionFailure() << "no session bus";
+    zar.setProcessChannelMode(QProcess::ForwardedChannels);
+    zar.start(program, {"-Automation"});
+    if (!zar.waitForStarted(10000))
+        return ::testing::AssertionFailure() << "the program did not start";
+    QElapsedTimer clock;
+    clock.start();
+    while (!bus.interface()->isServiceRegistered(CDBusAutomationServer::kServiceName) && clock.elapsed() < 15000 &&
+           zar.state() == QProcess::Running)
+        pumpFor(50);
+    if (!bus.interface()->isServiceRegistered(CDBusAutomationServer::kServiceName))
+        return ::testing::AssertionFailure() << "the program does not serve on the bus";
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace zar::bustest
