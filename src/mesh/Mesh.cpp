@@ -9,6 +9,7 @@ CZarView* CMesh::view = nullptr;
 CRender* CMesh::render = nullptr;
 int (*CMesh::versionHook)(CZarView*) = nullptr;
 void (*CMesh::removeRegionHook)(CRender*, CMesh*) = nullptr;
+void (*CMesh::addRegionHook)(CRender*, CMesh*) = nullptr;
 int CMesh::defaultVersion = 2;
 DWORD* CMesh::bits = nullptr;
 float* CMesh::zbuffer = nullptr;
@@ -453,6 +454,14 @@ void CMesh::UpdateNormal(int id, CVector nn)
 {
     if (CVertex* v = Vertex(id))
         v->n = nn;
+}
+
+void CMesh::RWRender()
+{
+    if (m_rendered || !addRegionHook || !render)
+        return;
+    addRegionHook(render, this);
+    m_rendered = true;
 }
 
 void CMesh::updateShadingpara(col* tex, int width, int height, light* l)

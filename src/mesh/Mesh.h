@@ -252,6 +252,11 @@ public:
     static CRender* render;
     static int (*versionHook)(CZarView*);
     static void (*removeRegionHook)(CRender*, CMesh*);
+    // The renderer installs addRegionHook(render, mesh) to take a mesh into its list
+    // of regions; RWRender hands this mesh to it once (nothing without a renderer).
+    static void (*addRegionHook)(CRender*, CMesh*);
+    void RWRender();
+    bool isRendered() const { return m_rendered; }
     static int defaultVersion;
     // The renderer's frame and depth buffers, not owned.
     static DWORD* bits;
@@ -288,4 +293,5 @@ private:
     void* m_watchCookie = nullptr;
     bool m_reported = false;        // the watch heard of a change it has not read yet
     uint64_t m_revision = 0;
+    bool m_rendered = false;        // handed to the renderer (never copied)
 };
