@@ -121,36 +121,41 @@ struct Scan {
         const long long rowStart = y * bwidth;
         for (long long i = first; i <= last; ++i) {
             const long long idx = rowStart + i;
-            std::uint8_t* px = bits + idx * bpp;
-            float c[3];
-            if (texture) {
-                const long long tr = std::clamp<long long>((long long)std::floor(std::clamp(
-                                                               double(th - 1) * run[V], -kFar, kFar)),
-                                                           0, th - 1);
-                const long long tc = std::clamp<long long>(
-                    (long long)std::floor(std::clamp(double(tw) * run[U], -kFar, kFar)), 0, tw - 1);
-                const col& tx = texture[tr * tw + tc];
-                c[0] = (tx.r / 255.0f * run[DR] + run[SR] * ms[0]) * 255.0f;
-                c[1] = (tx.g / 255.0f * run[DG] + run[SG] * ms[1]) * 255.0f;
-                c[2] = (tx.b / 255.0f * run[DB] + run[SB] * ms[2]) * 255.0f;
-            } else {
-                c[0] = (run[DR] * md[0] + run[SR] * ms[0]) * 255.0f;
-                c[1] = (run[DG] * md[1] + run[SG] * ms[1]) * 255.0f;
-                c[2] = (run[DB] * md[2] + run[SB] * ms[2]) * 255.0f;
-            }
-            const int red = byteOf((1 - alpha) * px[2] + channel(c[0]) * alpha);
-            const int green = byteOf((1 - alpha) * px[1] + channel(c[1]) * alpha);
-            const int blue = byteOf((1 - alpha) * px[0] + channel(c[2]) * alpha);
+            // A pixel behind the stored depth keeps its colour; only passing pixels
+            // are coloured, blended and written.
             if (!(zbuffer[idx] < run[Z])) {
                 zbuffer[idx] = run[Z];
-                px[0] = std::uint8_t(blue);
-                px[1] = std::uint8_t(green);
-                px[2] = std::uint8_t(red);
-                px[3] = 0;
+                shade(bits + idx * bpp, run);
             }
             for (int k = 0; k < NVAL; ++k)
                 run[k] += step[k];
         }
+    }
+
+    void shade(std::uint8_t* px, const float* run) const
+    {
+        float c[3];
+        if (texture) {
+            const long long tr = std::clamp<long long>(
+                (long long)std::floor(std::clamp(double(th - 1) * run[V], -kFar, kFar)), 0, th - 1);
+            const long long tc = std::clamp<long long>(
+                (long long)std::floor(std::clamp(double(tw) * run[U], -kFar, kFar)), 0, tw - 1);
+            const col& tx = texture[tr * tw + tc];
+            c[0] = (tx.r / 255.0f * run[DR] + run[SR] * ms[0]) * 255.0f;
+            c[1] = (tx.g / 255.0f * run[DG] + run[SG] * ms[1]) * 255.0f;
+            c[2] = (tx.b / 255.0f * run[DB] + run[SB] * ms[2]) * 255.0f;
+        } else {
+            c[0] = (run[DR] * md[0] + run[SR] * ms[0]) * 255.0f;
+            c[1] = (run[DG] * md[1] + run[SG] * ms[1]) * 255.0f;
+            c[2] = (run[DB] * md[2] + run[SB] * ms[2]) * 255.0f;
+        }
+        const int red = byteOf((1 - alpha) * px[2] + channel(c[0]) * alpha);
+        const int green = byteOf((1 - alpha) * px[1] + channel(c[1]) * alpha);
+        const int blue = byteOf((1 - alpha) * px[0] + channel(c[2]) * alpha);
+        px[0] = std::uint8_t(blue);
+        px[1] = std::uint8_t(green);
+        px[2] = std::uint8_t(red);
+        px[3] = 0;
     }
 
     // Rows ceil(ytop) .. ceil(ybottom) - 1 between the edges a and b (a on the left
