@@ -1,0 +1,438 @@
+// The renderer's registry, its frame over the registered meshes, the clipping of
+// screen triangles against the sides of the view box, and the frame's depth buffer.
+#include "render/Render.h"
+
+#include "mesh/Mesh.h"
+#include "mesh/Triangle.h"
+#include "mesh/Vertex.h"
+#include "platform/DC.h"
+#include "render/Raster.h"
+#include "render/Shade.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+CZarView* CRender::view = nullptr;
+
+namespace {
+
+std::vector<CPlane>& planeList()
+{
+    static std::vector<CPlane> planes(4);
+    return planes;
+}
+
+// The frame's depth buffer, owned here; CMesh::zbuffer points into it while a
+// frame is open.
+struct DepthBuffer {
+    std::vector<float> z;
+    int width = 0;
+    int height = 0;
+
+    void open(int w, int h)
+    {
+        width = std::max(w, 0);
+        height = std::max(h, 0);
+        z.assign(std::size_t(width) * std::size_t(height), std::numeric_limits<float>::infinity());
+        CMesh::zbuffer = z.empty() ? nullptr : z.data();
+    }
+    void close()
+    {
+        z.clear();
+        z.shrink_to_fit();
+        width = height = 0;
+        CMesh::zbuffer = nullptr;
+    }
+};
+
+DepthBuffer& depthBuffer()
+{
+    static DepthBuffer d;
+    return d;
+}
+
+int surfaceWidth(CDC* hdc)
+{
+    return hdc && hdc->image() ? hdc->GetDeviceCaps(HORZRES) : 0;
+}
+
+int surfaceHeight(CDC* hdc)
+{
+    return hdc && hdc->image() ? hdc->GetDeviceCaps(VERTRES) : 0;
+}
+
+// A copy of a device context's pixels, four bytes each (blue, green, red, fourth
+// byte), rows top first, for the scan to work on; written back in one pass.
+struct Frame {
+    std::vector<std::uint8_t> bits;
+    int width = 0;
+    int height = 0;
+
+    bool read(CDC* hdc, int w, int h)
+    {
+        width = w;
+        height = h;
+        bits.assign(std::size_t(w) * std::size_t(h) * 4, 0);
+        for (int y = 0; y < h; ++y) {
+            CDC::PixelRow row;
+            if (!hdc->pixelRow(y, row))
+                continue;
+            for (int x = std::max(row.x0, 0); x < std::min(row.x1, w); ++x) {
+                const std::uint32_t word = row.words[x];
+                std::uint8_t* px = &bits[(std::size_t(y) * w + x) * 4];
+                px[0] = std::uint8_t(word);
+                px[1] = std::uint8_t(word >> 8);
+                px[2] = std::uint8_t(word >> 16);
+                px[3] = std::uint8_t(word >> 24);
+            }
+        }
+        return true;
+    }
+    // The surface keeps its pixels opaque, whatever the fourth byte says.
+    void write(CDC* hdc) const
+    {
+        for (int y = 0; y < height; ++y) {
+            CDC::PixelRow row;
+            if (!hdc->pixelRow(y, row))
+                continue;
+            for (int x = std::max(row.x0, 0); x < std::min(row.x1, width); ++x) {
+                const std::uint8_t* px = &bits[(std::size_t(y) * width + x) * 4];
+                row.words[x] = 0xFF000000u | std::uint32_t(px[2]) << 16 | std::uint32_t(px[1]) << 8 | px[0];
+            }
+        }
+    }
+};
+
+// The depth buffer fits hdc's surface: a surface that changed size since Bdraw gets
+// a fresh buffer of its own size. False when there is no frame or no surface.
+bool fitDepth(CDC* hdc, int& w, int& h)
+{
+    DepthBuffer& d = depthBuffer();
+    if (!CMesh::zbuffer || d.z.empty())
+        return false;
+    w = surfaceWidth(hdc);
+    h = surfaceHeight(hdc);
+    if (w <= 0 || h <= 0)
+        return false;
+    if (w != d.width || h != d.height)
+        d.open(w, h);
+    return true;
+}
+
+void addRegionHook(CRender* r, CMesh* m)
+{
+    r->addRegion(m);
+}
+
+void removeRegionHook(CRender* r, CMesh* m)
+{
+    r->removeRegion(m);
+}
+
+CPoint devicePoint(const CVertex* v)
+{
+    return v->p;
+}
+
+}  // namespace
+
+// ---- registry ----------------------------------------------------------------
+
+bool CRender::isfar::operator()(CTriangle* a, CTriangle* b) const
+{
+    return a->getcent().getDepth().z > b->getcent().getDepth().z;
+}
+
+CRender::CRender() = default;
+
+CRender::~CRender() = default;
+
+CRender& CRender::document()
+{
+    // Lives until the process ends, so that meshes destroyed at exit still find it.
+    static CRender* r = new CRender;
+    return *r;
+}
+
+void CRender::install()
+{
+    CMesh::setRender(&document());
+    CMesh::addRegionHook = &addRegionHook;
+    CMesh::removeRegionHook = &removeRegionHook;
+}
+
+void CRender::addRegion(CMesh* m)
+{
+    if (m && std::find(region.begin(), region.end(), m) == region.end())
+        region.push_back(m);
+}
+
+void CRender::removeRegion(CMesh* m)
+{
+    region.erase(std::remove(region.begin(), region.end(), m), region.end());
+}
+
+// ---- frame -------------------------------------------------------------------
+
+void CRender::Update(CDC* hdc)
+{
+    const CVector lo = CVector::sgetscrb();
+    const CVector hi = CVector::sgetscrtop();
+    POINT corners[2] = {{int(lo.x), int(lo.y)}, {int(hi.x), int(hi.y)}};
+    if (hdc)
+        hdc->LPtoDP(corners, 2);
+    CAABB box;
+    for (const POINT& c : corners) {
+        CVector p(c.x, c.y, 0, 1);
+        box.add(p);
+    }
+    setPlanes(box);
+    tri.clear();
+    for (CMesh* mesh : region) {
+        if (!mesh->redraw)
+            continue;
+        mesh->emptyscreen();
+        mesh->redraw = false;
+        // A mesh nobody gave a light record has no colours to draw with.
+        if (!mesh->s_light)
+            continue;
+        for (auto& [id, v] : mesh->vertexlist)
+            render::toScreen(*v, hdc);
+        clipTriangle(mesh->trilist, hdc, mesh, box);
+        for (CTriangle* t : mesh->strilist)
+            tri.insert(t);
+    }
+}
+
+int CRender::displayTri(CDC* hdc)
+{
+    int w = 0, h = 0;
+    if (!fitDepth(hdc, w, h))
+        return 0;
+    Update(hdc);
+    if (tri.empty())
+        return 0;
+    Frame frame;
+    frame.read(hdc, w, h);
+    int scanned = 0;
+    for (CTriangle* t : tri)
+        if (render::rasterizeTriangle(*t, frame.bits.data(), CMesh::zbuffer, h, w, 4))
+            ++scanned;
+    if (scanned)
+        frame.write(hdc);
+    return scanned;
+}
+
+void CRender::Bdraw(CDC* hdc)
+{
+    const int w = surfaceWidth(hdc);
+    const int h = surfaceHeight(hdc);
+    if (w <= 0 || h <= 0)
+        return;
+    depthBuffer().open(w, h);
+}
+
+int CRender::Edraw(CDC* hdc)
+{
+    int scanned = 0;
+    if (CMesh::render)
+        scanned = CMesh::render->displayTri(hdc);
+    depthBuffer().close();
+    return scanned;
+}
+
+void CRender::RUpdate(CDC* hdc)
+{
+    if (CMesh::render)
+        CMesh::render->Update(hdc);
+}
+
+int CRender::depthWidth()
+{
+    return depthBuffer().width;
+}
+
+int CRender::depthHeight()
+{
+    return depthBuffer().height;
+}
+
+const float* CRender::depth()
+{
+    return CMesh::zbuffer;
+}
+
+int CRender::display(CMesh* mesh, CDC* hdc)
+{
+    int w = 0, h = 0;
+    if (!mesh || !fitDepth(hdc, w, h))
+        return 0;
+    Frame frame;
+    frame.read(hdc, w, h);
+    for (auto& [id, v] : mesh->vertexlist)
+        render::toScreen(*v, hdc);
+    int scanned = 0;
+    for (CTriangle* t : mesh->trilist)
+        if (render::rasterizeTriangle(*t, frame.bits.data(), CMesh::zbuffer, h, w, 4))
+            ++scanned;
+    if (scanned)
+        frame.write(hdc);
+    return scanned;
+}
+
+// ---- clipping ----------------------------------------------------------------
+
+void CRender::setPlanes(const CAABB& box)
+{
+    const CVector c0 = box.corner(0);
+    const CVector c1 = box.corner(1);
+    const CVector c2 = box.corner(2);
+    std::vector<CPlane>& p = planeList();
+    p[0] = CPlane(float(c0.x), CVector(1, 0, 0, 0));
+    p[1] = CPlane(float(-c1.x), CVector(-1, 0, 0, 0));
+    p[2] = CPlane(float(c0.y), CVector(0, 1, 0, 0));
+    p[3] = CPlane(float(-c2.y), CVector(0, -1, 0, 0));
+}
+
+const std::vector<CPlane>& CRender::planes()
+{
+    return planeList();
+}
+
+bool CRender::clipTriangle(std::vector<CTriangle*>& Mb, CDC* hdc, CMesh* mesh, const CAABB& /*bol*/)
+{
+    bool cut = false;
+    for (CTriangle* t : Mb) {
+        if (!t || !t->sit || !t->sjt || !t->skt)
+            continue;
+        t->visible = true;
+        CVertex* v[3] = {t->sit, t->sjt, t->skt};
+        const int inFront = (v[0]->visible ? 1 : 0) + (v[1]->visible ? 1 : 0) + (v[2]->visible ? 1 : 0);
+        if (inFront == 3) {
+            mesh->SaddTri(t);
+            continue;
+        }
+        if (inFront == 0)
+            continue;
+        bool done = false;
+        for (const CPlane& plane : planeList()) {
+            float d[3];
+            for (int k = 0; k < 3; ++k) {
+                const CPoint p = devicePoint(v[k]);
+                d[k] = float(plane.dist_to_point(CVector(p.x, p.y, 0, 1)));
+            }
+            if (d[0] * d[1] <= 0)
+                Clipconfiguration(d[0], d[1], d[2], v[0], v[1], v[2], hdc, mesh);
+            else if (d[0] * d[2] <= 0)
+                Clipconfiguration(d[2], d[0], d[1], v[2], v[0], v[1], hdc, mesh);
+            else if (d[1] * d[2] <= 0)
+                Clipconfiguration(d[1], d[2], d[0], v[1], v[2], v[0], hdc, mesh);
+            else
+                continue;
+            done = true;
+            cut = true;
+            break;
+        }
+        // No side of the view separates the corners: the triangle is drawn whole.
+        if (!done)
+            mesh->SaddTri(t);
+    }
+    return cut;
+}
+
+namespace {
+
+// The cut parameter a / (a - b) along an edge; 0 when both ends lie on the plane.
+float cutParameter(float a, float b)
+{
+    const float den = a - b;
+    if (den == 0 || !std::isfinite(a / den))
+        return 0;
+    return a / den;
+}
+
+CVector cutPoint(CVertex* from, CVertex* to, float t)
+{
+    const CPoint a = devicePoint(from);
+    const CPoint b = devicePoint(to);
+    return CVector(a.x + (double(b.x) - a.x) * t, a.y + (double(b.y) - a.y) * t, 0, 1);
+}
+
+int truncToInt(double v)
+{
+    if (!(v == v))
+        return 0;
+    return int(std::clamp(v, -2147483520.0, 2147483520.0));
+}
+
+CVertex* screenVertex(CMesh* mesh, const CVector& at)
+{
+    auto* nv = new CVertex(nullptr);
+    nv->sit = mesh->svertexlist.empty() ? 0 : mesh->svertexlist.rbegin()->first + 1;
+    mesh->SaddVertex(nv);
+    nv->p = CPoint(truncToInt(at.x), truncToInt(at.y));
+    nv->v.x = at.x;
+    nv->v.y = at.y;
+    return nv;
+}
+
+void screenTriangle(CMesh* mesh, CVertex* a, CVertex* b, CVertex* c)
+{
+    auto* t = new CTriangle(nullptr);
+    t->sit = a;
+    t->sjt = b;
+    t->skt = c;
+    t->visible = false;
+    mesh->SaddTri(t);
+}
+
+}  // namespace
+
+void CRender::Clipconfiguration(float pi0, float pi1, float pi2, CVertex* vi0, CVertex* vi1, CVertex* vi2,
+                                CDC* /*hdc*/, CMesh* mesh)
+{
+    const CVector c01 = cutPoint(vi0, vi1, cutParameter(pi0, pi1));
+    const bool in0 = pi0 > 0;
+    const bool in2 = pi2 > 0;
+    // The second cut lies on the edge vi1-vi2 or vi0-vi2.
+    const bool onEdge12 = in0 == in2;
+    CVertex* from = onEdge12 ? vi1 : vi0;
+    const float pFrom = onEdge12 ? pi1 : pi0;
+    const CVector c2 = cutPoint(from, vi2, cutParameter(pFrom, pi2));
+    CVertex* a = screenVertex(mesh, c01);
+    CVertex* b = screenVertex(mesh, c2);
+    interpolate(b, from, vi2, c2);
+    interpolate(a, vi0, vi1, c01);
+    if (in0 && in2) {
+        screenTriangle(mesh, a, b, vi0);
+        screenTriangle(mesh, b, vi2, vi0);
+    } else if (in0) {
+        screenTriangle(mesh, a, b, vi0);
+    } else if (in2) {
+        screenTriangle(mesh, a, vi1, vi2);
+        screenTriangle(mesh, a, vi2, b);
+    } else {
+        screenTriangle(mesh, a, vi1, b);
+    }
+}
+
+void interpolate(CVertex* vc1, CVertex* vi1, CVertex* vi2, CVector vc)
+{
+    const CPoint q1 = devicePoint(vi1);
+    const CPoint q2 = devicePoint(vi2);
+    const double len = std::hypot(double(q2.x) - q1.x, double(q2.y) - q1.y);
+    const double along = std::hypot(vc.x - q1.x, vc.y - q1.y);
+    const float t = len > 0 ? float(along / len) : 0.0f;
+    const float s = 1 - t;
+    vc1->un = s * vi1->un + t * vi2->un;
+    vc1->vn = s * vi1->vn + t * vi2->vn;
+    vc1->z = s * vi1->z + t * vi2->z;
+    vc1->rgbdiff.r = s * vi1->rgbdiff.r + t * vi2->rgbdiff.r;
+    vc1->rgbdiff.g = s * vi1->rgbdiff.g + t * vi2->rgbdiff.g;
+    vc1->rgbdiff.b = s * vi1->rgbdiff.b + t * vi2->rgbdiff.b;
+    vc1->rgbspec.r = s * vi1->rgbspec.r + t * vi2->rgbspec.r;
+    vc1->rgbspec.g = s * vi1->rgbspec.g + t * vi2->rgbspec.g;
+    vc1->rgbspec.b = s * vi1->rgbspec.b + t * vi2->rgbspec.b;
+    vc1->n = vi1->n * s + vi2->n * t;
+}

@@ -1,0 +1,109 @@
+// Vertex projection and lighting, and the corner lighting rule of the direct fills.
+#include "render/Shade.h"
+
+#include "mesh/Mesh.h"
+#include "mesh/Vertex.h"
+#include "platform/DC.h"
+#include "render/Light.h"
+
+#include <cmath>
+
+namespace render {
+
+namespace {
+
+struct F3 {
+    float x = 0, y = 0, z = 0;
+};
+
+F3 f3(const CVector& v)
+{
+    return {float(v.x), float(v.y), float(v.z)};
+}
+
+float dot(F3 a, F3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+// a / |a|, or the zero vector when a has no length.
+F3 unit(F3 a)
+{
+    const float len = std::sqrt(dot(a, a));
+    if (!(len > 0))
+        return {};
+    return {a.x / len, a.y / len, a.z / len};
+}
+
+F3 sub(F3 a, F3 b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+// The same in double precision for the direct fills, which work in CVector terms.
+double dot3(const CVector& a, const CVector& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+CVector unit3(const CVector& a)
+{
+    const double len = std::sqrt(dot3(a, a));
+    if (!(len > 0))
+        return CVector(0, 0, 0, 0);
+    return CVector(a.x / len, a.y / len, a.z / len, 0);
+}
+
+}  // namespace
+
+void lightVertex(CVertex& v, const light& l)
+{
+    const F3 pos = f3(v.v);
+    const F3 e = unit(sub(pos, f3(l.view)));
+    const F3 lv = unit(sub(pos, f3(l.lsou)));
+    const F3 nn = f3(v.n);
+    const float k = -dot(lv, nn);
+    const F3 r{k * nn.x - lv.x, k * nn.y - lv.y, k * nn.z - lv.z};
+    float s = dot(e, r);
+    if (!(s > 0))
+        s = 0;
+    const double h = std::pow(double(s), double(l.m_gls));
+    const float f = k > 0 ? k : 0;
+    v.rgbdiff.r = float(f * l.S_diff.r + l.G_amb.r);
+    v.rgbdiff.g = float(f * l.S_diff.g + l.G_amb.g);
+    v.rgbdiff.b = float(f * l.S_diff.b + l.G_amb.b);
+    v.rgbspec.r = float(h * l.S_spec.r);
+    v.rgbspec.g = float(h * l.S_spec.g);
+    v.rgbspec.b = float(h * l.S_spec.b);
+}
+
+void toScreen(CVertex& v, CDC* hdc)
+{
+    v.visible = true;
+    CVector pos = v.v;
+    const CVector pv = pos.getDepth();
+    POINT pt{int(pv.x), int(pv.y)};
+    if (pv.w == 0.0)
+        v.visible = false;
+    if (hdc)
+        hdc->LPtoDP(&pt);
+    v.p = CPoint(pt.x, pt.y);
+    v.z = float(pv.z);
+    if (v.mesh && v.mesh->s_light)
+        lightVertex(v, *v.mesh->s_light);
+}
+
+CCVector shadePoint(CVector p, CVector nn, CVector eye, CVector source, const CCVector* lit)
+{
+    const CVector po = unit3(eye - p);
+    const CVector lv = unit3(source - p);
+    const CVector n = unit3(nn);
+    const double nl = dot3(n, lv);
+    const CVector r(2 * nl * n.x - lv.x, 2 * nl * n.y - lv.y, 2 * nl * n.z - lv.z, 0);
+    const double pr = dot3(po, r);
+    const double s = pr > 0 ? pr * pr : 0;
+    const double d = nl > 0 ? nl : 0;
+    return (lit[0] * s) * lit[1] + (lit[2] * d) * lit[3] + lit[4] * lit[5];
+}
+
+}  // namespace render

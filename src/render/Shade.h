@@ -1,0 +1,32 @@
+// Per-vertex work of a frame: projection of a mesh vertex to its device pixel and
+// depth, and its lighting into a diffuse and a specular colour; and the corner
+// lighting rule of the direct triangle shading.
+#pragma once
+
+#include "geometry/CVector.h"
+#include "geometry/Vector.h"
+
+class CDC;
+class CVertex;
+struct light;
+
+namespace render {
+
+// Lights v with l: rgbdiff = f S_diff + G_amb with f = max(k, 0), rgbspec = h S_spec
+// with h = max(E.R, 0)^m_gls, where L is the unit direction from the light to the
+// vertex, E the unit direction from the eye to it, k = -L.N and R = kN - L. The alpha
+// components stay as they were. A vertex on the eye or the light point takes a zero
+// direction there instead of dividing by zero.
+void lightVertex(CVertex& v, const light& l);
+
+// Projects v through the global view (pixel through hdc's mapping, depth, visible
+// false behind the eye) and lights it with its mesh's light record; a vertex whose
+// mesh has no record is projected only.
+void toScreen(CVertex& v, CDC* hdc);
+
+// The colour of a surface point p with normal nn seen from eye under a light at
+// source: Phong terms with the fixed exponent 2 over the six colours in the order
+// S_spec, M_spec, S_diff, M_diff, G_amb, M_amb. Not clamped.
+CCVector shadePoint(CVector p, CVector nn, CVector eye, CVector source, const CCVector* lit);
+
+}  // namespace render

@@ -1,0 +1,215 @@
+// The renderer's registry and its frame: registration without duplicates, meshes
+// leaving when destroyed, registrations reaching the drawing's renderer, frames that
+// have nothing to draw, and a lit triangle rendered through the global view into an
+// off-screen image.
+#include "RenderFixture.h"
+
+#include "platform/DC.h"
+#include "render/Render.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool registered(const CRender& r, const CMesh* m)
+{
+    const auto& list = r.regions();
+    return std::find(list.begin(), list.end(), m) != list.end();
+}
+
+}  // namespace
+
+class FrameTest : public RenderTest {
+protected:
+    void SetUp() override
+    {
+        RenderTest::SetUp();
+        CRender::install();
+        CVector::setScreen(200, 150);
+        img = QImage(200, 150, QImage::Format_RGB32);
+        img.fill(QColor(10, 20, 30));
+        dc = flipped(img);
+    }
+    // The drawing view's mapping: logical y grows upwards, device y downwards.
+    static std::unique_ptr<CDC> flipped(QImage& image)
+    {
+        auto d = CDC::fromImage(image);
+        d->SetMapMode(MM_ANISOTROPIC);
+        d->SetWindowExt(1, 1);
+        d->SetViewportExt(1, -1);
+        return d;
+    }
+    void TearDown() override
+    {
+        CRender::Edraw(nullptr);
+        RenderTest::TearDown();
+    }
+
+    // One world triangle facing +z (its device pixels through the projection, y
+    // flipped by the view's mapping) under a light far above it; diffuse 0.5 and
+    // ambient 0.102 over the material (1, 0.5, 0.2): 0.602 x 255 = 153.5 -> 153,
+    // 76.8 -> 76, 30.7 -> 30.
+    CMesh* litTriangle()
+    {
+        auto* m = new CMesh;
+        m->s_light = &lit;
+        lit.S_diff = CCVector(0.5, 0.5, 0.5);
+        lit.G_amb = CCVector(0.102, 0.102, 0.102);
+        lit.M_diff = CCVector(1, 0.5, 0.2);
+        lit.lsou = CVector(0, 0, 1e6, 1);
+        lit.view = CVector(0, 0, 1e3, 1);
+        const CVector at[3] = {CVector(-30, -20, 0, 1), CVector(30, -20, 0, 1), CVector(0, 30, 0, 1)};
+        CVertex* v[3];
+        for (int i = 0; i < 3; ++i) {
+            v[i] = m->addVertex(new CVertex(at[i], 0, 0, -1), false);
+            v[i]->n = CVector(0, 0, 1, 0);
+            CVector p = at[i];
+            const CVector d = p.getDepth();
+            px[i] = {d.x, -d.y};
+        }
+        new CTriangle(v[0], v[1], v[2]);
+        return m;
+    }
+
+    // Inside the projected triangle by more than margin pixels (positive), outside by
+    // more than margin (negative), or near its edges (0).
+    int side(double x, double y, double margin) const
+    {
+        double worst = 1e300;
+        double best = -1e300;
+        for (int i = 0; i < 3; ++i) {
+            const auto& a = px[i];
+            const auto& b = px[(i + 1) % 3];
+            const auto& c = px[(i + 2) % 3];
+            const double ex = b.first - a.first, ey = b.second - a.second;
+            const double len = std::hypot(ex, ey);
+            const double sc = (ex * (c.second - a.second) - ey * (c.first - a.first)) > 0 ? 1 : -1;
+            const double d = sc * (ex * (y - a.second) - ey * (x - a.first)) / len;
+            worst = std::min(worst, d);
+            best = std::max(best, d);
+        }
+        if (worst > margin)
+            return 1;
+        if (worst < -margin)
+            return -1;
+        return 0;
+    }
+
+    QImage img;
+    std::unique_ptr<CDC> dc;
+    std::pair<double, double> px[3];
+};
+
+TEST_F(FrameTest, RegistryKeepsOneEntryPerMesh)
+{
+    CRender r;
+    CMesh a, b;
+    r.addRegion(&a);
+    r.addRegion(&a);
+    r.addRegion(&b);
+    ASSERT_EQ(r.regions().size(), 2u);
+    EXPECT_EQ(r.regions()[0], &a);
+    CMesh other;
+    r.removeRegion(&other);
+    EXPECT_EQ(r.regions().size(), 2u);
+    r.removeRegion(&a);
+    ASSERT_EQ(r.regions().size(), 1u);
+    EXPECT_EQ(r.regions()[0], &b);
+}
+
+TEST_F(FrameTest, RegistrationsReachTheDrawingsRendererAndDestroyedMeshesLeave)
+{
+    EXPECT_EQ(CMesh::render, &CRender::document());
+    auto* m = new CMesh;
+    m->RWRender();
+    m->RWRender();
+    EXPECT_TRUE(registered(CRender::document(), m));
+    EXPECT_EQ(std::count(CRender::document().regions().begin(), CRender::document().regions().end(), m), 1);
+    delete m;
+    EXPECT_FALSE(registered(CRender::document(), m));
+}
+
+TEST_F(FrameTest, FramesWithNothingToDrawLeaveTheImageAlone)
+{
+    const QImage before = img.copy();
+    // No frame open: nothing drawn, no depth buffer made.
+    CMesh* m = litTriangle();
+    m->RWRender();
+    m->redraw = true;
+    EXPECT_EQ(CRender::Edraw(dc.get()), 0);
+    EXPECT_EQ(CMesh::zbuffer, nullptr);
+    EXPECT_TRUE(m->redraw);
+    // A frame whose meshes are not flagged for redrawing.
+    m->redraw = false;
+    CRender::Bdraw(dc.get());
+    ASSERT_NE(CMesh::zbuffer, nullptr);
+    EXPECT_EQ(CRender::depthWidth(), 200);
+    EXPECT_EQ(CRender::depthHeight(), 150);
+    EXPECT_TRUE(std::isinf(CRender::depth()[0]) && CRender::depth()[0] > 0);
+    EXPECT_EQ(CRender::Edraw(dc.get()), 0);
+    EXPECT_EQ(CMesh::zbuffer, nullptr);
+    // A flagged mesh that nobody gave a light record.
+    m->s_light = nullptr;
+    m->redraw = true;
+    CRender::Bdraw(dc.get());
+    EXPECT_EQ(CRender::Edraw(dc.get()), 0);
+    EXPECT_FALSE(m->redraw);
+    EXPECT_EQ(img, before);
+    delete m;
+}
+
+TEST_F(FrameTest, LitTriangleIsRenderedIntoTheImage)
+{
+    CMesh* m = litTriangle();
+    m->RWRender();
+    m->redraw = true;
+    for (const auto& p : px) {
+        ASSERT_GT(p.first, 5);
+        ASSERT_LT(p.first, 195);
+        ASSERT_GT(p.second, 5);
+        ASSERT_LT(p.second, 145);
+    }
+    CRender::Bdraw(dc.get());
+    EXPECT_EQ(CRender::Edraw(dc.get()), 1);
+    EXPECT_FALSE(m->redraw);
+    int inside = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            const int s = side(x, y, 1.5);
+            if (s > 0) {
+                ++inside;
+                EXPECT_EQ(qRed(c), 153) << x << "," << y;
+                EXPECT_EQ(qGreen(c), 76) << x << "," << y;
+                EXPECT_EQ(qBlue(c), 30) << x << "," << y;
+            } else if (s < 0) {
+                EXPECT_EQ(c, qRgb(10, 20, 30)) << x << "," << y;
+            }
+        }
+    EXPECT_GT(inside, 100);
+    // The next frame draws the mesh only when it is flagged again.
+    img.fill(QColor(10, 20, 30));
+    CRender::Bdraw(dc.get());
+    EXPECT_EQ(CRender::Edraw(dc.get()), 0);
+    EXPECT_EQ(img.pixel(int(px[2].first), int((px[0].second + px[2].second) / 2)), qRgb(10, 20, 30));
+    delete m;
+}
+
+TEST_F(FrameTest, ImageResizedDuringAFrameGetsADepthBufferOfItsSize)
+{
+    CMesh* m = litTriangle();
+    m->RWRender();
+    m->redraw = true;
+    CRender::Bdraw(dc.get());
+    img = QImage(100, 60, QImage::Format_RGB32);
+    img.fill(QColor(10, 20, 30));
+    dc = flipped(img);
+    // The triangle's top rows (device rows 55 to 59) fall inside the smaller image.
+    EXPECT_EQ(CRender::Edraw(dc.get()), 1);
+    EXPECT_EQ(qRed(img.pixel(99, 58)), 153);
+    EXPECT_EQ(CMesh::zbuffer, nullptr);
+    delete m;
+}
