@@ -7,7 +7,7 @@
 #include "mesh/Mesh.h"
 #include "mesh/Triangle.h"
 #include "mesh/Vertex.h"
-#include "render/Light.h"
+#include "mesh/Light.h"
 #include "render/Raster.h"
 
 #include <QImage>

@@ -13,6 +13,7 @@
 
 #include "figure/Figure.h"
 #include "geometry/CVector.h"
+#include "mesh/Light.h"
 
 #include <functional>
 #include <memory>
@@ -20,17 +21,6 @@
 #include <vector>
 
 class CDC;
-
-// The light and material record of a shaded surface: opacity, gloss, eye point, light
-// position, and the specular, diffuse and ambient colours of the light and material.
-// The figure fills it at every draw and the mesh keeps a pointer to it.
-struct light {
-    float alpha = 0;
-    float m_gls = 0;
-    CVector view;
-    CVector lsou;
-    CCVector S_spec, M_spec, S_diff, M_diff, G_amb, M_amb;
-};
 
 class CBezier : public CFigure {
 public:

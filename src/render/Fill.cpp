@@ -7,7 +7,7 @@
 #include "mesh/Triangle.h"
 #include "mesh/Vertex.h"
 #include "platform/DC.h"
-#include "render/Light.h"
+#include "mesh/Light.h"
 #include "render/Shade.h"
 
 #include <algorithm>

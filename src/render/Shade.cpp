@@ -4,7 +4,7 @@
 #include "mesh/Mesh.h"
 #include "mesh/Vertex.h"
 #include "platform/DC.h"
-#include "render/Light.h"
+#include "mesh/Light.h"
 
 #include <cmath>
 

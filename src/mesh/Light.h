@@ -1,6 +1,7 @@
 // The light and material record a shaded mesh points to (CMesh::s_light): opacity,
 // highlight exponent, eye point, light position, and the specular, diffuse and ambient
-// colours of the light and of the material. The surface figures own the records.
+// colours of the light and of the material. The surface figures own and fill the records;
+// the mesh keeps a pointer to one, the renderer reads it.
 #pragma once
 
 #include "geometry/CVector.h"
