@@ -256,13 +256,15 @@ TEST_F(AcceleratorFrameTest, InitObjectsHandsTheObjectsOverInOrderAndStopsAtTheF
     EXPECT_EQ(frame->lastInitObjects(), E_FAIL);
     EXPECT_EQ(references(document), before);
 
-    // The document's own three objects go over; the window object answers no
-    // "camera" yet, which ends the hand-over there.
+    // Every object goes over, in order: the document's own three, then those the
+    // window object answers.
     FakeHost host;
     frame->setScriptObject(&host);
     frame->InitObjects();
-    EXPECT_EQ(host.names, std::vector<std::string>({"document", "Window", "canvas", "utils"}));
-    EXPECT_EQ(frame->lastInitObjects(), E_FAIL);
+    EXPECT_EQ(host.names, std::vector<std::string>({"document", "Window", "canvas", "utils", "camera", "drawing",
+                                                    "edit", "transform", "surface", "shape", "vector", "collection",
+                                                    "drawingcollection"}));
+    EXPECT_EQ(frame->lastInitObjects(), S_OK);
     EXPECT_EQ(references(document), before + 1);  // the host's own
     host.let_go();
     EXPECT_EQ(references(document), before);
