@@ -37,6 +37,10 @@ const std::vector<MadeCase>& madeCases()
     static const std::vector<MadeCase> cases = {
         {"line by its ends", [](CDraw& d) { d.AddLine(0, 0, 100, 40); }},
         {"line from two points", [](CDraw& d) { d.AddLine({StoreTest::P(5, 5), StoreTest::P(-20, 30)}); }},
+        {"segment added as made", [](CDraw& d) { d.create(new CLine(StoreTest::P(2, 3), StoreTest::P(40, -7)), -1); }},
+        {"polyline added as made", [](CDraw& d) {
+             d.create(new CLine(std::vector<CVector>{StoreTest::P(0, 0), StoreTest::P(8, 2), StoreTest::P(3, 9)}), -1);
+         }},
         {"group of a segment", [](CDraw& d) {
              auto* group = new CLibS();
              group->add(new CLine(StoreTest::P(2, 3), StoreTest::P(40, -7)));
