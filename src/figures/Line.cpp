@@ -43,12 +43,14 @@ CLine::CLine()
 CLine::CLine(CVector b, CVector e)
 {
     setLineDefaults();
-    ptbegin = {b};
     ptend.clear();
     box.empty();
     box.add(b);
     box.add(e);
     segmentMesh(b, e, 0.0f, 1.0f);
+    // ptbegin holds the mesh's vertices, as a line read from a file has them: a line
+    // made here then writes the record it writes again after a reopen.
+    ptbegin = mesh.getVectors();
 }
 
 CLine::CLine(std::vector<CVector> points)
@@ -65,6 +67,7 @@ CLine::CLine(std::vector<CVector> points)
     }
     if (!points.empty())
         mesh.updateBoxUV(box);
+    ptbegin = mesh.getVectors();  // as read back from a file (see above)
 }
 
 CLine::CLine(CFile& file)

@@ -14,11 +14,11 @@ class CLine : public CFigure {
 public:
     // An empty line figure: empty mesh, empty point lists, name "CLine".
     CLine();
-    // A single segment: ptbegin = {b}, ptend empty, box of b and e, mesh b (u 0) -> e (u 1).
+    // A single segment: ptbegin = {b, e}, ptend empty, box of b and e, mesh b (u 0) -> e (u 1).
     explicit CLine(CVector b, CVector e);
     // An open polyline through points: vertex i at points[i] with curve parameter i
     // and texture coordinates from its place in the points' box, each vertex joined
-    // to the previous one.
+    // to the previous one; ptbegin = points.
     explicit CLine(std::vector<CVector> points);
     // The same from a braced list: CLine({a, b, c}) and CLine{a, b} are polylines (the
     // two-point form needs parentheses). Without it a braced pair would also match

@@ -69,7 +69,12 @@ TEST_F(FiguresTest, aPolylineThroughPoints)
     EXPECT_FLOAT_EQ(l.mesh.Vertex(1)->pvn, 0.75f);
     EXPECT_FLOAT_EQ(l.mesh.Vertex(2)->pun, 0.4f);
     EXPECT_FLOAT_EQ(l.mesh.Vertex(2)->pvn, 0.0f);
-    EXPECT_TRUE(l.ptbegin.empty());
+    // The points, as a line read back from a file holds them.
+    ASSERT_EQ(l.ptbegin.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(l.ptbegin[size_t(i)].x, want[i][0]);
+        EXPECT_DOUBLE_EQ(l.ptbegin[size_t(i)].y, want[i][1]);
+    }
     EXPECT_EQ(l.getName(), CString("CLine"));
 }
 

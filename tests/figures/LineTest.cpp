@@ -124,7 +124,10 @@ TEST_F(LineTest, initLEmptiesTheGeometryButKeepsTheState)
 TEST_F(LineTest, aSegmentFromTwoPoints)
 {
     CLine l(P(1, 2, 3), P(4, 6, 3));
-    ASSERT_EQ(l.ptbegin.size(), 1u);
+    // Both ends, as a line read back from a file holds them.
+    ASSERT_EQ(l.ptbegin.size(), 2u);
+    expectAt(l.ptbegin[0], 1, 2, 3, "first point");
+    expectAt(l.ptbegin[1], 4, 6, 3, "second point");
     EXPECT_TRUE(l.ptend.empty());
     EXPECT_EQ(params(l.mesh), (std::vector<float>{0, 1}));
     EXPECT_EQ(edgeEnds(l.mesh), (std::vector<std::pair<int, int>>{{0, 1}}));
