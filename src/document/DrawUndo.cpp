@@ -106,8 +106,18 @@ void CDraw::forundoc(CFigure* i, std::string t)
 void CDraw::undo(std::string& /*cmd*/, bool rdo)
 {
     vs.clear();
-    if (undoList.empty())
-        return;
+    // The records a step holds go back newest first, and the reverses they leave on
+    // the redo history make one step there.
+    const std::size_t mark = redoList.size();
+    for (bool more = true; more && !undoList.empty();) {
+        more = undoList.topRecord().joined;
+        undoRecord(rdo);
+    }
+    redoList.joinFrom(mark);
+}
+
+void CDraw::undoRecord(bool rdo)
+{
     const CUndoRecord r = undoList.take();
     const std::unique_ptr<CMemento> m(r.memento);
     candraw = true;
@@ -188,8 +198,16 @@ void CDraw::undo(std::string& /*cmd*/, bool rdo)
 void CDraw::redo(CDC* /*hdc*/, std::string& /*cmd*/)
 {
     vs.clear();
-    if (redoList.empty())
-        return;
+    const std::size_t mark = undoList.size();
+    for (bool more = true; more && !redoList.empty();) {
+        more = redoList.topRecord().joined;
+        redoRecord();
+    }
+    undoList.joinFrom(mark);
+}
+
+void CDraw::redoRecord()
+{
     const CUndoRecord r = redoList.take();
     const std::unique_ptr<CMemento> m(r.memento);
     if (!m)

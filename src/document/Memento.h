@@ -86,6 +86,9 @@ private:
 struct CUndoRecord {
     CString name;
     CMemento* memento = nullptr;
+    // Taken by undo and redo together with the record before it: every record of one
+    // user action but its first (a break's deletion and the pieces that replace it).
+    bool joined = false;
 };
 
 // A history used as a stack of records, newest last. It owns the mementos of the
@@ -112,6 +115,9 @@ public:
     void pop();
     // Removes every record and deletes every memento.
     void clear();
+    // The records pushed since the history held mark records make one step, which
+    // undo and redo take whole. Nothing changes when fewer than two were pushed.
+    void joinFrom(std::size_t mark);
     // The records, oldest first.
     const std::vector<CUndoRecord>& records() const { return m_records; }
     // The names, oldest at the bottom, as a plain stack of strings.
