@@ -362,6 +362,9 @@ public:
     // The same for the hit tests that measure pixels: the figures with a node that may
     // lie within pixels of p on screen. False also in a view the index cannot invert.
     bool nearPixels(CVector p, double pixels, int limit, std::vector<int>& out, bool withSelection = false);
+    // The positions nearPixels names, or every position below limit when the index
+    // cannot answer: the figures a press at p asks its hit tests of.
+    std::vector<int> nearPixelsOrAll(CVector p, double pixels, int limit, bool withSelection = false);
     // The list changed other than by create or the drawing's own operations: the
     // next query reads it again. (A figure's geometry needs no notice.)
     void reindex();

@@ -40,6 +40,10 @@ CBezier* curveOf(CFigure* f)
     return dynamic_cast<CBezier*>(f);
 }
 
+// Pick distance of an edge on screen, pixels (CEdge::onEdge): a figure farther from a
+// press than that is not under it.
+constexpr double kEdgePixels = 10;
+
 // The figures a trim or break hands back; nulls and the source figure itself (which
 // is about to go) are not pieces.
 std::vector<CFigure*> takePieces(std::vector<CFigure*> pieces, const CFigure* source)
@@ -168,8 +172,9 @@ bool CDraw::Trim(CDC* hdc, CVector v, bool side)
         cutter.add(s);
     }
 
+    // The earliest figure under the point, among those with an edge near it.
     CFigure* target = nullptr;
-    for (int j = 0; j < f; ++j)
+    for (int j : nearPixelsOrAll(v, kEdgePixels, f))
         if (fig[size_t(j)] && fig[size_t(j)]->inRegion(v)) {
             target = fig[size_t(j)];
             break;
@@ -204,7 +209,7 @@ void CDraw::extend(CVector v)
     // Every figure lengthened by this press is recorded before it changes, and the
     // records make one step.
     const std::size_t mark = undoList.size();
-    for (int j = 0; j < n; ++j) {
+    for (int j : nearPixelsOrAll(v, kEdgePixels, n)) {
         CFigure* f = fig[size_t(j)];
         if (!f || !f->inRegion(v))
             continue;

@@ -23,6 +23,17 @@
 
 namespace {
 
+// A plain figure that counts the hit tests trim and extend run on it.
+class CountedFigure : public CFigure {
+public:
+    bool inRegion(CVector point) override
+    {
+        ++tests;
+        return CFigure::inRegion(point);
+    }
+    int tests = 0;
+};
+
 // The nodes of every listed figure, one list per figure, the lists in order of their
 // first node: the drawing's shapes whatever the figures' places in the list.
 using Shapes = std::vector<std::vector<std::pair<double, double>>>;
@@ -272,6 +283,29 @@ TEST_F(DrawEditPartsTest, OneUndoTakesATrimOrExtendBackWholeAndOneRedoDoesItAgai
         EXPECT_EQ(shapesOf(draw), before);
         EXPECT_EQ(draw.undoList.size(), records);
     }
+}
+
+TEST_F(DrawEditPartsTest, TrimAndExtendHitTestOnlyTheFiguresNearThePress)
+{
+    // A field of short segments far from the press: trim and extend come out as
+    // without the field, and no figure of the field is hit-tested.
+    std::vector<CountedFigure*> field;
+    for (int i = 0; i < 20; ++i)
+        for (int j = 0; j < 10; ++j)
+            field.push_back(putChain<CountedFigure>({P(400 + 12 * i, 400 + 12 * j), P(405 + 12 * i, 400 + 12 * j)}, false));
+    CFigure* cut = put(chainFigure({P(0, 0), P(100, 0)}), false);
+    CFigure* shortLine = put(chainFigure({P(0, 50), P(10, 50)}), false);
+    CFigure* wall = put(chainFigure({P(30, -10), P(30, 60)}), true);
+    put(chainFigure({P(70, -10), P(70, 10)}), true);
+
+    EXPECT_TRUE(draw.Trim(nullptr, P(50, 1), false));
+    EXPECT_EQ(cut->mesh.Ecount(), 2);  // 0-30 and 70-100 left
+    draw.vs = {wall};
+    draw.extend(P(5, 50));
+    EXPECT_NEAR(shortLine->mesh.Vector(1).x, 30, 1e-6);
+    EXPECT_NEAR(shortLine->mesh.Vector(0).x, 0, 1e-6);
+    for (const CountedFigure* f : field)
+        EXPECT_EQ(f->tests, 0);
 }
 
 // ---- extend, clip, offset ------------------------------------------------------------
