@@ -400,8 +400,12 @@ void CBezier::initLBezier()
 void CBezier::setBlockon()
 {
     if (!ContP.empty() && lstate == L1) {
+        // Every segment drawn by press, drag and release (or by a click elsewhere) ends
+        // on its second handle, so that alone does not make a segment unfinished: only
+        // a trailing segment that goes nowhere, its handles and end all on the anchor it
+        // starts from (the press that ends the curve on its end point), is dropped.
         const std::size_t n = ContP.size();
-        if (n >= 4 && ContP[n - 2] == ContP[n - 1]) {
+        if (n >= 4 && ContP[n - 4] == ContP[n - 3] && ContP[n - 3] == ContP[n - 2] && ContP[n - 2] == ContP[n - 1]) {
             ContP.resize(n - 3);
             lstate = L0;
         }

@@ -138,8 +138,9 @@ public:
     void initL();
     // Restarts creation: ContP emptied, fPrevB cleared, lstate L1.
     void initLBezier();
-    // Ends interactive creation: a trailing segment that ends on its own handle is
-    // dropped (state L0), the curve is rebuilt, and the whole figure is selected.
+    // Ends interactive creation: a trailing segment whose handles and end all lie on
+    // its start anchor is dropped (state L0), the curve is rebuilt, and the whole
+    // figure is selected.
     void setBlockon();
     // The rebuild from ContP: CP = ContP, ncp its count, the knots of a chain rebuilt
     // for that count, mesh = the samples: a chain flattened on the DC when one is given

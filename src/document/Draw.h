@@ -119,17 +119,18 @@ public:
     void forundoc(CFigure* i, std::string t);
 
     // ---- undo and redo, DrawUndo.cpp ------------------------------------------------------
-    // Undoes the newest figure record and empties the selection; with rdo the reverse
-    // goes on the redo history. "delete" brings the figure back at the end of the
+    // Undoes the newest figure record, or the newest step of records that one action
+    // made (all taken at once), and empties the selection; with rdo the reverse goes
+    // on the redo history, as one step again. "delete" brings the figure back at the end of the
     // list, "Memento" restores the recorded state, a creation ("create", "create
     // line", ...) removes the figure it recorded (a bare "create": the last figure),
     // "create update ..." takes the figure back to its state before the extension.
     // A record whose figure has left the drawing meanwhile changes nothing. cmd is
-    // left as it is. Records joined to the one before them (CHistory::joinSince) are
+    // left as it is. Records joined to the one before them (CHistory::joinFrom) are
     // undone with it, and their reverses are joined on the redo history likewise.
     void undo(std::string& cmd, bool rdo);
-    // Redoes the newest redo record, with the records joined to it, and empties the
-    // selection. No argument is used.
+    // Redoes the newest redo record or step and empties the selection. No argument is
+    // used.
     void redo(CDC* hdc, std::string& cmd);
     // Restores the camera from the newest camera record; with rdo its present state
     // goes on the camera redo history.
@@ -365,6 +366,9 @@ public:
     // The same for the hit tests that measure pixels: the figures with a node that may
     // lie within pixels of p on screen. False also in a view the index cannot invert.
     bool nearPixels(CVector p, double pixels, int limit, std::vector<int>& out, bool withSelection = false);
+    // The positions nearPixels names, or every position below limit when the index
+    // cannot answer: the figures a press at p asks its hit tests of.
+    std::vector<int> nearPixelsOrAll(CVector p, double pixels, int limit, bool withSelection = false);
     // The list changed other than by create or the drawing's own operations: the
     // next query reads it again. (A figure's geometry needs no notice.)
     void reindex();
@@ -833,6 +837,10 @@ private:
     // Replaces f by pieces (taken over, appended through create): f's state goes
     // to the undo history as "delete", then f leaves the list.
     void replaceByPieces(CFigure* f, const std::vector<CFigure*>& pieces);
+    // Undo and redo of the newest record alone (DrawUndo.cpp); undo and redo call them
+    // for every record of a step.
+    void undoRecord(bool rdo);
+    void redoRecord();
 
     // ---- creation protocol helpers (DrawCreate.cpp, DrawCommit.cpp) -------------------
     // The figures under construction: the ones the line, construction-line and curve

@@ -255,7 +255,7 @@ bool CDraw::twoClickTool(CDC*, const CString& mode, CVector point)
         while (undoList.size() > recordsBefore)
             undoList.pop();
     }
-    undoList.joinSince(recordsBefore);
+    undoList.joinFrom(recordsBefore);
     candraw = true;
     delete IA;
     IA = nullptr;

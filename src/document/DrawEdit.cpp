@@ -40,6 +40,10 @@ CBezier* curveOf(CFigure* f)
     return dynamic_cast<CBezier*>(f);
 }
 
+// Pick distance of an edge on screen, pixels (CEdge::onEdge): a figure farther from a
+// press than that is not under it.
+constexpr double kEdgePixels = 10;
+
 // The figures a trim or break hands back; nulls and the source figure itself (which
 // is about to go) are not pieces.
 std::vector<CFigure*> takePieces(std::vector<CFigure*> pieces, const CFigure* source)
@@ -72,11 +76,14 @@ bool CDraw::deletenode(CVector point, CDC* hdc)
 
 void CDraw::replaceByPieces(CFigure* f, const std::vector<CFigure*>& pieces)
 {
-    // The memento keeps the source's state for undo; the figure itself goes.
+    // The memento keeps the source's state for undo; the figure itself goes. The
+    // deletion and the pieces' creations are one step: one undo gives the figure back.
+    const std::size_t mark = undoList.size();
     forundo(f, "delete");
     eraseFigure(f);
     for (CFigure* piece : pieces)
         create(piece, -1);
+    undoList.joinFrom(mark);
     candraw = true;
 }
 
@@ -165,19 +172,28 @@ bool CDraw::Trim(CDC* hdc, CVector v, bool side)
         cutter.add(s);
     }
 
+    // The earliest figure under the point, among those with an edge near it.
     CFigure* target = nullptr;
-    for (int j = 0; j < f && !target; ++j)
-        if (fig[size_t(j)] && fig[size_t(j)]->inRegion(v))
+    for (int j : nearPixelsOrAll(v, kEdgePixels, f))
+        if (fig[size_t(j)] && fig[size_t(j)]->inRegion(v)) {
             target = fig[size_t(j)];
+            break;
+        }
     if (!target)
         return true;
 
     repaint.add(target->box);
+    const std::size_t mark = undoList.size();
     try {
-        // Trimmed in place when nothing comes back; otherwise the pieces replace it.
+        // Trimmed in place when nothing comes back, from the state recorded here;
+        // otherwise the pieces replace it, and the deletion keeps that state.
+        forundo(target, "Memento");
         const std::vector<CFigure*> pieces = takePieces(target->Trim(click, &cutter, side, false), target);
-        if (!pieces.empty())
+        if (!pieces.empty()) {
+            while (undoList.size() > mark)
+                undoList.pop();
             replaceByPieces(target, pieces);
+        }
     } catch (...) {
         AfxMessageBox("Trim Undo and Object Creation Error", MB_OK);
     }
@@ -190,10 +206,15 @@ void CDraw::extend(CVector v)
     const int n = std::min(fit, int(fig.size()));
     const std::vector<CFigure*> tools = vs;
     bool changed = false;
-    for (int j = 0; j < n; ++j) {
+    // Every figure lengthened by this press is recorded before it changes, and the
+    // records make one step.
+    const std::size_t mark = undoList.size();
+    for (int j : nearPixelsOrAll(v, kEdgePixels, n)) {
         CFigure* f = fig[size_t(j)];
         if (!f || !f->inRegion(v))
             continue;
+        if (!curveOf(f) && !tools.empty())
+            forundo(f, "Memento");
         for (CFigure* s : tools) {
             if (!s)
                 continue;
@@ -209,6 +230,7 @@ void CDraw::extend(CVector v)
             changed = true;
         }
     }
+    undoList.joinFrom(mark);
     // The lengthened figures must be drawn again.
     if (changed)
         candraw = true;

@@ -231,6 +231,17 @@ bool CDraw::nearPixels(CVector p, double pixels, int limit, std::vector<int>& ou
     return nearFigures(q, limit, out, withSelection);
 }
 
+std::vector<int> CDraw::nearPixelsOrAll(CVector p, double pixels, int limit, bool withSelection)
+{
+    std::vector<int> out;
+    if (nearPixels(p, pixels, limit, out, withSelection))
+        return out;
+    out.resize(std::size_t(std::max(limit, 0)));
+    for (int i = 0; i < limit; ++i)
+        out[std::size_t(i)] = i;
+    return out;
+}
+
 void CDraw::reindex()
 {
     m_index.listChanged();

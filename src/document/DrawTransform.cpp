@@ -49,13 +49,7 @@ constexpr double kEdgePixels = 10;
 // index cannot answer.
 std::vector<int> pressCandidates(CDraw& d, CVector point, int n)
 {
-    std::vector<int> out;
-    if (d.nearPixels(point, kEdgePixels, n, out, true))
-        return out;
-    out.resize(std::size_t(std::max(n, 0)));
-    for (int i = 0; i < n; ++i)
-        out[std::size_t(i)] = i;
-    return out;
+    return d.nearPixelsOrAll(point, kEdgePixels, n, true);
 }
 
 // The positions among candidates of the figures the press tools act on, ascending:

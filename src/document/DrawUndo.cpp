@@ -106,12 +106,14 @@ void CDraw::forundoc(CFigure* i, std::string t)
 void CDraw::undo(std::string& /*cmd*/, bool rdo)
 {
     vs.clear();
-    const std::size_t redoFrom = redoList.size();
+    // The records a step holds go back newest first, and the reverses they leave on
+    // the redo history make one step there.
+    const std::size_t mark = redoList.size();
     for (bool more = true; more && !undoList.empty();) {
         more = undoList.topRecord().joined;
         undoRecord(rdo);
     }
-    redoList.joinSince(redoFrom);
+    redoList.joinFrom(mark);
 }
 
 void CDraw::undoRecord(bool rdo)
@@ -196,12 +198,12 @@ void CDraw::undoRecord(bool rdo)
 void CDraw::redo(CDC* /*hdc*/, std::string& /*cmd*/)
 {
     vs.clear();
-    const std::size_t undoFrom = undoList.size();
+    const std::size_t mark = undoList.size();
     for (bool more = true; more && !redoList.empty();) {
         more = redoList.topRecord().joined;
         redoRecord();
     }
-    undoList.joinSince(undoFrom);
+    undoList.joinFrom(mark);
 }
 
 void CDraw::redoRecord()

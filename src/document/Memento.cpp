@@ -102,6 +102,12 @@ void CHistory::clear()
     m_records.clear();
 }
 
+void CHistory::joinFrom(std::size_t mark)
+{
+    for (std::size_t i = mark + 1; i < m_records.size(); ++i)
+        m_records[i].joined = true;
+}
+
 CHistory::operator std::stack<CString>() const
 {
     std::stack<CString> s;

@@ -86,8 +86,8 @@ private:
 struct CUndoRecord {
     CString name;
     CMemento* memento = nullptr;
-    // Undone (and redone) together with the record before it: one step of an
-    // operation that recorded several figures.
+    // Taken by undo and redo together with the record before it: every record of one
+    // user action but its first (a break's deletion and the pieces that replace it).
     bool joined = false;
 };
 
@@ -115,13 +115,9 @@ public:
     void pop();
     // Removes every record and deletes every memento.
     void clear();
-    // Joins every record after the first one from index from on to the record before
-    // it, so that those records are taken back as one step.
-    void joinSince(std::size_t from)
-    {
-        for (std::size_t i = from + 1; i < m_records.size(); ++i)
-            m_records[i].joined = true;
-    }
+    // The records pushed since the history held mark records make one step, which
+    // undo and redo take whole. Nothing changes when fewer than two were pushed.
+    void joinFrom(std::size_t mark);
     // The records, oldest first.
     const std::vector<CUndoRecord>& records() const { return m_records; }
     // The names, oldest at the bottom, as a plain stack of strings.

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -129,20 +130,29 @@ TEST_F(CurveTest, curvesFromPointsAndFromLinesFollowTheirNodes)
     expectPoint(f.back(), f.front().x, f.front().y, "closed");
 }
 
-TEST_F(CurveTest, setBlockonDropsATrailingSegmentThatEndsOnItsHandle)
+TEST_F(CurveTest, setBlockonDropsOnlyATrailingSegmentThatGoesNowhere)
 {
+    // The first segment runs (0,0) to (3,0); the trailing one starts on (3,0).
+    using Tail = std::vector<CVector>;
     struct Case {
-        bool sameEnd;
+        const char* what;
+        Tail tail;
         CFigure::LSTATE state;
         std::size_t points;
         CFigure::LSTATE after;
-    } cases[] = {{true, CFigure::L1, 4, CFigure::L0},
-                 {false, CFigure::L1, 7, CFigure::L1},
-                 {true, CFigure::L2, 7, CFigure::L2}};
+    } cases[] = {
+        {"handles and end on the anchor: dropped", {P(3, 0), P(3, 0), P(3, 0)}, CFigure::L1, 4, CFigure::L0},
+        {"dragged: the second handle on the end, kept", {P(5, 1), P(5, 1), P(5, 1)}, CFigure::L1, 7, CFigure::L1},
+        {"shaped handles, kept", {P(4, 1), P(5, 1), P(6, 0)}, CFigure::L1, 7, CFigure::L1},
+        {"only the end on the anchor, kept", {P(4, 1), P(5, 1), P(3, 0)}, CFigure::L1, 7, CFigure::L1},
+        {"not in creation: kept", {P(3, 0), P(3, 0), P(3, 0)}, CFigure::L2, 7, CFigure::L2},
+    };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         CBezier b;
         b.chain = true;
-        b.ContP = {P(0, 0), P(1, 1), P(2, 1), P(3, 0), P(4, 1), P(5, 1), c.sameEnd ? P(5, 1) : P(6, 0)};
+        b.ContP = {P(0, 0), P(1, 1), P(2, 1), P(3, 0)};
+        b.ContP.insert(b.ContP.end(), c.tail.begin(), c.tail.end());
         b.lstate = c.state;
         b.setBlockon();
         EXPECT_EQ(b.ContP.size(), c.points);

@@ -84,6 +84,38 @@ TEST_F(CurveDrawingTest, theCurveToolsBuildTheChainAndItsKnots)
     EXPECT_LT(dist(samples.back(), P(50, -20)), 1.0);
 }
 
+TEST_F(CurveDrawingTest, endingTheCurveWithTheSelectionToolKeepsEveryDrawnSegment)
+{
+    // A third segment after the two: press at (50, -20), drag to (90, 0), release. Its
+    // handles and end lie at (90, 0), and the incoming handle of (50, -20) mirrors the
+    // drag: 2 (50, -20) - (90, 0) = (10, -40).
+    const std::vector<CVector> three = {P(0, 0),    P(10, 20),  P(30, 20), P(40, 0),  P(50, -20),
+                                        P(10, -40), P(50, -20), P(90, 0),  P(90, 0),  P(90, 0)};
+    for (const bool pressOnTheEnd : {false, true}) {
+        SCOPED_TRACE(pressOnTheEnd ? "then a press and release on the end point" : "three segments");
+        draw = std::make_unique<CDraw>();
+        drawTwoSegments();
+        draw->Create(dc.get(), "Bezier", P(50, -20));
+        draw->add("Bezier", true, dc.get(), P(90, 0));
+        draw->finaladd(dc.get(), "Bezier", P(90, 0), "");
+        if (pressOnTheEnd) {
+            // A segment that goes nowhere: it is dropped when the curve ends.
+            draw->Create(dc.get(), "Bezier", P(90, 0));
+            draw->finaladd(dc.get(), "Bezier", P(90, 0), "");
+            ASSERT_EQ(dynamic_cast<CBezier*>(draw->fig[0])->ContP.size(), 13u);
+        }
+        draw->setBmode(dc.get());
+        ASSERT_EQ(draw->fit, 1);
+        auto* curve = dynamic_cast<CBezier*>(draw->fig[0]);
+        ASSERT_NE(curve, nullptr);
+        expectPoints(curve->ContP, three, 1e-9, "control points");
+        EXPECT_EQ(curve->ncp, 10);
+        const std::vector<CVector> samples = curve->mesh.getVectors();
+        ASSERT_FALSE(samples.empty());
+        EXPECT_LT(dist(samples.back(), P(90, 0)), 1.0);
+    }
+}
+
 TEST_F(CurveDrawingTest, theRubberBandDrawnAndErasedLeavesTheImage)
 {
     const QImage before = image.copy();

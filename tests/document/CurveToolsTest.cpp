@@ -221,3 +221,51 @@ TEST_F(CurveToolsTest, extendingRunsTheClickedEndOnToTheBoundaryAndUndoGivesTheC
     expectChains({join({kCurve, {P(600, 0), P(600 + 200.0 / 3, 0), P(600 + 400.0 / 3, 0), P(800, 0)}})}, 1e-9);
     expectUndoGivesTheCurveBack();
 }
+
+TEST_F(CurveToolsTest, oneUndoTakesABreakTrimOrExtendBackWholeAndOneRedoDoesItAgain)
+{
+    struct Case {
+        const char* what;
+        std::vector<double> walls;  // upright lines, selected
+        std::function<void(CDraw&)> act;
+        std::size_t curvesAfter;
+    };
+    const Case cases[] = {
+        {"break between two clicks",
+         {},
+         [](CDraw& d) {
+             d.breakcurve(P(150, 225));
+             d.breakcurve(P(450, 0));
+         },
+         2},
+        {"trim between two lines", {150, 400}, [](CDraw& d) { d.Trim(nullptr, P(350, 0), true); }, 2},
+        {"extend to a line", {800}, [](CDraw& d) { d.extend(P(600, 0)); }, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fresh();
+        std::vector<CFigure*> walls;
+        for (double at : k.walls)
+            walls.push_back(upright(at));
+        draw->vs = walls.empty() ? std::vector<CFigure*>{curve} : walls;
+        const std::size_t before = draw->undoList.size();
+
+        k.act(*draw);
+        std::vector<Chain> after;
+        for (const CBezier* b : curves())
+            after.push_back(b->ContP);
+        ASSERT_EQ(after.size(), k.curvesAfter);
+        ASSERT_NE(after[0], kCurve);
+
+        std::string cmd;
+        draw->undo(cmd, true);
+        EXPECT_EQ(draw->undoList.size(), before);
+        expectChains({kCurve}, 0);
+        EXPECT_EQ(draw->fit, int(walls.size() + 1));  // the lines stay
+
+        draw->redo(nullptr, cmd);
+        EXPECT_TRUE(draw->redoList.empty());
+        expectChains(after, 0);
+        EXPECT_EQ(draw->fit, int(walls.size() + k.curvesAfter));
+    }
+}

@@ -14,9 +14,41 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <stack>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
+
+// A plain figure that counts the hit tests trim and extend run on it.
+class CountedFigure : public CFigure {
+public:
+    bool inRegion(CVector point) override
+    {
+        ++tests;
+        return CFigure::inRegion(point);
+    }
+    int tests = 0;
+};
+
+// The nodes of every listed figure, one list per figure, the lists in order of their
+// first node: the drawing's shapes whatever the figures' places in the list.
+using Shapes = std::vector<std::vector<std::pair<double, double>>>;
+Shapes shapesOf(const CDraw& d)
+{
+    Shapes out;
+    for (int i = 0; i < std::min(d.fit, int(d.fig.size())); ++i) {
+        std::vector<std::pair<double, double>> nodes;
+        for (const CVector& v : d.fig[std::size_t(i)]->mesh.getVectors())
+            nodes.emplace_back(v.x, v.y);
+        out.push_back(nodes);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 // What the last SplitsOnTrim was handed (the figure itself is gone afterwards).
 struct TrimSeen {
@@ -120,7 +152,10 @@ TEST_F(DrawEditPartsTest, TrimActsOnTheEarliestFigureUnderThePointOnly)
     EXPECT_EQ(first->mesh.Ecount(), 2);   // 0-30 and 70-100 left
     EXPECT_EQ(second->mesh.Ecount(), 1);  // untouched
     EXPECT_EQ(draw.fig[0], first);        // trimmed in place, at its index
-    EXPECT_EQ(draw.undoList.size(), records);
+    // Its state before is recorded, so that undo gives it back.
+    ASSERT_EQ(draw.undoList.size(), records + 1);
+    EXPECT_EQ(draw.undoList.top(), "Memento");
+    EXPECT_EQ(draw.undoList.topRecord().memento->getF(), first);
     EXPECT_TRUE(draw.candraw);
 }
 
@@ -168,7 +203,8 @@ TEST_F(DrawEditPartsTest, TrimIgnoresNullAndSelfPieces)
     EXPECT_TRUE(draw.Trim(nullptr, P(20, 0), false));
     ASSERT_EQ(draw.fig.size(), 2u);
     EXPECT_EQ(draw.fig[0], f);  // nothing to replace it with: it stays
-    EXPECT_EQ(names(draw.undoList), (std::vector<CString>{"create", "create"}));
+    // Kept as trimmed in place: its state before is recorded.
+    EXPECT_EQ(names(draw.undoList), (std::vector<CString>{"create", "create", "Memento"}));
 }
 
 TEST_F(DrawEditPartsTest, TrimFailureOfAnyKindShowsTheMessageAndStillAsksRedraw)
@@ -184,6 +220,92 @@ TEST_F(DrawEditPartsTest, TrimFailureOfAnyKindShowsTheMessageAndStillAsksRedraw)
     EXPECT_EQ(sink.messages[0], "Trim Undo and Object Creation Error");
     EXPECT_EQ(draw.fit, 2);
     EXPECT_TRUE(draw.candraw);
+}
+
+TEST_F(DrawEditPartsTest, OneUndoTakesATrimOrExtendBackWholeAndOneRedoDoesItAgain)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::vector<CVector>> lines, selected;
+        bool pieces;  // the target is a figure that trims into new figures
+        std::function<void(CDraw&)> act;
+    };
+    const Case cases[] = {
+        {"trim of a line in place between two cutters",
+         {{P(0, 0), P(100, 0)}},
+         {{P(30, -10), P(30, 10)}, {P(70, -10), P(70, 10)}},
+         false,
+         [](CDraw& d) { d.Trim(nullptr, P(50, 1), false); }},
+        {"trim into two pieces",
+         {{P(0, 0), P(100, 0)}},
+         {{P(30, -10), P(30, 10)}, {P(70, -10), P(70, 10)}},
+         true,
+         [](CDraw& d) { d.Trim(nullptr, P(50, 0), false); }},
+        {"extend of two lines under the press to a wall",
+         {{P(0, 0), P(10, 0)}, {P(0, 1), P(10, 1)}},
+         {{P(20, -10), P(20, 10)}},
+         false,
+         [](CDraw& d) { d.extend(P(5, 0)); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        CDraw draw;
+        draw.initVect();
+        draw.VinitVect();
+        for (const auto& l : k.lines) {
+            CFigure* f = k.pieces ? new SplitsOnTrim() : new CFigure();
+            chain(*f, l);
+            draw.create(f);
+        }
+        for (const auto& l : k.selected) {
+            draw.create(chainFigure(l));
+            draw.vs.push_back(draw.fig.back());
+        }
+        const std::size_t records = draw.undoList.size();
+        const Shapes before = shapesOf(draw);
+
+        k.act(draw);
+        const Shapes after = shapesOf(draw);
+        ASSERT_NE(after, before);
+
+        std::string cmd;
+        draw.undo(cmd, true);
+        EXPECT_EQ(shapesOf(draw), before);
+        EXPECT_EQ(draw.undoList.size(), records);
+        EXPECT_EQ(draw.fit, int(k.lines.size() + k.selected.size()));
+
+        draw.redo(nullptr, cmd);
+        EXPECT_EQ(shapesOf(draw), after);
+        EXPECT_TRUE(draw.redoList.empty());
+
+        // And back once more: the redone step is one step again.
+        draw.undo(cmd, true);
+        EXPECT_EQ(shapesOf(draw), before);
+        EXPECT_EQ(draw.undoList.size(), records);
+    }
+}
+
+TEST_F(DrawEditPartsTest, TrimAndExtendHitTestOnlyTheFiguresNearThePress)
+{
+    // A field of short segments far from the press: trim and extend come out as
+    // without the field, and no figure of the field is hit-tested.
+    std::vector<CountedFigure*> field;
+    for (int i = 0; i < 20; ++i)
+        for (int j = 0; j < 10; ++j)
+            field.push_back(putChain<CountedFigure>({P(400 + 12 * i, 400 + 12 * j), P(405 + 12 * i, 400 + 12 * j)}, false));
+    CFigure* cut = put(chainFigure({P(0, 0), P(100, 0)}), false);
+    CFigure* shortLine = put(chainFigure({P(0, 50), P(10, 50)}), false);
+    CFigure* wall = put(chainFigure({P(30, -10), P(30, 60)}), true);
+    put(chainFigure({P(70, -10), P(70, 10)}), true);
+
+    EXPECT_TRUE(draw.Trim(nullptr, P(50, 1), false));
+    EXPECT_EQ(cut->mesh.Ecount(), 2);  // 0-30 and 70-100 left
+    draw.vs = {wall};
+    draw.extend(P(5, 50));
+    EXPECT_NEAR(shortLine->mesh.Vector(1).x, 30, 1e-6);
+    EXPECT_NEAR(shortLine->mesh.Vector(0).x, 0, 1e-6);
+    for (const CountedFigure* f : field)
+        EXPECT_EQ(f->tests, 0);
 }
 
 // ---- extend, clip, offset ------------------------------------------------------------
