@@ -815,9 +815,6 @@ public:
     CLibS* current_block = nullptr; // block the DXF reader fills; not owned
 
 private:
-    // One record of undo and of redo.
-    void undoRecord(bool rdo);
-    void redoRecord();
     // Sets the members that a new drawing and Init give their start values.
     void resetState();
     // Resets the frame stack and the camera and makes "Normal" the one, current layer.
