@@ -464,6 +464,21 @@ TEST_F(DxfImportTest, ImportUndoReachesAFigureDeletedAndBroughtBackSince)
     EXPECT_EQ(draw->fig.size(), 2u);
 }
 
+TEST_F(DxfImportTest, FitAfterImportCoversTheImportedFigures)
+{
+    std::string ents = lineEntity("Walls", 5000, 4000, 9000, 7000) + lineEntity("0", 5000, 7000, 9000, 4000);
+    importText(*draw, section("TABLES", table("LAYER", layerRecord("Walls", 0) + layerRecord("0", 0))) +
+                          entities(ents) + kEof);
+    ASSERT_EQ(draw->fig.size(), 2u);
+    double d = 0;
+    draw->setfitzoom(d);
+    // Box 5000..9000 by 4000..7000 (no page set): the width decides, 4000 over the
+    // screen's 1100, centred on (7000, 5500); figures on both layers count.
+    EXPECT_NEAR(d, 4000.0 / 1100.0, 1e-6);
+    EXPECT_NEAR(draw->cam.camor.x, 7000, 1e-3);
+    EXPECT_NEAR(draw->cam.camor.y, 5500, 1e-3);
+}
+
 // ---- the sample files of other programs ----------------------------------------------
 
 fs::path sampleDir()
