@@ -232,6 +232,8 @@ void CDraw::forgetFigure(const CFigure* f)
     const uint64_t key = CMemento::newGoneKey();
     for (const CHistory* h : {&undoList, &redoList}) {
         for (const CUndoRecord& r : h->records()) {
+            if (r.added && !r.added->owned)
+                r.added->markGone(f, key);
             if (!r.memento)
                 continue;
             // A naming record not yet asked for its copy holds no clip shapes.

@@ -618,6 +618,14 @@ public:
     // Open polyline through v in order; the pen moves to the last point. An empty v
     // still appends one (empty) line figure, so that the caller's "last figure" is it.
     void AddLine(const std::vector<CVector>& v);
+    // An action that adds many figures at once (an import) as one step of the undo
+    // history: between beginAdding and endAdding the adding operations make no record
+    // of their own, and endAdding records the figures appended since, by reference, with
+    // the layers as they were before, under name. Undo takes them all out and brings
+    // the layers back; redo puts the same figures back. Nothing is recorded when the
+    // action added no figure and left the layers alone.
+    void beginAdding();
+    void endAdding(const CString& name);
     // Cubic curve through (_fit) or controlled by (!_fit) the points, optionally with
     // the knot values fv; the pen moves to the last point.
     void AddSpline(const std::vector<CVector>& v, bool _fit, CDC* hdc);
@@ -855,6 +863,15 @@ private:
     // Appends f with handle h, logs the handle, records action (unless null), raises
     // fit, sfit and count and sets Bminus.
     void appendRegistered(CFigure* f, const CString& h, const char* action);
+    // Between beginAdding and endAdding: where the action's figures start in fig, and
+    // the layers before it.
+    bool m_adding = false;
+    std::size_t m_addingFrom = 0;
+    std::vector<FLAYER> m_layersBeforeAdding;
+    FLAYER m_currentBeforeAdding;
+    // The undo and redo of a record of figures added together (DrawUndo.cpp).
+    void takeOutAdded(CAddedFigures& added);
+    void putBackAdded(CAddedFigures& added);
     // The handle text the next registered figure receives.
     CString nextHandle() const;
     // The commits of the release, by family.

@@ -57,7 +57,8 @@ void CDraw::appendRegistered(CFigure* f, const CString& h, const char* action)
     fig.push_back(f);
     fit = int(fig.size());
     m_index.appended(fig);
-    if (action)
+    // An action adding figures together records them all at its end (endAdding).
+    if (action && !m_adding)
         forundo(fit - 1, action);
     ++sfit;
     ++count;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 
 namespace {
 
@@ -41,6 +42,8 @@ void repoint(const CHistory& h, const CMemento& m, CFigure* to)
     if (key == 0 && !old)
         return;
     for (const CUndoRecord& r : h.records()) {
+        if (r.added && key != 0)
+            r.added->repoint(key, to);
         CMemento* other = r.memento;
         if (!other || other == &m)
             continue;
@@ -101,6 +104,77 @@ void CDraw::forundoc(CFigure* i, std::string t)
     undocList.push(CString(t), new CMemento(i));
 }
 
+// ---- figures added together ----------------------------------------------------------
+
+void CDraw::beginAdding()
+{
+    m_adding = true;
+    m_addingFrom = fig.size();
+    m_layersBeforeAdding = veclayer;
+    m_currentBeforeAdding = currlayer;
+}
+
+void CDraw::endAdding(const CString& name)
+{
+    if (!m_adding)
+        return;
+    m_adding = false;
+    std::vector<CFigure*> added;
+    if (m_addingFrom < fig.size())
+        added.assign(fig.begin() + std::ptrdiff_t(m_addingFrom), fig.end());
+    std::vector<FLAYER> before = std::move(m_layersBeforeAdding);
+    m_layersBeforeAdding.clear();
+    if (added.empty() && before.size() == veclayer.size())
+        return;
+    undoList.push(name, std::make_shared<CAddedFigures>(std::move(added), std::move(before), m_currentBeforeAdding));
+}
+
+void CDraw::takeOutAdded(CAddedFigures& added)
+{
+    const std::unordered_set<const CFigure*> out(added.figures().begin(), added.figures().end());
+    auto leaving = [&out](const CFigure* f) { return out.count(f) != 0; };
+    const auto removed = std::erase_if(fig, leaving);
+    fit = int(fig.size());
+    count = count > int(removed) ? count - int(removed) : 0;
+    // What forgetFigure drops one figure at a time, for all of them in one pass: the
+    // figures stay alive (the record holds them), so the histories keep their pointers.
+    std::erase_if(vs, leaving);
+    std::erase_if(sfig, leaving);
+    if (leaving(curr_fig))
+        curr_fig = nullptr;
+    if (leaving(snap_fig))
+        snap_fig = nullptr;
+    for (CFigure*& b : m_building)
+        if (leaving(b))
+            b = nullptr;
+    auto picked = [&out](const std::pair<CFigure*, int>& p) { return out.count(p.first) != 0; };
+    std::erase_if(m_pointPicks, picked);
+    std::erase_if(m_edgePicks, picked);
+    for (CFigure* g : fig)
+        if (g && !g->clipshape.empty())
+            std::erase_if(g->clipshape, leaving);
+    m_index.listChanged();
+    std::swap(veclayer, added.layers);
+    std::swap(currlayer, added.current);
+    added.owned = true;
+    initlayer();
+}
+
+void CDraw::putBackAdded(CAddedFigures& added)
+{
+    for (CFigure* f : added.figures())
+        if (f) {
+            fig.push_back(f);
+            ++count;
+        }
+    fit = int(fig.size());
+    m_index.listChanged();
+    std::swap(veclayer, added.layers);
+    std::swap(currlayer, added.current);
+    added.owned = false;
+    initlayer();
+}
+
 // ---- figure undo and redo -------------------------------------------------------------
 
 void CDraw::undo(std::string& /*cmd*/, bool rdo)
@@ -121,6 +195,13 @@ void CDraw::undoRecord(bool rdo)
     const CUndoRecord r = undoList.take();
     const std::unique_ptr<CMemento> m(r.memento);
     candraw = true;
+
+    if (r.added) {
+        takeOutAdded(*r.added);
+        if (rdo)
+            redoList.push(r.name, r.added);
+        return;
+    }
 
     if (r.name == "delete") {
         if (!m)
@@ -210,6 +291,12 @@ void CDraw::redoRecord()
 {
     const CUndoRecord r = redoList.take();
     const std::unique_ptr<CMemento> m(r.memento);
+    if (r.added) {
+        candraw = true;
+        putBackAdded(*r.added);
+        undoList.push(r.name, r.added);
+        return;
+    }
     if (!m)
         return;
     candraw = true;

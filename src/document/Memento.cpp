@@ -145,3 +145,42 @@ CMemento* CMementoList::back() const
             return it->memento;
     return nullptr;
 }
+
+// ---- figures added together ------------------------------------------------------------
+
+CAddedFigures::~CAddedFigures()
+{
+    if (!owned)
+        return;
+    for (CFigure* f : m_figures)
+        delete f;
+}
+
+void CAddedFigures::markGone(const CFigure* f, uint64_t key)
+{
+    if (!f)
+        return;
+    // The lookup is built only when a figure of the record is deleted, so that a
+    // record nobody edits costs nothing but its list.
+    if (m_at.empty())
+        for (std::size_t i = 0; i < m_figures.size(); ++i)
+            if (m_figures[i])
+                m_at.emplace(m_figures[i], i);
+    auto it = m_at.find(f);
+    if (it == m_at.end())
+        return;
+    m_figures[it->second] = nullptr;
+    m_gone[key] = it->second;
+    m_at.erase(it);
+}
+
+void CAddedFigures::repoint(uint64_t key, CFigure* to)
+{
+    auto it = m_gone.find(key);
+    if (it == m_gone.end() || !to)
+        return;
+    m_figures[it->second] = to;
+    if (!m_at.empty())
+        m_at[to] = it->second;
+    m_gone.erase(it);
+}

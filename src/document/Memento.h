@@ -3,12 +3,15 @@
 // at most one memento of its own, so that a record can never take another's state.
 #pragma once
 
+#include "figure/Records.h"
 #include "platform/String.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <stack>
+#include <unordered_map>
 #include <vector>
 
 class CFigure;
@@ -81,14 +84,52 @@ private:
     uint64_t gone = 0;        // see markGone
 };
 
+// The figures one action added all at once (an import), held by reference, with the
+// layers the drawing had before the action: the whole action is one step of the
+// history. While the action stands the figures belong to the drawing; once it is
+// undone they belong to this record (deleted with it) until redo hands them back.
+class CAddedFigures {
+public:
+    CAddedFigures(std::vector<CFigure*> figures, std::vector<FLAYER> layers, const FLAYER& current)
+        : layers(std::move(layers)), current(current), m_figures(std::move(figures))
+    {
+    }
+    CAddedFigures(const CAddedFigures&) = delete;
+    CAddedFigures& operator=(const CAddedFigures&) = delete;
+    // Deletes the figures it owns.
+    ~CAddedFigures();
+
+    // The figures in drawing order; a slot is null for a figure deleted since and not
+    // brought back.
+    const std::vector<CFigure*>& figures() const { return m_figures; }
+    // f was deleted from the drawing: its slot empties and keeps key, the key its
+    // mementos share (see CMemento::markGone), so that the copy undo brings back can
+    // take its place (repoint).
+    void markGone(const CFigure* f, uint64_t key);
+    void repoint(uint64_t key, CFigure* to);
+    // Whether the figures are out of the drawing and owned here.
+    bool owned = false;
+    // The other side's layers: before the action while it stands, after it once undone
+    // (undo and redo exchange them with the drawing's).
+    std::vector<FLAYER> layers;
+    FLAYER current;
+
+private:
+    std::vector<CFigure*> m_figures;
+    std::unordered_map<const CFigure*, std::size_t> m_at;  // made at the first markGone
+    std::unordered_map<uint64_t, std::size_t> m_gone;
+};
+
 // One record of a history: the action name and the memento that belongs to it, if
-// any (owned by the history that holds the record).
+// any (owned by the history that holds the record), or the figures an action added
+// together.
 struct CUndoRecord {
     CString name;
     CMemento* memento = nullptr;
     // Taken by undo and redo together with the record before it: every record of one
     // user action but its first (a break's deletion and the pieces that replace it).
     bool joined = false;
+    std::shared_ptr<CAddedFigures> added;
 };
 
 // A history used as a stack of records, newest last. It owns the mementos of the
@@ -102,7 +143,12 @@ public:
     ~CHistory() { clear(); }
 
     // Appends the record name with m (taken over; may be null).
-    void push(const CString& name, CMemento* m = nullptr) { m_records.push_back({name, m}); }
+    void push(const CString& name, CMemento* m = nullptr) { m_records.push_back({name, m, nullptr}); }
+    // Appends the record name holding the figures added together.
+    void push(const CString& name, std::shared_ptr<CAddedFigures> added)
+    {
+        m_records.push_back({name, nullptr, std::move(added)});
+    }
     bool empty() const { return m_records.empty(); }
     std::size_t size() const { return m_records.size(); }
     // The newest record's name; the history must not be empty.

@@ -140,7 +140,23 @@ DxfImportResult CParserDxf::executeFile(CDraw& drawing, CDC* pDC, CStdioFile& fi
     dxfBlock = block;
 
     const DWORD start = GetTickCount();
-    r.parse = dxfparse();
+    // An import is one step of the history: its undo takes out every figure it added
+    // and brings the layers back as they were. A library's blocks are no drawing step.
+    {
+        // The record closes however the parse ends, a throw included: what was added
+        // stays undoable and later additions record their own steps again.
+        struct AddingStep {
+            CDraw* d;
+            ~AddingStep()
+            {
+                if (d)
+                    d->endAdding("import");
+            }
+        } step{block ? nullptr : &drawing};
+        if (!block)
+            drawing.beginAdding();
+        r.parse = dxfparse();
+    }
     r.elapsedMs = int32_t(GetTickCount() - start);
     TRACE("time spend to Parse DXF:%d \n", int(r.elapsedMs));
 

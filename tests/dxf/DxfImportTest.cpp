@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -387,6 +388,95 @@ TEST_F(DxfImportTest, CurrentLayerEndsAsIfSetPerEntity)
     for (size_t i = 0; i < ref.veclayer.size(); ++i)
         EXPECT_TRUE(same(draw->veclayer[i], ref.veclayer[i])) << "layer " << i;
     EXPECT_TRUE(same(draw->currlayer, ref.currlayer));
+}
+
+// ---- the import as one step of the history -------------------------------------------
+
+TEST_F(DxfImportTest, ImportIsOneUndoStepHoldingItsFiguresByReference)
+{
+    draw->AddLine(0, 0, 1, 1);
+    draw->AddLine(2, 2, 3, 3);
+    const std::vector<CFigure*> own = draw->fig;
+    std::vector<std::string> layersBefore;
+    for (const FLAYER& l : draw->veclayer)
+        layersBefore.push_back(l.name.toStdString());
+    const std::string currentBefore = draw->currlayer.name.toStdString();
+    const size_t records = draw->undoList.size();
+
+    std::string ents;
+    for (int i = 0; i < 4; ++i)
+        ents += lineEntity("A", i, 10, i + 1, 11);
+    importText(*draw, section("TABLES", table("LAYER", layerRecord("A", 0))) + entities(ents) + kEof);
+    ASSERT_EQ(draw->fig.size(), 6u);
+    EXPECT_EQ(draw->undoList.size(), records + 1) << "one record for the whole import";
+    const std::vector<CFigure*> imported(draw->fig.begin() + 2, draw->fig.end());
+    ASSERT_NE(layerNamed(*draw, "A"), nullptr);
+
+    auto layerNames = [this] {
+        std::vector<std::string> v;
+        for (const FLAYER& l : draw->veclayer)
+            v.push_back(l.name.toStdString());
+        return v;
+    };
+    std::string cmd;
+    draw->undo(cmd, true);
+    EXPECT_EQ(draw->fig, own) << "undo takes out every imported figure and nothing else";
+    EXPECT_EQ(layerNames(), layersBefore);
+    EXPECT_EQ(draw->currlayer.name.toStdString(), currentBefore);
+
+    draw->redo(nullptr, cmd);
+    ASSERT_EQ(draw->fig.size(), 6u);
+    EXPECT_TRUE(std::equal(imported.begin(), imported.end(), draw->fig.begin() + 2))
+        << "redo puts back the same figures, not copies";
+    EXPECT_NE(layerNamed(*draw, "A"), nullptr);
+    EXPECT_EQ(draw->currlayer.name.toStdString(), "A");
+
+    // Undone twice, the import and then the second line of the drawing's own.
+    draw->undo(cmd, true);
+    draw->undo(cmd, true);
+    EXPECT_EQ(draw->fig, std::vector<CFigure*>{own[0]});
+}
+
+TEST_F(DxfImportTest, ImportUndoReachesAFigureDeletedAndBroughtBackSince)
+{
+    std::string ents;
+    for (int i = 0; i < 3; ++i)
+        ents += lineEntity("0", i, 0, i + 1, 1);
+    importText(*draw, entities(ents) + kEof);
+    ASSERT_EQ(draw->fig.size(), 3u);
+    // The middle line is deleted, its deletion undone (a copy comes back at the end),
+    // then the import is undone: the copy goes with the rest.
+    draw->vs = {draw->fig[1]};
+    draw->deleteObject(nullptr);
+    ASSERT_EQ(draw->fig.size(), 2u);
+    std::string cmd;
+    draw->undo(cmd, true);
+    ASSERT_EQ(draw->fig.size(), 3u);
+    draw->undo(cmd, true);
+    EXPECT_TRUE(draw->fig.empty());
+    draw->redo(nullptr, cmd);
+    ASSERT_EQ(draw->fig.size(), 3u);
+    // The brought-back middle line returns with the import, in the import's order.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(draw->fig[size_t(i)]->getbox(nullptr).min.x, i, 1e-6) << "line " << i;
+    // Redo once more deletes the middle line again, as it was undone.
+    draw->redo(nullptr, cmd);
+    EXPECT_EQ(draw->fig.size(), 2u);
+}
+
+TEST_F(DxfImportTest, FitAfterImportCoversTheImportedFigures)
+{
+    std::string ents = lineEntity("Walls", 5000, 4000, 9000, 7000) + lineEntity("0", 5000, 7000, 9000, 4000);
+    importText(*draw, section("TABLES", table("LAYER", layerRecord("Walls", 0) + layerRecord("0", 0))) +
+                          entities(ents) + kEof);
+    ASSERT_EQ(draw->fig.size(), 2u);
+    double d = 0;
+    draw->setfitzoom(d);
+    // Box 5000..9000 by 4000..7000 (no page set): the width decides, 4000 over the
+    // screen's 1100, centred on (7000, 5500); figures on both layers count.
+    EXPECT_NEAR(d, 4000.0 / 1100.0, 1e-6);
+    EXPECT_NEAR(draw->cam.camor.x, 7000, 1e-3);
+    EXPECT_NEAR(draw->cam.camor.y, 5500, 1e-3);
 }
 
 // ---- the sample files of other programs ----------------------------------------------
