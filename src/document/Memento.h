@@ -143,11 +143,11 @@ public:
     ~CHistory() { clear(); }
 
     // Appends the record name with m (taken over; may be null).
-    void push(const CString& name, CMemento* m = nullptr) { m_records.push_back({name, m, nullptr}); }
+    void push(const CString& name, CMemento* m = nullptr) { m_records.push_back({name, m, false, nullptr}); }
     // Appends the record name holding the figures added together.
     void push(const CString& name, std::shared_ptr<CAddedFigures> added)
     {
-        m_records.push_back({name, nullptr, std::move(added)});
+        m_records.push_back({name, nullptr, false, std::move(added)});
     }
     bool empty() const { return m_records.empty(); }
     std::size_t size() const { return m_records.size(); }
