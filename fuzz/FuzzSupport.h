@@ -16,6 +16,14 @@
 #include <cstdlib>
 #include <vector>
 
+// The font library keeps caches it never frees; texts (of a DXF file, of a dimension
+// label) are the first to ask it for fonts. Not this program's memory. Each target and
+// the seed writer include this header from their one source file.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+
 namespace zarfuzz {
 
 // Started once, on the first input: fonts, images and painting need the application.

@@ -43,10 +43,3 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
-
-// The font library keeps caches it never frees; the texts of a DXF file are the first
-// to ask it for fonts here. Not this program's memory.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig\n";
-}
