@@ -200,7 +200,8 @@ double CTextZar::frameAngle(CDC* hdc) const
     CVector v0 = mesh.Vector(0), v1 = mesh.Vector(1);
     const CPoint p0 = toDevice(hdc, CPoint(v0)), p1 = toDevice(hdc, CPoint(v1));
     // Device y points down: the angle counts counter-clockwise as the user sees it.
-    return std::atan2(-double(p1.y - p0.y), double(p1.x - p0.x));
+    // In double before subtracting, as the frame may lie near the ends of the int range.
+    return std::atan2(double(p0.y) - double(p1.y), double(p1.x) - double(p0.x));
 }
 
 CRect CTextZar::editorRect(CDC* hdc) const
@@ -212,9 +213,13 @@ CRect CTextZar::editorRect(CDC* hdc) const
         CVector v = mesh.Vector(i);
         p[i] = toDevice(hdc, CPoint(v));
     }
-    const double w = std::hypot(double(p[1].x - p[0].x), double(p[1].y - p[0].y));
-    const double h = std::hypot(double(p[3].x - p[0].x), double(p[3].y - p[0].y));
-    const double cx = (p[0].x + p[2].x) / 2.0, cy = (p[0].y + p[2].y) / 2.0;
+    // In double from the start: corners of a frame far off screen lie near the ends of
+    // the int range, where their differences and sums would overflow.
+    auto x = [&p](int i) { return double(p[i].x); };
+    auto y = [&p](int i) { return double(p[i].y); };
+    const double w = std::hypot(x(1) - x(0), y(1) - y(0));
+    const double h = std::hypot(x(3) - x(0), y(3) - y(0));
+    const double cx = (x(0) + x(2)) / 2.0, cy = (y(0) + y(2)) / 2.0;
     return CRect(int(std::lround(cx - w / 2)), int(std::lround(cy - h / 2)), int(std::lround(cx + w / 2)),
                  int(std::lround(cy + h / 2)));
 }
