@@ -135,9 +135,9 @@ TEST_F(SurfaceCommandTest, LightMessageReachesTheNextSurfaceDraw)
     EXPECT_EQ(sphere->getMesh()->Vcount(), 54);
     EXPECT_DOUBLE_EQ(sphere->l.M_spec.r, 0.5);
 
-    float spec[4] = {0.2f, 0.3f, 0.4f, 12}, amb[3] = {0.1f, 0.1f, 0.1f}, diff[3] = {0.7f, 0.8f, 0.9f},
+    float specular[4] = {0.2f, 0.3f, 0.4f, 12}, amb[3] = {0.1f, 0.1f, 0.1f}, diff[3] = {0.7f, 0.8f, 0.9f},
           pos[3] = {1, 2, 3};
-    void* data[4] = {spec, amb, diff, pos};
+    void* data[4] = {specular, amb, diff, pos};
     draw->SendNotify("Light", data);
     EXPECT_NEAR(CBezier::M_spec.b, 0.4, 1e-7);
     sphere->draw(dc.get());
