@@ -248,15 +248,20 @@ void CCercle::setCirclePoints(CVector O, double R, double theta0, bool plain)
 void CCercle::setSquarePoints(CVector O, double R)
 {
     const CVector X = planeX() * R, Y = planeY() * R;
+    setSquareWalk(O - X, X, Y);
+}
+
+void CCercle::setSquareWalk(CVector start, CVector x, CVector y)
+{
     CP.resize(9);
-    CP[0] = O - X;
-    CP[1] = CP[0] - Y;
-    CP[2] = CP[1] + X;
-    CP[3] = CP[2] + X;
-    CP[4] = CP[3] + Y;
-    CP[5] = CP[4] + Y;
-    CP[6] = CP[5] - X;
-    CP[7] = CP[6] - X;
+    CP[0] = start;
+    CP[1] = CP[0] - y;
+    CP[2] = CP[1] + x;
+    CP[3] = CP[2] + x;
+    CP[4] = CP[3] + y;
+    CP[5] = CP[4] + y;
+    CP[6] = CP[5] - x;
+    CP[7] = CP[6] - x;
     CP[8] = CP[0];
     setCircleWeights();
 }

@@ -209,6 +209,9 @@ protected:
     void setCirclePoints(CVector O, double R, double theta0, bool plain);
     // CP[0..8] around the square of side 2R about O from O − R·X, along X and Y.
     void setSquarePoints(CVector O, double R);
+    // CP[0..8] walked around a square from start: −y, +x, +x, +y, +y, −x, −x, back to
+    // start, each step added to the point before, with the circle's weights.
+    void setSquareWalk(CVector start, CVector x, CVector y);
     // CP[0..8] on the parallelogram of the semi-diameters u (CP[0] = O − u) and v.
     void setParallelogram(CVector O, CVector u, CVector v);
     // Weights 1, and 1/√2 on the four corners CP[1], CP[3], CP[5], CP[7].

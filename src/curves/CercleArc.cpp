@@ -319,16 +319,7 @@ bool CCercle::drawArc(CVector startp, CVector endp)
     resetConstruction();
     const CVector t = r;
     const CVector d = polarc(absc(t, false), argu(t, false) + pi / 2, false);
-    CP[0] = startp;
-    CP[1] = CP[0] - d;
-    CP[2] = CP[1] + t;
-    CP[3] = CP[2] + t;
-    CP[4] = CP[3] + d;
-    CP[5] = CP[4] + d;
-    CP[6] = CP[5] - t;
-    CP[7] = CP[6] - t;
-    CP[8] = CP[0];
-    setCircleWeights();
+    setSquareWalk(startp, t, d);
     elevate(8);
     setArc(startp, endp);
     if (ncp <= 1)
@@ -392,16 +383,7 @@ bool CCercle::Draw2DotArc(bool fPrev, CDC* hdc, CVector p)
         return stepResult(false);
     const CVector t = r;
     const CVector dt = polarc(absc(t, false), argu(t, false) + pi / 2, false);
-    CP[0] = Ct - t;
-    CP[1] = CP[0] - dt;
-    CP[2] = CP[1] + t;
-    CP[3] = CP[2] + t;
-    CP[4] = CP[3] + dt;
-    CP[5] = CP[4] + dt;
-    CP[6] = CP[5] - t;
-    CP[7] = CP[6] - t;
-    CP[8] = CP[0];
-    setCircleWeights();
+    setSquareWalk(Ct - t, t, dt);
     elevate(8);
     setArc(control1, p);
     if (ncp <= 1)
