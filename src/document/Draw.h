@@ -522,6 +522,18 @@ public:
     // as a volume, several give a new default figure sampled so; the sampled figure
     // is put in.
     void volume(CDC* hdc);
+    // ---- modelling commands on the selection ----------------------------------------------
+    // Raises the degree of every selected curve into a new figure beside it (DrawModel.cpp).
+    void degel(CDC* hdc);
+    // Joins the selected lines, rectangles and curves that are not surfaces into one new
+    // curve (DrawModel.cpp).
+    void join(bool, CDC* hdc);
+    // New sample counts u, v, w of the selected surfaces and volumes; -1 keeps a count
+    // (DrawSurface.cpp).
+    void smooth(int u, int v, int w);
+    // Puts a deformation lattice of layout option ("2x2x2", "3x3x3", "4x4x4") around
+    // every selected curve and circle (DrawLattice.cpp).
+    void setFFD(CString option);
     // The pixel rectangle of the world rectangle (-p.cx/2, -p.cy/2)..(p.cx/2, p.cy/2).
     CRect getgrid(CSize p);
     // The pixel of cp.

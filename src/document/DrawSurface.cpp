@@ -100,3 +100,7 @@ void CDraw::volume(CDC* hdc)
     sampled->volume(hdc);
     create(sampled, -1);
 }
+
+void CDraw::smooth(int, int, int)
+{
+}
