@@ -388,4 +388,31 @@ bool degel(int& ncp0, int& deg0, std::vector<double>& V, const std::vector<CVect
     return true;
 }
 
+bool degelWeighted(int& n, int& p, std::vector<double>& V, std::vector<CVector>& P)
+{
+    if (int(P.size()) < n + 1)
+        return false;
+    std::vector<CVector> H, W;
+    for (int i = 0; i <= n; ++i) {
+        const CVector& q = P[std::size_t(i)];
+        H.push_back(CVector(q.x * q.w, q.y * q.w, q.z * q.w, 1));
+        W.push_back(CVector(q.w, 0, 0, 1));
+    }
+    int nh = n, ph = p, nw = n, pw = p;
+    std::vector<double> Vh = V, Vw = V;
+    std::vector<CVector> H2, W2;
+    if (!degel(nh, ph, Vh, H, H2) || !degel(nw, pw, Vw, W, W2) || nh != nw)
+        return false;
+    P.resize(std::size_t(nh) + 1);
+    for (int i = 0; i <= nh; ++i) {
+        const double w = W2[std::size_t(i)].x;
+        const CVector& h = H2[std::size_t(i)];
+        P[std::size_t(i)] = CVector(ratio(h.x, w), ratio(h.y, w), ratio(h.z, w), w);
+    }
+    n = nh;
+    p = ph;
+    V = Vh;
+    return true;
+}
+
 }  // namespace legacy

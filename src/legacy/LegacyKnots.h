@@ -52,5 +52,9 @@ bool INT_curveI(const std::vector<CVector>& point, int n, int p, const std::vect
 // every interior knot at multiplicity deg0 + 1. ncp0, deg0, V and P0 take the result.
 // False, nothing changed, when the knots cannot carry the curve.
 bool degel(int& ncp0, int& deg0, std::vector<double>& V, const std::vector<CVector>& CP0, std::vector<CVector>& P0);
+// The same for a rational curve P[0..n] (degree p, knots V): the weighted coordinates
+// and the weights are raised apart, so the curve and its weights are kept. n, p, V
+// and P take the result; false, nothing changed, as for degel.
+bool degelWeighted(int& n, int& p, std::vector<double>& V, std::vector<CVector>& P);
 
 }  // namespace legacy
