@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <vector>
 
+class CDC;
 class CMesh;
 
 class CLegacySurface {
@@ -94,8 +95,19 @@ public:
     // curve must be passed as a CFigure*, or the ruled surface is made.
     bool surface(CBezier* fig1, CFigure* fig2);
 
+    // ---- showing ----------------------------------------------------------------------------
+    // A frame of the drawing renderer's registered meshes into hdc's image (within a
+    // frame its Bdraw opened); answers the triangles scanned.
+    static int Render(CDC* hdc);
+    // The marker mesh smesh drawn centred at p (moved from pCt to p, rendered alone
+    // into the open frame, moved back); answers the triangles scanned, 0 and nothing
+    // drawn while no marker mesh is assigned.
+    int displaysphere(CVector p, CDC* hdc);
+
     // The centre of the last sphere or box built by the mesh primitives.
     CVector pCt = CVector(0, 0, 0, 1);
+    // The marker mesh displaysphere draws (not owned), lying around pCt.
+    CMesh* smesh = nullptr;
 
 private:
     // The sphere's net and meridian about c of radius r, sampled (N + 1) x (N1 + 1).

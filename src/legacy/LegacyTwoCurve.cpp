@@ -1,10 +1,12 @@
 // CLegacySurface: the ruled surface between two curves made compatible, the surface
-// of a profile turned about an axis, and the one-sample surface evaluation NURBSp.
+// of a profile turned about an axis, the one-sample surface evaluation NURBSp, and
+// the renderer's frame and the marker mesh shown at a point.
 #include "legacy/LegacySurface.h"
 
 #include "legacy/LegacyKnots.h"
 #include "mesh/Mesh.h"
 #include "mesh/Vertex.h"
+#include "render/Render.h"
 
 #include <algorithm>
 #include <cmath>
@@ -139,6 +141,24 @@ bool CLegacySurface::surface(CBezier* fig1, CFigure* fig2)
     b.addtovec(nullptr);
     b.surf = false;
     return true;
+}
+
+int CLegacySurface::Render(CDC* hdc)
+{
+    return CRender::document().displayTri(hdc);
+}
+
+int CLegacySurface::displaysphere(CVector p, CDC* hdc)
+{
+    if (!smesh)
+        return 0;
+    const CMesh::SELECTMODE mode = smesh->select;
+    smesh->select = CMesh::all;  // the whole marker moves
+    smesh->translate(pCt, p);
+    const int scanned = CRender::display(smesh, hdc);
+    smesh->translate(p, pCt);
+    smesh->select = mode;
+    return scanned;
 }
 
 uint32_t NURBSp(void* l)

@@ -6,6 +6,10 @@
 #include "figure/FigureFixture.h"
 #include "legacy/CurveCompare.h"
 #include "mesh/Triangle.h"
+#include "platform/DC.h"
+#include "render/Render.h"
+
+#include <QImage>
 
 #include <cmath>
 
@@ -152,6 +156,51 @@ TEST_F(LegacyMeshTest, cubeAndPlane)
         expectNear(CBezier::NURBS(g.deg, g.deg1, g.C, g.ncp, g.ncp1, 0.5, 0.2, g.Kn, g.Kn1), P(5, 1, 0), 1e-12,
                    "patch point");
     }
+}
+
+TEST_F(LegacyMeshTest, markerMeshIsShownAtAPointAndLeftWhereItLies)
+{
+    CRender::install();
+    CVector::setScreen(200, 150);
+    QImage img(200, 150, QImage::Format_RGB32);
+    auto draw = [&](CLegacySurface& s, CVector p) {
+        img.fill(QColor(10, 20, 30));
+        auto dc = CDC::fromImage(img);
+        dc->SetMapMode(MM_ANISOTROPIC);  // the drawing view's mapping: logical y up
+        dc->SetWindowExt(1, 1);
+        dc->SetViewportExt(1, -1);
+        CRender::Bdraw(dc.get());
+        const int n = s.displaysphere(p, dc.get());
+        CRender::Edraw(nullptr);
+        return n;
+    };
+    CBezier f;
+    f.bcolor = 0x0000C0FF;
+    CLegacySurface s(f);
+    // No marker mesh: nothing drawn.
+    EXPECT_EQ(draw(s, P(0, 0)), 0);
+    EXPECT_EQ(img.pixel(100, 75), QColor(10, 20, 30).rgb());
+
+    CMesh marker;
+    ASSERT_TRUE(s.sphere(&marker));
+    s.smesh = &marker;
+    const std::vector<CVector> before = marker.getVectors();
+    EXPECT_GT(draw(s, s.pCt), 0);
+    const QImage atCentre = img.copy();
+    EXPECT_NE(atCentre, [] {
+        QImage blank(200, 150, QImage::Format_RGB32);
+        blank.fill(QColor(10, 20, 30));
+        return blank;
+    }());
+    EXPECT_GT(draw(s, s.pCt + CVector(25, 0, 0, 0)), 0);
+    EXPECT_NE(img, atCentre);  // drawn elsewhere
+    const std::vector<CVector> after = marker.getVectors();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i)
+        expectNear(after[i], before[i], 1e-9, "marker vertex " + std::to_string(i));
+    // Without a frame open the renderer draws nothing.
+    auto dc = CDC::fromImage(img);
+    EXPECT_EQ(CLegacySurface::Render(dc.get()), 0);
 }
 
 }  // namespace
