@@ -479,6 +479,85 @@ TEST_F(DxfImportTest, FitAfterImportCoversTheImportedFigures)
     EXPECT_NEAR(draw->cam.camor.y, 5500, 1e-3);
 }
 
+// ---- text heights ------------------------------------------------------------------------
+
+// Pixels of the current view along a world run from a to b.
+double screenLength(CVector a, CVector b)
+{
+    a.w = b.w = 1;
+    const CPoint pa = a, pb = b;
+    return std::hypot(double(pb.x) - double(pa.x), double(pb.y) - double(pa.y));
+}
+
+// How many drawing units high a text looks beside a line: its characters' height in
+// pixels (twips laid out at 96 dots per inch) over the line's pixels per unit.
+double unitsHighBeside(CTextZar& t, CFigure& line, double lineLength)
+{
+    const CAABB b = line.getbox(nullptr);
+    const double pixelsPerUnit = screenLength(b.min, b.max) / lineLength;
+    return t.rich->charHeight(0) * 96.0 / 1440.0 / pixelsPerUnit;
+}
+
+TEST_F(DxfImportTest, TextHeightIsInDrawingUnitsBothWays)
+{
+    // A 100-unit line and a text of height 10, read in the view the file's viewport
+    // sets (zoomed, not one pixel a unit) and in the view as it is.
+    const std::string body = entities(lineEntity("0", 0, 0, 100, 0) +
+                                      entity("TEXT", "0", "AcDbText", {{10, "0"}, {20, "5"}, {40, "10"}, {1, "Ten"}}) +
+                                      entity("MTEXT", "0", "AcDbMText", {{10, "0"}, {20, "20"}, {40, "2.5"}, {1, "small"}}));
+    const std::string zoomed = section("TABLES", table("VPORT", groups({{0, "VPORT"}, {5, "29"}, {100, "AcDbSymbolTableRecord"},
+                                                                     {100, "AcDbViewportTableRecord"}, {2, "*Active"},
+                                                                     {70, "0"}, {10, "0"}, {20, "0"}, {40, "300"}})));
+    for (const std::string& head : {std::string(), zoomed}) {
+        SCOPED_TRACE(head.empty() ? "view as it is" : "zoomed by the viewport");
+        resetFigureState();
+        CDraw d;
+        importText(d, head + body + kEof);
+        auto lines = figuresNamed(d, "CLine");
+        auto texts = figuresNamed(d, "CTextZar");
+        ASSERT_EQ(lines.size(), 1u);
+        ASSERT_EQ(texts.size(), 2u);
+        if (!head.empty()) {
+            EXPECT_GT(screenLength(CVector(0, 0, 0, 1), CVector(100, 0, 0, 1)), 150) << "the viewport zoomed in";
+        }
+        EXPECT_NEAR(unitsHighBeside(*static_cast<CTextZar*>(texts[0]), *lines[0], 100), 10, 0.05);
+        EXPECT_NEAR(unitsHighBeside(*static_cast<CTextZar*>(texts[1]), *lines[0], 100), 2.5, 0.05);
+
+        // Written out and read again: the same heights.
+        const fs::path out = tempPath("round");
+        {
+            CStdioFile f(out.string().c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
+            d.saveDXF(nullptr, f);
+            f.Close();
+        }
+        CDraw again;
+        importFile(again, out);
+        fs::remove(out);
+        auto texts2 = figuresNamed(again, "CTextZar");
+        auto lines2 = figuresNamed(again, "CLine");
+        ASSERT_EQ(texts2.size(), 2u);
+        ASSERT_EQ(lines2.size(), 1u);
+        EXPECT_NEAR(unitsHighBeside(*static_cast<CTextZar*>(texts2[0]), *lines2[0], 100), 10, 0.05);
+        EXPECT_NEAR(unitsHighBeside(*static_cast<CTextZar*>(texts2[1]), *lines2[0], 100), 2.5, 0.05);
+    }
+}
+
+// A text style without a width factor leaves the height as the text gives it.
+TEST_F(DxfImportTest, StyleWithoutWidthFactorKeepsTheTextVisible)
+{
+    const std::string styles = section("TABLES", table("STYLE", groups({{0, "STYLE"}, {5, "11"}, {100, "AcDbSymbolTableRecord"},
+                                                                     {100, "AcDbTextStyleTableRecord"}, {2, "Plain"},
+                                                                     {70, "0"}, {40, "0"}, {3, "arial.ttf"}})));
+    importText(*draw, styles + entities(lineEntity("0", 0, 0, 100, 0) +
+                                        entity("TEXT", "0", "AcDbText", {{10, "0"}, {20, "5"}, {40, "4"}, {1, "A"}, {7, "Plain"}})) +
+                          kEof);
+    auto lines = figuresNamed(*draw, "CLine");
+    auto texts = figuresNamed(*draw, "CTextZar");
+    ASSERT_EQ(texts.size(), 1u);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(unitsHighBeside(*static_cast<CTextZar*>(texts[0]), *lines[0], 100), 4, 0.05);
+}
+
 // ---- the sample files of other programs ----------------------------------------------
 
 fs::path sampleDir()
