@@ -263,6 +263,56 @@ TEST_F(DxfImportTest, FaultsOfTheReaderStayMended)
              EXPECT_NEAR(b.max.y - b.min.y, 11, 1e-3);
              EXPECT_NEAR(b.max.x - b.min.x, 2, 1e-3);
          }},
+        {"INSERT puts the block's base point on the insertion point, scaled and turned about it",
+         section("BLOCKS", groups({{0, "BLOCK"}, {5, "30"}, {8, "0"}, {100, "AcDbEntity"}, {100, "AcDbBlockBegin"},
+                                   {2, "K"}, {70, "0"}, {10, "5"}, {20, "5"}, {30, "0"}}) +
+                               lineEntity("0", 5, 5, 15, 5) +
+                               groups({{0, "ENDBLK"}, {5, "31"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockEnd"}})) +
+             entities(groups({{0, "INSERT"}, {5, "40"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockReference"},
+                              {2, "K"}, {10, "100"}, {20, "0"}, {30, "0"}, {41, "2"}, {42, "2"}, {50, "90"}}) +
+                      groups({{0, "INSERT"}, {5, "41"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockReference"},
+                              {2, "K"}, {10, "100"}, {20, "0"}, {30, "0"}, {210, "0"}, {220, "0"}, {230, "-1"}})),
+         [](CDraw& d, const DxfImportResult& r) {
+             auto placed = figuresNamed(d, "CLibS");
+             ASSERT_EQ(placed.size(), 2u) << r.summary;
+             // (5,5)-(15,5) less the base (5,5), doubled, turned a quarter, at (100,0).
+             const CAABB b = placed[0]->getbox(nullptr);
+             EXPECT_NEAR(b.min.x, 100, 1e-3);
+             EXPECT_NEAR(b.max.x, 100, 1e-3);
+             EXPECT_NEAR(b.min.y, 0, 1e-3);
+             EXPECT_NEAR(b.max.y, 20, 1e-3);
+             // Seen from below (extrusion 0,0,-1): x mirrored, insertion point included.
+             const CAABB m = placed[1]->getbox(nullptr);
+             EXPECT_NEAR(m.min.x, -110, 1e-3);
+             EXPECT_NEAR(m.max.x, -100, 1e-3);
+             EXPECT_NEAR(m.min.y, 0, 1e-3);
+         }},
+        {"entities seen from below (extrusion 0,0,-1) are mirrored in x",
+         entities(entity("ARC", "0", "AcDbCircle", {{10, "10"}, {20, "0"}, {30, "0"}, {40, "2"}, {210, "0"}, {220, "0"}, {230, "-1"}}) +
+                  groups({{100, "AcDbArc"}, {50, "0"}, {51, "90"}}) +
+                  entity("CIRCLE", "0", "AcDbCircle", {{10, "30"}, {20, "1"}, {40, "1"}, {230, "-1"}}) +
+                  entity("LWPOLYLINE", "0", "AcDbPolyline",
+                         {{90, "2"}, {70, "0"}, {10, "1"}, {20, "7"}, {10, "3"}, {20, "7"}, {210, "0"}, {220, "0"}, {230, "-1"}})),
+         [](CDraw& d, const DxfImportResult&) {
+             auto round = figuresNamed(d, "CCercle");
+             ASSERT_EQ(round.size(), 2u);
+             auto* arc = static_cast<CCercle*>(round[0]);
+             EXPECT_NEAR(arc->getCenter().x, -10, 1e-5);
+             EXPECT_NEAR(arc->computeAngle(), kPi / 2, 1e-5);
+             // The quarter from (12,0) to (10,2) becomes the one from (-10,2) to (-12,0).
+             const CAABB a = arc->getbox(nullptr);
+             EXPECT_LT(a.max.x, -10 + 1e-3);
+             EXPECT_GT(a.min.x, -12 - 1e-3);
+             EXPECT_GT(a.min.y, -1e-3);
+             EXPECT_NEAR(static_cast<CCercle*>(round[1])->getCenter().x, -30, 1e-5);
+             EXPECT_NEAR(static_cast<CCercle*>(round[1])->getCenter().y, 1, 1e-5);
+             auto lines = figuresNamed(d, "CLine");
+             ASSERT_EQ(lines.size(), 1u);
+             const CAABB l = lines[0]->getbox(nullptr);
+             EXPECT_NEAR(l.min.x, -3, 1e-5);
+             EXPECT_NEAR(l.max.x, -1, 1e-5);
+             EXPECT_NEAR(l.min.y, 7, 1e-5);
+         }},
         {"INSERT array beyond the cap is cut and told",
          section("BLOCKS", block("P", lineEntity("0", 0, 0, 1, 0))) +
              entities(insertEntity("P", {{70, "100000"}, {71, "100000"}, {44, "2"}, {45, "2"}})),
@@ -659,13 +709,15 @@ TEST_F(DxfImportTest, ValuesOfTheSampleFilesExpectedOutputs)
     const fs::path dir = sampleDir();
     {
         // arc1: centre, radius and angles from the expected output (the start angle
-        // 5.914918774684569 rad, angle length 0.28231298336862665).
+        // 5.914918774684569 rad, angle length 0.28231298336862665). The output gives
+        // the centre in the arc's own coordinates with the extrusion (0, 0, -1): in the
+        // drawing's, x is mirrored.
         CDraw d;
         importFile(d, dir / "arc1.dxf");
         auto arcs = figuresNamed(d, "CCercle");
         ASSERT_EQ(arcs.size(), 1u);
         auto* a = static_cast<CCercle*>(arcs[0]);
-        EXPECT_NEAR(a->getCenter().x, 650.0541823996996, 1e-3);
+        EXPECT_NEAR(a->getCenter().x, -650.0541823996996, 1e-3);
         EXPECT_NEAR(a->getCenter().y, 347.5909732684974, 1e-3);
         EXPECT_NEAR(a->getRadius(), 0.7604262403327394, 1e-5);
         EXPECT_NEAR(a->computeAngle(), 0.28231298336862665, 1e-5);
