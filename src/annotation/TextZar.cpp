@@ -42,6 +42,22 @@ double CTextZar::zoomFactorNow()
     return cameraZoom();
 }
 
+double CTextZar::twipsPerUnit()
+{
+    // The screen length of a run along x from the origin, as heightScreenLength
+    // measures, but long enough for whole pixels to give the scale precisely.
+    constexpr double kTwipsPerPixel = 1440.0 / 96.0;
+    for (double run = 1.0; run <= 1e12; run *= 1000.0) {
+        CVector o(0, 0, 0, 1), e(run, 0, 0, 1);
+        const CPoint a = o, b = e;
+        const double d = std::hypot(double(b.x) - double(a.x), double(b.y) - double(a.y));
+        if (d >= 1e4)
+            return kTwipsPerPixel * d / run;
+    }
+    // The x axis is seen end on (or the view is degenerate): one pixel a unit.
+    return kTwipsPerPixel;
+}
+
 CHARFORMAT CTextZar::defaultFormat()
 {
     CHARFORMAT cf;

@@ -170,6 +170,11 @@ public:
 
     // The default character format: Tahoma, 200 twips, black, pitch and family 0x22.
     static CHARFORMAT defaultFormat();
+    // Twips of character height per drawing unit in the current view: characters h
+    // twips high look h / twipsPerUnit() drawing units high on the 96-dot-per-inch
+    // screen the text is laid out for, and keep that size as the zoom changes. The
+    // DXF reader and writer convert a text's height in drawing units by it.
+    static double twipsPerUnit();
     // The text dialog; the application installs it. Answers false on Cancel; s holds
     // the text shown and, on OK, the text entered.
     static std::function<bool(CString& s)> textDialog;

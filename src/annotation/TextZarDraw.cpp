@@ -42,7 +42,9 @@ void CTextZar::draw3D(CDC* hdc)
             const double ratio = double(now) / double(u_prev);
             rich->scaleHeights(ratio);
             curspos.x = curspos.x * ratio;
-            u_prev = now;
+            // The reference is the grown vector now: the next change is measured from
+            // this zoom, not compounded with the last one.
+            u_prev = heightScreenLength();
         }
         rich->MoveWindow(r);
         rich->SetSel(0, 0);

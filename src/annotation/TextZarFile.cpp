@@ -202,7 +202,7 @@ void CTextZar::savefiledxf(CStdioFile& f)
     dxf::groupReal(f, 10, p0.x);
     dxf::groupReal(f, 20, p0.y);
     dxf::groupReal(f, 30, p0.z);
-    dxf::groupReal(f, 40, height / 1440.0);
+    dxf::groupReal(f, 40, height / twipsPerUnit());
     if (!mtextEntity) {
         dxf::group(f, 1, text);
         dxf::group(f, 7, face);

@@ -23,14 +23,14 @@ constexpr double kDegree = 2.0 * std::numbers::pi / 360.0;
 // A point built from floats: z 0, w 1.
 CVector planePoint(float x, float y) { return CVector(x, y, 0, 1); }
 
-// Character height in twips for a height in drawing units (taken as inches), kept
-// inside the range of the record's field.
-LONG twips(double height)
+// Character height in twips for a height in drawing units, as the text figure
+// measures it in the current view, kept inside the range of the record's field.
+double twips(double height)
 {
-    const double t = height * 1440.0;
+    const double t = height * CTextZar::twipsPerUnit();
     if (!std::isfinite(t))
         return 0;
-    return LONG(std::clamp(t, double(LONG_MIN), double(LONG_MAX)));
+    return std::clamp(t, double(LONG_MIN), double(LONG_MAX));
 }
 
 void setFace(CHARFORMAT& cf, const std::string& face)
@@ -184,18 +184,27 @@ void CDraw::AddText(CDC* hdc, CVector& v, std::string& _text, float yheight, std
 
     auto style = std::find_if(vecstyle.begin(), vecstyle.end(),
                               [&facename](const FSTYLE& s) { return s.name == facename; });
+    double height = yheight;
     if (style != vecstyle.end()) {
-        const double height = style->fixed_height != 0.0f ? style->fixed_height : yheight;
-        // The record has no width: the style's width factor scales the height.
-        cf.yHeight = twips(height * double(style->width_factor));
+        if (style->fixed_height != 0.0f)
+            height = style->fixed_height;
+        // The record has no width: the style's width factor scales the height. A style
+        // without one (0) leaves it as it is rather than making the text vanish.
+        if (style->width_factor > 0.0f)
+            height *= double(style->width_factor);
         setFace(cf, style->font);
         text->setFStyle(&*style);
     } else {
-        cf.yHeight = twips(yheight);
         setFace(cf, facename);
     }
+    const double exact = twips(height);
+    cf.yHeight = exact > 0 ? std::max<LONG>(1, LONG(exact)) : LONG(exact);
     text->assign(hdc, v, CString(_text), &cf);
     text->setfont(nullptr, LOGFONT{}, 0, cf);
+    // The record holds whole twips; the characters keep the height exactly, so that a
+    // small text keeps its size and the DXF writer gives back the height it was given.
+    if (cf.yHeight != 0 && exact != double(cf.yHeight))
+        text->rich->scaleHeights(exact / double(cf.yHeight));
     appendAdded(text);
 }
 

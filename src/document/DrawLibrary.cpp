@@ -176,7 +176,9 @@ private:
 
 // Readies g to be placed: the next handle, the current layer, selected whole and
 // centred on pos.
-void prepare(CDraw& d, CFigure* g, CVector pos)
+// Steps of placing g that do not move it: the next handle, the current layer, the
+// handles and the selection.
+void identify(CDraw& d, CFigure* g)
 {
     CString h;
     h.Format("%d", d.count);
@@ -188,6 +190,11 @@ void prepare(CDraw& d, CFigure* g, CVector pos)
     g->updatecore();
     g->setselectmode(full);
     g->setclick(true);
+}
+
+void prepare(CDraw& d, CFigure* g, CVector pos)
+{
+    identify(d, g);
     g->TranslateTo(pos);
 }
 
@@ -433,11 +440,29 @@ int32_t CDraw::AddBlock3(std::string& name, float rot_angle, CVector vscale, CVe
     if (!block)
         return 0;
     CFigure* g = block->generateCopy();
-    prepare(*this, g, vo);
-    g->scale(float(vscale.x), 1);
-    g->scale(float(vscale.y), 2);
-    g->scale(float(vscale.z), 3);
-    g->rotate(rot_angle, 3);
+    identify(*this, g);
+    // The block's base point goes to the insertion point; the scales and the turn are
+    // about it, so every figure lands where the block's own coordinates put it.
+    CVector base = block->model_v0;
+    base.w = 1;
+    auto* copy = static_cast<CLibS*>(g);
+    for (int axis = 1; axis <= 3; ++axis) {
+        const double factor = axis == 1 ? vscale.x : axis == 2 ? vscale.y : vscale.z;
+        if (factor == 1.0)
+            continue;
+        for (CFigure* c : copy->elem) {
+            c->setRotateCenter(base);
+            c->scale(float(factor), short(axis));
+        }
+    }
+    if (rot_angle != 0.0f) {
+        copy->setRotateCenter(base);
+        copy->rotate(rot_angle, 3);
+    }
+    CVector move = vo - base;
+    move.w = 0;
+    copy->Translate(move);
+    copy->updatecore();
     append(*this, g);
     // The array is of this copy alone (other selected figures are not copied with it),
     // its columns and rows turned with the block.

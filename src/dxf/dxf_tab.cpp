@@ -128,6 +128,65 @@ double N(const std::map<int, std::string>& values, int code, double absent)
 
 CVector point(double x, double y, double z) { return CVector(x, y, z, 1); }
 
+// The extrusion direction of a planar entity (codes 210, 220, 230; (0, 0, 1) when
+// absent) and the axes of its object coordinate system, by the format's arbitrary-axis
+// rule: coordinates of circles, arcs, polylines, texts and inserts are given in it.
+struct ObjectAxes {
+    double ax[3] = {1, 0, 0}, ay[3] = {0, 1, 0}, n[3] = {0, 0, 1};
+    bool identity = true;
+
+    ObjectAxes() = default;
+    ObjectAxes(double nx, double ny, double nz)
+    {
+        const double len = std::sqrt(nx * nx + ny * ny + nz * nz);
+        if (!(len > 1e-12) || !std::isfinite(len))
+            return;
+        n[0] = nx / len;
+        n[1] = ny / len;
+        n[2] = nz / len;
+        if (std::fabs(n[0]) < 1e-12 && std::fabs(n[1]) < 1e-12 && n[2] > 0)
+            return;
+        identity = false;
+        // Ax = Wy x N near the z axis, Wz x N elsewhere; Ay = N x Ax.
+        const bool nearZ = std::fabs(n[0]) < 1.0 / 64 && std::fabs(n[1]) < 1.0 / 64;
+        double x[3] = {nearZ ? n[2] : -n[1], nearZ ? 0.0 : n[0], nearZ ? -n[0] : 0.0};
+        const double lx = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
+        for (int i = 0; i < 3; ++i)
+            ax[i] = x[i] / lx;
+        ay[0] = n[1] * ax[2] - n[2] * ax[1];
+        ay[1] = n[2] * ax[0] - n[0] * ax[2];
+        ay[2] = n[0] * ax[1] - n[1] * ax[0];
+    }
+
+    // The entity is seen from below the xy plane: its turning sense is reversed.
+    bool mirrored() const { return n[2] < 0; }
+
+    CVector world(double x, double y, double z) const
+    {
+        if (identity)
+            return point(x, y, z);
+        return point(x * ax[0] + y * ay[0] + z * n[0], x * ax[1] + y * ay[1] + z * n[1],
+                     x * ax[2] + y * ay[2] + z * n[2]);
+    }
+};
+
+// The extrusion of the current record, from the float codes or (INSERT) the string codes.
+ObjectAxes objectAxes(bool fromStrings)
+{
+    auto value = [fromStrings](int code, double absent) -> double {
+        if (fromStrings) {
+            auto it = dxfvs.find(code);
+            return it == dxfvs.end() ? absent : dxf_number(it->second);
+        }
+        auto it = dxfvf.find(code);
+        return it == dxfvf.end() ? absent : double(it->second);
+    };
+    if (fromStrings ? dxfvs.count(230) + dxfvs.count(210) + dxfvs.count(220) == 0
+                    : dxfvf.count(230) + dxfvf.count(210) + dxfvf.count(220) == 0)
+        return ObjectAxes();
+    return ObjectAxes(value(210, 0), value(220, 0), value(230, 1));
+}
+
 // The entity type of an entity-common record: the value of its leading "0" pair.
 std::string entityType()
 {
@@ -523,11 +582,19 @@ void Parser::entity()
 
 void Parser::arc()
 {
-    const CVector c = point(F(10), F(20), F(30));
-    const double a0 = F(50);
+    const ObjectAxes axes = objectAxes(false);
+    const CVector c = axes.world(F(10), F(20), F(30));
+    double a0 = F(50);
     double a1 = F(51);
     if (a1 < a0)
         a1 += 360;
+    if (axes.mirrored()) {
+        // Seen from below, the arc runs the other way: an angle a of its own plane is
+        // 180 - a in the drawing's, so it goes counter-clockwise from 180 - a1 to 180 - a0.
+        const double b0 = 180 - a1, b1 = 180 - a0;
+        a0 = b0;
+        a1 = b1;
+    }
     if (dxfpDraw->AddArc(c, F(40), float(a0), float(a1)))
         added("arc");
     else
@@ -536,7 +603,7 @@ void Parser::arc()
 
 void Parser::circle()
 {
-    if (dxfpDraw->AddCircle(point(F(10), F(20), F(30)), F(40)))
+    if (dxfpDraw->AddCircle(objectAxes(false).world(F(10), F(20), F(30)), F(40)))
         added("circle");
     else
         refused("CIRCLE with a radius not above zero");
@@ -561,10 +628,11 @@ void Parser::polyline()
         refused("LWPOLYLINE with fewer than two vertices");
         return;
     }
+    const ObjectAxes axes = objectAxes(false);
     std::vector<CVector> v;
     v.reserve(n + 1);
     for (size_t i = 0; i < n; ++i)
-        v.push_back(point(xs[i], ys[i], 0));
+        v.push_back(axes.world(xs[i], ys[i], 0));
     if ((dxf_to_int(F(70)) & 1) != 0)
         v.push_back(v.front());  // closed: back to the first vertex
     dxfpDraw->AddLine(v);
@@ -605,7 +673,8 @@ void Parser::spline()
 
 void Parser::text(bool mtext)
 {
-    CVector at = point(F(10), F(20), F(30));
+    // A TEXT's insertion point is in its object coordinates, an MTEXT's in the drawing's.
+    CVector at = mtext ? point(F(10), F(20), F(30)) : objectAxes(false).world(F(10), F(20), F(30));
     std::string content = S(1);
     dxfpDraw->AddText(dxfHdc, at, content, F(40), S(7));
     // TEXT: 72 is the horizontal alignment (1 and 4 centred, 2 right); MTEXT: 71 the
@@ -625,9 +694,17 @@ void Parser::text(bool mtext)
 void Parser::insert()
 {
     std::string name = S(2);
-    const double rotation = N(dxfvs, 50, 0) * std::numbers::pi / 180.0;
-    const CVector scale(N(dxfvs, 41, 1), N(dxfvs, 42, 1), N(dxfvs, 43, 1), 1);
-    const CVector at = point(N(dxfvs, 10, 0), N(dxfvs, 20, 0), N(dxfvs, 30, 0));
+    const ObjectAxes axes = objectAxes(true);
+    double rotation = N(dxfvs, 50, 0) * std::numbers::pi / 180.0;
+    CVector scale(N(dxfvs, 41, 1), N(dxfvs, 42, 1), N(dxfvs, 43, 1), 1);
+    const CVector at = axes.world(N(dxfvs, 10, 0), N(dxfvs, 20, 0), N(dxfvs, 30, 0));
+    if (axes.mirrored()) {
+        // Seen from below, the copy is mirrored across the y axis: the turn goes the
+        // other way and the x and z scales change sign.
+        rotation = -rotation;
+        scale.x = -scale.x;
+        scale.z = -scale.z;
+    }
     int64_t cols = std::max<int32_t>(1, dxf_to_int(N(dxfvs, 70, 0)));
     int64_t rows = std::max<int32_t>(1, dxf_to_int(N(dxfvs, 71, 0)));
     const int64_t cap = std::max<int64_t>(1, std::min<int64_t>(kMaxInsertCopies, g_arrayCopiesLeft));
@@ -639,7 +716,7 @@ void Parser::insert()
     }
     if (cols * rows > 1)
         g_arrayCopiesLeft -= cols * rows;
-    const CVector spacing(N(dxfvs, 44, 0), N(dxfvs, 45, 0), 0, 1);
+    const CVector spacing((axes.mirrored() ? -1 : 1) * N(dxfvs, 44, 0), N(dxfvs, 45, 0), 0, 1);
     const int32_t placed = dxfpDraw->AddBlock3(name, float(rotation), scale, at, CVector(double(cols), double(rows), 0, 1), spacing);
     if (placed == 0) {
         refused("INSERT of a block that is not defined");

@@ -17,6 +17,9 @@ except ImportError:
 doc = ezdxf.readfile(sys.argv[1])
 ax, ay, bx, by = (float(v) for v in open(sys.argv[2]).read().split())
 found = {e.dxf.handle: e for e in doc.modelspace()}
+# 200 twips high; the text figure has 15 twips to a drawing unit in a view of one
+# pixel a unit (96 dots per inch).
+HEIGHT = 200 / 15
 failures = []
 text = found.get("5A")
 mtext = found.get("5B")
@@ -25,7 +28,7 @@ if text is None or text.dxftype() != "TEXT":
 else:
     if text.dxf.text != "Hello":
         failures.append("TEXT text %r" % text.dxf.text)
-    if not math.isclose(text.dxf.height, 200 / 1440, abs_tol=1e-6):
+    if not math.isclose(text.dxf.height, HEIGHT, abs_tol=1e-6):
         failures.append("TEXT height %s" % text.dxf.height)
     if not (math.isclose(text.dxf.insert[0], ax, abs_tol=1e-5) and math.isclose(text.dxf.insert[1], ay, abs_tol=1e-5)):
         failures.append("TEXT insert %s" % (text.dxf.insert,))
@@ -34,7 +37,7 @@ if mtext is None or mtext.dxftype() != "MTEXT":
 else:
     if mtext.text != "m" * 600:
         failures.append("MTEXT text of %d characters" % len(mtext.text))
-    if not math.isclose(mtext.dxf.char_height, 200 / 1440, abs_tol=1e-6):
+    if not math.isclose(mtext.dxf.char_height, HEIGHT, abs_tol=1e-6):
         failures.append("MTEXT height %s" % mtext.dxf.char_height)
     if not (math.isclose(mtext.dxf.insert[0], bx, abs_tol=1e-5) and math.isclose(mtext.dxf.insert[1], by, abs_tol=1e-5)):
         failures.append("MTEXT insert %s" % (mtext.dxf.insert,))

@@ -220,10 +220,12 @@ TEST_F(LibraryTest, theListingsAndPlacingsOfTheLibrary)
              std::vector<std::pair<long, long>> got, want;
              for (CFigure* g : draw->fig)
                  got.emplace_back(std::lround(centre(g).x), std::lround(centre(g).y));
-             // Three columns 10 apart along x, two rows 5 apart along y, from the
-             // inserted one (the DXF counts 70, 71 and spacings 44, 45).
-             for (long x : {100L, 110L, 120L})
-                 for (long y : {100L, 105L})
+             // The block's base point (0, 0) goes to (100, 100), so the line from (0, 0)
+             // to (2, 2) is centred on (101, 101); three columns 10 apart along x, two
+             // rows 5 apart along y, from the inserted one (the DXF counts 70, 71 and
+             // spacings 44, 45).
+             for (long x : {101L, 111L, 121L})
+                 for (long y : {101L, 106L})
                      want.emplace_back(x, y);
              std::sort(got.begin(), got.end());
              EXPECT_EQ(got, want);

@@ -249,6 +249,17 @@ CHARFORMAT formatOf(CFigure* f)
     return cf;
 }
 
+// How many drawing units high the text's characters look in the current view: their
+// height in pixels (twips laid out at 96 dots per inch) over the screen length of one
+// unit along x.
+double unitsHigh(CFigure* f)
+{
+    CVector o(0, 0, 0, 1), e(1000, 0, 0, 1);
+    const CPoint a = o, b = e;
+    const double pixelsPerUnit = std::hypot(double(b.x - a.x), double(b.y - a.y)) / 1000.0;
+    return dynamic_cast<CTextZar&>(*f).rich->charHeight(0) * 96.0 / 1440.0 / pixelsPerUnit;
+}
+
 TEST_F(ProgAddTest, TextTakesItsFormatFromTheNamedStyleOrUsesTheNameAsFont)
 {
     std::string name = "Title";
@@ -256,10 +267,11 @@ TEST_F(ProgAddTest, TextTakesItsFormatFromTheNamedStyleOrUsesTheNameAsFont)
     CVector at = P(10, 20);
     std::string s = "Plan";
 
-    // The style's fixed height replaces the height passed: 2.5 x 1440 x 0.8 twips.
+    // The style's fixed height replaces the height passed, scaled by the width factor:
+    // 2.5 x 0.8 drawing units.
     draw->AddText(dc.get(), at, s, 7.0f, "Title");
     CHARFORMAT cf = formatOf(last());
-    EXPECT_EQ(cf.yHeight, 2880);
+    EXPECT_NEAR(unitsHigh(last()), 2.0, 1e-6);
     EXPECT_STREQ(cf.szFaceName, "romans.shx");
     const DWORD mask = CFM_SIZE | CFM_COLOR | CFM_FACE | CFM_CHARSET | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE |
                        CFM_STRIKEOUT;
@@ -271,10 +283,10 @@ TEST_F(ProgAddTest, TextTakesItsFormatFromTheNamedStyleOrUsesTheNameAsFont)
     EXPECT_LT(dist(text->ptsBegin, at), 1e-12);
     EXPECT_LT(dist(draw->v_current, at), 1e-12);
 
-    // No such style (names match exactly, case included): 2.5 x 1440 and the name as face.
+    // No such style (names match exactly, case included): 2.5 units and the name as face.
     draw->AddText(dc.get(), at, s, 2.5f, "title");
     cf = formatOf(last());
-    EXPECT_EQ(cf.yHeight, 3600);
+    EXPECT_NEAR(unitsHigh(last()), 2.5, 1e-6);
     EXPECT_STREQ(cf.szFaceName, "title");
     EXPECT_EQ(cf.dwMask, mask);
 }
@@ -288,7 +300,7 @@ TEST_F(ProgAddTest, TextStyleWithoutFixedHeightKeepsTheCallersHeightAndAFirstMat
     std::string s = "x";
     draw->AddText(nullptr, at, s, 0.5f, "Std");
     const CHARFORMAT cf = formatOf(last());
-    EXPECT_EQ(cf.yHeight, 720);
+    EXPECT_NEAR(unitsHigh(last()), 0.5, 1e-6);
     EXPECT_STREQ(cf.szFaceName, "Std");
 }
 

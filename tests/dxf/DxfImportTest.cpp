@@ -263,6 +263,56 @@ TEST_F(DxfImportTest, FaultsOfTheReaderStayMended)
              EXPECT_NEAR(b.max.y - b.min.y, 11, 1e-3);
              EXPECT_NEAR(b.max.x - b.min.x, 2, 1e-3);
          }},
+        {"INSERT puts the block's base point on the insertion point, scaled and turned about it",
+         section("BLOCKS", groups({{0, "BLOCK"}, {5, "30"}, {8, "0"}, {100, "AcDbEntity"}, {100, "AcDbBlockBegin"},
+                                   {2, "K"}, {70, "0"}, {10, "5"}, {20, "5"}, {30, "0"}}) +
+                               lineEntity("0", 5, 5, 15, 5) +
+                               groups({{0, "ENDBLK"}, {5, "31"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockEnd"}})) +
+             entities(groups({{0, "INSERT"}, {5, "40"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockReference"},
+                              {2, "K"}, {10, "100"}, {20, "0"}, {30, "0"}, {41, "2"}, {42, "2"}, {50, "90"}}) +
+                      groups({{0, "INSERT"}, {5, "41"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockReference"},
+                              {2, "K"}, {10, "100"}, {20, "0"}, {30, "0"}, {210, "0"}, {220, "0"}, {230, "-1"}})),
+         [](CDraw& d, const DxfImportResult& r) {
+             auto placed = figuresNamed(d, "CLibS");
+             ASSERT_EQ(placed.size(), 2u) << r.summary;
+             // (5,5)-(15,5) less the base (5,5), doubled, turned a quarter, at (100,0).
+             const CAABB b = placed[0]->getbox(nullptr);
+             EXPECT_NEAR(b.min.x, 100, 1e-3);
+             EXPECT_NEAR(b.max.x, 100, 1e-3);
+             EXPECT_NEAR(b.min.y, 0, 1e-3);
+             EXPECT_NEAR(b.max.y, 20, 1e-3);
+             // Seen from below (extrusion 0,0,-1): x mirrored, insertion point included.
+             const CAABB m = placed[1]->getbox(nullptr);
+             EXPECT_NEAR(m.min.x, -110, 1e-3);
+             EXPECT_NEAR(m.max.x, -100, 1e-3);
+             EXPECT_NEAR(m.min.y, 0, 1e-3);
+         }},
+        {"entities seen from below (extrusion 0,0,-1) are mirrored in x",
+         entities(entity("ARC", "0", "AcDbCircle", {{10, "10"}, {20, "0"}, {30, "0"}, {40, "2"}, {210, "0"}, {220, "0"}, {230, "-1"}}) +
+                  groups({{100, "AcDbArc"}, {50, "0"}, {51, "90"}}) +
+                  entity("CIRCLE", "0", "AcDbCircle", {{10, "30"}, {20, "1"}, {40, "1"}, {230, "-1"}}) +
+                  entity("LWPOLYLINE", "0", "AcDbPolyline",
+                         {{90, "2"}, {70, "0"}, {10, "1"}, {20, "7"}, {10, "3"}, {20, "7"}, {210, "0"}, {220, "0"}, {230, "-1"}})),
+         [](CDraw& d, const DxfImportResult&) {
+             auto round = figuresNamed(d, "CCercle");
+             ASSERT_EQ(round.size(), 2u);
+             auto* arc = static_cast<CCercle*>(round[0]);
+             EXPECT_NEAR(arc->getCenter().x, -10, 1e-5);
+             EXPECT_NEAR(arc->computeAngle(), kPi / 2, 1e-5);
+             // The quarter from (12,0) to (10,2) becomes the one from (-10,2) to (-12,0).
+             const CAABB a = arc->getbox(nullptr);
+             EXPECT_LT(a.max.x, -10 + 1e-3);
+             EXPECT_GT(a.min.x, -12 - 1e-3);
+             EXPECT_GT(a.min.y, -1e-3);
+             EXPECT_NEAR(static_cast<CCercle*>(round[1])->getCenter().x, -30, 1e-5);
+             EXPECT_NEAR(static_cast<CCercle*>(round[1])->getCenter().y, 1, 1e-5);
+             auto lines = figuresNamed(d, "CLine");
+             ASSERT_EQ(lines.size(), 1u);
+             const CAABB l = lines[0]->getbox(nullptr);
+             EXPECT_NEAR(l.min.x, -3, 1e-5);
+             EXPECT_NEAR(l.max.x, -1, 1e-5);
+             EXPECT_NEAR(l.min.y, 7, 1e-5);
+         }},
         {"INSERT array beyond the cap is cut and told",
          section("BLOCKS", block("P", lineEntity("0", 0, 0, 1, 0))) +
              entities(insertEntity("P", {{70, "100000"}, {71, "100000"}, {44, "2"}, {45, "2"}})),
@@ -479,6 +529,85 @@ TEST_F(DxfImportTest, FitAfterImportCoversTheImportedFigures)
     EXPECT_NEAR(draw->cam.camor.y, 5500, 1e-3);
 }
 
+// ---- text heights ------------------------------------------------------------------------
+
+// Pixels of the current view along a world run from a to b.
+double screenLength(CVector a, CVector b)
+{
+    a.w = b.w = 1;
+    const CPoint pa = a, pb = b;
+    return std::hypot(double(pb.x) - double(pa.x), double(pb.y) - double(pa.y));
+}
+
+// How many drawing units high a text looks beside a line: its characters' height in
+// pixels (twips laid out at 96 dots per inch) over the line's pixels per unit.
+double unitsHighBeside(CTextZar& t, CFigure& line, double lineLength)
+{
+    const CAABB b = line.getbox(nullptr);
+    const double pixelsPerUnit = screenLength(b.min, b.max) / lineLength;
+    return t.rich->charHeight(0) * 96.0 / 1440.0 / pixelsPerUnit;
+}
+
+TEST_F(DxfImportTest, TextHeightIsInDrawingUnitsBothWays)
+{
+    // A 100-unit line and a text of height 10, read in the view the file's viewport
+    // sets (zoomed, not one pixel a unit) and in the view as it is.
+    const std::string body = entities(lineEntity("0", 0, 0, 100, 0) +
+                                      entity("TEXT", "0", "AcDbText", {{10, "0"}, {20, "5"}, {40, "10"}, {1, "Ten"}}) +
+                                      entity("MTEXT", "0", "AcDbMText", {{10, "0"}, {20, "20"}, {40, "2.5"}, {1, "small"}}));
+    const std::string zoomed = section("TABLES", table("VPORT", groups({{0, "VPORT"}, {5, "29"}, {100, "AcDbSymbolTableRecord"},
+                                                                     {100, "AcDbViewportTableRecord"}, {2, "*Active"},
+                                                                     {70, "0"}, {10, "0"}, {20, "0"}, {40, "300"}})));
+    for (const std::string& head : {std::string(), zoomed}) {
+        SCOPED_TRACE(head.empty() ? "view as it is" : "zoomed by the viewport");
+        resetFigureState();
+        CDraw d;
+        importText(d, head + body + kEof);
+        auto lines = figuresNamed(d, "CLine");
+        auto texts = figuresNamed(d, "CTextZar");
+        ASSERT_EQ(lines.size(), 1u);
+        ASSERT_EQ(texts.size(), 2u);
+        if (!head.empty()) {
+            EXPECT_GT(screenLength(CVector(0, 0, 0, 1), CVector(100, 0, 0, 1)), 150) << "the viewport zoomed in";
+        }
+        EXPECT_NEAR(unitsHighBeside(*static_cast<CTextZar*>(texts[0]), *lines[0], 100), 10, 0.05);
+        EXPECT_NEAR(unitsHighBeside(*static_cast<CTextZar*>(texts[1]), *lines[0], 100), 2.5, 0.05);
+
+        // Written out and read again: the same heights.
+        const fs::path out = tempPath("round");
+        {
+            CStdioFile f(out.string().c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
+            d.saveDXF(nullptr, f);
+            f.Close();
+        }
+        CDraw again;
+        importFile(again, out);
+        fs::remove(out);
+        auto texts2 = figuresNamed(again, "CTextZar");
+        auto lines2 = figuresNamed(again, "CLine");
+        ASSERT_EQ(texts2.size(), 2u);
+        ASSERT_EQ(lines2.size(), 1u);
+        EXPECT_NEAR(unitsHighBeside(*static_cast<CTextZar*>(texts2[0]), *lines2[0], 100), 10, 0.05);
+        EXPECT_NEAR(unitsHighBeside(*static_cast<CTextZar*>(texts2[1]), *lines2[0], 100), 2.5, 0.05);
+    }
+}
+
+// A text style without a width factor leaves the height as the text gives it.
+TEST_F(DxfImportTest, StyleWithoutWidthFactorKeepsTheTextVisible)
+{
+    const std::string styles = section("TABLES", table("STYLE", groups({{0, "STYLE"}, {5, "11"}, {100, "AcDbSymbolTableRecord"},
+                                                                     {100, "AcDbTextStyleTableRecord"}, {2, "Plain"},
+                                                                     {70, "0"}, {40, "0"}, {3, "arial.ttf"}})));
+    importText(*draw, styles + entities(lineEntity("0", 0, 0, 100, 0) +
+                                        entity("TEXT", "0", "AcDbText", {{10, "0"}, {20, "5"}, {40, "4"}, {1, "A"}, {7, "Plain"}})) +
+                          kEof);
+    auto lines = figuresNamed(*draw, "CLine");
+    auto texts = figuresNamed(*draw, "CTextZar");
+    ASSERT_EQ(texts.size(), 1u);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(unitsHighBeside(*static_cast<CTextZar*>(texts[0]), *lines[0], 100), 4, 0.05);
+}
+
 // ---- the sample files of other programs ----------------------------------------------
 
 fs::path sampleDir()
@@ -580,13 +709,15 @@ TEST_F(DxfImportTest, ValuesOfTheSampleFilesExpectedOutputs)
     const fs::path dir = sampleDir();
     {
         // arc1: centre, radius and angles from the expected output (the start angle
-        // 5.914918774684569 rad, angle length 0.28231298336862665).
+        // 5.914918774684569 rad, angle length 0.28231298336862665). The output gives
+        // the centre in the arc's own coordinates with the extrusion (0, 0, -1): in the
+        // drawing's, x is mirrored.
         CDraw d;
         importFile(d, dir / "arc1.dxf");
         auto arcs = figuresNamed(d, "CCercle");
         ASSERT_EQ(arcs.size(), 1u);
         auto* a = static_cast<CCercle*>(arcs[0]);
-        EXPECT_NEAR(a->getCenter().x, 650.0541823996996, 1e-3);
+        EXPECT_NEAR(a->getCenter().x, -650.0541823996996, 1e-3);
         EXPECT_NEAR(a->getCenter().y, 347.5909732684974, 1e-3);
         EXPECT_NEAR(a->getRadius(), 0.7604262403327394, 1e-5);
         EXPECT_NEAR(a->computeAngle(), 0.28231298336862665, 1e-5);

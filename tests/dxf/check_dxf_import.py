@@ -27,7 +27,8 @@ DIFFERENCES = [
     ("TEXT, MTEXT, ATTRIB, ATTDEF", "all four become text figures (attributes are read as text)"),
     ("INSERT", "an insert with column and row counts makes count(70) x count(71) placed copies"),
     ("blocks", "blocks ezdxf makes itself (arrow heads whose name the file never holds) are not compared"),
-    ("other kinds", "POINT, SOLID, HATCH, ELLIPSE, IMAGE, DIMENSION, POLYLINE, ... are passed over and told"),
+    ("POLYLINE, ELLIPSE", "old-style polylines (with VERTEX records) and ellipses are not read; passed over and told"),
+    ("other kinds", "POINT, SOLID, HATCH, IMAGE, DIMENSION, ... are passed over and told"),
 ]
 
 HEADER = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1024\n0\nENDSEC\n"
