@@ -4,6 +4,7 @@
 
 #include "platform/StdioFile.h"
 
+#include <cctype>
 #include <charconv>
 #include <system_error>
 
@@ -41,6 +42,31 @@ std::string entityHandle(const std::string& own)
     return hex(g_handles->m_next++);
 }
 
+std::string textStyle(const std::string& face)
+{
+    // The value as the group writer will write it: no line break.
+    std::string name = face;
+    for (char& c : name)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    const auto lower = [](std::string s) {
+        for (char& c : s)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    if (name.empty() || lower(name) == "standard")
+        return "Standard";
+    if (g_handles) {
+        std::vector<std::string>& styles = g_handles->m_styles;
+        const std::string key = lower(name);
+        for (const std::string& s : styles)
+            if (lower(s) == key)
+                return s;
+        styles.push_back(name);
+    }
+    return name;
+}
+
 std::string integer(long long value, int width)
 {
     char buf[32];
@@ -69,7 +95,15 @@ std::string real(double value)
 
 void group(CStdioFile& f, int groupCode, const std::string& value)
 {
-    const std::string text = code(groupCode) + "\n" + value + "\n";
+    std::string text = code(groupCode) + "\n";
+    const std::size_t start = text.size();
+    text += value;
+    // A line break inside the value would end its line early and pair every later
+    // line with the wrong code: it becomes a blank.
+    for (std::size_t i = start; i < text.size(); ++i)
+        if (text[i] == '\n' || text[i] == '\r')
+            text[i] = ' ';
+    text += '\n';
     f.WriteString(text.c_str());
 }
 
