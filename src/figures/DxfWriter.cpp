@@ -4,7 +4,6 @@
 
 #include "platform/StdioFile.h"
 
-#include <cctype>
 #include <charconv>
 #include <system_error>
 
@@ -12,7 +11,26 @@ namespace dxf {
 
 namespace {
 EntityHandles* g_handles = nullptr;
+
+// A line break inside a value would end its line early and pair every later line
+// with the wrong code: it becomes a blank.
+void blankLineBreaks(std::string& s, std::size_t from = 0)
+{
+    for (std::size_t i = from; i < s.size(); ++i)
+        if (s[i] == '\n' || s[i] == '\r')
+            s[i] = ' ';
 }
+
+// Lower case of the ASCII letters only, as style names are compared, whatever the
+// user's locale.
+std::string asciiLower(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return s;
+}
+}  // namespace
 
 EntityHandles::EntityHandles(std::uint64_t first) : m_next(first), m_outer(g_handles)
 {
@@ -44,23 +62,16 @@ std::string entityHandle(const std::string& own)
 
 std::string textStyle(const std::string& face)
 {
-    // The value as the group writer will write it: no line break.
+    // The name as the group writer will write it.
     std::string name = face;
-    for (char& c : name)
-        if (c == '\n' || c == '\r')
-            c = ' ';
-    const auto lower = [](std::string s) {
-        for (char& c : s)
-            c = char(std::tolower(static_cast<unsigned char>(c)));
-        return s;
-    };
-    if (name.empty() || lower(name) == "standard")
+    blankLineBreaks(name);
+    const std::string key = asciiLower(name);
+    if (name.empty() || key == "standard")
         return "Standard";
     if (g_handles) {
         std::vector<std::string>& styles = g_handles->m_styles;
-        const std::string key = lower(name);
         for (const std::string& s : styles)
-            if (lower(s) == key)
+            if (asciiLower(s) == key)
                 return s;
         styles.push_back(name);
     }
@@ -98,11 +109,7 @@ void group(CStdioFile& f, int groupCode, const std::string& value)
     std::string text = code(groupCode) + "\n";
     const std::size_t start = text.size();
     text += value;
-    // A line break inside the value would end its line early and pair every later
-    // line with the wrong code: it becomes a blank.
-    for (std::size_t i = start; i < text.size(); ++i)
-        if (text[i] == '\n' || text[i] == '\r')
-            text[i] = ' ';
+    blankLineBreaks(text, start);
     text += '\n';
     f.WriteString(text.c_str());
 }

@@ -410,6 +410,37 @@ TEST_F(DxfExportTest, ALineBreakInANameOrTextKeepsEveryPair)
     EXPECT_EQ(mtext, std::string(150, 'a') + "\\P" + std::string(150, 'b'));
 }
 
+// A text names its font face as its style, which the STYLE table then holds once
+// whatever the case; a text without a face names "Standard".
+TEST_F(DxfExportTest, EveryTextStyleNamedIsInTheStyleTableOnce)
+{
+    CVector at = P(0, 0);
+    for (const char* face : {"Arial", "ARIAL", "Courier New", ""}) {
+        std::string text = "x";
+        draw->AddText(nullptr, at, text, 2.0f, face);
+    }
+    ExportFolder dir;
+    exportTo(*draw, dir / "styles.dxf");
+    const std::vector<std::pair<int, std::string>> pairs = pairsOf(crlfLines(readAll(dir / "styles.dxf")));
+    std::vector<std::string> records, named;
+    for (std::size_t i = 0; i + 1 < pairs.size(); ++i) {
+        if (pairs[i] == std::make_pair(0, std::string("STYLE")))
+            for (std::size_t k = i + 1; k < pairs.size() && pairs[k].first != 0; ++k)
+                if (pairs[k].first == 2)
+                    records.push_back(pairs[k].second);
+        if (pairs[i] == std::make_pair(0, std::string("TEXT")))
+            for (std::size_t k = i + 1; k < pairs.size() && pairs[k].first != 0; ++k)
+                if (pairs[k].first == 7)
+                    named.push_back(pairs[k].second);
+    }
+    EXPECT_EQ(records, (std::vector<std::string>{"Standard", "Arial", "Courier New"}));
+    ASSERT_EQ(named.size(), 4u);
+    EXPECT_EQ(named[0], "Arial");
+    EXPECT_EQ(named[1], "Arial");
+    EXPECT_EQ(named[2], "Courier New");
+    EXPECT_EQ(named[3], "Standard");
+}
+
 // A write that fails part-way (the disk full at a point in the header, the tables,
 // the entities, the last line) leaves the existing file as it was, no other file
 // beside it, and a message that names the user's file.
