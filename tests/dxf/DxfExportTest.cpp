@@ -177,8 +177,9 @@ protected:
     std::unique_ptr<CDraw> draw;
 };
 
-// The empty drawing's whole file, every byte: written out from the file layout (header
-// variables, classes, tables, blocks, the empty entity section, the root dictionary).
+// The empty drawing's whole file, every byte, against its golden text (header variables,
+// classes, tables, blocks, the empty entity section, the root dictionary), which
+// check_dxf_export_kinds.py has ezdxf read and audit as well.
 TEST_F(DxfExportTest, TheEmptyDrawingIsItsGoldenTextByteForByte)
 {
     ExportFolder dir;

@@ -6,7 +6,9 @@ text and a group of a line and a rectangle, on the layers "Normal" and "walls".
 The file must load as it is and pass the audit with no error and nothing to fix;
 entity kinds, layers, points, knots and texts are the drawing's, worked out by hand.
 
-Usage: check_dxf_export_kinds.py <kinds.dxf>. Exit 0: all good, 1: a check failed,
+The golden text of the empty drawing's export must load and pass the audit too.
+
+Usage: check_dxf_export_kinds.py <kinds.dxf> <empty_drawing.dxf>. Exit 0: all good, 1: a check failed,
 77: ezdxf is not installed (ctest reports the test as skipped)."""
 import math
 import os
@@ -81,7 +83,10 @@ def check_entity(e, kind, layer, want):
         check(e.text == want, "%s: %d characters %r..." % (label, len(e.text), e.text[:20]))
 
 
-def main(path):
+def main(path, golden):
+    empty = read_audited(golden, "empty_drawing.dxf")
+    check(len(empty.modelspace()) == 0, "empty_drawing.dxf: entities in model space")
+    check({l.dxf.name for l in empty.layers} >= {"Normal"}, "empty_drawing.dxf: no layer Normal")
     doc = read_audited(path, "kinds.dxf")
     layers = {l.dxf.name for l in doc.layers}
     check({"Normal", "walls"} <= layers, "layers %s" % sorted(layers))
@@ -93,7 +98,7 @@ def main(path):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
+    if len(sys.argv) != 3:
         print(__doc__)
         sys.exit(2)
-    sys.exit(main(sys.argv[1]))
+    sys.exit(main(sys.argv[1], sys.argv[2]))
