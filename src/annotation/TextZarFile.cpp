@@ -205,7 +205,7 @@ void CTextZar::savefiledxf(CStdioFile& f)
     dxf::groupReal(f, 40, height / twipsPerUnit());
     if (!mtextEntity) {
         dxf::group(f, 1, text);
-        dxf::group(f, 7, face);
+        dxf::group(f, 7, dxf::textStyle(face));
         const bool centre = pf.wAlignment == PFA_CENTER, right = pf.wAlignment == PFA_RIGHT;
         dxf::group(f, 72, centre ? "     1" : right ? "     2" : "     0");
         if (centre || right) {
@@ -224,7 +224,7 @@ void CTextZar::savefiledxf(CStdioFile& f)
         at += kMtextChunk;
     }
     dxf::group(f, 1, text.substr(at));
-    dxf::group(f, 7, face);
+    dxf::group(f, 7, dxf::textStyle(face));
     dxf::group(f, 11, "0.0000000000000001");
     dxf::group(f, 21, "1.0");
     dxf::group(f, 31, "0.0");

@@ -309,7 +309,7 @@ void CBezier::savefiledxf(CStdioFile& f)
     for (const CVector& p : ContP)
         rational = rational || p.w != 1.0;
     dxf::group(f, 0, "SPLINE");
-    dxf::group(f, 5, handle);
+    dxf::group(f, 5, dxf::entityHandle(handle));
     dxf::group(f, 330, "1F");
     dxf::group(f, 100, "AcDbEntity");
     dxf::group(f, 8, layer.name.toStdString());

@@ -1,8 +1,8 @@
 // CDraw::saveDXF: the drawing as an ASCII DXF file that other programs read as it is:
-// a header with the version and the next free handle, an empty CLASSES section, the
-// tables (viewport, line types, layers, text style, views, UCS, applications,
-// dimension style, block records), the two space blocks, the entities each figure
-// writes, in model space, and the root dictionary, then the end marker.
+// the HEADER (version, the next free handle) and CLASSES sections, the tables
+// (viewport, line types, layers, text style, views, UCS, applications, dimension
+// style, block records), the two space blocks, the entities each figure writes, in
+// model space, and the root dictionary, then the end marker. Lines end in CR LF.
 #include "document/Draw.h"
 #include "dxf/DxfLines.h"
 #include "dxf/dxf_file.h"
@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace dxf::lines;
 
@@ -22,6 +24,30 @@ public:
     void Write(const void* buf, UINT count) override { text.append(static_cast<const char*>(buf), count); }
     bool IsOpen() const override { return true; }
     std::string text;
+};
+
+// The writers end their lines with "\n"; the file takes "\r\n", the line end of the
+// format's own files, which every reader accepts. Values hold no line break of their
+// own (the group writer replaces them), so every "\n" ends a line.
+class CrLfFile : public CStdioFile {
+public:
+    explicit CrLfFile(CStdioFile& target) : m_target(target) {}
+    void Write(const void* buf, UINT count) override
+    {
+        const char* p = static_cast<const char*>(buf);
+        m_line.clear();
+        for (UINT i = 0; i < count; ++i) {
+            if (p[i] == '\n')
+                m_line += '\r';
+            m_line += p[i];
+        }
+        m_target.Write(m_line.data(), UINT(m_line.size()));
+    }
+    bool IsOpen() const override { return true; }
+
+private:
+    CStdioFile& m_target;
+    std::string m_line;
 };
 
 // The section frame's code lines carry no leading blanks.
@@ -47,13 +73,15 @@ std::uint64_t handleValue(const std::string& hex)
 
 }  // namespace
 
-void CDraw::saveDXF(CDC* hdc, CStdioFile& file)
+void CDraw::saveDXF(CDC* hdc, CStdioFile& target)
 {
     (void)hdc;
     // Entity handles follow the handle the next layer record would get: above every
     // layer record and every fixed handle of the tables, blocks and objects.
     TextBuffer entities;
     std::uint64_t handseed = 0;
+    // The font faces the texts name, each a style record after the entities.
+    std::vector<std::pair<std::string, std::string>> faces;
     {
         dxf::EntityHandles handles(handleValue(writedxf_layer_handle(veclayer.size())));
         // Figure-list order, every layer alike; fit never exceeds the list, but a
@@ -61,17 +89,18 @@ void CDraw::saveDXF(CDC* hdc, CStdioFile& file)
         for (int i = 0; i < fit && i < int(fig.size()); ++i)
             if (CFigure* f = fig[size_t(i)])
                 f->savefiledxf(entities);
+        for (const std::string& face : handles.textStyles())
+            faces.emplace_back(face, dxf::hex(handles.take()));
         handseed = handles.seed();
     }
 
-    writedxf_header(file, handseed);
-    sectionStart(file, "CLASSES");
-    sectionEnd(file);
+    CrLfFile file(target);
+    initdxf(file, handseed);
     sectionStart(file, "TABLES");
     writedxf_table_vport(file, cam);
     writedxf_table_linetype(file);
     writedxf_table_layer(file, veclayer);
-    writedxf_table_style(file);
+    writedxf_table_style(file, faces);
     writedxf_table_view(file);
     writedxf_table_ucs(file);
     writedxf_table_appid(file);

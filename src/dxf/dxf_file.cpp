@@ -194,19 +194,24 @@ void writedxf_table_layer(CStdioFile& f, std::vector<FLAYER>& veclayer)
     endTable(f);
 }
 
-void writedxf_table_style(CStdioFile& f)
+void writedxf_table_style(CStdioFile& f, const std::vector<std::pair<std::string, std::string>>& faces)
 {
-    tableHead(f, false, "STYLE", "3", 1);
-    recordHead(f, "STYLE", "11", "3", "AcDbTextStyleTableRecord");
-    text(f, 2, "Standard");
-    num(f, 70, 0);
-    text(f, 40, "0.0");
-    text(f, 41, "1.0");
-    text(f, 50, "0.0");
-    num(f, 71, 0);
-    text(f, 42, "2.5");
-    text(f, 3, "txt");
-    text(f, 4, "");
+    tableHead(f, false, "STYLE", "3", 1 + int(faces.size()));
+    const auto record = [&](const std::string& name, const std::string& handle, const std::string& font) {
+        recordHead(f, "STYLE", handle, "3", "AcDbTextStyleTableRecord");
+        text(f, 2, name);
+        num(f, 70, 0);
+        text(f, 40, "0.0");
+        text(f, 41, "1.0");
+        text(f, 50, "0.0");
+        num(f, 71, 0);
+        text(f, 42, "2.5");
+        text(f, 3, font);
+        text(f, 4, "");
+    };
+    record("Standard", "11", "txt");
+    for (const auto& [name, handle] : faces)
+        record(name, handle, name);
     endTable(f);
 }
 
@@ -271,20 +276,6 @@ void writedxf_table_block(CStdioFile& f)
         num(f, 281, 0);
     }
     endTable(f);
-}
-
-void writedxf_header(CStdioFile& f, std::uint64_t handseed)
-{
-    bare(f, "0");
-    bare(f, "SECTION");
-    bare(f, "2");
-    bare(f, "HEADER");
-    text(f, 9, "$ACADVER");
-    text(f, 1, "AC1024");
-    text(f, 9, "$HANDSEED");
-    text(f, 5, dxf::hex(handseed));
-    bare(f, "0");
-    bare(f, "ENDSEC");
 }
 
 namespace {

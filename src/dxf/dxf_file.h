@@ -1,6 +1,6 @@
-// The ASCII DXF writers of the drawing: the export's header, the nine tables of its
-// TABLES section and its objects, and the full HEADER/CLASSES writer beside them
-// (constant text, not called by the export). Group lines as in DxfWriter.h.
+// The ASCII DXF writers of the drawing: the HEADER and CLASSES sections, the nine
+// tables of the TABLES section, the block definitions and the objects. Group lines
+// as in DxfWriter.h.
 #pragma once
 
 #include "figure/Records.h"
@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CCAM;
@@ -22,22 +23,26 @@ void writedxf_table_linetype(CStdioFile& init_dxf);
 void writedxf_table_layer(CStdioFile& init_dxf, std::vector<FLAYER>& veclayer);
 // The handle of the LAYER record at index of the layer list: "C0", "C1", ...
 std::string writedxf_layer_handle(std::size_t index);
-void writedxf_table_style(CStdioFile& init_dxf);
+// The "Standard" style, then one style record (name, handle) for each font face the
+// texts name, the face its font file.
+void writedxf_table_style(CStdioFile& init_dxf,
+                          const std::vector<std::pair<std::string, std::string>>& faces = {});
 void writedxf_table_view(CStdioFile& init_dxf);
 void writedxf_table_ucs(CStdioFile& init_dxf);
 void writedxf_table_appid(CStdioFile& init_dxf);
 void writedxf_table_dim(CStdioFile& init_dxf);
 void writedxf_table_block(CStdioFile& init_dxf);
 
-// The export's HEADER section, framed like its other sections: the version "AC1024"
-// and $HANDSEED, the next handle not used in the file.
-void writedxf_header(CStdioFile& init_dxf, std::uint64_t handseed);
 // The records of the export's OBJECTS section, without the section's own lines: the
 // root dictionary "C" and the empty group dictionary "D" it names.
 void writedxf_objects(CStdioFile& init_dxf);
 
 // A HEADER section (249 variables, version "AC1024") followed by a CLASSES section.
+// $HANDSEED is "BA", above every fixed handle of the tables, blocks and objects.
 void initdxf(CStdioFile& init_dxf);
+// The same with $HANDSEED the given handle: the export names the handle after its
+// last entity.
+void initdxf(CStdioFile& init_dxf, std::uint64_t handseed);
 // The BLOCK/ENDBLK pairs of "*Model_Space" and "*Paper_Space", without the BLOCKS
 // section's own lines (handles "20", "21", "7A", "7B").
 void writedxf_block_init(CStdioFile& init_dxf);

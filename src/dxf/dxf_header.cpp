@@ -1,11 +1,12 @@
 // The HEADER and CLASSES sections and the model- and paper-space block definitions,
-// written as constant text in the same line shape as the export's tables. The export
-// writes the block definitions into its BLOCKS section; the full header stands beside
-// it for a caller that wants every variable.
+// written as constant text in the same line shape as the export's tables (only
+// $HANDSEED follows the file). The export opens with them and writes the block
+// definitions into its BLOCKS section.
 #include "dxf/dxf_file.h"
 
 #include "dxf/DxfLines.h"
 
+#include <cstdint>
 #include <map>
 #include <sstream>
 #include <string>
@@ -244,7 +245,8 @@ std::string padded(const char* integerText, std::size_t width)
     return s;
 }
 
-void writeVariable(CStdioFile& f, const std::string& name)
+// handseed: the value of $HANDSEED, the next handle not used in the file.
+void writeVariable(CStdioFile& f, const std::string& name, const std::string& handseed)
 {
     const std::vector<Group>& groups = *groupsByVariable().at(name);
     // $INSBASE's point codes, the "9" of $EXTMIN and its first "10" carry no blanks.
@@ -261,7 +263,10 @@ void writeVariable(CStdioFile& f, const std::string& name)
             bare(f, std::to_string(g.code));
         else
             f.WriteString(dxf::code(g.code).append("\n").c_str());
-        bare(f, g.integer ? padded(g.value, 6) : std::string(g.value));
+        if (name == "$HANDSEED")
+            bare(f, handseed);
+        else
+            bare(f, g.integer ? padded(g.value, 6) : std::string(g.value));
     }
 }
 
@@ -276,11 +281,17 @@ struct ClassRecord {
 
 void initdxf(CStdioFile& f)
 {
+    initdxf(f, 0xBA);
+}
+
+void initdxf(CStdioFile& f, std::uint64_t handseed)
+{
+    const std::string seed = dxf::hex(handseed);
     bare(f, "0");
     bare(f, "SECTION");
     text(f, 2, "HEADER");
     for (const char* name : kHeaderOrder)
-        writeVariable(f, name);
+        writeVariable(f, name, seed);
     text(f, 0, "ENDSEC");
 
     text(f, 0, "SECTION");

@@ -11,7 +11,26 @@ namespace dxf {
 
 namespace {
 EntityHandles* g_handles = nullptr;
+
+// A line break inside a value would end its line early and pair every later line
+// with the wrong code: it becomes a blank.
+void blankLineBreaks(std::string& s, std::size_t from = 0)
+{
+    for (std::size_t i = from; i < s.size(); ++i)
+        if (s[i] == '\n' || s[i] == '\r')
+            s[i] = ' ';
 }
+
+// Lower case of the ASCII letters only, as style names are compared, whatever the
+// user's locale.
+std::string asciiLower(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return s;
+}
+}  // namespace
 
 EntityHandles::EntityHandles(std::uint64_t first) : m_next(first), m_outer(g_handles)
 {
@@ -39,6 +58,24 @@ std::string entityHandle(const std::string& own)
     if (!g_handles)
         return own;
     return hex(g_handles->m_next++);
+}
+
+std::string textStyle(const std::string& face)
+{
+    // The name as the group writer will write it.
+    std::string name = face;
+    blankLineBreaks(name);
+    const std::string key = asciiLower(name);
+    if (name.empty() || key == "standard")
+        return "Standard";
+    if (g_handles) {
+        std::vector<std::string>& styles = g_handles->m_styles;
+        for (const std::string& s : styles)
+            if (asciiLower(s) == key)
+                return s;
+        styles.push_back(name);
+    }
+    return name;
 }
 
 std::string integer(long long value, int width)
@@ -69,7 +106,11 @@ std::string real(double value)
 
 void group(CStdioFile& f, int groupCode, const std::string& value)
 {
-    const std::string text = code(groupCode) + "\n" + value + "\n";
+    std::string text = code(groupCode) + "\n";
+    const std::size_t start = text.size();
+    text += value;
+    blankLineBreaks(text, start);
+    text += '\n';
     f.WriteString(text.c_str());
 }
 

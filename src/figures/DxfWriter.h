@@ -22,7 +22,8 @@ std::string real(double value);
 // The integer right-aligned in width columns ("%*d"); width 0 gives "%i".
 std::string integer(long long value, int width = 0);
 
-// Writes the code line and the value line, each followed by "\n".
+// Writes the code line and the value line, each followed by "\n". A line break in
+// the value ("\n" or "\r") is written as a blank: it would split the pair.
 void group(CStdioFile& f, int groupCode, const std::string& value);
 void groupReal(CStdioFile& f, int groupCode, double value);
 void groupInt(CStdioFile& f, int groupCode, long long value, int width = 0);
@@ -43,11 +44,17 @@ public:
 
     // The next handle not given out yet (the value of $HANDSEED after the entities).
     std::uint64_t seed() const { return m_next; }
+    // Takes the next handle for a record the export writes after the entities.
+    std::uint64_t take() { return m_next++; }
+    // The text styles the records named through textStyle, in the order first named.
+    const std::vector<std::string>& textStyles() const { return m_styles; }
 
 private:
     friend std::string entityHandle(const std::string& own);
+    friend std::string textStyle(const std::string& face);
     std::uint64_t m_next;
     EntityHandles* m_outer;
+    std::vector<std::string> m_styles;
 };
 
 // Unpadded upper-case hexadecimal ("1F", "C10"): the form of every DXF handle.
@@ -56,6 +63,12 @@ std::string hex(std::uint64_t value);
 // handle of the live EntityHandles scope, or own when no export is in progress (a
 // figure's records written on their own).
 std::string entityHandle(const std::string& own);
+
+// The text style a TEXT or MTEXT record names for its font face: the face itself, or
+// "Standard" for none. A record may only name a style of the file's STYLE table: while
+// an EntityHandles scope lives, each face is noted once (whatever its case, as
+// style names are compared) for the export to write its style record.
+std::string textStyle(const std::string& face);
 
 // The entity writers take the figure's own handle and write entityHandle(handle).
 // A LINE entity in model space (owner "1F") from a to b, x, y and z of both.

@@ -54,6 +54,16 @@ CFileException CFileException::fromErrno(int err, const CString& what, const CSt
 
 // ---------------------------------------------------------------- CFile
 
+namespace {
+// Bytes the disk files may still take before writes fail; negative: no limit.
+int64_t g_writeBudget = -1;
+}  // namespace
+
+void CFile::simulateWriteFailureAfter(int64_t bytes)
+{
+    g_writeBudget = bytes < 0 ? -1 : bytes;
+}
+
 CFile::CFile(const char* path, UINT flags)
 {
     CFileException err;
@@ -300,6 +310,14 @@ void CFile::Write(const void* buf, UINT count)
         m_lastWasWrite = true;
     }
     errno = 0;
+    if (g_writeBudget >= 0 && int64_t(count) > g_writeBudget) {
+        std::fwrite(buf, 1, std::size_t(g_writeBudget), m_fp);
+        g_writeBudget = 0;
+        m_writeFailed = true;
+        throwErrno(ENOSPC, "Cannot write file");
+    }
+    if (g_writeBudget >= 0)
+        g_writeBudget -= int64_t(count);
     if (std::fwrite(buf, 1, count, m_fp) != count) {
         const int e = errno;
         std::clearerr(m_fp);

@@ -107,6 +107,13 @@ public:
     static void Remove(const char* path);
     static void Rename(const char* from, const char* to);
 
+    // For tests of what a failed save leaves behind: once bytes more bytes have gone
+    // to disk files, Write stores what still fits and then fails as a full disk does
+    // (ENOSPC), and so does every later Write, until the simulation is turned off
+    // with a negative count. Memory and text buffers that override Write are not
+    // counted. Off by default.
+    static void simulateWriteFailureAfter(int64_t bytes);
+
     CString GetFilePath() const { return m_path; }
     // The name part of the path ("c/d.tkd" -> "d.tkd").
     CString GetFileName() const;

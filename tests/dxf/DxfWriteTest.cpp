@@ -86,7 +86,20 @@ protected:
     {
         resetFigureState();
     }
-    std::string exported() { return written([&](CStdioFile& f) { draw->saveDXF(nullptr, f); }); }
+    // The export with its CR LF line ends as "\n", the line end of the expected texts.
+    std::string exported()
+    {
+        const std::string raw = written([&](CStdioFile& f) { draw->saveDXF(nullptr, f); });
+        std::string text;
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')
+                continue;
+            EXPECT_NE(raw[i], '\r') << "a CR not before LF at " << i;
+            EXPECT_TRUE(raw[i] != '\n' || (i > 0 && raw[i - 1] == '\r')) << "an LF without CR at " << i;
+            text += raw[i];
+        }
+        return text;
+    }
 
     // The drawing of the independent-reader check: the default layer and a second,
     // locked and hidden one; a line on the first, a rectangle on the second.
@@ -121,13 +134,17 @@ const std::string kNormalLayer =
     "  2\nNormal\n 70\n     0\n 62\n     7\n  6\nCONTINUOUS\n370\n    -3\n";
 
 // The section that opens with name, up to and with its closing lines.
+// The frame's code lines may be bare ("0") or in three columns ("  0").
 std::string section(const std::string& text, const std::string& name)
 {
-    const std::size_t start = text.find("0\nSECTION\n2\n" + name + "\n");
-    if (start == std::string::npos)
-        return "";
-    const std::size_t end = text.find("\n0\nENDSEC\n", start);
-    return end == std::string::npos ? "" : text.substr(start, end + 10 - start);
+    for (const char* open : {"0\nSECTION\n2\n", "0\nSECTION\n  2\n"}) {
+        const std::size_t start = text.find(open + name + "\n");
+        if (start == std::string::npos)
+            continue;
+        const std::size_t end = text.find("0\nENDSEC\n", start);
+        return end == std::string::npos ? "" : text.substr(start, end + 9 - start);
+    }
+    return "";
 }
 
 // The group pairs of a file, code (blanks removed) and value.
@@ -143,13 +160,13 @@ std::vector<std::pair<int, std::string>> pairsOf(const std::string& text)
 TEST_F(DxfWriteTest, anEmptyDrawingHasTheFrameTheTablesInOrderAndNoEntity)
 {
     const std::string text = exported();
-    // The header names the version and the next free handle: the one layer record
-    // has C0, so C1.
-    EXPECT_EQ(text.rfind("0\nSECTION\n2\nHEADER\n  9\n$ACADVER\n  1\nAC1024\n  9\n$HANDSEED\n  5\nC1\n"
-                         "0\nENDSEC\n0\nSECTION\n2\nCLASSES\n0\nENDSEC\n"
-                         "0\nSECTION\n2\nTABLES\n0\nTABLE\n  2\nVPORT\n",
-                         0),
-              0u);
+    // The full header opens the file and names the next free handle: the one layer
+    // record has C0, so C1. The classes follow, then the tables.
+    EXPECT_EQ(text.rfind("0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1024\n", 0), 0u);
+    EXPECT_EQ(occurrences(section(text, "HEADER"), "  9\n$HANDSEED\n  5\nC1\n"), 1u);
+    EXPECT_NE(text.find("\n  0\nENDSEC\n  0\nSECTION\n  2\nCLASSES\n  0\nCLASS\n"), std::string::npos);
+    EXPECT_NE(text.find("280\n     0\n281\n     0\n  0\nENDSEC\n0\nSECTION\n2\nTABLES\n0\nTABLE\n  2\nVPORT\n"),
+              std::string::npos);
     EXPECT_NE(text.find("  0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n  0\nBLOCK\n  5\n20\n330\n1F\n"),
               std::string::npos);
     const std::string tail = "100\nAcDbBlockEnd\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nENDSEC\n"
@@ -211,14 +228,18 @@ TEST_F(DxfWriteTest, everyLineIsAGroupPairWithCodesInThreeColumnsButTheStatedBar
             ++bareTwos;
             continue;
         }
+        // The header's point codes of $INSBASE and the "9" and "10" of $EXTMIN.
+        if (c == "9" || c == "10" || c == "20" || c == "30")
+            continue;
         ASSERT_EQ(c.size(), 3u) << "line " << i + 1 << ": \"" << c << "\"";
         const std::size_t digits = c.find_first_not_of(' ');
         ASSERT_NE(digits, std::string::npos);
         EXPECT_EQ(c.find_first_not_of("0123456789", digits), std::string::npos) << "line " << i + 1;
     }
-    // Six sections (open, close), the end marker, and the VPORT, VIEW and UCS openings.
-    EXPECT_EQ(bareZeros, 6 + 6 + 1 + 3);
-    EXPECT_EQ(bareTwos, 6);
+    // The header's opening, the four sections of the export (open, close), the end
+    // marker, and the VPORT, VIEW and UCS openings.
+    EXPECT_EQ(bareZeros, 1 + 4 + 4 + 1 + 3);
+    EXPECT_EQ(bareTwos, 4);
 }
 
 TEST_F(DxfWriteTest, theViewportFollowsTheCameraOriginAndTheVisibleWidth)

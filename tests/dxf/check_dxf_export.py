@@ -108,20 +108,27 @@ ENTITIES = [
 ]
 
 
-def check_export(path):
+def read_audited(path, label):
+    """The export read by ezdxf, with its handles checked, audited with no error and
+    nothing to fix, version AC1024 and nothing in paper space."""
     check_handles(path)
     doc = ezdxf.readfile(path)
-    check(doc.dxfversion == "AC1024", "export.dxf version %s" % doc.dxfversion)
+    check(doc.dxfversion == "AC1024", "%s version %s" % (label, doc.dxfversion))
     auditor = doc.audit()
     for e in auditor.errors:
-        failures.append("export.dxf audit error %s: %s" % (e.code, e.message))
+        failures.append("%s audit error %s: %s" % (label, e.code, e.message))
     for e in auditor.fixes:
-        failures.append("export.dxf audit fix %s: %s" % (e.code, e.message))
+        failures.append("%s audit fix %s: %s" % (label, e.code, e.message))
+    paper = sum(len(doc.layout(name)) for name in doc.layout_names() if name != "Model")
+    check(paper == 0, "%s: %d entities in paper space" % (label, paper))
+    return doc
+
+
+def check_export(path):
+    doc = read_audited(path, "export.dxf")
     check_tables(doc, "export.dxf")
 
     msp = list(doc.modelspace())
-    paper = sum(len(doc.layout(name)) for name in doc.layout_names() if name != "Model")
-    check(paper == 0, "export.dxf: %d entities in paper space" % paper)
     check(len(msp) == len(ENTITIES), "export.dxf: %d entities in model space" % len(msp))
     for e, (kind, layer, points) in zip(msp, ENTITIES):
         label = "export.dxf %s %s" % (e.dxftype(), e.dxf.handle)
@@ -146,14 +153,19 @@ def check_header(path):
     check_tables(doc, "header.dxf")
 
 
-def main(export, header):
-    check_export(export)
-    check_header(header)
+def report(success):
+    """Prints the failures, or success when there is none; the exit code."""
     for f in failures:
         print("FAILED:", f)
     if not failures:
-        print("ezdxf read and audited the export cleanly, with the expected tables and entities")
+        print(success)
     return 1 if failures else 0
+
+
+def main(export, header):
+    check_export(export)
+    check_header(header)
+    return report("ezdxf read and audited the export cleanly, with the expected tables and entities")
 
 
 if __name__ == "__main__":

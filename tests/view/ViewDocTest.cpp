@@ -255,14 +255,15 @@ TEST_F(ViewDocTest, DxfSaveWritesTheLinesInBothFileForms)
     const std::vector<char> plain = readAll(QString::fromStdString(path("plain.dxf")));
     EXPECT_EQ(plain, readAll(QString::fromStdString(path("text.dxf"))));
     const std::string text(plain.begin(), plain.end());
-    // The header first, then the entities with both lines, then the end mark.
-    EXPECT_EQ(text.rfind("0\nSECTION\n2\nHEADER\n", 0), 0u);
-    const size_t entities = text.find("\n0\nSECTION\n2\nENTITIES\n");
+    // The header first, then the entities with both lines, then the end mark; lines
+    // end in CR LF.
+    EXPECT_EQ(text.rfind("0\r\nSECTION\r\n  2\r\nHEADER\r\n", 0), 0u);
+    const size_t entities = text.find("\n0\r\nSECTION\r\n2\r\nENTITIES\r\n");
     ASSERT_NE(entities, std::string::npos);
-    const size_t first = text.find("\nLINE\n", entities);
+    const size_t first = text.find("\nLINE\r\n", entities);
     ASSERT_NE(first, std::string::npos);
-    EXPECT_NE(text.find("\nLINE\n", first + 1), std::string::npos) << "both lines are written";
-    const std::string tail = "\n0\nENDSEC\n0\nEOF\n";
+    EXPECT_NE(text.find("\nLINE\r\n", first + 1), std::string::npos) << "both lines are written";
+    const std::string tail = "\n0\r\nENDSEC\r\n0\r\nEOF\r\n";
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
     EXPECT_EQ(draw->version, 0);  // a DXF save leaves the native version alone

@@ -1,0 +1,490 @@
+// The DXF export of whole drawings: the file's frame and line ends (the empty
+// drawing against its golden text), the same bytes on every export, every kind of
+// entity read back by the program's own importer, the handles of a file with every
+// kind, line breaks inside names and texts, and a write that fails part-way.
+// check_dxf_export_kinds.py reads the drawing of every kind with ezdxf.
+#include "support/FigureState.h"
+
+#include "annotation/TextZar.h"
+#include "curves/Bezier.h"
+#include "curves/Cercle.h"
+#include "document/Draw.h"
+#include "dxf/ParserDXF.h"
+#include "figure/Figure.h"
+#include "geometry/Vector.h"
+#include "mesh/Mesh.h"
+#include "platform/StdioFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+CVector P(double x, double y) { return CVector(x, y, 0, 1); }
+
+std::string readAll(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A folder of its own for each test, removed afterwards.
+class ExportFolder {
+public:
+    ExportFolder()
+        : m_path(fs::temp_directory_path() /
+                 ("zar_dxfx_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+    {
+        fs::remove_all(m_path);
+        fs::create_directories(m_path);
+    }
+    ~ExportFolder() { fs::remove_all(m_path); }
+    fs::path operator/(const std::string& name) const { return m_path / name; }
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(m_path))
+            out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+private:
+    fs::path m_path;
+};
+
+// The export as the save command writes it: beside the target, replacing it once
+// complete.
+void exportTo(CDraw& d, const fs::path& p)
+{
+    CStdioFile f(p.string().c_str(), CFile::modeCreate | CFile::modeReadWrite | CFile::modeReplace | CFile::typeText);
+    d.saveDXF(nullptr, f);
+    f.Close();
+}
+
+// The file's lines without their "\r\n"; fails the test on a line ended otherwise.
+std::vector<std::string> crlfLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "the last line has no line end";
+            break;
+        }
+        if (end == at || text[end - 1] != '\r') {
+            ADD_FAILURE() << "line " << lines.size() + 1 << " does not end in CR LF";
+            return lines;
+        }
+        lines.push_back(text.substr(at, end - 1 - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+std::vector<std::pair<int, std::string>> pairsOf(const std::vector<std::string>& lines)
+{
+    std::vector<std::pair<int, std::string>> pairs;
+    for (std::size_t i = 0; i + 1 < lines.size(); i += 2)
+        pairs.emplace_back(std::stoi(lines[i]), lines[i + 1]);
+    return pairs;
+}
+
+// The layers of the drawings below: the new drawing's "Normal" and "walls".
+void addWallsLayer(CDraw& d)
+{
+    FLAYER walls;
+    walls.name = "walls";
+    walls.handle = 12;
+    walls.line_type = "LT_1";
+    d.veclayer.push_back(walls);
+}
+
+const std::string kShortText = "Twenty characters 20";  // 20 characters
+std::string longText()
+{
+    std::string s;
+    for (int i = 0; i < 30; ++i)
+        s += "abcdefghi" + std::to_string(i % 10);  // 300 characters, no two tens alike in order
+    return s;
+}
+
+// Every kind of figure that writes an entity, on two layers, in this order:
+// LINE, open polyline, rectangle (walls), curve (walls), circle, arc (walls), the
+// short and the long text, and a group of a line and a rectangle (walls).
+// check_dxf_export_kinds.py holds the same values.
+void buildEveryKind(CDraw& d)
+{
+    addWallsLayer(d);
+    d.AddLine(0, 0, 100, 50);
+    d.AddLine({P(0, 0), P(10.5, 0), P(10.5, -3)});
+    d.currlayer = d.veclayer[1];
+    d.AddRectangle(P(10, 20), P(30, 5));
+    d.AddSpline2({P(0, 0), P(10, 10), P(20, 0), P(30, 10)}, {0, 0, 0, 0, 1, 1, 1, 1}, false, nullptr);
+    d.currlayer = d.veclayer[0];
+    ASSERT_TRUE(d.AddCircle(P(5, 5), 2.0f));
+    d.currlayer = d.veclayer[1];
+    ASSERT_TRUE(d.AddArc(P(1, 1), 10.0f, 0.0f, 90.0f));
+    d.currlayer = d.veclayer[0];
+    CVector at = P(-10, 30);
+    std::string text = kShortText;
+    d.AddText(nullptr, at, text, 2.0f, "Arial");
+    at = P(-10, 60);
+    text = longText();
+    d.AddText(nullptr, at, text, 2.0f, "Arial");
+    d.AddLine(-5, -5, -20, -40);
+    d.currlayer = d.veclayer[1];
+    d.AddRectangle(P(-50, 0), P(-40, 10));
+    d.vs = {d.fig[8], d.fig[9]};
+    d.group(nullptr);
+    d.currlayer = d.veclayer[0];
+}
+
+class DxfExportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetFigureState();
+        CVector::setScreen(800, 600);
+        draw = std::make_unique<CDraw>();
+    }
+    void TearDown() override
+    {
+        CFile::simulateWriteFailureAfter(-1);
+        draw.reset();
+        resetFigureState();
+    }
+    std::unique_ptr<CDraw> draw;
+};
+
+// The empty drawing's whole file, every byte, against its golden text (header variables,
+// classes, tables, blocks, the empty entity section, the root dictionary), which
+// check_dxf_export_kinds.py has ezdxf read and audit as well.
+TEST_F(DxfExportTest, TheEmptyDrawingIsItsGoldenTextByteForByte)
+{
+    ExportFolder dir;
+    exportTo(*draw, dir / "empty.dxf");
+    const std::string golden = readAll(fs::path(ZAR_DXF_GOLDEN_DIR) / "empty_drawing.dxf");
+    ASSERT_FALSE(golden.empty()) << "golden text missing";
+    const std::string text = readAll(dir / "empty.dxf");
+    if (text != golden) {
+        // Name the first line that differs.
+        const std::vector<std::string> a = crlfLines(text), b = crlfLines(golden);
+        std::size_t i = 0;
+        while (i < a.size() && i < b.size() && a[i] == b[i])
+            ++i;
+        FAIL() << "line " << i + 1 << ": \"" << (i < a.size() ? a[i] : "(end)") << "\", golden \""
+               << (i < b.size() ? b[i] : "(end)") << "\"";
+    }
+    // The shape every reader relies on, checked apart from the golden text: CR LF on
+    // every line, group codes right-aligned in three columns but the bare frame
+    // lines, "EOF" last.
+    const std::vector<std::string> lines = crlfLines(text);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "EOF");
+    ASSERT_EQ(lines.size() % 2, 0u);
+    for (std::size_t i = 0; i < lines.size(); i += 2) {
+        const std::string& c = lines[i];
+        const bool bareFrame = c == "0" || c == "2" || c == "9" || c == "10" || c == "20" || c == "30";
+        if (!bareFrame) {
+            ASSERT_EQ(c.size(), 3u) << "line " << i + 1 << ": \"" << c << "\"";
+        }
+        ASSERT_EQ(c.find_first_not_of(' '), c.size() - std::to_string(std::stoi(c)).size()) << "line " << i + 1;
+    }
+}
+
+TEST_F(DxfExportTest, TwoExportsOfOneDrawingAreTheSameBytes)
+{
+    buildEveryKind(*draw);
+    ExportFolder dir;
+    exportTo(*draw, dir / "a.dxf");
+    exportTo(*draw, dir / "b.dxf");
+    const std::string a = readAll(dir / "a.dxf");
+    EXPECT_GT(a.size(), 1000u);
+    EXPECT_EQ(a, readAll(dir / "b.dxf"));
+}
+
+// Handles given (5, 105) outside the header: hexadecimal, unique, never "0" or empty,
+// below $HANDSEED; owners and pointers name handles in the file. Every entity lies
+// in model space.
+TEST_F(DxfExportTest, EveryHandleIsUniqueHexadecimalAndBelowTheSeed)
+{
+    buildEveryKind(*draw);
+    ExportFolder dir;
+    exportTo(*draw, dir / "kinds.dxf");
+    const std::vector<std::pair<int, std::string>> pairs = pairsOf(crlfLines(readAll(dir / "kinds.dxf")));
+    std::string sectionName;
+    std::uint64_t seed = 0;
+    std::vector<std::uint64_t> given;
+    std::vector<std::string> pointers;
+    std::map<std::string, int> entities;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const auto& [code, value] = pairs[i];
+        if (code == 2 && i > 0 && pairs[i - 1].second == "SECTION") {
+            sectionName = value;
+            continue;
+        }
+        if (code == 0 && (value == "SECTION" || value == "ENDSEC")) {
+            sectionName.clear();
+            continue;
+        }
+        if (sectionName == "HEADER") {
+            if (code == 9 && value == "$HANDSEED" && i + 1 < pairs.size())
+                seed = std::stoull(pairs[i + 1].second, nullptr, 16);
+            continue;
+        }
+        if (code == 5 || code == 105) {
+            ASSERT_FALSE(value.empty());
+            ASSERT_EQ(value.find_first_not_of("0123456789ABCDEF"), std::string::npos) << value;
+            given.push_back(std::stoull(value, nullptr, 16));
+        } else if ((code >= 330 && code <= 369) || (code >= 390 && code <= 399)) {
+            pointers.push_back(value);
+        }
+        if (sectionName == "ENTITIES" && code == 0) {
+            ++entities[value];
+            ASSERT_LT(i + 2, pairs.size());
+            EXPECT_EQ(pairs[i + 2], std::make_pair(330, std::string("1F"))) << value << " not in model space";
+        }
+        if (sectionName == "ENTITIES") {
+            EXPECT_NE(code, 67) << "a paper-space flag";
+        }
+    }
+    // LINE, the two lines of the group; LWPOLYLINE, the polyline and two rectangles;
+    // SPLINE, the curve and the arc.
+    const std::map<std::string, int> kinds = {{"LINE", 2},   {"LWPOLYLINE", 3}, {"SPLINE", 2}, {"CIRCLE", 1},
+                                              {"TEXT", 1},   {"MTEXT", 1}};
+    EXPECT_EQ(entities, kinds);
+    ASSERT_FALSE(given.empty());
+    const std::set<std::uint64_t> unique(given.begin(), given.end());
+    EXPECT_EQ(unique.size(), given.size()) << "a handle given twice";
+    EXPECT_EQ(unique.count(0), 0u) << "the null handle given";
+    EXPECT_GT(seed, *unique.rbegin());
+    for (const std::string& p : pointers) {
+        if (p != "0") {
+            EXPECT_EQ(unique.count(std::stoull(p, nullptr, 16)), 1u) << p << " is named but not in the file";
+        }
+    }
+}
+
+const CFigure* figureAt(CDraw& d, std::size_t i) { return i < d.fig.size() ? d.fig[i] : nullptr; }
+
+void expectNear(const CVector& a, const CVector& b, const std::string& what)
+{
+    EXPECT_NEAR(a.x, b.x, 1e-5) << what;
+    EXPECT_NEAR(a.y, b.y, 1e-5) << what;
+    EXPECT_NEAR(a.z, b.z, 1e-5) << what;
+}
+
+// Export, then import into a new drawing: the figures come back in order, of the
+// same kinds (the arc as a curve, the group as its members), on layers of the same
+// names, with their points, knots and texts.
+TEST_F(DxfExportTest, AnExportReadBackGivesTheSameFiguresLayersAndTexts)
+{
+    buildEveryKind(*draw);
+    ExportFolder dir;
+    exportTo(*draw, dir / "kinds.dxf");
+
+    resetFigureState();
+    CDraw back;
+    {
+        CStdioFile f((dir / "kinds.dxf").string().c_str(), CFile::modeRead | CFile::typeText);
+        CParserDxf reader;
+        CString out;
+        const DxfImportResult r = reader.executeFile(back, nullptr, f, out, false);
+        ASSERT_FALSE(r.refused) << r.summary;
+        ASSERT_FALSE(r.nothingRead) << r.summary;
+    }
+    std::set<std::string> layers;
+    for (const FLAYER& l : back.veclayer)
+        layers.insert(l.name.toStdString());
+    EXPECT_TRUE(layers.count("Normal") && layers.count("walls")) << "layers missing";
+
+    struct Want {
+        const char* kind;
+        const char* layer;
+        std::vector<CVector> points;  // the line's vertices, the curve's control points
+    };
+    const std::vector<Want> wants = {
+        {"CLine", "Normal", {P(0, 0), P(100, 50)}},
+        {"CLine", "Normal", {P(0, 0), P(10.5, 0), P(10.5, -3)}},
+        {"CLine", "walls", {P(10, 20), P(30, 20), P(30, 5), P(10, 5)}},
+        {"CBezier", "walls", {P(0, 0), P(10, 10), P(20, 0), P(30, 10)}},
+        {"CCercle", "Normal", {}},
+        {"CBezier", "walls", {}},
+        {"CTextZar", "Normal", {}},
+        {"CTextZar", "Normal", {}},
+        {"CLine", "Normal", {P(-5, -5), P(-20, -40)}},
+        {"CLine", "walls", {P(-50, 0), P(-40, 0), P(-40, 10), P(-50, 10)}},
+    };
+    ASSERT_EQ(std::size_t(back.fit), wants.size());
+    for (std::size_t i = 0; i < wants.size(); ++i) {
+        const Want& w = wants[i];
+        CFigure* f = back.fig[i];
+        const std::string at = "figure " + std::to_string(i);
+        ASSERT_EQ(f->getName(), CString(w.kind)) << at;
+        EXPECT_EQ(f->layer.name, CString(w.layer)) << at;
+        if (w.kind == std::string("CLine")) {
+            std::vector<CVector> pts = f->getMesh()->getVectors();
+            // A closed outline may come back with its first point repeated at the end.
+            if (pts.size() == w.points.size() + 1)
+                pts.pop_back();
+            ASSERT_EQ(pts.size(), w.points.size()) << at;
+            for (std::size_t k = 0; k < pts.size(); ++k)
+                expectNear(pts[k], w.points[k], at + " point " + std::to_string(k));
+        }
+    }
+    // The curve: its control points and the clamped knots of four points of degree 3.
+    const auto* curve = static_cast<const CBezier*>(figureAt(back, 3));
+    ASSERT_EQ(curve->ContP.size(), 4u);
+    for (std::size_t k = 0; k < 4; ++k)
+        expectNear(curve->ContP[k], wants[3].points[k], "curve point " + std::to_string(k));
+    const std::vector<double> knots = {0, 0, 0, 0, 1, 1, 1, 1};
+    ASSERT_GE(curve->Kn.size(), knots.size());
+    for (std::size_t k = 0; k < knots.size(); ++k)
+        EXPECT_NEAR(curve->Kn[k], knots[k], 1e-5) << "knot " << k;
+    // The circle: centre (5, 5), radius 2.
+    const auto* circle = static_cast<const CCercle*>(figureAt(back, 4));
+    expectNear(circle->getCenter(), P(5, 5), "circle centre");
+    EXPECT_NEAR(circle->getRadius(), 2.0, 1e-5);
+    // The arc comes back as a curve: starts at (11, 1), ends at (1, 11), and its
+    // middle sample lies on the circle of radius 10 about (1, 1).
+    auto* arc = static_cast<CBezier*>(back.fig[5]);
+    ASSERT_FALSE(arc->ContP.empty());
+    expectNear(arc->ContP.front(), P(11, 1), "arc start");
+    expectNear(arc->ContP.back(), P(1, 11), "arc end");
+    // The texts, whole: the 300 characters come back from the MTEXT's chunks.
+    EXPECT_EQ(static_cast<CTextZar*>(back.fig[6])->mtext, CString(kShortText));
+    EXPECT_EQ(static_cast<CTextZar*>(back.fig[7])->mtext, CString(longText()));
+}
+
+// A line break in a layer name or a text cannot split a code from its value: a TEXT
+// and a layer name take a blank, an MTEXT its paragraph mark "\P".
+TEST_F(DxfExportTest, ALineBreakInANameOrTextKeepsEveryPair)
+{
+    FLAYER odd;
+    odd.name = "two\nlines\r\nname";
+    draw->veclayer.push_back(odd);
+    draw->currlayer = draw->veclayer[1];
+    CVector at = P(0, 0);
+    std::string text = "first\nsecond";
+    draw->AddText(nullptr, at, text, 2.0f, "Arial");
+    text = std::string(150, 'a') + "\n" + std::string(150, 'b');
+    draw->AddText(nullptr, at, text, 2.0f, "Arial");
+    ExportFolder dir;
+    exportTo(*draw, dir / "breaks.dxf");
+    const std::vector<std::string> lines = crlfLines(readAll(dir / "breaks.dxf"));
+    ASSERT_EQ(lines.size() % 2, 0u);
+    EXPECT_EQ(lines.back(), "EOF");
+    // Every code line is a number, so no value ran over into the next pair.
+    for (std::size_t i = 0; i < lines.size(); i += 2)
+        ASSERT_EQ(lines[i].find_first_not_of(" 0123456789"), std::string::npos) << "line " << i + 1;
+    const auto has = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
+    EXPECT_TRUE(has("two lines  name"));
+    EXPECT_TRUE(has("first second"));
+    std::string mtext;
+    const std::vector<std::pair<int, std::string>> pairs = pairsOf(lines);
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        if (pairs[i].second == "MTEXT")
+            for (std::size_t k = i + 1; k < pairs.size() && pairs[k].first != 0; ++k)
+                if (pairs[k].first == 3 || pairs[k].first == 1)
+                    mtext += pairs[k].second;
+    EXPECT_EQ(mtext, std::string(150, 'a') + "\\P" + std::string(150, 'b'));
+}
+
+// A text names its font face as its style, which the STYLE table then holds once
+// whatever the case; a text without a face names "Standard".
+TEST_F(DxfExportTest, EveryTextStyleNamedIsInTheStyleTableOnce)
+{
+    CVector at = P(0, 0);
+    for (const char* face : {"Arial", "ARIAL", "Courier New", ""}) {
+        std::string text = "x";
+        draw->AddText(nullptr, at, text, 2.0f, face);
+    }
+    ExportFolder dir;
+    exportTo(*draw, dir / "styles.dxf");
+    const std::vector<std::pair<int, std::string>> pairs = pairsOf(crlfLines(readAll(dir / "styles.dxf")));
+    std::vector<std::string> records, named;
+    for (std::size_t i = 0; i + 1 < pairs.size(); ++i) {
+        if (pairs[i] == std::make_pair(0, std::string("STYLE")))
+            for (std::size_t k = i + 1; k < pairs.size() && pairs[k].first != 0; ++k)
+                if (pairs[k].first == 2)
+                    records.push_back(pairs[k].second);
+        if (pairs[i] == std::make_pair(0, std::string("TEXT")))
+            for (std::size_t k = i + 1; k < pairs.size() && pairs[k].first != 0; ++k)
+                if (pairs[k].first == 7)
+                    named.push_back(pairs[k].second);
+    }
+    EXPECT_EQ(records, (std::vector<std::string>{"Standard", "Arial", "Courier New"}));
+    ASSERT_EQ(named.size(), 4u);
+    EXPECT_EQ(named[0], "Arial");
+    EXPECT_EQ(named[1], "Arial");
+    EXPECT_EQ(named[2], "Courier New");
+    EXPECT_EQ(named[3], "Standard");
+}
+
+// A write that fails part-way (the disk full at a point in the header, the tables,
+// the entities, the last line) leaves the existing file as it was, no other file
+// beside it, and a message that names the user's file.
+TEST_F(DxfExportTest, AWriteThatFailsPartWayLeavesTheOldFile)
+{
+    buildEveryKind(*draw);
+    ExportFolder dir;
+    exportTo(*draw, dir / "whole.dxf");
+    const std::size_t size = readAll(dir / "whole.dxf").size();
+    const fs::path target = dir / "drawing.dxf";
+    const std::string old = "the previous export\r\n";
+    for (const std::size_t cut : {std::size_t(0), std::size_t(100), size / 2, size - 3}) {
+        std::ofstream(target, std::ios::binary) << old;
+        CFile::simulateWriteFailureAfter(int64_t(cut));
+        std::string message;
+        try {
+            exportTo(*draw, target);
+        } catch (const CFileException& e) {
+            message = e.m_message.toStdString();
+        }
+        CFile::simulateWriteFailureAfter(-1);
+        EXPECT_NE(message.find(target.string()), std::string::npos) << "cut " << cut << ": \"" << message << "\"";
+        EXPECT_EQ(message.find(".tmp"), std::string::npos) << message;
+        EXPECT_EQ(readAll(target), old) << "cut " << cut;
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"drawing.dxf", "whole.dxf"})) << "cut " << cut;
+    }
+    // With room enough, the same export takes the old file's place.
+    exportTo(*draw, target);
+    EXPECT_EQ(readAll(target), readAll(dir / "whole.dxf"));
+}
+
+// Writes the drawing of every kind for check_dxf_export_kinds.py, which reads and
+// audits it with ezdxf. The file goes to $ZAR_DXF_OUT (set by ctest), else to the
+// temporary folder.
+TEST_F(DxfExportTest, EveryKindForAnIndependentReader)
+{
+    const char* env = std::getenv("ZAR_DXF_OUT");
+    const fs::path out = env && *env ? fs::path(env) : fs::temp_directory_path() / "zar_dxf_export_kinds";
+    fs::create_directories(out);
+    buildEveryKind(*draw);
+    ASSERT_EQ(draw->fit, 9);
+    exportTo(*draw, out / "kinds.dxf");
+    EXPECT_GT(fs::file_size(out / "kinds.dxf"), 0u);
+}
+
+}  // namespace
