@@ -405,7 +405,7 @@ TEST_F(ModelCommandsTest, LoftFromThreeCurvesIsOneSurfaceAndSimpleRevolutionTwo)
 // ---- modelling on the selection ---------------------------------------------------------------------
 
 // What the drawing's modelling calls leave to see: the figures and, for curves and
-// surfaces, their sampling, degree, net and lattice.
+// surfaces, their sampling, degree, net, lattice, mesh and depth.
 std::string fingerprint(CDraw& d)
 {
     std::string s = std::to_string(d.fig.size());
@@ -415,7 +415,8 @@ std::string fingerprint(CDraw& d)
             s += " " + std::to_string(b->N) + "," + std::to_string(b->N1) + "," + std::to_string(b->N2) + " d" +
                  std::to_string(b->deg) + " n" + std::to_string(b->ncp) + "," + std::to_string(b->ncp1) + "," +
                  std::to_string(b->ncp2) + (b->surf ? " s" : "") + (b->vol ? " v" : "") + (b->ffd ? " f" : "") +
-                 " m" + std::to_string(b->getMesh()->Vcount());
+                 " m" + std::to_string(b->getMesh()->Vcount()) + "," + std::to_string(b->getMesh()->Tcount()) +
+                 " z" + std::to_string(b->box.min.z) + "," + std::to_string(b->box.max.z);
     }
     return s;
 }
