@@ -7,6 +7,8 @@
 // zarViewMouse.cpp and zarViewMove.cpp the left-button press, move and release,
 // zarViewDoc.cpp the save, open, import, autosave and notification services.
 // zarViewEdit.cpp the edit and arrangement commands (clipboard, undo, groups, order).
+// zarViewStyle.cpp the line styles and widths, named views and snap planes,
+// zarViewModel.cpp the surface and modelling commands, the options sheet and help.
 //
 // The view reaches the drawing through a pointer to its CDraw (the document's
 // drawing object, not owned), set by the document shell with setDrawing; the view

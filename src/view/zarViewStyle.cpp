@@ -40,7 +40,7 @@ void CZarView::OnBl() {}
 void CZarView::OnLinewidthThin() { lineWidth(0.5); }
 void CZarView::OnLinewidthNormal() { lineWidth(1.0); }
 void CZarView::OnLinewidthThick() { lineWidth(3.0); }
-void CZarView::OnEditAlayer() { update(); }
+void CZarView::OnEditAlayer() { regenerate(); }
 
 // ---- the camera's named views -----------------------------------------------------------------
 
