@@ -5,10 +5,17 @@
 #include "app/ParamDialogs.h"
 #include "app/SnapDlg.h"
 #include "app/TransDlg.h"
+#include "view/GridPag.h"
+#include "view/PaperPag.h"
 #include "document/Draw.h"
 #include "view/zarView.h"
 
+#include <QGuiApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -134,4 +141,31 @@ void CDialogHost::transparency(const std::function<void(CSubject&)>& prepare)
     if (prepare)
         prepare(dlg);
     dlg.DoModal();
+}
+
+// ---- options sheet ----------------------------------------------------------------------------
+
+bool CDialogHost::optionsSheet()
+{
+    QDialog sheet;
+    sheet.setObjectName("OptionsSheet");
+    const QString title = QGuiApplication::applicationDisplayName();
+    sheet.setWindowTitle(title.isEmpty() ? QStringLiteral("ToskZAR") : title);
+    auto* tabs = new QTabWidget(&sheet);
+    auto* grid = new CGridPag;
+    auto* paper = new CPaperPag;
+    tabs->addTab(grid, grid->caption());
+    tabs->addTab(paper, paper->caption());
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &sheet);
+    auto* layout = new QVBoxLayout(&sheet);
+    layout->addWidget(tabs);
+    layout->addWidget(buttons);
+    grid->UpdateData(false);
+    // OK closes the sheet only when the grid page accepts its entries.
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &sheet, [&sheet, grid] {
+        if (grid->OnKillActive())
+            sheet.accept();
+    });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &sheet, &QDialog::reject);
+    return sheet.exec() == QDialog::Accepted;
 }

@@ -40,6 +40,8 @@ public:
     CLightFields* lightDialog() override;
     void showLight(CView* view) override;
     void transparency(const std::function<void(CSubject&)>& prepare) override;
+    // The options sheet: the grid page, then the paper page, under the program's title.
+    bool optionsSheet() override;
 
     CCameraDlg* camdlg() const { return m_camdlg.get(); }
     CLightD* lightdlg() const { return m_lightdlg.get(); }

@@ -346,11 +346,39 @@ void CMainFrame::buildMenus()
 
     QMenu* draw = bar->addMenu("&Draw");
     for (UINT id : {5043u, 40143u, 0u, 5030u, 5034u, 5032u, 5038u, 5040u, 5076u, 5077u, 5081u, 5078u, 5080u, 5079u,
-                    0u, 5000u, 5137u})
+                    0u, 5000u, 5137u, 0u, 40225u, 40236u})
         if (id == 0)
             draw->addSeparator();
         else
             addCommand(draw, id);
+
+    // The menus of the selection's look, the camera, the surfaces and the modelling
+    // commands; 0 is a separator.
+    const auto fill = [this](QMenu* m, std::initializer_list<UINT> ids) {
+        for (UINT id : ids)
+            if (id == 0)
+                m->addSeparator();
+            else
+                addCommand(m, id);
+    };
+    QMenu* style = bar->addMenu("&Style");
+    fill(style->addMenu("Line Style"), {5042u, 5046u, 5044u, 5115u, 5116u, 5048u});
+    fill(style->addMenu("Line Width"), {5051u, 5050u, 5052u, 5053u});
+    QMenu* camera = bar->addMenu("&Camera");
+    fill(camera, {40130u, 40142u, 0u, 40149u, 40150u, 40151u, 40152u, 40147u, 40148u, 40156u, 40158u, 40160u,
+                  40159u, 0u, 40218u, 40219u, 40220u, 0u, 40235u, 40234u});
+    fill(camera->addMenu("Shading"), {40179u, 40181u, 40186u, 40187u, 40184u, 40188u});
+    fill(camera->addMenu("Rendering"), {40201u, 40208u, 40202u, 40205u});
+    QMenu* surface = bar->addMenu("S&urface");
+    fill(surface, {40133u, 40175u, 40135u, 40178u, 40136u, 40177u, 40138u, 40279u, 40167u, 40278u, 0u, 40141u,
+                   40134u});
+    fill(surface->addMenu("Solids"), {40189u, 40192u, 40191u, 40194u, 40190u, 40193u});
+    fill(surface->addMenu("Surfaces"),
+         {40170u, 40174u, 40165u, 40163u, 40169u, 40173u, 40176u, 40171u, 40168u, 40172u, 40166u});
+    QMenu* modelling = bar->addMenu("&Modelling");
+    fill(modelling, {40143u, 0u, 5126u, 5125u, 0u, 40197u, 40233u, 40276u, 40285u, 0u});
+    fill(modelling->addMenu("Lattice"), {40222u, 40223u, 40224u});
+    fill(modelling, {0u, 5123u, 40275u, 57632u});
 
     QMenu* tools = bar->addMenu("&Tools");
     QMenu* bars = tools->addMenu("ToolBars");
@@ -361,11 +389,12 @@ void CMainFrame::buildMenus()
         else
             addCommand(bars, id);
     // The dialogs of the settings and of the selection's look.
-    for (UINT id : {40322u, 5053u, 40234u, 40197u})
+    for (UINT id : {40322u, 5053u, 40234u, 40197u, 5107u, 5108u, 5041u, 5158u})
         addCommand(tools, id);
 
     QMenu* help = bar->addMenu("&Help");
     addCommand(help, ID_HELP_FINDER);
+    addCommand(help, 5055);
     addCommand(help, ID_HELP_TIPOFTHEDAY);
     help->addSeparator();
     addCommand(help, ID_APP_ABOUT);
@@ -753,6 +782,14 @@ void CMainFrame::execute(CString& input, CString& output)
 CSubject* CMainFrame::parser()
 {
     return m_doc ? m_doc->m_parser.get() : nullptr;
+}
+
+void CMainFrame::documentModified()
+{
+    if (m_doc)
+        m_doc->SetModifiedFlag();
+    if (m_view)
+        m_view->update();
 }
 
 void CMainFrame::initObjects(CZarView&, CSubject* drawing)

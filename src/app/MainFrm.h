@@ -81,6 +81,8 @@ public:
     // and the interpreter as the subject the view observes.
     void execute(CString& input, CString& output) override;
     CSubject* parser() override;
+    // The options sheet's OK: the document is modified and the view shows it again.
+    void documentModified() override;
 
     // ---- bars ------------------------------------------------------------------------
     // The toolbar or dialog bar with that control id (59393 the status bar); null if none.

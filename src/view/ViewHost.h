@@ -139,4 +139,9 @@ public:
     // "Transparency" messages with the dialog's subject and ties it to the view
     // before the dialog shows.
     virtual void transparency(const std::function<void(CSubject&)>& prepare) { (void)prepare; }
+
+    // The modal options sheet (the grid and paper pages); true on OK.
+    virtual bool optionsSheet() { return false; }
+    // The document is marked modified and all its views are updated.
+    virtual void documentModified() {}
 };

@@ -144,6 +144,84 @@ const std::vector<CommandEntry>& commandMap()
         {40275, &CZarView::OnProperties},
         {40234, &CZarView::OnEditLight},
         {40197, &CZarView::OnTransparency},
+        // Line styles, named views and snap planes (zarViewStyle.cpp).
+        {5042, &CZarView::OnEeeSolid},
+        {5046, &CZarView::OnDash},
+        {5044, &CZarView::OnDot},
+        {5115, &CZarView::OnDashDot},
+        {5116, &CZarView::OnDashdotdot},
+        {5048, &CZarView::OnDoubledot},
+        {5104, &CZarView::OnBl},
+        {5051, &CZarView::OnLinewidthThin},
+        {5050, &CZarView::OnLinewidthNormal},
+        {5052, &CZarView::OnLinewidthThick},
+        {5134, &CZarView::OnEditAlayer},
+        {40142, &CZarView::OnButton40142},
+        {40149, &CZarView::OnFrontview},
+        {40150, &CZarView::OnBackview},
+        {40151, &CZarView::OnLeftview},
+        {40152, &CZarView::OnRightview},
+        {40147, &CZarView::OnTopview},
+        {40148, &CZarView::OnBottomview},
+        {40156, &CZarView::OnNortheast},
+        {40158, &CZarView::OnNorthwestview},
+        {40160, &CZarView::OnSoutheastview},
+        {40159, &CZarView::OnSouthwestview},
+        {40218, &CZarView::OnSnapfront},
+        {40219, &CZarView::OnSnapleft},
+        {40220, &CZarView::OnSnaptop},
+        // Surfaces and modelling (zarViewModel.cpp).
+        {40133, &CZarView::OnSurfa},
+        {40175, &CZarView::OnSurface3d},
+        {40135, &CZarView::Onsurfrev},
+        {40178, &CZarView::OnSurfacerevolved},
+        {40136, &CZarView::Onsurfext},
+        {40177, &CZarView::OnSurfacetabulated},
+        {40138, &CZarView::Onsurfcoon},
+        {40279, &CZarView::Onsurfext3},
+        {40167, &CZarView::OnSurfacecone},
+        {40278, &CZarView::Onsuftext2},
+        {40134, &CZarView::OnTdegp},
+        {40141, &CZarView::OnVol},
+        {40233, &CZarView::OnEditSmooth},
+        {40276, &CZarView::OnModifySurfacecap},
+        {40222, &CZarView::OnTransform2Ffd},
+        {40223, &CZarView::OnTransform3Ffd},
+        {40224, &CZarView::OnTransform4Ffd},
+        {5107, &CZarView::OnToolCustom},
+        {5055, &CZarView::OnHelpOnline},
+        {5108, &CZarView::OnToolOption},
+        {5041, &CZarView::OnToolsLcolor},
+        {5158, &CZarView::OnTblib},
+        {40179, &CZarView::OnShape2dwired},
+        {40181, &CZarView::OnShape3dwire},
+        {40186, &CZarView::OnShapeflat},
+        {40187, &CZarView::OnShapeflatedgeon},
+        {40184, &CZarView::OnShapegourand},
+        {40188, &CZarView::OnShapegourandedgeon},
+        {40189, &CZarView::OnSolidbox},
+        {40192, &CZarView::OnSolidcone},
+        {40191, &CZarView::OnSolidcylinder},
+        {40194, &CZarView::OnSolidrorus},
+        {40190, &CZarView::OnSolidshpere},
+        {40193, &CZarView::OnSolidwedge},
+        {40170, &CZarView::OnSurafce2dsolid},
+        {40174, &CZarView::OnSurface3dmesh},
+        {40165, &CZarView::OnSurfacebox},
+        {40163, &CZarView::OnSurfacedish},
+        {40169, &CZarView::OnSurfacedome},
+        {40173, &CZarView::OnSurfaceedge},
+        {40176, &CZarView::OnSurfaceruled},
+        {40171, &CZarView::OnSurfacesphere},
+        {40168, &CZarView::OnSurfacespyramid},
+        {40172, &CZarView::OnSurfacetorus},
+        {40166, &CZarView::OnSurfacewedge},
+        {40201, &CZarView::OnRender},
+        {40208, &CZarView::OnRenderprefer},
+        {40202, &CZarView::OnLight},
+        {40205, &CZarView::OnFog},
+        {57632, &CZarView::OnEditClear},
+        {40285, &CZarView::OnModifyFloodfill},
         // Size, zoom, page and printing.
         {ID_EFFECT_ZOOMIN, &CZarView::OnEffectZoomin},
         {ID_EFFECT_ZOOMOUT, &CZarView::OnEffectZoomout},
@@ -166,6 +244,7 @@ enum class Rule {
     Plane,      // radio mark on when selectedplane equals the value
     SnapCheck,  // check mark from snap_menu
     CheckOff,   // check mark always off
+    CheckOn,    // check mark always on
     Paste,      // enabled by m_bpastenow
     Nothing,    // leaves the item as it is
 };
@@ -214,6 +293,7 @@ std::vector<UpdateEntry> buildUpdateMap()
         {40160, Rule::View, V::se},
         {40218, Rule::Plane, V::pfront}, {40220, Rule::Plane, V::ptop}, {40219, Rule::Plane, V::pleft},
         {5027, Rule::SnapCheck, 0}, {57667, Rule::CheckOff, 0}, {57637, Rule::Paste, 0},
+        {5055, Rule::CheckOn, 0},
     };
     // Update handlers that leave their items alone.
     const UINT nothing[] = {57634, 57635, 57643, 57644, 57632, 5138, 5028, 5037, 5042, 5086, 5087, 5123,
@@ -309,6 +389,7 @@ bool CZarView::OnUpdateCmdUI(CCmdUI* ui)
     case Rule::Plane: ui->SetRadio(selectedplane == it->value); break;
     case Rule::SnapCheck: ui->SetCheck(snap_menu); break;
     case Rule::CheckOff: ui->SetCheck(0); break;
+    case Rule::CheckOn: ui->SetCheck(1); break;
     case Rule::Paste: ui->Enable(m_bpastenow != 0); break;
     case Rule::Nothing: break;
     }

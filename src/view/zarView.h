@@ -7,6 +7,8 @@
 // zarViewMouse.cpp and zarViewMove.cpp the left-button press, move and release,
 // zarViewDoc.cpp the save, open, import, autosave and notification services.
 // zarViewEdit.cpp the edit and arrangement commands (clipboard, undo, groups, order).
+// zarViewStyle.cpp the line styles and widths, named views and snap planes,
+// zarViewModel.cpp the surface and modelling commands, the options sheet and help.
 //
 // The view reaches the drawing through a pointer to its CDraw (the document's
 // drawing object, not owned), set by the document shell with setDrawing; the view
@@ -262,6 +264,112 @@ public:
     virtual bool askCustomWidth(CCustomWidthFields& f);
     virtual bool askProperties(COBJEditFields& f);
 
+    // ---- line styles, named views and snap planes (zarViewStyle.cpp) -------------------
+    // The pen style or width of the selection, then a regeneration.
+    void OnEeeSolid();           // 5042: style 0
+    void OnDash();               // 5046: style 1
+    void OnDot();                // 5044: style 2
+    void OnDashDot();            // 5115: style 3
+    void OnDashdotdot();         // 5116: style 4
+    void OnDoubledot();          // 5048: nothing
+    void OnBl();                 // 5104: nothing
+    void OnLinewidthThin();      // 5051: width 0.5
+    void OnLinewidthNormal();    // 5050: width 1
+    void OnLinewidthThick();     // 5052: width 3
+    void OnEditAlayer();         // 5134: regenerates only
+    // 40142: perspective projection on or off, then a regeneration.
+    void OnButton40142();
+    // The named views: the preset is remembered for the radio marks, the camera turns
+    // to it and the view regenerates.
+    void OnFrontview();          // 40149
+    void OnBackview();           // 40150
+    void OnLeftview();           // 40151
+    void OnRightview();          // 40152
+    void OnTopview();            // 40147
+    void OnBottomview();         // 40148
+    void OnNortheast();          // 40156
+    void OnNorthwestview();      // 40158
+    void OnSoutheastview();      // 40160
+    void OnSouthwestview();      // 40159
+    // The plane that snapped points are projected on; no regeneration.
+    void OnSnapfront();          // 40218
+    void OnSnapleft();           // 40219
+    void OnSnaptop();            // 40220
+
+    // ---- surfaces and modelling (zarViewModel.cpp) ---------------------------------------
+    // Surfaces of one kind from the selected curves, after the "Thickness/Cap" dialog.
+    // Cancel builds them too, with thickness 0 and no caps, except for the extrusion,
+    // which builds only on OK with the dialog's extrusion length.
+    void OnSurfa();              // 40133 "loft"
+    void OnSurface3d();          // 40175 "loft"
+    void Onsurfrev();            // 40135 "simplerevol", then a regeneration
+    void OnSurfacerevolved();    // 40178 "revol"
+    void Onsurfext();            // 40136 "extrus", OK only
+    void OnSurfacetabulated();   // 40177 "extrus"
+    void Onsurfcoon();           // 40138 "gextrusion"
+    void Onsurfext3();           // 40279 "gextrusion"
+    void OnSurfacecone();        // 40167 "coon"
+    void Onsuftext2();           // 40278 "extrus2"
+    void OnTdegp();              // 40134: degree elevation of the selected curves
+    void OnVol();                // 40141: a volume from the selection
+    // 40233: new sample counts of the selected surfaces after the "Smooth" dialog.
+    void OnEditSmooth();
+    // 40276: caps the surfaces' ends chosen in the "Cap" dialog, by its method ("Grid"
+    // a patch over the boundary, "Polygon" a triangulation); regenerates either way.
+    void OnModifySurfacecap();
+    // 40222-40224: a deformation lattice of 2, 3 or 4 points a side around the selection.
+    void OnTransform2Ffd();
+    void OnTransform3Ffd();
+    void OnTransform4Ffd();
+    // 5107: the options sheet (grid and paper pages); OK marks the document modified.
+    void OnToolCustom();
+    // 5055: the online help page, whose address is the setting "Help/Online" (an
+    // http or https address; anything else opens nothing).
+    void OnHelpOnline();
+    static constexpr const char* kOnlineHelpDefault = "https://toskzar.org/help/";
+    static CString onlineHelpAddress();
+    // Commands that exist in the menus and bars and do nothing.
+    void OnToolOption();         // 5108
+    void OnToolsLcolor();        // 5041
+    void OnTblib();              // 5158
+    void OnShape2dwired();       // 40179
+    void OnShape3dwire();        // 40181
+    void OnShapeflat();          // 40186
+    void OnShapeflatedgeon();    // 40187
+    void OnShapegourand();       // 40184
+    void OnShapegourandedgeon(); // 40188
+    void OnSolidbox();           // 40189
+    void OnSolidcone();          // 40192
+    void OnSolidcylinder();      // 40191
+    void OnSolidrorus();         // 40194
+    void OnSolidshpere();        // 40190
+    void OnSolidwedge();         // 40193
+    void OnSurafce2dsolid();     // 40170
+    void OnSurface3dmesh();      // 40174
+    void OnSurfacebox();         // 40165
+    void OnSurfacedish();        // 40163
+    void OnSurfacedome();        // 40169
+    void OnSurfaceedge();        // 40173
+    void OnSurfaceruled();       // 40176
+    void OnSurfacesphere();      // 40171
+    void OnSurfacespyramid();    // 40168
+    void OnSurfacetorus();       // 40172
+    void OnSurfacewedge();       // 40166
+    void OnRender();             // 40201
+    void OnRenderprefer();       // 40208
+    void OnLight();              // 40202
+    void OnFog();                // 40205
+    void OnEditClear();          // 57632
+    void OnModifyFloodfill();    // 40285
+    // The dialogs of these commands, as the parameter dialogs above: the host shows
+    // them, a view without one answers Cancel. openAddress hands an address to the
+    // desktop's handler and answers whether it took it.
+    virtual bool askThickness(CThickDFields& f);
+    virtual bool askSmooth(CSmoothDFields& f);
+    virtual bool askCap(CDlgCapFields& f);
+    virtual bool askOptions();
+    virtual bool openAddress(const CString& address);
+
     // ---- painting (zarViewPaint.cpp) ------------------------------------------------------
     // The screen paint regenerates the off-screen image when change is set and copies
     // it to the window; the print paint renders one page for the printer.
@@ -476,6 +584,16 @@ private:
     void chamferFillet(MENU tool, bool fillet);
     void paragraph(const char* key);
     void informationRecord();
+    // Regeneration after a command changed the drawing's look: the drawing redraws and
+    // the whole window is invalidated (zarViewStyle.cpp).
+    void regenerate();
+    void lineStyle(uint32_t style);
+    void lineWidth(double width);
+    void namedView(SELECTEDVIEW v, const char* name);
+    void snapPlane(SELECTEDPLANE p, const char* name);
+    // The surface commands (zarViewModel.cpp): the dialog, then the drawing's surface.
+    void surfaceCommand(const char* kind, bool regenerates);
+    void lattice(const char* layout);
     // The print branch of OnDraw.
     void drawPage(CDC* pDC);
     // A window context prepared by OnPrepareDC; release with ReleaseDC.

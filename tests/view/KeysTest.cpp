@@ -516,8 +516,9 @@ TEST_F(KeysTest, ChosenMenuItemRunsAsACommand)
     // A command the view does not serve goes on to the program around it.
     UINT foreign = 0;
     std::vector<const CMenuEntry*> items;
-    for (const CMenuEntry& e : contextMenu(320))
-        items.push_back(&e);
+    for (int menu : {320, 321, 322})
+        for (const CMenuEntry& e : contextMenu(menu))
+            items.push_back(&e);
     for (std::size_t i = 0; i < items.size() && foreign == 0; ++i) {
         for (const CMenuEntry& sub : items[i]->items)
             items.push_back(&sub);

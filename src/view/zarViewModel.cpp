@@ -1,0 +1,184 @@
+// CZarView: the surface and modelling commands on the selection (surfaces from the
+// selected curves, volumes, degree elevation, smoothing, caps, deformation
+// lattices), the options sheet, the online help and the commands that do nothing.
+#include "view/zarView.h"
+
+#include "document/Draw.h"
+#include "platform/Settings.h"
+#include "view/ViewHost.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace {
+
+// Extent handed to the surface kinds that take no extrusion length of the user.
+constexpr int kSurfaceExtent = 100;
+
+}  // namespace
+
+// ---- surfaces from the selected curves --------------------------------------------------------
+
+// The new surfaces are drawn once into the off-screen image, which the next paint
+// shows; only the revolved surface regenerates the whole drawing.
+void CZarView::surfaceCommand(const char* kind, bool regenerates)
+{
+    CThickDFields f;
+    if (!askThickness(f))
+        f = CThickDFields();
+    if (m_objects) {
+        CDC* dc = hmdc;
+        if (dc)
+            OnPrepareDC(dc);
+        else
+            dc = preparedDC();
+        m_objects->surface(kind, f.m_thickness, f.m_ctop != 0, f.m_cbot != 0, dc, kSurfaceExtent);
+        if (dc != hmdc)
+            ReleaseDC(dc);
+    }
+    if (regenerates)
+        regenerate();
+    else
+        Invalidate(false);
+}
+
+void CZarView::OnSurfa() { surfaceCommand("loft", false); }
+void CZarView::OnSurface3d() { surfaceCommand("loft", false); }
+void CZarView::Onsurfrev() { surfaceCommand("simplerevol", true); }
+void CZarView::OnSurfacerevolved() { surfaceCommand("revol", false); }
+void CZarView::OnSurfacetabulated() { surfaceCommand("extrus", false); }
+void CZarView::Onsurfcoon() { surfaceCommand("gextrusion", false); }
+void CZarView::Onsurfext3() { surfaceCommand("gextrusion", false); }
+void CZarView::OnSurfacecone() { surfaceCommand("coon", false); }
+void CZarView::Onsuftext2() { surfaceCommand("extrus2", false); }
+
+// The extrusion asks for its length as well and builds nothing on Cancel.
+void CZarView::Onsurfext()
+{
+    CThickDFields f;
+    f.ext = 1;
+    if (!askThickness(f) || !m_objects)
+        return;
+    CDC* dc = preparedDC();
+    m_objects->surface("extrus", f.m_thickness, f.m_ctop != 0, f.m_cbot != 0, dc, int(f.m_ext));
+    ReleaseDC(dc);
+    Invalidate(false);
+}
+
+// ---- volumes, degree, smoothing, caps and lattices ----------------------------------------------
+
+void CZarView::OnTdegp()
+{
+    if (!m_objects)
+        return;
+    CDC* dc = preparedDC();
+    m_objects->degel(dc);
+    ReleaseDC(dc);
+}
+
+void CZarView::OnVol()
+{
+    if (!m_objects)
+        return;
+    CDC* dc = preparedDC();
+    m_objects->volume(dc);
+    ReleaseDC(dc);
+}
+
+void CZarView::OnEditSmooth()
+{
+    CSmoothDFields f;
+    if (askSmooth(f) && m_objects)
+        m_objects->smooth(f.m_us, f.m_vs, f.m_ws);
+}
+
+// The dialog's method choice decides how the ends are closed: "Grid" (the start
+// choice) a patch over the boundary, "Polygon" a triangulation of it.
+void CZarView::OnModifySurfacecap()
+{
+    CDlgCapFields f;
+    if (askCap(f) && m_objects)
+        m_objects->cap(f.m_ctop != 0, f.m_cbot != 0, f.m_style != 0);
+    regenerate();
+}
+
+void CZarView::lattice(const char* layout)
+{
+    if (m_objects)
+        m_objects->setFFD(layout);
+}
+
+void CZarView::OnTransform2Ffd() { lattice("2x2x2"); }
+void CZarView::OnTransform3Ffd() { lattice("3x3x3"); }
+void CZarView::OnTransform4Ffd() { lattice("4x4x4"); }
+
+// ---- options and help ---------------------------------------------------------------------------
+
+// The values typed into the pages are not used: OK only tells the document.
+void CZarView::OnToolCustom()
+{
+    if (askOptions() && m_host)
+        m_host->documentModified();
+}
+
+CString CZarView::onlineHelpAddress()
+{
+    return GetProfileString("Help", "Online", kOnlineHelpDefault);
+}
+
+// The address comes from the settings, which anyone can edit: only a web address is
+// handed on, never a program or a local file.
+void CZarView::OnHelpOnline()
+{
+    const CString address = onlineHelpAddress();
+    const QUrl url(QString::fromUtf8(address.c_str()), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https"))
+        return;
+    openAddress(address);
+}
+
+bool CZarView::openAddress(const CString& address)
+{
+    return QDesktopServices::openUrl(QUrl(QString::fromUtf8(address.c_str()), QUrl::StrictMode));
+}
+
+bool CZarView::askThickness(CThickDFields& f) { return m_host && m_host->askThickness(f); }
+bool CZarView::askSmooth(CSmoothDFields& f) { return m_host && m_host->askSmooth(f); }
+bool CZarView::askCap(CDlgCapFields& f) { return m_host && m_host->askCap(f); }
+bool CZarView::askOptions() { return m_host && m_host->optionsSheet(); }
+
+// ---- commands that do nothing -------------------------------------------------------------------
+
+void CZarView::OnToolOption() {}
+void CZarView::OnToolsLcolor() {}
+void CZarView::OnTblib() {}
+void CZarView::OnShape2dwired() {}
+void CZarView::OnShape3dwire() {}
+void CZarView::OnShapeflat() {}
+void CZarView::OnShapeflatedgeon() {}
+void CZarView::OnShapegourand() {}
+void CZarView::OnShapegourandedgeon() {}
+void CZarView::OnSolidbox() {}
+void CZarView::OnSolidcone() {}
+void CZarView::OnSolidcylinder() {}
+void CZarView::OnSolidrorus() {}
+void CZarView::OnSolidshpere() {}
+void CZarView::OnSolidwedge() {}
+void CZarView::OnSurafce2dsolid() {}
+void CZarView::OnSurface3dmesh() {}
+void CZarView::OnSurfacebox() {}
+void CZarView::OnSurfacedish() {}
+void CZarView::OnSurfacedome() {}
+void CZarView::OnSurfaceedge() {}
+void CZarView::OnSurfaceruled() {}
+void CZarView::OnSurfacesphere() {}
+void CZarView::OnSurfacespyramid() {}
+void CZarView::OnSurfacetorus() {}
+void CZarView::OnSurfacewedge() {}
+void CZarView::OnRender() {}
+void CZarView::OnRenderprefer() {}
+void CZarView::OnLight() {}
+void CZarView::OnFog() {}
+void CZarView::OnEditClear() {}
+void CZarView::OnModifyFloodfill() {}
