@@ -14,6 +14,7 @@
 #include "platform/DBusAutomation.h"
 #include "platform/Message.h"
 #include "platform/Settings.h"
+#include "surfaces/FFD.h"
 #include "view/zarView.h"
 
 #include <QAction>
@@ -204,6 +205,7 @@ BOOL CZarApp::InitInstance()
 {
     std::setlocale(LC_ALL, "");
     CTextDi::install();
+    CFFD::install();  // the deformation lattice of curves and surfaces
     CCommandLineInfo cmdInfo;
     cmdInfo.ParseCommandLine(arguments().mid(1));
     CSplashWnd::EnableSplashScreen(cmdInfo.m_bShowSplash);

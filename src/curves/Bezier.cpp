@@ -450,6 +450,8 @@ void CBezier::addtovecBezier(CDC* hdc)
     meshFromSamples();
     clippedBy.clear();
     reclipIfShapesMoved();
+    if (ffd)
+        updateffd();  // new samples: the lattice is laid around them afresh
     if (!multiselect)
         updatecore();
     setInit();

@@ -351,21 +351,40 @@ public:
 
     // ---- the deformation lattice (BezierLattice.cpp) --------------------------------------
     // The lattice is a figure of the surfaces library, which lies above this one: that
-    // library installs the maker, and the curve reaches its lattice only through the
-    // figure interface. Without a maker no lattice is ever attached.
+    // library installs the maker (CFFD::install), and the curve reaches its lattice only
+    // through this interface. Without a maker no lattice is ever attached.
+    class Lattice : public CFigure {
+    public:
+        // The layout name: "2x2x2", "3x3x3" or "4x4x4".
+        virtual CString layout() const = 0;
+        // Rebuilds the undeformed lattice around the host's points as they stand and gives
+        // every point its parameters in it; earlier moves of the lattice are dropped.
+        virtual void fit() = 0;
+        // Moves the host's points to their places in the lattice as it stands, when the
+        // lattice has moved since the last time (or was just read).
+        virtual void deform() = 0;
+        // A copy of this lattice, moves and parameters included, for the copy host of
+        // this lattice's host.
+        virtual Lattice* clone(CBezier& host) const = 0;
+    };
     struct LatticeMaker {
         // A new lattice of the layout type ("2x2x2", "3x3x3", "4x4x4") around host.
-        std::function<CFigure*(CBezier& host, const CString& type)> make;
-        // The layout name of a lattice that make built.
-        std::function<CString(const CFigure& lattice)> type;
+        std::function<Lattice*(CBezier& host, const CString& type)> make;
     };
     static void setLatticeMaker(LatticeMaker maker);
     static const LatticeMaker& latticeMaker();
-    // Replaces the lattice by a new one of layout type; ffd and bffd are set and the
-    // curve is marked for redraw. Without a maker, or when it builds none, nothing changes.
+    // Replaces the lattice by a new one of layout type around the figure's points; ffd
+    // and bffd are set and the curve is marked for redraw. Without a maker, or for a
+    // figure that has no points yet, nothing changes.
     void setFFDon(CString type);
     // The lattice figure (owned), null when ffd is false.
-    CFigure* lattice() const { return FFDbox.get(); }
+    Lattice* lattice() const { return FFDbox.get(); }
+    // Rebuilds the lattice around the figure's points as they stand (see Lattice::fit);
+    // nothing without a lattice. Resampling and smoothing call it.
+    void updateffd();
+    // Moves the figure's points through the lattice (see Lattice::deform); nothing
+    // without a lattice.
+    void setFFD();
 
     // ---- node edits, trim, break, extend, offset (BezierEdit.cpp) -------------------------
     // Inserts an anchor where the curve passes nearest point (world), keeping its shape,
@@ -455,6 +474,6 @@ protected:
     // test gives it (edge start, hit point, edge end), then the curve parameter there.
     std::optional<std::pair<std::vector<CVector>, float>> sampleHit(CVector point);
 
-    std::unique_ptr<CFigure> FFDbox;  // the deformation lattice; present exactly when ffd
+    std::unique_ptr<Lattice> FFDbox;  // the deformation lattice; present exactly when ffd
     std::vector<CAABB> clippedBy;     // boxes of the clip shapes when the mesh was clipped
 };

@@ -165,6 +165,8 @@ void CBezier::drawBezier(CDC* hdc)
 
 void CBezier::draw(CDC* hdc)
 {
+    if (ffd && FFDbox)
+        setFFD();  // the lattice's moves since the last draw
     if (vol)
         volume(hdc);
     else if (surf)

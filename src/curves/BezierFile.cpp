@@ -6,6 +6,7 @@
 
 #include "figures/DxfWriter.h"
 #include "figures/LibS.h"
+#include "mesh/Vertex.h"
 #include "platform/File.h"
 #include "platform/StdioFile.h"
 
@@ -138,14 +139,14 @@ std::vector<double> readKnots(CFile& f, int32_t n, int inUse)
 // The lattice flags, then the lattice record when one follows. The lattice is read by
 // a lattice of the default layout, whose record then restores the stored layout; with
 // no lattice maker installed the record cannot be read and is refused, not misread.
-std::unique_ptr<CFigure> readLattice(CFile& f, CBezier& host, bool& ffd, bool& bffd, bool walkOnly)
+std::unique_ptr<CBezier::Lattice> readLattice(CFile& f, CBezier& host, bool& ffd, bool& bffd, bool walkOnly)
 {
     ffd = readU8(f) != 0;
     bffd = readU8(f) != 0;
     if (!ffd)
         return nullptr;
     const CBezier::LatticeMaker& maker = CBezier::latticeMaker();
-    std::unique_ptr<CFigure> lattice(maker.make ? maker.make(host, "2x2x2") : nullptr);
+    std::unique_ptr<CBezier::Lattice> lattice(maker.make ? maker.make(host, "2x2x2") : nullptr);
     if (!lattice)
         corrupt(f, "a deformation lattice, which this version cannot read");
     if (walkOnly)
@@ -193,6 +194,10 @@ void CBezier::registerReaders()
 
 void CBezier::savefile(CFile& f)
 {
+    // Lattice moves not drawn yet reach the points first: the stored mesh and the
+    // stored lattice then describe the same shape.
+    if (ffd && FFDbox)
+        setFFD();
     const int32_t count = int32_t(std::max(ncp, 0));
     const int32_t net = int32_t(std::max(ncp1, 0));
     for (int32_t v : {N, N1, N2, count, net, ncp2, ncpe, deg, deg1, deg2, int32_t(Kn.size()), int32_t(Kn1.size()),
@@ -264,9 +269,17 @@ void CBezier::openfile(CFile& f)
     // A surface's mesh is made again from its net, as its first draw made it: the
     // stored triangles alone would come back with edges of their own, and the next
     // save would differ from the file.
-    if (surf && ncp1 > 0 && !ffd && C.size() >= netSize()) {
+    if (surf && ncp1 > 0 && C.size() >= netSize()) {
+        // A deformed surface keeps the stored places of its vertices (the lattice moved
+        // them; its second layer has no lattice parameters to move it again).
+        const std::vector<CVector> stored = ffd ? mesh.getVectors() : std::vector<CVector>();
         surf = false;
         surface(nullptr);
+        if (ffd && stored.size() == mesh.vertexlist.size()) {
+            std::size_t i = 0;
+            for (auto& [id, v] : mesh.vertexlist)
+                v->updatev(stored[i++]);
+        }
     }
     // An interactive curve is the chain its knots describe.
     if (deg == 3 && ncp >= 4 && (ncp - 1) % 3 == 0 && int(Kn.size()) >= knotsInUse()) {

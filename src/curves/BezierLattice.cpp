@@ -1,8 +1,10 @@
 // CBezier: the deformation lattice the figure owns. The lattice figure comes from the
 // surfaces library through the maker it installs; the curve keeps it in FFDbox (present
-// exactly when ffd is set), gives every copy a lattice of its own of the same layout and
+// exactly when ffd is set), gives every copy a copy of the lattice as it stands and
 // passes node-mode picking, drawing and moves on to it.
 #include "curves/Bezier.h"
+
+#include "mesh/Vertex.h"
 
 namespace {
 
@@ -26,33 +28,59 @@ const CBezier::LatticeMaker& CBezier::latticeMaker()
 
 void CBezier::setFFDon(CString type)
 {
-    if (!maker().make)
+    // The lattice is laid around the figure's points: a figure without any gets none.
+    if (!maker().make || mesh.vertexlist.empty())
         return;
-    std::unique_ptr<CFigure> made(maker().make(*this, type));
+    std::unique_ptr<Lattice> made(maker().make(*this, type));
     if (!made)
         return;
     FFDbox = std::move(made);
-    ffd = bffd = true;
+    bffd = true;
+    if (surf) {
+        // A surface's handles are its vertices (and their normals), which the lattice moves.
+        ptbegin.clear();
+        ptend.clear();
+        for (const auto& [id, v] : mesh.vertexlist) {
+            ptbegin.push_back(v->v);
+            ptend.push_back(v->getNormal());
+        }
+        ptend.push_back(ptbegin.front());
+    }
+    ffd = true;
+    updateffd();
     redraw = true;
 }
 
 void CBezier::setFFDon()
 {
-    // Node mode starts from the lattice as the curve now stands: the curve is drawn
-    // again through it and the lattice's own point selection is cleared.
-    if (!ffd || !FFDbox)
-        return;
-    redraw = true;
-    FFDbox->setselectmode(full);
+    // Node mode starts from a lattice laid around the figure as it now stands.
+    if (ffd && FFDbox) {
+        updateffd();
+        FFDbox->setselectmode(null);
+    }
+    select = pnt;
+}
+
+void CBezier::updateffd()
+{
+    if (FFDbox)
+        FFDbox->fit();
+}
+
+void CBezier::setFFD()
+{
+    if (FFDbox)
+        FFDbox->deform();
 }
 
 void CBezier::copyLattice(const CBezier& o)
 {
-    // Lattices are never shared: the copy builds its own of the source's layout.
+    // Lattices are never shared: the copy takes its own copy of the lattice as it
+    // stands, so a deformed figure's copy (and its undo record) keeps the deformation.
     FFDbox.reset();
-    ffd = false;
+    ffd = o.ffd && o.FFDbox;
     bffd = o.bffd;
-    if (o.FFDbox && maker().type)
-        setFFDon(maker().type(*o.FFDbox));
-    bffd = o.bffd;
+    if (ffd)
+        FFDbox.reset(o.FFDbox->clone(*this));
+    ffd = bool(FFDbox);
 }

@@ -107,8 +107,14 @@ bool CBezier::inRegion(CVector point)
     return true;
 }
 
-bool CBezier::PtinNode(CVector point, int)
+bool CBezier::PtinNode(CVector point, int multi)
 {
+    if (ffd && FFDbox && FFDbox->PtinNode(point, multi)) {
+        // A lattice point: the drag that follows bends the figure.
+        click = true;
+        select = pnt;
+        return true;
+    }
     addvec(ptbegin, ptend);
     if (multiselect)
         return false;
