@@ -14,6 +14,7 @@
 #include "platform/DBusAutomation.h"
 #include "platform/Message.h"
 #include "platform/Settings.h"
+#include "render/Render.h"
 #include "view/zarView.h"
 
 #include <QAction>
@@ -204,6 +205,8 @@ BOOL CZarApp::InitInstance()
 {
     std::setlocale(LC_ALL, "");
     CTextDi::install();
+    // Surface meshes register with the drawing's renderer from the first drawing on.
+    CRender::install();
     CCommandLineInfo cmdInfo;
     cmdInfo.ParseCommandLine(arguments().mid(1));
     CSplashWnd::EnableSplashScreen(cmdInfo.m_bShowSplash);
