@@ -10,9 +10,8 @@
 #include "platform/DC.h"
 #include "platform/Gdi.h"
 
-#include "BenchMain.h"
+#include "PaintScreen.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -22,29 +21,12 @@
 
 namespace {
 
-constexpr int kWidth = 1100;
-constexpr int kHeight = 850;
+constexpr int kWidth = kPaintWidth;
+constexpr int kHeight = kPaintHeight;
 constexpr int kColumns = 400;
 constexpr int kRows = 250;  // 100,000 lines
 
-// The view's off-screen context: a memory DC with a window-sized bitmap.
-struct Screen {
-    Screen()
-    {
-        mem.CreateCompatibleDC(nullptr);
-        bitmap.CreateCompatibleBitmap(nullptr, kWidth, kHeight);
-        mem.SelectObject(&bitmap);
-        mem.SetMapMode(MM_LOMETRIC);
-        mem.SetViewportOrg(0, 0);
-        mem.SetWindowOrg(0, 0);
-        client = CRect(0, 0, kWidth, kHeight);
-        mem.DPtoLP(&client);
-        client.NormalizeRect();
-    }
-    CDC mem;
-    CBitmap bitmap;
-    CRect client;  // logical units
-};
+using Screen = PaintScreen;
 
 // Line i of the lattice, in world units (0.1 mm): 20 units right and 12 up from
 // its start, the starts spread evenly over the screen.
@@ -147,12 +129,7 @@ BENCHMARK(BM_RedrawLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawLinesDrawOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawLinesQPainterReference)->Unit(benchmark::kMillisecond);
 
-// The axis labels are text: fonts need a GUI application (offscreen unless told).
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    tuneHeap();
-    QGuiApplication app(argc, argv);
-    return runBenchmarks(argc, argv);
+    return runGuiBenchmarks(argc, argv);
 }

@@ -14,6 +14,7 @@
 #include "platform/DBusAutomation.h"
 #include "platform/Message.h"
 #include "platform/Settings.h"
+#include "render/Render.h"
 #include "surfaces/FFD.h"
 #include "view/zarView.h"
 
@@ -206,6 +207,8 @@ BOOL CZarApp::InitInstance()
     std::setlocale(LC_ALL, "");
     CTextDi::install();
     CFFD::install();  // the deformation lattice of curves and surfaces
+    // Surface meshes register with the drawing's renderer from the first drawing on.
+    CRender::install();
     CCommandLineInfo cmdInfo;
     cmdInfo.ParseCommandLine(arguments().mid(1));
     CSplashWnd::EnableSplashScreen(cmdInfo.m_bShowSplash);

@@ -165,7 +165,8 @@ public:
     // Builds the mesh on the first draw after a construction (5 edges and 2 triangles
     // a grid cell, the six faces of a volume), recomputes its vertices in place when
     // redraw is set, and fills the light record and hands it to the mesh. A mesh the
-    // renderer does not hold (none is installed) is drawn as edges with the figure's pen.
+    // renderer holds is shaded by it when drawn inside its frame (CMesh::Bdraw to
+    // Edraw); otherwise it is drawn as edges with the figure's pen.
     void surface(CDC* hdc) override;
     // Every sample of the net and its unit normal into the mesh vertex under its key
     // i + (N + 1) j + (N + 1)(N1 + 1) k; existing vertices are moved in place. The box

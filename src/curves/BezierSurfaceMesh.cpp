@@ -128,10 +128,14 @@ void CBezier::surface(CDC* hdc)
         l.alpha = float(alpha);
         l.m_gls = m_gls;
         mesh.updateShadingpara(mytext, pwidth, pheight, &l);
-        if (mesh.isRendered())
-            return;  // the renderer shades it
+        // Inside the renderer's frame the flag set above has it shaded at the frame's end.
+        if (mesh.isRendered() && CMesh::inFrame())
+            return;
     }
-    // Nothing shades the surface: its edges show it.
+    // Nothing shades the surface here (no renderer, or a draw outside its frame: a
+    // picture, a drag, a selection mark): its edges show it, and the next frame does
+    // not shade it unless it is drawn there again.
+    mesh.redraw = false;
     if (!hdc)
         return;
     const bool user = hasUserStyle();

@@ -10,6 +10,20 @@ CRender* CMesh::render = nullptr;
 int (*CMesh::versionHook)(CZarView*) = nullptr;
 void (*CMesh::removeRegionHook)(CRender*, CMesh*) = nullptr;
 void (*CMesh::addRegionHook)(CRender*, CMesh*) = nullptr;
+void (*CMesh::bdrawHook)(CDC*) = nullptr;
+int (*CMesh::edrawHook)(CDC*) = nullptr;
+void (*CMesh::wndHook)(CZarView*) = nullptr;
+
+void CMesh::Bdraw(CDC* hdc)
+{
+    if (bdrawHook)
+        bdrawHook(hdc);
+}
+
+int CMesh::Edraw(CDC* hdc)
+{
+    return edrawHook ? edrawHook(hdc) : 0;
+}
 int CMesh::defaultVersion = 2;
 DWORD* CMesh::bits = nullptr;
 float* CMesh::zbuffer = nullptr;

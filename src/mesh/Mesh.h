@@ -243,7 +243,12 @@ public:
     //    a hook or a view, defaultVersion is used (tests set it);
     //  - the destructor hands the mesh to removeRegionHook(render, this), which the
     //    renderer installs, so the renderer forgets a region that is going away.
-    static void setWnd(CZarView* v) { view = v; }
+    static void setWnd(CZarView* v)
+    {
+        view = v;
+        if (wndHook)
+            wndHook(v);
+    }
     static void setRender(CRender* r) { render = r; }
     static int getDocumentVersion();
     static void setDocumentVersion(int version) { defaultVersion = version; }
@@ -257,6 +262,19 @@ public:
     static void (*addRegionHook)(CRender*, CMesh*);
     void RWRender();
     bool isRendered() const { return m_rendered; }
+    // The renderer's frame on a drawing's image: Bdraw opens it (the depth buffer
+    // exists from then on, see inFrame), the figures draw, a registered surface mesh
+    // only flags itself, and Edraw shades the flagged meshes into hdc's image and
+    // closes the frame, answering the number of triangles drawn. Through hooks the
+    // renderer installs; without a renderer nothing opens and surfaces stroke their
+    // edges.
+    static void (*bdrawHook)(CDC*);
+    static int (*edrawHook)(CDC*);
+    static void Bdraw(CDC* hdc);
+    static int Edraw(CDC* hdc);
+    static bool inFrame() { return zbuffer != nullptr; }
+    // The renderer installs wndHook to hear of the view setWnd hands over.
+    static void (*wndHook)(CZarView*);
     static int defaultVersion;
     // The renderer's frame and depth buffers, not owned.
     static DWORD* bits;

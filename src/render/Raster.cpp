@@ -234,4 +234,8 @@ bool rasterizeTriangle(CTriangle& t, std::uint8_t* bits, float* zbuffer, int bhe
     return true;
 }
 
+void scanline32(Scanline*, CTriangle&, std::uint8_t*, float*, int, int, int) {}
+
+void triangle_template(CTriangle&) {}
+
 }  // namespace render

@@ -3,6 +3,8 @@
 // colours of the mesh's light record, its texture, and blending by its opacity.
 #pragma once
 
+#include "mesh/Vertex.h"
+
 #include <cstdint>
 
 class CTriangle;
@@ -21,5 +23,23 @@ namespace render {
 // record, or a corner is missing.
 bool rasterizeTriangle(CTriangle& t, std::uint8_t* bits, float* zbuffer, int bheight, int bwidth,
                        int bpp);
+
+// A span of the scan: its row, the x, depth, diffuse and specular colour and texture
+// parameters at its two ends.
+struct Scanline {
+    int y = 0;
+    float x[2] = {0, 0};
+    float z[2] = {0, 0};
+    col cd[2] = {};
+    col cs[2] = {};
+    float u[2] = {0, 0};
+    float v[2] = {0, 0};
+};
+
+// The span-at-a-time form of the scan, kept beside it for the arguments it takes: it
+// draws nothing and changes neither the span nor the buffers.
+void scanline32(Scanline* line, CTriangle& t, std::uint8_t* bits, float* zbuffer, int bheight, int bwidth, int bpp);
+// The outline every triangle routine of the renderer follows; does nothing.
+void triangle_template(CTriangle& t);
 
 }  // namespace render

@@ -2,6 +2,7 @@
 // screen triangles against the sides of the view box, and the frame's depth buffer.
 #include "render/Render.h"
 
+#include "curves/CurveRender.h"
 #include "mesh/Mesh.h"
 #include "mesh/Triangle.h"
 #include "mesh/Vertex.h"
@@ -155,11 +156,41 @@ CRender& CRender::document()
     return *r;
 }
 
+CRender& CRender::curveModule()
+{
+    // Destroyed at exit; it keeps no regions, so no mesh reaches it then.
+    static CRender r;
+    return r;
+}
+
 void CRender::install()
 {
+    // The curve module's object first, then the drawing's, which stays current and
+    // takes every registration: the order is set here, not by static initialisation.
+    curves::render = &curveModule();
+    CMesh::setRender(curves::render);
     CMesh::setRender(&document());
     CMesh::addRegionHook = &addRegionHook;
     CMesh::removeRegionHook = &removeRegionHook;
+    CMesh::bdrawHook = &CRender::Bdraw;
+    CMesh::edrawHook = &CRender::Edraw;
+    CMesh::wndHook = &CRender::setWnd;
+    setWnd(CMesh::view);
+}
+
+void CRender::uninstall()
+{
+    // Meshes destroyed from now on cannot leave the list: it is emptied first.
+    document().region.clear();
+    document().tri.clear();
+    CMesh::setRender(nullptr);
+    CMesh::addRegionHook = nullptr;
+    CMesh::removeRegionHook = nullptr;
+    CMesh::bdrawHook = nullptr;
+    CMesh::edrawHook = nullptr;
+    CMesh::wndHook = nullptr;
+    curves::render = nullptr;
+    setWnd(nullptr);
 }
 
 void CRender::addRegion(CMesh* m)
@@ -221,6 +252,8 @@ int CRender::displayTri(CDC* hdc)
             ++scanned;
     if (scanned)
         frame.write(hdc);
+    // The screen triangles belong to their meshes, which may go before the next frame.
+    tri.clear();
     return scanned;
 }
 

@@ -38,7 +38,16 @@ public:
     // and gives the mesh the hooks through which meshes register and leave. The
     // program calls install() once at start-up; tests call it too.
     static CRender& document();
+    // The curve module's renderer (curves::render once installed): no mesh registers
+    // with it, so a frame run on it draws nothing.
+    static CRender& curveModule();
+    // Also installs the frame (CMesh::Bdraw, CMesh::Edraw) and the hand-over of the
+    // view (CMesh::setWnd). Installing again changes nothing.
     static void install();
+    // Takes the renderer out again (hooks and current renderer null), for tests that
+    // install it and must leave the process as they found it. The drawing's renderer
+    // forgets its regions.
+    static void uninstall();
 
     static void setWnd(CZarView* zar) { view = zar; }
     static CZarView* view;

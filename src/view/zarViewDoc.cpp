@@ -5,6 +5,7 @@
 #include "view/zarView.h"
 
 #include "document/Draw.h"
+#include "mesh/Mesh.h"
 #include "platform/DC.h"
 #include "platform/Gdi.h"
 #include "platform/Message.h"
@@ -106,11 +107,15 @@ void exportPicture(CZarView& view, CDraw& d, CDC* dc, int kind, CFile& file)
         mem.SetViewportOrg(0, 0);
         RECT page{0, 0, area.Width(), -area.Height()};
         mem.FillSolidRect(&page, RGB(255, 255, 255));
+        // Surfaces are shaded into the picture as on the screen.
+        CMesh::Bdraw(&mem);
         d.drawforbmp(&mem);
+        CMesh::Edraw(&mem);
         if (previous)
             mem.SelectObject(previous);
         written = kind == 5 ? d.savePNG(dc, &picture, file) : d.saveJPG(dc, &picture, file);
     } catch (...) {
+        CMesh::Edraw(nullptr);  // closes a frame the failure left open, drawing nothing
         d.setpixel0(client.Width(), client.Height());
         d.endPrint();
         throw;

@@ -4,6 +4,7 @@
 #include "view/zarView.h"
 
 #include "document/Draw.h"
+#include "mesh/Mesh.h"
 #include "platform/DC.h"
 #include "platform/Gdi.h"
 
@@ -70,7 +71,11 @@ void CZarView::OnDraw(CDC* pDC)
     OnPrepareDC(hmdc);
     CRect r(0, 0, w, -h);
     if (change && !isSaving) {
+        // The renderer's frame around the figures: surfaces drawn in it are shaded
+        // into the image at its end, over what the figures drew.
+        CMesh::Bdraw(hmdc);
         r = m_objects ? m_objects->grid(hmdc, hmdc, CSize(w, -h)) : CRect(0, 0, 0, 0);
+        CMesh::Edraw(hmdc);
         change = 0;
     }
     if (!(r == CRect(0, 0, 0, 0)) || bmpchange)
@@ -121,7 +126,9 @@ void CZarView::drawPage(CDC* pDC)
     pDC->DPtoLP(&s);
     const int cx = s.cx, cy = s.cy;
     mem.Rectangle(o.x, o.y, o.x + cx, o.y - cy);
+    CMesh::Bdraw(&mem);
     m_objects->drawforbmp(&mem);
+    CMesh::Edraw(&mem);
     m_objects->endPrint();
     // The fitted print set the print page twice more: give the user's camera back.
     if (fitted) {

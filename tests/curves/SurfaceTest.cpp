@@ -567,15 +567,28 @@ TEST_F(SurfaceTest, SurfaceMeshGoesToTheRendererOnceAndIsShadedNotStroked)
     CMesh::setRender(reinterpret_cast<CRender*>(&g_regions));
     QImage img(400, 400, QImage::Format_RGB32);
     img.fill(Qt::white);
+    const QImage blank = img.copy();
     auto dc = CDC::fromImage(img);
+    // The cube's middle on the image's middle pixel.
+    const CPoint mid(CVector(0, 0, 0, 1));
+    dc->SetWindowOrg(mid.x - 200, mid.y - 200);
     {
         CBezier b;
         b.cube(P(0, 0, 0), 100);
+        // The renderer's frame is open while its depth buffer exists.
+        float depth = 0;
+        CMesh::zbuffer = &depth;
         b.surface(dc.get());
         b.surface(dc.get());
+        CMesh::zbuffer = nullptr;
         EXPECT_EQ(g_regions, std::vector<CMesh*>{&b.mesh});
-        // The renderer shades it: nothing is stroked into the context.
-        EXPECT_EQ(img.pixel(200, 200), QColor(Qt::white).rgb());
+        // The renderer shades it at the frame's end: nothing is stroked into the context.
+        EXPECT_EQ(img, blank);
+        EXPECT_TRUE(b.mesh.redraw);
+        // Outside a frame its edges show it, and the next frame is not asked to shade it.
+        b.surface(dc.get());
+        EXPECT_NE(img, blank);
+        EXPECT_FALSE(b.mesh.redraw);
     }
     CMesh::addRegionHook = nullptr;
     CMesh::setRender(nullptr);

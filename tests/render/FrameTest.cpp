@@ -5,6 +5,7 @@
 #include "RenderFixture.h"
 
 #include "platform/DC.h"
+#include "curves/CurveRender.h"
 #include "render/Render.h"
 
 #include <QImage>
@@ -211,5 +212,55 @@ TEST_F(FrameTest, ImageResizedDuringAFrameGetsADepthBufferOfItsSize)
     EXPECT_EQ(CRender::Edraw(dc.get()), 1);
     EXPECT_EQ(qRed(img.pixel(99, 58)), 153);
     EXPECT_EQ(CMesh::zbuffer, nullptr);
+    delete m;
+}
+
+TEST_F(FrameTest, InstallMakesTheCurveRendererFirstAndLeavesTheDrawingsCurrent)
+{
+    CRender::install();  // again: nothing changes
+    ASSERT_NE(curves::render, nullptr);
+    EXPECT_EQ(curves::render, &CRender::curveModule());
+    EXPECT_NE(curves::render, &CRender::document());
+    EXPECT_EQ(CMesh::render, &CRender::document());
+    CMesh m;
+    m.RWRender();
+    EXPECT_TRUE(registered(CRender::document(), &m));
+    EXPECT_TRUE(curves::render->regions().empty());
+    // A frame run on the curve module's renderer has nothing to draw.
+    m.s_light = &lit;
+    m.redraw = true;
+    CRender::Bdraw(dc.get());
+    EXPECT_EQ(curves::render->displayTri(dc.get()), 0);
+    EXPECT_TRUE(m.redraw);
+    CRender::Edraw(dc.get());
+}
+
+TEST_F(FrameTest, MeshFrameAndViewHandOverReachTheRenderer)
+{
+    CMesh* m = litTriangle();
+    m->RWRender();
+    // The frame as the view's paint opens and closes it, through the mesh.
+    CMesh::Bdraw(dc.get());
+    EXPECT_TRUE(CMesh::inFrame());
+    m->redraw = true;
+    EXPECT_EQ(CMesh::Edraw(dc.get()), 1);
+    EXPECT_FALSE(CMesh::inFrame());
+    EXPECT_EQ(qRed(img.pixel(int(px[2].first), int((px[0].second + px[2].second) / 2))), 153);
+    // The view the drawing hands to the mesh reaches the renderer too.
+    auto* someView = reinterpret_cast<CZarView*>(&lit);
+    CMesh::setWnd(someView);
+    EXPECT_EQ(CRender::view, someView);
+    CMesh::setWnd(nullptr);
+    EXPECT_EQ(CRender::view, nullptr);
+    // Taken out, the frame opens nothing and meshes no longer register.
+    CRender::uninstall();
+    CMesh::Bdraw(dc.get());
+    EXPECT_FALSE(CMesh::inFrame());
+    EXPECT_EQ(CMesh::Edraw(dc.get()), 0);
+    CMesh other;
+    other.RWRender();
+    EXPECT_FALSE(other.isRendered());
+    EXPECT_TRUE(CRender::document().regions().empty());
+    CRender::install();
     delete m;
 }

@@ -251,3 +251,23 @@ TEST_F(RenderTest, MeshWithoutLightRecordIsNotScanned)
     EXPECT_FALSE(rasterizeTriangle(*t, b.bits(), b.zbuf(), b.h, b.w, 4));
     EXPECT_EQ(b.count(), 0);
 }
+
+TEST_F(RenderTest, SpanFormAndTemplateLeaveSpanAndBuffersAlone)
+{
+    Buffers buf(8, 8);
+    CTriangle* t = triangle({0, 0}, {6, 0}, {0, 6});
+    render::Scanline span;
+    span.y = 3;
+    span.x[0] = 1;
+    span.x[1] = 5;
+    span.z[0] = span.z[1] = 0.25f;
+    render::scanline32(&span, *t, buf.bits(), buf.zbuf(), buf.h, buf.w, 4);
+    render::triangle_template(*t);
+    EXPECT_EQ(buf.count(), 0);
+    EXPECT_TRUE(buf.guardsIntact());
+    EXPECT_EQ(span.y, 3);
+    EXPECT_EQ(span.x[1], 5);
+    // The same triangle through the scan covers pixels: the span form is not it.
+    EXPECT_TRUE(rasterizeTriangle(*t, buf.bits(), buf.zbuf(), buf.h, buf.w, 4));
+    EXPECT_GT(buf.count(), 0);
+}
