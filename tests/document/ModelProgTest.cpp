@@ -2,6 +2,7 @@
 // curve parameters in place of the tools' clicks, the corner made, the lines trimmed
 // and one undo step taking it all back; the refusals and their messages; the group of
 // the selection; the surfaces of the selection with the cap bits.
+#include "FigureBytes.h"
 #include "support/FigureState.h"
 #include "annotation/DimA.h"
 #include "curves/Bezier.h"
@@ -23,26 +24,11 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using namespace figurebytes;
 
 CVector P(double x, double y) { return CVector(x, y, 0, 1); }
 
 double dist(const CVector& a, const CVector& b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z); }
-
-Bytes bytesOf(CFigure* f)
-{
-    CMemFile file;
-    f->savefile(file);
-    return file.bytes();
-}
-
-std::vector<Bytes> drawingBytes(const CDraw& d)
-{
-    std::vector<Bytes> out;
-    for (CFigure* f : d.fig)
-        out.push_back(bytesOf(f));
-    return out;
-}
 
 // The mesh vertices of f are the points want, in any order.
 ::testing::AssertionResult hasNodes(CFigure* f, std::vector<CVector> want, double tol = 1e-6)

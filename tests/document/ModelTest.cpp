@@ -1,6 +1,7 @@
 // The drawing's modelling commands on the selection: degree elevation and joining into
 // new curve figures, the fill tool's click, the texture and the transparency receivers;
 // and what a fill, a transparency and a texture paint, then what unfill gives back.
+#include "FigureBytes.h"
 #include "DrawingFixture.h"
 #include "annotation/TextZar.h"
 #include "curves/Bezier.h"
@@ -16,16 +17,9 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using namespace figurebytes;
 
 CVector P(double x, double y) { return CVector(x, y, 0, 1); }
-
-Bytes bytesOf(CFigure* f)
-{
-    CMemFile file;
-    f->savefile(file);
-    return file.bytes();
-}
 
 class ModelTest : public DrawingFixture {
 protected:
@@ -228,26 +222,38 @@ TEST_F(ModelTest, FillPaintsTheInsideInTheFillColourAndTransparencyAndUnfillGive
     EXPECT_EQ(at(corner), 0xFFFFFFu);
 }
 
-TEST_F(ModelTest, ATexturedFillPaintsTheTexels)
+TEST_F(ModelTest, ATexturedFillPaintsTheTexelsAlsoOnEveryFigureOfAMultipleSelection)
 {
     QTemporaryDir dir;
-    polyline({P(-50, -50), P(50, -50), P(50, 50), P(-50, 50)});
-    draw->fill(dc.get(), pixelOf(P(0, 0)));
-    draw->setTexture(picture(dir), dc.get());
-    // Picked alone, as the selection tool picks one figure: not in a multiple
-    // selection, whose shared box the texture would be laid over.
-    draw->fig.back()->setMultselect(false);
-    repaint();
     const std::set<unsigned> texels{0xC80000u, 0x00C800u, 0x0000C8u, 0xC8C800u};
-    std::set<unsigned> seen;
-    for (int y = -40; y <= 40; y += 4)
-        for (int x = -40; x <= 40; x += 4) {
-            const unsigned c = colourAt(pixelOf(P(x, y)));
-            EXPECT_TRUE(texels.count(c)) << x << ", " << y << ": " << std::hex << c;
-            seen.insert(c);
+    // One square picked alone, then two squares picked together.
+    for (int together : {1, 2}) {
+        SCOPED_TRACE(together);
+        SetUp();
+        std::vector<double> centres;
+        for (int k = 0; k < together; ++k) {
+            const double cx = -120 + 240 * k;
+            centres.push_back(cx);
+            polyline({P(cx - 50, -50), P(cx + 50, -50), P(cx + 50, 50), P(cx - 50, 50)});
+            draw->fill(dc.get(), pixelOf(P(cx, 0)));
         }
-    // Not one colour over all: the picture itself.
-    EXPECT_GE(seen.size(), 2u);
+        if (together == 1)
+            draw->fig.back()->setMultselect(false);  // as the selection tool picks one
+        draw->setTexture(picture(dir), dc.get());
+        repaint();
+        for (double cx : centres) {
+            std::set<unsigned> seen;
+            // Inside, clear of the selection's handle marks on the sides.
+            for (int y = -28; y <= 28; y += 4)
+                for (int x = -28; x <= 28; x += 4) {
+                    const unsigned c = colourAt(pixelOf(P(cx + x, y)));
+                    EXPECT_TRUE(texels.count(c)) << cx + x << ", " << y << ": " << std::hex << c;
+                    seen.insert(c);
+                }
+            // Not one colour over all: the picture itself.
+            EXPECT_GE(seen.size(), 2u) << cx;
+        }
+    }
 }
 
 }  // namespace
