@@ -723,6 +723,26 @@ public:
     // about their own box centres, appended; the sources do not change.
     void copy2(float d);
 
+    // ---- programmatic interface: chamfer, fillet, group, surfaces (DrawProgModel.cpp) --
+    // The chamfer line (length: its distance from the corner) or the fillet arc (length:
+    // its radius) between the lines, rectangles or construction lines f1 and f2, picked
+    // at the points of curve parameter u1 and u2 (0 start, 1 end): both are trimmed or
+    // extended to it, and the whole change is one step of undo. A parameter outside
+    // [0, 1] or a figure of another kind is refused with a message and changes
+    // nothing; figures not in the drawing, picks off their lines and corners that
+    // cannot be made change nothing either. A chamfer or fillet tool waiting for its
+    // second click keeps waiting.
+    void Chamfer(CFigure* f1, float u1, CFigure* f2, float u2, float length);
+    void Fillet(CFigure* f1, float u1, CFigure* f2, float u2, float length);
+    // f1 and f2 (each when it is in the drawing) join the selection, and the selection,
+    // when it then holds two figures or more, becomes one group as the group command
+    // makes it; undo takes the whole grouping back in one step.
+    void Group(CFigure* f1, CFigure* f2);
+    // The surfaces of kind from the selected curves, as the surface command builds
+    // them (each with a handle of its own and undo); cap bit 0 caps the top, bit 1 the
+    // bottom; ext is the extrusion length of "extrus". The number made comes back.
+    int surface2(CString type, float vthick, short cap, int ext);
+
     // ---- macro pen and polyline building (DrawPen.cpp) -------------------------------
     // The pen v_current: the last clicked, committed or typed point.
     void setcurrPoint(CVector v);
@@ -923,6 +943,12 @@ private:
     // endpoint snap; answers the point as the snap left it.
     CVector collectDrivers(CDim* d, CVector point, CDC* hdc);
     bool twoClickTool(CDC* hdc, const CString& mode, CVector point);
+    // The second pick of a chamfer, fillet or two-circle line, the two picks held by IA
+    // and i the second figure's index: builds the figure, trims the lines, records it
+    // all as one undo step (nothing when nothing changed) and releases IA.
+    void completeCorner(const CString& mode, int i);
+    // The engine of Chamfer and Fillet (mode "Chamfer" or "Fillet").
+    void cornerBetween(const CString& mode, CFigure* f1, float u1, CFigure* f2, float u2, float length);
     // Handle text recorded for a dimension at its press, given at its completion.
     CString m_dimHandle;
 

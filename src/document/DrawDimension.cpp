@@ -219,10 +219,17 @@ bool CDraw::twoClickTool(CDC*, const CString& mode, CVector point)
     }
 
     IA->addSLChamf(sv, f);
+    completeCorner(mode, i);
+    return true;
+}
+
+void CDraw::completeCorner(const CString& mode, int i)
+{
     // Everything the tool changes is one step of undo: the state of each picked line
     // before it is trimmed, and the new figure. A tool that changes nothing leaves no
     // record.
     const std::size_t recordsBefore = undoList.size();
+    const bool circles = mode == "2CLine";
     if (!circles) {
         forundo(IA->vecfig[0], "Memento");
         if (IA->vecfig[1] != IA->vecfig[0])
@@ -261,7 +268,6 @@ bool CDraw::twoClickTool(CDC*, const CString& mode, CVector point)
     IA = nullptr;
     nbc = 0;
     valid = true;
-    return true;
 }
 
 bool CDraw::straightDimA(bool)

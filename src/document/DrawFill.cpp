@@ -34,6 +34,8 @@ void CDraw::setTexture(CString s, CDC* hdc)
 void CDraw::fill(CDC* hdc, CPoint pos)
 {
     const CVector seed(pos);  // the world point under the pixel
+    // One click is one step of undo, however many outlines it fills.
+    const std::size_t mark = undoList.size();
     for (CFigure* f : std::vector<CFigure*>(vs)) {
         // Texts have no outline; a picture is always filled.
         if (!f || !f->inselectedstate() || f->getName() == kTextName || f->getName() == "CImage")
@@ -47,4 +49,5 @@ void CDraw::fill(CDC* hdc, CPoint pos)
         f->cl = true;
         candraw = true;
     }
+    undoList.joinFrom(mark);
 }

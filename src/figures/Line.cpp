@@ -356,6 +356,9 @@ void CLine::draw(CDC* hdc)
             CImagex bitmap;
             updatevcore(false);
             shown.vbox = vbox;
+            // The texture lies over the figure's own box, also while the figure is
+            // one of a multiple selection, whose shared box only the transforms use.
+            shown.setMultselect(false);
             if (mode_texture == wrap)
                 shown.Hatch(hdc);
             shown.ScanPolygon(hdc, bcolor, &bitmap);

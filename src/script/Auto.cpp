@@ -7,6 +7,7 @@
 #include "platform/Message.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 const IID IID_IZarAutoWnd = {0x5B1E0A01, 0x7C2D, 0x4E11, {0x9A, 0x31, 0x10, 0x6F, 0x2B, 0x44, 0x01, 0x01}};
@@ -523,10 +524,7 @@ void CZarAutoEdit::Group(IDispatch* object1, IDispatch* object2)
     for (CFigure* f : d.vs)
         f->setSelect(false);
     d.vs.clear();
-    d.Select(a, nullptr, true);
-    d.Select(b, nullptr, true);
-    if (d.vs.size() == 2)
-        d.group(nullptr);
+    d.Group(a, b);
     if (autoHost().selectionChanged)
         autoHost().selectionChanged();
 }
@@ -562,18 +560,22 @@ void CZarAutoEdit::MoveNode(IDispatch* object, int16_t node, IDispatch* v)
     autoDrawing().Move(f, node, by);
 }
 
-void CZarAutoEdit::Chamfer(IDispatch* f1, float, IDispatch* f2, float, float)
+void CZarAutoEdit::Chamfer(IDispatch* f1, float u1, IDispatch* f2, float u2, float length)
 {
-    if (!shapeArg(f1) || !shapeArg(f2))
+    CFigure* a = shapeArg(f1);
+    CFigure* b = shapeArg(f2);
+    if (!a || !b)
         return autoReport(kBadParameters);
-    throw CDispatchException(E_NOTIMPL, "A chamfer between two given figures is not available");
+    autoDrawing().Chamfer(a, u1, b, u2, length);
 }
 
-void CZarAutoEdit::Fillet(IDispatch* f1, float, IDispatch* f2, float, float)
+void CZarAutoEdit::Fillet(IDispatch* f1, float u1, IDispatch* f2, float u2, float l)
 {
-    if (!shapeArg(f1) || !shapeArg(f2))
+    CFigure* a = shapeArg(f1);
+    CFigure* b = shapeArg(f2);
+    if (!a || !b)
         return autoReport(kBadParameters);
-    throw CDispatchException(E_NOTIMPL, "A fillet between two given figures is not available");
+    autoDrawing().Fillet(a, u1, b, u2, l);
 }
 
 BOOL CZarAutoEdit::Trim(IDispatch* obj_to_trim, IDispatch* obj_trim, IDispatch* point)
@@ -676,36 +678,32 @@ const CDispatchMap* CZarAutoSurface::GetDispatchMap() const
     return &map;
 }
 
-namespace {
-[[noreturn]] void noSurfaces()
+void CZarAutoSurface::Loft(float thick, int16_t cap)
 {
-    throw CDispatchException(E_NOTIMPL, "Surfaces cannot be built from the selection yet");
-}
-}  // namespace
-
-void CZarAutoSurface::Loft(float, int16_t)
-{
-    noSurfaces();
+    autoDrawing().surface2("loft", thick, cap, 0);
 }
 
-void CZarAutoSurface::Extrude(float, int16_t, float)
+void CZarAutoSurface::Extrude(float thick, int16_t cap, float extr)
 {
-    noSurfaces();
+    // Cut toward zero; a length beyond the integers is taken as the largest one.
+    constexpr float kMax = 2147483520.0f;  // the largest float below 2^31
+    const int extent = std::isnan(extr) ? 0 : int(std::clamp(extr, -kMax, kMax));
+    autoDrawing().surface2("extrus", thick, cap, extent);
 }
 
-void CZarAutoSurface::Extrude2(float, int16_t)
+void CZarAutoSurface::Extrude2(float thick, int16_t cap)
 {
-    noSurfaces();
+    autoDrawing().surface2("extrus2", thick, cap, 0);
 }
 
-void CZarAutoSurface::gCylinder(float, int16_t)
+void CZarAutoSurface::gCylinder(float thick, int16_t cap)
 {
-    noSurfaces();
+    autoDrawing().surface2("gextrusion", thick, cap, 0);
 }
 
-void CZarAutoSurface::Revolve(float, int16_t)
+void CZarAutoSurface::Revolve(float thick, int16_t cap)
 {
-    noSurfaces();
+    autoDrawing().surface2("simplerevol", thick, cap, 0);
 }
 
 // ---- Canvas ----------------------------------------------------------------------------

@@ -215,8 +215,10 @@ public:
     DECLARE_DISPATCH_MAP()
 };
 
-// Surfaces from the selection: the drawing has no surface builder yet, so every
-// member fails with a clear error and changes nothing.
+// Surfaces from the selected curves, through the drawing's surface2: Loft "loft",
+// Extrude "extrus" (extr the extrusion length, cut toward zero), Extrude2 "extrus2",
+// gCylinder "gextrusion", Revolve "simplerevol"; cap bit 0 caps the top, bit 1 the
+// bottom.
 class CZarAutoSurface : public CCmdTarget {
 public:
     CZarAutoSurface() { EnableAutomation(); }

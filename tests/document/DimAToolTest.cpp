@@ -1,6 +1,7 @@
 // The chamfer, fillet and two-circle line tools at the drawing level: two figures in a
 // drawing, two clicks through the drawing's press, then the new figure, the trimmed
 // lines and one undo step that takes the whole of it back.
+#include "FigureBytes.h"
 #include "support/FigureState.h"
 #include "annotation/DimA.h"
 #include "curves/Cercle.h"
@@ -19,26 +20,11 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using namespace figurebytes;
 
 CVector P(double x, double y) { return CVector(x, y, 0, 1); }
 
 double dist(const CVector& a, const CVector& b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z); }
-
-Bytes bytesOf(CFigure* f)
-{
-    CMemFile file;
-    f->savefile(file);
-    return file.bytes();
-}
-
-std::vector<Bytes> drawingBytes(const CDraw& d)
-{
-    std::vector<Bytes> out;
-    for (CFigure* f : d.fig)
-        out.push_back(bytesOf(f));
-    return out;
-}
 
 // The mesh vertices of f, in any order, compared with want within tol.
 void expectNodes(CFigure* f, std::vector<CVector> want, double tol = 1e-6)

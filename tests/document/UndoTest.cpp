@@ -2,6 +2,7 @@
 // the press, deletions, records without a state of their own, records whose figure
 // left the drawing meanwhile, and the camera's own history. A drawing is compared
 // with an earlier one through the bytes its figures write to a file.
+#include "FigureBytes.h"
 #include "document/Draw.h"
 #include "document/ListCtrl.h"
 #include "document/Memento.h"
@@ -20,24 +21,7 @@ namespace {
 
 CVector P(double x, double y) { return CVector(x, y, 0, 1); }
 
-using Bytes = std::vector<uint8_t>;
-
-// The record one figure writes.
-Bytes bytesOf(CFigure* f)
-{
-    CMemFile file;
-    f->savefile(file);
-    return file.bytes();
-}
-
-// The records of the whole figure list, in list order.
-std::vector<Bytes> drawingBytes(const CDraw& d)
-{
-    std::vector<Bytes> out;
-    for (CFigure* f : d.fig)
-        out.push_back(bytesOf(f));
-    return out;
-}
+using namespace figurebytes;
 
 std::vector<CString> names(const CHistory& h)
 {
