@@ -265,8 +265,16 @@ void CBezier::openfile(CFile& f)
     // stored triangles alone would come back with edges of their own, and the next
     // save would differ from the file.
     if (surf && ncp1 > 0 && !ffd && C.size() >= netSize()) {
+        // Caps are stored only as mesh content beyond the samples; they come back.
+        std::unique_ptr<CMesh> caps;
+        if (holdsMoreThanSamples(mesh))
+            caps = std::make_unique<CMesh>(mesh);
         surf = false;
         surface(nullptr);
+        if (caps) {
+            keepStoredCaps(*caps);
+            updatecore();
+        }
     }
     // An interactive curve is the chain its knots describe.
     if (deg == 3 && ncp >= 4 && (ncp - 1) % 3 == 0 && int(Kn.size()) >= knotsInUse()) {
