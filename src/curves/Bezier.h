@@ -21,6 +21,8 @@
 #include <vector>
 
 class CDC;
+class CTriangle;
+class CVertex;
 
 class CBezier : public CFigure {
 public:
@@ -204,8 +206,41 @@ public:
     static std::vector<double> surfaceParameters(double lo, double hi, int n);
     // The number of points of the net in use: (ncp + 1)(ncp1 + 1)(ncp2 + 1).
     std::size_t netSize() const;
-    // Closes the top and/or bottom of a surface: not built yet, nothing changes.
+    // The grid caps: updatecore, the bottom end (vcbot), then the top end (vctop),
+    // updatecore again. Each end (the sample rows v = 0 of the first layer and v = N1
+    // of the last) gets a bilinear grid over the box of its boundary, one grid line
+    // through each boundary sample along each axis; the grid triangles inside the
+    // boundary and the inside pieces of those across it join the mesh. Calling it
+    // twice adds a second cap.
     void cap(bool vctop, bool vcbot);
+    // The polygon caps in the same order: the boundary of each end triangulated on the
+    // end's own vertices (n - 2 triangles for n distinct boundary points); the top
+    // end's triangles turn the other way round from the bottom end's.
+    void cap0(bool vctop, bool vcbot);
+    // Samples the surface or volume again at u, v, w intervals (N, N1, N2; -1 keeps a
+    // count): the mesh is rebuilt from the unchanged net with its faces, and a lattice
+    // is laid around the new samples (updateffd). Counts below 1 other than -1, and a
+    // figure without a net (a plain curve, whose samples would be lost), change nothing.
+    void smooth(int u, int v, int w);
+    // The cutting of the grid cap's candidate triangles against the outline ptbegin ->
+    // ptend: whole candidates inside are added, mixed ones cut by every outline segment
+    // whose line separates or touches their corners. The candidates are owned and
+    // deleted here; the answer is always false.
+    bool clipTriangle(std::vector<CTriangle*>& candidates);
+    // vi0 lies on the line of the outline segment b -> e: the pieces of the triangle
+    // on the inside of the crossing with vi1 -> vi2.
+    void Clipconfiguration0(CVector b, CVector e, CVertex* vi0, CVertex* vi1, CVertex* vi2);
+    // vi0 and vi1 lie on opposite sides of the line of b -> e: the triangle is cut at
+    // the two crossings and the inside pieces are added.
+    void Clipconfiguration(CVector b, CVector e, CVertex* vi0, CVertex* vi1, CVertex* vi2);
+    // The triangles of the sampled faces alone (five edges and two triangles a cell).
+    int surfaceTriangleCount() const;
+    // The mesh stored holds more than the samples and their faces: caps.
+    bool holdsMoreThanSamples(const CMesh& stored) const;
+    // After the mesh was made again from the net on reading: the stored vertices and
+    // triangles beyond the samples' (the caps) come back, and the stored attachment
+    // counts with them.
+    void keepStoredCaps(const CMesh& stored);
     // A box volume around p reaching size from p on every axis (the box tool passes
     // 100: corners at p -+ 100), one trilinear cell along the world axes.
     void cube(CVector p, float size);
@@ -445,6 +480,20 @@ protected:
     void copyLattice(const CBezier& other);
     // Mesh = the samples vMr joined in order; parameters from Para.
     void meshFromSamples();
+    // The edges and triangles of the sampled faces over the vertices of computesurfacep.
+    void buildSurfaceFaces();
+    // The first vertex id of an end: 0 for the bottom, the last layer's row N1 for the top.
+    int capEndBase(bool top) const;
+    // The N + 1 vertices of an end in order; none when one is missing.
+    std::vector<CVertex*> capEnd(bool top) const;
+    // updatecore, method on the bottom end (vcbot), then on the top end (vctop), updatecore.
+    void capEnds(bool vctop, bool vcbot, void (CBezier::*method)(bool top));
+    void capGrid(bool top);
+    void capPolygon(bool top);
+    // p (mapped to the work plane) lies inside the outline or on it.
+    bool insideOutline(const CVector& p);
+    // A new vertex at X on the edge a -> b, its parameters and normal interpolated.
+    CVertex* vertexOnEdge(CVertex* a, CVertex* b, const CVector& X);
     // vMr = N samples of CP over the knot range (both ends included), Para their
     // parameters. False when the knots cannot carry the curve (too few, decreasing).
     bool sampleFromKnots();

@@ -271,10 +271,18 @@ void CBezier::openfile(CFile& f)
     // save would differ from the file.
     if (surf && ncp1 > 0 && C.size() >= netSize()) {
         // A deformed surface keeps the stored places of its vertices (the lattice moved
-        // them; its second layer has no lattice parameters to move it again).
+        // them; its second layer has no lattice parameters to move it again). Caps are
+        // stored only as mesh content beyond the samples; they come back.
         const std::vector<CVector> stored = ffd ? mesh.getVectors() : std::vector<CVector>();
+        std::unique_ptr<CMesh> caps;
+        if (holdsMoreThanSamples(mesh))
+            caps = std::make_unique<CMesh>(mesh);
         surf = false;
         surface(nullptr);
+        if (caps) {
+            keepStoredCaps(*caps);
+            updatecore();
+        }
         if (ffd && stored.size() == mesh.vertexlist.size()) {
             std::size_t i = 0;
             for (auto& [id, v] : mesh.vertexlist)

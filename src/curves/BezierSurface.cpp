@@ -513,5 +513,3 @@ void CBezier::addvec(std::vector<CVector> begin, std::vector<CVector> end)
     if (surf)
         saddvec(std::move(begin), std::move(end));
 }
-
-void CBezier::cap(bool, bool) {}

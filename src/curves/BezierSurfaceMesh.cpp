@@ -82,34 +82,7 @@ void CBezier::surface(CDC* hdc)
         computesurfacep();
         redraw = false;
         updatecore();
-
-        const int su = N + 1, sv = (N + 1) * (N1 + 1);
-        auto key = [&](int i, int j, int k) { return i + su * j + sv * k; };
-        Cells cells;
-        for (int k : {0, N2}) {  // the u-v faces
-            for (int j = 0; j < N1; ++j)
-                for (int i = 0; i < N; ++i)
-                    cells.add(mesh, key(i, j, k), key(i + 1, j, k), key(i + 1, j + 1, k), key(i, j + 1, k));
-            if (N2 == 0)
-                break;
-        }
-        cells.triangulate();
-        for (int j : {0, N1}) {  // the u-w faces
-            for (int k = 0; k < N2; ++k)
-                for (int i = 0; i < N; ++i)
-                    cells.add(mesh, key(i, j, k), key(i + 1, j, k), key(i + 1, j, k + 1), key(i, j, k + 1));
-            if (N1 == 0)
-                break;
-        }
-        cells.triangulate();
-        for (int i : {0, N}) {  // the v-w faces
-            for (int k = 0; k < N2; ++k)
-                for (int j = 0; j < N1; ++j)
-                    cells.add(mesh, key(i, j, k), key(i, j + 1, k), key(i, j + 1, k + 1), key(i, j, k + 1));
-            if (N == 0)
-                break;
-        }
-        cells.triangulate();
+        buildSurfaceFaces();
     }
     if (redraw && !bffd) {
         computesurfacep();
@@ -143,6 +116,37 @@ void CBezier::surface(CDC* hdc)
     CPen* old = hdc->SelectObject(&pen);
     mesh.displayEdge(hdc);
     hdc->SelectObject(old);
+}
+
+void CBezier::buildSurfaceFaces()
+{
+    const int su = N + 1, sv = (N + 1) * (N1 + 1);
+    auto key = [&](int i, int j, int k) { return i + su * j + sv * k; };
+    Cells cells;
+    for (int k : {0, N2}) {  // the u-v faces
+        for (int j = 0; j < N1; ++j)
+            for (int i = 0; i < N; ++i)
+                cells.add(mesh, key(i, j, k), key(i + 1, j, k), key(i + 1, j + 1, k), key(i, j + 1, k));
+        if (N2 == 0)
+            break;
+    }
+    cells.triangulate();
+    for (int j : {0, N1}) {  // the u-w faces
+        for (int k = 0; k < N2; ++k)
+            for (int i = 0; i < N; ++i)
+                cells.add(mesh, key(i, j, k), key(i + 1, j, k), key(i + 1, j, k + 1), key(i, j, k + 1));
+        if (N1 == 0)
+            break;
+    }
+    cells.triangulate();
+    for (int i : {0, N}) {  // the v-w faces
+        for (int k = 0; k < N2; ++k)
+            for (int j = 0; j < N1; ++j)
+                cells.add(mesh, key(i, j, k), key(i, j + 1, k), key(i, j + 1, k + 1), key(i, j, k + 1));
+        if (N == 0)
+            break;
+    }
+    cells.triangulate();
 }
 
 void CBezier::computesurfacep()

@@ -9,9 +9,6 @@
 
 namespace {
 
-// No more input curves than this are taken from a selection.
-constexpr std::size_t kMaxProfiles = 50;
-
 bool isCurveFigure(const CFigure* f)
 {
     return f->getName() == "CBezier" || f->getName() == "CCercle";
@@ -24,8 +21,6 @@ int CDraw::surface(CString kind, float thickness, BYTE top_cap, BYTE bottom_cap,
     // The input curves: copies, which the constructions may change (degree, knots).
     std::vector<std::unique_ptr<CBezier>> copies;
     for (CFigure* f : vs) {
-        if (copies.size() >= kMaxProfiles)
-            break;
         if (!f || f->getLayer().clear)
             continue;
         if (f->getName() == "CLine" || f->getName() == "CRectangle") {
@@ -73,15 +68,23 @@ int CDraw::surface(CString kind, float thickness, BYTE top_cap, BYTE bottom_cap,
     return made;
 }
 
-void CDraw::cap(bool top, bool bottom, bool)
+void CDraw::cap(bool top, bool bottom, bool grid)
 {
-    for (CFigure* f : fig) {
+    bool capped = false;
+    for (CFigure* f : vs) {
         if (!f || f->getLayer().clear || !isCurveFigure(f))
             continue;
         auto* b = dynamic_cast<CBezier*>(f);
-        if (b && b->isSurface())
+        if (!b || !b->isSurface())
+            continue;
+        if (grid)
             b->cap(top, bottom);
+        else
+            b->cap0(top, bottom);
+        capped = true;
     }
+    if (capped)
+        candraw = true;
 }
 
 void CDraw::volume(CDC* hdc)
@@ -101,6 +104,18 @@ void CDraw::volume(CDC* hdc)
     create(sampled, -1);
 }
 
-void CDraw::smooth(int, int, int)
+void CDraw::smooth(int u, int v, int w)
 {
+    bool sampled = false;
+    for (CFigure* f : vs) {
+        // Curves only: a circle is a curve figure of another class.
+        if (!f || f->getName() != "CBezier")
+            continue;
+        if (auto* b = dynamic_cast<CBezier*>(f)) {
+            b->smooth(u, v, w);
+            sampled = true;
+        }
+    }
+    if (sampled)
+        candraw = true;
 }

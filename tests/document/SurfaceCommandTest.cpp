@@ -118,7 +118,8 @@ TEST_F(SurfaceCommandTest, ThickSurfaceIsAVolumeOfSixFaces)
 {
     line(P(0, 0), P(50, 0));
     line(P(0, 30), P(50, 30));
-    ASSERT_EQ(draw->surface("loft", 5, 1, 1, dc.get(), 100), 1);
+    // No caps: the mesh holds the samples alone.
+    ASSERT_EQ(draw->surface("loft", 5, 0, 0, dc.get(), 100), 1);
     CBezier* s = surfaceAt(2);
     EXPECT_EQ(s->ncp2, 1);
     EXPECT_EQ(s->N2, 1);

@@ -1,0 +1,30 @@
+// CBezier: a surface or volume sampled again at new densities. The net stays as it is;
+// the mesh is emptied and made again from it, vertices and faces as on the first draw,
+// so that the next draw shows the new density and the record reads back the same.
+#include "curves/Bezier.h"
+
+void CBezier::smooth(int u, int v, int w)
+{
+    // A count of 0 would leave no interval to sample, and other negatives no rows.
+    for (int c : {u, v, w})
+        if (c != -1 && c < 1)
+            return;
+    // A plain curve has no net to sample from: emptying its mesh would lose it.
+    if (ncp1 <= 0 || C.size() < netSize())
+        return;
+    if (u != -1)
+        N = u;
+    if (v != -1)
+        N1 = v;
+    if (w != -1)
+        N2 = w;
+    Para = surfaceParameters(minpara, maxpara, N);
+    Para1 = surfaceParameters(minpara1, maxpara1, N1);
+    Para2 = surfaceParameters(minpara1, maxpara1, N2);
+    mesh.empty();
+    computesurfacep();
+    buildSurfaceFaces();
+    updatecore();
+    // New samples: the lattice is laid around them afresh, with their parameters.
+    updateffd();
+}
