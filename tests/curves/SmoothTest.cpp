@@ -84,23 +84,6 @@ TEST_F(SmoothTest, KeptAndRefusedCounts)
     EXPECT_EQ(curve.mesh.Vcount(), samples);
 }
 
-TEST_F(SmoothTest, TheLatticeHearsOfAResampledHost)
-{
-    static std::vector<std::pair<CBezier*, int>> heard;
-    heard.clear();
-    CBezier::latticeResampledHook = [](CBezier& host) { heard.push_back({&host, host.mesh.Vcount()}); };
-    auto with = plane();
-    auto without = plane();
-    with->ffd = true;
-    with->smooth(3, -1, -1);
-    without->smooth(3, -1, -1);
-    with->smooth(0, -1, -1);  // refused: nothing to refresh
-    with->ffd = false;
-    CBezier::latticeResampledHook = nullptr;
-    // Once, for the host with a lattice, after its mesh was rebuilt.
-    EXPECT_EQ(heard, (std::vector<std::pair<CBezier*, int>>{{with.get(), 8}}));
-}
-
 TEST_F(SmoothTest, ResampledSurfaceReadsBackAsItWasWritten)
 {
     auto p = plane();

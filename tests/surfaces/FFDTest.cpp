@@ -340,4 +340,18 @@ TEST_F(FFDTest, ResamplingAndPointModeLayTheLatticeAfresh)
     EXPECT_EQ(bare->lattice(), nullptr);
 }
 
+TEST_F(FFDTest, SmoothingLaysTheLatticeAroundTheNewSamples)
+{
+    // The 50 x 20 plane resampled 4 x 2: 15 samples, 12.5 apart in x and 10 in y. A
+    // lifted corner then moves each new sample by its own bilinear weight.
+    auto s = plane();
+    s->setFFDon("2x2x2");
+    s->smooth(4, 2, -1);
+    ASSERT_EQ(s->mesh.Vcount(), 15);
+    drag(*s, 3, P(0, 0, 10));
+    EXPECT_LT(dist(s->mesh.Vertex(14)->v, P(50, 20, 10)), 1e-9);      // the corner itself
+    EXPECT_LT(dist(s->mesh.Vertex(1)->v, P(12.5, 0, 0)), 1e-9);       // v 0: unmoved
+    EXPECT_LT(dist(s->mesh.Vertex(6)->v, P(12.5, 10, 1.25)), 1e-9);   // u 0.25, v 0.5
+}
+
 }  // namespace
