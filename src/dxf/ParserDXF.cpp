@@ -65,6 +65,42 @@ std::string listOf(const std::vector<std::string>& parts)
     return s;
 }
 
+// Sections that hold nothing of the drawing itself, passed over without a word: the
+// objects (dictionaries, layouts, groups), the preview picture, and the data store
+// of solid bodies and previews, whose solids are told as entities of their own kind.
+bool holdsNoDrawing(const std::string& section)
+{
+    for (const char* s : {"OBJECTS", "THUMBNAILIMAGE", "ACDSDATA"})
+        if (section == s)
+            return true;
+    return false;
+}
+
+// What the user did not get, each in the user's words: sections, records of kinds
+// not read, and what the actions passed over.
+std::vector<std::string> passedOver(const DxfParseReport& p)
+{
+    std::vector<std::string> passed;
+    for (const auto& [what, n] : dxf_skipped()) {
+        // Class definitions hold no drawing content; vertices and sequence ends are
+        // parts of the polylines and inserts listed themselves.
+        if (what == "CLASS" || what == "VERTEX" || what == "SEQEND")
+            continue;
+        if (what.rfind("section ", 0) == 0) {
+            if (!holdsNoDrawing(what.substr(8)))
+                passed.push_back("the " + what.substr(8) + " section");
+        } else if (isTableRecord(what)) {
+            passed.push_back(std::to_string(n) + " " + what + plural(n, " table record", " table records") +
+                             " without subclass data (older DXF form)");
+        } else {
+            passed.push_back(std::to_string(n) + " " + what + " (this kind is not read)");
+        }
+    }
+    for (const auto& [what, n] : p.skipped)
+        passed.push_back(std::to_string(n) + " " + what);
+    return passed;
+}
+
 std::string summaryOf(const std::string& file, const DxfImportResult& r, bool block)
 {
     const DxfParseReport& p = r.report;
@@ -86,22 +122,7 @@ std::string summaryOf(const std::string& file, const DxfImportResult& r, bool bl
     else
         s = std::string(block ? "Read from the library '" : "Imported from '") + file + "': " + listOf(got) + ".";
 
-    std::vector<std::string> passed;
-    for (const auto& [what, n] : dxf_skipped()) {
-        // Class definitions hold no drawing content; vertices and sequence ends are
-        // parts of the polylines and inserts listed themselves.
-        if (what == "CLASS" || what == "VERTEX" || what == "SEQEND")
-            continue;
-        if (what.rfind("section ", 0) == 0)
-            passed.push_back("the " + what.substr(8) + " section");
-        else if (isTableRecord(what))
-            passed.push_back(std::to_string(n) + " " + what + plural(n, " table record", " table records") +
-                             " without subclass data (older DXF form)");
-        else
-            passed.push_back(std::to_string(n) + " " + what + " (this kind is not read)");
-    }
-    for (const auto& [what, n] : p.skipped)
-        passed.push_back(std::to_string(n) + " " + what);
+    const std::vector<std::string> passed = passedOver(p);
     if (!passed.empty())
         s += "\nPassed over: " + listOf(passed) + ".";
     for (const std::string& n : p.notes)
@@ -163,8 +184,8 @@ DxfImportResult CParserDxf::executeFile(CDraw& drawing, CDC* pDC, CStdioFile& fi
     r.report = dxf_parse_report();
     const DxfParseReport& p = r.report;
     r.nothingRead = p.figures() == 0 && p.layers == 0 && p.styles == 0 && p.blocks == 0 && !p.viewport;
-    r.needsAttention = r.nothingRead || r.parse != 0 || !p.skipped.empty() || !p.notes.empty() ||
-                       !dxf_errors().empty() || !dxf_skipped().empty();
+    r.needsAttention = r.nothingRead || r.parse != 0 || !passedOver(p).empty() || !p.notes.empty() ||
+                       !dxf_errors().empty();
     r.summary = summaryOf(name, r, block);
     if (!_out.empty())
         out += CString(_out + "\r\n");

@@ -313,6 +313,9 @@ TEST_F(DxfExportTest, AnExportReadBackGivesTheSameFiguresLayersAndTexts)
         const DxfImportResult r = reader.executeFile(back, nullptr, f, out, false);
         ASSERT_FALSE(r.refused) << r.summary;
         ASSERT_FALSE(r.nothingRead) << r.summary;
+        // Our own file holds nothing the reader passes over: the import says nothing.
+        EXPECT_FALSE(r.needsAttention) << r.summary;
+        EXPECT_EQ(r.summary.find("Passed over"), std::string::npos) << r.summary;
     }
     std::set<std::string> layers;
     for (const FLAYER& l : back.veclayer)

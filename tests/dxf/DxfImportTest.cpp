@@ -320,13 +320,30 @@ TEST_F(DxfImportTest, FaultsOfTheReaderStayMended)
              EXPECT_EQ(int32_t(figuresNamed(d, "CLibS").size()), kMaxInsertCopies);
              EXPECT_NE(r.summary.find("was cut"), std::string::npos) << r.summary;
          }},
-        {"an unknown section does not drop what follows it",
-         section("OBJECTS", groups({{0, "DICTIONARY"}, {5, "C"}, {100, "AcDbDictionary"}})) +
+        {"an unknown section does not drop what follows it and is told",
+         section("ACME_NOTES", groups({{0, "NOTE"}, {5, "C"}, {1, "kept elsewhere"}})) +
+             section("OBJECTS", groups({{0, "DICTIONARY"}, {5, "D"}, {100, "AcDbDictionary"}})) +
              entities(lineEntity("0", 0, 0, 1, 1)),
          [](CDraw& d, const DxfImportResult& r) {
              EXPECT_EQ(figuresNamed(d, "CLine").size(), 1u);
              EXPECT_EQ(r.parse, 0);
-             EXPECT_NE(r.summary.find("the OBJECTS section"), std::string::npos) << r.summary;
+             EXPECT_TRUE(r.needsAttention);
+             EXPECT_NE(r.summary.find("Passed over: the ACME_NOTES section."), std::string::npos) << r.summary;
+             EXPECT_EQ(r.summary.find("OBJECTS"), std::string::npos) << r.summary;
+         }},
+        {"sections without drawing content (objects, preview, data store) pass without a word",
+         entities(lineEntity("0", 0, 0, 1, 1)) +
+             section("OBJECTS", groups({{0, "DICTIONARY"}, {5, "C"}, {330, "0"}, {100, "AcDbDictionary"},
+                                        {3, "ACAD_LAYOUT"}, {350, "1A"}}) +
+                                    groups({{0, "LAYOUT"}, {5, "1A"}, {100, "AcDbPlotSettings"}, {1, ""}})) +
+             section("THUMBNAILIMAGE", groups({{90, "4"}, {310, "28000000"}})) +
+             section("ACDSDATA", groups({{70, "2"}, {71, "1"}, {0, "ACDSSCHEMA"}, {90, "0"},
+                                         {1, "AcDb_Thumbnail_Schema"}, {0, "ACDSRECORD"}, {90, "1"}})),
+         [](CDraw& d, const DxfImportResult& r) {
+             EXPECT_EQ(figuresNamed(d, "CLine").size(), 1u);
+             EXPECT_EQ(r.parse, 0);
+             EXPECT_FALSE(r.needsAttention) << r.summary;
+             EXPECT_EQ(r.summary.find("Passed over"), std::string::npos) << r.summary;
          }},
         {"empty sections are accepted",
          section("TABLES", "") + section("BLOCKS", "") + entities("") + entities(lineEntity("0", 0, 0, 1, 1)),
