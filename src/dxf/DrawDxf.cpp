@@ -1,8 +1,9 @@
 // CDraw::saveDXF: the drawing as an ASCII DXF file that other programs read as it is:
-// the HEADER (version, the next free handle) and CLASSES sections, the tables
-// (viewport, line types, layers, text style, views, UCS, applications, dimension
-// style, block records), the two space blocks, the entities each figure writes, in
-// model space, and the root dictionary, then the end marker. Lines end in CR LF.
+// the HEADER (version, the next free handle, the current layer) and CLASSES sections,
+// the tables (viewport, line types, layers, text style, views, UCS, applications,
+// dimension style, block records), the two space blocks, the entities each figure
+// writes, in model space, and the root dictionary, then the end marker. Lines end in
+// CR LF.
 #include "document/Draw.h"
 #include "dxf/DxfLines.h"
 #include "dxf/dxf_file.h"
@@ -71,6 +72,17 @@ std::uint64_t handleValue(const std::string& hex)
     return std::stoull(hex, nullptr, 16);
 }
 
+// The layer the header names current: the drawing's current layer, which the LAYER
+// table holds by its name; the first layer when the current one is not in the list
+// (the table holds only the list); "0" only for a drawing without layers.
+std::string currentLayerName(const FLAYER& current, const std::vector<FLAYER>& layers)
+{
+    for (const FLAYER& l : layers)
+        if (l.name == current.name)
+            return current.name.c_str();  // as the LAYER table writes it
+    return layers.empty() ? "0" : layers.front().name.c_str();
+}
+
 }  // namespace
 
 void CDraw::saveDXF(CDC* hdc, CStdioFile& target)
@@ -95,7 +107,7 @@ void CDraw::saveDXF(CDC* hdc, CStdioFile& target)
     }
 
     CrLfFile file(target);
-    initdxf(file, handseed);
+    initdxf(file, handseed, currentLayerName(currlayer, veclayer));
     sectionStart(file, "TABLES");
     writedxf_table_vport(file, cam);
     writedxf_table_linetype(file);

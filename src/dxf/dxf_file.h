@@ -38,11 +38,13 @@ void writedxf_table_block(CStdioFile& init_dxf);
 void writedxf_objects(CStdioFile& init_dxf);
 
 // A HEADER section (249 variables, version "AC1024") followed by a CLASSES section.
-// $HANDSEED is "BA", above every fixed handle of the tables, blocks and objects.
+// $HANDSEED is "BA", above every fixed handle of the tables, blocks and objects;
+// $CLAYER is "0".
 void initdxf(CStdioFile& init_dxf);
-// The same with $HANDSEED the given handle: the export names the handle after its
-// last entity.
-void initdxf(CStdioFile& init_dxf, std::uint64_t handseed);
+// The same with $HANDSEED the given handle and $CLAYER the given layer name: the
+// export names the handle after its last entity and the drawing's current layer,
+// one its LAYER table holds.
+void initdxf(CStdioFile& init_dxf, std::uint64_t handseed, const std::string& currentLayer = "0");
 // The BLOCK/ENDBLK pairs of "*Model_Space" and "*Paper_Space", without the BLOCKS
 // section's own lines (handles "20", "21", "7A", "7B").
 void writedxf_block_init(CStdioFile& init_dxf);

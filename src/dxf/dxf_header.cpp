@@ -1,7 +1,7 @@
 // The HEADER and CLASSES sections and the model- and paper-space block definitions,
 // written as constant text in the same line shape as the export's tables (only
-// $HANDSEED follows the file). The export opens with them and writes the block
-// definitions into its BLOCKS section.
+// $HANDSEED and $CLAYER follow the file). The export opens with them and writes the
+// block definitions into its BLOCKS section.
 #include "dxf/dxf_file.h"
 
 #include "dxf/DxfLines.h"
@@ -61,8 +61,6 @@ const std::vector<HeaderValue>& headerValues()
          "$TEXTSIZE $DIMASZ $DIMTXT $DIMCEN"},
         {{{7, "Standard", false}},
          "$TEXTSTYLE $DIMTXSTY"},
-        {{{8, "0", false}},
-         "$CLAYER"},
         {{{6, "ByLayer", false}},
          "$CELTYPE"},
         {{{62, "256", true}},
@@ -245,9 +243,21 @@ std::string padded(const char* integerText, std::size_t width)
     return s;
 }
 
-// handseed: the value of $HANDSEED, the next handle not used in the file.
-void writeVariable(CStdioFile& f, const std::string& name, const std::string& handseed)
+// The values that follow the file: $HANDSEED, the next handle not used in it, and
+// $CLAYER, the current layer's name.
+struct FileValues {
+    std::string handseed;
+    std::string currentLayer;
+};
+
+void writeVariable(CStdioFile& f, const std::string& name, const FileValues& file)
 {
+    if (name == "$CLAYER") {
+        // Written as the LAYER table writes the name, so the two are the same text.
+        text(f, 9, name);
+        text(f, 8, file.currentLayer);
+        return;
+    }
     const std::vector<Group>& groups = *groupsByVariable().at(name);
     // $INSBASE's point codes, the "9" of $EXTMIN and its first "10" carry no blanks.
     const bool insbase = name == "$INSBASE";
@@ -264,7 +274,7 @@ void writeVariable(CStdioFile& f, const std::string& name, const std::string& ha
         else
             f.WriteString(dxf::code(g.code).append("\n").c_str());
         if (name == "$HANDSEED")
-            bare(f, handseed);
+            bare(f, file.handseed);
         else
             bare(f, g.integer ? padded(g.value, 6) : std::string(g.value));
     }
@@ -284,14 +294,14 @@ void initdxf(CStdioFile& f)
     initdxf(f, 0xBA);
 }
 
-void initdxf(CStdioFile& f, std::uint64_t handseed)
+void initdxf(CStdioFile& f, std::uint64_t handseed, const std::string& currentLayer)
 {
-    const std::string seed = dxf::hex(handseed);
+    const FileValues values{dxf::hex(handseed), currentLayer};
     bare(f, "0");
     bare(f, "SECTION");
     text(f, 2, "HEADER");
     for (const char* name : kHeaderOrder)
-        writeVariable(f, name, seed);
+        writeVariable(f, name, values);
     text(f, 0, "ENDSEC");
 
     text(f, 0, "SECTION");

@@ -414,6 +414,49 @@ TEST_F(DxfExportTest, ALineBreakInANameOrTextKeepsEveryPair)
     EXPECT_EQ(mtext, std::string(150, 'a') + "\\P" + std::string(150, 'b'));
 }
 
+// The header's current layer ($CLAYER) is one the file's LAYER table holds: the
+// drawing's current layer by its name as the table writes it, else the first layer.
+TEST_F(DxfExportTest, TheHeaderNamesTheCurrentLayerThatTheLayerTableHolds)
+{
+    struct Case {
+        const char* what;
+        const char* current;  // the current layer's name; "walls" and "two\nlines" are layers too
+        const char* want;     // $CLAYER, worked out by hand
+    };
+    const Case cases[] = {
+        {"the new drawing's layer", "Normal", "Normal"},
+        {"a layer after the first", "walls", "walls"},
+        {"a line break becomes a blank as in the table", "two\nlines", "two lines"},
+        {"a current layer not in the list gives the first", "gone", "Normal"},
+    };
+    for (const Case& c : cases) {
+        draw = std::make_unique<CDraw>();
+        addWallsLayer(*draw);
+        FLAYER odd;
+        odd.name = "two\nlines";
+        draw->veclayer.push_back(odd);
+        draw->currlayer.name = c.current;
+        draw->AddLine(0, 0, 1, 1);
+        ExportFolder dir;
+        exportTo(*draw, dir / "current.dxf");
+        const std::vector<std::pair<int, std::string>> pairs = pairsOf(crlfLines(readAll(dir / "current.dxf")));
+        std::string clayer;
+        std::vector<std::string> tableLayers;
+        std::string record;  // the type of the record the pair belongs to
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            const auto& [code, value] = pairs[i];
+            if (code == 0)
+                record = value;
+            else if (code == 9 && value == "$CLAYER" && i + 1 < pairs.size() && pairs[i + 1].first == 8)
+                clayer = pairs[i + 1].second;
+            else if (record == "LAYER" && code == 2)
+                tableLayers.push_back(value);
+        }
+        EXPECT_EQ(clayer, c.want) << c.what;
+        EXPECT_EQ(tableLayers, (std::vector<std::string>{"Normal", "walls", "two lines"})) << c.what;
+    }
+}
+
 // A text names its font face as its style, which the STYLE table then holds once
 // whatever the case; a text without a face names "Standard".
 TEST_F(DxfExportTest, EveryTextStyleNamedIsInTheStyleTableOnce)

@@ -5,8 +5,8 @@ a DXF reader independent of this program, audits them and checks their content.
 export.dxf is the export of a drawing of two lines, an open polyline, a rectangle and
 a group of a line and a rectangle, on the layers "Normal" and "walls". It must load
 as it is, pass ezdxf's audit with no error and nothing to fix, give every record its
-own handle and name no handle that is not in the file, and hold all entities in
-model space. header.dxf is the full header writer's HEADER and CLASSES with the
+own handle and name no handle that is not in the file, name a current layer that its
+LAYER table holds, and hold all entities in model space. header.dxf is the full header writer's HEADER and CLASSES with the
 tables and the block definitions.
 
 Usage: check_dxf_export.py <export.dxf> <header.dxf>. Exit 0: all good, 1: a check
@@ -67,6 +67,21 @@ def check_handles(path):
     check(seed is not None and seed > max(given), "$HANDSEED %s not above %X" % (seed, max(given)))
 
 
+def check_current_layer(path, label):
+    """$CLAYER names a layer of the file's own LAYER table, read without ezdxf, which
+    would add a missing layer "0" itself."""
+    pairs = group_pairs(path)
+    current, layers, record = None, [], None
+    for i, (code, value) in enumerate(pairs):
+        if code == 0:
+            record = value
+        elif code == 9 and value == "$CLAYER" and i + 1 < len(pairs):
+            current = pairs[i + 1][1]
+        elif record == "LAYER" and code == 2:
+            layers.append(value)
+    check(current in layers, "%s: $CLAYER %r is not in the LAYER table %s" % (label, current, layers))
+
+
 def check_tables(doc, label):
     layers = {l.dxf.name: l for l in doc.layers}
     # A layer without a line type of its own is drawn solid.
@@ -112,6 +127,7 @@ def read_audited(path, label):
     """The export read by ezdxf, with its handles checked, audited with no error and
     nothing to fix, version AC1024 and nothing in paper space."""
     check_handles(path)
+    check_current_layer(path, label)
     doc = ezdxf.readfile(path)
     check(doc.dxfversion == "AC1024", "%s version %s" % (label, doc.dxfversion))
     auditor = doc.audit()
