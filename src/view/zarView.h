@@ -538,6 +538,9 @@ public:
     CPoint pos;                     // last mouse point, logical units
     BYTE pageset = 0;
     BYTE selT = 0;
+    // The press took no undo snapshot of the selection (a break's point pick): the
+    // first drag step of that press takes it, so a drag stays undoable.
+    bool snapshotAtDrag = false;
     CSize currentPosdev, currentPos, maxscrollPos, minscrollPos;
     CRect bn;
     SCROLLINFO* siv = nullptr;      // owned

@@ -128,6 +128,8 @@ void CZarView::OnLButtonDown(UINT nFlags, CPoint point)
     const CVector world(pos);  // the press point, world
     CDraw& d = *m_objects;
     const std::size_t recordsBefore = d.undoList.size();
+    // A break's clicks only pick its points; the break records itself as one step.
+    const bool breakPick = menu == spoint && submenu == breakcurve;
 
     if (const char* mode = pressMode(menu)) {
         d.Create(dc, mode, world);
@@ -272,8 +274,14 @@ void CZarView::OnLButtonDown(UINT nFlags, CPoint point)
     // it can be undone. A press whose operation recorded its own undo entries (a node
     // added or deleted, a break, a trim) has changed the figures already: a snapshot
     // now would hold the edited state, and the first undo would give back that.
-    if (d.undoList.size() == recordsBefore)
-        d.forundo(static_cast<CWnd*>(nullptr), dc);
+    // A break's point pick changes nothing, so its snapshot waits for a drag.
+    snapshotAtDrag = false;
+    if (d.undoList.size() == recordsBefore) {
+        if (breakPick)
+            snapshotAtDrag = true;
+        else
+            d.forundo(static_cast<CWnd*>(nullptr), dc);
+    }
     ReleaseDC(dc);
     change = 1;
     CScrollView::OnLButtonDown(nFlags, point);
@@ -328,6 +336,7 @@ void CZarView::OnLButtonUp(UINT nFlags, CPoint point)
         selT = 0;
     }
     change = 1;
+    snapshotAtDrag = false;
     mouse.setLBdown(false);
     fPrevLine = 0;
     if (QWidget::mouseGrabber() == viewport())

@@ -167,6 +167,10 @@ void CZarView::OnMouseMove(UINT nFlags, CPoint point)
         case spoint:
             mouse.setPostPos(pos);
             if (stepped()) {
+                if (snapshotAtDrag) {
+                    snapshotAtDrag = false;
+                    d.forundo(static_cast<CWnd*>(nullptr), dc);
+                }
                 selT = dragSelection(d, dc, from(), to()) ? 1 : 0;
                 change = 1;
                 if (!selT)

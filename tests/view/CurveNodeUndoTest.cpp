@@ -83,3 +83,56 @@ TEST_F(CurveNodeUndoTest, theFirstUndoAfterANodeEditGivesTheCurveBack)
             EXPECT_EQ(curve->ContP[i], before[i]) << i;
     }
 }
+
+// A break takes two clicks on the selected curve. The first only picks a point: it is
+// no step of its own, so the break is the one step the first undo takes back, and the
+// history then holds what it held before the break.
+TEST_F(CurveNodeUndoTest, aBreakIsOneUndoStepAndItsFirstClickIsNone)
+{
+    // Records that start a step (the later records of one action are joined to it).
+    auto steps = [this] {
+        std::size_t n = 0;
+        for (const CUndoRecord& r : draw->undoList.records())
+            n += r.joined ? 0 : 1;
+        return n;
+    };
+    auto click = [this](QPoint p) {
+        press(p);
+        release(p);
+    };
+    view->OnPtselect();
+    draw->vs = {curve};
+    curve->setselectmode(pnt);
+    view->OnTbreakcurve();
+    const std::size_t stepsBefore = steps();
+
+    // The arch's middle, then the bump's: (200 + 3 * 240 + 3 * 280 + 320) / 8,
+    // (200 + 3 * 240 + 3 * 240 + 200) / 8.
+    click(QPoint(130, 110));
+    EXPECT_EQ(steps(), stepsBefore) << "the first click recorded a step";
+    click(QPoint(260, 230));
+    ASSERT_GT(curves().size(), 1u) << "the curve was not broken";
+    EXPECT_EQ(steps(), stepsBefore + 1);
+
+    view->OnEditUndo();
+    const std::vector<CBezier*> now = curves();
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_EQ(now[0]->ContP, before);
+    EXPECT_EQ(steps(), stepsBefore);
+}
+
+// A drag that starts as a break's point pick still moves the selection, and the first
+// undo takes that move back.
+TEST_F(CurveNodeUndoTest, aDragFromABreaksPickIsUndoneByTheFirstUndo)
+{
+    view->OnPtselect();
+    draw->vs = {curve};
+    curve->setselectmode(pnt);
+    view->OnTbreakcurve();
+    drag(QPoint(130, 110), QPoint(170, 150));
+    ASSERT_EQ(curves().size(), 1u);
+    ASSERT_NE(curves()[0]->ContP, before) << "the drag moved nothing";
+    view->OnEditUndo();
+    ASSERT_EQ(curves().size(), 1u);
+    EXPECT_EQ(curves()[0]->ContP, before);
+}
