@@ -3,8 +3,10 @@
 // plain reference in the same run: a textbook reader that takes the file as pairs of
 // code and value lines and keeps each LINE's two points. Beside them, the same lines
 // appended through the drawing without a file (what making the figures costs), and
-// the record scanner alone. The counter "entities" is per second.
-#include "BenchMain.h"
+// the record scanner alone; then a file of CIRCLE entities (each a curve figure) and,
+// when ZAR_BENCH_DXF names one, a file of the user's. The counter "entities" is per
+// second.
+#include "PaintScreen.h"
 
 #include "document/Draw.h"
 #include "dxf/ParserDXF.h"
@@ -20,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -28,26 +31,63 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string& fileOf(int n)
+// A file of n entities in the temporary folder, written once a run: entity(f, i)
+// writes entity i.
+template <class Entity>
+const std::string& entityFile(const char* kind, int n, Entity entity)
 {
-    static std::map<int, std::string> paths;
-    auto it = paths.find(n);
+    static std::map<std::pair<std::string, int>, std::string> paths;
+    auto it = paths.find({kind, n});
     if (it != paths.end())
         return it->second;
-    const fs::path p = fs::temp_directory_path() / ("zar_bench_lines_" + std::to_string(::getpid()) + "_" +
-                                                    std::to_string(n) + ".dxf");
+    const fs::path p = fs::temp_directory_path() / ("zar_bench_" + std::string(kind) + "_" +
+                                                    std::to_string(::getpid()) + "_" + std::to_string(n) + ".dxf");
     std::FILE* f = std::fopen(p.string().c_str(), "wb");
     std::fputs("  0\nSECTION\n  2\nENTITIES\n", f);
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
+        entity(f, i);
+    std::fputs("  0\nENDSEC\n  0\nEOF\n", f);
+    std::fclose(f);
+    return paths[{kind, n}] = p.string();
+}
+
+const std::string& fileOf(int n)
+{
+    return entityFile("lines", n, [](std::FILE* f, int i) {
         const double x = i % 1000, y = i / 1000;
         std::fprintf(f,
                      "  0\nLINE\n  5\n%X\n330\n1F\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n"
                      " 10\n%.3f\n 20\n%.3f\n 30\n0.0\n 11\n%.3f\n 21\n%.3f\n 31\n0.0\n",
                      0x100 + i, x, y, x + 0.5, y + 0.25);
-    }
-    std::fputs("  0\nENDSEC\n  0\nEOF\n", f);
-    std::fclose(f);
-    return paths[n] = p.string();
+    });
+}
+
+const std::string& circleFileOf(int n)
+{
+    return entityFile("circles", n, [](std::FILE* f, int i) {
+        std::fprintf(f,
+                     "  0\nCIRCLE\n  5\n%X\n100\nAcDbEntity\n  8\n0\n100\nAcDbCircle\n"
+                     " 10\n%.3f\n 20\n%.3f\n 30\n0.0\n 40\n%.3f\n",
+                     0x100 + i, double(i % 100) * 10, double(i / 100) * 10, 1.0 + i % 4);
+    });
+}
+
+// One import of path into a new drawing, timed; the drawing is freed untimed.
+// Returns the figures it made.
+std::size_t importOnce(benchmark::State& state, const std::string& path)
+{
+    state.PauseTiming();
+    auto d = std::make_unique<CDraw>();
+    CStdioFile file(path.c_str(), CFile::modeRead | CFile::typeText);
+    CString out;
+    CParserDxf reader;
+    state.ResumeTiming();
+    reader.executeFile(*d, nullptr, file, out, false);
+    state.PauseTiming();
+    const std::size_t made = d->fig.size();
+    d.reset();
+    state.ResumeTiming();
+    return made;
 }
 
 // Runs first: the first figures a process makes pay for the kernel's first touch of
@@ -66,21 +106,35 @@ void BM_DxfImportLines(benchmark::State& state)
 {
     const int n = int(state.range(0));
     const std::string& path = fileOf(n);
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto d = std::make_unique<CDraw>();
-        CStdioFile file(path.c_str(), CFile::modeRead | CFile::typeText);
-        CString out;
-        CParserDxf reader;
-        state.ResumeTiming();
-        const DxfImportResult r = reader.executeFile(*d, nullptr, file, out, false);
-        state.PauseTiming();
-        if (int(d->fig.size()) != n)
+    for (auto _ : state)
+        if (importOnce(state, path) != std::size_t(n))
             state.SkipWithError("not every line was imported");
-        d.reset();
-        state.ResumeTiming();
-    }
     state.counters["entities"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// Circles: each one a curve figure with its samples, knots and control points.
+void BM_DxfImportCircles(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const std::string& path = circleFileOf(n);
+    for (auto _ : state)
+        if (importOnce(state, path) != std::size_t(n))
+            state.SkipWithError("not every circle was imported");
+    state.counters["entities"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The file ZAR_BENCH_DXF names, when it names one.
+void BM_DxfImportNamedFile(benchmark::State& state)
+{
+    const char* path = std::getenv("ZAR_BENCH_DXF");
+    if (!path || !fs::exists(path)) {
+        state.SkipWithError("ZAR_BENCH_DXF names no file");
+        return;
+    }
+    std::size_t made = 0;
+    for (auto _ : state)
+        made = importOnce(state, path);
+    state.counters["figures"] = double(made);
 }
 
 // The floor the drawing sets: the same lines appended through the drawing's AddLine
@@ -173,8 +227,14 @@ void BM_PlainPairReaderLines(benchmark::State& state)
 
 BENCHMARK(BM_WarmUpHeap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_DxfImportLines)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_DxfImportCircles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_DxfImportNamedFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_AddLinesDirect)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_DxfScanLines)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainPairReaderLines)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-ZAR_BENCHMARK_MAIN()
+// Under a GUI application: the text of a user's file needs its fonts.
+int main(int argc, char** argv)
+{
+    return runGuiBenchmarks(argc, argv);
+}

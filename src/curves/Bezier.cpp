@@ -135,7 +135,10 @@ void CBezier::init()
     Kn1.assign(50, 0.0);
     Kn2.assign(50, 0.0);
     CP.assign(50, CVector());
-    C.assign(2500, CVector());
+    // A curve has no net: a surface or volume construction sizes it as it fills it,
+    // and a record holds exactly the points its counts name. Every reader checks the
+    // size against netSize().
+    std::vector<CVector>().swap(C);
     Para.assign(std::size_t(N) + 1, 0.0);
     Para1.assign(std::size_t(N) + 1, 0.0);
     Para2.assign(std::size_t(N) + 1, 0.0);

@@ -348,7 +348,7 @@ public:
     double minpara = 0, maxpara = 1, minpara1 = 0, maxpara1 = 1;
     std::vector<CVector> ContP;    // construction polygon (world)
     std::vector<CVector> CP;       // control points handed to the evaluations
-    std::vector<CVector> C;        // control net of a surface
+    std::vector<CVector> C;        // control net of a surface (empty for a curve)
     std::vector<CVector> P;        // working points of degree elevation
     std::vector<CVector> vMr;      // samples of the rebuild, one per mesh vertex
     int lk = 0, lh = 0;            // first and one-past-last sample made a vertex

@@ -8,6 +8,8 @@
 #include "curves/Bezier.h"
 #include "figures/Image.h"
 
+#include <string>
+
 namespace {
 
 // A press that no release followed leaves the line or rectangle prototype waiting
@@ -46,9 +48,9 @@ void CDraw::snapClick(CVector& point, CDC* hdc)
 
 CString CDraw::nextHandle() const
 {
-    CString h;
-    h.Format("%d", count);
-    return h;
+    // The decimal text of count, as "%d" writes it, without a formatted print for
+    // every figure an import adds.
+    return CString(std::to_string(count));
 }
 
 void CDraw::appendRegistered(CFigure* f, const CString& h, const char* action)

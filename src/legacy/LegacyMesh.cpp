@@ -54,13 +54,17 @@ void CLegacySurface::sphereNet(CVector c, float r, int n, int n1)
 
 void CLegacySurface::tessellate(CMesh& s, int base, int layers, CVector axis)
 {
+    // The net's first layer is read below: a figure without one has nothing to lay.
+    const std::size_t netLayer = std::size_t(std::max(b.ncp, 0) + 1) * std::size_t(std::max(b.ncp1, 0) + 1);
+    if (b.C.size() < netLayer)
+        return;
     s.select = CMesh::all;
     const int N = b.N, N1 = b.N1, W = N + 1, layer = (N + 1) * (N1 + 1);
     s.resizevertex(base + layer * layers);
     if (int(b.Para2.size()) < layers)
         b.Para2 = CBezier::surfaceParameters(0.0, 1.0, layers - 1);
     // The normals of the surface made by the net's first layer.
-    const std::vector<CVector> first(b.C.begin(), b.C.begin() + std::ptrdiff_t(std::size_t(b.ncp + 1) * (b.ncp1 + 1)));
+    const std::vector<CVector> first(b.C.begin(), b.C.begin() + std::ptrdiff_t(netLayer));
     std::vector<CVector> normal(static_cast<std::size_t>(layer));
     for (int j = 0; j <= N1; ++j)
         for (int i = 0; i <= N; ++i) {

@@ -3,6 +3,7 @@
 // is drawn and picked through (counts, keys, unit and outward normals, updates in
 // place), the light record, the box, sphere and plane, and the record of a surface.
 #include "curves/Bezier.h"
+#include "curves/Cercle.h"
 #include "figure/FigureFixture.h"
 #include "geometry/TVector.h"
 #include "mesh/Triangle.h"
@@ -148,6 +149,8 @@ TEST_F(SurfaceTest, KindsThatCannotBeBuiltLeaveAFreshFigure)
         {"simplerevol", {a.get()}},               // no profile
         {"twist", {a.get(), b.get()}},            // not a kind
     };
+    CBezier fresh;
+    const Bytes freshRecord = recordOf(fresh);
     for (const Case& k : cases) {
         CBezier s;
         EXPECT_FALSE(s.surface(k.kind, k.in, int(k.in.size()), 5)) << k.kind;
@@ -155,8 +158,54 @@ TEST_F(SurfaceTest, KindsThatCannotBeBuiltLeaveAFreshFigure)
         EXPECT_EQ(s.ncp2, 0) << k.kind;
         EXPECT_EQ(s.N, 150) << k.kind;
         EXPECT_FALSE(s.tsurf) << k.kind;
-        EXPECT_EQ(s.C.size(), 2500u) << k.kind;
+        // Nothing of the half-made net stays: the figure holds what a new one holds
+        // and writes a new one's record.
+        EXPECT_EQ(s.C.size(), fresh.C.size()) << k.kind;
+        EXPECT_EQ(s.C.capacity(), 0u) << k.kind;
+        EXPECT_EQ(recordOf(s), freshRecord) << k.kind;
     }
+}
+
+// A curve holds no surface net: a drawing of many curves and circles must not carry
+// a net each (it once took 425 KB a figure, 42 GB for 100,000 circles). A thousand
+// of each kind, kept alive together, hold no net point between them, while a surface
+// made from two of them holds exactly the points of its net.
+TEST_F(SurfaceTest, CurvesAndCirclesHoldNoSurfaceNet)
+{
+    auto readBack = [](CBezier& c) {
+        CMemFile m(recordOf(c));
+        return std::make_unique<CBezier>(m);
+    };
+    const std::vector<std::pair<const char*, std::function<std::unique_ptr<CBezier>()>>> kinds = {
+        {"new figure", [] { return std::make_unique<CBezier>(); }},
+        {"segment", [] { return segment(P(0, 0), P(10, 0)); }},
+        {"nurbs curve", [] { return curve(3, {P(0, 0), P(10, 8), P(20, -6), P(30, 5)}, {0, 0, 0, 0, 1, 1, 1, 1}); }},
+        {"circle", [] { return std::make_unique<CCercle>(P(5, 5), 3.0f, false); }},
+        {"circle through three points", [] { return std::make_unique<CCercle>(P(1, 0), P(0, 1), P(-1, 0), false); }},
+        {"curve read back", [&] {
+             auto c = segment(P(0, 0), P(4, 3));
+             return readBack(*c);
+         }},
+        {"copy", [] {
+             CCercle c(P(0, 0), 2.0f, false);
+             return std::unique_ptr<CBezier>(static_cast<CBezier*>(c.generateCopy()));
+         }},
+    };
+    for (const auto& [kind, make] : kinds) {
+        std::vector<std::unique_ptr<CBezier>> figures;
+        std::size_t netBytes = 0;
+        for (int i = 0; i < 1000; ++i) {
+            figures.push_back(make());
+            netBytes += figures.back()->C.capacity() * sizeof(CVector);
+        }
+        EXPECT_EQ(netBytes, 0u) << kind;
+    }
+    auto a = segment(P(0, 0), P(10, 0));
+    auto b = segment(P(0, 10), P(10, 10));
+    CBezier s;
+    ASSERT_TRUE(s.surface("loft", {a.get(), b.get()}, 2, 0));
+    EXPECT_EQ(s.C.size(), s.netSize());
+    EXPECT_EQ(s.C.size(), 2u * 4u);  // two points a row, the loft's four rows
 }
 
 // ---- revolution --------------------------------------------------------------------------

@@ -94,7 +94,7 @@ TEST_F(LegacyTwoCurveTest, ruledSurfaceMergesTheKnotsOfBothCurves)
     EXPECT_FALSE(s.surface(&a, &c));
     EXPECT_EQ(a.Kn.size(), 7u);
     EXPECT_EQ(c.ncp, 4);
-    EXPECT_EQ(f.C.size(), 2500u);  // the fresh figure's net
+    EXPECT_EQ(f.C.size(), CBezier().C.size());  // a fresh figure's net
     EXPECT_FALSE(f.tsurf);
     EXPECT_FALSE(s.surface(&a, static_cast<CBezier*>(nullptr)));
 }
@@ -142,7 +142,7 @@ TEST_F(LegacyTwoCurveTest, revolvedProfileKeepsItsDistanceFromTheAxis)
     CLegacySurface t(g);
     EXPECT_FALSE(t.surface(&profile, static_cast<CFigure*>(&flat)));
     EXPECT_FALSE(t.surface(&profile, static_cast<CFigure*>(nullptr)));
-    EXPECT_EQ(g.C.size(), 2500u);  // the fresh figure's net
+    EXPECT_EQ(g.C.size(), CBezier().C.size());  // a fresh figure's net
     EXPECT_FALSE(g.revol);
 }
 
