@@ -46,6 +46,11 @@ QSlider* slider(QWidget* owner, int id, int lo, int hi)
     return s;
 }
 
+// The camera's and the light's number edits, each a coordinate or a plane distance
+// that may be negative.
+constexpr std::initializer_list<int> kCameraEdits = {1085, 1086, 1002, 1003, 1004, 1005, 1087, 1088};
+constexpr std::initializer_list<int> kLightEdits = {1084, 1002, 1003};
+
 QLabel* valueText(QWidget* owner, int id)
 {
     auto* l = new QLabel(owner);
@@ -67,13 +72,23 @@ CCameraDlg::CCameraDlg(QWidget* parent) : CZarDialog(253, "Camera", true, parent
     const std::pair<int, const char*> edits[] = {{1085, "X:"}, {1086, "Y:"}, {1002, "Z:"},
                                                  {1003, "Target X:"}, {1004, "Target Y:"}, {1005, "Target Z:"}};
     for (auto [id, label] : edits)
-        connect(controls.edit(id, label), &QLineEdit::textEdited, this, [this] { sendNotify(); });
+        controls.edit(id, label);
     auto* setting = new QLabel("Camera Setting", this);
     setting->setObjectName("1094");
     setting->setToolTip("Specify your Camera Setting,\n by Specifying you Far and Near Plane");
     controls.form()->addRow(setting);
-    connect(controls.edit(1087, "Far plane:"), &QLineEdit::textEdited, this, [this] { sendNotify(); });
-    connect(controls.edit(1088, "Near plane:"), &QLineEdit::textEdited, this, [this] { sendNotify(); });
+    controls.edit(1087, "Far plane:");
+    controls.edit(1088, "Near plane:");
+    // Each key sends the camera once the edits read as numbers; a number part-way
+    // typed ("-" before a negative one) waits for the rest without a message.
+    for (int id : kCameraEdits) {
+        auto* e = qobject_cast<QLineEdit*>(item(id));
+        takeNumbersOnly(e);
+        connect(e, &QLineEdit::textEdited, this, [this] {
+            if (numbersTyped(kCameraEdits))
+                sendNotify();
+        });
+    }
     QSlider* fov = slider(this, 1089, 1, 180);
     fov->setToolTip("Use the slider to increase or decrease your Field Of View");
     controls.form()->addRow("Field of view:", fov);
@@ -152,9 +167,14 @@ void CCameraDlg::OnHScroll()
 
 CLightD::CLightD(QWidget* parent) : CZarDialog(252, "Light", true, parent)
 {
-    connect(controls.edit(1084, "X:"), &QLineEdit::textEdited, this, [this] { OnChangeEditL(); });
-    connect(controls.edit(1002, "Y:"), &QLineEdit::textEdited, this, [this] { OnChangeEditL(); });
-    connect(controls.edit(1003, "Z:"), &QLineEdit::textEdited, this, [this] { OnChangeEditL(); });
+    controls.edit(1084, "X:");
+    controls.edit(1002, "Y:");
+    controls.edit(1003, "Z:");
+    for (int id : kLightEdits) {
+        auto* e = qobject_cast<QLineEdit*>(item(id));
+        takeNumbersOnly(e);
+        connect(e, &QLineEdit::textEdited, this, [this] { OnChangeEditL(); });
+    }
     struct Row {
         int slider, text;
         const char* label;
@@ -251,6 +271,7 @@ void CLightD::OnHScroll()
 
 void CLightD::OnChangeEditL()
 {
-    if (UpdateData(true))
+    // A position part-way typed ("-", "-.", "1e") waits for the rest without a message.
+    if (numbersTyped(kLightEdits) && UpdateData(true))
         send();
 }

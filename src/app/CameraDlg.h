@@ -60,6 +60,7 @@ public:
     // A slider moved: texts, swatches, controls, then "Light" and the regeneration.
     void OnHScroll();
     // A light position typed: "Light" and the regeneration; texts and swatches stay.
+    // Nothing is sent, and nothing refused, while a position is part-way typed.
     void OnChangeEditL();
 
     CColourSwatch* m_dl = nullptr;  // diffuse, 1086

@@ -197,6 +197,21 @@ QLineEdit* CControlForm::edit(int id, const char* label, bool digitsOnly, const 
     return e;
 }
 
+void takeNumbersOnly(QLineEdit* e)
+{
+    // An optional sign, then digits with a point (or a point with digits) and an
+    // optional exponent, or a point alone; any prefix of such a text is taken too.
+    static const QRegularExpression number(R"([+-]?(([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]*)?|\.)?)");
+    e->setValidator(new QRegularExpressionValidator(number, e));
+}
+
+bool isNumberText(const QString& text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(v) && std::fabs(v) <= double(std::numeric_limits<float>::max());
+}
+
 QPlainTextEdit* CControlForm::multiEdit(int id, const char* label)
 {
     auto* e = new QPlainTextEdit(m_owner);
@@ -268,6 +283,14 @@ bool CZarDialog::UpdateData(bool save)
 }
 
 QWidget* CZarDialog::item(int id) const { return findChild<QWidget*>(QString::number(id)); }
+
+bool CZarDialog::numbersTyped(std::initializer_list<int> ids) const
+{
+    for (int id : ids)
+        if (!isNumberText(textOf(item(id))))
+            return false;
+    return true;
+}
 
 void CZarDialog::accept()
 {

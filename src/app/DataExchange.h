@@ -12,6 +12,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <initializer_list>
 
 class QCheckBox;
 class QFormLayout;
@@ -56,6 +57,14 @@ QString numberText(int32_t v);
 QString numberText(float v);
 QString numberText(double v);
 
+// Makes e refuse, as they are typed, the characters a decimal number cannot hold: it
+// takes a sign, digits, a point and an exponent, so that a negative or fractional number
+// can be typed a key at a time ("-", "-1", "-12.5", "2e-3"); letters are refused.
+void takeNumbersOnly(QLineEdit* e);
+// Whether text reads in whole as a finite number, as the exchange takes a float; false
+// for a number part-way typed ("", "-", ".", "1e").
+bool isNumberText(const QString& text);
+
 // Builds the controls of a dialog page in a form of labelled rows; each control is
 // named by its id.
 class CControlForm {
@@ -84,6 +93,9 @@ public:
     // Loads (save false) or saves and validates (save true) every field.
     bool UpdateData(bool save);
     QWidget* item(int id) const;
+    // Whether every edit of ids holds a whole number (isNumberText): a dialog that acts
+    // on each key waits, without a message, while a number is part-way typed.
+    bool numbersTyped(std::initializer_list<int> ids) const;
     int resourceId() const { return m_resource; }
     void accept() override;
 

@@ -145,7 +145,7 @@ void CDialogHost::transparency(const std::function<void(CSubject&)>& prepare)
 
 // ---- options sheet ----------------------------------------------------------------------------
 
-bool CDialogHost::optionsSheet()
+bool CDialogHost::optionsSheet(const CDraw* drawing)
 {
     QDialog sheet;
     sheet.setObjectName("OptionsSheet");
@@ -160,7 +160,10 @@ bool CDialogHost::optionsSheet()
     auto* layout = new QVBoxLayout(&sheet);
     layout->addWidget(tabs);
     layout->addWidget(buttons);
-    grid->UpdateData(false);
+    if (drawing)
+        grid->setGrid(drawing->snappy.m_gridon != 0, drawing->snappy.m_gridxspacing, drawing->snappy.m_gridyspacing);
+    else
+        grid->UpdateData(false);
     // OK closes the sheet only when the grid page accepts its entries.
     QObject::connect(buttons, &QDialogButtonBox::accepted, &sheet, [&sheet, grid] {
         if (grid->OnKillActive())

@@ -41,7 +41,8 @@ public:
     void showLight(CView* view) override;
     void transparency(const std::function<void(CSubject&)>& prepare) override;
     // The options sheet: the grid page, then the paper page, under the program's title.
-    bool optionsSheet() override;
+    // The grid page opens on the drawing's grid, so that OK alone is taken.
+    bool optionsSheet(const CDraw* drawing) override;
 
     CCameraDlg* camdlg() const { return m_camdlg.get(); }
     CLightD* lightdlg() const { return m_lightdlg.get(); }

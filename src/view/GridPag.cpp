@@ -9,10 +9,24 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
 namespace {
+
+constexpr int64_t kVertMax = 2147483647;
+constexpr int64_t kHorzMax = 10000000;
+
+// A spacing rounded to a whole number within [1, hi]; 1 for a spacing that is no number.
+int pageSpacing(double spacing, int64_t hi)
+{
+    if (!(spacing >= 1))
+        return 1;
+    if (spacing >= double(hi))
+        return int(hi);
+    return int(std::lround(spacing));
+}
 
 // The spacing in edit as an int within [lo, hi]; a message and false otherwise.
 bool readSpacing(QLineEdit* edit, int64_t lo, int64_t hi, int& out)
@@ -63,9 +77,17 @@ bool CGridPag::UpdateData(bool save)
         return true;
     }
     int vert = 0, horz = 0;
-    if (!readSpacing(m_vert, 1, 2147483647, vert) || !readSpacing(m_horz, 1, 10000000, horz))
+    if (!readSpacing(m_vert, 1, kVertMax, vert) || !readSpacing(m_horz, 1, kHorzMax, horz))
         return false;
     m_gridvert = vert;
     m_gridho = horz;
     return true;
+}
+
+void CGridPag::setGrid(bool shown, double horizontal, double vertical)
+{
+    m_sgrid->setChecked(shown);
+    m_gridho = pageSpacing(horizontal, kHorzMax);
+    m_gridvert = pageSpacing(vertical, kVertMax);
+    UpdateData(false);
 }

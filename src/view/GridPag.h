@@ -1,6 +1,6 @@
 // CGridPag: the "Grid" page of the options sheet: the show-grid box and the two grid
-// spacings, each checked against its range when the page is read. Nothing reads the
-// values after the sheet closes.
+// spacings, each checked against its range when the page is read. The sheet opens it
+// on the drawing's grid; nothing reads the values after the sheet closes.
 #pragma once
 
 #include <QWidget>
@@ -21,6 +21,10 @@ public:
     bool UpdateData(bool save);
     // The sheet's OK for this page: the data exchange must accept the page.
     bool OnKillActive() { return UpdateData(true); }
+    // Shows a drawing's grid: the show-grid box, and the spacings (drawing units) as
+    // whole numbers within the page's ranges, so that the page takes them back as
+    // they are shown.
+    void setGrid(bool shown, double horizontal, double vertical);
     QString caption() const { return QStringLiteral("Grid"); }
 
     QCheckBox* m_sgrid = nullptr;  // 1017 "Show Grid"

@@ -140,8 +140,13 @@ public:
     // before the dialog shows.
     virtual void transparency(const std::function<void(CSubject&)>& prepare) { (void)prepare; }
 
-    // The modal options sheet (the grid and paper pages); true on OK.
-    virtual bool optionsSheet() { return false; }
+    // The modal options sheet (the grid and paper pages), its grid page showing the
+    // grid of drawing (none: the page's own start values); true on OK.
+    virtual bool optionsSheet(const CDraw* drawing)
+    {
+        (void)drawing;
+        return false;
+    }
     // The document is marked modified and all its views are updated.
     virtual void documentModified() {}
 };

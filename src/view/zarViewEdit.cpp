@@ -323,8 +323,10 @@ void CZarView::chamferFillet(MENU tool, bool fillet)
 void CZarView::OnChamfer() { chamferFillet(chamf, false); }
 void CZarView::OnFillet() { chamferFillet(filt, true); }
 
-// The offset array: rows and columns at the given spacings, no levels. Cancel leaves
-// the tool current.
+// The offset array: rows and columns at the given spacings in the work plane, no
+// stacked levels. The array counts its levels from one (the figure's own plane), so the
+// flat array is one level; the dialog's level fields are not used. Cancel leaves the
+// tool current.
 void CZarView::OnOffset()
 {
     setTool(offset);
@@ -333,7 +335,7 @@ void CZarView::OnOffset()
         return;
     if (m_objects) {
         CDC* dc = preparedDC();
-        m_objects->pastearray(dc, true, f.m_rnb, f.m_cnb, double(f.m_dx), double(f.m_dy), 0, 0.0);
+        m_objects->pastearray(dc, true, f.m_rnb, f.m_cnb, double(f.m_dx), double(f.m_dy), 1, 0.0);
         ReleaseDC(dc);
         refresh(*this);
     }

@@ -146,7 +146,7 @@ bool CZarView::openAddress(const CString& address)
 bool CZarView::askThickness(CThickDFields& f) { return m_host && m_host->askThickness(f); }
 bool CZarView::askSmooth(CSmoothDFields& f) { return m_host && m_host->askSmooth(f); }
 bool CZarView::askCap(CDlgCapFields& f) { return m_host && m_host->askCap(f); }
-bool CZarView::askOptions() { return m_host && m_host->optionsSheet(); }
+bool CZarView::askOptions() { return m_host && m_host->optionsSheet(m_objects); }
 
 // ---- commands that do nothing -------------------------------------------------------------------
 

@@ -21,6 +21,7 @@
 #include <QTabWidget>
 
 #include <functional>
+#include <string>
 
 using zar::apptest::AppTest;
 using V = CZarView;
@@ -54,6 +55,23 @@ void confirm(QWidget* d)
     }
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(d, &enter);
+}
+
+// Types text into the edit a key at a time, as the user does, so that its validator
+// sees every key; after each key, after(the text typed so far).
+void keys(QWidget* root, int id, const char* text, const std::function<void(const std::string&)>& after = {})
+{
+    auto* e = qobject_cast<QLineEdit*>(child(root, id));
+    ASSERT_NE(e, nullptr) << "no edit " << id;
+    e->setFocus();
+    std::string typed;
+    for (const char* c = text; *c; ++c) {
+        typed += *c;
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(*c)));
+        QApplication::sendEvent(e, &key);
+        if (after)
+            after(typed);
+    }
 }
 
 void cancel(QWidget* d) { static_cast<QDialog*>(d)->reject(); }
@@ -110,6 +128,8 @@ TEST_F(DialogsTest, EachCommandReachesTheDrawingWithTheDialogsValuesAndCancelCha
         {5061, "polar copy", [](QWidget* d) { type(d, 1026, "45"); type(d, 1027, "2"); },
          [](DialogsTest& t, CFigure*) { EXPECT_EQ(t.draw->fig.size(), 3u); }},
         {5101, "rectangular array", [](QWidget* d) { type(d, 1029, "2"); type(d, 1028, "3"); type(d, 1002, "50"); type(d, 1015, "40"); },
+         [](DialogsTest& t, CFigure*) { EXPECT_EQ(t.draw->fig.size(), 6u); }},
+        {5131, "offset array", [](QWidget* d) { type(d, 1029, "3"); type(d, 1028, "2"); type(d, 1002, "10"); type(d, 1015, "20"); },
          [](DialogsTest& t, CFigure*) { EXPECT_EQ(t.draw->fig.size(), 6u); }},
         {5126, "chamfer", [](QWidget* d) { type(d, 1030, "7"); },
          [](DialogsTest&, CFigure*) { EXPECT_DOUBLE_EQ(CDimA::la, 7.0); }},
@@ -437,6 +457,56 @@ TEST_F(DialogsTest, TheLightSlidersSendLightWithTheValuesShown)
     EXPECT_EQ(light->m_sl->colour(), RGB(0, 0, 0));
     EXPECT_EQ(light->m_al->colour(), RGB(51, 0, 0));
     EXPECT_EQ(light->m_dl->colour(), RGB(0, 0, 102));
+    CLightState::reset();
+}
+
+TEST_F(DialogsTest, TheLightAndCameraPositionsTakeNegativeNumbersKeyByKeyAndRefuseLetters)
+{
+    CLightState::reset();
+    view->OnCmdMsg(40234);
+    CLightD* light = frame->lightdlg();
+    ASSERT_NE(light, nullptr);
+    auto edit = [](QWidget* d, int id) { return qobject_cast<QLineEdit*>(child(d, id)); };
+    messages.messages.clear();
+    struct Entry {
+        int id;
+        const char* typed;
+        std::function<float()> sent;
+        double value;
+    };
+    const std::vector<Entry> entries = {
+        {1084, "-12.5", [] { return CLightState::lsou.x; }, -12.5},
+        {1002, "-3", [] { return CLightState::lsou.y; }, -3},
+        {1003, "-0.25", [] { return CLightState::lsou.z; }, -0.25},
+        {1084, "+4e-1", [] { return CLightState::lsou.x; }, 0.4},
+    };
+    for (const Entry& en : entries) {
+        SCOPED_TRACE(en.typed);
+        edit(light, en.id)->clear();
+        const float before = en.sent();
+        keys(light, en.id, en.typed, [&](const std::string& typed) {
+            // Every key is taken; a sign alone sends nothing yet.
+            EXPECT_EQ(edit(light, en.id)->text().toStdString(), typed);
+            if (typed.size() == 1) {
+                EXPECT_FLOAT_EQ(en.sent(), before);
+            }
+        });
+        EXPECT_FLOAT_EQ(en.sent(), float(en.value));
+        // Letters are refused and change nothing.
+        keys(light, en.id, "xa");
+        EXPECT_EQ(edit(light, en.id)->text().toStdString(), en.typed);
+        EXPECT_FLOAT_EQ(en.sent(), float(en.value));
+    }
+    EXPECT_TRUE(messages.messages.empty());
+
+    // The camera's position takes a negative number in the same way.
+    view->OnCmdMsg(40235);
+    CCameraDlg* cam = frame->camdlg();
+    ASSERT_NE(cam, nullptr);
+    edit(cam, 1085)->clear();
+    keys(cam, 1085, "-40");
+    EXPECT_FLOAT_EQ(cam->m_xp, -40.0f);
+    EXPECT_TRUE(messages.messages.empty());
     CLightState::reset();
 }
 

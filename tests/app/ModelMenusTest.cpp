@@ -4,6 +4,8 @@
 #include "AppFixture.h"
 
 #include "curves/Bezier.h"
+#include "document/Draw.h"
+#include "view/GridPag.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -157,4 +159,39 @@ TEST_F(ModelMenusTest, OptionsSheetFromTheMenuMarksTheDocumentOnlyOnOk)
     command(5107);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(ModelMenusTest, OptionsSheetOpensOnTheDrawingsGridAndTakesAPlainOk)
+{
+    CSnap& snap = frame->GetActiveView()->GetDrawing()->snappy;
+    snap.m_gridon = 1;
+    snap.m_gridxspacing = 20;
+    snap.m_gridyspacing = 30;
+    doc->SetModifiedFlag(false);
+    messages.messages.clear();
+    QString horz, vert;
+    bool shown = false, refused = false;
+    onNextDialog([&](QWidget* d) {
+        QWidget* grid = d->findChild<QTabWidget*>()->widget(0);
+        auto* page = dynamic_cast<CGridPag*>(grid);
+        ASSERT_NE(page, nullptr);
+        horz = page->horzEdit()->text();
+        vert = page->vertEdit()->text();
+        shown = page->m_sgrid->isChecked();
+        pressButtonBox(d, QDialogButtonBox::Ok);
+        refused = d->isVisible();
+        if (refused)
+            static_cast<QDialog*>(d)->reject();
+    });
+    command(5107);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(horz, QString("20"));
+    EXPECT_EQ(vert, QString("30"));
+    EXPECT_TRUE(shown);
+    // Taken at once, with no message, and the drawing's grid is as it was.
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(snap.m_gridon, 1);
+    EXPECT_EQ(snap.m_gridxspacing, 20.0f);
+    EXPECT_EQ(snap.m_gridyspacing, 30.0f);
 }

@@ -211,8 +211,11 @@ TEST_F(ModelCommandsTest, OffsetArrayCopiesOnOkAndCancelKeepsTheOffsetTool)
     line(P(-50, 0), P(50, 0));
     mv->array.m_rnb = 2;
     mv->array.m_cnb = 3;
-    mv->array.m_dx = 20;
-    mv->array.m_dy = 30;
+    mv->array.m_dx = 10;
+    mv->array.m_dy = 20;
+    // The offset array lies in the work plane: the level fields play no part.
+    mv->array.m_nblevel = 3;
+    mv->array.m_lspacing = 7;
     mv->ok = false;
     draw->candraw = false;
     run(5131);
@@ -226,6 +229,23 @@ TEST_F(ModelCommandsTest, OffsetArrayCopiesOnOkAndCancelKeepsTheOffsetTool)
     run(5131);
     EXPECT_EQ(view->menu, V::select);
     EXPECT_TRUE(draw->candraw);
+    // Two rows of three places, columns 10 apart along x and rows 20 apart along y,
+    // row by row; the source's own place is left out.
+    struct Place {
+        double x, y;
+    };
+    const Place places[] = {{10, 0}, {20, 0}, {0, 20}, {10, 20}, {20, 20}};
+    ASSERT_EQ(draw->fig.size(), 6u);
+    for (std::size_t i = 0; i < std::size(places); ++i) {
+        const CAABB& box = draw->fig[i + 1]->box;
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(box.min.x, -50 + places[i].x, 1e-9);
+        EXPECT_NEAR(box.max.x, 50 + places[i].x, 1e-9);
+        EXPECT_NEAR(box.min.y, places[i].y, 1e-9);
+        EXPECT_NEAR(box.max.y, places[i].y, 1e-9);
+        EXPECT_NEAR(box.min.z, 0, 1e-9);
+        EXPECT_NEAR(box.max.z, 0, 1e-9);
+    }
 }
 
 // ---- camera and snap planes ---------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,34 @@ TEST(GridPageTest, RefusesSpacingsOutsideTheirRanges)
     EXPECT_EQ(page.m_gridvert, 1);
     EXPECT_EQ(page.m_gridho, 1);
     EXPECT_EQ(sink.messages.size(), 4u);
+}
+
+TEST(GridPageTest, ShowsADrawingsGridAsSpacingsItTakesBack)
+{
+    CCaptureMessageSink sink;
+    CMessageSinkScope scope(&sink);
+    CGridPag page;
+    struct Case {
+        bool shown;
+        double horizontal, vertical;
+        const char* horz;
+        const char* vert;
+    };
+    const Case cases[] = {
+        {true, 5, 5, "5", "5"},
+        {false, 2.6, 0.4, "3", "1"},  // rounded, and raised to the smallest spacing taken
+        {true, 2e7, 1e10, "10000000", "2147483647"},
+        {false, std::nan(""), -3, "1", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.horz);
+        page.setGrid(c.shown, c.horizontal, c.vertical);
+        EXPECT_EQ(page.m_sgrid->isChecked(), c.shown);
+        EXPECT_EQ(page.horzEdit()->text().toStdString(), c.horz);
+        EXPECT_EQ(page.vertEdit()->text().toStdString(), c.vert);
+        EXPECT_TRUE(page.OnKillActive());
+    }
+    EXPECT_TRUE(sink.messages.empty());
 }
 
 TEST(PaperPageTest, ShowsTheTemplateControls)
