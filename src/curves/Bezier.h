@@ -222,17 +222,11 @@ public:
     // is laid around the new samples (updateffd). Counts below 1 other than -1, and a
     // figure without a net (a plain curve, whose samples would be lost), change nothing.
     void smooth(int u, int v, int w);
-    // The cutting of the grid cap's candidate triangles against the outline ptbegin ->
-    // ptend: whole candidates inside are added, mixed ones cut by every outline segment
-    // whose line separates or touches their corners. The candidates are owned and
-    // deleted here; the answer is always false.
+    // The cutting of the grid cap's candidate triangles against the outline ptbegin
+    // (a closed polygon): candidates wholly inside are added as they are, those across
+    // the boundary give way to the triangles of their inside pieces, wound as they are.
+    // The candidates are owned and deleted here; the answer is always false.
     bool clipTriangle(std::vector<CTriangle*>& candidates);
-    // vi0 lies on the line of the outline segment b -> e: the pieces of the triangle
-    // on the inside of the crossing with vi1 -> vi2.
-    void Clipconfiguration0(CVector b, CVector e, CVertex* vi0, CVertex* vi1, CVertex* vi2);
-    // vi0 and vi1 lie on opposite sides of the line of b -> e: the triangle is cut at
-    // the two crossings and the inside pieces are added.
-    void Clipconfiguration(CVector b, CVector e, CVertex* vi0, CVertex* vi1, CVertex* vi2);
     // The triangles of the sampled faces alone (five edges and two triangles a cell).
     int surfaceTriangleCount() const;
     // The mesh stored holds more than the samples and their faces: caps.
@@ -490,10 +484,6 @@ protected:
     void capEnds(bool vctop, bool vcbot, void (CBezier::*method)(bool top));
     void capGrid(bool top);
     void capPolygon(bool top);
-    // p (mapped to the work plane) lies inside the outline or on it.
-    bool insideOutline(const CVector& p);
-    // A new vertex at X on the edge a -> b, its parameters and normal interpolated.
-    CVertex* vertexOnEdge(CVertex* a, CVertex* b, const CVector& X);
     // vMr = N samples of CP over the knot range (both ends included), Para their
     // parameters. False when the knots cannot carry the curve (too few, decreasing).
     bool sampleFromKnots();

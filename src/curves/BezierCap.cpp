@@ -8,13 +8,17 @@
 // keeps what its stored mesh holds beyond the grid of its samples.
 #include "curves/Bezier.h"
 
-#include "geometry/Ray.h"
 #include "geometry/geometry.h"
 #include "mesh/Edge.h"
 #include "mesh/Triangle.h"
 #include "mesh/Vertex.h"
 
+#include <polyclipping/clipper.hpp>
+
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 
 namespace {
@@ -24,32 +28,6 @@ CVector toWorkPlane(const CVector& p)
 {
     const CVector X = CVector().getcoorx(), Y = CVector().getcoory(), Z = CVector().getcoorz();
     return X * p.x + Y * p.y + Z * p.z;
-}
-
-bool noCrossing(const CVector& p)
-{
-    return p.x == kRayNoIntersection && p.y == kRayNoIntersection;
-}
-
-// The crossing of the outline segment b -> e with the edge p -> q.
-CVector crossing(const CVector& b, const CVector& e, const CVector& p, const CVector& q)
-{
-    return CRay(b, e, true).Intersect(CRay(p, q, true));
-}
-
-CVector centroid(const CVector& a, const CVector& b, const CVector& c)
-{
-    return CVector((a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3, (a.z + b.z + c.z) / 3, 1);
-}
-
-double distance(const CVector& a, const CVector& b)
-{
-    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
-}
-
-bool isZero(const CVector& v)
-{
-    return v == CVector(0, 0, 0, 0);
 }
 
 // Twice the signed area of a closed outline (its last point repeating the first) in
@@ -265,61 +243,276 @@ void CBezier::capGrid(bool top)
 
 // ---- clipping ------------------------------------------------------------------------------
 
-bool CBezier::insideOutline(const CVector& p)
+namespace {
+
+using ClipperLib::cInt;
+using ClipperLib::IntPoint;
+using ClipperLib::Path;
+using ClipperLib::Paths;
+__extension__ typedef __int128 Wide;
+
+// The integer plane the clipping library works in: x and y taken from the lower corner
+// of everything clipped and scaled by a power of two, so that the largest extent spans
+// up to 2^50 units. The scaling is exact, and the crossings the library rounds to whole
+// units are off by about 1e-15 of the cap's size.
+struct ClipPlane {
+    double x0 = 0, y0 = 0, scale = 1;
+
+    IntPoint to(const CVector& p) const
+    {
+        return IntPoint(cInt(std::llround((p.x - x0) * scale)), cInt(std::llround((p.y - y0) * scale)));
+    }
+    double x(const IntPoint& p) const { return x0 + double(p.X) / scale; }
+    double y(const IntPoint& p) const { return y0 + double(p.Y) / scale; }
+};
+
+// False when the points have no finite extent to work in.
+bool planeFor(const std::vector<CVector>& pts, ClipPlane& plane)
 {
-    return !isInside(toWorkPlane(p), false);
+    double lx = HUGE_VAL, ly = HUGE_VAL, hx = -HUGE_VAL, hy = -HUGE_VAL;
+    for (const CVector& p : pts) {
+        lx = std::min(lx, p.x);
+        ly = std::min(ly, p.y);
+        hx = std::max(hx, p.x);
+        hy = std::max(hy, p.y);
+    }
+    const double ext = std::max(hx - lx, hy - ly);
+    if (!std::isfinite(ext) || !(ext > 0))
+        return false;
+    plane.x0 = lx;
+    plane.y0 = ly;
+    plane.scale = std::ldexp(1.0, 49 - std::ilogb(ext));
+    return true;
 }
 
-CVertex* CBezier::vertexOnEdge(CVertex* a, CVertex* b, const CVector& X)
+// Twice the signed area of o, a, b, exact: positive when they turn counter-clockwise.
+Wide turn(const IntPoint& o, const IntPoint& a, const IntPoint& b)
 {
-    auto* v = new CVertex(&mesh);
-    v->v = X;
-    v->v.w = 1;
-    mesh.addVertex(v, false);
-    const double len = distance(a->v, b->v);
-    const double t = len > 0 ? distance(X, a->v) / len : 0.0;
-    v->un = float((1 - t) * a->un + t * b->un);
-    v->vn = float((1 - t) * a->vn + t * b->vn);
-    CVector n = a->n * (1 - t) + b->n * t;
-    n.w = 0;
-    v->setnormal(n);
-    return v;
+    return Wide(a.X - o.X) * Wide(b.Y - o.Y) - Wide(a.Y - o.Y) * Wide(b.X - o.X);
 }
+
+Wide signedArea2(const Path& path)
+{
+    Wide a = 0;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const IntPoint& p = path[i];
+        const IntPoint& q = path[(i + 1) % path.size()];
+        a += Wide(p.X) * Wide(q.Y) - Wide(q.X) * Wide(p.Y);
+    }
+    return a;
+}
+
+// The triangles of a simple counter-clockwise polygon by ear clipping, as index triples.
+// Straight corners are taken out without a triangle, so none has zero area.
+std::vector<std::array<std::size_t, 3>> earTriangles(const Path& poly)
+{
+    std::vector<std::array<std::size_t, 3>> out;
+    std::vector<std::size_t> ring(poly.size());
+    for (std::size_t i = 0; i < ring.size(); ++i)
+        ring[i] = i;
+    // No other corner of the ring inside the ear a, b, c or on its sides.
+    auto emptyEar = [&](std::size_t a, std::size_t b, std::size_t c) {
+        for (std::size_t k : ring) {
+            if (k == a || k == b || k == c)
+                continue;
+            const IntPoint& p = poly[k];
+            if (turn(poly[a], poly[b], p) >= 0 && turn(poly[b], poly[c], p) >= 0 && turn(poly[c], poly[a], p) >= 0)
+                return false;
+        }
+        return true;
+    };
+    while (ring.size() >= 3) {
+        const std::size_t n = ring.size();
+        std::size_t i = 0;
+        for (; i < n; ++i) {
+            const std::size_t a = ring[(i + n - 1) % n], b = ring[i], c = ring[(i + 1) % n];
+            const Wide t = turn(poly[a], poly[b], poly[c]);
+            if (t == 0)
+                break;  // a straight corner
+            if (t > 0 && emptyEar(a, b, c)) {
+                out.push_back({a, b, c});
+                break;
+            }
+        }
+        if (i == n)
+            break;  // not simple after all: the rest stays uncovered rather than overlapped
+        ring.erase(ring.begin() + std::ptrdiff_t(i));
+    }
+    return out;
+}
+
+// The pieces of the convex polygon subject inside outline (even-odd), each a simple
+// counter-clockwise polygon without holes. An outline that crosses itself can leave a
+// hole in a piece; the subject is then halved across the hole and each half clipped.
+bool insidePieces(const Path& subject, const Path& outline, Paths& pieces, int depth = 0)
+{
+    Paths result;
+    try {
+        ClipperLib::Clipper clipper(ClipperLib::ioStrictlySimple);
+        clipper.AddPath(subject, ClipperLib::ptSubject, true);
+        clipper.AddPath(outline, ClipperLib::ptClip, true);
+        if (!clipper.Execute(ClipperLib::ctIntersection, result, ClipperLib::pftNonZero, ClipperLib::pftEvenOdd))
+            return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    const Path* hole = nullptr;
+    for (Path& p : result) {
+        if (signedArea2(p) < 0)
+            hole = &p;
+    }
+    if (!hole) {
+        pieces.insert(pieces.end(), result.begin(), result.end());
+        return true;
+    }
+    if (depth >= 16)
+        return false;
+    cInt lo = hole->front().X, hi = lo, bottom = subject.front().Y, top = bottom;
+    for (const IntPoint& p : *hole) {
+        lo = std::min(lo, p.X);
+        hi = std::max(hi, p.X);
+    }
+    cInt left = subject.front().X, right = left;
+    for (const IntPoint& p : subject) {
+        left = std::min(left, p.X);
+        right = std::max(right, p.X);
+        bottom = std::min(bottom, p.Y);
+        top = std::max(top, p.Y);
+    }
+    const cInt mid = lo + (hi - lo) / 2;
+    for (const Path& side : {Path{{left, bottom}, {mid, bottom}, {mid, top}, {left, top}},
+                             Path{{mid, bottom}, {right, bottom}, {right, top}, {mid, top}}}) {
+        Paths half;
+        try {
+            ClipperLib::Clipper clipper;
+            clipper.AddPath(subject, ClipperLib::ptSubject, true);
+            clipper.AddPath(side, ClipperLib::ptClip, true);
+            clipper.Execute(ClipperLib::ctIntersection, half, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        } catch (const std::exception&) {
+            return false;
+        }
+        for (const Path& h : half)
+            if (!insidePieces(h, outline, pieces, depth + 1))
+                return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 bool CBezier::clipTriangle(std::vector<CTriangle*>& candidates)
 {
+    // The outline: the points of ptbegin in order, mapped to the work plane (ptend
+    // holds the same points turned by one place, closing the boundary).
+    std::vector<CVector> outlinePts;
+    for (const CVector& p : ptbegin)
+        outlinePts.push_back(toWorkPlane(p));
+    std::vector<CVector> all = outlinePts;
+    for (const CTriangle* t : candidates)
+        for (const CVertex* c : {t->sit, t->sjt, t->skt})
+            all.push_back(c->v);
+    ClipPlane plane;
+    Path outline;
+    if (planeFor(all, plane)) {
+        for (const CVector& p : outlinePts) {
+            const IntPoint q = plane.to(p);
+            if (outline.empty() || !(outline.back() == q))
+                outline.push_back(q);
+        }
+        while (outline.size() > 1 && outline.back() == outline.front())
+            outline.pop_back();
+    }
+    // The box of each outline segment: a candidate whose box meets none of them lies
+    // wholly inside or wholly outside.
+    struct Box {
+        cInt lx, ly, hx, hy;
+    };
+    std::vector<Box> segments;
+    for (std::size_t i = 0; outline.size() >= 3 && i < outline.size(); ++i) {
+        const IntPoint& p = outline[i];
+        const IntPoint& q = outline[(i + 1) % outline.size()];
+        segments.push_back({std::min(p.X, q.X), std::min(p.Y, q.Y), std::max(p.X, q.X), std::max(p.Y, q.Y)});
+    }
+    // The vertices made on the boundary, shared by the candidates that meet there.
+    std::map<std::pair<cInt, cInt>, CVertex*> made;
+
     for (CTriangle*& t : candidates) {
-        CVertex* V0 = t->sit;
-        CVertex* V1 = t->sjt;
-        CVertex* V2 = t->skt;
-        const int inside = int(V0->visible != 0) + int(V1->visible != 0) + int(V2->visible != 0);
-        if (inside == 3) {
-            if (insideOutline(centroid(V0->v, V1->v, V2->v))) {
+        if (segments.empty())
+            break;
+        CVertex* corner[3] = {t->sit, t->sjt, t->skt};
+        Path tri;
+        for (const CVertex* c : corner)
+            tri.push_back(plane.to(c->v));
+        const Wide orientation = turn(tri[0], tri[1], tri[2]);
+        if (orientation == 0)
+            continue;  // a flat cell covers nothing
+        const Box tb = {std::min({tri[0].X, tri[1].X, tri[2].X}), std::min({tri[0].Y, tri[1].Y, tri[2].Y}),
+                        std::max({tri[0].X, tri[1].X, tri[2].X}), std::max({tri[0].Y, tri[1].Y, tri[2].Y})};
+        const bool nearBoundary = std::any_of(segments.begin(), segments.end(), [&](const Box& s) {
+            return s.lx <= tb.hx && tb.lx <= s.hx && s.ly <= tb.hy && tb.ly <= s.hy;
+        });
+        if (!nearBoundary) {
+            // No boundary in the candidate's box: any point of it tells the side.
+            if (ClipperLib::PointInPolygon(tri[0], outline) != 0) {
                 t->attach();
                 mesh.addTri(t);
                 t = nullptr;
             }
             continue;
         }
-        if (inside == 0)
+        if (orientation < 0)
+            std::swap(tri[1], tri[2]);
+        Paths pieces;
+        if (!insidePieces(tri, outline, pieces))
             continue;
-        const std::size_t n = std::min(ptbegin.size(), ptend.size());
-        for (std::size_t k = 0; k < n; ++k) {
-            const CVector vb = toWorkPlane(ptbegin[k]), ve = toWorkPlane(ptend[k]);
-            const CVector d = ve - vb;
-            const CVector p0 = d * (V0->v - vb), p1 = d * (V1->v - vb), p2 = d * (V2->v - vb);
-            if (isZero(p1))
-                Clipconfiguration0(vb, ve, V1, V2, V0);
-            else if (isZero(p2))
-                Clipconfiguration0(vb, ve, V2, V1, V0);
-            else if (isZero(p0))
-                Clipconfiguration0(vb, ve, V0, V2, V1);
-            else if (p1.dot(p0) < 0.0)
-                Clipconfiguration(vb, ve, V0, V1, V2);
-            else if (p2.dot(p0) < 0.0)
-                Clipconfiguration(vb, ve, V2, V0, V1);
-            else if (p2.dot(p1) < 0.0)
-                Clipconfiguration(vb, ve, V1, V2, V0);
+        // Wholly inside: the candidate itself, with the edges the grid made for it.
+        if (pieces.size() == 1 && pieces[0].size() == 3 &&
+            std::all_of(tri.begin(), tri.end(), [&](const IntPoint& p) {
+                return std::find(pieces[0].begin(), pieces[0].end(), p) != pieces[0].end();
+            })) {
+            t->attach();
+            mesh.addTri(t);
+            t = nullptr;
+            continue;
+        }
+        // The pieces, wound as the candidate: corners it shares with the candidate are
+        // the grid's own vertices; the others are new, their z, parameters and normal
+        // interpolated over the candidate.
+        const CVector p0 = corner[0]->v, p1 = corner[1]->v, p2 = corner[2]->v;
+        const double det = (p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y);
+        auto vertexAt = [&](const IntPoint& q) -> CVertex* {
+            for (CVertex* c : corner)
+                if (plane.to(c->v) == q)
+                    return c;
+            CVertex*& v = made[{q.X, q.Y}];
+            if (v)
+                return v;
+            const double x = plane.x(q), y = plane.y(q);
+            const double l1 = ((x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (y - p0.y)) / det;
+            const double l2 = ((p1.x - p0.x) * (y - p0.y) - (x - p0.x) * (p1.y - p0.y)) / det;
+            const double l0 = 1 - l1 - l2;
+            v = new CVertex(&mesh);
+            v->v = CVector(x, y, l0 * p0.z + l1 * p1.z + l2 * p2.z, 1);
+            mesh.addVertex(v, false);
+            v->un = float(l0 * corner[0]->un + l1 * corner[1]->un + l2 * corner[2]->un);
+            v->vn = float(l0 * corner[0]->vn + l1 * corner[1]->vn + l2 * corner[2]->vn);
+            CVector n = corner[0]->n * l0 + corner[1]->n * l1 + corner[2]->n * l2;
+            n.w = 0;
+            v->setnormal(n);
+            return v;
+        };
+        for (Path& piece : pieces) {
+            if (signedArea2(piece) < 0)
+                std::reverse(piece.begin(), piece.end());
+            for (const auto& [a, b, c] : earTriangles(piece)) {
+                CVertex* va = vertexAt(piece[a]);
+                CVertex* vb = vertexAt(piece[b]);
+                CVertex* vc = vertexAt(piece[c]);
+                if (orientation > 0)
+                    new CTriangle(va, vb, vc);
+                else
+                    new CTriangle(va, vc, vb);
+            }
         }
     }
     // The candidates left over were never part of the mesh.
@@ -327,50 +520,6 @@ bool CBezier::clipTriangle(std::vector<CTriangle*>& candidates)
         delete t;
     candidates.clear();
     return false;
-}
-
-void CBezier::Clipconfiguration0(CVector b, CVector e, CVertex* vi0, CVertex* vi1, CVertex* vi2)
-{
-    const CVector X = crossing(b, e, vi1->v, vi2->v);
-    if (noCrossing(X) || !vi0->visible)
-        return;
-    for (CVertex* corner : {vi1, vi2}) {
-        if (!corner->visible || !insideOutline(centroid(corner->v, X, vi0->v)))
-            continue;
-        CVertex* made = vertexOnEdge(vi1, vi2, X);
-        new CTriangle(vi0, made, corner);
-    }
-}
-
-void CBezier::Clipconfiguration(CVector b, CVector e, CVertex* vi0, CVertex* vi1, CVertex* vi2)
-{
-    const CVector X01 = crossing(b, e, vi0->v, vi1->v);
-    if (noCrossing(X01))
-        return;
-    const bool in0 = vi0->visible != 0, in2 = vi2->visible != 0;
-    // The second crossing: on vi1 -> vi2 when vi0 and vi2 lie on one side, else on vi0 -> vi2.
-    const bool alongOneTwo = in0 == in2;
-    CVertex* from = alongOneTwo ? vi1 : vi0;
-    const CVector X2 = crossing(b, e, from->v, vi2->v);
-    if (noCrossing(X2))
-        return;
-    CVertex* A = vertexOnEdge(vi0, vi1, X01);
-    CVertex* B = vertexOnEdge(from, vi2, X2);
-    auto add = [this](CVertex* p, CVertex* q, CVertex* r, const CVector& c0, const CVector& c1, const CVector& c2) {
-        if (insideOutline(centroid(c0, c1, c2)))
-            new CTriangle(p, q, r);
-    };
-    if (in0 && in2) {
-        add(A, B, vi0, vi0->v, X01, X2);
-        add(B, vi2, vi0, vi0->v, vi2->v, X2);
-    } else if (in0) {
-        add(A, B, vi0, vi0->v, X01, X2);
-    } else if (in2) {
-        add(A, vi1, vi2, vi2->v, X01, vi1->v);
-        add(A, vi2, B, vi2->v, X01, X2);
-    } else {
-        add(A, vi1, B, vi1->v, X01, X2);
-    }
 }
 
 // ---- caps read back ------------------------------------------------------------------------

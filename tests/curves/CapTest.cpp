@@ -1,7 +1,8 @@
 // End caps of a surface: the polygon cap (triangles on the boundary's own vertices,
 // covering the boundary's area, the two ends turned opposite ways), the grid cap (the
-// grid lines through the boundary samples, the ids of the added vertices), the cutting
-// of grid triangles against the outline, and caps kept through the record.
+// grid lines through the boundary samples, the ids of the added vertices, concave ends
+// covered exactly), the cutting of grid triangles against the outline, and caps kept
+// through the record.
 #include "curves/Bezier.h"
 #include "figure/FigureFixture.h"
 #include "mesh/Triangle.h"
@@ -190,7 +191,9 @@ TEST_F(CapTest, CandidatesAreKeptDroppedOrCutAgainstTheOutline)
     };
     const Case cases[] = {
         {"inside", &square, {P(10, 10), P(60, 10), P(10, 50)}, {true, true, true}, 1, 1000, 0},
-        {"centroid in a notch", &notch, {P(10, 90), P(90, 90), P(50, 20)}, {true, true, true}, 0, 0, 0},
+        // Corners inside, centroid in the notch: the two arms and the part below the
+        // notch stay, three triangles of 350, 350 and 400 / 7 on six new vertices.
+        {"across a notch", &notch, {P(10, 90), P(90, 90), P(50, 20)}, {true, true, true}, 3, 5300.0 / 7, 6},
         {"outside", &square, {P(110, 10), P(160, 10), P(110, 50)}, {false, false, false}, 0, 0, 0},
         // Crosses the right side at (100, 50) and (100, 65): a trapezoid stays.
         {"two corners in", &square, {P(50, 50), P(150, 50), P(50, 80)}, {true, false, true}, 2, 1125, 2},
@@ -198,8 +201,8 @@ TEST_F(CapTest, CandidatesAreKeptDroppedOrCutAgainstTheOutline)
         {"apex out", &square, {P(40, 40), P(100, 150), P(60, 40)}, {true, false, true}, 2, 1100 - 2500.0 / 11, 2},
         // A corner on the right side's line: one cut, one new vertex on the far edge.
         {"corner on a side", &square, {P(100, 80), P(50, 40), P(140, 40)}, {true, true, false}, 1, 1000, 1},
-        // Marked mixed, yet no side's line separates or touches the corners: lost.
-        {"mixed far from the sides", &square, {P(10, 10), P(20, 10), P(10, 20)}, {true, true, false}, 0, 0, 0},
+        // Marked mixed, yet wholly inside: the place decides, and it is kept whole.
+        {"mixed far from the sides", &square, {P(10, 10), P(20, 10), P(10, 20)}, {true, true, false}, 1, 50, 0},
     };
     for (const Case& c : cases) {
         CBezier host;
@@ -232,6 +235,82 @@ TEST_F(CapTest, CandidatesAreKeptDroppedOrCutAgainstTheOutline)
     CBezier none;
     std::vector<CTriangle*> empty;
     EXPECT_FALSE(none.clipTriangle(empty));
+}
+
+// Even-odd inside test of a closed outline (its last point repeating the first).
+bool insidePolygon(const std::vector<CVector>& pts, double x, double y)
+{
+    bool in = false;
+    for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+        const CVector &a = pts[i], &b = pts[i + 1];
+        if ((a.y > y) != (b.y > y) && x < a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y))
+            in = !in;
+    }
+    return in;
+}
+
+TEST_F(CapTest, GridCapCoversConcaveEndsExactly)
+{
+    struct Case {
+        const char* what;
+        std::vector<CVector> outline;
+        double area;  // worked by hand
+    };
+    const Case cases[] = {
+        // 100 x 40 and 40 x 60; the inner corner (40, 40) falls inside a grid cell.
+        {"L", {P(0, 0), P(100, 0), P(100, 40), P(40, 40), P(40, 100), P(0, 100), P(0, 0)}, 6400},
+        {"L clockwise", {P(0, 0), P(0, 100), P(40, 100), P(40, 40), P(100, 40), P(100, 0), P(0, 0)}, 6400},
+        // 90 x 80 less the 30 x 50 slot.
+        {"U", {P(0, 0), P(90, 0), P(90, 80), P(60, 80), P(60, 30), P(30, 30), P(30, 80), P(0, 80), P(0, 0)}, 5700},
+        // Shoelace 8000 / 2; the inner corner lies on a grid line between two grid points.
+        {"dart", {P(0, 0), P(50, 20), P(100, 0), P(50, 100), P(0, 0)}, 4000},
+        // The 20 x 20 middle and four tips of base 20 and height 40.
+        {"star",
+         {P(50, 0), P(60, 40), P(100, 50), P(60, 60), P(50, 100), P(40, 60), P(0, 50), P(40, 40), P(50, 0)},
+         2000},
+    };
+    for (const Case& c : cases) {
+        auto s = prism(c.outline);
+        const int T = s->mesh.Tcount();
+        s->cap(true, true);
+        for (const double z : {0.0, 30.0}) {
+            std::vector<const CTriangle*> end;
+            for (int i = T; i < s->mesh.Tcount(); ++i) {
+                const CTriangle* t = s->mesh.Triangle(i);
+                if (t->sit->v.z == z)
+                    end.push_back(t);
+            }
+            double area = 0;
+            int sign = 0;
+            for (const CTriangle* t : end) {
+                const double a = area2(t->sit->v, t->sjt->v, t->skt->v);
+                EXPECT_GT(std::fabs(a), 1e-6) << c.what << ": a triangle of no area";
+                area += std::fabs(a) / 2;
+                if (sign == 0)
+                    sign = a > 0 ? 1 : -1;
+                EXPECT_EQ(a > 0 ? 1 : -1, sign) << c.what << ": every triangle of an end turns one way";
+                for (const CVertex* v : {t->sit, t->sjt, t->skt})
+                    EXPECT_NEAR(v->v.z, z, 1e-9) << c.what;
+            }
+            EXPECT_NEAR(area, c.area, 1e-6) << c.what << " at z " << z;
+            // Points across the box: each one inside the outline under exactly one
+            // triangle, each one outside under none.
+            int wrong = 0;
+            for (double y = 0.3137; y < 100; y += 2.5) {
+                for (double x = 0.7071; x < 100; x += 2.5) {
+                    int over = 0;
+                    for (const CTriangle* t : end) {
+                        const CVector &a = t->sit->v, &b = t->sjt->v, &d = t->skt->v;
+                        const CVector p(x, y, z, 1);
+                        const double s0 = area2(a, b, p), s1 = area2(b, d, p), s2 = area2(d, a, p);
+                        over += (s0 > 0 && s1 > 0 && s2 > 0) || (s0 < 0 && s1 < 0 && s2 < 0);
+                    }
+                    wrong += over != (insidePolygon(c.outline, x, y) ? 1 : 0);
+                }
+            }
+            EXPECT_EQ(wrong, 0) << c.what << " at z " << z;
+        }
+    }
 }
 
 TEST_F(CapTest, CapsComeBackFromTheRecord)
