@@ -4,6 +4,7 @@
 #include "view/zarView.h"
 
 #include "document/Draw.h"
+#include "mesh/Mesh.h"
 #include "platform/Settings.h"
 #include "view/ViewHost.h"
 
@@ -19,8 +20,8 @@ constexpr int kSurfaceExtent = 100;
 
 // ---- surfaces from the selected curves --------------------------------------------------------
 
-// The new surfaces are drawn once into the off-screen image, which the next paint
-// shows; only the revolved surface regenerates the whole drawing.
+// The new surfaces are drawn once into the off-screen image (shaded there), which the
+// next paint shows; only the revolved surface regenerates the whole drawing.
 void CZarView::surfaceCommand(const char* kind, bool regenerates)
 {
     CThickDFields f;
@@ -32,7 +33,14 @@ void CZarView::surfaceCommand(const char* kind, bool regenerates)
             OnPrepareDC(dc);
         else
             dc = preparedDC();
+        // Drawn into the off-screen image inside a renderer frame, so that the new
+        // surfaces show shaded at once, as the next full redraw shows them.
+        const bool framed = dc == hmdc;
+        if (framed)
+            CMesh::Bdraw(dc);
         m_objects->surface(kind, f.m_thickness, f.m_ctop != 0, f.m_cbot != 0, dc, kSurfaceExtent);
+        if (framed)
+            CMesh::Edraw(dc);
         if (dc != hmdc)
             ReleaseDC(dc);
     }

@@ -9,6 +9,7 @@
 #include "figures/Line.h"
 #include "geometry/TVector.h"
 #include "platform/Settings.h"
+#include "render/Render.h"
 #include "view/ViewHost.h"
 
 #include <QTemporaryDir>
@@ -448,6 +449,28 @@ TEST_F(ModelCommandsTest, LoftFromThreeCurvesIsOneSurfaceAndSimpleRevolutionTwo)
         for (std::size_t i = 0; i < 3; ++i)
             EXPECT_EQ(draw->fig[i]->getName(), "CLine");
     }
+}
+
+TEST_F(ModelCommandsTest, ANewSurfaceShowsShadedBeforeAnyFullRedraw)
+{
+    // The loft does not regenerate the drawing: the surface it draws into the
+    // off-screen image must already be shaded there, not only its edges.
+    CRender::install();
+    changed();
+    paint();
+    const CVector c = world(QPoint(kClientW / 2, kClientH / 2));
+    line(P(c.x - 150, c.y - 100), P(c.x - 150, c.y + 100));
+    line(P(c.x + 150, c.y - 100), P(c.x + 150, c.y + 100));
+    mv->ok = true;
+    run(40133);
+    ASSERT_EQ(draw->fig.size(), 3u);
+    const QImage& img = paint();
+    int background = 0;
+    for (int y = kClientH / 2 - 10; y < kClientH / 2 + 10; ++y)
+        for (int x = kClientW / 2 - 10; x < kClientW / 2 + 10; ++x)
+            background += img.pixel(x, y) == qRgb(255, 255, 255);
+    CRender::uninstall();
+    EXPECT_EQ(background, 0);
 }
 
 // ---- modelling on the selection ---------------------------------------------------------------------
