@@ -27,6 +27,10 @@
 
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -72,8 +76,20 @@ const std::string& circleFileOf(int n)
     });
 }
 
+// Bytes the heap hands out now (0 where the C library cannot tell).
+double heapInUse()
+{
+#if defined(__GLIBC__)
+    return double(mallinfo2().uordblks);
+#else
+    return 0;
+#endif
+}
+
 // One import of path into a new drawing, timed; the drawing is freed untimed.
-// Returns the figures it made.
+// Returns the figures it made; the counter "bytes/figure" is what the drawing holds
+// per figure once the import is done (fresh memory is dear: past what the heap has
+// already touched, every new page is faulted in by the kernel).
 std::size_t importOnce(benchmark::State& state, const std::string& path)
 {
     state.PauseTiming();
@@ -81,10 +97,13 @@ std::size_t importOnce(benchmark::State& state, const std::string& path)
     CStdioFile file(path.c_str(), CFile::modeRead | CFile::typeText);
     CString out;
     CParserDxf reader;
+    const double before = heapInUse();
     state.ResumeTiming();
     reader.executeFile(*d, nullptr, file, out, false);
     state.PauseTiming();
     const std::size_t made = d->fig.size();
+    if (made > 0)
+        state.counters["bytes/figure"] = (heapInUse() - before) / double(made);
     d.reset();
     state.ResumeTiming();
     return made;
