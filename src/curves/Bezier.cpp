@@ -383,6 +383,13 @@ bool CBezier::getCharge(CDC* hdc)
             addtovec(hdc);
         return cancharge;
     }
+    if (ffd && FFDbox && select == pnt) {
+        // In point mode the drags moved the lattice, not the control points: the samples
+        // take the lattice's moves. Sampling the control points again would lay the
+        // lattice afresh around the unbent curve and lose the drag.
+        setFFD();
+        return cancharge;
+    }
     addtovecBezier(hdc);
     return cancharge;
 }

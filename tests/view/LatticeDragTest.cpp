@@ -1,0 +1,118 @@
+// A lattice laid by the view's lattice command and dragged with the mouse in point
+// mode: the press on a lattice corner, the moves and the release bend the figure.
+#include "MouseFixture.h"
+#include "curves/Bezier.h"
+#include "figures/Line.h"
+#include "surfaces/FFD.h"
+
+#include <cmath>
+
+using zar::viewtest::MouseTest;
+
+namespace {
+
+class LatticeDragTest : public MouseTest {
+protected:
+    void SetUp() override
+    {
+        MouseTest::SetUp();
+        CFFD::install();
+    }
+    // The viewport pixel of a world point, from the affine map pixel -> world.
+    QPoint pixelOf(const CVector& w)
+    {
+        const CVector o = world(QPoint(0, 0)), ex = world(QPoint(100, 0)), ey = world(QPoint(0, 100));
+        const double ax = (ex.x - o.x) / 100, ay = (ex.y - o.y) / 100;
+        const double bx = (ey.x - o.x) / 100, by = (ey.y - o.y) / 100;
+        const double det = ax * by - bx * ay;
+        const double dx = w.x - o.x, dy = w.y - o.y;
+        return QPoint(int(std::lround((dx * by - bx * dy) / det)), int(std::lround((ax * dy - dx * ay) / det)));
+    }
+    // The press on the lattice corner, six moves on, the release and a full redraw.
+    void dragCorner(CBezier* host, bool clickFirst)
+    {
+        ASSERT_TRUE(view->OnCmdMsg(40222));
+        view->OnPtselect();  // point mode: the lattice's points take the presses
+        paint();
+        auto* l = dynamic_cast<CFFD*>(host->lattice());
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(host->getselectmode(), pnt);
+        const std::vector<CVector> before = host->mesh.getVectors();
+        const CVector origin = l->CP[0];
+        const QPoint corner = pixelOf(l->CP[3]);
+        SCOPED_TRACE(testing::Message() << "corner pixel " << corner.x() << "," << corner.y());
+        if (clickFirst) {
+            press(corner);
+            release(corner);
+        }
+        press(corner);
+        for (int i = 1; i <= 6; ++i)
+            moveHeld(corner + QPoint(5 * i, 5 * i));
+        release(corner + QPoint(30, 30));
+        changed();
+        paint();
+        const std::vector<CVector> after = host->mesh.getVectors();
+        ASSERT_EQ(after.size(), before.size());
+        // The drag bends the figure: samples move, most near the dragged corner, and the
+        // sample nearest the opposite corner (weight 0 there) stays put.
+        double moved = 0, nearest = 1e300;
+        std::size_t far = 0;
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            moved = std::max(moved, std::hypot(after[i].x - before[i].x, after[i].y - before[i].y));
+            const double d = std::hypot(before[i].x - origin.x, before[i].y - origin.y);
+            if (d < nearest) {
+                nearest = d;
+                far = i;
+            }
+        }
+        EXPECT_GT(moved, 5.0) << "no sample moved";
+        EXPECT_LT(std::hypot(after[far].x - before[far].x, after[far].y - before[far].y), moved / 4);
+    }
+};
+
+TEST_F(LatticeDragTest, draggingALatticeCornerThroughTheViewBendsTheCurve)
+{
+    auto* curve = new CBezier();
+    for (QPoint px : {QPoint(100, 200), QPoint(100, 100), QPoint(250, 100), QPoint(250, 200)})
+        curve->ContP.push_back(world(px));
+    curve->addtovecBezier(nullptr);
+    draw->create(curve);
+    curve->linestate = CFigure::D1;  // selected, as a click on it leaves it
+    draw->vs = {curve};
+    paint();
+    for (bool clickFirst : {false, true}) {
+        SCOPED_TRACE(clickFirst ? "click first" : "drag only");
+        dragCorner(curve, clickFirst);
+    }
+}
+
+TEST_F(LatticeDragTest, draggingALatticeCornerThroughTheViewBendsALoftSurface)
+{
+    CDC* dc = view->GetDC();
+    view->OnPrepareDC(dc);
+    for (int x : {100, 250}) {
+        draw->create(new CLine(world(QPoint(x, 100)), world(QPoint(x + 20, 220))), -1);
+        const CVector mid = world(QPoint(x + 10, 160));
+        draw->select(false, draw->vs.empty() ? 0 : 1, mid, dc);
+    }
+    ASSERT_EQ(draw->vs.size(), 2u);
+    draw->surface("loft", 0, 0, 0, dc, 100);
+    view->ReleaseDC(dc);
+    auto* s = dynamic_cast<CBezier*>(draw->fig.back());
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->isSurface());
+    // Only the surface selected, as a click on it leaves it.
+    for (CFigure* f : draw->vs)
+        f->linestate = CFigure::D0;
+    s->select_full();
+    s->linestate = CFigure::D1;
+    draw->vs = {s};
+    changed();
+    paint();
+    for (bool clickFirst : {false, true}) {
+        SCOPED_TRACE(clickFirst ? "click first" : "drag only");
+        dragCorner(s, clickFirst);
+    }
+}
+
+}  // namespace
