@@ -101,13 +101,17 @@ TEST_F(LatticeDragTest, draggingALatticeCornerThroughTheViewBendsALoftSurface)
     auto* s = dynamic_cast<CBezier*>(draw->fig.back());
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(s->isSurface());
-    // Only the surface selected, as a click on it leaves it.
+    // The surface alone selected, by a click on it with the selection tool.
     for (CFigure* f : draw->vs)
         f->linestate = CFigure::D0;
-    s->select_full();
-    s->linestate = CFigure::D1;
-    draw->vs = {s};
+    draw->vs.clear();
     changed();
+    paint();
+    view->OnTbselect();
+    press(QPoint(185, 160));
+    release(QPoint(185, 160));
+    ASSERT_EQ(draw->vs.size(), 1u);
+    ASSERT_EQ(draw->vs.front(), s);
     paint();
     for (bool clickFirst : {false, true}) {
         SCOPED_TRACE(clickFirst ? "click first" : "drag only");
