@@ -3,6 +3,7 @@
 #include "app/InfoBar.h"
 
 #include "figure/Subject.h"
+#include "geometry/Truncate.h"
 #include "geometry/Vector.h"
 
 #include <QHBoxLayout>
@@ -18,18 +19,11 @@ int CZoomD::s_zoom = 0;
 
 namespace {
 
-// Truncation toward zero. A value that no 32-bit integer holds (a degenerate figure's
-// NaN area, a point far out) shows as the nearest limit, NaN as 0, instead of the
-// undefined result of a plain conversion.
+// Truncation toward zero; a degenerate figure's NaN area or a point far out shows as 0
+// or the nearest limit.
 int32_t truncated(double v)
 {
-    if (std::isnan(v))
-        return 0;
-    if (v >= double(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (v <= double(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return int32_t(v);
+    return truncInt32(v);
 }
 
 int32_t floatAt(void** param, int i)

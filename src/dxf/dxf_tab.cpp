@@ -8,6 +8,7 @@
 #include "annotation/TextZar.h"
 #include "document/Draw.h"
 #include "dxf/dxf.h"
+#include "geometry/Truncate.h"
 #include "geometry/Vector.h"
 
 #include <algorithm>
@@ -825,13 +826,7 @@ void dxf_reset_parser()
 
 int32_t dxf_to_int(double v)
 {
-    if (std::isnan(v))
-        return 0;
-    if (v >= double(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (v <= double(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return int32_t(v);
+    return truncInt32(v);
 }
 
 double dxf_number(const std::string& text)

@@ -1,6 +1,7 @@
 // The single global view held in CVector's statics and the conversions through it:
 // world point to pixel and back, the in-place matrix transforms, the work-plane
 // axes and the plane snap. All of it is process-wide and used from the UI thread only.
+#include "geometry/Truncate.h"
 #include "geometry/TVector.h"
 #include "geometry/Vector.h"
 
@@ -90,13 +91,7 @@ int toPixel(double v)
 // Truncation toward zero, held at the ends of the int range.
 int truncPixel(double v)
 {
-    if (std::isnan(v))
-        return 0;
-    if (v >= 2147483647.0)
-        return std::numeric_limits<int>::max();
-    if (v <= -2147483648.0)
-        return std::numeric_limits<int>::min();
-    return int(v);
+    return truncInt32(v);
 }
 
 double clampUnit(double v)
