@@ -369,7 +369,8 @@ public:
     // Preview while the figure is moved or turned by its handles: the NURBS draw in
     // NOT-XOR with a solid pen, and the rotation cross (world units) while rotating.
     void drawTrans(CDC* hdc) override;
-    // Dynamic part of the preview; circles draw theirs, a curve has none.
+    // Dynamic part of the preview: marks the curve's preview as drawn (fPrevB), so the
+    // later steps of the drag leave it on screen.
     virtual void DrawDynaBspline(CDC* hdc);
     // The curve drawn from CP and Kn: when redraw is set, Mr takes N samples over the
     // knot range and the mesh follows them; a closed curve is filled first.

@@ -47,7 +47,12 @@ void CBezier::UpdateMesh()
     redraw = true;
 }
 
-void CBezier::DrawDynaBspline(CDC*) {}
+void CBezier::DrawDynaBspline(CDC*)
+{
+    // The preview of the curve is on screen: the next steps of the same drag draw only
+    // the rotation cross, so the NOT-XOR pass does not wipe the curve it drew.
+    fPrevB = true;
+}
 
 void CBezier::DrawBSpline(CDC* hdc)
 {

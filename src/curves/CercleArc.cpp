@@ -33,9 +33,13 @@ private:
 
 void CCercle::setArc(CVector a, CVector b)
 {
-    int n = int(CP.size());
-    if (n < deg + 1 || int(Kn.size()) < n + deg + 1)
+    // The construction form (degree 2) names its last control point in ncp, the display
+    // form its count. Points and knots past the form are left over from longer forms the
+    // figure had before: they take no part in the cut.
+    int n = deg == 2 ? ncp + 1 : ncp;
+    if (n < deg + 1 || int(CP.size()) < n || int(Kn.size()) < n + deg + 1)
         return;
+    CP.resize(std::size_t(n));
     Kn.resize(std::size_t(n + deg + 1));
     const CVector w0 = CP[0] - Ct;
     const double turn = 2 * pi;

@@ -18,6 +18,7 @@
 #include "mesh/Mesh.h"
 #include "platform/File.h"
 #include "platform/MemFile.h"
+#include "surfaces/FFD.h"
 
 #include <cstdint>
 #include <exception>
@@ -84,6 +85,19 @@ struct StoredDrawing {
     std::vector<FLAYER> layers;
 };
 
+// The readers of every figure family above the figures library, before each save and
+// read: a drawing is read the same by the program, by automation without a window and
+// by any tool built on the libraries.
+void registerFigureReaders()
+{
+    CBezier::registerReaders();  // curves, in the drawing and inside groups
+    CCercle::registerReaders();  // circles, arcs and ellipses, likewise
+    CTextZar::registerReaders();  // texts, likewise
+    CDim::registerReaders();  // general and linear dimensions, likewise
+    CDimA::registerReaders();  // angular dimensions, likewise
+    CFFD::install();  // the deformation lattice a curve or surface record may carry
+}
+
 void checkRoom(CFile& file, uint64_t need, const std::string& what)
 {
     if (need > file.GetRemaining())
@@ -95,11 +109,7 @@ void checkRoom(CFile& file, uint64_t need, const std::string& what)
 void readFrame(CFile& file, CDC* hdc, CCAM& cam, StoredDrawing& d)
 {
     const CString path = file.GetFilePath();
-    CBezier::registerReaders();  // curves, in the drawing and inside groups
-    CCercle::registerReaders();  // circles, arcs and ellipses, likewise
-    CTextZar::registerReaders();  // texts, likewise
-    CDim::registerReaders();  // general and linear dimensions, likewise
-    CDimA::registerReaders();  // angular dimensions, likewise
+    registerFigureReaders();
     file.SeekToBegin();
     if (file.GetLength() < kHeaderSize + CAMRECORD_SIZE + kLayerFixed + 4)
         refuse(path, "too short for a drawing");
@@ -213,11 +223,7 @@ std::vector<uint8_t> buildFile(CDraw& d, CDC* hdc, const CString& label)
     if (d.version < 0 || d.version > kLastVersion)
         cannotSave(label, CFileException::generic, CString("unknown file version " + std::to_string(d.version)));
     RecordVersion records(d.version);
-    CBezier::registerReaders();  // curves, in the drawing and inside groups
-    CCercle::registerReaders();  // circles, arcs and ellipses, likewise
-    CTextZar::registerReaders();  // texts, likewise
-    CDim::registerReaders();  // general and linear dimensions, likewise
-    CDimA::registerReaders();  // angular dimensions, likewise
+    registerFigureReaders();
 
     // The header's length follows from the figures' names alone, so the file is written
     // in one buffer from its first byte: the header with its positions left at zero,

@@ -271,6 +271,69 @@ TEST_F(CercleTest, theCutKeepsThePartUpToTheSecondPoint)
     }
 }
 
+// The cut over every whole degree of sweep, on the quadratic form and on the cubic
+// display form, each also with a point list left longer than the form by earlier forms
+// of the figure: the count of the form is ncp, never the list's length. The end is the
+// circle's point at the sweep (snapped onto a quarter within a hundredth of a turn),
+// every kept point lies on the circle, and a sweep that snaps to no turn leaves nothing.
+TEST_F(CercleTest, cutsOverEverySweepKeepTheArcOnItsCircle)
+{
+    const double R = 3, theta0 = 0.4;
+    const CVector O = P(-2, 5);
+    auto at = [&](double share) {
+        const double a = theta0 + 2 * kPi * share;
+        return P(O.x + R * std::cos(a), O.y + R * std::sin(a));
+    };
+    for (const bool display : {false, true}) {
+        for (const bool longList : {false, true}) {
+            for (int d = 1; d <= 359; ++d) {
+                SCOPED_TRACE(std::string(display ? "display" : "quadratic") + (longList ? " long list " : " ") +
+                             std::to_string(d) + " degrees");
+                Probe c;
+                if (display) {
+                    c = Probe();
+                    c.Ct = O;
+                    CCercle full(O, float(R), false);
+                    c.CP = full.CP;
+                    c.Kn = full.Kn;
+                    c.deg = full.deg;
+                    c.ncp = full.ncp;
+                    // Turn the form so that its first point lies at theta0.
+                    for (CVector& p : c.CP) {
+                        const CVector q = p - O;
+                        const double a = std::atan2(q.y, q.x) + theta0 - std::atan2(full.CP[0].y - O.y, full.CP[0].x - O.x);
+                        const double l = std::hypot(q.x, q.y);
+                        p = CVector(O.x + l * std::cos(a), O.y + l * std::sin(a), 0, p.w);
+                    }
+                    ASSERT_EQ(c.ncp, 13);
+                } else {
+                    quadraticCircle(c, O, R, theta0);
+                }
+                if (longList)
+                    c.CP.resize(c.CP.size() + 6, P(99, 99));  // the knots stay those of the form
+                const double share = d / 360.0;
+                double snapped = share;
+                for (double q : {0.0, 0.25, 0.5, 0.75, 1.0})
+                    if (std::fabs(share - q) < 0.01) {
+                        snapped = q;
+                        break;
+                    }
+                c.setArc(c.CP[0], at(share));
+                if (snapped == 0.0 || snapped == 1.0) {
+                    EXPECT_EQ(c.ncp, 1);
+                    continue;
+                }
+                ASSERT_GE(c.ncp, 3);
+                ASSERT_EQ(c.CP.size(), size_t(c.ncp));
+                EXPECT_NEAR(c.angle, 2 * kPi * snapped, 1e-5);
+                EXPECT_LT(dist(c.CP[0], at(0)), 1e-6);
+                EXPECT_LT(dist(c.CP.back(), at(snapped)), (display ? 3e-4 : 1e-6) * R);
+                expectOnCircle(c, R, display ? 3e-4 : 1e-6);
+            }
+        }
+    }
+}
+
 // Points on one line, equal points and a zero radius give no figure and report it.
 TEST_F(CercleTest, degenerateInputBuildsNothing)
 {

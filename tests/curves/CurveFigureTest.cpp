@@ -325,3 +325,29 @@ TEST_F(CurveFigureTest, fillPaintsThePixelsWhoseCentresLieInside)
         }
     EXPECT_GT(inside, 1000);
 }
+
+// The transform preview draws the curve once per drag: the dynamic part marks the
+// preview as drawn, so a later step of the same drag (in NOT-XOR) does not wipe it.
+TEST_F(CurveFigureTest, thePreviewOfADragStaysOnScreenAfterItsFirstStep)
+{
+    QImage img(200, 160, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    CDC dc;
+    dc.attach(&img);
+    CBezier b;
+    b.ContP = {CVector(CPoint(20, 80)), CVector(CPoint(60, 20)), CVector(CPoint(120, 140)), CVector(CPoint(180, 80))};
+    b.chain = true;
+    b.getCharge(nullptr);
+    b.fPrevB = false;
+    b.drawTrans(&dc);
+    EXPECT_TRUE(b.fPrevB);
+    const QImage first = img.copy();
+    int drawn = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            drawn += (first.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    ASSERT_GT(drawn, 100);
+    b.drawTrans(&dc);
+    dc.detach();
+    EXPECT_EQ(img, first);
+}

@@ -4,6 +4,7 @@
 #include "curves/Bezier.h"
 #include "curves/Cercle.h"
 #include "figures/Line.h"
+#include "platform/MemFile.h"
 #include "surfaces/FFD.h"
 
 #include <cmath>
@@ -84,6 +85,38 @@ TEST_F(LatticeCommandTest, InPointModeDraggingALatticeCornerBendsTheCurve)
         EXPECT_NEAR(after[i].y, before[i].y + 10 * u * v, 1e-9) << i;
     }
     EXPECT_GT(after.back().x, before.back().x + 1);  // the end, near the corner, moved
+}
+
+TEST_F(LatticeCommandTest, TheStoreReadsABentCurveWithoutTheProgramsStartUp)
+{
+    CBezier* c = add(curve(), true);
+    draw->setFFD("2x2x2");
+    draw->setVmode(dc.get());
+    auto* l = dynamic_cast<CFFD*>(c->lattice());
+    ASSERT_NE(l, nullptr);
+    const CVector corner = l->CP[3];
+    ASSERT_TRUE(c->PtinNode(corner, 0));
+    c->translate(nullptr, dc.get(), corner, P(corner.x + 20, corner.y + 10));
+    c->draw(dc.get());
+    const std::vector<CVector> bent = c->mesh.getVectors();
+    CMemFile out;
+    draw->save(dc.get(), out);
+    // A user of the libraries that never installed the lattice (automation without a
+    // window, a converter): the store alone must read the drawing.
+    CBezier::setLatticeMaker({});
+    CMemFile in(out.bytes(), "bent.zar");
+    CDraw back;
+    ASSERT_NO_THROW(back.open(dc.get(), in));
+    ASSERT_EQ(back.fig.size(), 1u);
+    auto* b = dynamic_cast<CBezier*>(back.fig[0]);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->lattice(), nullptr);
+    EXPECT_EQ(b->lattice()->layout(), CString("2x2x2"));
+    b->draw(dc.get());
+    const std::vector<CVector> got = b->mesh.getVectors();
+    ASSERT_EQ(got.size(), bent.size());
+    for (std::size_t i = 0; i < bent.size(); ++i)
+        ASSERT_NEAR(std::hypot(got[i].x - bent[i].x, got[i].y - bent[i].y), 0, 1e-6) << i;
 }
 
 }  // namespace
