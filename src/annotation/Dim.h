@@ -91,6 +91,12 @@ public:
     // True while the dimension is not built (the drawing may build it).
     bool isReady() const { return !state; }
     bool isLinear() const { return style == vert || style == horiz || style == free; }
+    // Resets the dimension line, the extension lines and the text for a new placement
+    // (nothing built, state false); the children and associations stay.
+    void initL();
+    // Passes over one stored dimension entry (its i32 FIGTYPE, then its record) and
+    // answers the file position after it; CFileException on a bad record.
+    int64_t ReadFike(CFile& file);
 
     // ---- members -------------------------------------------------------------------------
     CLine pline;                   // the dimension line; collects the two clicks

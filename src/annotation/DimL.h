@@ -45,6 +45,10 @@ public:
     using CLibS::openfile;
     void setPtsBegin(CVector pos) override;   // pline's press
     bool isReady() const { return !state; }
+    // Resets the member lines and the label for a new placement (state false).
+    void initL();
+    // Passes over one stored entry (i32 FIGTYPE, then the record); the position after.
+    int64_t ReadFike(CFile& file);
 
     CLine pline;                   // the measured segment; collects the two clicks
     CLine pl1, pl2;                // extension lines

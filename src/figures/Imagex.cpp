@@ -61,10 +61,20 @@ CImagex::CImagex(CDC* hDC, int iWidth, int iHeight, COLORREF crColor)
     Create(hDC, iWidth, iHeight, crColor);
 }
 
-CImagex::~CImagex() = default;
+CImagex::CImagex(CDC* hDC, UINT uiResID, HINSTANCE hInstance, int bT, COLORREF crT) : bTrans(bT), crTransColor(crT)
+{
+    DeleteObject();
+    Create(hDC, uiResID, hInstance);
+}
+
+CImagex::~CImagex()
+{
+    ReleaseMemoryDC(TRUE);
+}
 
 void CImagex::DeleteObject()
 {
+    ReleaseMemoryDC(TRUE);
     m_bits.clear();
     m_bits.shrink_to_fit();
     m_ppvBits = nullptr;
@@ -125,21 +135,82 @@ BOOL CImagex::Create(CDC* hDC, const char* szFileName)
     DeleteObject();
     error = CString();
     const CString file = szFileName ? szFileName : "";
-    const CString named = "The bitmap '" + file + "'";
     std::ifstream in(file.toStdString(), std::ios::binary);
     if (!in)
         return fail("Could not open the bitmap '" + file + "'");
     in.seekg(0, std::ios::end);
-    const int64_t length = int64_t(in.tellg());
+    const std::streamoff length = in.tellg();
     in.seekg(0);
+    std::vector<BYTE> bytes(length > 0 ? std::size_t(length) : 0);
+    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size())))
+        return fail("Failed to read the file header of '" + file + "'");
+    return readBmp(hDC, bytes, file);
+}
+
+BOOL CImagex::Create(CDC* hDC, UINT uiResID, HINSTANCE hInstance)
+{
+    std::vector<BYTE> bytes;
+    const bool found = CResourceModule::of(hInstance).bitmap(uiResID, bytes);
+    CString name;
+    name.Format("bitmap resource %u", uiResID);
+    return fromResource(hDC, hInstance, found, bytes, name);
+}
+
+BOOL CImagex::SetBitmap(CDC* hdc, HINSTANCE hInstance, UINT nIDResource)
+{
+    return Create(hdc, nIDResource, hInstance);
+}
+
+BOOL CImagex::SetBitmap(CDC* hdc, HINSTANCE hInstance, const char* lpszResourceName)
+{
+    std::vector<BYTE> bytes;
+    const bool found = CResourceModule::of(hInstance).bitmap(lpszResourceName, bytes);
+    return fromResource(hdc, hInstance, found, bytes,
+                        "bitmap resource " + CString(lpszResourceName ? lpszResourceName : ""));
+}
+
+BOOL CImagex::fromResource(CDC* hDC, HINSTANCE, bool found, const std::vector<BYTE>& bytes, const CString& name)
+{
+    DeleteObject();
+    error = CString();
+    if (!found)
+        return fail("Unable to load the " + name);
+    return readBmp(hDC, bytes, name);
+}
+
+namespace {
+
+// A little-endian reader over a file's bytes that answers false past the end.
+struct ByteReader {
+    const std::vector<BYTE>& b;
+    std::size_t at = 0;
+    bool read(void* to, std::size_t n)
+    {
+        if (n > b.size() - std::min(at, b.size()))
+            return false;
+        std::memcpy(to, b.data() + at, n);
+        at += n;
+        return true;
+    }
+};
+
+}  // namespace
+
+BOOL CImagex::readBmp(CDC* hDC, const std::vector<BYTE>& bytes, const CString& file)
+{
+    DeleteObject();
+    error = CString();
+    const CString named = "The bitmap '" + file + "'";
+    const int64_t length = int64_t(bytes.size());
+    ByteReader in{bytes};
 
     BITMAPFILEHEADER fh;
-    if (!in.read(reinterpret_cast<char*>(&fh), sizeof fh))
+    if (!in.read(&fh, sizeof fh))
         return fail("Failed to read the file header of '" + file + "'");
     if (fh.bfType != 0x4D42)
         return fail("'" + file + "' is not a bitmap file");
     DIBINFO info{};
-    if (!in.read(reinterpret_cast<char*>(&info.bmiHeader), sizeof info.bmiHeader))
+    if (!in.read(&info.bmiHeader, sizeof info.bmiHeader))
         return fail("Failed to read BITMAPINFOHEADER of '" + file + "'");
     if (info.bmiHeader.biSize != 40)
         return fail("'" + file + "' is not a Windows DIB");
@@ -150,7 +221,7 @@ BOOL CImagex::Create(CDC* hDC, const char* szFileName)
     const bool fields = h.biCompression == BI_BITFIELDS && (h.biBitCount == 16 || h.biBitCount == 32);
     if (h.biCompression != BI_RGB && !fields)
         return fail(named + " is compressed, which this program does not read");
-    if (nColors > 0 && !in.read(reinterpret_cast<char*>(info.ColorTable()), std::streamsize(nColors) * 4))
+    if (nColors > 0 && !in.read(info.ColorTable(), std::size_t(nColors) * 4))
         return fail("Failed to read the color table of '" + file + "'");
     if (h.biWidth <= 0 || h.biHeight == 0)
         return fail(named + " has no pixels");
@@ -165,12 +236,9 @@ BOOL CImagex::Create(CDC* hDC, const char* szFileName)
     int64_t size = int64_t(fh.bfSize) - int64_t(fh.bfOffBits);
     if (size > rowsSize || size <= 0)
         size = rowsSize;
-    std::vector<BYTE> bits(static_cast<std::size_t>(size));
-    in.seekg(std::streamoff(fh.bfOffBits));
-    if (!in.read(reinterpret_cast<char*>(bits.data()), std::streamsize(size)))
-        return fail("Failed to read the pixels of '" + file + "'");
+    const BYTE* bits = bytes.data() + fh.bfOffBits;
     info.bmiHeader.biSizeImage = DWORD(size);
-    if (!SetBitmap(hDC, &info, bits.data()))
+    if (!SetBitmap(hDC, &info, bits))
         return fail("Failed to set the bitmap info of '" + file + "'");
     return TRUE;
 }
@@ -437,18 +505,39 @@ bool CImagex::toBitmap(CBitmap& out) const
     return true;
 }
 
+CDC* CImagex::GetMemoryDC(CDC* hDC)
+{
+    if (m_MemDC)
+        return m_MemDC.get();
+    auto bmp = std::make_unique<CBitmap>();
+    if (!hDC || !toBitmap(*bmp))
+        return nullptr;
+    auto mem = std::make_unique<CDC>();
+    if (!mem->CreateCompatibleDC(hDC))
+        return nullptr;
+    m_hOldBitmap = mem->SelectObject(bmp.get());
+    m_memBitmap = std::move(bmp);
+    m_MemDC = std::move(mem);
+    return m_MemDC.get();
+}
+
+void CImagex::ReleaseMemoryDC(BOOL)
+{
+    if (!m_MemDC)
+        return;
+    if (m_hOldBitmap)
+        m_MemDC->SelectObject(m_hOldBitmap);
+    m_hOldBitmap = nullptr;
+    m_MemDC.reset();
+    m_memBitmap.reset();
+}
+
 BOOL CImagex::DrawPart(CDC* hDC, int x, int y, int xPart, int yPart, int wPart, int hPart)
 {
-    CBitmap bmp;
-    if (!hDC || !toBitmap(bmp))
+    CDC* mem = hDC ? GetMemoryDC(hDC) : nullptr;
+    if (!mem)
         return FALSE;
-    CDC mem;
-    if (!mem.CreateCompatibleDC(hDC))
-        return FALSE;
-    CBitmap* old = mem.SelectObject(&bmp);
-    const BOOL done = hDC->BitBlt(x, y, wPart, hPart, &mem, xPart, yPart, SRCCOPY);
-    mem.SelectObject(old);
-    return done;
+    return hDC->BitBlt(x, y, wPart, hPart, mem, xPart, yPart, SRCCOPY);
 }
 
 BOOL CImagex::Draw(CDC* hDC, int x, int y)

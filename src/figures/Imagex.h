@@ -8,9 +8,11 @@
 #pragma once
 
 #include "platform/Dib.h"
+#include "platform/Resource.h"
 #include "platform/String.h"
 #include "platform/Types.h"
 
+#include <memory>
 #include <vector>
 
 class CBitmap;
@@ -58,6 +60,8 @@ public:
     CImagex(CDC* hDC, const char* szFileName, int bT, COLORREF crT);
     // Create(hDC, iWidth, iHeight, crColor).
     CImagex(CDC* hDC, int iWidth, int iHeight, COLORREF crColor);
+    // Stores bT and crT (kept only), then Create(hDC, uiResID, hInstance).
+    CImagex(CDC* hDC, UINT uiResID, HINSTANCE hInstance, int bT, COLORREF crT);
     CImagex(const CImagex&) = delete;
     CImagex& operator=(const CImagex&) = delete;
     virtual ~CImagex();
@@ -65,6 +69,14 @@ public:
     // Reads a BMP file. FALSE (and an empty bitmap) when the file is missing,
     // truncated, not a BMP, not a Windows DIB or of an unsupported depth.
     BOOL Create(CDC* hDC, const char* szFileName);
+    // Reads the bitmap resource numbered uiResID of the module hInstance (null: the
+    // program's own, CResourceModule), with the checks of a BMP file. FALSE (and an
+    // empty bitmap, the reason in lastError()) when the module has no such bitmap
+    // or its bytes are no readable BMP.
+    BOOL Create(CDC* hDC, UINT uiResID, HINSTANCE hInstance);
+    BOOL SetBitmap(CDC* hdc, HINSTANCE hInstance, UINT nIDResource);
+    // The same for a bitmap resource found by name.
+    BOOL SetBitmap(CDC* hdc, HINSTANCE hInstance, const char* lpszResourceName);
     // Takes a header (with its colour table) and the bits it describes; FALSE with a
     // null header or bits, or an unsupported depth or size.
     BOOL SetBitmap(CDC* hdc, const BITMAPINFO* lpBitmapInfo, const void* lpBits);
@@ -99,6 +111,15 @@ public:
     // the top row) to (x, y) of hDC. FALSE when empty.
     BOOL DrawPart(CDC* hDC, int x, int y, int xPart, int yPart, int wPart, int hPart);
     BOOL Draw(CDC* hDC, int x, int y);
+    // A memory device context compatible with hDC holding the bitmap, kept for
+    // repeated copies (DrawPart uses it) until ReleaseMemoryDC or a new bitmap; null
+    // when empty.
+    CDC* GetMemoryDC(CDC* hDC);
+    // Gives the memory device context its own bitmap back and deletes it; nothing
+    // when there is none. The flag is kept for callers that pass it: the release is
+    // always whole.
+    void ReleaseMemoryDC(BOOL bForceRelease = FALSE);
+    bool hasMemoryDC() const { return m_MemDC != nullptr; }
     // Red, green, blue of every pixel, 3 bytes each, top row first; empty when empty.
     std::vector<BYTE> ConvertRGB() const;
     // The colour of pixel (x, y), y down from the top row; black outside.
@@ -134,6 +155,9 @@ public:
 
 private:
     bool fail(const CString& what);
+    // The BMP reader over a whole file's bytes; name is how messages call it.
+    BOOL readBmp(CDC* hDC, const std::vector<BYTE>& bytes, const CString& name);
+    BOOL fromResource(CDC* hDC, HINSTANCE hInstance, bool found, const std::vector<BYTE>& bytes, const CString& name);
     // A 32-bit top-down copy of the pixels in a bitmap of the platform.
     bool toBitmap(CBitmap& out) const;
 
@@ -141,4 +165,7 @@ private:
     CPalette m_Palette;
     std::vector<BYTE> m_bits;  // the pixel rows; owned
     CString error;
+    std::unique_ptr<CDC> m_MemDC;          // see GetMemoryDC
+    std::unique_ptr<CBitmap> m_memBitmap;  // the bitmap selected into m_MemDC
+    CBitmap* m_hOldBitmap = nullptr;       // m_MemDC's own bitmap, given back at release
 };

@@ -549,3 +549,54 @@ TEST_F(DimTest, badRecordsAreRefusedNamingTheFile)
         }
     }
 }
+
+// A placed dimension reset by initL starts afresh: nothing built, the member lines
+// empty, ready for the next press; ReadFike passes over a whole stored entry (type
+// and record) of its kind and refuses an entry of another.
+TEST_F(DimTest, initLResetsForANewPlacementAndReadFikePassesOverAnEntry)
+{
+    CDim d;
+    linear(d, "DimH", P(0, 0), P(100, 40));
+    CDimL l;
+    l.setstyle("DimLV");
+    l.setPtsBegin(P(0, 0));
+    l.create(P(30, 40));
+    l.getCharge(dc.get());
+    ASSERT_FALSE(d.isReady());
+    ASSERT_FALSE(l.isReady());
+
+    // Two entries of each kind, then a marker.
+    CMemFile out;
+    for (CFigure* f : {static_cast<CFigure*>(&d), static_cast<CFigure*>(&l)}) {
+        writeI32(out, CLibS::figtypeOf(*f));
+        f->savefile(out);
+    }
+    const uint64_t afterDim = recordOf(d).size() + 4;
+    writeI32(out, 12345);
+    CMemFile in(out.bytes(), "dims.tkd");
+    in.SeekToBegin();
+    CDim reader;
+    EXPECT_EQ(reader.ReadFike(in), int64_t(afterDim));
+    CDimL readerL;
+    EXPECT_EQ(readerL.ReadFike(in), int64_t(out.bytes().size() - 4));
+    EXPECT_EQ(readI32(in), 12345);
+    // The entry of the other kind is refused: a CDimL entry is no CDim's.
+    in.Seek(int64_t(afterDim), CFile::begin);
+    EXPECT_THROW(reader.ReadFike(in), CFileException);
+
+    d.initL();
+    l.initL();
+    EXPECT_TRUE(d.isReady());
+    EXPECT_TRUE(l.isReady());
+    for (CLine* line : {&d.pline, &d.v1line, &d.v2line, &l.pline, &l.pl1, &l.pl2, &l.v1line, &l.v2line}) {
+        EXPECT_EQ(line->mesh.Vcount(), 0);
+        EXPECT_TRUE(line->ptbvir.empty());
+    }
+    EXPECT_TRUE(d.text.ptbegin.empty());
+    EXPECT_TRUE(l.text2.ptbegin.empty());
+    // Placed again from the reset state, the linear dimension measures the new points.
+    d.setPtsBegin(P(0, 0));
+    d.draw(false, dc.get(), P(25, 0));
+    d.create(P(50, 0));
+    EXPECT_TRUE(d.getCharge(dc.get()));
+}

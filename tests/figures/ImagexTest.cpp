@@ -366,3 +366,80 @@ TEST_F(ImagexTest, aDeviceBitmapIsCopiedAndALogicalPaletteRecoloursTheTable)
 }
 
 }  // namespace
+
+// A bitmap of the program's own resources, by number and by name, reads as its file
+// would; a missing resource or one whose bytes are no bitmap leaves the image empty
+// with a message. The memory device context of the draws is kept until released.
+TEST_F(ImagexTest, bitmapResourcesLoadByNumberAndNameAndTheMemoryDcIsReleased)
+{
+    CCaptureMessageSink sink;
+    CMessageSinkScope scope(&sink);
+    BmpLayout s;
+    s.colours = kColours;
+    CResourceModule& program = CResourceModule::program();
+    program.addBitmap(4711u, bmpFile(s));
+    program.addBitmap(CString("swatch"), bmpFile(s));
+    program.addBitmap(CString("broken"), Bytes{'B', 'M', 1, 2, 3});
+
+    CImagex byNumber(nullptr, 4711u, nullptr, 10, RGB(255, 255, 255));
+    ASSERT_NE(byNumber.GetDIBits(), nullptr) << byNumber.lastError().c_str();
+    CImagex byName;
+    ASSERT_TRUE(byName.SetBitmap(nullptr, nullptr, "swatch"));
+    CImagex again;
+    ASSERT_TRUE(again.SetBitmap(nullptr, &program, 4711u));
+    for (CImagex* x : {&byNumber, &byName, &again}) {
+        const std::vector<BYTE> rgb = x->ConvertRGB();
+        ASSERT_EQ(rgb.size(), 18u);
+        for (std::size_t i = 0; i < 6; ++i)
+            EXPECT_EQ((Rgb{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]}), kColours[i]) << "pixel " << i;
+    }
+    EXPECT_TRUE(sink.messages.empty());
+
+    struct Case {
+        const char* what;
+        std::function<BOOL(CImagex&)> load;
+    };
+    const Case missing[] = {
+        {"no such number", [](CImagex& x) { return x.Create(nullptr, 4712u, nullptr); }},
+        {"no such name", [](CImagex& x) { return x.SetBitmap(nullptr, nullptr, "nothing"); }},
+        {"a name with a folder", [](CImagex& x) { return x.SetBitmap(nullptr, nullptr, "../swatch"); }},
+        {"a null name", [](CImagex& x) { return x.SetBitmap(nullptr, nullptr, static_cast<const char*>(nullptr)); }},
+        {"bytes that are no bitmap", [](CImagex& x) { return x.SetBitmap(nullptr, nullptr, "broken"); }},
+    };
+    for (const Case& c : missing) {
+        SCOPED_TRACE(c.what);
+        CImagex x;
+        ASSERT_TRUE(x.SetBitmap(nullptr, nullptr, "swatch"));
+        EXPECT_FALSE(c.load(x));
+        EXPECT_EQ(x.GetDIBits(), nullptr);
+        EXPECT_FALSE(x.lastError().IsEmpty());
+    }
+    EXPECT_FALSE(sink.messages.empty());
+
+    // Draws share one memory device context; its release leaves the picture drawable.
+    QImage img(4, 3, QImage::Format_RGB32);
+    img.fill(qRgb(90, 90, 90));
+    auto dc = CDC::fromImage(img);
+    EXPECT_FALSE(byName.hasMemoryDC());
+    ASSERT_TRUE(byName.Draw(dc.get(), 0, 0));
+    EXPECT_TRUE(byName.hasMemoryDC());
+    CDC* mem = byName.GetMemoryDC(dc.get());
+    ASSERT_TRUE(byName.DrawPart(dc.get(), 3, 2, 0, 0, 1, 1));
+    EXPECT_EQ(byName.GetMemoryDC(dc.get()), mem);
+    EXPECT_EQ(img.pixel(3, 2), qRgb(255, 0, 0));
+    byName.ReleaseMemoryDC(TRUE);
+    EXPECT_FALSE(byName.hasMemoryDC());
+    byName.ReleaseMemoryDC(FALSE);  // nothing left to release
+    img.fill(qRgb(90, 90, 90));
+    ASSERT_TRUE(byName.Draw(dc.get(), 0, 0));
+    EXPECT_EQ(img.pixel(2, 1), qRgb(120, 64, 32));
+    // A new picture drops the context of the old one.
+    ASSERT_TRUE(byName.SetBitmap(nullptr, nullptr, "swatch"));
+    EXPECT_FALSE(byName.hasMemoryDC());
+
+    program.removeBitmap(4711u);
+    program.removeBitmap(CString("swatch"));
+    program.removeBitmap(CString("broken"));
+    CImagex gone;
+    EXPECT_FALSE(gone.Create(nullptr, 4711u, nullptr));
+}
