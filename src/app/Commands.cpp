@@ -68,6 +68,8 @@ const std::vector<CommandText>& table()
         {5093, "Angular", "Angular dimension", "Angular Dimension"},
         {5097, "Radial", "Radius dimension", "Radius Dimension"},
         {5096, "Diameter", "Diameter dimension", "Diameter Dimension"},
+        {40308, "Leader", "Draw a leader with its text", "Leader"},
+        {40309, "Multiline", "Draw a double line", "Multiline"},
         // Snapping.
         {5027, "", "Snapping on or off", "Snapping"},
         {40218, "", "Snap in the front plane", "Front plane"},

@@ -351,6 +351,13 @@ void CMainFrame::buildMenus()
             draw->addSeparator();
         else
             addCommand(draw, id);
+    // Every dimension tool, also those without a button.
+    QMenu* dims = draw->addMenu("Dime&nsion");
+    for (UINT id : {5091u, 5094u, 5095u, 5092u, 5128u, 5127u, 0u, 5093u, 5097u, 5096u, 0u, 40308u, 40309u})
+        if (id == 0)
+            dims->addSeparator();
+        else
+            addCommand(dims, id);
 
     // The menus of the selection's look, the camera, the surfaces and the modelling
     // commands; 0 is a separator.

@@ -59,6 +59,18 @@ bool CCercle::inRegion(CVector point)
             select = st;
             petit = i;
         }
+        // The pick record of a hit on a control point too (the quadrant points of a
+        // circle are control points, and a dimension is picked there): the centre,
+        // the radius vector and the point of the circle towards the click.
+        if (!CP.empty()) {
+            CVector radius(Ct, CP[0]);
+            radius.w = 1;
+            const double r = radius.absc(radius);
+            CVector out = point - Ct;
+            const double l = out.absc(out);
+            if (r > 0 && l > 0)
+                selectvec = {Ct, radius, Ct + out * (r / l)};
+        }
         return true;
     }
     if (N < 2 || n <= deg || int(Kn.size()) < n + deg + 1)

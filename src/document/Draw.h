@@ -404,8 +404,12 @@ public:
     // dimension or a two-click tool). A mode no branch knows only moves the pen.
     void Create(CDC* hdc, CString figure, CVector point);
     // Abandons the circle and arc constructions under way (the click counters of the
-    // three-click tools back at 0): a change of tool or Escape.
+    // three-click tools back at 0) and ends what a dimension tool left pending: a
+    // change of tool or Escape.
     void resetConstructions();
+    // Ends the placement of a built dimension (the next press starts a new one) and
+    // drops an angular dimension still waiting for its second line.
+    void endDimension();
     // The world point under pixel p, snapped while snapping is on, as three floats.
     void getPoint(CPoint p, float& u1, float& u2, float& u3, CDC* hdc);
     // A move: updates the prototype and redraws its rubber band in NOT-XOR, erasing
@@ -886,6 +890,7 @@ private:
     // (forgetFigure clears them). Not owned.
     enum Building { buildLine = 0, buildQLine = 1, buildCurve = 2, buildDim = 3 };
     CFigure* m_building[4] = {nullptr, nullptr, nullptr, nullptr};
+    CVector m_dimPress;  // the press point of the dimension under construction
     // The snap of a pressed or released point while snapping is on.
     void snapClick(CVector& point, CDC* hdc);
     // Registered append: the prototype takes the next handle and the current layer (and
@@ -931,6 +936,9 @@ private:
     bool finalDimension(CDC* hdc, const CString& mode, CVector pos2);
     // The release that ends a dimension's placement: nothing awaits it any more.
     void endPlacement();
+    // Takes a dimension whose press appended it out of the drawing again (a click that
+    // measured nothing, a wait that was abandoned).
+    void dropDimension(CFigure* d);
     // The press part of a dimension's registered append, and its completion (the
     // handle recorded at the press, the current layer, the core point published).
     void appendDimension(CFigure* d);

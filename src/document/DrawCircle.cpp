@@ -11,6 +11,7 @@ void CDraw::resetConstructions()
     pArc.resetClicks();
     pCircle.initL();
     pArc.initL();
+    endDimension();
 }
 
 bool CDraw::appendArc(CVector centre, CVector start, double sweep)

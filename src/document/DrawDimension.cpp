@@ -54,6 +54,31 @@ void CDraw::appendDimension(CFigure* d)
     m_building[buildDim] = d;
 }
 
+void CDraw::dropDimension(CFigure* d)
+{
+    // Undoes the press part of the registered append: the handle it took is given
+    // back, so the next figure gets it.
+    if (!vhan.empty() && vhan.back() == m_dimHandle) {
+        vhan.pop_back();
+        --sfit;
+        --count;
+    }
+    eraseFigure(d);
+}
+
+void CDraw::endDimension()
+{
+    // An angular dimension still waiting for its second line is not a figure yet.
+    CFigure* d = m_building[buildDim];
+    if (d && d->gethandle().empty()) {
+        dropDimension(d);
+        if (!IA)
+            nbc = 0;  // the click counter was the angle's
+    }
+    m_building[buildDim] = nullptr;
+    valid = false;
+}
+
 void CDraw::completeDimension(CFigure* d)
 {
     std::string handle = m_dimHandle.toStdString();
@@ -126,6 +151,7 @@ bool CDraw::createDimension(CDC* hdc, const CString& mode, CVector point)
         });
         if (circle == fig.end())
             return true;
+        endDraw = true;  // its release records it, moved or not
         auto* d = new CDim();
         appendDimension(d);
         d->setstyle(mode);
@@ -136,23 +162,30 @@ bool CDraw::createDimension(CDC* hdc, const CString& mode, CVector point)
         completeDimension(d);
         return true;
     }
-    if (isGeneralDim(mode)) {
-        if (valid)
+    if (isGeneralDim(mode) || isLinearDim(mode)) {
+        // Every press of these modes ends in a release that does its part, also
+        // when the pointer did not move in between (a click).
+        endDraw = true;
+        if (valid) {
+            // The press that places a built dimension: its line goes to the point at
+            // once, so that a click sets the offset; a drag goes on from there.
+            if (CFigure* d = m_building[buildDim])
+                d->draw(false, hdc, point);
+            candraw = true;
             return true;
-        auto* d = new CDim();
-        appendDimension(d);
-        d->setstyle(mode);
-        d->setPtsBegin(collectDrivers(d, point, hdc));
-        candraw = true;
-        return true;
-    }
-    if (isLinearDim(mode)) {
-        if (valid)
-            return true;
-        auto* d = new CDimL();
-        appendDimension(d);
-        d->setstyle(mode);
-        d->setPtsBegin(point);
+        }
+        m_dimPress = point;
+        if (isGeneralDim(mode)) {
+            auto* d = new CDim();
+            appendDimension(d);
+            d->setstyle(mode);
+            d->setPtsBegin(collectDrivers(d, point, hdc));
+        } else {
+            auto* d = new CDimL();
+            appendDimension(d);
+            d->setstyle(mode);
+            d->setPtsBegin(point);
+        }
         candraw = true;
         return true;
     }
@@ -173,6 +206,7 @@ bool CDraw::createDimension(CDC* hdc, const CString& mode, CVector point)
         d->setPtsBegin(point);
         d->addSL(sv);
         nbc = 1;
+        endDraw = true;
         return true;
     }
     const auto at = std::find(fig.begin(), fig.end(), static_cast<CFigure*>(dim));
@@ -188,7 +222,7 @@ bool CDraw::createDimension(CDC* hdc, const CString& mode, CVector point)
     }
     dim->draw(hdc);
     completeDimension(dim);
-    candraw = valid = Bminus = true;
+    candraw = valid = Bminus = endDraw = true;
     return true;
 }
 
@@ -304,6 +338,8 @@ bool CDraw::addDimension(const CString& mode, bool fPrevLine, CDC* hdc, CVector 
 void CDraw::endPlacement()
 {
     valid = false;
+    // A finished dimension is finished: later moves and presses leave it alone.
+    m_building[buildDim] = nullptr;
     // The placement drew in NOT-XOR over what lies under the dimension (the measured
     // line itself): the picture is made again, so that no figure is left with a gap.
     candraw = true;
@@ -318,39 +354,59 @@ bool CDraw::finalDimension(CDC* hdc, const CString& mode, CVector pos2)
     if (mode == "DimD" || mode == "DimR" || mode == "DimA") {
         if (!valid)
             return true;
-        endPlacement();
         if (built)
             forundo(built, mode == "DimA" ? "create dima" : "create dimd");
+        endPlacement();
         return true;
     }
+    // A release on the press point measures nothing: the dimension the press began
+    // goes again, so that a stray click leaves no empty or zero-length dimension.
+    const bool click = (pos2 - m_dimPress).absc(pos2 - m_dimPress) < 1e-3;
     if (isGeneralDim(mode)) {
         auto* d = dynamic_cast<CDim*>(built);
         if (valid) {
+            // The release point is the offset, as the last move left it.
+            if (d)
+                d->draw(true, hdc, pos2);
             endPlacement();
-            if (mode == "leader" && d)
-                d->getCharge(hdc);
             return true;
         }
         if (!d || !d->isReady())
             return true;
+        if (click) {
+            m_building[buildDim] = nullptr;
+            dropDimension(d);
+            return true;
+        }
         d->create(collectDrivers(d, pos2, hdc));
         d->getCharge(hdc);
         completeDimension(d);
         d->draw(hdc);
         forundo(d, "create dim");
         Bminus = true;
-        if (mode != "leader")
+        // A leader and a double line are finished at this release; the other kinds
+        // are placed by the next press, drag and release.
+        if (mode == "leader" || mode == "multline")
+            endPlacement();
+        else
             valid = true;
         return true;
     }
     // Linear dimensions.
     auto* d = dynamic_cast<CDimL*>(built);
     if (valid) {
+        if (d)
+            d->draw(true, hdc, pos2);
         endPlacement();
         return true;
     }
     if (!d || !d->isReady())
         return true;
+    if (click) {
+        m_building[buildDim] = nullptr;
+        dropDimension(d);
+        return true;
+    }
     d->create(pos2);
     d->getCharge(hdc);
     completeDimension(d);

@@ -7,6 +7,7 @@
 #include "ViewFixture.h"
 
 #include "figures/Line.h"
+#include "support/XvfbServer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -26,12 +27,7 @@ namespace {
 
 using zar::viewtest::resetProcessState;
 
-void waitMs(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using zar::xvfb::waitMs;
 
 bool xdotool(const QStringList& args)
 {
@@ -176,38 +172,12 @@ TEST_F(XvfbChild, ArrowKeysNudgeTheSelectionUnderTheSelectTool)
     EXPECT_EQ(inkBox(next).center().y(), inkBox(shot).center().y());
 }
 
-// Starts Xvfb and answers its display name (":N"), empty when it does not start.
-QString startXvfb(QProcess& xvfb)
-{
-    const QByteArray chosen = qgetenv("ZAR_XVFB_DISPLAY");
-    QStringList args{"-screen", "0", "800x600x24", "-nolisten", "tcp"};
-    if (!chosen.isEmpty())
-        args.prepend(":" + QString::fromLatin1(chosen));
-    else
-        args << "-displayfd" << "1";
-    xvfb.start(QStringLiteral("Xvfb"), args);
-    if (!xvfb.waitForStarted(5000))
-        return QString();
-    if (!chosen.isEmpty()) {
-        // Ready once the server's socket is there.
-        QElapsedTimer t;
-        t.start();
-        while (!QFile::exists("/tmp/.X11-unix/X" + QString::fromLatin1(chosen)) && t.elapsed() < 5000)
-            waitMs(50);
-        waitMs(200);
-        return ":" + QString::fromLatin1(chosen);
-    }
-    if (!xvfb.waitForReadyRead(5000))
-        return QString();
-    return ":" + QString::fromLatin1(xvfb.readLine().trimmed());
-}
-
 TEST(XvfbNavigationTest, ScrollBarsWheelAndKeysOnARealDisplay)
 {
     if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
         GTEST_SKIP() << "Xvfb or xdotool is not installed";
     QProcess xvfb;
-    const QString display = startXvfb(xvfb);
+    const QString display = zar::xvfb::startXvfb(xvfb, QSize(800, 600));
     ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
 
     QProcess child;
@@ -220,8 +190,7 @@ TEST(XvfbNavigationTest, ScrollBarsWheelAndKeysOnARealDisplay)
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=XvfbChild.*"});
     const bool finished = child.waitForFinished(120000);
     const QString out = QString::fromLocal8Bit(child.readAll());
-    xvfb.terminate();
-    xvfb.waitForFinished(5000);
+    zar::xvfb::stopXvfb(xvfb);
     ASSERT_TRUE(finished) << out.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
     EXPECT_TRUE(out.contains("[  PASSED  ] 2 tests")) << out.toStdString();
