@@ -94,8 +94,14 @@ TEST(AutoBusTest, AClientDrawsThroughTheCanvasAndQuitEndsTheProgram)
 
     const QDBusObjectPath line = object(invoke(collection, "Item", 1, {0}));
     EXPECT_NE(line.path(), QString("/"));
-    EXPECT_EQ(object(invoke(collection, "Item", 1, {-1})).path(), QString("/"));
-    EXPECT_EQ(object(invoke(collection, "Item", 1, {2})).path(), QString("/"));
+    // An index out of range and a negative radius are errors that say what is wrong.
+    r = invoke(collection, "Item", 1, {99});
+    EXPECT_EQ(r.errorName(), QString("org.toskzar.Automation.Error.BadIndex"));
+    EXPECT_TRUE(r.errorMessage().startsWith("Item 99 is out of range: the drawing holds 2 figures"))
+        << r.errorMessage().toStdString();
+    r = invoke(drawing, "AddCircle", 1, {path(centre), -5.0});
+    EXPECT_EQ(r.errorName(), QString("org.toskzar.Automation.Error.InvalidArg"));
+    EXPECT_EQ(result(invoke(collection, "Count", 2)).toInt(), 2);
     // The figure's address stays inside the program.
     EXPECT_EQ(invoke(line, "figure", 2).type(), QDBusMessage::ErrorMessage);
 
