@@ -174,7 +174,10 @@ QString memberInterface(const CDispatchMap& map)
         const CDispatchEntry* e = map.entry(id);
         const QString name = QString::fromUtf8(e->name.c_str()).toHtmlEscaped();
         if (e->kind == DispKind::property) {
-            xml += QStringLiteral("    <property name=\"%1\" type=\"%2\" access=\"%3\"/>\n")
+            // No property announces its changes.
+            xml += QStringLiteral("    <property name=\"%1\" type=\"%2\" access=\"%3\"><annotation "
+                                  "name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\" value=\"false\"/>"
+                                  "</property>\n")
                        .arg(name, QLatin1String(signatureOf(e->type)),
                             e->put ? QStringLiteral("readwrite") : QStringLiteral("read"));
             continue;

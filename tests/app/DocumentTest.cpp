@@ -353,10 +353,24 @@ TEST_F(AppTest, TheAutomationWindowShowsTheFrameAndRefreshRepaintsOnce)
     EXPECT_NE(view->windowImage(), before);
     view->viewport()->removeEventFilter(&counter);
 
+    // The Edit's Select goes through the view: the marks are on its window at once.
+    CDispatchDriver canvas(doc->GetCanvas());
+    CDispatchDriver edit(canvas.Invoke("Edit", DISPATCH_PROPERTYGET).Detach().pdispVal);
+    CDispatchDriver drawing(canvas.Invoke("Drawing", DISPATCH_PROPERTYGET).Detach().pdispVal);
+    CDispatchDriver figures(drawing.Invoke("DrawingCollection", DISPATCH_PROPERTYGET).Detach().pdispVal);
+    drawing.Invoke("AddLine", DISPATCH_METHOD, {CVariant(-40.0f), CVariant(-30.0f), CVariant(40.0f), CVariant(30.0f)});
+    window.Invoke("Refresh", DISPATCH_METHOD);
+    zar::apptest::wait(100);
+    CDispatchDriver shape(figures.Invoke("Item", DISPATCH_METHOD, {CVariant(std::int32_t(2))}).Detach().pdispVal);
+    const QImage shown = view->windowImage().copy();
+    edit.Invoke("Select", DISPATCH_METHOD, {CVariant(shape.dispatch())});
+    EXPECT_EQ(doc->m_objects->vs, std::vector<CFigure*>{doc->m_objects->fig[2]});
+    EXPECT_NE(view->windowImage(), shown);
+
     window.SetProperty(1, CVariant(false));
     EXPECT_FALSE(frame->isVisible());
     EXPECT_EQ(window.GetProperty(1).boolVal, VARIANT_FALSE);
-    EXPECT_EQ(doc->m_objects->fig.size(), 2u);
+    EXPECT_EQ(doc->m_objects->fig.size(), 3u);
 }
 
 TEST_F(AppTest, ALineDrawnWithTheMouseComesBackFromItsFile)

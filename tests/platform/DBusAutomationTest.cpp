@@ -494,10 +494,10 @@ TEST_F(DBusAutomationTest, IntrospectionListsMembersAndThePathsBelowEachPath)
     const QString members = introspect(shape);
     for (const char* expected : {
              "<interface name=\"org.toskzar.ToskZAR.BusShape\">",
-             "<property name=\"x\" type=\"d\" access=\"readwrite\"/>",
-             "<property name=\"Count\" type=\"n\" access=\"read\"/>",
-             "<property name=\"Self\" type=\"o\" access=\"read\"/>",
-             "<property name=\"v\" type=\"v\" access=\"read\"/>",
+             "<property name=\"x\" type=\"d\" access=\"readwrite\">",
+             "<property name=\"Count\" type=\"n\" access=\"read\">",
+             "<property name=\"Self\" type=\"o\" access=\"read\">",
+             "<property name=\"v\" type=\"v\" access=\"read\">",
              "<method name=\"Join\"><arg name=\"arg1\" type=\"s\" direction=\"in\"/><arg name=\"arg2\" type=\"n\" "
              "direction=\"in\"/><arg name=\"arg3\" type=\"b\" direction=\"in\"/><arg name=\"result\" type=\"s\" "
              "direction=\"out\"/></method>",
