@@ -32,6 +32,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -230,8 +231,9 @@ BOOL CZarApp::InitInstance()
     if (cmdInfo.m_bRunEmbedded || cmdInfo.m_bRunAutomated)
         return startAutomationServer();
 
+    // The class registration in the settings serves this program's own clients; the
+    // session bus learns of the program only from "-RegServer" (InitATL).
     COleObjectFactory::UpdateRegistryAll(true);
-    writeActivationFile(fromQString(applicationFilePath()));
     return startWithWindow(cmdInfo);
 }
 
@@ -248,7 +250,19 @@ BOOL CZarApp::startAutomationServer()
         m_exitCode = 1;
         return FALSE;
     }
-    m_server->exportObject("Document", m_doc->GetIDispatch(false));
+    // The document and the objects it embeds keep named paths, so that a client can
+    // address them without asking for them first.
+    const std::pair<const char*, CCmdTarget*> named[] = {
+        {"Document", m_doc},
+        {"Document/Window", &m_doc->auto_wnd},
+        {"Document/Canvas", &m_doc->auto_canvas},
+        {"Document/Canvas/Drawing", &m_doc->auto_canvas.auto_draw},
+        {"Document/Canvas/Drawing/DrawingCollection", &m_doc->auto_canvas.auto_draw.m_coll},
+        {"Document/Canvas/Edit", &m_doc->auto_canvas.auto_edit},
+        {"Document/Utils", &m_doc->auto_utils},
+    };
+    for (const auto& [name, object] : named)
+        m_server->exportObject(name, object->GetIDispatch(false));
     return TRUE;
 }
 

@@ -133,7 +133,7 @@ CZarDoc::~CZarDoc()
 
 const CDispatchMap* CZarDoc::GetDispatchMap() const
 {
-    static const CDispatchMap map(IID_IZar, {
+    static const CDispatchMap map(IID_IZar, "Document", {
         DispProperty("Window", &CZarDoc::GetWindow, &CZarDoc::SetWindow),
         DispProperty("Canvas", &CZarDoc::GetCanvas, &CZarDoc::SetCanvas),
         DispProperty("Utils", &CZarDoc::GetUtils, &CZarDoc::SetUtils),
@@ -487,12 +487,29 @@ void CZarDoc::installAutoHost()
             m_frame->hide();
         }
     };
+    // Refresh draws the drawing afresh: figures added through automation are not in the
+    // view's picture until then.
     host.refresh = [this] {
+        if (CZarView* view = activeView())
+            view->update();
+    };
+    host.saved = [this] { markClean(); };
+    host.selectionChanged = [this] {
         if (CZarView* view = activeView())
             view->Invalidate(true);
     };
-    host.saved = [this] { markClean(); };
-    host.selectionChanged = host.refresh;
+    host.select = [this](CFigure* f, bool full) {
+        if (CZarView* view = activeView())
+            view->Select(f, full);
+        else
+            m_objects->Select(f, nullptr, full);
+    };
+    host.close = [this](CFigure* f) {
+        if (CZarView* view = activeView())
+            view->Close(f);
+        else
+            m_objects->Close(f, nullptr);
+    };
     setAutoHost(std::move(host));
 }
 

@@ -1,9 +1,9 @@
 // D-Bus side of the automation server. Every incoming call is checked before
 // it reaches an object: the caller must run as this user, the signature must be
 // the method's, flags must be known, argument lists are bounded and hold only
-// plain values or paths of objects the caller was given. Outside input reaches
-// nothing but GetIDsOfNames and Invoke of exported dispatch objects; in-process
-// pointers (by-reference variants) never cross the bus in either direction.
+// plain values or paths of objects the service handed out. Outside input reaches
+// nothing but the dispatch members of exported objects; in-process pointers
+// (by-reference variants) never cross the bus in either direction.
 #include "platform/DBusAutomation.h"
 
 #include "platform/ClassFactory.h"
@@ -20,6 +20,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -32,6 +33,11 @@ constexpr int kMaxStringLength = 1 << 20;
 
 const QString kErrorPrefix = QStringLiteral("org.toskzar.Automation.Error.");
 const QString kInvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
+const QString kUnknownObject = QStringLiteral("org.freedesktop.DBus.Error.UnknownObject");
+const QString kIntrospectable = QStringLiteral("org.freedesktop.DBus.Introspectable");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kPeer = QStringLiteral("org.freedesktop.DBus.Peer");
+const QString kHandedOut = QStringLiteral("obj");  // the folder of handed-out paths
 
 QString errorName(HRESULT hr)
 {
@@ -43,6 +49,7 @@ QString errorName(HRESULT hr)
     case DISP_E_TYPEMISMATCH: kind = "TypeMismatch"; break;
     case DISP_E_BADVARTYPE: kind = "BadVarType"; break;
     case DISP_E_OVERFLOW: kind = "Overflow"; break;
+    case DISP_E_BADINDEX: kind = "BadIndex"; break;
     case DISP_E_EXCEPTION: kind = "Exception"; break;
     case CTL_E_SETNOTSUPPORTED: kind = "SetNotSupported"; break;
     case CTL_E_GETNOTSUPPORTED: kind = "GetNotSupported"; break;
@@ -66,19 +73,61 @@ QString errorText(HRESULT hr, const EXCEPINFO* info)
     return text;
 }
 
-bool validObjectName(const char* name)
+bool validSegment(const char* begin, const char* end)
 {
-    if (!name || !*name)
+    if (begin == end)
         return false;
-    for (const char* p = name; *p; ++p) {
+    for (const char* p = begin; p != end; ++p) {
         const char c = *p;
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
             return false;
     }
-    return std::strlen(name) <= std::size_t(kMaxNameLength);
+    return true;
 }
 
-const char* kIntrospection =
+// A program object's name: segments of letters, digits and '_' joined by '/', the
+// first of them not the folder of handed-out paths.
+bool validObjectName(const char* name)
+{
+    if (!name || !*name || std::strlen(name) > std::size_t(kMaxNameLength))
+        return false;
+    const char* end = name + std::strlen(name);
+    for (const char* begin = name;;) {
+        const char* slash = std::find(begin, end, '/');
+        if (!validSegment(begin, slash))
+            return false;
+        if (begin == name && QLatin1String(begin, slash - begin) == kHandedOut)
+            return false;
+        if (slash == end)
+            return true;
+        begin = slash + 1;
+    }
+}
+
+// The D-Bus type of a member's parameter, result or property.
+const char* signatureOf(VARTYPE vt)
+{
+    switch (vt) {
+    case VT_BOOL: return "b";
+    case VT_I2: return "n";
+    case VT_I4: return "i";
+    case VT_R4:
+    case VT_R8: return "d";
+    case VT_BSTR: return "s";
+    case VT_DISPATCH: return "o";
+    default: return "v";
+    }
+}
+
+// The interface a kind of object answers on its own path.
+QString interfaceOf(const CDispatchMap& map)
+{
+    if (map.name().IsEmpty())
+        return QStringLiteral("org.toskzar.Automation.Object");
+    return QStringLiteral("org.toskzar.ToskZAR.") + QString::fromUtf8(map.name().c_str());
+}
+
+const char* kRootInterface =
     "  <interface name=\"org.toskzar.Automation\">\n"
     "    <method name=\"CreateObject\"><arg name=\"progID\" type=\"s\" direction=\"in\"/>"
     "<arg name=\"object\" type=\"o\" direction=\"out\"/></method>\n"
@@ -95,6 +144,63 @@ const char* kIntrospection =
     "    <method name=\"Release\"><arg name=\"object\" type=\"o\" direction=\"in\"/></method>\n"
     "  </interface>\n";
 
+const char* kStandardInterfaces =
+    "  <interface name=\"org.freedesktop.DBus.Introspectable\">\n"
+    "    <method name=\"Introspect\"><arg name=\"xml_data\" type=\"s\" direction=\"out\"/></method>\n"
+    "  </interface>\n"
+    "  <interface name=\"org.freedesktop.DBus.Peer\">\n"
+    "    <method name=\"Ping\"/>\n"
+    "    <method name=\"GetMachineId\"><arg name=\"machine_uuid\" type=\"s\" direction=\"out\"/></method>\n"
+    "  </interface>\n";
+
+const char* kPropertiesInterface =
+    "  <interface name=\"org.freedesktop.DBus.Properties\">\n"
+    "    <method name=\"Get\"><arg name=\"interface_name\" type=\"s\" direction=\"in\"/>"
+    "<arg name=\"property_name\" type=\"s\" direction=\"in\"/><arg name=\"value\" type=\"v\" direction=\"out\"/>"
+    "</method>\n"
+    "    <method name=\"Set\"><arg name=\"interface_name\" type=\"s\" direction=\"in\"/>"
+    "<arg name=\"property_name\" type=\"s\" direction=\"in\"/><arg name=\"value\" type=\"v\" direction=\"in\"/>"
+    "</method>\n"
+    "    <method name=\"GetAll\"><arg name=\"interface_name\" type=\"s\" direction=\"in\"/>"
+    "<arg name=\"props\" type=\"a{sv}\" direction=\"out\"/></method>\n"
+    "  </interface>\n";
+
+// The members of one kind of object as its own interface: methods with their
+// parameter and result types, properties with their type and access.
+QString memberInterface(const CDispatchMap& map)
+{
+    QString xml = QStringLiteral("  <interface name=\"%1\">\n").arg(interfaceOf(map));
+    for (DISPID id = 1; id <= map.size(); ++id) {
+        const CDispatchEntry* e = map.entry(id);
+        const QString name = QString::fromUtf8(e->name.c_str()).toHtmlEscaped();
+        if (e->kind == DispKind::property) {
+            // No property announces its changes.
+            xml += QStringLiteral("    <property name=\"%1\" type=\"%2\" access=\"%3\"><annotation "
+                                  "name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\" value=\"false\"/>"
+                                  "</property>\n")
+                       .arg(name, QLatin1String(signatureOf(e->type)),
+                            e->put ? QStringLiteral("readwrite") : QStringLiteral("read"));
+            continue;
+        }
+        xml += QStringLiteral("    <method name=\"%1\">").arg(name);
+        for (std::size_t i = 0; i < e->params.size(); ++i)
+            xml += QStringLiteral("<arg name=\"arg%1\" type=\"%2\" direction=\"in\"/>")
+                       .arg(i + 1)
+                       .arg(QLatin1String(signatureOf(e->params[i])));
+        if (e->type != VT_EMPTY)
+            xml += QStringLiteral("<arg name=\"result\" type=\"%1\" direction=\"out\"/>")
+                       .arg(QLatin1String(signatureOf(e->type)));
+        xml += QStringLiteral("</method>\n");
+    }
+    return xml + QStringLiteral("  </interface>\n");
+}
+
+const CDispatchMap* mapOf(IDispatch* object)
+{
+    const CCmdTarget* target = CCmdTarget::FromIDispatch(object);
+    return target ? target->dispatchMap() : nullptr;
+}
+
 // A failed step of a call: the D-Bus error to answer with.
 struct CallError {
     QString name;
@@ -103,6 +209,11 @@ struct CallError {
 
 }  // namespace
 
+// Objects live at paths below kObjectPath: the program's own under their names, the
+// ones handed out to clients at obj/<n>. A handed-out path serves every client of
+// the bus (all of them run as this user) until a client releases it or the service
+// ends; clients coming and going do not end it, since every call of a command-line
+// client such as busctl is a connection of its own.
 class CDBusAutomationServer::Impl : public QDBusVirtualObject {
 public:
     ~Impl() override { stop(); }
@@ -124,24 +235,34 @@ private:
     struct Exported {
         IDispatch* object = nullptr;  // one reference held by the server
         bool named = false;
-        std::set<QString> holders;  // unique bus names of clients given the path
     };
 
     QDBusMessage dispatch(const QDBusMessage& m);
+    QDBusMessage callRoot(const QDBusMessage& m);
     QDBusMessage createOrGet(const QDBusMessage& m, bool create);
     QDBusMessage getIds(const QDBusMessage& m);
     QDBusMessage invoke(const QDBusMessage& m, bool byName);
     QDBusMessage release(const QDBusMessage& m);
+    QDBusMessage callMember(const QDBusMessage& m, IDispatch* object);
+    QDBusMessage properties(const QDBusMessage& m, IDispatch* object);
+    QDBusMessage peer(const QDBusMessage& m);
 
+    // The introspection of path; empty when nothing lives at or below it.
+    QString describe(const QString& path) const;
     bool callerAllowed(const QString& sender);
-    IDispatch* resolve(const QString& path, const QString& sender, CallError& err) const;
+    IDispatch* resolve(const QString& path, CallError& err) const;
     // Takes over one reference of object; returns its path.
-    QString hand(IDispatch* object, const QString& sender);
-    void dropHolder(const QString& path, const QString& sender);
+    QString hand(IDispatch* object);
+    void drop(const QString& path);
     void clientGone(const QString& sender);
-    bool readArgs(const QVariant& list, const QString& sender, std::vector<CVariant>& out, CallError& err) const;
-    bool readValue(const QVariant& value, const QString& sender, CVariant& out, CallError& err) const;
-    bool toDBus(const CVariant& value, const QString& sender, QVariant& out, CallError& err);
+    // Runs a member with checked arguments; the result converted to a bus value of
+    // the member's type (a variant for VT_VARIANT members).
+    bool run(IDispatch* object, DISPID id, WORD flags, const std::vector<CVariant>& args, VARTYPE type,
+             QVariant& out, CallError& err);
+    bool readArgs(const QVariant& list, std::vector<CVariant>& out, CallError& err) const;
+    bool readValues(const std::vector<QVariant>& values, std::vector<CVariant>& out, CallError& err) const;
+    bool readValue(const QVariant& value, CVariant& out, CallError& err) const;
+    bool toDBus(const CVariant& value, QVariant& out, CallError& err);
 
     QDBusConnection m_connection{QString()};
     QString m_service;
@@ -182,6 +303,7 @@ bool CDBusAutomationServer::Impl::start(QDBusConnection connection, const QStrin
         return false;
     }
     m_service = service;
+    // Only to forget the user check of a client that left (unique names are never reused).
     m_watcher = new QDBusServiceWatcher(QString(), m_connection, QDBusServiceWatcher::WatchForUnregistration, this);
     QObject::connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this,
                      [this](const QString& name) { clientGone(name); });
@@ -240,41 +362,48 @@ void CDBusAutomationServer::Impl::unexportNamed(const QString& name)
 
 QString CDBusAutomationServer::Impl::introspect(const QString& path) const
 {
-    if (path == QLatin1String(kObjectPath))
-        return QString::fromLatin1(kIntrospection);
-    // An object's own path describes its members for tools that list them: each
-    // member with its dispatch id, kind and parameter types. They are called through
-    // the automation interface above, with the path as the object.
-    const auto it = m_objects.find(path);
-    const CCmdTarget* target = it == m_objects.end() ? nullptr : CCmdTarget::FromIDispatch(it->second.object);
-    const CDispatchMap* map = target ? target->dispatchMap() : nullptr;
-    if (!map)
+    // handleMessage answers every introspection under the object path itself (with
+    // the child nodes, which the bus library does not know of); this serves callers
+    // inside the process that ask the library.
+    const QString xml = describe(path);
+    const int body = xml.indexOf(QLatin1String("<node>\n"));
+    const int close = xml.lastIndexOf(QLatin1String("</node>"));
+    if (body < 0 || close < 0)
         return QString();
-    QString xml = QStringLiteral("  <interface name=\"%1.Members\">\n").arg(QLatin1String(kInterface));
-    for (DISPID id = 1; id <= map->size(); ++id) {
-        const CDispatchEntry* e = map->entry(id);
-        xml += QStringLiteral("    <method name=\"%1\">").arg(QString::fromUtf8(e->name.c_str()).toHtmlEscaped());
-        xml += QStringLiteral("<annotation name=\"%1.DispId\" value=\"%2\"/>").arg(QLatin1String(kInterface)).arg(id);
-        xml += QStringLiteral("<annotation name=\"%1.Kind\" value=\"%2\"/>")
-                   .arg(QLatin1String(kInterface),
-                        e->kind == DispKind::property ? (e->put ? QStringLiteral("property")
-                                                                : QStringLiteral("read-only property"))
-                                                      : QStringLiteral("method"));
-        for (std::size_t i = 0; i < e->params.size(); ++i)
-            xml += QStringLiteral("<arg name=\"arg%1\" type=\"v\" direction=\"in\"/>").arg(i + 1);
-        if (e->type != VT_EMPTY)
-            xml += QStringLiteral("<arg name=\"result\" type=\"v\" direction=\"out\"/>");
-        xml += QStringLiteral("</method>\n");
+    return xml.mid(body + 7, close - body - 7);
+}
+
+QString CDBusAutomationServer::Impl::describe(const QString& path) const
+{
+    const QString root = QString::fromLatin1(kObjectPath);
+    const auto it = m_objects.find(path);
+    QString interfaces;
+    if (path == root) {
+        interfaces = QString::fromLatin1(kRootInterface);
+    } else if (it != m_objects.end()) {
+        if (const CDispatchMap* map = mapOf(it->second.object))
+            interfaces = memberInterface(*map);
+        interfaces += QString::fromLatin1(kPropertiesInterface);
     }
-    return xml + QStringLiteral("  </interface>\n");
+    // The next segment of every path below this one, each once: after a child's
+    // first path the search jumps past all of its paths ('0' follows '/').
+    QString children;
+    const QString prefix = path + QLatin1Char('/');
+    for (auto child = m_objects.lower_bound(prefix); child != m_objects.end() && child->first.startsWith(prefix);) {
+        const QString segment = child->first.mid(prefix.size()).section(QLatin1Char('/'), 0, 0);
+        children += QStringLiteral("  <node name=\"%1\"/>\n").arg(segment);
+        child = m_objects.lower_bound(prefix + segment + QLatin1Char('0'));
+    }
+    if (interfaces.isEmpty() && children.isEmpty() && path != root)
+        return QString();
+    return QStringLiteral("<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
+                          " \"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n<node>\n") +
+           interfaces + QString::fromLatin1(kStandardInterfaces) + children + QStringLiteral("</node>\n");
 }
 
 bool CDBusAutomationServer::Impl::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
 {
     if (message.type() != QDBusMessage::MethodCallMessage)
-        return false;
-    // The bus library answers the standard introspection from introspect().
-    if (message.interface() == QLatin1String("org.freedesktop.DBus.Introspectable"))
         return false;
     QDBusMessage reply = dispatch(message);
     if (!message.isReplyRequired())
@@ -285,14 +414,42 @@ bool CDBusAutomationServer::Impl::handleMessage(const QDBusMessage& message, con
 
 QDBusMessage CDBusAutomationServer::Impl::dispatch(const QDBusMessage& m)
 {
-    if (m.path() != QLatin1String(kObjectPath))
-        return m.createErrorReply(QDBusError::UnknownObject,
-                                  QStringLiteral("Call the methods on %1").arg(QLatin1String(kObjectPath)));
-    if (!m.interface().isEmpty() && m.interface() != QLatin1String(kInterface))
-        return m.createErrorReply(QDBusError::UnknownInterface, QStringLiteral("No such interface ") + m.interface());
     if (!callerAllowed(m.service()))
         return m.createErrorReply(QDBusError::AccessDenied, QStringLiteral("Caller runs as another user"));
+    const QString iface = m.interface();
+    if (iface == kPeer)
+        return peer(m);
+    if (iface == kIntrospectable || (iface.isEmpty() && m.member() == QLatin1String("Introspect"))) {
+        if (m.member() != QLatin1String("Introspect") || !m.signature().isEmpty())
+            return m.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method ") + m.member());
+        const QString xml = describe(m.path());
+        if (xml.isEmpty())
+            return m.createErrorReply(kUnknownObject, QStringLiteral("No object %1").arg(m.path()));
+        return m.createReply(xml);
+    }
+    if (m.path() == QLatin1String(kObjectPath))
+        return callRoot(m);
+    const auto it = m_objects.find(m.path());
+    if (it == m_objects.end())
+        return m.createErrorReply(kUnknownObject, QStringLiteral("No object %1").arg(m.path()));
+    if (iface == kProperties)
+        return properties(m, it->second.object);
+    return callMember(m, it->second.object);
+}
 
+QDBusMessage CDBusAutomationServer::Impl::peer(const QDBusMessage& m)
+{
+    if (m.member() == QLatin1String("Ping") && m.signature().isEmpty())
+        return m.createReply();
+    if (m.member() == QLatin1String("GetMachineId") && m.signature().isEmpty())
+        return m.createReply(QString::fromLatin1(QDBusConnection::localMachineId()));
+    return m.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method ") + m.member());
+}
+
+QDBusMessage CDBusAutomationServer::Impl::callRoot(const QDBusMessage& m)
+{
+    if (!m.interface().isEmpty() && m.interface() != QLatin1String(kInterface))
+        return m.createErrorReply(QDBusError::UnknownInterface, QStringLiteral("No such interface ") + m.interface());
     struct Method {
         const char* name;
         const char* signature;
@@ -358,14 +515,14 @@ QDBusMessage CDBusAutomationServer::Impl::createOrGet(const QDBusMessage& m, boo
     }
     if (FAILED(hr))
         return m.createErrorReply(errorName(hr), errorText(hr, nullptr) + QStringLiteral(": ") + progID);
-    return m.createReply(QVariant::fromValue(QDBusObjectPath(hand(object, m.service()))));
+    return m.createReply(QVariant::fromValue(QDBusObjectPath(hand(object))));
 }
 
 QDBusMessage CDBusAutomationServer::Impl::getIds(const QDBusMessage& m)
 {
     CallError err;
     const QList<QVariant> a = m.arguments();
-    IDispatch* object = resolve(a.at(0).value<QDBusObjectPath>().path(), m.service(), err);
+    IDispatch* object = resolve(a.at(0).value<QDBusObjectPath>().path(), err);
     if (!object)
         return m.createErrorReply(err.name, err.text);
     const QString name = a.at(1).toString();
@@ -378,12 +535,39 @@ QDBusMessage CDBusAutomationServer::Impl::getIds(const QDBusMessage& m)
     return m.createReply(QVariant(int(id)));
 }
 
+bool CDBusAutomationServer::Impl::run(IDispatch* object, DISPID id, WORD flags, const std::vector<CVariant>& args,
+                                      VARTYPE type, QVariant& out, CallError& err)
+{
+    // The call may run an event loop (a message box) in which a client releases the
+    // object: keep it alive until the call is over.
+    object->AddRef();
+    CVariant result;
+    EXCEPINFO info;
+    const HRESULT hr = object->Invoke(id, flags, args, &result, &info);
+    object->Release();
+    if (FAILED(hr)) {
+        err = {errorName(hr), errorText(hr, &info)};
+        return false;
+    }
+    if (type != VT_VARIANT && type != VT_EMPTY && result.vt != type) {
+        const HRESULT changed = result.ChangeType(type);
+        if (FAILED(changed)) {
+            err = {errorName(changed), errorText(changed, nullptr)};
+            return false;
+        }
+    }
+    if (!toDBus(result, out, err))
+        return false;
+    if (type == VT_VARIANT)
+        out = QVariant::fromValue(QDBusVariant(out));
+    return true;
+}
+
 QDBusMessage CDBusAutomationServer::Impl::invoke(const QDBusMessage& m, bool byName)
 {
     CallError err;
     const QList<QVariant> a = m.arguments();
-    const QString sender = m.service();
-    IDispatch* object = resolve(a.at(0).value<QDBusObjectPath>().path(), sender, err);
+    IDispatch* object = resolve(a.at(0).value<QDBusObjectPath>().path(), err);
     if (!object)
         return m.createErrorReply(err.name, err.text);
 
@@ -404,75 +588,147 @@ QDBusMessage CDBusAutomationServer::Impl::invoke(const QDBusMessage& m, bool byN
         return m.createErrorReply(kInvalidArgs, QStringLiteral("Bad invoke flags %1").arg(flags));
 
     std::vector<CVariant> args;
-    if (!readArgs(a.at(3), sender, args, err))
+    if (!readArgs(a.at(3), args, err))
         return m.createErrorReply(err.name, err.text);
-
-    // The call may run an event loop (a message box) in which this client
-    // releases the object: keep it alive until the call is over.
-    object->AddRef();
-    CVariant result;
-    EXCEPINFO info;
-    const HRESULT hr = object->Invoke(id, WORD(flags), args, &result, &info);
-    object->Release();
-    if (FAILED(hr))
-        return m.createErrorReply(errorName(hr), errorText(hr, &info));
     QVariant out;
-    if (!toDBus(result, sender, out, err))
+    if (!run(object, id, WORD(flags), args, VT_EMPTY, out, err))
         return m.createErrorReply(err.name, err.text);
     return m.createReply(QVariant::fromValue(QDBusVariant(out)));
+}
+
+QDBusMessage CDBusAutomationServer::Impl::callMember(const QDBusMessage& m, IDispatch* object)
+{
+    const CDispatchMap* map = mapOf(object);
+    if (!map)
+        return m.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method ") + m.member());
+    if (!m.interface().isEmpty() && m.interface() != interfaceOf(*map))
+        return m.createErrorReply(QDBusError::UnknownInterface, QStringLiteral("No such interface ") + m.interface());
+    const QByteArray name = m.member().toUtf8();
+    const DISPID id = map->find(name.constData());
+    if (id == DISPID_UNKNOWN)
+        return m.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No member %1 in %2")
+                                                                 .arg(m.member(), interfaceOf(*map)));
+    const CDispatchEntry* e = map->entry(id);
+    CallError err;
+    const QList<QVariant> given = m.arguments();
+    if (given.size() > kMaxArgs)
+        return m.createErrorReply(kInvalidArgs, QStringLiteral("More than %1 arguments").arg(kMaxArgs));
+    std::vector<QVariant> values;
+    values.reserve(std::size_t(given.size()));
+    for (const QVariant& v : given)
+        values.push_back(v.metaType() == QMetaType::fromType<QDBusVariant>() ? v.value<QDBusVariant>().variant() : v);
+    std::vector<CVariant> args;
+    if (!readValues(values, args, err))
+        return m.createErrorReply(err.name, err.text);
+    // A property called by name reads it, as a client that calls or reads at once expects.
+    const WORD flags = e->kind == DispKind::property ? WORD(DISPATCH_METHOD | DISPATCH_PROPERTYGET) : DISPATCH_METHOD;
+    QVariant out;
+    if (!run(object, id, flags, args, e->type, out, err))
+        return m.createErrorReply(err.name, err.text);
+    return e->type == VT_EMPTY ? m.createReply() : m.createReply(out);
+}
+
+QDBusMessage CDBusAutomationServer::Impl::properties(const QDBusMessage& m, IDispatch* object)
+{
+    const CDispatchMap* map = mapOf(object);
+    const QString member = m.member();
+    const QList<QVariant> a = m.arguments();
+    const char* signature = member == QLatin1String("Get")      ? "ss"
+                            : member == QLatin1String("Set")    ? "ssv"
+                            : member == QLatin1String("GetAll") ? "s"
+                                                                : nullptr;
+    if (!signature)
+        return m.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method ") + member);
+    if (m.signature() != QLatin1String(signature))
+        return m.createErrorReply(QDBusError::InvalidArgs,
+                                  QStringLiteral("%1 takes (%2), not (%3)").arg(member, QLatin1String(signature),
+                                                                                m.signature()));
+    const QString iface = a.at(0).toString();
+    if (!map || (!iface.isEmpty() && iface != interfaceOf(*map)))
+        return m.createErrorReply(QDBusError::UnknownInterface, QStringLiteral("No such interface ") + iface);
+    CallError err;
+    if (member == QLatin1String("GetAll")) {
+        // Plain values only: an object-valued property may make a new object at every
+        // read, which a listing must not do.
+        QVariantMap all;
+        for (DISPID id = 1; id <= map->size(); ++id) {
+            const CDispatchEntry* e = map->entry(id);
+            if (e->kind != DispKind::property || e->type == VT_DISPATCH || e->type == VT_VARIANT)
+                continue;
+            QVariant value;
+            if (run(object, id, DISPATCH_PROPERTYGET, {}, e->type, value, err))
+                all.insert(QString::fromUtf8(e->name.c_str()), value);
+        }
+        return m.createReply(QVariant::fromValue(all));
+    }
+    const QByteArray name = a.at(1).toString().toUtf8();
+    const DISPID id = map->find(name.constData());
+    const CDispatchEntry* e = map->entry(id);
+    if (!e || e->kind != DispKind::property)
+        return m.createErrorReply(QDBusError::UnknownProperty, QStringLiteral("No property %1 in %2")
+                                                                   .arg(a.at(1).toString(), interfaceOf(*map)));
+    QVariant out;
+    if (member == QLatin1String("Get")) {
+        if (!run(object, id, DISPATCH_PROPERTYGET, {}, e->type, out, err))
+            return m.createErrorReply(err.name, err.text);
+        if (e->type != VT_VARIANT)
+            out = QVariant::fromValue(QDBusVariant(out));
+        return m.createReply(out);
+    }
+    if (!e->put)
+        return m.createErrorReply(QDBusError::PropertyReadOnly, QStringLiteral("%1 cannot be written")
+                                                                    .arg(a.at(1).toString()));
+    std::vector<CVariant> args;
+    if (!readValues({a.at(2).value<QDBusVariant>().variant()}, args, err))
+        return m.createErrorReply(err.name, err.text);
+    if (!run(object, id, DISPATCH_PROPERTYPUT, args, VT_EMPTY, out, err))
+        return m.createErrorReply(err.name, err.text);
+    return m.createReply();
 }
 
 QDBusMessage CDBusAutomationServer::Impl::release(const QDBusMessage& m)
 {
     const QString path = m.arguments().at(0).value<QDBusObjectPath>().path();
     const auto it = m_objects.find(path);
-    if (it == m_objects.end() || !it->second.holders.count(m.service())) {
-        if (it != m_objects.end() && it->second.named)
-            return m.createErrorReply(kInvalidArgs, QStringLiteral("%1 belongs to the program").arg(path));
-        return m.createErrorReply(kErrorPrefix + QStringLiteral("UnknownObject"),
-                                  QStringLiteral("No object %1 of this client").arg(path));
-    }
-    dropHolder(path, m.service());
+    if (it == m_objects.end())
+        return m.createErrorReply(kErrorPrefix + QStringLiteral("UnknownObject"), QStringLiteral("No object %1").arg(path));
+    if (it->second.named)
+        return m.createErrorReply(kInvalidArgs, QStringLiteral("%1 belongs to the program").arg(path));
+    drop(path);
     return m.createReply();
 }
 
-IDispatch* CDBusAutomationServer::Impl::resolve(const QString& path, const QString& sender, CallError& err) const
+IDispatch* CDBusAutomationServer::Impl::resolve(const QString& path, CallError& err) const
 {
     const auto it = m_objects.find(path);
-    if (it != m_objects.end() && (it->second.named || it->second.holders.count(sender)))
+    if (it != m_objects.end())
         return it->second.object;
-    err = {kErrorPrefix + QStringLiteral("UnknownObject"), QStringLiteral("No object %1 of this client").arg(path)};
+    err = {kErrorPrefix + QStringLiteral("UnknownObject"), QStringLiteral("No object %1").arg(path)};
     return nullptr;
 }
 
-QString CDBusAutomationServer::Impl::hand(IDispatch* object, const QString& sender)
+QString CDBusAutomationServer::Impl::hand(IDispatch* object)
 {
     if (!object)
         return QStringLiteral("/");
     const auto known = m_paths.find(object);
     if (known != m_paths.end()) {
-        Exported& e = m_objects[known->second];
-        if (!e.named)
-            e.holders.insert(sender);
         object->Release();  // the path already holds its one reference
         return known->second;
     }
-    const QString path = QString::fromLatin1(kObjectPath) + QStringLiteral("/obj/") + QString::number(m_next++);
+    const QString path = QString::fromLatin1(kObjectPath) + QLatin1Char('/') + kHandedOut + QLatin1Char('/') +
+                         QString::number(m_next++);
     Exported e;
     e.object = object;
-    e.holders.insert(sender);
     m_objects[path] = e;
     m_paths[object] = path;
     return path;
 }
 
-void CDBusAutomationServer::Impl::dropHolder(const QString& path, const QString& sender)
+void CDBusAutomationServer::Impl::drop(const QString& path)
 {
     const auto it = m_objects.find(path);
     if (it == m_objects.end() || it->second.named)
-        return;
-    it->second.holders.erase(sender);
-    if (!it->second.holders.empty())
         return;
     IDispatch* object = it->second.object;
     m_paths.erase(object);
@@ -485,17 +741,9 @@ void CDBusAutomationServer::Impl::clientGone(const QString& sender)
     m_verified.erase(sender);
     if (m_watcher)
         m_watcher->removeWatchedService(sender);
-    std::vector<QString> held;
-    for (const auto& [path, e] : m_objects) {
-        if (e.holders.count(sender))
-            held.push_back(path);
-    }
-    for (const QString& path : held)
-        dropHolder(path, sender);
 }
 
-bool CDBusAutomationServer::Impl::readArgs(const QVariant& list, const QString& sender, std::vector<CVariant>& out,
-                                           CallError& err) const
+bool CDBusAutomationServer::Impl::readArgs(const QVariant& list, std::vector<CVariant>& out, CallError& err) const
 {
     std::vector<QVariant> values;
     if (list.metaType() == QMetaType::fromType<QDBusArgument>()) {
@@ -523,11 +771,17 @@ bool CDBusAutomationServer::Impl::readArgs(const QVariant& list, const QString& 
             values.push_back(item.metaType() == QMetaType::fromType<QDBusVariant>() ? item.value<QDBusVariant>().variant()
                                                                                      : item);
     }
+    return readValues(values, out, err);
+}
+
+bool CDBusAutomationServer::Impl::readValues(const std::vector<QVariant>& values, std::vector<CVariant>& out,
+                                             CallError& err) const
+{
     out.clear();
     out.reserve(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
         CVariant v;
-        if (!readValue(values[i], sender, v, err)) {
+        if (!readValue(values[i], v, err)) {
             err.text += QStringLiteral(" (argument %1)").arg(i + 1);
             return false;
         }
@@ -536,8 +790,7 @@ bool CDBusAutomationServer::Impl::readArgs(const QVariant& list, const QString& 
     return true;
 }
 
-bool CDBusAutomationServer::Impl::readValue(const QVariant& value, const QString& sender, CVariant& out,
-                                            CallError& err) const
+bool CDBusAutomationServer::Impl::readValue(const QVariant& value, CVariant& out, CallError& err) const
 {
     const QMetaType t = value.metaType();
     auto integer = [&](qint64 n) {
@@ -578,7 +831,7 @@ bool CDBusAutomationServer::Impl::readValue(const QVariant& value, const QString
             out = CVariant(static_cast<IDispatch*>(nullptr));
             return true;
         }
-        IDispatch* object = resolve(path, sender, err);
+        IDispatch* object = resolve(path, err);
         if (!object)
             return false;
         out = CVariant(object);  // adds a reference for the call
@@ -588,7 +841,7 @@ bool CDBusAutomationServer::Impl::readValue(const QVariant& value, const QString
     return false;
 }
 
-bool CDBusAutomationServer::Impl::toDBus(const CVariant& value, const QString& sender, QVariant& out, CallError& err)
+bool CDBusAutomationServer::Impl::toDBus(const CVariant& value, QVariant& out, CallError& err)
 {
     switch (value.vt) {
     case VT_EMPTY:
@@ -604,7 +857,7 @@ bool CDBusAutomationServer::Impl::toDBus(const CVariant& value, const QString& s
     case VT_DISPATCH:
         if (value.pdispVal)
             value.pdispVal->AddRef();  // the path takes this reference
-        out = QVariant::fromValue(QDBusObjectPath(hand(value.pdispVal, sender)));
+        out = QVariant::fromValue(QDBusObjectPath(hand(value.pdispVal)));
         return true;
     default:
         err = {errorName(DISP_E_BADVARTYPE),

@@ -1,18 +1,29 @@
 // The automation server on the D-Bus session bus: other programs of the same
-// user reach this program's dispatch objects through one bus object,
-//   service  "org.toskzar.ToskZAR", path "/org/toskzar/ToskZAR",
-//   interface "org.toskzar.Automation":
+// user reach this program's dispatch objects, service "org.toskzar.ToskZAR".
+//
+// The root object "/org/toskzar/ToskZAR", interface "org.toskzar.Automation":
 //     CreateObject(s progID) -> o        an object of a registered class
 //     GetActiveObject(s progID) -> o     the running object of that class
 //     GetIDsOfNames(o object, s name) -> i
 //     Invoke(o object, s member, i flags, av args) -> v
 //     InvokeId(o object, i dispid, i flags, av args) -> v
-//     Release(o object)                  the client no longer needs it
-// Objects travel as object paths: a dispatch result is given a path of its own
-// ("/org/toskzar/ToskZAR/obj/<n>"), the path "/" is an empty dispatch, and a
-// path passed in an argument list is the object again. Argument values are
-// D-Bus booleans, integers, doubles, strings and object paths; a call without
-// a result answers an empty array of variants. Failures answer D-Bus errors
+//     Release(o object)                  the object's path ends
+// Every object has a path of its own: the program's objects under their names
+// ("/org/toskzar/ToskZAR/Document/Canvas"), objects handed out to clients at
+// "/org/toskzar/ToskZAR/obj/<n>"; the path "/" is an empty dispatch, and a path
+// passed as an argument is the object again. A handed-out path serves every
+// client of the bus until a client releases it or the service ends.
+//
+// On its own path an object answers its members directly, in the interface
+// "org.toskzar.ToskZAR.<kind>" (the kind its dispatch map names): methods with
+// their D-Bus types (float and double "d", short "n", long "i", BOOL "b",
+// string "s", object "o", VARIANT "v"), properties through
+// org.freedesktop.DBus.Properties; org.freedesktop.DBus.Introspectable lists
+// them and the paths below, org.freedesktop.DBus.Peer answers Ping.
+//
+// Argument values are D-Bus booleans, integers, doubles, strings and object
+// paths, converted to the member's types. Through Invoke a call without a
+// result answers an empty array of variants. Failures answer D-Bus errors
 // "org.toskzar.Automation.Error.<kind>" with the description of the failure.
 #pragma once
 
@@ -42,11 +53,12 @@ public:
     bool isRunning() const;
     CString lastError() const;
 
-    // An object every client may use, at kObjectPath + "/" + name (letters,
-    // digits and '_'). The server keeps a reference until unexportObject or
-    // stop, so an object embedded in another (the document's) must be
-    // unexported before its owner goes. Returns the path, or empty when the
-    // name is unusable or taken.
+    // An object every client may use, at kObjectPath + "/" + name (segments
+    // of letters, digits and '_' joined by '/', the first not "obj"). The
+    // server keeps a reference until unexportObject or stop, so an object
+    // embedded in another (the document's) must be unexported before its
+    // owner goes. Returns the path, or empty when the name is unusable or
+    // taken.
     CString exportObject(const char* name, IDispatch* object);
     void unexportObject(const char* name);
     // How many object paths exist (named and handed-out ones).

@@ -74,6 +74,7 @@ CString describeHresult(HRESULT hr)
     case DISP_E_BADVARTYPE: return "Bad variable type";
     case DISP_E_EXCEPTION: return "Exception occurred";
     case DISP_E_OVERFLOW: return "Out of present range";
+    case DISP_E_BADINDEX: return "Invalid index";
     case DISP_E_BADPARAMCOUNT: return "Invalid number of parameters";
     case CTL_E_SETNOTSUPPORTED: return "Set not supported";
     case CTL_E_GETNOTSUPPORTED: return "Get not supported";
@@ -109,6 +110,11 @@ CDispatchMap::CDispatchMap(const IID& iid, std::initializer_list<CDispatchEntry>
 
 CDispatchMap::CDispatchMap(const IID& iid, std::vector<CDispatchEntry> entries)
     : m_iid(iid), m_entries(std::move(entries))
+{
+}
+
+CDispatchMap::CDispatchMap(const IID& iid, const char* name, std::initializer_list<CDispatchEntry> entries)
+    : m_iid(iid), m_name(name ? name : ""), m_entries(entries)
 {
 }
 

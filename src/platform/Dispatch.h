@@ -91,8 +91,12 @@ class CDispatchMap {
 public:
     CDispatchMap(const IID& iid, std::initializer_list<CDispatchEntry> entries);
     CDispatchMap(const IID& iid, std::vector<CDispatchEntry> entries);
+    // With the name of the object kind that clients outside the program see
+    // ("Drawing"): the session bus names the kind's interface after it.
+    CDispatchMap(const IID& iid, const char* name, std::initializer_list<CDispatchEntry> entries);
 
     const IID& iid() const { return m_iid; }
+    const CString& name() const { return m_name; }
     int size() const { return int(m_entries.size()); }
     // Null outside 1..size().
     const CDispatchEntry* entry(DISPID id) const;
@@ -101,6 +105,7 @@ public:
 
 private:
     IID m_iid;
+    CString m_name;
     std::vector<CDispatchEntry> m_entries;
 };
 

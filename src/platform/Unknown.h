@@ -31,6 +31,7 @@ constexpr HRESULT DISP_E_UNKNOWNNAME = makeHresult(0x80020006u);
 constexpr HRESULT DISP_E_BADVARTYPE = makeHresult(0x80020008u);
 constexpr HRESULT DISP_E_EXCEPTION = makeHresult(0x80020009u);
 constexpr HRESULT DISP_E_OVERFLOW = makeHresult(0x8002000Au);
+constexpr HRESULT DISP_E_BADINDEX = makeHresult(0x8002000Bu);
 constexpr HRESULT DISP_E_BADPARAMCOUNT = makeHresult(0x8002000Eu);
 // A property that cannot be written / read (error numbers 383 and 394).
 constexpr HRESULT CTL_E_SETNOTSUPPORTED = makeHresult(0x800A017Fu);

@@ -10,7 +10,7 @@ const CLSID CLSID_ToskZar = {0x5B1E0C07, 0x7C2D, 0x4E11, {0x9A, 0x31, 0x10, 0x6F
 
 const CDispatchMap* CToskZarAddin::GetDispatchMap() const
 {
-    static const CDispatchMap map(IID_IToskZarAddin, {
+    static const CDispatchMap map(IID_IToskZarAddin, "Addin", {
         DispMethod("Initialize", &CToskZarAddin::initializeByName),
         DispMethod("Uninitialize", &CToskZarAddin::uninitializeByName),
     });

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <exception>
+#include <string>
 
 const IID IID_IZarAutoWnd = {0x5B1E0A01, 0x7C2D, 0x4E11, {0x9A, 0x31, 0x10, 0x6F, 0x2B, 0x44, 0x01, 0x01}};
 const IID IID_IZarAutoCanvas = {0x5B1E0A02, 0x7C2D, 0x4E11, {0x9A, 0x31, 0x10, 0x6F, 0x2B, 0x44, 0x01, 0x02}};
@@ -102,7 +104,16 @@ bool collectionArg(IDispatch* p, std::vector<CVector>& out)
     return true;
 }
 
+// "Item 99 is out of range: the drawing holds 2 figures".
+std::string outOfRange(int32_t index, std::size_t count, const char* holder, const char* what)
+{
+    return "Item " + std::to_string(index) + " is out of range: " + holder + " " + std::to_string(count) + " " +
+           what + (count == 1 ? "" : "s");
+}
+
 constexpr const char* kNoVector = "Problem getting the vector Object";
+constexpr const char* kNoCircle = "These points make no circle";
+constexpr const char* kNoArc = "These points make no arc";
 constexpr const char* kBadParameters = "Bad parameters";
 
 }  // namespace
@@ -149,7 +160,7 @@ CZarAutoWnd::~CZarAutoWnd()
 
 const CDispatchMap* CZarAutoWnd::GetDispatchMap() const
 {
-    static const CDispatchMap map(IID_IZarAutoWnd, {
+    static const CDispatchMap map(IID_IZarAutoWnd, "Window", {
         DispProperty("Visible", &CZarAutoWnd::GetVisible, &CZarAutoWnd::SetVisible, VT_BOOL),
         DispProperty("camera", &CZarAutoWnd::GetCamera, &CZarAutoWnd::SetCamera),
         DispMethod("Refresh", &CZarAutoWnd::Refresh),
@@ -188,7 +199,7 @@ void CZarAutoWnd::Refresh()
 
 const CDispatchMap* CZarAutoUtils::GetDispatchMap() const
 {
-    static const CDispatchMap map(IID_IZarAutoUtils, {
+    static const CDispatchMap map(IID_IZarAutoUtils, "Utils", {
         DispProperty("Vector", &CZarAutoUtils::GetVector, &CZarAutoUtils::SetVector),
         DispProperty("Collection", &CZarAutoUtils::GetCollection, &CZarAutoUtils::SetCollection),
     });
@@ -217,7 +228,7 @@ void CZarAutoUtils::SetCollection(IDispatch*)
 
 const CDispatchMap* CZarAutoVector::GetDispatchMap() const
 {
-    static const CDispatchMap map(IID_IZarAutoVector, {
+    static const CDispatchMap map(IID_IZarAutoVector, "Vector", {
         DispProperty("x", &CZarAutoVector::GetX, &CZarAutoVector::SetX),
         DispProperty("y", &CZarAutoVector::GetY, &CZarAutoVector::SetY),
         DispProperty("z", &CZarAutoVector::GetZ, &CZarAutoVector::SetZ),
@@ -229,7 +240,7 @@ const CDispatchMap* CZarAutoVector::GetDispatchMap() const
 
 const CDispatchMap* CZarAutoCollection::GetDispatchMap() const
 {
-    static const CDispatchMap map(IID_IZarAutoCollection, {
+    static const CDispatchMap map(IID_IZarAutoCollection, "Collection", {
         DispProperty("Count", &CZarAutoCollection::GetCount, &CZarAutoCollection::SetCount),
         DispProperty("begin", &CZarAutoCollection::GetBegin, &CZarAutoCollection::SetBegin),
         DispProperty("end", &CZarAutoCollection::GetEnd, &CZarAutoCollection::SetEnd),
@@ -258,8 +269,10 @@ void CZarAutoCollection::Clear()
 
 IDispatch* CZarAutoCollection::Item(int32_t index)
 {
-    if (index < 0 || index >= int32_t(v.size()))
+    if (index < 0 || index >= int32_t(v.size())) {
+        autoReport(outOfRange(index, v.size(), "the collection holds", "item").c_str(), DISP_E_BADINDEX);
         return nullptr;
+    }
     IDispatch* p = v[std::size_t(index)];
     if (p)
         p->AddRef();
@@ -270,7 +283,7 @@ IDispatch* CZarAutoCollection::Item(int32_t index)
 
 const CDispatchMap* CZarAutoCamera::GetDispatchMap() const
 {
-    static const CDispatchMap map(IID_IZarAutoCamera, {
+    static const CDispatchMap map(IID_IZarAutoCamera, "Camera", {
         DispProperty("fPlane", &CZarAutoCamera::GetFPlane, &CZarAutoCamera::SetFPlane),
         DispProperty("nPlane", &CZarAutoCamera::GetNPlane, &CZarAutoCamera::SetNPlane),
         DispProperty("FOV", &CZarAutoCamera::GetFOV, &CZarAutoCamera::SetFOV),
@@ -319,7 +332,7 @@ void CZarAutoCamera::Swivel(float angle, int16_t axis)
 
 const CDispatchMap* CZarAutoDrawing::GetDispatchMap() const
 {
-    static const CDispatchMap map(IID_IZarAutoDrawing, {
+    static const CDispatchMap map(IID_IZarAutoDrawing, "Drawing", {
         DispProperty("DrawingCollection", &CZarAutoDrawing::GetDrawingCollection,
                      &CZarAutoDrawing::SetDrawingCollection),
         DispMethod("AddLine", &CZarAutoDrawing::AddLine),
@@ -361,7 +374,13 @@ void CZarAutoDrawing::AddCircle(IDispatch* center, float radius)
     CVector c;
     if (!vectorArg(center, c, true))
         return autoReport(kNoVector);
-    autoDrawing().AddCircle(c, radius);
+    if (!(radius > 0) || !std::isfinite(radius)) {
+        char text[96];
+        std::snprintf(text, sizeof text, "The radius of a circle must be positive, not %g", double(radius));
+        return autoReport(text, E_INVALIDARG);
+    }
+    if (!autoDrawing().AddCircle(c, radius))
+        autoReport(kNoCircle, E_INVALIDARG);
 }
 
 void CZarAutoDrawing::AddCirclev(IDispatch* center, IDispatch* rvec)
@@ -369,7 +388,8 @@ void CZarAutoDrawing::AddCirclev(IDispatch* center, IDispatch* rvec)
     CVector c, r;
     if (!vectorArg(center, c, true) || !vectorArg(rvec, r, true))
         return autoReport(kNoVector);
-    autoDrawing().AddCircle(c, r);
+    if (!autoDrawing().AddCircle(c, r))
+        autoReport(kNoCircle, E_INVALIDARG);
 }
 
 void CZarAutoDrawing::AddSpline(IDispatch* ponts)
@@ -395,7 +415,8 @@ void CZarAutoDrawing::AddCircle3(IDispatch* p1, IDispatch* p2, IDispatch* p3)
     CVector a, b, c;
     if (!vectorArg(p1, a) || !vectorArg(p2, b) || !vectorArg(p3, c))
         return autoReport(kNoVector);
-    autoDrawing().AddCircle(a, b, c);
+    if (!autoDrawing().AddCircle(a, b, c))
+        autoReport(kNoCircle, E_INVALIDARG);
 }
 
 void CZarAutoDrawing::AddArc(IDispatch* center, float)
@@ -410,7 +431,8 @@ void CZarAutoDrawing::AddArc2(IDispatch* p1, IDispatch* p2)
     CVector a, b;
     if (!vectorArg(p1, a) || !vectorArg(p2, b))
         return autoReport(kNoVector);
-    autoDrawing().AddArc(a, b);
+    if (!autoDrawing().AddArc(a, b))
+        autoReport(kNoArc, E_INVALIDARG);
 }
 
 void CZarAutoDrawing::AddArc3(IDispatch* p1, IDispatch* p2, IDispatch* p3)
@@ -418,14 +440,15 @@ void CZarAutoDrawing::AddArc3(IDispatch* p1, IDispatch* p2, IDispatch* p3)
     CVector a, b, c;
     if (!vectorArg(p1, a) || !vectorArg(p2, b) || !vectorArg(p3, c))
         return autoReport(kNoVector);
-    autoDrawing().AddArc(a, b, c);
+    if (!autoDrawing().AddArc(a, b, c))
+        autoReport(kNoArc, E_INVALIDARG);
 }
 
 // ---- DrawingCollection and Shape -------------------------------------------------------
 
 const CDispatchMap* CZarAutoDrawingCollection::GetDispatchMap() const
 {
-    static const CDispatchMap map(IID_IZarAutoDrawingCollection, {
+    static const CDispatchMap map(IID_IZarAutoDrawingCollection, "DrawingCollection", {
         DispProperty("Count", &CZarAutoDrawingCollection::GetCount, &CZarAutoDrawingCollection::SetCount),
         DispMethod("Item", &CZarAutoDrawingCollection::Item),
     });
@@ -440,8 +463,10 @@ int32_t CZarAutoDrawingCollection::GetCount()
 IDispatch* CZarAutoDrawingCollection::Item(int32_t i)
 {
     CDraw& d = autoDrawing();
-    if (i < 0 || std::size_t(i) >= d.fig.size())
+    if (i < 0 || std::size_t(i) >= d.fig.size()) {
+        autoReport(outOfRange(i, d.fig.size(), "the drawing holds", "figure").c_str(), DISP_E_BADINDEX);
         return nullptr;
+    }
     CCAdAutoShape* s = new CCAdAutoShape();
     s->setFigure(d.fig[std::size_t(i)]);
     return s->GetIDispatch(false);
@@ -449,7 +474,7 @@ IDispatch* CZarAutoDrawingCollection::Item(int32_t i)
 
 const CDispatchMap* CCAdAutoShape::GetDispatchMap() const
 {
-    static const CDispatchMap map(IID_ICAdAutoShape, {
+    static const CDispatchMap map(IID_ICAdAutoShape, "Shape", {
         DispProperty("figure", &CCAdAutoShape::GetFigure, &CCAdAutoShape::SetFigure),
     });
     return &map;
@@ -490,7 +515,7 @@ CFigure* CCAdAutoShape::figure() const
 
 const CDispatchMap* CZarAutoEdit::GetDispatchMap() const
 {
-    static const CDispatchMap map(IID_IZarAutoEdit, {
+    static const CDispatchMap map(IID_IZarAutoEdit, "Edit", {
         DispMethod("Select", &CZarAutoEdit::Select),
         DispMethod("Group", &CZarAutoEdit::Group),
         DispMethod("SelectNode", &CZarAutoEdit::SelectNode),
@@ -509,7 +534,10 @@ void CZarAutoEdit::Select(IDispatch* object)
     CFigure* f = shapeArg(object);
     if (!f)
         return autoReport("The object to be selected should be a shape");
-    autoDrawing().Select(f, nullptr, false);
+    if (autoHost().select)
+        autoHost().select(f, false);
+    else
+        autoDrawing().Select(f, nullptr, false);
     if (autoHost().selectionChanged)
         autoHost().selectionChanged();
 }
@@ -539,7 +567,10 @@ void CZarAutoEdit::Close(IDispatch* object)
     CFigure* f = shapeArg(object);
     if (!f)
         return autoReport(kBadParameters);
-    autoDrawing().Close(f, nullptr);
+    if (autoHost().close)
+        autoHost().close(f);
+    else
+        autoDrawing().Close(f, nullptr);
 }
 
 void CZarAutoEdit::Move(IDispatch* object, IDispatch* v)
@@ -590,7 +621,7 @@ BOOL CZarAutoEdit::Trim(IDispatch* obj_to_trim, IDispatch* obj_trim, IDispatch* 
 
 const CDispatchMap* CZarAutoTransform::GetDispatchMap() const
 {
-    static const CDispatchMap map(IID_IZarAutoTransform, {
+    static const CDispatchMap map(IID_IZarAutoTransform, "Transform", {
         DispMethod("Rotate", &CZarAutoTransform::Rotate),
         DispMethod("Scale", &CZarAutoTransform::Scale),
         DispMethod("AngCopy", &CZarAutoTransform::AngCopy),
@@ -668,7 +699,7 @@ void CZarAutoTransform::Scale2(float u)
 
 const CDispatchMap* CZarAutoSurface::GetDispatchMap() const
 {
-    static const CDispatchMap map(IID_IZarAutoSurface, {
+    static const CDispatchMap map(IID_IZarAutoSurface, "Surface", {
         DispMethod("Loft", &CZarAutoSurface::Loft),
         DispMethod("Extrude", &CZarAutoSurface::Extrude),
         DispMethod("Extrude2", &CZarAutoSurface::Extrude2),
@@ -710,7 +741,7 @@ void CZarAutoSurface::Revolve(float thick, int16_t cap)
 
 const CDispatchMap* CZarAutoCanvas::GetDispatchMap() const
 {
-    static const CDispatchMap map(IID_IZarAutoCanvas, {
+    static const CDispatchMap map(IID_IZarAutoCanvas, "Canvas", {
         DispProperty("Drawing", &CZarAutoCanvas::GetDrawing, &CZarAutoCanvas::SetDrawing),
         DispProperty("Edit", &CZarAutoCanvas::GetEdit, &CZarAutoCanvas::SetEdit),
         DispProperty("Transform", &CZarAutoCanvas::GetTransform, &CZarAutoCanvas::SetTransform),

@@ -42,6 +42,10 @@ struct CAutoHost {
     std::function<void()> refresh;             // repaints the views
     std::function<void()> saved;               // the drawing was written: clear the modified flag
     std::function<void()> selectionChanged;    // the view's selection marks must follow
+    // The view's selection and close of one figure (on the view's device context);
+    // empty or without a view the drawing does it alone.
+    std::function<void(CFigure*, bool full)> select;
+    std::function<void(CFigure*)> close;
 };
 void setAutoHost(CAutoHost host);
 const CAutoHost& autoHost();

@@ -36,6 +36,7 @@
 class CBitmap;
 class CDC;
 class CDraw;
+class CFigure;
 class CViewHost;
 class QFocusEvent;
 class QKeyEvent;
@@ -420,6 +421,11 @@ public:
     void Open(int kind, CFile& file);
     void import(int kind, CStdioFile& file);
     void import(int kind, CFile& file);
+    // The automation edit object's selection and close of one figure, drawing the
+    // selection marks on the view's own context (prepared once the view has its
+    // mapping mode). A figure not in the drawing changes nothing.
+    void Select(CFigure* figure, BYTE full);
+    void Close(CFigure* figure);
     CPoint getpos() const { return pos; }
     BYTE getInit() const { return initOK; }
     // Regenerates and repaints the view (the layer bar calls it after a layer change).

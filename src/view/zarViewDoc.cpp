@@ -24,10 +24,17 @@
 
 namespace {
 
-// A window context prepared by the view, released however the service ends.
+// A window context prepared by the view, released however the service ends. The
+// automation services prepare it only once the scroll sizes have given the view its
+// mapping mode (onceMapped); before that there is nothing to map.
 class PreparedDC {
 public:
-    explicit PreparedDC(CZarView& view) : m_view(view), m_dc(view.GetDC()) { view.OnPrepareDC(m_dc); }
+    enum When { always, onceMapped };
+    explicit PreparedDC(CZarView& view, When when = always) : m_view(view), m_dc(view.GetDC())
+    {
+        if (when == always || view.GetMapMode() != 0)
+            view.OnPrepareDC(m_dc);
+    }
     ~PreparedDC() { m_view.ReleaseDC(m_dc); }
     PreparedDC(const PreparedDC&) = delete;
     PreparedDC& operator=(const PreparedDC&) = delete;
@@ -331,4 +338,22 @@ void CZarView::SendNotify(CString sender, void** data)
     }
     change = 1;
     Invalidate(true);
+}
+
+// ---- automation services ----------------------------------------------------------------
+
+void CZarView::Select(CFigure* figure, BYTE full)
+{
+    if (!m_objects)
+        return;
+    PreparedDC dc(*this, PreparedDC::onceMapped);
+    m_objects->Select(figure, dc.get(), full != 0);
+}
+
+void CZarView::Close(CFigure* figure)
+{
+    if (!m_objects)
+        return;
+    PreparedDC dc(*this, PreparedDC::onceMapped);
+    m_objects->Close(figure, dc.get());
 }

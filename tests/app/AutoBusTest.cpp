@@ -4,6 +4,9 @@
 // saved; and the class registration written and removed by the switches.
 #include "BusSession.h"
 
+#include "app/zarDoc.h"
+#include "script/Auto.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -94,8 +97,14 @@ TEST(AutoBusTest, AClientDrawsThroughTheCanvasAndQuitEndsTheProgram)
 
     const QDBusObjectPath line = object(invoke(collection, "Item", 1, {0}));
     EXPECT_NE(line.path(), QString("/"));
-    EXPECT_EQ(object(invoke(collection, "Item", 1, {-1})).path(), QString("/"));
-    EXPECT_EQ(object(invoke(collection, "Item", 1, {2})).path(), QString("/"));
+    // An index out of range and a negative radius are errors that say what is wrong.
+    r = invoke(collection, "Item", 1, {99});
+    EXPECT_EQ(r.errorName(), QString("org.toskzar.Automation.Error.BadIndex"));
+    EXPECT_TRUE(r.errorMessage().startsWith("Item 99 is out of range: the drawing holds 2 figures"))
+        << r.errorMessage().toStdString();
+    r = invoke(drawing, "AddCircle", 1, {path(centre), -5.0});
+    EXPECT_EQ(r.errorName(), QString("org.toskzar.Automation.Error.InvalidArg"));
+    EXPECT_EQ(result(invoke(collection, "Count", 2)).toInt(), 2);
     // The figure's address stays inside the program.
     EXPECT_EQ(invoke(line, "figure", 2).type(), QDBusMessage::ErrorMessage);
 
@@ -121,6 +130,72 @@ TEST(AutoBusTest, AClientDrawsThroughTheCanvasAndQuitEndsTheProgram)
     ASSERT_TRUE(zar.waitForFinished(15000));
     EXPECT_EQ(zar.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(zar.exitCode(), 0);
+}
+
+// Every kind of object a client can reach answers the standard introspection with its
+// own interface, listing each member of its dispatch map as a method or a property.
+TEST(AutoBusTest, IntrospectionOfEveryObjectKindListsItsMembers)
+{
+    if (QStandardPaths::findExecutable("dbus-run-session").isEmpty())
+        GTEST_SKIP() << "dbus-run-session is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    if (zar::bustest::rerunInOwnSession(dir, "AutoBusTest.IntrospectionOfEveryObjectKindListsItsMembers"))
+        return;
+    QProcess zar;
+    ASSERT_TRUE(zar::bustest::startServer(zar, kProgram));
+
+    const QString root = CDBusAutomationServer::kObjectPath;
+    const QDBusObjectPath doc(root + "/Document");
+    const QDBusObjectPath utils(root + "/Document/Utils");
+    const QDBusObjectPath window = call("CreateObject", {QString("ToskZAR.Window")}).arguments().at(0).value<QDBusObjectPath>();
+    invoke(QDBusObjectPath(root + "/Document/Canvas/Drawing"), "AddLine", 1, {0.0, 0.0, 1.0, 1.0});
+    CZarDoc document;
+    CZarAutoVector vector;
+    CZarAutoCollection collection;
+    CZarAutoCamera camera;
+    CCAdAutoShape shape;
+    const struct {
+        const char* kind;
+        const CCmdTarget& object;
+        QDBusObjectPath path;
+    } kinds[] = {
+        {"Document", document, doc},
+        {"Window", document.auto_wnd, QDBusObjectPath(root + "/Document/Window")},
+        {"Window", document.auto_wnd, window},
+        {"Canvas", document.auto_canvas, QDBusObjectPath(root + "/Document/Canvas")},
+        {"Drawing", document.auto_canvas.auto_draw, QDBusObjectPath(root + "/Document/Canvas/Drawing")},
+        {"DrawingCollection", document.auto_canvas.auto_draw.m_coll,
+         QDBusObjectPath(root + "/Document/Canvas/Drawing/DrawingCollection")},
+        {"Edit", document.auto_canvas.auto_edit, QDBusObjectPath(root + "/Document/Canvas/Edit")},
+        {"Utils", document.auto_utils, utils},
+        {"Vector", vector, object(invoke(utils, "Vector", 2))},
+        {"Collection", collection, object(invoke(utils, "Collection", 2))},
+        {"Camera", camera, object(invoke(window, "camera", 2))},
+        {"Shape", shape,
+         object(invoke(QDBusObjectPath(root + "/Document/Canvas/Drawing/DrawingCollection"), "Item", 1, {0}))},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.path.path().toStdString());
+        QDBusMessage m = QDBusMessage::createMethodCall(CDBusAutomationServer::kServiceName, k.path.path(),
+                                                        "org.freedesktop.DBus.Introspectable", "Introspect");
+        const QDBusMessage r = QDBusConnection::sessionBus().call(m, QDBus::Block, 10000);
+        ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+        const QString xml = r.arguments().at(0).toString();
+        const int begin = xml.indexOf(QString("<interface name=\"org.toskzar.ToskZAR.%1\">").arg(k.kind));
+        ASSERT_GE(begin, 0) << xml.toStdString();
+        const QString members = xml.mid(begin, xml.indexOf("</interface>", begin) - begin);
+        const CDispatchMap* map = k.object.dispatchMap();
+        ASSERT_NE(map, nullptr);
+        ASSERT_GT(map->size(), 0);
+        for (DISPID id = 1; id <= map->size(); ++id) {
+            const CDispatchEntry* e = map->entry(id);
+            const QString tag = e->kind == DispKind::property ? "<property name=\"" : "<method name=\"";
+            EXPECT_TRUE(members.contains(tag + QString::fromUtf8(e->name.c_str()) + "\"")) << e->name.c_str();
+        }
+    }
+    invoke(doc, "Quit", 1);
+    EXPECT_TRUE(zar.waitForFinished(15000));
 }
 
 // Both classes are written by "-RegServer" and removed by "-UnregServer".

@@ -307,6 +307,72 @@ TEST_F(AppTest, TheDocumentAnswersItsAutomationMembers)
     EXPECT_FALSE(GetProfileString("TosskZAR", "BarState", "").IsEmpty());
 }
 
+// The automation Window shows the main frame maximised (running the view's first
+// update when it has not run yet) and hides it again, the document staying open. A
+// figure added without a repaint shows after "Refresh", which repaints once however
+// often it was called before the program got back to its events.
+TEST_F(AppTest, TheAutomationWindowShowsTheFrameAndRefreshRepaintsOnce)
+{
+    closeFrame();
+    doc = new CZarDoc();
+    frame = std::make_unique<CMainFrame>(doc);
+    frame->setAttribute(Qt::WA_DontShowOnScreen);
+    frame->resize(900, 700);
+    doc->OnNewDocument();
+    CZarView* view = frame->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_FALSE(view->getInit());
+
+    CDispatchDriver window(doc->GetWindow());
+    window.SetProperty(1, CVariant(true));
+    EXPECT_TRUE(view->getInit());
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(frame->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(window.GetProperty(1).boolVal, VARIANT_TRUE);
+    zar::apptest::wait(100);
+
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    view->viewport()->installEventFilter(&counter);
+    const QImage before = view->windowImage().copy();
+    doc->m_objects->create(new CLine(CVector(-2000, -2000, 0, 1), CVector(2000, 2000, 0, 1)));
+    doc->m_objects->create(new CLine(CVector(-2000, 2000, 0, 1), CVector(2000, -2000, 0, 1)));
+    zar::apptest::wait(50);
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_EQ(view->windowImage(), before);
+    for (int i = 0; i < 100; ++i)
+        window.Invoke("Refresh", DISPATCH_METHOD);
+    zar::apptest::wait(100);
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_NE(view->windowImage(), before);
+    view->viewport()->removeEventFilter(&counter);
+
+    // The Edit's Select goes through the view: the marks are on its window at once.
+    CDispatchDriver canvas(doc->GetCanvas());
+    CDispatchDriver edit(canvas.Invoke("Edit", DISPATCH_PROPERTYGET).Detach().pdispVal);
+    CDispatchDriver drawing(canvas.Invoke("Drawing", DISPATCH_PROPERTYGET).Detach().pdispVal);
+    CDispatchDriver figures(drawing.Invoke("DrawingCollection", DISPATCH_PROPERTYGET).Detach().pdispVal);
+    drawing.Invoke("AddLine", DISPATCH_METHOD, {CVariant(-40.0f), CVariant(-30.0f), CVariant(40.0f), CVariant(30.0f)});
+    window.Invoke("Refresh", DISPATCH_METHOD);
+    zar::apptest::wait(100);
+    CDispatchDriver shape(figures.Invoke("Item", DISPATCH_METHOD, {CVariant(std::int32_t(2))}).Detach().pdispVal);
+    const QImage shown = view->windowImage().copy();
+    edit.Invoke("Select", DISPATCH_METHOD, {CVariant(shape.dispatch())});
+    EXPECT_EQ(doc->m_objects->vs, std::vector<CFigure*>{doc->m_objects->fig[2]});
+    EXPECT_NE(view->windowImage(), shown);
+
+    window.SetProperty(1, CVariant(false));
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(window.GetProperty(1).boolVal, VARIANT_FALSE);
+    EXPECT_EQ(doc->m_objects->fig.size(), 3u);
+}
+
 TEST_F(AppTest, ALineDrawnWithTheMouseComesBackFromItsFile)
 {
     command(5030);  // the Line tool

@@ -132,8 +132,10 @@ TEST_F(RegistrationTest, UnregServerRemovesItInAnyCase)
 
 TEST_F(RegistrationTest, ASwitchFollowedByAFileIsNoSwitch)
 {
-    // The program starts normally and keeps running until it is closed.
+    // The program starts normally and keeps running until it is closed; a normal start
+    // registers nothing with the session bus.
     EXPECT_FALSE(run({"/RegServer", dir.path() + "/none.tkd"}, 1500));
+    EXPECT_FALSE(QFile::exists(serviceFile()));
 }
 
 QDBusMessage automationCall(const char* method, const QVariantList& args)

@@ -1,7 +1,7 @@
 // The automation server on a private session bus started for the tests:
 // objects made by ProgID and driven by name, objects passed and returned as
-// paths, the checks every call goes through, and the release of objects when
-// clients let go of them or leave the bus.
+// paths, members called on an object's own path, the checks every call goes
+// through, introspection, and how long a handed-out path lives.
 #include "platform/ClassFactory.h"
 #include "platform/DBusAutomation.h"
 
@@ -64,7 +64,7 @@ public:
 
 const CDispatchMap* CBusShape::GetDispatchMap() const
 {
-    static const CDispatchMap map(IID_IBusShape, {
+    static const CDispatchMap map(IID_IBusShape, "BusShape", {
         DispProperty("x", &CBusShape::GetX, &CBusShape::SetX),  // 1
         DispPropertyGet("Count", &CBusShape::GetCount),          // 2
         DispMethod("Child", &CBusShape::Child),                  // 3
@@ -304,52 +304,62 @@ TEST_F(DBusAutomationTest, BadCallsAreRefusedBeforeReachingTheObject)
     const QDBusMessage mismatch =
         call("Invoke", {path(shape), QStringLiteral("x"), 4, QVariantList{var(QStringLiteral("abc"))}});
     EXPECT_TRUE(mismatch.errorMessage().contains(QStringLiteral("at argument 1"))) << mismatch.errorMessage().toStdString();
-    // Methods live on the server object only.
-    QDBusMessage elsewhere = call(client, QStringLiteral("Invoke"), {path(shape), QStringLiteral("x"), 2, QVariantList()},
-                                  shape);
-    EXPECT_EQ(elsewhere.type(), QDBusMessage::ErrorMessage);
 
     EXPECT_DOUBLE_EQ(invoke(shape, "x", DISPATCH_PROPERTYGET).toDouble(), 1.25);  // nothing changed
     EXPECT_EQ(g_deaths, 0);
 }
 
-TEST_F(DBusAutomationTest, ObjectsBelongToTheClientsThatReceivedThem)
+// Every call of a command-line client (busctl, gdbus) is a connection of its own: a
+// path one client was given serves every other, and outlives the client that got it,
+// until some client releases it.
+TEST_F(DBusAutomationTest, HandedOutPathsServeEveryClientUntilReleased)
 {
     const QString shape = create();
+    invoke(shape, "x", DISPATCH_PROPERTYPUT, {var(2.5)});
+    QString child;
     {
         QDBusConnection other = connect(QStringLiteral("client2"));
         ASSERT_TRUE(other.isConnected());
         const QDBusMessage r = call(other, QStringLiteral("Invoke"), {path(shape), QStringLiteral("x"), 2, QVariantList()});
-        EXPECT_EQ(r.errorName(), QStringLiteral("org.toskzar.Automation.Error.UnknownObject"));
-        EXPECT_EQ(call(other, QStringLiteral("Release"), {path(shape)}).type(), QDBusMessage::ErrorMessage);
-
-        const QString otherShape =
-            call(other, QStringLiteral("CreateObject"), {QStringLiteral("ToskZAR.Window")}).arguments().at(0)
-                .value<QDBusObjectPath>().path();
-        ASSERT_FALSE(otherShape.isEmpty());
-        EXPECT_EQ(server.exportedCount(), 2);
+        ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+        EXPECT_DOUBLE_EQ(r.arguments().at(0).value<QDBusVariant>().variant().toDouble(), 2.5);
+        const QDBusMessage made = call(other, QStringLiteral("Invoke"), {path(shape), QStringLiteral("Child"), 1, QVariantList()});
+        child = made.arguments().at(0).value<QDBusVariant>().variant().value<QDBusObjectPath>().path();
+        ASSERT_TRUE(child.startsWith(kRoot + "/obj/")) << child.toStdString();
     }
-    // A client that leaves the bus lets go of everything it held (the
-    // connection closes once no QDBusConnection refers to it).
     QDBusConnection::disconnectFromBus(QStringLiteral("client2"));
-    EXPECT_TRUE(waitFor([] { return g_deaths == 1; }));
+    EXPECT_FALSE(waitFor([] { return g_deaths > 0; }, 500));  // leaving releases nothing
+    EXPECT_EQ(server.exportedCount(), 2);
+    invoke(child, "x", DISPATCH_PROPERTYPUT, {var(1)});
+    EXPECT_TRUE(invoke(shape, "Add", DISPATCH_METHOD, {var(path(child))}).toBool());
+    EXPECT_DOUBLE_EQ(invoke(shape, "x", DISPATCH_PROPERTYGET).toDouble(), 3.5);
+
+    // A release ends the path for every client.
+    EXPECT_EQ(call("Release", {path(child)}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(g_deaths, 1);
+    const QString gone = QStringLiteral("org.toskzar.Automation.Error.UnknownObject");
+    EXPECT_EQ(call("Invoke", {path(child), QStringLiteral("x"), 2, QVariantList()}).errorName(), gone);
+    EXPECT_EQ(call("Release", {path(child)}).errorName(), gone);
     EXPECT_EQ(server.exportedCount(), 1);
-    EXPECT_DOUBLE_EQ(invoke(shape, "x", DISPATCH_PROPERTYGET).toDouble(), 0.0);
 }
 
 TEST_F(DBusAutomationTest, NamedObjectsServeEveryClientAndStayWithTheProgram)
 {
     CBusShape document;  // owned by the program, like the document's dispatch object
+    CBusShape part;      // embedded in it, with a path below the document's
     const CString docPath = server.exportObject("Document", &document);
     EXPECT_EQ(QString::fromUtf8(docPath.c_str()), kRoot + "/Document");
+    EXPECT_EQ(QString::fromUtf8(server.exportObject("Document/Part", &part).c_str()), kRoot + "/Document/Part");
     EXPECT_EQ(document.GetRefCount(), 2u);
     EXPECT_TRUE(server.exportObject("Document", &document).IsEmpty());  // a name once
-    EXPECT_TRUE(server.exportObject("bad/name", &document).IsEmpty());
+    CBusShape other;
+    for (const char* bad : {"bad name", "/Document", "Document/", "a//b", "obj", "obj/7", ""})
+        EXPECT_TRUE(server.exportObject(bad, &other).IsEmpty()) << bad;
 
     const QString doc = kRoot + "/Document";
     invoke(doc, "x", DISPATCH_PROPERTYPUT, {var(3)});
-    QDBusConnection other = connect(QStringLiteral("client2"));
-    const QDBusMessage r = call(other, QStringLiteral("Invoke"), {path(doc), QStringLiteral("x"), 2, QVariantList()});
+    QDBusConnection second = connect(QStringLiteral("client2"));
+    const QDBusMessage r = call(second, QStringLiteral("Invoke"), {path(doc), QStringLiteral("x"), 2, QVariantList()});
     ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage);
     EXPECT_DOUBLE_EQ(r.arguments().at(0).value<QDBusVariant>().variant().toDouble(), 3.0);
     EXPECT_EQ(invoke(doc, "Self", DISPATCH_PROPERTYGET).value<QDBusObjectPath>().path(), doc);
@@ -365,18 +375,99 @@ TEST_F(DBusAutomationTest, NamedObjectsServeEveryClientAndStayWithTheProgram)
     RevokeActiveObject(cookie);
 
     // A second server cannot take the same name.
-    CDBusAutomationServer second;
-    EXPECT_FALSE(second.startOnBus(s_address.toUtf8().constData()));
-    EXPECT_FALSE(second.startOnBus("tcp:host=localhost,port=1"));  // only local buses
+    CDBusAutomationServer rival;
+    EXPECT_FALSE(rival.startOnBus(s_address.toUtf8().constData()));
+    EXPECT_FALSE(rival.startOnBus("tcp:host=localhost,port=1"));  // only local buses
 
     server.stop();
     EXPECT_EQ(document.GetRefCount(), 1u);
+    EXPECT_EQ(part.GetRefCount(), 1u);
     EXPECT_EQ(g_deaths, 0);
 }
 
+// On its own path an object answers its members with their D-Bus types, and its
+// properties through the standard properties interface.
+TEST_F(DBusAutomationTest, AnObjectAnswersItsMembersOnItsOwnPath)
+{
+    const QString shape = create();
+    const QString iface = QStringLiteral("org.toskzar.ToskZAR.BusShape");
+    const QString props = QStringLiteral("org.freedesktop.DBus.Properties");
+    const auto direct = [this](const QString& at, const QString& interface, const QString& member,
+                               const QVariantList& args = {}) {
+        QDBusMessage m = QDBusMessage::createMethodCall(kService, at, interface, member);
+        m.setArguments(args);
+        return client.call(m, QDBus::BlockWithGui, 5000);
+    };
+    const auto value = [](const QDBusMessage& r) { return r.arguments().value(0); };
+
+    ASSERT_EQ(direct(shape, props, "Set", {iface, QStringLiteral("x"), QVariant::fromValue(QDBusVariant(2.5))}).type(),
+              QDBusMessage::ReplyMessage);
+    EXPECT_DOUBLE_EQ(value(direct(shape, props, "Get", {iface, QStringLiteral("X")})).value<QDBusVariant>()
+                         .variant().toDouble(), 2.5);
+    QDBusMessage r = direct(shape, iface, "Join", {QStringLiteral("a"), QVariant::fromValue(short(3)), true});
+    EXPECT_EQ(r.signature(), QStringLiteral("s"));
+    EXPECT_EQ(value(r).toString(), QStringLiteral("a/3/yes"));
+    // Without an interface, in any case, with values the member converts.
+    EXPECT_EQ(value(direct(shape, QString(), "join", {QStringLiteral("b"), 4, 0})).toString(), QStringLiteral("b/4/no"));
+    r = direct(shape, iface, "Count");  // a property called by name reads it
+    EXPECT_EQ(r.signature(), QStringLiteral("n"));
+    EXPECT_EQ(value(r).toInt(), 7);
+    r = direct(shape, iface, "Nothing");
+    ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(r.signature().isEmpty());
+    const QString child = value(direct(shape, iface, "Child")).value<QDBusObjectPath>().path();
+    ASSERT_TRUE(child.startsWith(kRoot + "/obj/"));
+    EXPECT_EQ(direct(child, props, "Set", {iface, QStringLiteral("x"), QVariant::fromValue(QDBusVariant(1))}).type(),
+              QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(value(direct(shape, iface, "Add", {QVariant::fromValue(QDBusObjectPath(child))})).toBool());
+    EXPECT_EQ(value(direct(shape, props, "Get", {iface, QStringLiteral("Self")})).value<QDBusVariant>().variant()
+                  .value<QDBusObjectPath>().path(), shape);
+    // The listing holds the plain values, never a property that makes an object.
+    const QDBusMessage all = direct(shape, props, "GetAll", {iface});
+    ASSERT_EQ(all.type(), QDBusMessage::ReplyMessage) << all.errorMessage().toStdString();
+    EXPECT_EQ(all.signature(), QStringLiteral("a{sv}"));
+    const QVariantMap values = qdbus_cast<QVariantMap>(value(all));
+    EXPECT_EQ(values.keys(), (QStringList{QStringLiteral("Count"), QStringLiteral("x")}));
+    EXPECT_DOUBLE_EQ(values.value(QStringLiteral("x")).toDouble(), 3.5);
+    EXPECT_EQ(direct(shape, QStringLiteral("org.freedesktop.DBus.Peer"), "Ping").type(), QDBusMessage::ReplyMessage);
+
+    const QString dbus = QStringLiteral("org.freedesktop.DBus.Error.");
+    const QString own = QStringLiteral("org.toskzar.Automation.Error.");
+    const struct {
+        const char* label;
+        QString at, interface, member;
+        QVariantList args;
+        QString error;
+    } cases[] = {
+        {"another interface", shape, "org.example.Other", "Join", {}, dbus + "UnknownInterface"},
+        {"unknown member", shape, iface, "Frobnicate", {}, dbus + "UnknownMethod"},
+        {"too few arguments", shape, iface, "Join", {QStringLiteral("a")}, own + "BadParamCount"},
+        {"a list for a text", shape, iface, "Join", {QStringList{"a"}, 1, true}, dbus + "InvalidArgs"},
+        {"text for a float", shape, props, "Set", {iface, QStringLiteral("x"), QVariant::fromValue(QDBusVariant("abc"))},
+         own + "TypeMismatch"},
+        {"unknown property", shape, props, "Get", {iface, QStringLiteral("y")}, dbus + "UnknownProperty"},
+        {"a method read as a property", shape, props, "Get", {iface, QStringLiteral("Join")}, dbus + "UnknownProperty"},
+        {"write of a read-only property", shape, props, "Set",
+         {iface, QStringLiteral("Count"), QVariant::fromValue(QDBusVariant(1))}, dbus + "PropertyReadOnly"},
+        {"in-process pointer", shape, props, "Get", {iface, QStringLiteral("v")}, own + "BadVarType"},
+        {"properties of another interface", shape, props, "GetAll", {QStringLiteral("org.example.Other")},
+         dbus + "UnknownInterface"},
+        {"a read without its name", shape, props, "Get", {iface}, dbus + "InvalidArgs"},
+        {"no such object", kRoot + "/obj/999", iface, "Join", {}, dbus + "UnknownObject"},
+        {"the root's method on an object", shape, kIface, "Invoke", {}, dbus + "UnknownInterface"},
+    };
+    for (const auto& c : cases) {
+        const QDBusMessage e = direct(c.at, c.interface, c.member, c.args);
+        EXPECT_EQ(e.type(), QDBusMessage::ErrorMessage) << c.label;
+        EXPECT_EQ(e.errorName().toStdString(), c.error.toStdString()) << c.label << ": " << e.errorMessage().toStdString();
+    }
+    EXPECT_DOUBLE_EQ(value(direct(shape, iface, "x")).toDouble(), 3.5);  // nothing changed
+}
+
 // Standard tools list what the program offers: the automation interface at its root
-// path and, at an object's path, the object's members with their dispatch ids.
-TEST_F(DBusAutomationTest, IntrospectionListsTheInterfaceAndEachObjectsMembers)
+// path, every object's members with their types, and at each path the paths below it,
+// so that a tree walk from "/" reaches every object.
+TEST_F(DBusAutomationTest, IntrospectionListsMembersAndThePathsBelowEachPath)
 {
     const auto introspect = [this](const QString& at) {
         QDBusMessage m = QDBusMessage::createMethodCall(kService, at, QStringLiteral("org.freedesktop.DBus.Introspectable"),
@@ -385,15 +476,41 @@ TEST_F(DBusAutomationTest, IntrospectionListsTheInterfaceAndEachObjectsMembers)
         EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage) << at.toStdString() << ": " << r.errorMessage().toStdString();
         return r.arguments().value(0).toString();
     };
+    CBusShape document, part;
+    server.exportObject("Document", &document);
+    server.exportObject("Document/Part", &part);
+    const QString shape = create();
+    const QString number = shape.section('/', -1);
+
     const QString root = introspect(kRoot);
     EXPECT_TRUE(root.contains("<interface name=\"org.toskzar.Automation\">")) << root.toStdString();
     EXPECT_TRUE(root.contains("<method name=\"InvokeId\">"));
+    EXPECT_TRUE(root.contains("<node name=\"Document\"/>\n  <node name=\"obj\"/>\n")) << root.toStdString();
+    EXPECT_FALSE(root.contains("<node name=\"Part\"/>"));
+    EXPECT_TRUE(introspect(kRoot + "/obj").contains("<node name=\"" + number + "\"/>"));
+    EXPECT_TRUE(introspect(kRoot + "/Document").contains("<node name=\"Part\"/>"));
+    EXPECT_TRUE(introspect("/org/toskzar").contains("<node name=\"ToskZAR\"/>"));
 
-    const QString shape = create();
     const QString members = introspect(shape);
-    EXPECT_TRUE(members.contains("<interface name=\"org.toskzar.Automation.Members\">")) << members.toStdString();
-    EXPECT_TRUE(members.contains("<method name=\"Count\"><annotation name=\"org.toskzar.Automation.DispId\" "
-                                 "value=\"2\"/>"))
-        << members.toStdString();
-    EXPECT_EQ(call("Release", {path(shape)}).type(), QDBusMessage::ReplyMessage);
+    for (const char* expected : {
+             "<interface name=\"org.toskzar.ToskZAR.BusShape\">",
+             "<property name=\"x\" type=\"d\" access=\"readwrite\">",
+             "<property name=\"Count\" type=\"n\" access=\"read\">",
+             "<property name=\"Self\" type=\"o\" access=\"read\">",
+             "<property name=\"v\" type=\"v\" access=\"read\">",
+             "<method name=\"Join\"><arg name=\"arg1\" type=\"s\" direction=\"in\"/><arg name=\"arg2\" type=\"n\" "
+             "direction=\"in\"/><arg name=\"arg3\" type=\"b\" direction=\"in\"/><arg name=\"result\" type=\"s\" "
+             "direction=\"out\"/></method>",
+             "<method name=\"Add\"><arg name=\"arg1\" type=\"o\" direction=\"in\"/><arg name=\"result\" type=\"b\" "
+             "direction=\"out\"/></method>",
+             "<method name=\"Nothing\"></method>",
+             "<interface name=\"org.freedesktop.DBus.Properties\">",
+         })
+        EXPECT_TRUE(members.contains(QLatin1String(expected))) << expected << "\n" << members.toStdString();
+
+    QDBusMessage m = QDBusMessage::createMethodCall(kService, kRoot + "/nothing", QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                                    QStringLiteral("Introspect"));
+    EXPECT_EQ(client.call(m, QDBus::BlockWithGui, 5000).errorName(),
+              QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"));
+    server.stop();
 }

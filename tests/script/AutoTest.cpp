@@ -207,7 +207,11 @@ TEST_F(AutoTest, VectorAndCollectionKeepWhatTheyAreGiven)
     EXPECT_EQ(x, 1.0f);
 
     CDispatchDriver coll(utils.Invoke("Collection", GET).Detach().pdispVal);
-    EXPECT_EQ(coll.Invoke("Item", CALL, {CVariant(std::int32_t(0))}).pdispVal, nullptr);
+    const auto itemFailure = [&](int i) {
+        return failure([&] { coll.Invoke("Item", CALL, {CVariant(std::int32_t(i))}); });
+    };
+    EXPECT_EQ(itemFailure(0), std::make_pair(DISP_E_BADINDEX, std::string("Item 0 is out of range: the collection "
+                                                                           "holds 0 items")));
     coll.Invoke("Add", CALL, {CVariant(v.dispatch())});
     coll.Invoke("Add", CALL, {CVariant(v.dispatch())});
     std::int32_t n = 0;
@@ -215,8 +219,8 @@ TEST_F(AutoTest, VectorAndCollectionKeepWhatTheyAreGiven)
     EXPECT_EQ(n, 2);
     for (int i : {0, 1})
         EXPECT_EQ(coll.Invoke("Item", CALL, {CVariant(std::int32_t(i))}).pdispVal, v.dispatch());
-    for (int i : {-1, 2})
-        EXPECT_EQ(coll.Invoke("Item", CALL, {CVariant(std::int32_t(i))}).pdispVal, nullptr);
+    EXPECT_EQ(itemFailure(-1).second, "Item -1 is out of range: the collection holds 2 items");
+    EXPECT_EQ(itemFailure(2).second, "Item 2 is out of range: the collection holds 2 items");
     coll.Invoke("Clear", CALL);
     variantTo(coll.Invoke("Count", GET), n);
     EXPECT_EQ(n, 0);
@@ -239,8 +243,6 @@ TEST_F(AutoTest, DrawingAddsFiguresTheCollectionCountsAndEditMoves)
     ASSERT_EQ(f.vt, VT_BYREF);
     EXPECT_EQ(f.byref, figure(0));
     EXPECT_NE(item(0).pdispVal, first.pdispVal);  // a new Shape per call
-    EXPECT_EQ(item(-1).pdispVal, nullptr);
-    EXPECT_EQ(item(2).pdispVal, nullptr);
 
     draw->setcurrPoint(P(3, 3));
     edit.Invoke("Move", CALL, {first, vec(1, 2)});
@@ -300,6 +302,19 @@ TEST_F(AutoTest, WrongCallsAnswerClearErrorsAndChangeNothing)
         {"one shape to group", [&] { edit.Invoke("Group", CALL, {line, empty}); }, DISP_E_TYPEMISMATCH,
          "Bad parameters"},
         {"close an empty shape", [&] { edit.Invoke("Close", CALL, {empty}); }, DISP_E_TYPEMISMATCH, "Bad parameters"},
+        {"figure index past the end", [&] { item(99); }, DISP_E_BADINDEX,
+         "Item 99 is out of range: the drawing holds 1 figure"},
+        {"negative figure index", [&] { item(-1); }, DISP_E_BADINDEX,
+         "Item -1 is out of range: the drawing holds 1 figure"},
+        {"negative radius", [&] { drawing.Invoke("AddCircle", CALL, {vec(0, 0), CVariant(-5.0f)}); }, E_INVALIDARG,
+         "The radius of a circle must be positive, not -5"},
+        {"zero radius", [&] { drawing.Invoke("AddCircle", CALL, {vec(0, 0), CVariant(0.0f)}); }, E_INVALIDARG,
+         "The radius of a circle must be positive, not 0"},
+        {"circle through points on a line",
+         [&] { drawing.Invoke("AddCircle3", CALL, {vec(0, 0), vec(1, 0), vec(2, 0)}); }, E_INVALIDARG,
+         "These points make no circle"},
+        {"arc of equal points", [&] { drawing.Invoke("AddArc2", CALL, {vec(1, 1), vec(1, 1)}); }, E_INVALIDARG,
+         "These points make no arc"},
     };
     for (const Row& row : rows) {
         auto [hr, text] = failure(row.call);
@@ -382,6 +397,62 @@ TEST_F(AutoTest, SaveWritesTheDrawingFileOrFailsWithTheReason)
     EXPECT_EQ(hr, E_FAIL);
     EXPECT_NE(text.find("b.tkd"), std::string::npos) << text;
     EXPECT_EQ(saves, 1);
+}
+
+// Each camera member leaves the view exactly as the drawing's own camera operation
+// does with the same values on a drawing of its own (axis and angle in the drawing's
+// order, the swivel flag, the zoom factor, the whole pan vector), and it moves the view.
+TEST_F(AutoTest, CameraMembersTurnZoomAndPanAsTheDrawingsOwnOperations)
+{
+    CZarAutoWnd window;
+    CDispatchDriver cameraOf(window.GetIDispatch(true));
+    const auto freshDrawing = [this] {
+        draw.reset();
+        reset();
+        draw = std::make_unique<CDraw>();
+        draw->setpixel(400, 300);
+    };
+    // Where a few world points land on the screen.
+    const auto seen = [] {
+        std::vector<std::pair<long, long>> px;
+        for (CVector p : {P(1, 2, 3), P(-4, 1, 0.5), P(7, -3, -2)}) {
+            const CPoint c = CPoint(p);
+            px.emplace_back(c.x, c.y);
+        }
+        return px;
+    };
+    using Call = std::function<void(CDispatchDriver&)>;
+    const auto turn = [](const char* member, float angle, std::int16_t axis) -> Call {
+        return [=](CDispatchDriver& cam) { cam.Invoke(member, CALL, {CVariant(angle), CVariant(axis)}); };
+    };
+    const struct {
+        const char* what;
+        Call automation;
+        std::function<void(CDraw&)> direct;
+    } rows[] = {
+        {"Rotate about x", turn("Rotate", 0.5f, 1), [](CDraw& d) { d.rotatecam(1, 0.5f, false); }},
+        {"Rotate about y", turn("Rotate", 30.0f, 2), [](CDraw& d) { d.rotatecam(2, 30.0f, false); }},
+        {"Swivel about z", turn("Swivel", 0.5f, 3), [](CDraw& d) { d.rotatecam(3, 0.5f, true); }},
+        {"Swivel about x", turn("Swivel", 0.25f, 1), [](CDraw& d) { d.rotatecam(1, 0.25f, true); }},
+        {"Zoom", [](CDispatchDriver& cam) { cam.Invoke("Zoom", CALL, {CVariant(2.5f)}); },
+         [](CDraw& d) { d.setzoomrat(2.5, nullptr); }},
+        {"Translate", [this](CDispatchDriver& cam) { cam.Invoke("Translate", CALL, {vec(3, -2, 1)}); },
+         [](CDraw& d) { d.translatecam(P(3, -2, 1)); }},
+    };
+    for (const auto& row : rows) {
+        freshDrawing();
+        const auto before = seen();
+        CDispatchDriver cam(cameraOf.Invoke("camera", GET).Detach().pdispVal);
+        row.automation(cam);
+        const auto after = seen();
+        const double zoom = draw->getzoomrat();
+        freshDrawing();
+        row.direct(*draw);
+        EXPECT_NE(after, before) << row.what;
+        EXPECT_EQ(after, seen()) << row.what;
+        EXPECT_DOUBLE_EQ(zoom, draw->getzoomrat()) << row.what;
+    }
+    EXPECT_DOUBLE_EQ(draw->getzoomrat(), 1.0);  // the pan left the zoom alone
 }
 
 TEST_F(AutoTest, TheWindowFactoryMakesWindowsThatHoldTheProgram)

@@ -5,6 +5,7 @@
 #include "ViewFixture.h"
 
 #include "document/CAM.h"
+#include "figures/Line.h"
 #include "platform/File.h"
 #include "platform/Message.h"
 #include "platform/StdioFile.h"
@@ -513,4 +514,41 @@ TEST_F(ViewDocTest, ParserAnswersSwitchTheTool)
     void* half[2] = {&line, nullptr};
     view->SendNotify("Parser", half);
     EXPECT_EQ(view->menu, CZarView::arc);
+}
+
+// The services the automation edit object calls: Select puts one figure in the
+// drawing's selection, whole or in node mode (its list position as the node), and
+// draws the selection marks on the view's own window; Close joins an open polyline's
+// ends. A figure that is not in the drawing changes nothing.
+TEST_F(ViewDocTest, SelectAndCloseWorkOnOneFigureThroughTheViewsOwnContext)
+{
+    draw->AddLine(std::vector<CVector>{CVector(-60, -40, 0, 1), CVector(60, -40, 0, 1), CVector(60, 40, 0, 1)});
+    draw->AddLine(std::vector<CVector>{CVector(-60, 50, 0, 1), CVector(-20, 50, 0, 1)});
+    CFigure* open = draw->fig[0];
+    CFigure* second = draw->fig[1];
+    view->OnPageSetup2(2100, 2970);  // the scroll sizes give the view its mapping mode
+    ASSERT_NE(view->GetMapMode(), 0);
+    view->update();
+    view->UpdateWindow();
+    const QImage before = view->windowImage().copy();
+
+    view->Select(open, 1);
+    EXPECT_EQ(draw->vs, std::vector<CFigure*>{open});
+    EXPECT_EQ(open->getselectmode(), full);
+    EXPECT_NE(view->windowImage(), before);  // the marks are on the window
+    view->Select(second, 0);
+    EXPECT_EQ(draw->vs, (std::vector<CFigure*>{open, second}));
+    EXPECT_EQ(second->getselectmode(), pnt);
+    EXPECT_EQ(second->vs, std::vector<int>{1});
+
+    CLine stray(CVector(0, 0, 0, 1), CVector(5, 5, 0, 1));
+    view->Select(&stray, 1);
+    view->Close(&stray);
+    EXPECT_EQ(draw->vs.size(), 2u);
+    EXPECT_FALSE(stray.getMesh()->isClosed());
+
+    ASSERT_FALSE(open->getMesh()->isClosed());
+    view->Close(open);
+    EXPECT_TRUE(open->getMesh()->isClosed());
+    EXPECT_EQ(nodes(*draw, 0).size(), 3u);
 }
