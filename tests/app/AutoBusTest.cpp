@@ -62,14 +62,7 @@ QDBusObjectPath object(const QDBusMessage& reply)
 
 TEST(AutoBusTest, AClientDrawsThroughTheCanvasAndQuitEndsTheProgram)
 {
-    if (QStandardPaths::findExecutable("dbus-run-session").isEmpty())
-        GTEST_SKIP() << "dbus-run-session is not installed";
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    if (zar::bustest::rerunInOwnSession(dir, "AutoBusTest.AClientDrawsThroughTheCanvasAndQuitEndsTheProgram"))
-        return;
-    QProcess zar;
-    ASSERT_TRUE(zar::bustest::startServer(zar, kProgram));
+    ZAR_SERVE_IN_OWN_SESSION(dir, zar, kProgram);
 
     const QDBusMessage window = call("CreateObject", {QString("ToskZAR.Window")});
     ASSERT_EQ(window.type(), QDBusMessage::ReplyMessage) << window.errorMessage().toStdString();
@@ -136,14 +129,7 @@ TEST(AutoBusTest, AClientDrawsThroughTheCanvasAndQuitEndsTheProgram)
 // own interface, listing each member of its dispatch map as a method or a property.
 TEST(AutoBusTest, IntrospectionOfEveryObjectKindListsItsMembers)
 {
-    if (QStandardPaths::findExecutable("dbus-run-session").isEmpty())
-        GTEST_SKIP() << "dbus-run-session is not installed";
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    if (zar::bustest::rerunInOwnSession(dir, "AutoBusTest.IntrospectionOfEveryObjectKindListsItsMembers"))
-        return;
-    QProcess zar;
-    ASSERT_TRUE(zar::bustest::startServer(zar, kProgram));
+    ZAR_SERVE_IN_OWN_SESSION(dir, zar, kProgram);
 
     const QString root = CDBusAutomationServer::kObjectPath;
     const QDBusObjectPath doc(root + "/Document");

@@ -75,4 +75,24 @@ inline ::testing::AssertionResult startServer(QProcess& zar, const QString& prog
     return ::testing::AssertionSuccess();
 }
 
+// The filter that selects the running test alone.
+inline QString currentTest()
+{
+    const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+    return QString::fromUtf8(t->test_suite_name()) + '.' + QString::fromUtf8(t->name());
+}
+
 }  // namespace zar::bustest
+
+// The start of a test that drives the built program over a session bus of the test's
+// own: skipped without dbus-run-session; outside that bus the test reruns itself inside
+// one and ends; inside it, the program `zar` (a QProcess) serves on the bus afterwards.
+#define ZAR_SERVE_IN_OWN_SESSION(dir, zar, program)                                                        \
+    if (QStandardPaths::findExecutable("dbus-run-session").isEmpty())                                     \
+        GTEST_SKIP() << "dbus-run-session is not installed";                                              \
+    QTemporaryDir dir;                                                                                     \
+    ASSERT_TRUE(dir.isValid());                                                                            \
+    if (zar::bustest::rerunInOwnSession(dir, zar::bustest::currentTest().toUtf8().constData()))           \
+        return;                                                                                            \
+    QProcess zar;                                                                                          \
+    ASSERT_TRUE(zar::bustest::startServer(zar, program))

@@ -149,14 +149,7 @@ QDBusMessage automationCall(const char* method, const QVariantList& args)
 
 TEST(AutomationTest, AnAutomationStartAnswersACallAndQuitEndsIt)
 {
-    if (QStandardPaths::findExecutable("dbus-run-session").isEmpty())
-        GTEST_SKIP() << "dbus-run-session is not installed";
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    if (zar::bustest::rerunInOwnSession(dir, "AutomationTest.AnAutomationStartAnswersACallAndQuitEndsIt"))
-        return;
-    QProcess zar;
-    ASSERT_TRUE(zar::bustest::startServer(zar, kProgram));
+    ZAR_SERVE_IN_OWN_SESSION(dir, zar, kProgram);
 
     const QDBusMessage created = automationCall("CreateObject", {QString("ToskZAR.Document")});
     ASSERT_EQ(created.type(), QDBusMessage::ReplyMessage) << created.errorMessage().toStdString();
