@@ -301,6 +301,10 @@ void CBezier::openfile(CFile& f)
     // rebuild (a move, a turn) bends the curve again as it was stored.
     if (!surf && ffd && FFDbox)
         FFDbox->settle(plainSamples());
+    // The selection mode is not stored: a bent figure comes back as the user leaves a
+    // figure (whole-figure mode), and its lattice shows once point mode is chosen again.
+    if (ffd)
+        select = full;
     // The stored mesh is the curve's samples until the next rebuild.
     vMr = mesh.getVectors();
     lk = 0;
