@@ -460,8 +460,7 @@ void CBezier::addtovecBezier(CDC* hdc)
     meshFromSamples();
     clippedBy.clear();
     reclipIfShapesMoved();
-    if (ffd)
-        updateffd();  // new samples: the lattice is laid around them afresh
+    keepBend();  // new unbent samples: the lattice bends them as it stands
     if (!multiselect)
         updatecore();
     setInit();
@@ -543,6 +542,26 @@ bool CBezier::sampleFromKnots()
         vMr[std::size_t(i)] = NURBS(deg, CP, ncp, u, Kn);
     }
     return true;
+}
+
+std::vector<CVector> CBezier::plainSamples()
+{
+    if (ContP.empty())
+        return {};
+    if (isChainLayout())
+        return sampleChain(ContP);
+    const std::vector<CVector> samples = vMr, cp = CP;
+    const std::vector<double> para = Para;
+    const int n = N, count = ncp;
+    CP = ContP;
+    ncp = int(ContP.size());
+    std::vector<CVector> plain = sampleFromKnots() ? vMr : ContP;
+    vMr = samples;
+    Para = para;
+    N = n;
+    CP = cp;
+    ncp = count;
+    return plain;
 }
 
 std::vector<CPoint> CBezier::screenPoints() const

@@ -397,6 +397,16 @@ public:
         // A copy of this lattice, moves and parameters included, for the copy host of
         // this lattice's host.
         virtual Lattice* clone(CBezier& host) const = 0;
+        // The host's points were made again from its unbent curve or net (a rebuild): they
+        // take their parameters in the lattice as it was laid and move to their places in
+        // the lattice as it stands, so the bend stays.
+        virtual void follow() = 0;
+        // The lattice, as laid and as moved, is carried through the pending world
+        // transform with its host (a move, turn, scale or mirror of the whole figure).
+        virtual void transform() = 0;
+        // After reading: plain holds the host's unbent points in the order of their
+        // parameters; the lattice as it was laid is found from them.
+        virtual void settle(const std::vector<CVector>& plain) = 0;
     };
     struct LatticeMaker {
         // A new lattice of the layout type ("2x2x2", "3x3x3", "4x4x4") around host.
@@ -416,6 +426,9 @@ public:
     // Moves the figure's points through the lattice (see Lattice::deform); nothing
     // without a lattice.
     void setFFD();
+    // The samples were made again from the unbent curve: the lattice bends them as it
+    // stands (see Lattice::follow); nothing without a lattice.
+    void keepBend();
 
     // ---- node edits, trim, break, extend, offset (BezierEdit.cpp) -------------------------
     // Inserts an anchor where the curve passes nearest point (world), keeping its shape,
@@ -508,6 +521,9 @@ protected:
     // The pieces chainPts[first .. last] of the spans that hold a segment at least.
     std::vector<CFigure*> piecesBetween(const std::vector<CVector>& chainPts,
                                         const std::vector<std::pair<int, int>>& spans) const;
+    // The unbent samples of the curve as a rebuild without a device context makes them
+    // (the chain's or the knots'); vMr, Para and N are left as they are.
+    std::vector<CVector> plainSamples();
     // The samples re-clipped by the clip shapes when one of them has changed since the
     // mesh was last clipped.
     void reclipIfShapesMoved();

@@ -28,6 +28,12 @@ void CBezier::UpdateMesh()
         q.assign(p, 1);
         p = q;
     };
+    // A bent figure's lattice goes with it, so the figure keeps its bend: the lattice's
+    // pending moves reach the points first.
+    if (ffd && FFDbox) {
+        setFFD();
+        FFDbox->transform();
+    }
     if (surf || vol) {
         // A surface is its net: the mesh follows it at the next draw (in place).
         const std::size_t n = std::min(C.size(), netSize());
@@ -75,6 +81,7 @@ void CBezier::DrawBSpline(CDC* hdc)
         meshFromSamples();
         clippedBy.clear();
         reclipIfShapesMoved();
+        keepBend();
         redraw = false;
     }
     lk = 0;

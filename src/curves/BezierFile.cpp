@@ -283,6 +283,8 @@ void CBezier::openfile(CFile& f)
             keepStoredCaps(*caps);
             updatecore();
         }
+        if (ffd && FFDbox)
+            FFDbox->settle(mesh.getVectors());  // the unbent vertices, made from the net
         if (ffd && stored.size() == mesh.vertexlist.size()) {
             std::size_t i = 0;
             for (auto& [id, v] : mesh.vertexlist)
@@ -295,6 +297,14 @@ void CBezier::openfile(CFile& f)
         Knot_UniverSp(0.0, 1.0, ncp, 3, k);
         chain = std::equal(k.begin(), k.end(), Kn.begin());
     }
+    // A bent curve's lattice is found as it was laid from the unbent samples, so that a
+    // rebuild (a move, a turn) bends the curve again as it was stored.
+    if (!surf && ffd && FFDbox)
+        FFDbox->settle(plainSamples());
+    // The selection mode is not stored: a bent figure comes back as the user leaves a
+    // figure (whole-figure mode), and its lattice shows once point mode is chosen again.
+    if (ffd)
+        select = full;
     // The stored mesh is the curve's samples until the next rebuild.
     vMr = mesh.getVectors();
     lk = 0;

@@ -53,9 +53,10 @@ void CBezier::setFFDon(CString type)
 
 void CBezier::setFFDon()
 {
-    // Node mode starts from a lattice laid around the figure as it now stands.
+    // Node mode shows the lattice as the user left it: a bent figure keeps its bend and
+    // its lattice its moves, and the next drag goes on from there.
     if (ffd && FFDbox) {
-        updateffd();
+        setFFD();
         FFDbox->setselectmode(null);
     }
     select = pnt;
@@ -71,6 +72,12 @@ void CBezier::setFFD()
 {
     if (FFDbox)
         FFDbox->deform();
+}
+
+void CBezier::keepBend()
+{
+    if (ffd && FFDbox)
+        FFDbox->follow();
 }
 
 void CBezier::copyLattice(const CBezier& o)

@@ -25,6 +25,7 @@ void CBezier::smooth(int u, int v, int w)
     computesurfacep();
     buildSurfaceFaces();
     updatecore();
-    // New samples: the lattice is laid around them afresh, with their parameters.
-    updateffd();
+    // New samples of the unbent net: they take their parameters in the lattice as it was
+    // laid, and the lattice as it stands bends them, so a bent surface stays bent.
+    keepBend();
 }

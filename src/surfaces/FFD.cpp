@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <tuple>
 
 CMesh* CFFD::smesh = nullptr;
@@ -36,6 +37,90 @@ void cellOf(const std::vector<double>& K, int n, double t, int& c, double& s)
 CVector mix(const CVector& a, const CVector& b, double t)
 {
     return CVector(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, 1);
+}
+
+double dot3(const CVector& a, const CVector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+CVector cross3(const CVector& a, const CVector& b)
+{
+    return CVector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0);
+}
+
+// A corner and three edges; a point's parameters are its coordinates in them. An edge
+// of no length (a flat host) gives parameter 0 and leaves the others to the rest.
+struct Frame {
+    CVector o;
+    CVector e[3];
+
+    std::optional<CVector> solve(const CVector& p) const
+    {
+        const double scale = std::max({dot3(e[0], e[0]), dot3(e[1], e[1]), dot3(e[2], e[2])});
+        if (!(scale > 0))
+            return std::nullopt;
+        bool flat[3];
+        CVector a[3];
+        for (int i = 0; i < 3; ++i) {
+            flat[i] = dot3(e[i], e[i]) <= 1e-24 * scale;
+            a[i] = e[i];
+        }
+        // Flat edges are replaced by directions across the others, so the system is
+        // regular; their parameters are then dropped.
+        for (int i = 0; i < 3; ++i) {
+            if (!flat[i])
+                continue;
+            const CVector& b = a[(i + 1) % 3];
+            const CVector& c = a[(i + 2) % 3];
+            CVector n = cross3(b, c);
+            if (dot3(n, n) <= 1e-24 * scale * scale) {
+                // Two flat edges: any direction square to the third, then a third square to both.
+                const CVector& d = flat[(i + 1) % 3] ? c : b;
+                n = cross3(d, std::fabs(d.x) < std::fabs(d.y) ? CVector(1, 0, 0, 0) : CVector(0, 1, 0, 0));
+            }
+            a[i] = n;
+            flat[i] = true;
+        }
+        const double det = dot3(a[0], cross3(a[1], a[2]));
+        if (!(std::fabs(det) > 0))
+            return std::nullopt;
+        const CVector d(p.x - o.x, p.y - o.y, p.z - o.z, 0);
+        double t[3] = {dot3(d, cross3(a[1], a[2])) / det, dot3(a[0], cross3(d, a[2])) / det,
+                       dot3(a[0], cross3(a[1], d)) / det};
+        for (int i = 0; i < 3; ++i)
+            if (flat[i] && dot3(e[i], e[i]) <= 1e-24 * scale) {
+                // Off the plane of a flat host by more than rounding: outside.
+                if (std::fabs(t[i]) * std::sqrt(dot3(a[i], a[i])) > 1e-9 * std::sqrt(scale) + 1e-9)
+                    return CVector(-1, -1, -1, 1);
+                t[i] = 0;
+            }
+        return CVector(t[0], t[1], t[2], 1);
+    }
+};
+
+// Solves the square system m x = r (n unknowns) by elimination with partial pivoting;
+// false when it is singular.
+bool solveSquare(std::vector<std::vector<double>> m, std::vector<double>& r)
+{
+    const std::size_t n = r.size();
+    for (std::size_t c = 0; c < n; ++c) {
+        std::size_t best = c;
+        for (std::size_t i = c + 1; i < n; ++i)
+            if (std::fabs(m[i][c]) > std::fabs(m[best][c]))
+                best = i;
+        if (!(std::fabs(m[best][c]) > 1e-12))
+            return false;
+        std::swap(m[c], m[best]);
+        std::swap(r[c], r[best]);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i == c)
+                continue;
+            const double f = m[i][c] / m[c][c];
+            for (std::size_t k = c; k < n; ++k)
+                m[i][k] -= f * m[c][k];
+            r[i] -= f * r[c];
+        }
+    }
+    for (std::size_t c = 0; c < n; ++c)
+        r[c] /= m[c][c];
+    return true;
 }
 
 }  // namespace
@@ -67,6 +152,7 @@ CFFD::CFFD(CBezier* host, CString t) : type(std::move(t)), b(host)
     if (b)
         b->updatecore();
     box = hostBox();
+    restFromBox();
     if (box.isEmpty())
         return;  // a host without points: init builds the lattice once it has some
     cornersFromBox();
@@ -227,14 +313,30 @@ void CFFD::update()
     Para.resize(need, kOutside);
 }
 
+void CFFD::restFromBox()
+{
+    if (box.isEmpty()) {
+        restO = restU = restV = restW = CVector(0, 0, 0, 0);
+        return;
+    }
+    restO = CVector(box.min.x, box.min.y, box.min.z, 1);
+    restU = CVector(box.max.x - box.min.x, 0, 0, 0);
+    restV = CVector(0, box.max.y - box.min.y, 0, 0);
+    restW = CVector(0, 0, box.max.z - box.min.z, 0);
+}
+
 CVector CFFD::parameters(const CVector& p) const
 {
-    if (box.isEmpty() || !box.containpts(p))
+    const Frame f{restO, {restU, restV, restW}};
+    const std::optional<CVector> t = f.solve(p);
+    if (!t)
         return kOutside;
-    // An axis of no extent (a flat curve or surface) puts every point on its first layer.
-    auto along = [](double x, double lo, double hi) { return hi > lo ? (x - lo) / (hi - lo) : 0.0; };
-    return CVector(along(p.x, box.min.x, box.max.x), along(p.y, box.min.y, box.max.y),
-                   along(p.z, box.min.z, box.max.z), 1);
+    // Closed containment, with room for the rounding of the solve.
+    constexpr double kSlack = 1e-9;
+    for (double s : {t->x, t->y, t->z})
+        if (s < -kSlack || s > 1 + kSlack)
+            return kOutside;
+    return CVector(std::clamp(t->x, 0.0, 1.0), std::clamp(t->y, 0.0, 1.0), std::clamp(t->z, 0.0, 1.0), 1);
 }
 
 CVector CFFD::evaluate(const CVector& uvw) const
@@ -258,6 +360,7 @@ CVector CFFD::evaluate(const CVector& uvw) const
 void CFFD::fit()
 {
     init();
+    restFromBox();
     update();
     std::size_t i = 0;
     if (b)
@@ -266,6 +369,113 @@ void CFFD::fit()
     mesh.s_vertex.clear();
     mesh.select = CMesh::none;
     pending = false;
+}
+
+void CFFD::follow()
+{
+    if (!b)
+        return;
+    if (CP.size() < pointCount() || mesh.vertexlist.empty()) {
+        fit();  // no lattice laid yet (a host that had no points)
+        return;
+    }
+    update();
+    std::size_t i = 0;
+    for (const auto& [id, v] : b->mesh.vertexlist)
+        Para[i++] = parameters(v->v);
+    pending = true;
+    deform();
+}
+
+void CFFD::transform()
+{
+    auto map = [](const CVector& p) {
+        CVector q;
+        q.assign(CVector(p.x, p.y, p.z, 1), 1);
+        return q;
+    };
+    for (auto& [id, v] : mesh.vertexlist)
+        v->updatev(map(v->v));
+    for (CVector& p : CP)
+        p = map(p);
+    const CVector o = map(restO);
+    auto edge = [&](const CVector& e) {
+        const CVector q = map(CVector(restO.x + e.x, restO.y + e.y, restO.z + e.z, 1));
+        return CVector(q.x - o.x, q.y - o.y, q.z - o.z, 0);
+    };
+    restU = edge(restU);
+    restV = edge(restV);
+    restW = edge(restW);
+    restO = o;
+    ptbegin = CP;
+    ptend = CP;
+    for (auto& m : sphere)
+        if (m && smesh)
+            for (auto& [id, v] : m->vertexlist)
+                v->updatev(map(v->v));
+    box.empty();
+    for (const CVector& p : CP) {
+        CVector q = p;
+        box.add(q);
+    }
+}
+
+void CFFD::settle(const std::vector<CVector>& plain)
+{
+    // The lattice was laid as a box around the unbent host and carried since by whole-
+    // figure transforms, so each unbent point is o + u U + v V + w W with its stored
+    // parameters: the frame is their least-squares fit. Axes along which every parameter
+    // is the same (a flat host) have no extent.
+    std::vector<std::pair<CVector, CVector>> pairs;
+    for (std::size_t i = 0; i < plain.size() && i < Para.size(); ++i)
+        if (Para[i].x >= 0 && Para[i].y >= 0 && Para[i].z >= 0)
+            pairs.emplace_back(plain[i], Para[i]);
+    std::vector<int> axes;
+    for (int a = 0; a < 3 && !pairs.empty(); ++a) {
+        const double first = a == 0 ? pairs[0].second.x : a == 1 ? pairs[0].second.y : pairs[0].second.z;
+        for (const auto& [p, t] : pairs)
+            if (std::fabs((a == 0 ? t.x : a == 1 ? t.y : t.z) - first) > 1e-12) {
+                axes.push_back(a);
+                break;
+            }
+    }
+    const std::size_t n = axes.size() + 1;
+    bool solved = pairs.size() >= n;
+    CVector out[4];
+    for (int coord = 0; coord < 3 && solved; ++coord) {
+        std::vector<std::vector<double>> m(n, std::vector<double>(n, 0.0));
+        std::vector<double> r(n, 0.0);
+        for (const auto& [p, t] : pairs) {
+            std::vector<double> row = {1.0};
+            for (int a : axes)
+                row.push_back(a == 0 ? t.x : a == 1 ? t.y : t.z);
+            const double value = coord == 0 ? p.x : coord == 1 ? p.y : p.z;
+            for (std::size_t i = 0; i < n; ++i) {
+                r[i] += row[i] * value;
+                for (std::size_t k = 0; k < n; ++k)
+                    m[i][k] += row[i] * row[k];
+            }
+        }
+        solved = solveSquare(m, r);
+        for (std::size_t i = 0; solved && i < n; ++i) {
+            CVector& v = out[i == 0 ? 0 : 1 + axes[i - 1]];
+            (coord == 0 ? v.x : coord == 1 ? v.y : v.z) = r[i];
+        }
+    }
+    if (!solved) {
+        // Too few points inside the lattice to tell: the box of the unbent points.
+        box.empty();
+        for (CVector p : plain)
+            box.add(p);
+        restFromBox();
+        return;
+    }
+    restO = CVector(out[0].x, out[0].y, out[0].z, 1);
+    CVector* e[3] = {&restU, &restV, &restW};
+    for (int a = 0; a < 3; ++a) {
+        const bool used = std::find(axes.begin(), axes.end(), a) != axes.end();
+        *e[a] = used ? CVector(out[1 + a].x, out[1 + a].y, out[1 + a].z, 0) : CVector(0, 0, 0, 0);
+    }
 }
 
 void CFFD::deform()
@@ -335,6 +545,10 @@ void CFFD::copy(const CFigure* f)
     mesh.copy(&o->mesh);
     makeMarkers();
     pending = o->pending;
+    restO = o->restO;
+    restU = o->restU;
+    restV = o->restV;
+    restW = o->restW;
     CFigure::copy(f);
     name = "CFFD";
 }

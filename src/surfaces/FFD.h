@@ -51,8 +51,8 @@ public:
     std::size_t pointCount() const;
     // Lattice index of point (k, j, i) along (u, v, w).
     int index(int k, int j, int i) const { return k + (ncpu + 1) * (j + (ncpv + 1) * i); }
-    // The lattice parameters (u, v, w) of p in the lattice box: 0 on an axis of no
-    // extent; (-1, -1, -1) outside the box.
+    // The lattice parameters (u, v, w) of p in the lattice as it was laid (its rest
+    // frame): 0 on an axis of no extent; (-1, -1, -1) outside.
     CVector parameters(const CVector& p) const;
     // The point of the lattice as it stands at (u, v, w): the trilinear interpolation of
     // the eight points of its cell (degree 1 in every direction).
@@ -63,6 +63,9 @@ public:
     void fit() override;
     void deform() override;
     CBezier::Lattice* clone(CBezier& host) const override;
+    void follow() override;
+    void transform() override;
+    void settle(const std::vector<CVector>& plain) override;
 
     // ---- figure operations --------------------------------------------------------------
     // multi 0 a point, 1 a lattice row, 2 a column under point; a miss clears select.
@@ -116,4 +119,10 @@ private:
     void uniformKnots();
     // The moves since the host last took them (or a read lattice not applied yet).
     bool pending = false;
+    // The lattice as it was laid around the unbent host: a corner and the three edges
+    // from it along u, v and w (zero along an axis of no extent). Whole-figure transforms
+    // carry it with the host, so the host's points keep their parameters in it.
+    CVector restO, restU, restV, restW;
+    // The rest frame of the box as it stands.
+    void restFromBox();
 };

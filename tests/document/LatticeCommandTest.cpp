@@ -119,4 +119,55 @@ TEST_F(LatticeCommandTest, TheStoreReadsABentCurveWithoutTheProgramsStartUp)
         ASSERT_NEAR(std::hypot(got[i].x - bent[i].x, got[i].y - bent[i].y), 0, 1e-6) << i;
 }
 
+TEST_F(LatticeCommandTest, AReopenedDrawingShowsTheCageOnlyInPointModeAsBeforeSaving)
+{
+    CBezier* c = add(curve(), true);
+    draw->setFFD("3x3x3");
+    draw->setVmode(dc.get());
+    auto* l = dynamic_cast<CFFD*>(c->lattice());
+    ASSERT_NE(l, nullptr);
+    const CVector middle = l->CP[13];
+    ASSERT_TRUE(c->PtinNode(middle, 0));
+    c->translate(nullptr, dc.get(), middle, P(middle.x, middle.y + 30));
+    c->draw(dc.get());
+    // The user leaves point mode and the selection: the bent curve shows without its cage.
+    c->setselectmode(full);
+    c->linestate = CFigure::D0;
+    c->setclick(false);
+    draw->vs.clear();
+    auto picture = [](CBezier& b) {
+        QImage img(1100, 851, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        std::unique_ptr<CDC> d = CDC::fromImage(img);
+        d->SetViewportOrg(0, 850);
+        b.draw(d.get());
+        d.reset();
+        return img;
+    };
+    CMemFile out;
+    draw->save(dc.get(), out);
+    CMemFile in(out.bytes(), "bent.zar");
+    CDraw back;
+    back.open(dc.get(), in);
+    ASSERT_EQ(back.fig.size(), 1u);
+    auto* b = dynamic_cast<CBezier*>(back.fig[0]);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(b->getselectmode(), pnt);
+    // Both pictures in the view the reopened drawing set.
+    const QImage before = picture(*c);
+    const QImage after = picture(*b);
+    int differ = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            differ += after.pixel(x, y) != before.pixel(x, y);
+    EXPECT_EQ(differ, 0) << "the reopened curve draws what it did not show";
+
+    // Point mode shows the cage again, bent as it was stored.
+    b->setFFDon();
+    auto* lb = dynamic_cast<CFFD*>(b->lattice());
+    ASSERT_NE(lb, nullptr);
+    EXPECT_NEAR(lb->mesh.Vertex(13)->v.y, middle.y + 30, 1e-6);
+    EXPECT_FALSE(picture(*b) == before);
+}
+
 }  // namespace

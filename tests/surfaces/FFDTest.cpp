@@ -6,9 +6,12 @@
 #include "figure/FigureFixture.h"
 #include "platform/File.h"
 #include "platform/MemFile.h"
+#include "geometry/TVector.h"
 #include "surfaces/FFD.h"
 
 #include <cmath>
+#include <functional>
+#include <string>
 #include <cstring>
 #include <memory>
 
@@ -66,6 +69,37 @@ protected:
         b.select = pnt;
         b.translate(nullptr, nullptr, P(0, 0), P(d.x, d.y, d.z));
         b.draw(nullptr);
+    }
+
+    // Carries f through one world transform, as every whole-figure move, turn, scale
+    // and mirror does, and answers the points mapped through the same transform.
+    static std::vector<CVector> transformWhole(CBezier& f, const std::function<void(CTVector&)>& build,
+                                               const std::vector<CVector>& pts)
+    {
+        CTVector t;
+        t.pushTransform();
+        t.pushUnit();
+        build(t);
+        t.endT();
+        std::vector<CVector> mapped;
+        for (const CVector& p : pts) {
+            CVector q;
+            q.assign(p, 1);
+            mapped.push_back(q);
+        }
+        f.select = full;
+        f.UpdateMesh();
+        f.draw(nullptr);
+        t.popTransform();
+        return mapped;
+    }
+
+    static void expectPoints(const std::vector<CVector>& got, const std::vector<CVector>& want, double tol,
+                             const std::string& what)
+    {
+        ASSERT_EQ(got.size(), want.size()) << what;
+        for (std::size_t i = 0; i < want.size(); ++i)
+            ASSERT_LT(dist(got[i], want[i]), tol) << what << " point " << i;
     }
 
     static Bytes recordOf(CFigure& f)
@@ -310,34 +344,77 @@ TEST_F(FFDTest, DamagedRecordsAreRefusedAndLoadNothing)
     }
 }
 
-TEST_F(FFDTest, ResamplingAndPointModeLayTheLatticeAfresh)
+TEST_F(FFDTest, PointModeAndRebuildsKeepTheBend)
 {
-    // Point mode re-lays the lattice around the bent curve: the bend stays in the
-    // samples and the lattice is a plain box again.
+    // Point mode shows the lattice as the drag left it: the bend stays in the samples
+    // and the lattice keeps its moved corner, so the next drag goes on from there.
     auto c = curve();
     c->setFFDon("2x2x2");
     drag(*c, 1, P(12, -30, 0));
     const std::vector<CVector> bent = c->mesh.getVectors();
+    const CVector corner = latticeOf(*c).mesh.Vertex(1)->v;
     c->setFFDon();
     EXPECT_EQ(c->select, pnt);
-    const std::vector<CVector> now = c->mesh.getVectors();
-    for (std::size_t i = 0; i < bent.size(); ++i)
-        ASSERT_LT(dist(now[i], bent[i]), 1e-9) << i;
-    CFFD& l = latticeOf(*c);
-    EXPECT_NEAR(l.CP[0].y, l.CP[1].y, 1e-12);
-    // Rebuilding the curve from its control points gives the undeformed curve back.
-    auto plain = curve();
+    expectPoints(c->mesh.getVectors(), bent, 1e-9, "point mode");
+    EXPECT_LT(dist(latticeOf(*c).mesh.Vertex(1)->v, corner), 1e-12);
+    // Rebuilding the curve from its control points bends the new samples again.
     c->addtovecBezier(nullptr);
-    const std::vector<CVector> rebuilt = c->mesh.getVectors(), want = plain->mesh.getVectors();
-    ASSERT_EQ(rebuilt.size(), want.size());
-    for (std::size_t i = 0; i < want.size(); ++i)
-        ASSERT_LT(dist(rebuilt[i], want[i]), 1e-9) << i;
+    expectPoints(c->mesh.getVectors(), bent, 1e-9, "rebuilt");
     // A figure with no lattice only changes mode.
     auto bare = curve();
     bare->select = full;
     bare->setFFDon();
     EXPECT_EQ(bare->select, pnt);
     EXPECT_EQ(bare->lattice(), nullptr);
+}
+
+// A bent curve and a bent surface moved, turned, scaled and mirrored as whole figures,
+// rebuilt, saved and reopened: every point stays the bent point carried by the same
+// transforms, and the reopened lattice goes on bending as the stored one did.
+TEST_F(FFDTest, ABendStaysThroughWholeTransformsRebuildsAndReopening)
+{
+    const std::function<void(CTVector&)> steps[] = {
+        [](CTVector& t) { t.Translate(CVector(40, -10, 5, 1)); },
+        [](CTVector& t) {
+            t.Translate(CVector(-50, -20, 0, 1));
+            t.TRotate(0.7);
+            t.Translate(CVector(50, 20, 0, 1));
+        },
+        [](CTVector& t) { t.Scale(2.0, 0.5, 1.0); },
+        [](CTVector& t) { t.Reflect(CVector(1, 1, 0, 0)); },
+    };
+    auto c = curve();
+    c->setFFDon("3x3x3");
+    drag(*c, 4, P(0, 25, 0));
+    auto s = plane();
+    s->setFFDon("2x2x2");
+    drag(*s, 3, P(0, 0, 10));
+    for (CBezier* h : {c.get(), s.get()}) {
+        const std::string what = h->isSurface() ? "surface" : "curve";
+        std::vector<CVector> want = h->mesh.getVectors();
+        for (std::size_t k = 0; k < std::size(steps); ++k) {
+            want = transformWhole(*h, steps[k], want);
+            expectPoints(h->mesh.getVectors(), want, 1e-6, what + " step " + std::to_string(k));
+        }
+        if (h->isSurface())
+            h->smooth(h->N, h->N1, -1);
+        else
+            h->addtovecBezier(nullptr);
+        expectPoints(h->mesh.getVectors(), want, 1e-6, what + " rebuilt");
+
+        const Bytes rec = recordOf(*h);
+        CMemFile in(rec, "bent.zar");
+        CBezier back(in);
+        back.draw(nullptr);
+        expectPoints(back.mesh.getVectors(), want, 1e-6, what + " reopened");
+        const std::vector<CVector> moved = transformWhole(back, steps[1], want);
+        expectPoints(back.mesh.getVectors(), moved, 1e-6, what + " reopened and turned");
+        // The original and the reopened figure answer a further drag alike.
+        transformWhole(*h, steps[1], want);
+        drag(*h, 0, P(3, -4, 0));
+        drag(back, 0, P(3, -4, 0));
+        expectPoints(back.mesh.getVectors(), h->mesh.getVectors(), 1e-6, what + " dragged again");
+    }
 }
 
 TEST_F(FFDTest, SmoothingLaysTheLatticeAroundTheNewSamples)
