@@ -1,39 +1,98 @@
-// Fuzz target: any text imported as a DXF file into a fresh drawing, in import mode and
-// then in block mode into a second one. Every input is read, in part or not at all,
-// and answered with a summary; nothing may crash, hang or be left for the next input.
+// Fuzz target: any text imported as a DXF file into a drawing, in import mode when its
+// length is even and in block mode when it is odd (one byte more or less reads the same
+// text the other way). Every input is read, in part or not at all, and answered with a
+// summary; nothing may crash, hang or be left for the next input.
+//
+// Made for many inputs a second: each input is read once, in one mode; inputs are at
+// most kMaxInput bytes (the fuzzer is told so at start, unless -max_len says
+// otherwise); the two drawings, one per mode, which take
+// longer to build than most inputs take to read, are built once and emptied after each
+// input as File > New empties a drawing (emptied within the input, so that the fuzzer
+// sees every allocation freed and does not search the heap for a leak each time); the
+// file goes to memory-backed /dev/shm where there is one; nothing is drawn, the reader
+// has no view.
 #include "FuzzSupport.h"
 
 #include "document/Draw.h"
 #include "dxf/ParserDXF.h"
+#include "figures/LibS.h"
 #include "platform/StdioFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
+namespace {
+
+// Some hundred records: every section, table and entity form fits, and under the
+// sanitizers making many figures is the figures' cost, not the reader's.
+constexpr size_t kMaxInput = 4 * 1024;
+
+// Empties d for the next input: its figures and history as a new drawing, and what a
+// new drawing keeps (the handle log, the blocks a block-mode read placed in it).
+void empty(CDraw& d)
+{
+    d.Init();
+    d.vhan.clear();
+    d.current_block = nullptr;
+    for (CLibS* b : d.vblocks)
+        delete b;
+    d.vblocks.clear();
+}
+
+}  // namespace
+
+// A small quarantine: freed blocks come back while still in the cache instead of fresh
+// pages at every input. Use after free is still caught within the last 16 MiB freed,
+// which is more than one input allocates.
+extern "C" const char* __asan_default_options()
+{
+    return "quarantine_size_mb=16";
+}
+
+// The fuzzer reads its flags after this call: it is given the input cap.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strncmp((*argv)[i], "-max_len=", 9) == 0)
+            return 0;
+    }
+    static std::vector<char*> args;
+    static std::string maxLen = "-max_len=" + std::to_string(kMaxInput);
+    args.assign(*argv, *argv + *argc);
+    args.insert(args.begin() + 1, maxLen.data());
+    args.push_back(nullptr);
+    *argc += 1;
+    *argv = args.data();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Large inputs are left to the scanner's own target: under the sanitizers making
-    // a few thousand figures takes longer than the fuzzer's timeout, which is the
-    // figures' cost, not the reader's.
-    if (size > 48 * 1024)
-        return 0;
+    // Longer inputs (a replayed file, a run with its own -max_len) are read up to the cap.
+    size = std::min(size, kMaxInput);
     zarfuzz::startApplication();
     zarfuzz::resetState();
     // Arrays stay small: a few inserts may otherwise ask for many thousand copies,
     // which is slow but not a fault.
     dxfMaxArrayCopies = 64;
-    static const std::string path = "/tmp/zar_fuzz_dxf_" + std::to_string(::getpid()) + ".dxf";
+    static const std::string path = std::string(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
+                                    "/zar_fuzz_dxf_" + std::to_string(::getpid()) + ".dxf";
     if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
     } else {
         return 0;
     }
-    for (const bool block : {false, true}) {
-        CDraw d;
+    static CDraw* drawings[2] = {new CDraw(), new CDraw()};
+    const bool block = (size & 1) != 0;
+    CDraw& d = *drawings[block];
+    {
         CStdioFile file(path.c_str(), CFile::modeRead | CFile::typeText);
         CParserDxf reader;
         CString out;
@@ -41,5 +100,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (r.summary.empty())
             std::abort();
     }
+    empty(d);
     return 0;
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang in build-fuzz/ and runs each one for a bounded
-# number of inputs from its seeds under AddressSanitizer and UBSan (the ctest label
-# "fuzz"). Skipped, with a note, when clang or its libFuzzer runtime is missing.
+# number of inputs from its seeds under AddressSanitizer and UBSan, then once on every
+# input that once broke it (../shared/fuzz-crashes/<target>/ beside the project, else
+# /work/shared/fuzz-crashes), all under the ctest label "fuzz". Skipped, with a note,
+# when clang or its libFuzzer runtime is missing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

@@ -4,6 +4,7 @@
 
 #include "platform/DC.h"
 #include "platform/Gdi.h"
+#include "platform/Truncate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -236,8 +237,8 @@ CRect CTextZar::editorRect(CDC* hdc) const
     const double w = std::hypot(x(1) - x(0), y(1) - y(0));
     const double h = std::hypot(x(3) - x(0), y(3) - y(0));
     const double cx = (x(0) + x(2)) / 2.0, cy = (y(0) + y(2)) / 2.0;
-    return CRect(int(std::lround(cx - w / 2)), int(std::lround(cy - h / 2)), int(std::lround(cx + w / 2)),
-                 int(std::lround(cy + h / 2)));
+    return CRect(roundInt32(cx - w / 2), roundInt32(cy - h / 2), roundInt32(cx + w / 2),
+                 roundInt32(cy + h / 2));
 }
 
 void CTextZar::makeEditor(CDC*, const CRect& deviceRect, bool visible)

@@ -4,6 +4,7 @@
 
 #include "platform/DC.h"
 #include "platform/Gdi.h"
+#include "platform/Truncate.h"
 
 #include <cmath>
 #include <vector>
@@ -86,10 +87,10 @@ void CTextZar::draw3D(CDC* hdc)
         rich->SetSel(i, i + 1);
         CHARFORMAT cf;
         rich->GetSelectionCharFormat(cf);
-        cf.yHeight = LONG(std::lround(rich->charHeight(i)));
-        const double dx = pos.x, dy = pos.y - cf.yOffset * dpi / 1440.0;
-        const int x = int(std::lround(p0.x + dx * ca + dy * sa));
-        const int y = int(std::lround(p0.y - dx * sa + dy * ca));
+        cf.yHeight = roundInt32(rich->charHeight(i));
+        const double dx = pos.x, dy = pos.y - cf.yOffset * double(dpi) / 1440.0;
+        const int x = roundInt32(p0.x + dx * ca + dy * sa);
+        const int y = roundInt32(p0.y - dx * sa + dy * ca);
         LOGFONT lf = CTxtED::logFont(cf, dpi);
         lf.lfOutPrecision = 3;
         lf.lfClipPrecision = 2;

@@ -3,7 +3,7 @@
 #include "app/InfoBar.h"
 
 #include "figure/Subject.h"
-#include "geometry/Truncate.h"
+#include "platform/Truncate.h"
 #include "geometry/Vector.h"
 
 #include <QHBoxLayout>

@@ -10,6 +10,7 @@
 #include "document/Draw.h"
 #include "figure/Figure.h"
 #include "platform/ClassFactory.h"
+#include "platform/Heap.h"
 #include "platform/MemFile.h"
 #include "platform/StdioFile.h"
 #include "view/zarView.h"
@@ -226,6 +227,8 @@ void CZarDoc::changed()
 BOOL CZarDoc::OnNewDocument()
 {
     m_objects->Init();
+    // The old drawing's memory goes back to the system, not to the next drawing.
+    releaseFreedHeap();
     // The first document of the run comes before the view has a window to invalidate.
     if (m_started) {
         if (CZarView* view = activeView()) {
@@ -254,6 +257,8 @@ BOOL CZarDoc::OnOpenDocument(const char* lpszPathName)
         AfxMessageBox(errorText(e).c_str(), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
+    // The drawing the file replaced is gone; so is its memory.
+    releaseFreedHeap();
     exti = 3;
     return TRUE;
 }

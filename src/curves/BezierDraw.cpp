@@ -196,9 +196,9 @@ void CBezier::draw(CDC* hdc)
         selectSM(hdc);
     if (getRotstate()) {
         const CPoint c = rotateCenter;
-        hdc->MoveTo(c.x, c.y - 15);
-        hdc->LineTo(c.x, c.y + 15);
-        hdc->MoveTo(c.x - 15, c.y);
-        hdc->LineTo(c.x + 15, c.y);
+        hdc->MoveTo(c - CSize(0, 15));
+        hdc->LineTo(c + CSize(0, 15));
+        hdc->MoveTo(c - CSize(15, 0));
+        hdc->LineTo(c + CSize(15, 0));
     }
 }

@@ -8,6 +8,7 @@
 #include "figure/FigurePixels.h"
 #include "figure/ScanLine.h"
 #include "platform/DC.h"
+#include "platform/Truncate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,8 +115,8 @@ void CBezier::ScanPolygon(CDC* hdc, unsigned long rgba, CVector*, int, CImagex*)
     CRect client;
     if (!zar::scan::clientRect(hdc, client))
         return;
-    const int rowFirst = std::max(int(std::ceil(ymin - 0.5)), int(client.top));
-    const int rowLast = std::min(int(std::floor(ymax - 0.5)), int(client.bottom) - 1);
+    const int rowFirst = std::max(truncInt32(std::ceil(ymin - 0.5)), int(client.top));
+    const int rowLast = std::min(truncInt32(std::floor(ymax - 0.5)), int(client.bottom) - 1);
     std::vector<double> cross;
     for (int y = rowFirst; y <= rowLast; ++y) {
         const double yc = y + 0.5;
@@ -130,8 +131,8 @@ void CBezier::ScanPolygon(CDC* hdc, unsigned long rgba, CVector*, int, CImagex*)
         std::sort(cross.begin(), cross.end());
         for (std::size_t k = 0; k + 1 < cross.size(); k += 2) {
             // Pixels whose centre x + 0.5 lies in [left, right).
-            const int xFirst = std::max(int(std::ceil(cross[k] - 0.5)), int(client.left));
-            const int xLast = std::min(int(std::ceil(cross[k + 1] - 0.5)) - 1, int(client.right) - 1);
+            const int xFirst = std::max(truncInt32(std::ceil(cross[k] - 0.5)), int(client.left));
+            const int xLast = std::min(truncInt32(std::ceil(cross[k + 1] - 0.5) - 1), int(client.right) - 1);
             for (int x = xFirst; x <= xLast; ++x) {
                 double u = (x + 0.5 - xmin) / width * repeatU, v = (yc - ymin) / height * repeatV;
                 if (tiled) {

@@ -27,7 +27,7 @@ constexpr COLORREF kHandleColour = RGB(42, 112, 219);
 
 void circleAround(CDC* hdc, CPoint c, int r)
 {
-    hdc->Ellipse(c.x - r, c.y - r, c.x + r, c.y + r);
+    hdc->Ellipse(squareAround(c, r));
 }
 
 void segment(CDC* hdc, CPoint a, CPoint b)

@@ -252,7 +252,7 @@ void CSnap::display(CVector pt, CDC* dc)
             CBrush brush(kCircleFill);
             const int rop = dc->SetROP2(R2_NOTXORPEN);
             CBrush* old = dc->SelectObject(&brush);
-            dc->Ellipse(c.x - kCircleHalf, c.y - kCircleHalf, c.x + kCircleHalf, c.y + kCircleHalf);
+            dc->Ellipse(squareAround(c, kCircleHalf));
             dc->SelectObject(old);
             dc->SetROP2(rop);
         }

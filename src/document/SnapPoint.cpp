@@ -22,7 +22,7 @@ void drawSnapSquare(CDC* dc, CVector at, COLORREF fill)
     const int rop = dc->SetROP2(R2_NOTXORPEN);
     CPen* oldPen = dc->SelectObject(&pen);
     CBrush* oldBrush = dc->SelectObject(&brush);
-    dc->Rectangle(p.x - kSnapSquareHalf, p.y - kSnapSquareHalf, p.x + kSnapSquareHalf, p.y + kSnapSquareHalf);
+    dc->Rectangle(squareAround(p, kSnapSquareHalf));
     dc->SelectObject(oldBrush);
     dc->SelectObject(oldPen);
     dc->SetROP2(rop);

@@ -8,7 +8,7 @@
 #include "annotation/TextZar.h"
 #include "document/Draw.h"
 #include "dxf/dxf.h"
-#include "geometry/Truncate.h"
+#include "platform/Truncate.h"
 #include "geometry/Vector.h"
 
 #include <algorithm>

@@ -39,7 +39,7 @@ void drawRotationMarker(CDC* dc, CVector centre, CVector handle)
         CBrush brush(kMarkerColour);
         CPen* oldPen = dc->SelectObject(&pen);
         CBrush* oldBrush = dc->SelectObject(&brush);
-        dc->Ellipse(c.x - 13, c.y - 13, c.x + 13, c.y + 13);
+        dc->Ellipse(squareAround(c, 13));
         dc->SelectObject(oldBrush);
         dc->SelectObject(oldPen);
     }
@@ -47,7 +47,7 @@ void drawRotationMarker(CDC* dc, CVector centre, CVector handle)
         CPen pen(PS_SOLID, 4, kMarkerColour);
         CPen* oldPen = dc->SelectObject(&pen);
         CGdiObject* oldBrush = dc->SelectStockObject(HOLLOW_BRUSH);
-        dc->Ellipse(h.x - 17, h.y - 17, h.x + 17, h.y + 17);
+        dc->Ellipse(squareAround(h, 17));
         dc->SelectObject(oldBrush);
         dc->SelectObject(oldPen);
     }

@@ -19,12 +19,12 @@ CPoint pixelOf(CVector v)
 
 void square(CDC* dc, CPoint p, int half)
 {
-    dc->Rectangle(p.x - half, p.y - half, p.x + half, p.y + half);
+    dc->Rectangle(squareAround(p, half));
 }
 
 void disc(CDC* dc, CPoint p, int half)
 {
-    dc->Ellipse(p.x - half, p.y - half, p.x + half, p.y + half);
+    dc->Ellipse(squareAround(p, half));
 }
 
 // The sixteen handles of b in the order of the selection box: the bottom face
@@ -217,7 +217,7 @@ void CFigure::setcore()
     // The rotation handle sits 100 pixels right of the rotation centre on screen,
     // whatever the zoom.
     CPoint r = pixelOf(rotateCenter);
-    r.x += 100;
+    r += CSize(100, 0);
     fillHandles(core, box, CVector(r));
 }
 

@@ -10,6 +10,7 @@
 #include "platform/DC.h"
 #include "platform/File.h"
 #include "platform/Message.h"
+#include "platform/Truncate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,11 +55,11 @@ Rgb areaAverage(const Picture& pic, double fx, double fy, double w, double h)
     const double t = fy + 0.5 - h / 2, b = fy + 0.5 + h / 2;
     Rgb sum{0, 0, 0, 0};
     double weight = 0;
-    for (int y = int(std::floor(t)); y < int(std::ceil(b)); ++y) {
+    for (int y = truncInt32(std::floor(t)); y < truncInt32(std::ceil(b)); ++y) {
         const double wy = std::min(b, double(y + 1)) - std::max(t, double(y));
         if (wy <= 0)
             continue;
-        for (int x = int(std::floor(l)); x < int(std::ceil(r)); ++x) {
+        for (int x = truncInt32(std::floor(l)); x < truncInt32(std::ceil(r)); ++x) {
             const double wx = std::min(r, double(x + 1)) - std::max(l, double(x));
             if (wx <= 0)
                 continue;
@@ -76,7 +77,7 @@ Rgb areaAverage(const Picture& pic, double fx, double fy, double w, double h)
     return Rgb{sum.r / weight, sum.g / weight, sum.b / weight, sum.a / weight};
 }
 
-int channel(double v) { return std::clamp(int(std::lround(v)), 0, 255); }
+int channel(double v) { return std::clamp(roundInt32(v), 0, 255); }
 
 }  // namespace
 
@@ -302,8 +303,8 @@ bool CImage::resample(CDC* hdc, long x, long y, long cx, long cy, bool bSmooth, 
             const double dy = double(pt + yy - y) * ry;
             Rgb c;
             if (oneToOne || !bSmooth) {
-                const int sx = std::clamp(int(std::floor(dx)), 0, W - 1);
-                const int sy = std::clamp(int(std::floor(dy)), 0, H - 1);
+                const int sx = std::clamp(truncInt32(std::floor(dx)), 0, W - 1);
+                const int sy = std::clamp(truncInt32(std::floor(dy)), 0, H - 1);
                 c = toRgb(pic.at(sx, sy));
             } else if (rx > 1 && ry > 1) {
                 c = areaAverage(pic, dx - 0.5 + rx / 2, dy - 0.5 + ry / 2, rx, ry);

@@ -373,10 +373,10 @@ void CLine::draw(CDC* hdc)
         selectSM(hdc);
     if (getRotstate()) {
         const CPoint c = pixelOf(rotateCenter);
-        hdc->MoveTo(c.x, c.y - 15);
-        hdc->LineTo(c.x, c.y + 15);
-        hdc->MoveTo(c.x - 15, c.y);
-        hdc->LineTo(c.x + 15, c.y);
+        hdc->MoveTo(c - CSize(0, 15));
+        hdc->LineTo(c + CSize(0, 15));
+        hdc->MoveTo(c - CSize(15, 0));
+        hdc->LineTo(c + CSize(15, 0));
     }
 
     hdc->SelectObject(oldPen);

@@ -1,7 +1,7 @@
 // The single global view held in CVector's statics and the conversions through it:
 // world point to pixel and back, the in-place matrix transforms, the work-plane
 // axes and the plane snap. All of it is process-wide and used from the UI thread only.
-#include "geometry/Truncate.h"
+#include "platform/Truncate.h"
 #include "geometry/TVector.h"
 #include "geometry/Vector.h"
 

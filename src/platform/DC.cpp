@@ -4,6 +4,7 @@
 #include "platform/DC.h"
 
 #include "platform/DCPrivate.h"
+#include "platform/Truncate.h"
 
 #include <QPaintDevice>
 
@@ -31,21 +32,6 @@ CBitmap* stockBitmap()
     static bool made = (bmp.CreateCompatibleBitmap(nullptr, 1, 1), true);
     (void)made;
     return &bmp;
-}
-
-// Device and logical coordinates beyond the int range (a far-off point projected
-// by a zoomed-in view, a damaged camera) are held at its ends, as the line
-// clipping holds far line ends, instead of wrapping round to the other side.
-constexpr std::int64_t kLongMin = std::numeric_limits<LONG>::min();
-constexpr std::int64_t kLongMax = std::numeric_limits<LONG>::max();
-
-LONG clampL(std::int64_t v) { return LONG(std::clamp(v, kLongMin, kLongMax)); }
-
-LONG clampRoundL(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    return LONG(std::lround(std::clamp(v, double(kLongMin), double(kLongMax))));
 }
 
 }  // namespace
@@ -108,14 +94,16 @@ QPointF Backend::toDeviceF(double x, double y) const
 namespace {
 
 // One axis of the mapping from the origin `from` with extent fromExt to the
-// origin `to` with extent toExt, in 64 bits and held in the int range.
+// origin `to` with extent toExt, in 64 bits and held in the int range: coordinates
+// beyond it (a far-off point projected by a zoomed-in view, a damaged camera) stay at
+// its ends, as the line clipping holds far line ends, instead of wrapping round.
 LONG mapAxis(LONG v, LONG from, LONG to, LONG fromExt, LONG toExt, bool identity)
 {
     const std::int64_t d = std::int64_t(v) - from;
     if (identity)
-        return clampL(d + to);
+        return clampInt32(d + to);
     // Integer products first so that exact results stay exact.
-    return clampRoundL(double(d * toExt) / fromExt + to);
+    return roundInt32(double(d * toExt) / fromExt + to);
 }
 
 }  // namespace
@@ -516,8 +504,8 @@ void CDC::LPtoDP(SIZE* s) const
 {
     if (!s) return;
     const DCAttr& a = m_st->a;
-    s->cx = clampRoundL(double(s->cx) * std::abs(double(a.vExt.cx) / a.wExt.cx));
-    s->cy = clampRoundL(double(s->cy) * std::abs(double(a.vExt.cy) / a.wExt.cy));
+    s->cx = roundInt32(double(s->cx) * std::abs(double(a.vExt.cx) / a.wExt.cx));
+    s->cy = roundInt32(double(s->cy) * std::abs(double(a.vExt.cy) / a.wExt.cy));
 }
 
 void CDC::DPtoLP(POINT* pts, int count) const
@@ -538,8 +526,8 @@ void CDC::DPtoLP(SIZE* s) const
 {
     if (!s) return;
     const DCAttr& a = m_st->a;
-    s->cx = clampRoundL(double(s->cx) * std::abs(double(a.wExt.cx) / a.vExt.cx));
-    s->cy = clampRoundL(double(s->cy) * std::abs(double(a.wExt.cy) / a.vExt.cy));
+    s->cx = roundInt32(double(s->cx) * std::abs(double(a.wExt.cx) / a.vExt.cx));
+    s->cy = roundInt32(double(s->cy) * std::abs(double(a.wExt.cy) / a.vExt.cy));
 }
 
 // ---- saved states ------------------------------------------------------------------

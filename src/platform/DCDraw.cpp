@@ -5,6 +5,7 @@
 #include "platform/DC.h"
 
 #include "platform/DCPrivate.h"
+#include "platform/Truncate.h"
 
 #include <QPainterPath>
 #include <QPainterPathStroker>
@@ -113,8 +114,8 @@ void scanFill(const std::vector<Polyline>& polys, bool winding, Coverage& cov)
         return;
     const QRect& bounds = cov.bounds();
     // Rows whose centre y + 0.5 lies in [ymin, ymax).
-    int yStart = int(std::ceil(ymin - 0.5));
-    int yEnd = int(std::ceil(ymax - 0.5)) - 1;
+    int yStart = truncInt32(std::ceil(ymin - 0.5));
+    int yEnd = truncInt32(std::ceil(ymax - 0.5) - 1);
     yStart = std::max(yStart, bounds.top());
     yEnd = std::min(yEnd, bounds.bottom());
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
@@ -145,8 +146,8 @@ void scanFill(const std::vector<Polyline>& polys, bool winding, Coverage& cov)
             if (!inside)
                 continue;
             // Pixels whose centre x + 0.5 lies in [xa, xb).
-            const int x0 = int(std::ceil(xs[i].first - 0.5));
-            const int x1 = int(std::ceil(xs[i + 1].first - 0.5));
+            const int x0 = truncInt32(std::ceil(xs[i].first - 0.5));
+            const int x1 = truncInt32(std::ceil(xs[i + 1].first - 0.5));
             cov.add(y, x0, x1);
         }
     }
@@ -157,7 +158,7 @@ void flattenBezier(QPointF p0, QPointF c1, QPointF c2, QPointF p3, double tolera
     // Number of segments from the control polygon's deviation (bounded second difference).
     const QPointF d1 = p0 - 2 * c1 + c2, d2 = c1 - 2 * c2 + p3;
     const double dd = std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
-    int n = int(std::ceil(std::sqrt(0.75 * dd / std::max(tolerance, 1e-6))));
+    int n = truncInt32(std::ceil(std::sqrt(0.75 * dd / std::max(tolerance, 1e-6))));
     n = std::clamp(n, 1, 1000);
     for (int i = 1; i <= n; ++i) {
         const double t = double(i) / n, u = 1 - t;
@@ -214,7 +215,7 @@ std::vector<int> thinPattern(const PenDesc& p, double scale)
     case PS_USERSTYLE: {
         std::vector<int> v;
         for (DWORD d : p.user)
-            v.push_back(std::max(1, int(std::lround(p.geometric ? d * scale : double(d)))));
+            v.push_back(std::max(1, roundInt32(p.geometric ? d * scale : double(d))));
         if (v.size() % 2)
             v.insert(v.end(), v.begin(), v.end());  // odd counts repeat with on/off swapped
         return v;
@@ -319,7 +320,7 @@ private:
 // far-away end points cost nothing; the end-pixel rule only matters inside.
 QRectF thinMargin(const QRect& clip) { return QRectF(clip).adjusted(-2, -2, 3, 3); }
 
-QPoint roundedPixel(QPointF p) { return QPoint(int(std::lround(p.x())), int(std::lround(p.y()))); }
+QPoint roundedPixel(QPointF p) { return QPoint(roundInt32(p.x()), roundInt32(p.y())); }
 
 // The pixels of the one-pixel segment a0-b0 (device pixels, b0 excluded) within
 // margin, each given once to plot(x, y, on) with its place in the dash pattern.
@@ -685,7 +686,7 @@ Polyline ellipsePoints(const QRectF& box, double a0, double sweep)
     const double rx = box.width() / 2, ry = box.height() / 2;
     const QPointF c = box.center();
     const double r = std::max(rx, ry);
-    int n = int(std::ceil(std::abs(sweep) * std::max(r, 1.0) / 2.0));
+    int n = truncInt32(std::ceil(std::abs(sweep) * std::max(r, 1.0) / 2.0));
     n = std::clamp(n, 4, 4000);
     Polyline out;
     out.reserve(std::size_t(n + 1));
@@ -874,7 +875,7 @@ BOOL CDC::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
         // Recorded as line segments in logical units.
         const ::Polyline& pl = o.polys[0];
         for (std::size_t i = 0; i < pl.size(); ++i) {
-            const CPoint l = m_be->toLogical(POINT{LONG(std::lround(pl[i].x())), LONG(std::lround(pl[i].y()))});
+            const CPoint l = m_be->toLogical(POINT{roundInt32(pl[i].x()), roundInt32(pl[i].y())});
             i == 0 ? m_be->pathMove(l) : m_be->pathLine(l);
         }
         return TRUE;
@@ -889,7 +890,7 @@ BOOL CDC::ArcTo(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
     const CPoint from = m_be->toDevice(m_st->a.pos);
     pl.insert(pl.begin(), QPointF(from.x, from.y));
     const QPointF end = pl.back();
-    m_st->a.pos = m_be->toLogical(POINT{LONG(std::lround(end.x())), LONG(std::lround(end.y()))});
+    m_st->a.pos = m_be->toLogical(POINT{roundInt32(end.x()), roundInt32(end.y())});
     Outline o;
     o.add(std::move(pl), false);
     m_be->drawFigure(o, true, false);
@@ -906,7 +907,7 @@ BOOL CDC::AngleArc(int x, int y, int radius, float startAngle, float sweepAngle)
                                   sweepAngle * kPi / 180);
     const CPoint from = m_be->toDevice(m_st->a.pos);
     pl.insert(pl.begin(), QPointF(from.x, from.y));
-    m_st->a.pos = m_be->toLogical(POINT{LONG(std::lround(pl.back().x())), LONG(std::lround(pl.back().y()))});
+    m_st->a.pos = m_be->toLogical(POINT{roundInt32(pl.back().x()), roundInt32(pl.back().y())});
     Outline o;
     o.add(std::move(pl), false);
     m_be->drawFigure(o, true, false);
@@ -921,7 +922,7 @@ namespace {
 void recordClosed(Backend& be, const Polyline& pl)
 {
     for (std::size_t i = 0; i < pl.size(); ++i) {
-        const CPoint l = be.toLogical(POINT{LONG(std::lround(pl[i].x())), LONG(std::lround(pl[i].y()))});
+        const CPoint l = be.toLogical(POINT{roundInt32(pl[i].x()), roundInt32(pl[i].y())});
         i == 0 ? be.pathMove(l) : be.pathLine(l);
     }
     be.pathClose();
@@ -1243,7 +1244,7 @@ BOOL CDC::FlattenPath()
             flattenBezier(QPointF(s.x, s.y), QPointF(p[i].x, p[i].y), QPointF(p[i + 1].x, p[i + 1].y),
                           QPointF(p[i + 2].x, p[i + 2].y), tol, flat);
             for (const QPointF& q : flat) {
-                pts.push_back(POINT{LONG(std::lround(q.x())), LONG(std::lround(q.y()))});
+                pts.push_back(POINT{roundInt32(q.x()), roundInt32(q.y())});
                 types.push_back(PT_LINETO);
             }
             types.back() |= BYTE(t[i + 2] & PT_CLOSEFIGURE);

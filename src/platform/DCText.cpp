@@ -5,6 +5,7 @@
 #include "platform/DC.h"
 
 #include "platform/DCPrivate.h"
+#include "platform/Truncate.h"
 
 #include <QFont>
 #include <QFontInfo>
@@ -53,27 +54,27 @@ QFont deviceFont(const Backend& be, bool antialias)
     if (lf.lfHeight == 0) {
         f.setPixelSize(kDefaultEm);
     } else if (lf.lfHeight < 0) {
-        f.setPixelSize(std::max(1, int(std::lround(h))));
+        f.setPixelSize(std::max(1, roundInt32(h)));
     } else {
         // Cell height: scale the em so that ascent + descent comes to h.
-        f.setPixelSize(std::max(1, int(std::lround(h))));
+        f.setPixelSize(std::max(1, roundInt32(h)));
         const double cell = QFontMetricsF(f).height();
         if (cell > 0)
-            f.setPixelSize(std::max(1, int(std::lround(h * h / cell))));
+            f.setPixelSize(std::max(1, roundInt32(h * h / cell)));
     }
     if (lf.lfWidth > 0) {
         const double want = lf.lfWidth * std::abs(be.scaleX());
         const double avg = QFontMetricsF(f).averageCharWidth();
         if (avg > 0)
-            f.setStretch(std::clamp(int(std::lround(100 * want / avg)), 1, 4000));
+            f.setStretch(std::clamp(roundInt32(100 * want / avg), 1, 4000));
     }
     return f;
 }
 
 QString toQString(const CString& s) { return QString::fromLatin1(s.c_str(), s.GetLength()); }
 
-LONG toLogicalX(const Backend& be, double d) { return LONG(std::lround(d / std::abs(be.scaleX()))); }
-LONG toLogicalY(const Backend& be, double d) { return LONG(std::lround(d / std::abs(be.scaleY()))); }
+LONG toLogicalX(const Backend& be, double d) { return roundInt32(d / std::abs(be.scaleX())); }
+LONG toLogicalY(const Backend& be, double d) { return roundInt32(d / std::abs(be.scaleY())); }
 
 // Draws text with its reference point at device point p, aligned by `align`
 // (TA_* horizontal and vertical bits), rotated by `degrees` counterclockwise.
@@ -328,11 +329,11 @@ int CDC::DrawText(const CString& s, RECT* r, UINT format)
     const double totalH = lineH * lines.size();
 
     if (format & DT_CALCRECT) {
-        CRect out(dr.left, dr.top, dr.left + int(std::lround(maxW)), dr.top + int(std::lround(totalH)));
+        CRect out(dr.left, dr.top, sumInt32(dr.left, roundInt32(maxW)), sumInt32(dr.top, roundInt32(totalH)));
         DPtoLP(&out);
         // Keep the caller's left/top corner, adjust right/bottom.
-        r->right = r->left + (out.right - out.left);
-        r->bottom = r->top + (out.bottom - out.top);
+        r->right = sumInt32(r->left, out.Width());
+        r->bottom = sumInt32(r->top, out.Height());
         return toLogicalY(*m_be, totalH);
     }
 

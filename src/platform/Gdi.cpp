@@ -5,6 +5,7 @@
 #include "platform/DC.h"
 #include "platform/DCPrivate.h"
 #include "platform/Dib.h"
+#include "platform/Truncate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -244,7 +245,7 @@ BOOL CFont::CreatePointFontIndirect(const LOGFONT* lf, CDC* dc)
     LOGFONT l = *lf;
     // Tenths of a point to a character height in pixels of the device (then logical units).
     const int dpi = dc ? dc->GetDeviceCaps(LOGPIXELSY) : 96;
-    POINT pt{0, LONG(std::lround(double(lf->lfHeight) * dpi / 720.0))};
+    POINT pt{0, roundInt32(double(lf->lfHeight) * dpi / 720.0)};
     POINT org{0, 0};
     if (dc) {
         dc->DPtoLP(&pt);

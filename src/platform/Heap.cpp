@@ -57,6 +57,8 @@ void reserveHugeHeap()
     std::free(block);
 }
 
+bool g_tuned = false;
+
 #endif
 
 }  // namespace
@@ -64,12 +66,20 @@ void reserveHugeHeap()
 void tuneHeap()
 {
 #if defined(__GLIBC__) && defined(__linux__)
-    static bool tuned = false;
-    if (tuned)
+    if (g_tuned)
         return;
-    tuned = true;
+    g_tuned = true;
     mallopt(M_TRIM_THRESHOLD, -1);  // never give the heap's top back to the system
     mallopt(M_MMAP_MAX, 0);         // large blocks from the heap too
     reserveHugeHeap();
+#endif
+}
+
+void releaseFreedHeap()
+{
+#if defined(__GLIBC__) && defined(__linux__)
+    malloc_trim(0);
+    if (g_tuned)
+        reserveHugeHeap();
 #endif
 }

@@ -3,8 +3,8 @@
 #pragma once
 
 // A figure takes some kilobytes, so a drawing of 100,000 figures is a gigabyte of heap.
-// On Linux with glibc: memory the drawing frees stays in the heap for the next drawing
-// instead of going back to the system (a page the system hands out again must be
+// On Linux with glibc: memory the drawing frees while it is worked on (deletes, undo,
+// a file read again) stays in the heap instead of going back to the system (a page the system hands out again must be
 // cleared first, which costs more than its use); large buffers (a file in memory) come
 // from the same heap instead of a mapping of their own; and the heap's first
 // gigabytes are reserved as address space asking for transparent huge pages, so the
@@ -12,3 +12,10 @@
 // Nothing is committed by the reservation: untouched pages cost nothing. Calling it
 // again does nothing; elsewhere it does nothing at all.
 void tuneHeap();
+
+// Gives the memory of a closed drawing back to the system: every free page of the heap
+// is returned and the huge-page reserve is laid again for the next drawing (untouched,
+// so it costs no resident memory). Called once a drawing is done with (a new drawing,
+// a drawing closed), where keeping a gigabyte the user no longer works on costs more
+// than the next drawing's first touch of fresh pages. Does nothing outside glibc.
+void releaseFreedHeap();

@@ -5,6 +5,7 @@
 #include "platform/RichText.h"
 
 #include "platform/DC.h"
+#include "platform/Truncate.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
@@ -42,7 +43,7 @@ enum Prop {
 
 QWidget* g_parent = nullptr;
 
-int pixels(double twips, int dpi) { return std::max(1, int(std::lround(twips * dpi / 1440.0))); }
+int pixels(double twips, int dpi) { return std::max(1, roundInt32(twips * dpi / 1440.0)); }
 
 QColor toQColor(COLORREF c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
@@ -504,14 +505,14 @@ CPoint CTxtED::GetCharPos(long i) const
     const QRectF br = m_doc->documentLayout()->blockBoundingRect(b);
     const QTextLayout* l = b.layout();
     if (!l || l->lineCount() == 0)
-        return CPoint(int(std::lround(br.left() + kMargin)), int(std::lround(br.top())));
+        return CPoint(roundInt32(br.left() + kMargin), roundInt32(br.top()));
     const int at = int(i) - b.position();
     QTextLine line = l->lineForTextPosition(at);
     if (!line.isValid())
         line = l->lineAt(l->lineCount() - 1);
     const double x = br.left() + line.cursorToX(at);
     const double y = br.top() + line.y() + line.ascent();
-    return CPoint(int(std::lround(x)), int(std::lround(y)));
+    return CPoint(roundInt32(x), roundInt32(y));
 }
 
 int CTxtED::GetLineCount() const

@@ -3,6 +3,8 @@
 // device context exchange. Fixed-width fields: records are written to files.
 #pragma once
 
+#include "platform/Truncate.h"
+
 #include <cstdint>
 
 using BYTE = std::uint8_t;
@@ -46,14 +48,15 @@ struct RECT {
     LONG bottom = 0;
 };
 
+// Sums of points and sizes are held at the ends of the int32 range (sumInt32).
 class CSize : public SIZE {
 public:
     constexpr CSize() = default;
     constexpr CSize(int x, int y) : SIZE{x, y} {}
     constexpr CSize(SIZE s) : SIZE(s) {}
     constexpr bool operator==(const CSize& o) const { return cx == o.cx && cy == o.cy; }
-    constexpr CSize operator+(CSize o) const { return {cx + o.cx, cy + o.cy}; }
-    constexpr CSize operator-(CSize o) const { return {cx - o.cx, cy - o.cy}; }
+    constexpr CSize operator+(CSize o) const { return {sumInt32(cx, o.cx), sumInt32(cy, o.cy)}; }
+    constexpr CSize operator-(CSize o) const { return {sumInt32(cx, -int64_t(o.cx)), sumInt32(cy, -int64_t(o.cy))}; }
 };
 
 class CPoint : public POINT {
@@ -62,33 +65,38 @@ public:
     constexpr CPoint(int x_, int y_) : POINT{x_, y_} {}
     constexpr CPoint(POINT p) : POINT(p) {}
     constexpr bool operator==(const CPoint& o) const { return x == o.x && y == o.y; }
-    constexpr CPoint operator+(CSize s) const { return {x + s.cx, y + s.cy}; }
-    constexpr CPoint operator-(CSize s) const { return {x - s.cx, y - s.cy}; }
-    constexpr CPoint operator+(CPoint p) const { return {x + p.x, y + p.y}; }
-    constexpr CSize operator-(CPoint p) const { return {x - p.x, y - p.y}; }
-    constexpr CPoint operator-() const { return {-x, -y}; }
-    CPoint& operator+=(CSize s) { x += s.cx; y += s.cy; return *this; }
-    CPoint& operator-=(CSize s) { x -= s.cx; y -= s.cy; return *this; }
-    CPoint& operator+=(CPoint p) { x += p.x; y += p.y; return *this; }
-    CPoint& operator-=(CPoint p) { x -= p.x; y -= p.y; return *this; }
-    void Offset(int dx, int dy) { x += dx; y += dy; }
+    constexpr CPoint operator+(CSize s) const { return {sumInt32(x, s.cx), sumInt32(y, s.cy)}; }
+    constexpr CPoint operator-(CSize s) const { return {sumInt32(x, -int64_t(s.cx)), sumInt32(y, -int64_t(s.cy))}; }
+    constexpr CPoint operator+(CPoint p) const { return {sumInt32(x, p.x), sumInt32(y, p.y)}; }
+    constexpr CSize operator-(CPoint p) const { return {sumInt32(x, -int64_t(p.x)), sumInt32(y, -int64_t(p.y))}; }
+    constexpr CPoint operator-() const { return {sumInt32(0, -int64_t(x)), sumInt32(0, -int64_t(y))}; }
+    CPoint& operator+=(CSize s) { return *this = *this + s; }
+    CPoint& operator-=(CSize s) { return *this = *this - s; }
+    CPoint& operator+=(CPoint p) { return *this = *this + p; }
+    CPoint& operator-=(CPoint p) { return *this = *this - CSize(p.x, p.y); }
+    void Offset(int dx, int dy) { *this += CSize(dx, dy); }
 };
 
 // A rectangle of pixels. Not normalised on its own: right < left is kept as given.
+// Widths, heights, centres, offsets and insets are worked in 64 bits and held at the
+// ends of the int32 range, so a rectangle between two far pixels stays defined.
 class CRect : public RECT {
 public:
     constexpr CRect() = default;
     constexpr CRect(int l, int t, int r, int b) : RECT{l, t, r, b} {}
     constexpr CRect(RECT r) : RECT(r) {}
     constexpr CRect(CPoint tl, CPoint br) : RECT{tl.x, tl.y, br.x, br.y} {}
-    constexpr CRect(CPoint tl, CSize s) : RECT{tl.x, tl.y, tl.x + s.cx, tl.y + s.cy} {}
+    constexpr CRect(CPoint tl, CSize s) : RECT{tl.x, tl.y, sumInt32(tl.x, s.cx), sumInt32(tl.y, s.cy)} {}
 
-    constexpr int Width() const { return right - left; }
-    constexpr int Height() const { return bottom - top; }
+    constexpr int Width() const { return clampInt32(int64_t(right) - left); }
+    constexpr int Height() const { return clampInt32(int64_t(bottom) - top); }
     constexpr CSize Size() const { return {Width(), Height()}; }
     constexpr CPoint TopLeft() const { return {left, top}; }
     constexpr CPoint BottomRight() const { return {right, bottom}; }
-    constexpr CPoint CenterPoint() const { return {(left + right) / 2, (top + bottom) / 2}; }
+    constexpr CPoint CenterPoint() const
+    {
+        return {int((int64_t(left) + right) / 2), int((int64_t(top) + bottom) / 2)};
+    }
     constexpr bool IsRectEmpty() const { return right <= left || bottom <= top; }
     constexpr bool IsRectNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
     constexpr bool PtInRect(POINT p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
@@ -99,16 +107,30 @@ public:
 
     void SetRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
     void SetRectEmpty() { SetRect(0, 0, 0, 0); }
-    void InflateRect(int dx, int dy) { left -= dx; top -= dy; right += dx; bottom += dy; }
-    void InflateRect(int l, int t, int r, int b) { left -= l; top -= t; right += r; bottom += b; }
-    void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
-    void OffsetRect(int dx, int dy) { left += dx; right += dx; top += dy; bottom += dy; }
+    void InflateRect(int dx, int dy) { grow(dx, dy, dx, dy); }
+    void InflateRect(int l, int t, int r, int b) { grow(l, t, r, b); }
+    void DeflateRect(int dx, int dy) { grow(-int64_t(dx), -int64_t(dy), -int64_t(dx), -int64_t(dy)); }
+    void OffsetRect(int dx, int dy) { grow(-int64_t(dx), -int64_t(dy), dx, dy); }
     void OffsetRect(CPoint p) { OffsetRect(p.x, p.y); }
     void NormalizeRect();
     // Intersection and union of normalised rectangles; false when the result is empty.
     bool IntersectRect(const RECT& a, const RECT& b);
     bool UnionRect(const RECT& a, const RECT& b);
+
+private:
+    // Moves the sides out by l, t, r and b pixels (in where negative).
+    void grow(int64_t l, int64_t t, int64_t r, int64_t b)
+    {
+        left = sumInt32(left, -l);
+        top = sumInt32(top, -t);
+        right = sumInt32(right, r);
+        bottom = sumInt32(bottom, b);
+    }
 };
+
+// The square of pixels reaching `half` from c on every side, a marker's box (held at
+// the int range like every pixel sum).
+constexpr CRect squareAround(CPoint c, int half) { return CRect(c - CSize(half, half), c + CSize(half, half)); }
 
 inline void CRect::NormalizeRect()
 {

@@ -626,7 +626,7 @@ void CFFD::draw(CDC* hdc)
     for (const auto& [id, v] : mesh.vertexlist) {
         CVector p = v->v;
         const CPoint c = p;
-        hdc->Rectangle(c.x - 3, c.y - 3, c.x + 4, c.y + 4);
+        hdc->Rectangle(CRect(c - CSize(3, 3), c + CSize(4, 4)));
     }
     hdc->SelectObject(oldBrush);
     hdc->SelectObject(oldPen);

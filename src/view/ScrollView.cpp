@@ -4,6 +4,7 @@
 #include "view/ScrollView.h"
 
 #include "platform/DC.h"
+#include "platform/Truncate.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -38,7 +39,7 @@ UINT keyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
 CPoint devicePoint(const QMouseEvent* e)
 {
     const QPointF p = e->position();
-    return CPoint(int(std::floor(p.x())), int(std::floor(p.y())));
+    return CPoint(truncInt32(std::floor(p.x())), truncInt32(std::floor(p.y())));
 }
 
 }  // namespace

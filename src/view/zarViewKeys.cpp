@@ -6,6 +6,7 @@
 
 #include "document/Draw.h"
 #include "platform/DC.h"
+#include "platform/Truncate.h"
 #include "view/ContextMenus.h"
 #include "view/ViewHost.h"
 #include "view/VirtualKeys.h"
@@ -192,7 +193,7 @@ UINT mouseFlags(const QMouseEvent* e)
 CPoint clientPoint(const QMouseEvent* e)
 {
     const QPointF p = e->position();
-    return CPoint(int(std::floor(p.x())), int(std::floor(p.y())));
+    return CPoint(truncInt32(std::floor(p.x())), truncInt32(std::floor(p.y())));
 }
 
 // Fills menu with entries; each command item carries its id and the view's update state.

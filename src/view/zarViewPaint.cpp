@@ -7,6 +7,7 @@
 #include "mesh/Mesh.h"
 #include "platform/DC.h"
 #include "platform/Gdi.h"
+#include "platform/Truncate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,9 +116,9 @@ void CZarView::drawPage(CDC* pDC)
     const double k = std::min(1.0, double(kMaxPageDpi) / double(std::max(dpiX, dpiY)));
     CDC mem;
     mem.CreateCompatibleDC(pDC);
-    mem.setResolution(std::max(1, int(std::lround(dpiX * k))), std::max(1, int(std::lround(dpiY * k))));
+    mem.setResolution(std::max(1, roundInt32(dpiX * k)), std::max(1, roundInt32(dpiY * k)));
     CBitmap page;
-    page.CreateCompatibleBitmap(pDC, std::max(1, int(std::lround(xSize * k))), std::max(1, int(std::lround(ySize * k))));
+    page.CreateCompatibleBitmap(pDC, std::max(1, roundInt32(xSize * k)), std::max(1, roundInt32(ySize * k)));
     CBitmap* previous = mem.SelectObject(&page);
     OnPrepareDC(&mem);
 

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -100,6 +101,19 @@ protected:
         t->setMove(true, P(width, -40));
         t->create(P(width, -40));
         t->getCharge();
+        return t;
+    }
+
+    // A frame wide and tall enough for one line of eight 10 point characters, painted
+    // once on dc (the first paint makes the editor, shown: no characters).
+    static std::unique_ptr<CTextZar> paintedFrame(CDC& dc)
+    {
+        auto t = std::make_unique<CTextZar>();
+        t->setPtsBegin(P(0, 0));
+        t->setMove(true, P(700, -120));
+        t->create(P(700, -120));
+        t->getCharge();
+        t->draw(&dc);
         return t;
     }
 
@@ -211,13 +225,7 @@ TEST_F(TextTest, turnedTextInksOnlyInsideItsFrameAndEditorHidesIt)
     // The view draws in its metric mapping, y up: the projected points are logical
     // units there, and the frame lands on the image only through that mapping.
     dc->SetMapMode(MM_LOMETRIC);
-    // A frame wide and tall enough for one line of eight 10 point characters.
-    auto t = std::make_unique<CTextZar>();
-    t->setPtsBegin(P(0, 0));
-    t->setMove(true, P(700, -120));
-    t->create(P(700, -120));
-    t->getCharge();
-    t->draw(dc.get());  // the first paint makes the editor, shown: no characters
+    auto t = paintedFrame(*dc);
     ASSERT_TRUE(t->WndVisible());
     t->editor()->SetWindowText("WWWWWWWW");
     t->draw(dc.get());
@@ -259,6 +267,30 @@ TEST_F(TextTest, turnedTextInksOnlyInsideItsFrameAndEditorHidesIt)
                 EXPECT_TRUE(inside(x, y)) << x << "," << y;
             }
     EXPECT_GT(ink, 20);
+}
+
+TEST_F(TextTest, charactersRaisedOrLoweredFarOutOfTheFrameAreLeftOutAndTheRestDraws)
+{
+    // A stored offset of about 1,500 km in twips, up and down: those characters land
+    // beyond the pixel range and draw nothing; the plain one draws as ever.
+    QImage img(400, 400, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    auto dc = CDC::fromImage(img);
+    dc->SetMapMode(MM_LOMETRIC);
+    auto t = paintedFrame(*dc);
+    t->editor()->SetWindowText("WWW");
+    CTxtED& ed = *t->editor();
+    ed.SetSel(1, 2);
+    ed.SetSelectionCharFormat(format(200, std::numeric_limits<int32_t>::max(), 0, 0, "Arial"));
+    ed.SetSel(2, 3);
+    ed.SetSelectionCharFormat(format(200, std::numeric_limits<int32_t>::min(), 0, 0, "Arial"));
+    t->editor()->ShowWindow(SW_HIDE);
+    t->draw(dc.get());
+    int ink = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            ink += img.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(ink, 10) << "the character at its place draws";
 }
 
 // ---- TEXTRECORD --------------------------------------------------------------------------------

@@ -212,6 +212,26 @@ TEST_F(HandleTest, setcoreGivesTheSixteenHandlesOfTheBox)
     EXPECT_NEAR(f.core[13].y, 3, 1e-6);
 }
 
+TEST_F(HandleTest, aRotationCentreFarOutsideTheViewHoldsItsHandleAtThePixelRange)
+{
+    // The centre projects to the end of the pixel range; the handle 100 pixels to its
+    // right stays there instead of wrapping round to the far left.
+    CFigure f;
+    f.box.empty();
+    f.box.add(P(0, 0, 0));
+    f.box.add(P(10, 20, 30));
+    const struct {
+        double x;
+        double handle;
+    } cases[] = {{1e12, 2147483647.0}, {-1e12, -2147483548.0}};
+    for (const auto& c : cases) {
+        f.rotateCenter = P(c.x, 0);
+        f.setcore();
+        ASSERT_EQ(f.core.size(), 16u);
+        EXPECT_NEAR(f.core[13].x, c.handle, 1.0) << c.x;
+    }
+}
+
 TEST_F(HandleTest, flatBoxOfTheEdgeCaseList)
 {
     CFigure f;

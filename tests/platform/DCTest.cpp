@@ -324,6 +324,40 @@ TEST(DCMapping, FarEndsDrawOnTheirOwnSide)
         EXPECT_FALSE(isWhite(fill, x, 15)) << "fill x " << x << " " << keep(fill, "far_fill");
 }
 
+TEST(DCMapping, ShapesReachingPastThePixelRangeFillWhatTheImageShows)
+{
+    // Wide pens and curved outlines around corners at the ends of the int range reach
+    // beyond it in device pixels; their first and last rows and columns are held there.
+    constexpr LONG kMax = std::numeric_limits<LONG>::max();
+    constexpr LONG kMin = std::numeric_limits<LONG>::min();
+    const struct {
+        const char* name;
+        std::function<void(CDC&)> draw;
+    } shapes[] = {
+        {"line", [](CDC& dc) {
+             dc.MoveTo(kMin, kMax);
+             dc.LineTo(kMax, kMin);
+             dc.MoveTo(kMin, 12);
+             dc.LineTo(kMax, 12);
+         }},
+        {"rectangle", [](CDC& dc) { dc.Rectangle(5, 5, kMax, kMax); }},
+        {"ellipse", [](CDC& dc) { dc.Ellipse(kMin, kMin, kMax, kMax); }},
+        {"triangle", [](CDC& dc) {
+             const POINT tri[3] = {{5, 5}, {kMax, 5}, {kMax, kMax}};
+             dc.Polygon(tri, 3);
+         }},
+    };
+    for (const auto& s : shapes) {
+        QImage img = solidImage(20, 20, RGB(255, 255, 255));
+        auto dc = CDC::fromImage(img);
+        CPen pen(PS_SOLID, 9, RGB(0, 0, 0));
+        dc->SelectObject(&pen);
+        dc->SelectStockObject(BLACK_BRUSH);
+        s.draw(*dc);
+        EXPECT_FALSE(isWhite(img, 15, 12)) << s.name << " " << keep(img, std::string("far_") + s.name);
+    }
+}
+
 // ---- raster operations: every shape erases itself -----------------------------
 
 struct ShapeCase {
