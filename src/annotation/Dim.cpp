@@ -25,7 +25,52 @@ CVector pixelPoint(CVector p)
     return CVector(CPoint(p));
 }
 
+// How far an extension line of an angle runs past the arc.
+constexpr double kAngleOvershoot = 30;
+
+double planeDistance(CVector a, CVector b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// The extension line of an angle for the arc's end e on the picked edge a-b: from the
+// edge's point nearest e out to a little past e, so it bridges the gap between the
+// line and the arc and stops there (just the overshoot when the arc crosses the edge
+// itself). centre is the arc's centre, for the outward direction then.
+std::pair<CVector, CVector> angleLeg(CVector a, CVector b, CVector centre, CVector e)
+{
+    const CVector d = b - a;
+    const double dd = d.x * d.x + d.y * d.y;
+    const double t = dd > 0 ? std::clamp(((e.x - a.x) * d.x + (e.y - a.y) * d.y) / dd, 0.0, 1.0) : 0.0;
+    CVector from = a + d * t;
+    from.w = 1;
+    CVector out = e - from;
+    double l = planeDistance(e, from);
+    if (l < 1e-6) {
+        out = e - centre;
+        l = planeDistance(e, centre);
+    }
+    CVector to = l > 0 ? e + out * (kAngleOvershoot / l) : e;
+    to.z = e.z;
+    to.w = 1;
+    return {from, to};
+}
+
 }  // namespace
+
+std::pair<CVector, CVector> CDim::angleLegFor(CVector centre, CVector e) const
+{
+    if (linesel.size() < 8)
+        return {centre, e};
+    // The arc's end lies on one of the two picked lines: the leg runs along that one.
+    const auto off = [&](std::size_t k) {
+        const CVector a = linesel[k], b = linesel[k + 2];
+        const double l = planeDistance(a, b);
+        return l > 0 ? std::fabs((b.x - a.x) * (a.y - e.y) - (a.x - e.x) * (b.y - a.y)) / l : 1e300;
+    };
+    const std::size_t k = off(0) <= off(4) ? 0 : 4;
+    return angleLeg(linesel[k], linesel[k + 2], centre, e);
+}
 
 CDim::CDim()
 {
@@ -249,14 +294,15 @@ bool CDim::buildAngle(CDC* hdc)
 
     arrow11.initArrow(0, cline, 0, 1, 2, true);
     arrow22.initArrow(0, cline, 1, 1, 2, false);
-    v1line = CLine(CVector(0, 0, 0, 1), CVector(0, 10, 0, 1));
-    v2line = v1line;
+    // The extension lines, from each picked line out to its end of the arc.
+    const std::vector<CVector> samples = cline.getMesh()->getVectors();
+    const CVector s1 = samples.empty() ? c1 : samples.front(), s2 = samples.empty() ? c2 : samples.back();
+    const auto [a1, b1] = angleLegFor(c, s1);
+    const auto [a2, b2] = angleLegFor(c, s2);
+    v1line = CLine(a1, b1);
+    v2line = CLine(a2, b2);
     v1line.setRefLine(0, 1);
     v2line.setRefLine(0, 1);
-    v1line.connectTo(arrow11.getPoint(0), 0, false);
-    v2line.connectTo(arrow22.getPoint(0), 0, false);
-    v1line.connectNodeTo(c, 1, false);
-    v2line.connectNodeTo(c, 1, false);
 
     init();
     addChild(arrow11);
@@ -511,15 +557,14 @@ bool CDim::placeAngle(CDC* hdc, CVector point)
     // The apexes stay on the arc's ends, as the build put them.
     head1->connectTo(arc, 0, 1, 2);
     head2->connectTo(arc, 1, 1, 2);
-    // Each leg from the vertex to 30 beyond its end of the arc.
+    // Each leg from its picked line out to a little past its end of the arc.
     const std::vector<CVector> samples = arc->getMesh()->getVectors();
     if (!samples.empty()) {
         const std::pair<CFigure*, CVector> legs[] = {{leg1, samples.front()}, {leg2, samples.back()}};
         for (const auto& [leg, end] : legs) {
-            CVector out = end - c;
-            out.Normalise();
-            leg->setVector(0, c);
-            leg->setVector(1, end + out * 30);
+            const auto [from, to] = angleLegFor(c, end);
+            leg->setVector(0, from);
+            leg->setVector(1, to);
         }
     }
     getEl(5)->TranslateTo(arc->getPoint(0.5f), 0, 1);

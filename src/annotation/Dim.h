@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 class CDC;
@@ -88,6 +89,10 @@ public:
     // The angle arc between the two picked lines through the probe point: centre c,
     // start c1 and end c2 at the probe's distance from c.
     void getArc(CVector& c, CVector& c1, CVector& c2, CVector point);
+    // The extension line of an angle for its arc's end e (centre the arc's): along
+    // the picked line that end lies on, from the line's point nearest e to a little
+    // past e.
+    std::pair<CVector, CVector> angleLegFor(CVector centre, CVector e) const;
     // True while the dimension is not built (the drawing may build it).
     bool isReady() const { return !state; }
     bool isLinear() const { return style == vert || style == horiz || style == free; }

@@ -15,6 +15,8 @@
 namespace {
 
 using zar::xvfbuser::inkPixels;
+using zar::xvfbuser::P;
+using zar::xvfbuser::planeDistance;
 using zar::xvfbuser::UserTest;
 
 // The command ids of the dimension tools and of the tools the tests change to.
@@ -22,23 +24,8 @@ constexpr UINT kLine = 5030, kSelect = 5043, kCircle = 5040;
 constexpr UINT kDimH = 5091, kDimV = 5094, kDimF = 5095, kDimR = 5097, kDimD = 5096;
 constexpr UINT kDimL = 5092, kDimLH = 5128, kDimLV = 5127, kLeader = 40308, kDouble = 40309;
 
-CVector P(double x, double y)
-{
-    return CVector(x, y, 0, 1);
-}
-
 class DimensionUser : public UserTest {
 protected:
-    // A line drawn with the line tool, the tool back at select.
-    CLine* lineTool(CVector a, CVector b)
-    {
-        command(kLine);
-        dragWorld(a, b);
-        key("Escape");
-        command(kSelect);
-        const auto lines = figuresOf<CLine>();
-        return lines.empty() ? nullptr : lines.back();
-    }
     CFigure* last() { return drawing().fig.empty() ? nullptr : drawing().fig.back(); }
     CAABB box(CFigure* f) { return f->getbox(nullptr); }
     static std::string label(CFigure* dim)

@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cmath>
+
 namespace zar::xvfbuser {
 
 namespace {
@@ -75,6 +77,16 @@ void runOnXvfb(const char* filter, int timeoutMs)
     EXPECT_FALSE(out.contains("[  SKIPPED ]")) << "a test was skipped on the display\n" << out.toStdString();
     // The child's own lines, so that a passing run still shows what it did.
     std::printf("%s", out.toLocal8Bit().constData());
+}
+
+CVector P(double x, double y)
+{
+    return CVector(x, y, 0, 1);
+}
+
+double planeDistance(const CVector& a, const CVector& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
 }
 
 bool xdotool(const QStringList& args)
@@ -300,6 +312,14 @@ void UserTest::type(const QString& text)
     m_frame->activateWindow();
     ASSERT_TRUE(xdotool({"type", "--delay", "30", text}));
     settle(100);
+}
+
+void UserTest::lineTool(const CVector& a, const CVector& b)
+{
+    command(5030);
+    dragWorld(a, b);
+    key("Escape");
+    command(5043);
 }
 
 void UserTest::later(int ms, std::function<void()> fn)

@@ -84,6 +84,10 @@ bool xdotool(const QStringList& args);
 // Runs the event loop for ms milliseconds.
 void waitMs(int ms);
 
+// A drawing point in the front plane, and the distance of two in that plane.
+CVector P(double x, double y);
+double planeDistance(const CVector& a, const CVector& b);
+
 // The pixels of img darker than grey level 100 (the drawing's lines on the white page).
 int inkPixels(const QImage& img, const QRect& within = QRect());
 // The box of those pixels; empty when there are none.
@@ -133,6 +137,10 @@ protected:
     void type(const QString& text);
     // Runs fn once the event loop turns after ms (a modal dialog's keys, see above).
     void later(int ms, std::function<void()> fn);
+
+    // A line drawn with the line tool from a to b (Escape ends the polyline), then the
+    // select tool.
+    void lineTool(const CVector& a, const CVector& b);
 
     // ---- waiting and reading ----------------------------------------------
     // Waits until the viewport has received an event of type t since the last call
