@@ -15,6 +15,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,6 +160,54 @@ TEST_F(CreateTest, ConstructionLineContinuesLikeALine)
     EXPECT_EQ(draw->fig[0]->getName(), "CQLine");
     EXPECT_EQ(vertices(0), 3);
     EXPECT_EQ(lastUndo(), "create update line");
+}
+
+// The tangent construction line: its press on a circle starts the line at the hit
+// point with the circle's direction there as its reference; the release lays the line
+// along that reference, tangent to the circle. A press away from any circle leaves the
+// construction line's prototype as it was.
+TEST_F(CreateTest, TangentLinePressStartsOnTheCircleAlongItsTangent)
+{
+    auto* circle = new CCercle(P(200, 100), 50, false);
+    draw->create(circle, -1);
+    // A line first in the list: the press looks for the first circle under the point.
+    addLine(P(0, -300), P(10, -300));
+    // Halfway between two control points (which pick nodes, not the outline).
+    const double q = 50 / std::sqrt(2.0);
+    const CVector on = P(200 + q, 100 + q);
+    draw->Create(dc.get(), "QTLine", on);
+    EXPECT_EQ(draw->pQLine.style, CString("qtline"));
+    const CVector start = draw->pQLine.getptsBegin();
+    EXPECT_NEAR(std::hypot(start.x - 200, start.y - 100), 50, 0.5) << "the line starts on the circle";
+    const CRay ref = draw->pQLine.getRefRay();
+    const CVector d = ref.getPhead() - ref.getPorg();
+    const CVector radius = start - P(200, 100);
+    const double cosine = (d.x * radius.x + d.y * radius.y) / (std::hypot(d.x, d.y) * std::hypot(radius.x, radius.y));
+    EXPECT_LT(std::abs(cosine), 0.1) << "the reference runs along the circle, across the radius";
+
+    // Moves and release as "QLine": the line follows the reference from the start.
+    bool prev = false;
+    // Along the tangent there, (-1, 1).
+    const CVector end = P(on.x - 80, on.y + 80);
+    for (CVector p : {P(on.x - 40, on.y + 40), end})
+        prev = draw->add("QLine", prev, dc.get(), p);
+    draw->finaladd(dc.get(), "QLine", end, "");
+    ASSERT_EQ(draw->fit, 3);
+    CFigure* line = draw->fig.back();
+    EXPECT_EQ(line->getName(), "CQLine");
+    const std::vector<CVector> pts = line->mesh.getVectors();
+    ASSERT_GE(pts.size(), 2u);
+    EXPECT_NEAR(pts.front().x, start.x, 1e-6);
+    EXPECT_NEAR(pts.front().y, start.y, 1e-6);
+    const CVector along = pts.back() - pts.front();
+    EXPECT_GT(std::hypot(along.x, along.y), 50);
+    EXPECT_LT(std::abs(along.x * radius.x + along.y * radius.y) / (std::hypot(along.x, along.y) * 50), 0.1)
+        << "the line is tangent to the circle";
+
+    // On empty space nothing is taken up.
+    draw->pQLine.setstyle("untouched");
+    draw->Create(dc.get(), "QTLine", P(-400, 300));
+    EXPECT_EQ(draw->pQLine.style, CString("untouched"));
 }
 
 // ---- rectangles and the other prototypes ----------------------------------------------
