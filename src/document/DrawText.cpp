@@ -52,7 +52,6 @@ void CDraw::inittext()
 
 CPoint CDraw::setFont(CDC* hdc, LOGFONT font, uint32_t ccl, CHARFORMAT cf)
 {
-    (void)kZoomInstalled;
     for (CFigure* f : vs) {
         auto* t = isText(f) ? dynamic_cast<CTextZar*>(f) : nullptr;
         if (!t)

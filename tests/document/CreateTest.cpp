@@ -168,28 +168,33 @@ TEST_F(CreateTest, ConstructionLineContinuesLikeALine)
 // construction line's prototype as it was.
 TEST_F(CreateTest, TangentLinePressStartsOnTheCircleAlongItsTangent)
 {
-    auto* circle = new CCercle(P(200, 100), 50, false);
-    draw->create(circle, -1);
+    // A circle drawn with the circle tool: centre, then a point of the outline.
+    drag("Circle", P(200, 100), {P(230, 100), P(250, 100)});
+    ASSERT_EQ(draw->fit, 1);
+    ASSERT_EQ(draw->fig[0]->getName(), "CCercle");
     // A line first in the list: the press looks for the first circle under the point.
     addLine(P(0, -300), P(10, -300));
-    // Halfway between two control points (which pick nodes, not the outline).
-    const double q = 50 / std::sqrt(2.0);
-    const CVector on = P(200 + q, 100 + q);
+    // At 70 degrees, away from the control points (which pick nodes, not the outline).
+    const double a = 70 * M_PI / 180;
+    const CVector on = P(200 + 50 * std::cos(a), 100 + 50 * std::sin(a));
     draw->Create(dc.get(), "QTLine", on);
     EXPECT_EQ(draw->pQLine.style, CString("qtline"));
     const CVector start = draw->pQLine.getptsBegin();
-    EXPECT_NEAR(std::hypot(start.x - 200, start.y - 100), 50, 0.5) << "the line starts on the circle";
+    // On the circle's outline as drawn (a polygon of its samples).
+    EXPECT_NEAR(std::hypot(start.x - 200, start.y - 100), 50, 2.0) << "the line starts on the circle";
     const CRay ref = draw->pQLine.getRefRay();
     const CVector d = ref.getPhead() - ref.getPorg();
     const CVector radius = start - P(200, 100);
     const double cosine = (d.x * radius.x + d.y * radius.y) / (std::hypot(d.x, d.y) * std::hypot(radius.x, radius.y));
-    EXPECT_LT(std::abs(cosine), 0.1) << "the reference runs along the circle, across the radius";
+    // The hit edge's direction: the tangent within the angle one sample spans.
+    EXPECT_LT(std::abs(cosine), 0.25) << "the reference runs along the circle, across the radius";
 
     // Moves and release as "QLine": the line follows the reference from the start.
     bool prev = false;
-    // Along the tangent there, (-1, 1).
-    const CVector end = P(on.x - 80, on.y + 80);
-    for (CVector p : {P(on.x - 40, on.y + 40), end})
+    // Along the tangent there, (-sin a, cos a): more across the screen than down it,
+    // so the line takes the reference's direction, not its perpendicular.
+    const CVector end = P(on.x - 80 * std::sin(a), on.y + 80 * std::cos(a));
+    for (CVector p : {P(on.x - 40 * std::sin(a), on.y + 40 * std::cos(a)), end})
         prev = draw->add("QLine", prev, dc.get(), p);
     draw->finaladd(dc.get(), "QLine", end, "");
     ASSERT_EQ(draw->fit, 3);
@@ -201,8 +206,8 @@ TEST_F(CreateTest, TangentLinePressStartsOnTheCircleAlongItsTangent)
     EXPECT_NEAR(pts.front().y, start.y, 1e-6);
     const CVector along = pts.back() - pts.front();
     EXPECT_GT(std::hypot(along.x, along.y), 50);
-    EXPECT_LT(std::abs(along.x * radius.x + along.y * radius.y) / (std::hypot(along.x, along.y) * 50), 0.1)
-        << "the line is tangent to the circle";
+    EXPECT_NEAR((along.x * d.y - along.y * d.x) / (std::hypot(along.x, along.y) * std::hypot(d.x, d.y)), 0, 1e-6)
+        << "the line runs along the reference, the tangent";
 
     // On empty space nothing is taken up.
     draw->pQLine.setstyle("untouched");

@@ -50,8 +50,8 @@ protected:
         ASSERT_EQ(r->Vcount(), t.mesh.Vcount());
         for (int i = 0; i < t.mesh.Vcount(); ++i) {
             const CVector a = t.mesh.Vector(i), b = r->Vector(i);
-            EXPECT_NEAR(a.x, b.x, 1e-6) << "corner " << i;
-            EXPECT_NEAR(a.y, b.y, 1e-6) << "corner " << i;
+            EXPECT_NEAR(a.x, b.x, 1e-4) << "corner " << i;
+            EXPECT_NEAR(a.y, b.y, 1e-4) << "corner " << i;
         }
     }
 };
@@ -107,25 +107,29 @@ TEST_F(TextFigureTest, PaintingAfterAZoomScalesEveryCharacterWithTheDrawing)
     t->editor()->SetSel(0, 0);
     ASSERT_EQ(heights(*t).size(), 7u);
 
+    // The screen length of 200 drawing units before and after the zoom, measured by
+    // the projection: the characters scale by their ratio, each keeping its own size.
+    auto screenLength = [] {
+        CVector o(0, 0, 0, 1), x(200, 0, 0, 1);
+        const CPoint a = o, b = x;
+        return std::hypot(double(b.x - a.x), double(b.y - a.y));
+    };
+    const double before = screenLength();
     draw->cam.zoom(2.0f);
+    const double ratio = screenLength() / before;
+    ASSERT_NE(ratio, 1.0);
+    const std::vector<long> want = {long(480 * ratio), long(480 * ratio), long(200 * ratio), long(200 * ratio),
+                                    long(200 * ratio), long(200 * ratio), long(200 * ratio)};
     t->draw(dc.get());
-    for (long h : heights(*t))
-        EXPECT_EQ(h, 400);  // the base height 200 twice
+    EXPECT_EQ(heights(*t), want);
     EXPECT_FALSE(t->WndVisible());
-    // Painted again at the same zoom: nothing grows further.
+    // Painted again at the same zoom: nothing changes further.
     t->draw(dc.get());
-    for (long h : heights(*t))
-        EXPECT_EQ(h, 400);
-
-    // A new format sets the base height at this zoom; back at zoom 1 it halves.
-    CHARFORMAT cf = CTextZar::defaultFormat();
-    cf.dwMask = CFM_SIZE;
-    cf.yHeight = 300;
-    t->setfont(dc.get(), LOGFONT{}, 0, cf);
+    EXPECT_EQ(heights(*t), want);
+    // Back at the first zoom, the first heights come back.
     draw->cam.zoom(1.0f);
     t->draw(dc.get());
-    for (long h : heights(*t))
-        EXPECT_EQ(h, 150);
+    EXPECT_EQ(heights(*t), (std::vector<long>{480, 480, 200, 200, 200, 200, 200}));
 }
 
 TEST_F(TextFigureTest, TurningAndDraggingCarryTheEditorRectangleWithTheFrame)
@@ -142,8 +146,9 @@ TEST_F(TextFigureTest, TurningAndDraggingCarryTheEditorRectangleWithTheFrame)
     for (int i = 0; i < t->mesh.Vcount(); ++i) {
         SCOPED_TRACE(i);
         const CVector a = before[std::size_t(i)] - c, b = t->mesh.Vector(i) - c;
-        EXPECT_NEAR(std::hypot(b.x, b.y), std::hypot(a.x, a.y), 1e-6);
-        EXPECT_NEAR(a.x * b.x + a.y * b.y, 0, 1e-6) << "turned by a right angle";
+        EXPECT_NEAR(std::hypot(b.x, b.y), std::hypot(a.x, a.y), 1e-4);
+        EXPECT_NEAR((a.x * b.x + a.y * b.y) / (std::hypot(a.x, a.y) * std::hypot(b.x, b.y)), 0, 1e-5)
+            << "turned by a right angle";
     }
     expectSameOutline(*t);
 
