@@ -408,7 +408,13 @@ void CTextZar::setText(CString s, CDC*)
 
 void CTextZar::editobj(CVector point)
 {
-    if (!inRegion(point) || !rich->IsWindow())
+    if (inRegion(point))
+        edittext();
+}
+
+void CTextZar::edittext()
+{
+    if (!rich || !rich->IsWindow())
         return;
     rich->ShowWindow(SW_SHOW);
     rich->SetFocus();

@@ -100,7 +100,9 @@ public:
     bool WndVisible() const { return rich && rich->IsWindowVisible(); }
     CTxtED* editor() { return rich.get(); }
     void FillText() {}
-    void edittext() {}
+    // Opens the text for editing in place: its editor shows over the frame, focused
+    // (what a double click on the text does). Nothing without an editor window.
+    void edittext();
 
     // ---- painting and formats (TextZarDraw.cpp) ---------------------------------------------
     void draw(CDC* hdc) override;

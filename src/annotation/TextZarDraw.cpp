@@ -249,7 +249,10 @@ bool CTextZar::inRegion(CVector point)
 void CTextZar::Rotate(int sens, CVector prevpoint, CVector postpoint)
 {
     CFigure::Rotate(sens, prevpoint, postpoint);
-    rec.Rotate(sens, prevpoint, postpoint);
+    // The editor's rectangle turns with the frame: it takes the frame's outline, as
+    // after a drag. Turned on its own it would turn about its own centre and from its
+    // own last angle, and leave the frame.
+    rec.getMesh()->copy(&mesh);
     updatecore();
 }
 

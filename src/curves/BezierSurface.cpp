@@ -11,22 +11,34 @@
 #include <cmath>
 #include <map>
 
+// The light at start: a faint ambient floor under a strong diffuse light from far
+// above the drawing, up and to the left of the top view, so that the form of a surface
+// shows in its shades (a full ambient would lift every point to the material colour),
+// with a broad highlight.
+namespace {
+const CCVector kStartAmbient(0.3, 0.3, 0.3);
+const CCVector kStartDiffuse(0.7, 0.7, 0.7);
+const CVector kStartSource(-50000, 50000, 100000, 1);
+constexpr float kStartGloss = 1.0f;
+}  // namespace
+
 CCVector CBezier::S_spec(0.5, 0.5, 0.5);
 CCVector CBezier::M_spec(0.5, 0.5, 0.5);
-CCVector CBezier::S_diff(0.5, 0.5, 0.5);
-CCVector CBezier::G_amb(1, 1, 1);
-CVector CBezier::lsou(0, 0, 10, 1);
+CCVector CBezier::S_diff = kStartDiffuse;
+CCVector CBezier::G_amb = kStartAmbient;
+CVector CBezier::lsou = kStartSource;
 CVector CBezier::view(0, 0, 0, 1);
-float CBezier::m_gls = 0.0f;
+float CBezier::m_gls = kStartGloss;
 bool CBezier::dtri = true;
 
 void CBezier::resetLighting()
 {
-    S_spec = M_spec = S_diff = CCVector(0.5, 0.5, 0.5);
-    G_amb = CCVector(1, 1, 1);
-    lsou = CVector(0, 0, 10, 1);
+    S_spec = M_spec = CCVector(0.5, 0.5, 0.5);
+    S_diff = kStartDiffuse;
+    G_amb = kStartAmbient;
+    lsou = kStartSource;
     view = CVector(0, 0, 0, 1);
-    m_gls = 0.0f;
+    m_gls = kStartGloss;
 }
 
 namespace {

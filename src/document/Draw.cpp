@@ -54,6 +54,10 @@ void emptyStack(std::stack<T>& s)
 
 CDraw::CDraw()
 {
+    // The texts follow the zoom of the drawing's camera. Installed here, not by a
+    // static initialiser, which the linker drops with its file when nothing else of
+    // that file is used.
+    CTextZar::setZoomSource([] { return double(CCAM::zoom_r); });
     resetState();
     resetViewAndLayers();
     pBezier = new CBezier();

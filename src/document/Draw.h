@@ -147,7 +147,8 @@ public:
     bool select(bool spoint, int multiselect, CVector point, CDC* hdc);
     // The centre (world) of the first figure under pos (work plane), or pos itself.
     CVector getobject(CDC* hdc, CVector pos);
-    // The selected figures switch to node selection (texts and groups excepted).
+    // Every figure of the drawing switches to node selection (texts and groups
+    // excepted); curves and circles re-apply their lattice first.
     void setVmode(CDC* hdc);
     // The selected figures switch to whole-figure selection; a curve or circle still
     // being drawn is ended, and a text being edited closes its editor.
@@ -250,6 +251,15 @@ public:
     // Appends the file's figures with new handles; layers of the file that the drawing
     // lacks are added to the layer list. The camera stays. Failure as for open.
     void import(CDC* hdc, CFile& file);
+    // The older layout of the file: header (version, figure count), camera record,
+    // index (each entry a position counted from the first figure entry and the name,
+    // no figure type), the figure entries, the current layer and the layer list.
+    // save00 writes it as version 0, whatever version says, so that open00 reads it
+    // back; open00 reads a file of that layout and version 0 only (anything else is
+    // refused with CFileException, the drawing as it was) and replaces the drawing as
+    // open does. Failures as for save and open.
+    void save00(CDC* hdc, CFile& file);
+    void open00(CDC* hdc, CFile& file);
 
     // ---- ASCII DXF export (defined with the DXF writers, src/dxf/DrawDxf.cpp) ---------------
     // A file other programs read as it is: header, tables (layers from veclayer, the

@@ -192,7 +192,9 @@ void CDraw::setVmode(CDC* hdc)
 {
     const CString curve = pBezier ? pBezier->getName() : CString("CBezier");
     const CString circle = pCircle.getName();
-    for (CFigure* f : vs) {
+    // Point mode is the whole drawing's: every figure shows its nodes, not only the
+    // selected ones.
+    for (CFigure* f : fig) {
         const CString name = f->getName();
         if (name == curve || name == circle) {
             if (auto* b = dynamic_cast<CBezier*>(f))

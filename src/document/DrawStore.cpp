@@ -104,22 +104,62 @@ void checkRoom(CFile& file, uint64_t need, const std::string& what)
         refuse(file.GetFilePath(), what + " does not fit in the file");
 }
 
-// Reads the file from its start into d. cam is the drawing's camera: a copy of it
-// proves the camera record before the drawing's own camera takes it.
-void readFrame(CFile& file, CDC* hdc, CCAM& cam, StoredDrawing& d)
+// The CAMRECORD into d, proved by a copy of the drawing's camera cam before the
+// drawing's own camera takes it.
+void readCamera(CFile& file, CCAM& cam, StoredDrawing& d)
+{
+    d.camera.resize(CAMRECORD_SIZE);
+    readExact(file, d.camera.data(), CAMRECORD_SIZE);
+    std::unique_ptr<CFigure> probe(cam.generateCopy());
+    CMemFile record(d.camera, file.GetFilePath().c_str());
+    probe->openfile(record);
+}
+
+// The current layer, the layer count and the layers, which end the file.
+void readLayers(CFile& file, StoredDrawing& d)
+{
+    const CString path = file.GetFilePath();
+    d.currlayer.openfile(file, true);
+    const int32_t m = readI32(file);
+    if (m < 0)
+        refuse(path, "layer count " + std::to_string(m));
+    checkRoom(file, uint64_t(m) * kLayerFixed, "a count of " + std::to_string(m) + " layers");
+    d.layers.reserve(size_t(m));
+    for (int32_t i = 0; i < m; ++i) {
+        FLAYER l;
+        l.openfile(file, true);
+        d.layers.push_back(l);
+    }
+    if (file.GetRemaining() != 0)
+        refuse(path, std::to_string(file.GetRemaining()) + " bytes follow the layer list");
+}
+
+// DOCHEADER from the file's start: the version into d (0 to the last one, or 0 alone
+// for the older layout) and the figure count, answered.
+int32_t readHeader(CFile& file, StoredDrawing& d, bool olderLayout)
 {
     const CString path = file.GetFilePath();
     registerFigureReaders();
     file.SeekToBegin();
     if (file.GetLength() < kHeaderSize + CAMRECORD_SIZE + kLayerFixed + 4)
         refuse(path, "too short for a drawing");
-
     d.version = readI32(file);
+    if (olderLayout && d.version != 0)
+        refuse(path, "version " + std::to_string(d.version) + " in the older layout, which holds version 0 only");
     if (d.version < 0 || d.version > kLastVersion)
         refuse(path, "unknown version " + std::to_string(d.version));
     const int32_t n = readI32(file);
     if (n < 0)
         refuse(path, "figure count " + std::to_string(n));
+    return n;
+}
+
+// Reads the file from its start into d. cam is the drawing's camera: a copy of it
+// proves the camera record before the drawing's own camera takes it.
+void readFrame(CFile& file, CDC* hdc, CCAM& cam, StoredDrawing& d)
+{
+    const CString path = file.GetFilePath();
+    const int32_t n = readHeader(file, d, false);
     checkRoom(file, uint64_t(n) * kFigureLeast + CAMRECORD_SIZE + kLayerFixed + 4,
               "a count of " + std::to_string(n) + " figures");
 
@@ -136,13 +176,7 @@ void readFrame(CFile& file, CDC* hdc, CCAM& cam, StoredDrawing& d)
             refuse(path, "index entry " + std::to_string(i) + " has figure type " + std::to_string(types[size_t(i)]));
     }
 
-    d.camera.resize(CAMRECORD_SIZE);
-    readExact(file, d.camera.data(), CAMRECORD_SIZE);
-    {
-        std::unique_ptr<CFigure> probe(cam.generateCopy());
-        CMemFile record(d.camera, path.c_str());
-        probe->openfile(record);
-    }
+    readCamera(file, cam, d);
 
     d.figures.reserve(size_t(n));
     for (int32_t i = 0; i < n; ++i) {
@@ -157,19 +191,38 @@ void readFrame(CFile& file, CDC* hdc, CCAM& cam, StoredDrawing& d)
         d.figures.emplace_back(CLibS::readFigure(code, file, hdc));
     }
 
-    d.currlayer.openfile(file, true);
-    const int32_t m = readI32(file);
-    if (m < 0)
-        refuse(path, "layer count " + std::to_string(m));
-    checkRoom(file, uint64_t(m) * kLayerFixed, "a count of " + std::to_string(m) + " layers");
-    d.layers.reserve(size_t(m));
-    for (int32_t i = 0; i < m; ++i) {
-        FLAYER l;
-        l.openfile(file, true);
-        d.layers.push_back(l);
+    readLayers(file, d);
+}
+
+// The older layout (version 0 only): header, camera record, index of positions counted
+// from the first figure entry and names, the figure entries, the layers.
+void readFrame00(CFile& file, CDC* hdc, CCAM& cam, StoredDrawing& d)
+{
+    const CString path = file.GetFilePath();
+    const int32_t n = readHeader(file, d, true);
+    // An entry of the older index: u32 pos and the name (i32 length and its bytes).
+    checkRoom(file, uint64_t(n) * (8 + 8) + CAMRECORD_SIZE + kLayerFixed + 4,
+              "a count of " + std::to_string(n) + " figures");
+    RecordVersion records(d.version);
+    readCamera(file, cam, d);
+    std::vector<uint32_t> pos(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        pos[size_t(i)] = readU32(file);
+        readStr(file);
     }
-    if (file.GetRemaining() != 0)
-        refuse(path, std::to_string(file.GetRemaining()) + " bytes follow the layer list");
+    const uint64_t first = file.GetPosition();
+    d.figures.reserve(size_t(n));
+    for (int32_t i = 0; i < n; ++i) {
+        const uint64_t at = file.GetPosition() - first;
+        if (at != pos[size_t(i)])
+            refuse(path, "figure " + std::to_string(i) + " starts at " + std::to_string(at) +
+                             ", its index entry says " + std::to_string(pos[size_t(i)]));
+        const int32_t code = readI32(file);
+        if (code < 0 || code >= CLibS::kFigTypeCount)
+            refuse(path, "figure " + std::to_string(i) + " has figure type " + std::to_string(code));
+        d.figures.emplace_back(CLibS::readFigure(code, file, hdc));
+    }
+    readLayers(file, d);
 }
 
 // The whole of file in memory, named like it: the records are read from a buffer that
@@ -188,15 +241,17 @@ std::vector<uint8_t> contentsOf(CFile& file)
 
 // readFrame with every failure as a file error: a record that asks for more than the
 // memory can give is as unreadable as one that ends early.
-StoredDrawing readStored(CFile& file, CDC* hdc, CCAM& cam)
+using FrameReader = void (*)(CFile&, CDC*, CCAM&, StoredDrawing&);
+
+StoredDrawing readStored(CFile& file, CDC* hdc, CCAM& cam, FrameReader read = &readFrame)
 {
     StoredDrawing d;
     try {
         if (auto* memory = dynamic_cast<CMemFile*>(&file)) {
-            readFrame(*memory, hdc, cam, d);
+            read(*memory, hdc, cam, d);
         } else {
             CMemFile buffer(contentsOf(file), file.GetFilePath().c_str());
-            readFrame(buffer, hdc, cam, d);
+            read(buffer, hdc, cam, d);
         }
     } catch (const CFileException&) {
         throw;
@@ -216,6 +271,24 @@ namespace {
 // a short line's record. Reserved pages that are never written cost nothing, and a
 // larger drawing only makes the buffer grow.
 constexpr uint64_t kRecordGuess = 512;
+
+void writeFigures(CDraw& d, CDC* hdc, CMemFile& out, std::vector<uint32_t>& pos, const CString& label);
+
+// The current layer, the layer count and the layers, which end the file.
+void writeLayers(const CDraw& d, CFile& out)
+{
+    d.currlayer.savefile(out, true);
+    writeI32(out, int32_t(d.veclayer.size()));
+    for (const FLAYER& l : d.veclayer)
+        l.savefile(out, true);
+}
+
+// Index positions are 32-bit: no drawing file is longer.
+void checkLength(CFile& out, const CString& label)
+{
+    if (out.GetLength() > UINT32_MAX)
+        cannotSave(label, CFileException::generic, "the drawing is too large for the drawing file");
+}
 
 // The whole file as bytes. label names the target in error messages.
 std::vector<uint8_t> buildFile(CDraw& d, CDC* hdc, const CString& label)
@@ -249,38 +322,14 @@ std::vector<uint8_t> buildFile(CDraw& d, CDC* hdc, const CString& label)
             writeI32(out, f ? CLibS::figtypeOf(*f) : -1);
         }
         d.cam.savefile(out);
-        for (size_t i = 0; i < n; ++i) {
-            CFigure* f = d.fig[i];
-            const int32_t code = f ? CLibS::figtypeOf(*f) : -1;
-            // A record without a reader could never be read back, and records carry
-            // no length to pass over it: such a figure cannot be stored.
-            if (code < 0 || !CLibS::reader(code))
-                cannotSave(label, CFileException::generic,
-                           "the drawing holds a figure of kind '" + (f ? CLibS::kindName(*f) : CString("figure")) +
-                               "' that the drawing file cannot store");
-            // Index positions are 32-bit.
-            if (out.GetPosition() > UINT32_MAX)
-                cannotSave(label, CFileException::generic, "the drawing is too large for the drawing file");
-            pos[i] = uint32_t(out.GetPosition());
-            writeI32(out, code);
-            // A raster image writes its picture through the device context; its copies
-            // are line figures with the image's tag and write the line's record.
-            if (f->getName() == "CImage" && typeid(*f) != typeid(CLine))
-                f->savefile(hdc, out);
-            else
-                f->savefile(out);
-        }
-        d.currlayer.savefile(out, true);
-        writeI32(out, int32_t(d.veclayer.size()));
-        for (const FLAYER& l : d.veclayer)
-            l.savefile(out, true);
+        writeFigures(d, hdc, out, pos, label);
+        writeLayers(d, out);
     } catch (const CFileException&) {
         throw;
     } catch (const std::exception& e) {
         cannotSave(label, CFileException::generic, e.what());
     }
-    if (out.GetLength() > UINT32_MAX)
-        cannotSave(label, CFileException::generic, "the drawing is too large for the drawing file");
+    checkLength(out, label);
 
     for (size_t i = 0; i < n; ++i) {
         out.Seek(int64_t(entryAt[i]), CFile::begin);
@@ -290,6 +339,76 @@ std::vector<uint8_t> buildFile(CDraw& d, CDC* hdc, const CString& label)
 }
 
 }  // namespace
+
+namespace {
+
+// The figure entries of the drawing (FIGTYPE and record each) into out, with the
+// position of each entry in pos; label names the target in error messages.
+void writeFigures(CDraw& d, CDC* hdc, CMemFile& out, std::vector<uint32_t>& pos, const CString& label)
+{
+    for (size_t i = 0; i < d.fig.size(); ++i) {
+        CFigure* f = d.fig[i];
+        const int32_t code = f ? CLibS::figtypeOf(*f) : -1;
+        // A record without a reader could never be read back, and records carry
+        // no length to pass over it: such a figure cannot be stored.
+        if (code < 0 || !CLibS::reader(code))
+            cannotSave(label, CFileException::generic,
+                       "the drawing holds a figure of kind '" + (f ? CLibS::kindName(*f) : CString("figure")) +
+                           "' that the drawing file cannot store");
+        // Index positions are 32-bit.
+        if (out.GetPosition() > UINT32_MAX)
+            cannotSave(label, CFileException::generic, "the drawing is too large for the drawing file");
+        pos[i] = uint32_t(out.GetPosition());
+        writeI32(out, code);
+        // A raster image writes its picture through the device context; its copies
+        // are line figures with the image's tag and write the line's record.
+        if (f->getName() == "CImage" && typeid(*f) != typeid(CLine))
+            f->savefile(hdc, out);
+        else
+            f->savefile(out);
+    }
+}
+
+// The older layout as bytes, version 0: the figure entries are written first into a
+// buffer of their own, which gives the index its positions.
+std::vector<uint8_t> buildFile00(CDraw& d, CDC* hdc, const CString& label)
+{
+    RecordVersion records(0);
+    registerFigureReaders();
+    const size_t n = d.fig.size();
+    CMemFile figures(std::vector<uint8_t>{}, label.c_str());
+    CMemFile out(std::vector<uint8_t>{}, label.c_str());
+    std::vector<uint32_t> pos(n);
+    try {
+        writeFigures(d, hdc, figures, pos, label);
+        writeI32(out, 0);
+        writeI32(out, int32_t(n));
+        d.cam.savefile(out);
+        for (size_t i = 0; i < n; ++i) {
+            writeU32(out, pos[i]);
+            writeStr(out, d.fig[i]->getInfName());
+        }
+        const std::vector<uint8_t> body = figures.takeBytes();
+        if (!body.empty())
+            out.Write(body.data(), UINT(body.size()));
+        writeLayers(d, out);
+    } catch (const CFileException&) {
+        throw;
+    } catch (const std::exception& e) {
+        cannotSave(label, CFileException::generic, e.what());
+    }
+    checkLength(out, label);
+    return out.takeBytes();
+}
+
+}  // namespace
+
+void CDraw::save00(CDC* hdc, CFile& file)
+{
+    const std::vector<uint8_t> bytes = buildFile00(*this, hdc, file.GetFilePath());
+    file.Write(bytes.data(), UINT(bytes.size()));
+    file.Flush();
+}
 
 void CDraw::save(CDC* hdc, CFile& file)
 {
@@ -310,38 +429,53 @@ void CDraw::save(CDC* hdc, const CString& path)
 
 // ---- reading ---------------------------------------------------------------------------
 
+namespace {
+
+// The drawing takes over what was read: nothing can fail from here on, the previous
+// drawing goes and the file's comes in.
+void adopt(CDraw& draw, StoredDrawing& d)
+{
+    draw.Init();
+    draw.candraw = false;
+    draw.version = d.version;
+    CMemFile camera(d.camera);
+    draw.cam.openfile(camera);
+    draw.cam.Update();
+    for (auto& owned : d.figures) {
+        CFigure* f = owned.release();
+        draw.fig.push_back(f);
+        draw.fit = int(draw.fig.size());
+        draw.undoList.push("create");
+        f->setcorevecor();
+        CString h;
+        h.Format("%d", draw.count);
+        draw.vhan.push_back(h);
+        ++draw.sfit;
+        ++draw.count;
+        draw.Bminus = true;
+    }
+    // The current layer keeps its line type and colour, which the file does not hold.
+    draw.currlayer.name = d.currlayer.name;
+    draw.currlayer.handle = d.currlayer.handle;
+    draw.currlayer.on = d.currlayer.on;
+    draw.currlayer.clear = d.currlayer.clear;
+    draw.currlayer.lock = d.currlayer.lock;
+    draw.veclayer = std::move(d.layers);
+    draw.candraw = true;
+}
+
+}  // namespace
+
 void CDraw::open(CDC* hdc, CFile& file)
 {
     StoredDrawing d = readStored(file, hdc, cam);
+    adopt(*this, d);
+}
 
-    // From here on nothing can fail: the previous drawing goes, the file's comes in.
-    Init();
-    candraw = false;
-    version = d.version;
-    CMemFile camera(d.camera);
-    cam.openfile(camera);
-    cam.Update();
-    for (auto& owned : d.figures) {
-        CFigure* f = owned.release();
-        fig.push_back(f);
-        fit = int(fig.size());
-        undoList.push("create");
-        f->setcorevecor();
-        CString h;
-        h.Format("%d", count);
-        vhan.push_back(h);
-        ++sfit;
-        ++count;
-        Bminus = true;
-    }
-    // The current layer keeps its line type and colour, which the file does not hold.
-    currlayer.name = d.currlayer.name;
-    currlayer.handle = d.currlayer.handle;
-    currlayer.on = d.currlayer.on;
-    currlayer.clear = d.currlayer.clear;
-    currlayer.lock = d.currlayer.lock;
-    veclayer = std::move(d.layers);
-    candraw = true;
+void CDraw::open00(CDC* hdc, CFile& file)
+{
+    StoredDrawing d = readStored(file, hdc, cam, &readFrame00);
+    adopt(*this, d);
 }
 
 void CDraw::import(CDC* hdc, CFile& file)

@@ -70,8 +70,9 @@ int CDraw::surface(CString kind, float thickness, BYTE top_cap, BYTE bottom_cap,
 
 void CDraw::cap(bool top, bool bottom, bool grid)
 {
+    // Every surface shown, selected or not: the command closes the drawing's surfaces.
     bool capped = false;
-    for (CFigure* f : vs) {
+    for (CFigure* f : fig) {
         if (!f || f->getLayer().clear || !isCurveFigure(f))
             continue;
         auto* b = dynamic_cast<CBezier*>(f);

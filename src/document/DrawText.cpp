@@ -14,12 +14,6 @@ bool isText(const CFigure* f)
     return f && f->getName() == "CTextZar";
 }
 
-// The texts follow the zoom of the drawing's camera.
-const bool kZoomInstalled = [] {
-    CTextZar::setZoomSource([] { return double(CCAM::zoom_r); });
-    return true;
-}();
-
 // The first text being edited in place.
 CTextZar* editedText(const std::vector<CFigure*>& fig)
 {
@@ -58,7 +52,6 @@ void CDraw::inittext()
 
 CPoint CDraw::setFont(CDC* hdc, LOGFONT font, uint32_t ccl, CHARFORMAT cf)
 {
-    (void)kZoomInstalled;
     for (CFigure* f : vs) {
         auto* t = isText(f) ? dynamic_cast<CTextZar*>(f) : nullptr;
         if (!t)

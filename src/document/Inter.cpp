@@ -432,9 +432,18 @@ CLibS* CInter::copybyC(CDC*, CVector, CVector point, CFigure*, CLibS* line)
     CLibS* out = framedGroup(line, nullptr);
     if (source->getnblibelemt() == 0)
         return out;
+    // The distance is the same either side of the outline: the copy is the offset on
+    // the side of point, the one that passes through it.
     const float u = source->Min_dist_toEdge(point);
     source->OffsetMesh(u, out);
     out->updatecore();
+    std::unique_ptr<CLibS> other(framedGroup(line, nullptr));
+    source->OffsetMesh(-u, other.get());
+    other->updatecore();
+    if (other->getnblibelemt() > 0 && other->Min_dist_toEdge(point) < out->Min_dist_toEdge(point)) {
+        delete out;
+        out = other.release();
+    }
     return out;
 }
 

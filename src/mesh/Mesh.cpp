@@ -13,6 +13,8 @@ void (*CMesh::addRegionHook)(CRender*, CMesh*) = nullptr;
 void (*CMesh::bdrawHook)(CDC*) = nullptr;
 int (*CMesh::edrawHook)(CDC*) = nullptr;
 void (*CMesh::wndHook)(CZarView*) = nullptr;
+int (*CMesh::displayTriHook)(CMesh*, CDC*) = nullptr;
+void (*CMesh::edgeDepthHook)(CDC*, const CVector&, const CVector&) = nullptr;
 
 void CMesh::Bdraw(CDC* hdc)
 {
@@ -476,6 +478,18 @@ void CMesh::RWRender()
         return;
     addRegionHook(render, this);
     m_rendered = true;
+}
+
+void CMesh::addtoRender()
+{
+    RWRender();
+    if (m_rendered && inFrame())
+        redraw = true;
+}
+
+int CMesh::displayTri(CDC* hdc, CVector*, CCVector*, col*, int, int, light*)
+{
+    return displayTriHook ? displayTriHook(this, hdc) : 0;
 }
 
 void CMesh::updateShadingpara(col* tex, int width, int height, light* l)

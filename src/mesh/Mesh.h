@@ -261,6 +261,18 @@ public:
     // of regions; RWRender hands this mesh to it once (nothing without a renderer).
     static void (*addRegionHook)(CRender*, CMesh*);
     void RWRender();
+    // Hands this mesh to the renderer (as RWRender) and flags it for the open frame,
+    // so that the frame's end shades it; nothing without a renderer.
+    void addtoRender();
+    // Shades this mesh alone into hdc's image with the open frame's depth buffer,
+    // with the colours its vertices were last lit with: each triangle's corners are
+    // projected again (CTriangle::isDegenerate), none is lit. loc and lit are not
+    // read, texture and light come from the mesh; mytext, pwidth, pheight and l are
+    // kept for callers that pass them. Answers the triangles scanned (0 outside a
+    // frame or without a renderer).
+    int displayTri(CDC* hdc, CVector* loc, CCVector* lit, col* mytext, int pwidth, int pheight, light* l);
+    // Installed by the renderer: renders one mesh without lighting it.
+    static int (*displayTriHook)(CMesh*, CDC*);
     bool isRendered() const { return m_rendered; }
     // The renderer's frame on a drawing's image: Bdraw opens it (the depth buffer
     // exists from then on, see inFrame), the figures draw, a registered surface mesh
@@ -273,6 +285,10 @@ public:
     static void Bdraw(CDC* hdc);
     static int Edraw(CDC* hdc);
     static bool inFrame() { return zbuffer != nullptr; }
+    // Set by the renderer while a frame with surfaces to shade is open: displayEdge
+    // hands it every edge it strokes (ends in world units), so that the lines in front
+    // of a surface keep their pixels over its shading.
+    static void (*edgeDepthHook)(CDC*, const CVector&, const CVector&);
     // The renderer installs wndHook to hear of the view setWnd hands over.
     static void (*wndHook)(CZarView*);
     static int defaultVersion;

@@ -260,12 +260,15 @@ void CMesh::displayEdge(CDC* hdc)
             hdc->LineSegments(ends, 2 * n);
         n = 0;
     };
+    const auto depthOf = inFrame() ? edgeDepthHook : nullptr;
     for (auto& [id, e] : edgelist) {
         if (e->constrained) {
             flush();
             e->display(hdc);
             continue;
         }
+        if (depthOf)
+            depthOf(hdc, e->sit->v, e->sjt->v);
         // The edge's cached end positions are left alone: nothing reads them, and
         // writing them would touch two more cache lines of every edge per redraw.
         CVector a = e->sit->v;  // the projection writes into the vector it reads

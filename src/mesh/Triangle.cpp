@@ -5,6 +5,7 @@
 #include "mesh/Edge.h"
 #include "mesh/Mesh.h"
 #include "mesh/Vertex.h"
+#include "platform/DC.h"
 
 #include <cassert>
 
@@ -46,6 +47,25 @@ CVector CTriangle::getcent()
 void CTriangle::updatecent()
 {
     cent = (sit->v + sjt->v + skt->v) / 3;
+}
+
+bool CTriangle::isDegenerate(CDC* hdc)
+{
+    CVertex* corner[3] = {sit, sjt, skt};
+    for (CVertex* c : corner) {
+        if (!c)
+            return true;
+        CVector pos = c->v;  // the projection writes into the vector it reads
+        POINT pt = CPoint(pos);
+        if (hdc)
+            hdc->LPtoDP(&pt);
+        c->p = CPoint(pt.x, pt.y);
+        CVector d = c->v;
+        c->z = float(d.getDepth().z);
+    }
+    const long long ax = sjt->p.x - sit->p.x, ay = sjt->p.y - sit->p.y;
+    const long long bx = skt->p.x - sit->p.x, by = skt->p.y - sit->p.y;
+    return ax * by - ay * bx == 0;
 }
 
 int CTriangle::findvertex(const CVertex* v) const

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class CDC;
 class CEdge;
 class CFile;
 class CMesh;
@@ -34,6 +35,10 @@ public:
 
     CVector getcent();
     void updatecent();
+    // Projects the three corners through the global view and hdc's mapping (their
+    // device points p and depths z, as a frame leaves them) and answers whether the
+    // projected triangle covers no area (corners on one line or a point).
+    bool isDegenerate(CDC* hdc);
     // 1, 2 or 3 for the corner with v's id, -1 when none.
     int findvertex(const CVertex* v) const;
     CVertex* Vertex(int i) const;

@@ -7,6 +7,7 @@
 #include "mesh/Triangle.h"
 #include "mesh/Vertex.h"
 #include "platform/DC.h"
+#include "render/LineDepth.h"
 #include "render/Raster.h"
 #include "render/Shade.h"
 
@@ -51,6 +52,25 @@ DepthBuffer& depthBuffer()
 {
     static DepthBuffer d;
     return d;
+}
+
+// The depth of the lines stroked in the open frame; open only while registered
+// surfaces may be shaded over them.
+CLineDepth& lineDepth()
+{
+    static CLineDepth d;
+    return d;
+}
+
+void layEdge(CDC* hdc, const CVector& a, const CVector& b)
+{
+    lineDepth().addSegment(hdc, a, b);
+}
+
+void closeLines()
+{
+    lineDepth().close();
+    CMesh::edgeDepthHook = nullptr;
 }
 
 int surfaceWidth(CDC* hdc)
@@ -175,6 +195,7 @@ void CRender::install()
     CMesh::bdrawHook = &CRender::Bdraw;
     CMesh::edrawHook = &CRender::Edraw;
     CMesh::wndHook = &CRender::setWnd;
+    CMesh::displayTriHook = &CRender::displayUnlit;
     setWnd(CMesh::view);
 }
 
@@ -189,6 +210,8 @@ void CRender::uninstall()
     CMesh::bdrawHook = nullptr;
     CMesh::edrawHook = nullptr;
     CMesh::wndHook = nullptr;
+    CMesh::displayTriHook = nullptr;
+    closeLines();
     curves::render = nullptr;
     setWnd(nullptr);
 }
@@ -246,10 +269,16 @@ int CRender::displayTri(CDC* hdc)
         return 0;
     Frame frame;
     frame.read(hdc, w, h);
+    CLineDepth& lines = lineDepth();
+    const bool ordered = lines.isOpen() && lines.w() == w && lines.h() == h;
+    if (ordered)
+        lines.keep(frame.bits.data());
     int scanned = 0;
     for (CTriangle* t : tri)
         if (render::rasterizeTriangle(*t, frame.bits.data(), CMesh::zbuffer, h, w, 4))
             ++scanned;
+    if (scanned && ordered)
+        lines.restore(frame.bits.data(), CMesh::zbuffer);
     if (scanned)
         frame.write(hdc);
     // The screen triangles belong to their meshes, which may go before the next frame.
@@ -264,6 +293,11 @@ void CRender::Bdraw(CDC* hdc)
     if (w <= 0 || h <= 0)
         return;
     depthBuffer().open(w, h);
+    closeLines();
+    if (CMesh::render && !CMesh::render->regions().empty()) {
+        lineDepth().open(w, h);
+        CMesh::edgeDepthHook = &layEdge;
+    }
 }
 
 int CRender::Edraw(CDC* hdc)
@@ -272,6 +306,7 @@ int CRender::Edraw(CDC* hdc)
     if (CMesh::render)
         scanned = CMesh::render->displayTri(hdc);
     depthBuffer().close();
+    closeLines();
     return scanned;
 }
 
@@ -296,22 +331,43 @@ const float* CRender::depth()
     return CMesh::zbuffer;
 }
 
-int CRender::display(CMesh* mesh, CDC* hdc)
+namespace {
+
+// One mesh into hdc's image with the open depth buffer, its triangles in list order.
+// Lit: every vertex is projected and lit first; unlit: each triangle's corners are
+// projected just before it is scanned and keep the colours they had.
+int displayMesh(CMesh* mesh, CDC* hdc, bool lit)
 {
     int w = 0, h = 0;
     if (!mesh || !fitDepth(hdc, w, h))
         return 0;
     Frame frame;
     frame.read(hdc, w, h);
-    for (auto& [id, v] : mesh->vertexlist)
-        render::toScreen(*v, hdc);
+    if (lit)
+        for (auto& [id, v] : mesh->vertexlist)
+            render::toScreen(*v, hdc);
     int scanned = 0;
-    for (CTriangle* t : mesh->trilist)
+    for (CTriangle* t : mesh->trilist) {
+        if (!lit)
+            t->isDegenerate(hdc);
         if (render::rasterizeTriangle(*t, frame.bits.data(), CMesh::zbuffer, h, w, 4))
             ++scanned;
+    }
     if (scanned)
         frame.write(hdc);
     return scanned;
+}
+
+}  // namespace
+
+int CRender::display(CMesh* mesh, CDC* hdc)
+{
+    return displayMesh(mesh, hdc, true);
+}
+
+int CRender::displayUnlit(CMesh* mesh, CDC* hdc)
+{
+    return displayMesh(mesh, hdc, false);
 }
 
 // ---- clipping ----------------------------------------------------------------
@@ -450,6 +506,40 @@ void CRender::Clipconfiguration(float pi0, float pi1, float pi2, CVertex* vi0, C
     }
 }
 
+namespace {
+
+// The shading attributes of to: the sum of w[i] times those of from[i].
+void blend(CVertex* to, CVertex* const* from, const float* w, int n)
+{
+    float un = 0, vn = 0, z = 0, dr = 0, dg = 0, db = 0, sr = 0, sg = 0, sb = 0;
+    CVector nn(0, 0, 0, 0);
+    for (int i = 0; i < n; ++i) {
+        const CVertex* f = from[i];
+        un += w[i] * f->un;
+        vn += w[i] * f->vn;
+        z += w[i] * f->z;
+        dr += w[i] * f->rgbdiff.r;
+        dg += w[i] * f->rgbdiff.g;
+        db += w[i] * f->rgbdiff.b;
+        sr += w[i] * f->rgbspec.r;
+        sg += w[i] * f->rgbspec.g;
+        sb += w[i] * f->rgbspec.b;
+        nn = i == 0 ? f->n * w[i] : nn + f->n * w[i];
+    }
+    to->un = un;
+    to->vn = vn;
+    to->z = z;
+    to->rgbdiff.r = dr;
+    to->rgbdiff.g = dg;
+    to->rgbdiff.b = db;
+    to->rgbspec.r = sr;
+    to->rgbspec.g = sg;
+    to->rgbspec.b = sb;
+    to->n = nn;
+}
+
+}  // namespace
+
 void interpolate(CVertex* vc1, CVertex* vi1, CVertex* vi2, CVector vc)
 {
     const CPoint q1 = devicePoint(vi1);
@@ -457,15 +547,16 @@ void interpolate(CVertex* vc1, CVertex* vi1, CVertex* vi2, CVector vc)
     const double len = std::hypot(double(q2.x) - q1.x, double(q2.y) - q1.y);
     const double along = std::hypot(vc.x - q1.x, vc.y - q1.y);
     const float t = len > 0 ? float(along / len) : 0.0f;
-    const float s = 1 - t;
-    vc1->un = s * vi1->un + t * vi2->un;
-    vc1->vn = s * vi1->vn + t * vi2->vn;
-    vc1->z = s * vi1->z + t * vi2->z;
-    vc1->rgbdiff.r = s * vi1->rgbdiff.r + t * vi2->rgbdiff.r;
-    vc1->rgbdiff.g = s * vi1->rgbdiff.g + t * vi2->rgbdiff.g;
-    vc1->rgbdiff.b = s * vi1->rgbdiff.b + t * vi2->rgbdiff.b;
-    vc1->rgbspec.r = s * vi1->rgbspec.r + t * vi2->rgbspec.r;
-    vc1->rgbspec.g = s * vi1->rgbspec.g + t * vi2->rgbspec.g;
-    vc1->rgbspec.b = s * vi1->rgbspec.b + t * vi2->rgbspec.b;
-    vc1->n = vi1->n * s + vi2->n * t;
+    CVertex* const ends[2] = {vi1, vi2};
+    const float w[2] = {1 - t, t};
+    blend(vc1, ends, w, 2);
+}
+
+void interpolate(CVertex* ve, CTriangle* t, CVector v)
+{
+    if (!ve || !t || !t->sit || !t->sjt || !t->skt)
+        return;
+    CVertex* const corners[3] = {t->sit, t->sjt, t->skt};
+    const float w[3] = {float(v.x), float(v.y), float(v.z)};
+    blend(ve, corners, w, 3);
 }

@@ -98,6 +98,9 @@ public:
     // Renders one mesh alone into hdc's image with the open depth buffer: its vertices
     // projected and lit, its triangles in list order, no sorting and no clipping.
     static int display(CMesh* mesh, CDC* hdc);
+    // The same without lighting: each triangle's corners are projected just before it
+    // is scanned and keep the colours they were last lit with (CMesh::displayTri).
+    static int displayUnlit(CMesh* mesh, CDC* hdc);
 
 private:
     std::vector<CMesh*> region;  // not owned, registration order, no duplicates
@@ -107,3 +110,6 @@ private:
 // Interpolates the shading attributes of vc1 at the point vc of the screen segment
 // from vi1's device point to vi2's, by distance along it.
 void interpolate(CVertex* vc1, CVertex* vi1, CVertex* vi2, CVector vc);
+// Gives ve the shading attributes of the point whose barycentric weights over the
+// corners of t (sit, sjt, skt) are v.x, v.y and v.z. Nothing when t lacks a corner.
+void interpolate(CVertex* ve, CTriangle* t, CVector v);

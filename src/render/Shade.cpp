@@ -56,12 +56,13 @@ CVector unit3(const CVector& a)
 
 }  // namespace
 
-void lightVertex(CVertex& v, const light& l)
+namespace {
+
+void lightWithNormal(CVertex& v, const light& l, const F3 nn)
 {
     const F3 pos = f3(v.v);
     const F3 e = unit(sub(pos, f3(l.view)));
     const F3 lv = unit(sub(pos, f3(l.lsou)));
-    const F3 nn = f3(v.n);
     const float k = -dot(lv, nn);
     const F3 r{k * nn.x - lv.x, k * nn.y - lv.y, k * nn.z - lv.z};
     float s = dot(e, r);
@@ -77,6 +78,31 @@ void lightVertex(CVertex& v, const light& l)
     v.rgbspec.b = float(h * l.S_spec.b);
 }
 
+// A surface has no outside of its own: the direction of its normals follows the
+// order of the curves it was built from. The side turned to the viewer is the one
+// lit, so a normal that points along the line of sight (away from the eye: the
+// camera's viewing axis, or in perspective the direction from the eye to the vertex)
+// is turned round.
+F3 viewerSideNormal(const CVertex& v)
+{
+    const F3 n = f3(v.n);
+    F3 sight{float(CVector::pvecz.x), float(CVector::pvecz.y), float(CVector::pvecz.z)};
+    if (CVector::perspec) {
+        const CVector eye = CVector::getcamor();
+        sight = {float(v.v.x - eye.x), float(v.v.y - eye.y), float(v.v.z - eye.z)};
+    }
+    if (dot(n, sight) > 0)
+        return {-n.x, -n.y, -n.z};
+    return n;
+}
+
+}  // namespace
+
+void lightVertex(CVertex& v, const light& l)
+{
+    lightWithNormal(v, l, f3(v.n));
+}
+
 void toScreen(CVertex& v, CDC* hdc)
 {
     v.visible = true;
@@ -90,7 +116,7 @@ void toScreen(CVertex& v, CDC* hdc)
     v.p = CPoint(pt.x, pt.y);
     v.z = float(pv.z);
     if (v.mesh && v.mesh->s_light)
-        lightVertex(v, *v.mesh->s_light);
+        lightWithNormal(v, *v.mesh->s_light, viewerSideNormal(v));
 }
 
 CCVector shadePoint(CVector p, CVector nn, CVector eye, CVector source, const CCVector* lit)

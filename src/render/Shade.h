@@ -20,8 +20,9 @@ namespace render {
 void lightVertex(CVertex& v, const light& l);
 
 // Projects v through the global view (pixel through hdc's mapping, depth, visible
-// false behind the eye) and lights it with its mesh's light record; a vertex whose
-// mesh has no record is projected only.
+// false behind the eye) and lights it with its mesh's light record, on the side of
+// the surface turned to the viewer (a normal pointing away is taken reversed); a
+// vertex whose mesh has no record is projected only.
 void toScreen(CVertex& v, CDC* hdc);
 
 // The colour of a surface point p with normal nn seen from eye under a light at

@@ -1,10 +1,15 @@
 // The text bar's commands on a selected text: the four paragraph alignments and the
-// font dialog, driven through the real dialog; Cancel leaves the text as it was.
+// font dialog, driven through the real dialog; Cancel leaves the text as it was. And
+// the "Enter your text" dialog behind a text's edit and its placement by a click.
 #include "AppFixture.h"
 
 #include "annotation/TextZar.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFontDialog>
+#include <QPlainTextEdit>
+#include <QTimer>
 
 #include <cstring>
 #include <functional>
@@ -116,6 +121,69 @@ TEST_F(TextCommandsTest, TheFontDialogStartsOnTheTextsFormatAndOkAppliesTheChoic
     EXPECT_EQ(shown.family(), QString("DejaVu Sans"));
     EXPECT_TRUE(shown.bold());
     EXPECT_DOUBLE_EQ(shown.pointSizeF(), 14.0);
+}
+
+// The "Enter your text" dialog, once it shows: its title and preset text go to seen,
+// then the field gets typed (null: the dialog is cancelled) and OK is pressed.
+void answerTextDialog(std::string& seenTitle, std::string& seenText, const char* typed)
+{
+    QTimer::singleShot(0, [&seenTitle, &seenText, typed] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr) << "no dialog shows";
+        seenTitle = d->windowTitle().toStdString();
+        auto* field = d->findChild<QPlainTextEdit*>("text");
+        ASSERT_NE(field, nullptr);
+        seenText = field->toPlainText().toStdString();
+        if (!typed) {
+            d->reject();
+            return;
+        }
+        field->setPlainText(QString::fromLatin1(typed));
+        d->accept();
+    });
+}
+
+TEST_F(TextCommandsTest, EditThroughTheTextDialogReplacesTheTextAndCancelKeepsIt)
+{
+    std::string title, preset;
+    answerTextDialog(title, preset, "Beam B\nspan 4");
+    text->editobj(static_cast<CDC*>(nullptr));
+    EXPECT_EQ(title, "Enter your text");
+    EXPECT_EQ(preset, "Beam A");
+    // A line break of the field is the text's paragraph mark.
+    EXPECT_EQ(text->mtext, CString("Beam B\rspan 4"));
+    EXPECT_EQ(text->editor()->GetWindowText(), CString("Beam B\rspan 4"));
+
+    answerTextDialog(title, preset, nullptr);
+    text->editobj(static_cast<CDC*>(nullptr));
+    EXPECT_EQ(preset, "Beam B\nspan 4");
+    EXPECT_EQ(text->mtext, CString("Beam B\rspan 4"));
+}
+
+TEST_F(TextCommandsTest, AssignAsksTheTextAndPlacesTheFrameAtThePoint)
+{
+    CTextZar placed;
+    std::string title, preset;
+    answerTextDialog(title, preset, "Col 7");
+    placed.assign(nullptr, CVector(120, -80, 0, 1));
+    EXPECT_EQ(title, "Enter your text");
+    EXPECT_EQ(preset, "");
+    EXPECT_EQ(placed.mtext, CString("Col 7"));
+    EXPECT_EQ(placed.editor()->GetWindowText(), CString("Col 7"));
+    ASSERT_GE(placed.mesh.Vcount(), 4);
+    // The frame's first corner (its top left) is the point.
+    const CVector corner = placed.mesh.Vector(0);
+    EXPECT_NEAR(corner.x, 120, 1e-6);
+    EXPECT_NEAR(corner.y, -80, 1e-6);
+
+    // Cancelled, nothing changes.
+    const int vertices = placed.mesh.Vcount();
+    answerTextDialog(title, preset, nullptr);
+    placed.assign(nullptr, CVector(500, 500, 0, 1));
+    EXPECT_EQ(preset, "Col 7");
+    EXPECT_EQ(placed.mtext, CString("Col 7"));
+    EXPECT_EQ(placed.mesh.Vcount(), vertices);
+    EXPECT_NEAR(placed.mesh.Vector(0).x, 120, 1e-6);
 }
 
 }  // namespace

@@ -445,10 +445,11 @@ TEST_F(SurfaceTest, LightRecordTakesTheStaticsAndTheFillColour)
 {
     EXPECT_DOUBLE_EQ(CBezier::S_spec.g, 0.5);
     EXPECT_DOUBLE_EQ(CBezier::M_spec.b, 0.5);
-    EXPECT_DOUBLE_EQ(CBezier::S_diff.r, 0.5);
-    EXPECT_DOUBLE_EQ(CBezier::G_amb.g, 1);
-    EXPECT_DOUBLE_EQ(CBezier::lsou.z, 10);
-    EXPECT_FLOAT_EQ(CBezier::m_gls, 0);
+    // The start light: ambient 0.3 under a diffuse 0.7 from far above, gloss 1.
+    EXPECT_DOUBLE_EQ(CBezier::S_diff.r, 0.7);
+    EXPECT_DOUBLE_EQ(CBezier::G_amb.g, 0.3);
+    EXPECT_DOUBLE_EQ(CBezier::lsou.z, 100000);
+    EXPECT_FLOAT_EQ(CBezier::m_gls, 1);
     EXPECT_TRUE(CBezier::dtri);
 
     CBezier b;
@@ -460,7 +461,7 @@ TEST_F(SurfaceTest, LightRecordTakesTheStaticsAndTheFillColour)
     EXPECT_DOUBLE_EQ(b.l.M_diff.g, 128.0 / 255);
     EXPECT_DOUBLE_EQ(b.l.M_diff.b, 0.0);
     EXPECT_DOUBLE_EQ(b.l.M_amb.g, 128.0 / 255);
-    EXPECT_DOUBLE_EQ(b.l.G_amb.b, 1.0);
+    EXPECT_DOUBLE_EQ(b.l.G_amb.b, 0.3);
     EXPECT_FLOAT_EQ(b.l.alpha, 0.25f);
     EXPECT_EQ(b.mesh.s_light, &b.l);
 

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,6 +160,59 @@ TEST_F(CreateTest, ConstructionLineContinuesLikeALine)
     EXPECT_EQ(draw->fig[0]->getName(), "CQLine");
     EXPECT_EQ(vertices(0), 3);
     EXPECT_EQ(lastUndo(), "create update line");
+}
+
+// The tangent construction line: its press on a circle starts the line at the hit
+// point with the circle's direction there as its reference; the release lays the line
+// along that reference, tangent to the circle. A press away from any circle leaves the
+// construction line's prototype as it was.
+TEST_F(CreateTest, TangentLinePressStartsOnTheCircleAlongItsTangent)
+{
+    // A circle drawn with the circle tool: centre, then a point of the outline.
+    drag("Circle", P(200, 100), {P(230, 100), P(250, 100)});
+    ASSERT_EQ(draw->fit, 1);
+    ASSERT_EQ(draw->fig[0]->getName(), "CCercle");
+    // A line first in the list: the press looks for the first circle under the point.
+    addLine(P(0, -300), P(10, -300));
+    // At 70 degrees, away from the control points (which pick nodes, not the outline).
+    const double a = 70 * M_PI / 180;
+    const CVector on = P(200 + 50 * std::cos(a), 100 + 50 * std::sin(a));
+    draw->Create(dc.get(), "QTLine", on);
+    EXPECT_EQ(draw->pQLine.style, CString("qtline"));
+    const CVector start = draw->pQLine.getptsBegin();
+    // On the circle's outline as drawn (a polygon of its samples).
+    EXPECT_NEAR(std::hypot(start.x - 200, start.y - 100), 50, 2.0) << "the line starts on the circle";
+    const CRay ref = draw->pQLine.getRefRay();
+    const CVector d = ref.getPhead() - ref.getPorg();
+    const CVector radius = start - P(200, 100);
+    const double cosine = (d.x * radius.x + d.y * radius.y) / (std::hypot(d.x, d.y) * std::hypot(radius.x, radius.y));
+    // The hit edge's direction: the tangent within the angle one sample spans.
+    EXPECT_LT(std::abs(cosine), 0.25) << "the reference runs along the circle, across the radius";
+
+    // Moves and release as "QLine": the line follows the reference from the start.
+    bool prev = false;
+    // Along the tangent there, (-sin a, cos a): more across the screen than down it,
+    // so the line takes the reference's direction, not its perpendicular.
+    const CVector end = P(on.x - 80 * std::sin(a), on.y + 80 * std::cos(a));
+    for (CVector p : {P(on.x - 40 * std::sin(a), on.y + 40 * std::cos(a)), end})
+        prev = draw->add("QLine", prev, dc.get(), p);
+    draw->finaladd(dc.get(), "QLine", end, "");
+    ASSERT_EQ(draw->fit, 3);
+    CFigure* line = draw->fig.back();
+    EXPECT_EQ(line->getName(), "CQLine");
+    const std::vector<CVector> pts = line->mesh.getVectors();
+    ASSERT_GE(pts.size(), 2u);
+    EXPECT_NEAR(pts.front().x, start.x, 1e-6);
+    EXPECT_NEAR(pts.front().y, start.y, 1e-6);
+    const CVector along = pts.back() - pts.front();
+    EXPECT_GT(std::hypot(along.x, along.y), 50);
+    EXPECT_NEAR((along.x * d.y - along.y * d.x) / (std::hypot(along.x, along.y) * std::hypot(d.x, d.y)), 0, 1e-6)
+        << "the line runs along the reference, the tangent";
+
+    // On empty space nothing is taken up.
+    draw->pQLine.setstyle("untouched");
+    draw->Create(dc.get(), "QTLine", P(-400, 300));
+    EXPECT_EQ(draw->pQLine.style, CString("untouched"));
 }
 
 // ---- rectangles and the other prototypes ----------------------------------------------

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -245,6 +246,130 @@ TEST_F(InterTest, ScaledGroupCopyScalesTheWholeGroupAboutTheCentre)
     // The source keeps its geometry; its children take the centre as rotation centre.
     expectPoints(g.elem[0], {P(0, 0), P(10, 0)}, "source");
     EXPECT_EQ(g.elem[0]->getRotateCenter(), P(15, 0));
+}
+
+// The group forms of the array copies: a group of a line and a nested group (with a
+// construction line, which every copy leaves out), copied in a rectangular array, in
+// polar arrays by angle and through a point, and offset through a point.
+class GroupArrayTest : public InterTest {
+protected:
+    void SetUp() override
+    {
+        InterTest::SetUp();
+        CLine a({P(10, 10), P(30, 40)});
+        CLine inner({P(50, 10), P(60, 30)});
+        CLibS nested;
+        nested.add(&inner);
+        CQLine q;
+        group.add(&a);
+        group.add(&nested);
+        group.add(&q);
+        group.setRotateCenter(P(0, 0));
+        for (CFigure* f : group.elem)
+            f->setRotateCenter(P(0, 0));
+    }
+    // The points of a copy: its line's, then its nested line's.
+    static std::vector<CVector> points(CLibS& g)
+    {
+        EXPECT_EQ(g.iter, 2);
+        if (g.iter != 2)
+            return {};
+        std::vector<CVector> out = g.elem[0]->mesh.getVectors();
+        auto* n = dynamic_cast<CLibS*>(g.elem[1]);
+        EXPECT_NE(n, nullptr);
+        if (n && n->iter == 1)
+            for (const CVector& p : n->elem[0]->mesh.getVectors())
+                out.push_back(p);
+        return out;
+    }
+    static void release(std::vector<CLibS*>& v)
+    {
+        for (CLibS* g : v)
+            delete g;
+    }
+    const std::vector<CVector> source{P(10, 10), P(30, 40), P(50, 10), P(60, 30)};
+    CLibS group;
+};
+
+TEST_F(GroupArrayTest, RectangularArrayMovesEveryChildByRowAndColumn)
+{
+    std::vector<CLibS*> copies = inter.pasteArray(P(0, 0), &group, false, 2, 3, 100, 50, 1, 0);
+    // Two rows of three but the source's own place, column innermost.
+    const double offsets[5][2] = {{100, 0}, {200, 0}, {0, 50}, {100, 50}, {200, 50}};
+    ASSERT_EQ(copies.size(), 5u);
+    for (std::size_t k = 0; k < copies.size(); ++k) {
+        SCOPED_TRACE(k);
+        const std::vector<CVector> got = points(*copies[k]);
+        ASSERT_EQ(got.size(), source.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].x, source[i].x + offsets[k][0], 1e-6);
+            EXPECT_NEAR(got[i].y, source[i].y + offsets[k][1], 1e-6);
+        }
+    }
+    EXPECT_EQ(group.iter, 3);
+    expectPoints(group.elem[0], {P(10, 10), P(30, 40)}, "source");
+    release(copies);
+}
+
+TEST_F(GroupArrayTest, PolarArraysTurnEveryChildAboutTheCentre)
+{
+    // By angle: a quarter turn three times. Each copy k keeps every point's distance
+    // from the centre and turns it by k quarter turns, the same way for all points.
+    std::vector<CLibS*> byAngle = inter.RotateCopyP(nullptr, M_PI / 2, 3, 1, 0, false, &group);
+    // Through a point: the step from the box centre's direction to the point's about
+    // the centre; a quarter turn gives copies at one to four steps (below a full turn
+    // plus a step), the last one on the source.
+    const CVector boxCentre = group.getbox(nullptr).center();
+    const double r = std::hypot(boxCentre.x, boxCentre.y);
+    const CVector quarter = P(-boxCentre.y / r * 50, boxCentre.x / r * 50);
+    std::vector<CLibS*> byPoint = inter.RotateCopyP(nullptr, P(0, 0), quarter, &group, false);
+    for (auto* set : {&byAngle, &byPoint}) {
+        SCOPED_TRACE(set == &byAngle ? "by angle" : "through a point");
+        ASSERT_EQ(set->size(), set == &byAngle ? 3u : 4u);
+        double sense = 0;
+        for (std::size_t k = 0; k < set->size(); ++k) {
+            const std::vector<CVector> got = points(*(*set)[k]);
+            ASSERT_EQ(got.size(), source.size());
+            const double turn = double(k + 1) * M_PI / 2;
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                const CVector a = source[i], b = got[i];
+                EXPECT_NEAR(std::hypot(b.x, b.y), std::hypot(a.x, a.y), 1e-6);
+                // cos and sin of the turn from a to b.
+                const double len2 = a.x * a.x + a.y * a.y;
+                const double cosT = (a.x * b.x + a.y * b.y) / len2, sinT = (a.x * b.y - a.y * b.x) / len2;
+                EXPECT_NEAR(cosT, std::cos(turn), 1e-6) << "copy " << k << " point " << i;
+                if (sense == 0 && std::abs(sinT) > 0.5)
+                    sense = sinT > 0 ? 1 : -1;
+                EXPECT_NEAR(sinT, sense * std::sin(turn), 1e-6) << "copy " << k << " point " << i;
+            }
+        }
+        release(*set);
+    }
+    expectPoints(group.elem[0], {P(10, 10), P(30, 40)}, "source");
+}
+
+TEST_F(GroupArrayTest, OffsetCopyThroughAPointOffsetsEveryChildByTheOneDistance)
+{
+    CLibS bars;
+    CLine low({P(0, 0), P(100, 0)});
+    CLine high({P(0, 20), P(100, 20)});
+    CLibS nested;
+    nested.add(&high);
+    bars.add(&low);
+    bars.add(&nested);
+    CLine scratch;
+    // The point lies 10 below the nearer bar: every child moves 10 off itself.
+    const std::unique_ptr<CLibS> c(inter.copybyC(nullptr, P(0, 0), P(50, -10), &scratch, &bars));
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->iter, 2);
+    for (const CVector& p : c->elem[0]->mesh.getVectors())
+        EXPECT_NEAR(p.y, -10, 1e-6) << "the copy passes through the point";
+    auto* n = dynamic_cast<CLibS*>(c->elem[1]);
+    ASSERT_NE(n, nullptr);
+    ASSERT_EQ(n->iter, 1);
+    for (const CVector& p : n->elem[0]->mesh.getVectors())
+        EXPECT_NEAR(std::abs(p.y - 20), 10, 1e-6);
+    expectPoints(bars.elem[0], {P(0, 0), P(100, 0)}, "source");
 }
 
 TEST_F(InterTest, MissingArgumentsGiveEmptyResults)

@@ -248,24 +248,29 @@ TEST_F(SelectTest, InformationRecordOfTheSelection)
     EXPECT_EQ(a->getInfo().cost, 7.0);
 }
 
-TEST_F(SelectTest, ModeSwitchesActOnTheSelectedFigures)
+TEST_F(SelectTest, PointModeTakesTheWholeDrawingAndFullModeTheSelection)
 {
     draw->endDraw = true;
     draw->setBmode(dc.get());  // an empty drawing: nothing happens
     EXPECT_TRUE(draw->endDraw);
     CFigure* a = line(P(0, 0), P(100, 0));
     CFigure* b = line(P(0, 100), P(100, 100));
+    CFigure* c = line(P(0, 200), P(100, 200));
     b->setselectmode(st);
     draw->vs = {a};
     draw->setVmode(dc.get());
+    // Node selection for every figure, selected or not.
     EXPECT_EQ(a->getselectmode(), pnt);
+    EXPECT_EQ(b->getselectmode(), pnt);
+    EXPECT_EQ(c->getselectmode(), pnt);
+    c->setselectmode(st);
     draw->endDraw = true;
     draw->candraw = false;
     draw->setBmode(dc.get());
     EXPECT_EQ(a->getselectmode(), full);
     EXPECT_FALSE(draw->endDraw);
     EXPECT_TRUE(draw->candraw);  // the selection's area is redrawn
-    EXPECT_EQ(b->getselectmode(), st);  // not selected: untouched
+    EXPECT_EQ(c->getselectmode(), st);  // not selected: untouched
 }
 
 TEST_F(SelectTest, DoubleClickEditsTheFirstPickableFigureUnderThePoint)

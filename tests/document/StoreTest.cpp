@@ -543,3 +543,73 @@ TEST_F(StorePathTest, aTargetThatCannotBeWrittenIsAFileError)
 }
 
 }  // namespace
+
+// ---- the older layout --------------------------------------------------------------------
+
+// save00 writes version 0 with the camera record right after the header, an index of
+// positions counted from the first figure entry and names (no figure type), then the
+// figure entries and the layers; open00 reads it back to the same drawing and refuses
+// a file of another version or with an index that does not match.
+TEST_F(StoreTest, theOlderLayoutIsWrittenAndReadBackAndAnythingElseRefused)
+{
+    CDraw d;
+    fill(d);
+    d.version = 2;
+    d.cam.setcam(P(10, 20, 300), P(10, 20, 0));
+    CMemFile out;
+    d.save00(nullptr, out);
+    const Bytes b = out.bytes();
+
+    const std::vector<Bytes> records = recordsOf(d, 0);
+    ASSERT_EQ(i32At(b, 0), 0);
+    ASSERT_EQ(i32At(b, 4), 3);
+    EXPECT_EQ(Bytes(b.begin() + 8, b.begin() + 208), cameraOf(d));
+    size_t at = 208;
+    std::vector<uint32_t> pos;
+    std::vector<std::string> names;
+    for (int i = 0; i < 3; ++i) {
+        pos.push_back(uint32_t(i32At(b, at)));
+        const int32_t len = i32At(b, at + 4);
+        names.emplace_back(b.begin() + std::ptrdiff_t(at + 8), b.begin() + std::ptrdiff_t(at + 8 + size_t(len)));
+        at += 8 + size_t(len);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"door", "", ""}));
+    const size_t first = at;
+    uint32_t expected = 0;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE("figure " + std::to_string(i));
+        EXPECT_EQ(pos[size_t(i)], expected);
+        const size_t entry = first + pos[size_t(i)];
+        EXPECT_EQ(i32At(b, entry), CLibS::figtypeOf(*d.fig[size_t(i)]));
+        const Bytes& r = records[size_t(i)];
+        ASSERT_LE(entry + 4 + r.size(), b.size());
+        EXPECT_EQ(Bytes(b.begin() + std::ptrdiff_t(entry + 4), b.begin() + std::ptrdiff_t(entry + 4 + r.size())), r);
+        expected += uint32_t(4 + r.size());
+    }
+
+    CDraw e;
+    e.create(new CLine(P(0, 0), P(1, 1)), -1);
+    CMemFile in(b, "old.tkd");
+    e.open00(nullptr, in);
+    EXPECT_EQ(e.version, 0);
+    ASSERT_EQ(e.fig.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        expectSameFigure(*d.fig[size_t(i)], *e.fig[size_t(i)], "figure " + std::to_string(i));
+    ASSERT_EQ(e.veclayer.size(), d.veclayer.size());
+    expectSameLayer(d.veclayer[1], e.veclayer[1], "layer A");
+    EXPECT_EQ(cameraOf(e), cameraOf(d));
+    EXPECT_EQ(e.undoList.size(), 3u);
+
+    // Refused, the drawing as it was: the current layout, another version, a moved
+    // position, a cut file.
+    Bytes moved = b;
+    putI32At(moved, 208 + 8 + 4, int32_t(pos[1] + 1));
+    Bytes versioned = b;
+    putI32At(versioned, 0, 1);
+    const Bytes cut(b.begin(), b.end() - 3);
+    for (const Bytes& bad : {fileOf(d), versioned, moved, cut}) {
+        CMemFile file(bad, "bad.tkd");
+        EXPECT_THROW(e.open00(nullptr, file), CFileException);
+        EXPECT_EQ(e.fig.size(), 3u);
+    }
+}

@@ -1,5 +1,5 @@
-// The drawing's cap and smoothing commands on the selection: grid or polygon caps on
-// the selected surfaces of shown layers only, smoothing of selected curve figures but
+// The drawing's cap and smoothing commands: grid or polygon caps on every surface of
+// the shown layers, smoothing of selected curve figures but
 // not circles, the redraw they ask for; and surfaces built from a selection of more
 // than fifty curves.
 #include "DrawingFixture.h"
@@ -50,37 +50,46 @@ protected:
     }
 };
 
-TEST_F(SurfaceCapCommandTest, CapsTheSelectedShownSurfacesByTheChosenMethod)
+TEST_F(SurfaceCapCommandTest, CapsEveryShownSurfaceByTheChosenMethod)
 {
-    CBezier* grid = tube();
-    CBezier* polygon = tube();
+    CBezier* selected = tube();
     CBezier* unselected = tube();
     CBezier* hidden = tube();
+    CBezier* plainTube = tube();
     FLAYER off = hidden->getLayer();
     off.clear = true;
     hidden->setLayer(off);
-    ASSERT_TRUE(grid && polygon && unselected && hidden);
+    ASSERT_TRUE(selected && unselected && hidden && plainTube);
     auto counts = [](CBezier* b) { return std::pair(b->mesh.Vcount(), b->mesh.Tcount()); };
-    const auto plain = counts(unselected);
+    const auto plain = counts(plainTube);
+    // A curve that is not a surface is left alone.
+    std::vector<CVector> pts = {P(200, 0), P(260, 0), P(260, 60)};
+    auto* curve = new CBezier(1, pts, false, nullptr);
+    draw->create(curve, -1);
+    const auto curveCounts = counts(curve);
 
-    select(grid);
+    select(selected);
     select(hidden);
     draw->candraw = false;
     draw->cap(true, true, true);
     EXPECT_TRUE(draw->candraw);
-    // The grid method adds grid vertices and triangles on both ends.
-    EXPECT_GT(grid->mesh.Vcount(), plain.first);
-    EXPECT_GT(grid->mesh.Tcount(), plain.second);
+    // The grid method adds grid vertices and triangles on both ends, to every surface
+    // shown, selected or not; a hidden layer's surface keeps its open ends.
+    for (CBezier* b : {selected, unselected, plainTube}) {
+        EXPECT_GT(b->mesh.Vcount(), plain.first);
+        EXPECT_GT(b->mesh.Tcount(), plain.second);
+    }
     EXPECT_EQ(counts(hidden), plain);
-    EXPECT_EQ(counts(unselected), plain);
-
+    EXPECT_EQ(counts(curve), curveCounts);
     deselect();
-    select(polygon);
+
+    // The polygon method adds triangles on the boundary's own vertices only, with
+    // nothing selected as well.
+    off.clear = false;
+    hidden->setLayer(off);
     draw->cap(true, false, false);
-    // The polygon method adds triangles on the boundary's own vertices only.
-    EXPECT_EQ(polygon->mesh.Vcount(), plain.first);
-    EXPECT_GT(polygon->mesh.Tcount(), plain.second);
-    EXPECT_EQ(counts(unselected), plain);
+    EXPECT_EQ(hidden->mesh.Vcount(), plain.first);
+    EXPECT_GT(hidden->mesh.Tcount(), plain.second);
 }
 
 TEST_F(SurfaceCapCommandTest, SmoothsSelectedCurveFiguresButNotCircles)

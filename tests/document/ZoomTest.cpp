@@ -407,6 +407,7 @@ TEST_F(ZoomTest, MalformedDialogMessagesChangeNothing)
     draw->RegisterInterest(&echo);
     const CVector eye = draw->cam.camor;
     const float n = draw->cam.getnearplane();
+    const float gloss = CLightState::m_gls;
     float good[3] = {1, 2, 3}, bad[3] = {1, NAN, 3}, planes[2] = {5000, 800}, fov[1] = {50};
     void* missing[4] = {good, good, nullptr, fov};
     void* notANumber[4] = {bad, good, planes, fov};
@@ -418,7 +419,7 @@ TEST_F(ZoomTest, MalformedDialogMessagesChangeNothing)
     EXPECT_TRUE(echo.messages.empty());
     EXPECT_NEAR(len(draw->cam.camor - eye), 0, 1e-12);
     EXPECT_FLOAT_EQ(draw->cam.getnearplane(), n);
-    EXPECT_FLOAT_EQ(CLightState::m_gls, 0);
+    EXPECT_FLOAT_EQ(CLightState::m_gls, gloss);
     draw->Unregister(&echo);
 }
 

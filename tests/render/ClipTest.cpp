@@ -138,3 +138,43 @@ TEST_F(ClipTest, NewCornersTakeAttributesByDistanceAlongTheCutEdge)
     EXPECT_EQ(m.strilist.size(), 0u);
     EXPECT_EQ(m.trilist.size(), 1u);
 }
+
+// The barycentric form: weights over the three corners give every shading attribute
+// of the point as the weighted sum of the corners', the alpha and flags untouched.
+TEST_F(ClipTest, BarycentricWeightsBlendTheCornersAttributes)
+{
+    CMesh m;
+    CVertex* v[3];
+    for (int i = 0; i < 3; ++i) {
+        v[i] = m.addVertex(new CVertex(CVector(10 * i, 0, 0, 1), float(i), float(2 * i), -1), false);
+        v[i]->z = 0.1f * float(i + 1);
+        v[i]->rgbdiff = {float(i), 1, 0, 0.5f};
+        v[i]->rgbspec = {0, float(i), 2, 0.5f};
+        v[i]->n = CVector(i == 0, i == 1, i == 2, 0);
+    }
+    auto* t = new CTriangle(v[0], v[1], v[2]);
+    CVertex out(CVector(0, 0, 0, 1), 0, 0, -1);
+    out.rgbdiff.a = 0.25f;
+    out.visible = false;
+    interpolate(&out, t, CVector(0.5, 0.25, 0.25, 0));
+    EXPECT_NEAR(out.un, 0.25 + 0.5, 1e-6);
+    EXPECT_NEAR(out.vn, 0.5 + 1.0, 1e-6);
+    EXPECT_NEAR(out.z, 0.05 + 0.05 + 0.075, 1e-6);
+    EXPECT_NEAR(out.rgbdiff.r, 0.25 + 0.5, 1e-6);
+    EXPECT_NEAR(out.rgbdiff.g, 1, 1e-6);
+    EXPECT_NEAR(out.rgbspec.g, 0.75, 1e-6);
+    EXPECT_NEAR(out.rgbspec.b, 2, 1e-6);
+    EXPECT_NEAR(out.n.x, 0.5, 1e-6);
+    EXPECT_NEAR(out.n.y, 0.25, 1e-6);
+    EXPECT_NEAR(out.n.z, 0.25, 1e-6);
+    EXPECT_EQ(out.rgbdiff.a, 0.25f);
+    EXPECT_FALSE(out.visible);
+    // A corner's own weights give that corner.
+    interpolate(&out, t, CVector(0, 0, 1, 0));
+    EXPECT_NEAR(out.un, 2, 1e-6);
+    EXPECT_NEAR(out.z, 0.3, 1e-6);
+    // A triangle without its corners changes nothing.
+    CTriangle empty(&m);
+    interpolate(&out, &empty, CVector(1, 0, 0, 0));
+    EXPECT_NEAR(out.un, 2, 1e-6);
+}

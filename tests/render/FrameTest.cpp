@@ -264,3 +264,53 @@ TEST_F(FrameTest, MeshFrameAndViewHandOverReachTheRenderer)
     CRender::install();
     delete m;
 }
+
+// A mesh shaded alone without relighting keeps the colours its corners were last lit
+// with (here set by hand to pure green), projected afresh into the open frame; its
+// triangles answer whether they cover no area on the screen. addtoRender hands the
+// mesh to the renderer and flags it for the open frame.
+TEST_F(FrameTest, MeshDisplayedWithoutRelightingAndAddedToTheFrame)
+{
+    CMesh* m = litTriangle();
+    // Outside a frame nothing is drawn.
+    EXPECT_EQ(m->displayTri(dc.get(), nullptr, nullptr, nullptr, 0, 0, nullptr), 0);
+    for (auto it = m->vbegin(); it != m->vend(); ++it) {
+        it->second->rgbdiff = {0, 1, 0, 0};
+        it->second->rgbspec = {0, 0, 0, 0};
+        it->second->p = CPoint(-50, -50);  // stale: displayTri projects again
+    }
+    CRender::Bdraw(dc.get());
+    EXPECT_EQ(m->displayTri(dc.get(), nullptr, nullptr, nullptr, 4, 0, &lit), 1);
+    const int cx = int(px[2].first), cy = int((px[0].second + px[2].second) / 2);
+    // Green over the material (1, 0.5, 0.2): (0, 127, 0).
+    EXPECT_EQ(img.pixel(cx, cy), qRgb(0, 127, 0));
+    for (auto it = m->vbegin(); it != m->vend(); ++it)
+        EXPECT_NE(it->second->p, CPoint(-50, -50));
+    CRender::Edraw(dc.get());
+
+    // The triangle's corners projected to distinct pixels: not degenerate; three
+    // corners on one line are.
+    CTriangle* t = *m->tbegin();
+    EXPECT_FALSE(t->isDegenerate(dc.get()));
+    CMesh flat;
+    CVertex* a = flat.addVertex(new CVertex(CVector(-30, 0, 0, 1), 0, 0, -1), false);
+    CVertex* b = flat.addVertex(new CVertex(CVector(0, 0, 5, 1), 0, 0, -1), false);
+    CVertex* c = flat.addVertex(new CVertex(CVector(30, 0, 0, 1), 0, 0, -1), false);
+    auto* line = new CTriangle(a, b, c);
+    a->p = c->p = CPoint(-1, -1);
+    EXPECT_TRUE(line->isDegenerate(dc.get()));
+    EXPECT_NE(a->p, c->p) << "the corners are projected afresh";
+
+    // addtoRender: registered; flagged only inside a frame.
+    EXPECT_FALSE(m->isRendered());
+    m->addtoRender();
+    EXPECT_TRUE(m->isRendered());
+    EXPECT_FALSE(m->redraw);
+    img.fill(QColor(10, 20, 30));
+    CRender::Bdraw(dc.get());
+    m->addtoRender();
+    EXPECT_TRUE(m->redraw);
+    EXPECT_EQ(CRender::Edraw(dc.get()), 1);
+    EXPECT_EQ(qRed(img.pixel(cx, cy)), 153);
+    delete m;
+}

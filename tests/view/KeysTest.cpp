@@ -437,6 +437,37 @@ TEST_F(KeysTest, CharactersOutsideTextChangeNoFigure)
     EXPECT_EQ(view->menu, V::Line);
 }
 
+TEST_F(KeysTest, TypedKeyGoesToTheFirstOfTwoSelectedTextsOnly)
+{
+    // A text in the list that is not being typed comes first; then two texts in their
+    // typing state. Every key goes to the first of those two, in list order.
+    auto* idle = addSelected(new TypingText);
+    idle->linestate = CFigure::D0;
+    auto* first = addSelected(new TypingText);
+    auto* second = addSelected(new TypingText);
+    second->linestate = CFigure::D2;
+    view->OnText();
+    press(Qt::Key_Q, "q");
+    press(Qt::Key_Return, "\r");
+    press(Qt::Key_Backspace, "\b");
+    EXPECT_EQ(first->typed, (std::vector<unsigned>{'q'}));
+    EXPECT_EQ(first->breaks, 1);
+    EXPECT_EQ(first->backs, 1);
+    for (TypingText* other : {idle, second}) {
+        EXPECT_TRUE(other->typed.empty());
+        EXPECT_EQ(other->breaks, 0);
+        EXPECT_EQ(other->backs, 0);
+    }
+    // With the first one ended (Escape), the next typing goes to the second.
+    press(Qt::Key_Escape, "\x1b");
+    EXPECT_EQ(first->ended, 1);
+    EXPECT_EQ(second->ended, 0);
+    view->OnText();
+    press(Qt::Key_Z, "z");
+    EXPECT_EQ(second->typed, (std::vector<unsigned>{'z'}));
+    EXPECT_EQ(first->typed.size(), 1u);
+}
+
 TEST_F(KeysTest, TypingWithNoTextBeingTypedChangesNothing)
 {
     view->OnText();

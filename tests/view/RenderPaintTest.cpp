@@ -179,3 +179,76 @@ TEST_F(RenderPaintTest, SurfaceIsShadedInThePaintAndStrokedOutsideIt)
     EXPECT_GT(marked, 100);
     EXPECT_FALSE(cube->mesh.redraw) << "a draw outside the paint leaves nothing for the next frame";
 }
+
+// With the light the program starts with, a shaded sphere shows its form: its shades
+// run from dark to light across it, not one flat colour.
+TEST_F(RenderPaintTest, StartLightShadesASphereFromDarkToLight)
+{
+    CBezier::resetLighting();
+    const CVector c = world(QPoint(200, 150));
+    auto* ball = new CBezier;
+    ball->sphere(CVector(c.x, c.y, 0, 1), 100);
+    ball->bcolor = RGB(200, 200, 200);
+    ball->surface(nullptr);
+    draw->create(ball);
+    changed();
+    const QImage& img = paint();
+    ASSERT_TRUE(ball->mesh.isRendered());
+    int darkest = 255, lightest = 0, shaded = 0;
+    for (int y = 60; y < 240; ++y)
+        for (int x = 110; x < 290; ++x) {
+            const QRgb p = img.pixel(x, y);
+            if (p == kWhite || qRed(p) != qGreen(p) || qGreen(p) != qBlue(p))
+                continue;  // the background or an edge of another colour
+            ++shaded;
+            darkest = std::min(darkest, qGreen(p));
+            lightest = std::max(lightest, qGreen(p));
+        }
+    EXPECT_GT(shaded, 2000);
+    EXPECT_GT(lightest - darkest, 60) << darkest << " .. " << lightest;
+    // The side turned from the light is darker than the material itself (200).
+    EXPECT_LT(darkest, 150);
+}
+
+// A line nearer to the eye than a shaded surface keeps its pixels over the shading;
+// a line behind it is covered.
+TEST_F(RenderPaintTest, LineInFrontOfASurfaceStaysVisibleAndOneBehindIsCovered)
+{
+    CBezier::resetLighting();
+    const CVector c = world(QPoint(200, 150));
+    auto* cube = new CBezier;
+    cube->cube(CVector(c.x, c.y, 0, 1), 80);
+    cube->bcolor = RGB(0, 0, 255);
+    cube->surface(nullptr);
+    draw->create(cube);
+    // Two level lines across the cube, one above its top face and one below its
+    // bottom face; which of them is nearer follows from the depth of the view.
+    auto* upper = new CLine(CVector(c.x - 150, c.y + 30, 200, 1), CVector(c.x + 150, c.y + 30, 200, 1));
+    auto* lower = new CLine(CVector(c.x - 150, c.y - 30, -200, 1), CVector(c.x + 150, c.y - 30, -200, 1));
+    upper->lcolor = lower->lcolor = RGB(255, 0, 0);
+    upper->lplb.lbColor = lower->lplb.lbColor = RGB(255, 0, 0);
+    draw->create(upper);
+    draw->create(lower);
+    CVector a(c.x, c.y, 200, 1), b(c.x, c.y, -200, 1);
+    const bool upperNearer = a.getDepth().z < b.getDepth().z;
+    changed();
+    const QImage& img = paint();
+    ASSERT_TRUE(cube->mesh.isRendered());
+    auto redIn = [&](double worldY) {
+        const int y = int(std::lround(pixelOf(CVector(c.x, worldY, 0, 1)).y()));
+        int red = 0;
+        for (int x = 170; x <= 230; ++x)
+            for (int dy = -1; dy <= 1; ++dy)
+                red += img.pixel(x, y + dy) == qRgb(255, 0, 0);
+        return red;
+    };
+    const int upperRed = redIn(c.y + 30), lowerRed = redIn(c.y - 30);
+    EXPECT_GE(upperNearer ? upperRed : lowerRed, 55) << "the nearer line shows across the cube";
+    EXPECT_EQ(upperNearer ? lowerRed : upperRed, 0) << "the farther line is hidden by the cube";
+    // Outside the cube both lines show.
+    const int outside = int(std::lround(pixelOf(CVector(c.x - 130, c.y + 30, 0, 1)).x()));
+    int red = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        red += img.pixel(outside, int(std::lround(pixelOf(CVector(c.x, c.y + 30, 0, 1)).y())) + dy) == qRgb(255, 0, 0);
+    EXPECT_GE(red, 1);
+}

@@ -1,0 +1,165 @@
+// The text figure in a drawing: its hit tests (a click inside the frame selects it
+// whole about the frame's centre, a miss hides the editor), the character heights that
+// follow the camera's zoom when the text is painted, and the turn and the drag that
+// carry the editor's rectangle with the frame.
+#include "DrawingFixture.h"
+
+#include "annotation/TextZar.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+CVector P(double x, double y) { return CVector(x, y, 0, 1); }
+
+class TextFigureTest : public DrawingFixture {
+protected:
+    TextFigureTest() : DrawingFixture("textfiguretest_") {}
+
+    // A text "Beam 12" at (0, 0) in a frame fitted to it, in the drawing.
+    CTextZar* text()
+    {
+        auto* t = new CTextZar();
+        t->setPtsBegin(P(0, 0));
+        t->setMove(true, P(300, -60));
+        t->create(P(300, -60));
+        t->getCharge();
+        t->assign(dc.get(), P(0, 0), "Beam 12", nullptr);
+        draw->create(t, -1);
+        return t;
+    }
+
+    static std::vector<long> heights(CTextZar& t)
+    {
+        std::vector<long> out;
+        CTxtED& ed = *t.editor();
+        for (long i = 0; i < ed.GetTextLength(); ++i) {
+            ed.SetSel(i, i + 1);
+            CHARFORMAT cf;
+            ed.GetSelectionCharFormat(cf);
+            out.push_back(cf.yHeight);
+        }
+        ed.SetSel(0, 0);
+        return out;
+    }
+
+    static void expectSameOutline(CTextZar& t)
+    {
+        CMesh* r = t.getRectangle()->getMesh();
+        ASSERT_EQ(r->Vcount(), t.mesh.Vcount());
+        for (int i = 0; i < t.mesh.Vcount(); ++i) {
+            const CVector a = t.mesh.Vector(i), b = r->Vector(i);
+            EXPECT_NEAR(a.x, b.x, 1e-4) << "corner " << i;
+            EXPECT_NEAR(a.y, b.y, 1e-4) << "corner " << i;
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(TextFigureTest, AClickInsideSelectsTheTextWholeAndAMissHidesTheEditor)
+{
+    CTextZar* t = text();
+    t->draw(dc.get());  // the first paint makes the editor
+    t->edittext();      // opened for typing, as a double click does
+    ASSERT_TRUE(t->WndVisible());
+    const CVector centre = t->box.center();
+
+    struct Case {
+        const char* what;
+        CVector at;
+        bool hit;
+    };
+    // Inside the frame (which assign fitted to the text) but off its outline, then
+    // well outside it.
+    const Case cases[] = {{"inside, off the outline", centre, true},
+                          {"outside", t->box.max + CVector(300, 300, 0, 0), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        t->edittext();
+        t->setRotateCenter(P(-999, -999));
+        EXPECT_EQ(t->PtinRegion(c.at), c.hit);
+        EXPECT_EQ(t->WndVisible(), c.hit) << "a miss hides the editor";
+        EXPECT_EQ(t->click, c.hit);
+        EXPECT_EQ(t->getselectmode(), c.hit ? full : null);
+        if (c.hit) {
+            EXPECT_NEAR(t->getRotateCenter().x, centre.x, 1e-9);
+            EXPECT_NEAR(t->getRotateCenter().y, centre.y, 1e-9);
+        }
+        t->edittext();
+        EXPECT_EQ(t->inRegion(c.at), c.hit);
+        EXPECT_EQ(t->WndVisible(), c.hit);
+    }
+}
+
+TEST_F(TextFigureTest, PaintingAfterAZoomScalesEveryCharacterWithTheDrawing)
+{
+    CTextZar* t = text();
+    t->draw(dc.get());
+    t->editor()->ShowWindow(SW_HIDE);
+    // Mixed heights: the zoom gives all characters the one scaled base height.
+    CHARFORMAT big = CTextZar::defaultFormat();
+    big.dwMask = CFM_SIZE;
+    big.yHeight = 480;
+    t->editor()->SetSel(0, 2);
+    t->editor()->SetSelectionCharFormat(big);
+    t->editor()->SetSel(0, 0);
+    ASSERT_EQ(heights(*t).size(), 7u);
+
+    // The screen length of 200 drawing units before and after the zoom, measured by
+    // the projection: the characters scale by their ratio, each keeping its own size.
+    auto screenLength = [] {
+        CVector o(0, 0, 0, 1), x(200, 0, 0, 1);
+        const CPoint a = o, b = x;
+        return std::hypot(double(b.x - a.x), double(b.y - a.y));
+    };
+    const double before = screenLength();
+    draw->cam.zoom(2.0f);
+    const double ratio = screenLength() / before;
+    ASSERT_NE(ratio, 1.0);
+    const std::vector<long> want = {long(480 * ratio), long(480 * ratio), long(200 * ratio), long(200 * ratio),
+                                    long(200 * ratio), long(200 * ratio), long(200 * ratio)};
+    t->draw(dc.get());
+    EXPECT_EQ(heights(*t), want);
+    EXPECT_FALSE(t->WndVisible());
+    // Painted again at the same zoom: nothing changes further.
+    t->draw(dc.get());
+    EXPECT_EQ(heights(*t), want);
+    // Back at the first zoom, the first heights come back.
+    draw->cam.zoom(1.0f);
+    t->draw(dc.get());
+    EXPECT_EQ(heights(*t), (std::vector<long>{480, 480, 200, 200, 200, 200, 200}));
+}
+
+TEST_F(TextFigureTest, TurningAndDraggingCarryTheEditorRectangleWithTheFrame)
+{
+    CTextZar* t = text();
+    ASSERT_TRUE(t->PtinRegion(t->box.center()));  // selected whole about the frame's centre
+    const CVector c = t->getRotateCenter();
+    std::vector<CVector> before;
+    for (int i = 0; i < t->mesh.Vcount(); ++i)
+        before.push_back(t->mesh.Vector(i));
+
+    // A quarter turn: the mouse at 90 degrees from the centre.
+    t->Rotate(-1, c + CVector(100, 0, 0, 0), c + CVector(0, 100, 0, 0));
+    for (int i = 0; i < t->mesh.Vcount(); ++i) {
+        SCOPED_TRACE(i);
+        const CVector a = before[std::size_t(i)] - c, b = t->mesh.Vector(i) - c;
+        EXPECT_NEAR(std::hypot(b.x, b.y), std::hypot(a.x, a.y), 1e-4);
+        EXPECT_NEAR((a.x * b.x + a.y * b.y) / (std::hypot(a.x, a.y) * std::hypot(b.x, b.y)), 0, 1e-5)
+            << "turned by a right angle";
+    }
+    expectSameOutline(*t);
+
+    // A drag step moves frame and rectangle by the mouse's step.
+    std::vector<CVector> turned;
+    for (int i = 0; i < t->mesh.Vcount(); ++i)
+        turned.push_back(t->mesh.Vector(i));
+    t->translate(nullptr, dc.get(), P(10, 10), P(60, -20));
+    for (int i = 0; i < t->mesh.Vcount(); ++i) {
+        EXPECT_NEAR(t->mesh.Vector(i).x, turned[std::size_t(i)].x + 50, 1e-6);
+        EXPECT_NEAR(t->mesh.Vector(i).y, turned[std::size_t(i)].y - 30, 1e-6);
+    }
+    expectSameOutline(*t);
+}
