@@ -1,0 +1,349 @@
+// The user-session harness: the child shows the main frame on the X display and
+// drives it through xdotool; the parent starts Xvfb and runs the child (XvfbUser.h).
+#include "XvfbUser.h"
+
+#include "app/Commands.h"
+#include "app/TextDialog.h"
+#include "mesh/Mesh.h"
+#include "mesh/Vertex.h"
+#include "platform/DC.h"
+#include "platform/Settings.h"
+#include "render/Render.h"
+#include "support/XvfbServer.h"
+#include "surfaces/FFD.h"
+#include "view/ViewFixture.h"
+#include "view/zarView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTimer>
+#include <QWindow>
+
+namespace zar::xvfbuser {
+
+namespace {
+
+constexpr const char* kChildVariable = "ZAR_XVFB_USER_CHILD";
+
+QString plainText(QString s)
+{
+    return s.remove('&').trimmed();
+}
+
+}  // namespace
+
+bool onDisplay()
+{
+    return qEnvironmentVariableIsSet(kChildVariable);
+}
+
+void runOnXvfb(const char* filter, int timeoutMs)
+{
+    if (onDisplay())
+        GTEST_SKIP() << "already on the display";
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QProcess xvfb;
+    const QString display = zar::xvfb::startXvfb(xvfb, QSize(1280, 1024));
+    ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert(kChildVariable, "1");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+    const bool finished = child.waitForFinished(timeoutMs);
+    if (!finished) {
+        child.kill();
+        child.waitForFinished(5000);
+    }
+    const QString out = QString::fromLocal8Bit(child.readAll());
+    zar::xvfb::stopXvfb(xvfb);
+    ASSERT_TRUE(finished) << "the child did not finish\n" << out.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ]")) << out.toStdString();
+    EXPECT_FALSE(out.contains("[  SKIPPED ]")) << "a test was skipped on the display\n" << out.toStdString();
+    // The child's own lines, so that a passing run still shows what it did.
+    std::printf("%s", out.toLocal8Bit().constData());
+}
+
+bool xdotool(const QStringList& args)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+}
+
+void waitMs(int ms)
+{
+    zar::xvfb::waitMs(ms);
+}
+
+int inkPixels(const QImage& img, const QRect& within)
+{
+    const QRect r = within.isNull() ? img.rect() : within & img.rect();
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(img.pixel(x, y)) < 100)
+                ++n;
+    return n;
+}
+
+QRect inkBox(const QImage& img, const QRect& within)
+{
+    const QRect r = within.isNull() ? img.rect() : within & img.rect();
+    QRect box;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(img.pixel(x, y)) < 100)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+bool UserTest::EventCounter::eventFilter(QObject*, QEvent* e)
+{
+    ++seen[int(e->type())];
+    return false;
+}
+
+void UserTest::SetUp()
+{
+    if (!onDisplay())
+        GTEST_SKIP() << "runs on the X display that its suite's OnXvfb test starts";
+    zar::viewtest::resetProcessState();
+    ASSERT_TRUE(m_dir.isValid());
+    setSettingsFile(file("settings.ini").c_str());
+    m_sink = std::make_unique<CMessageSinkScope>(&m_messages);
+    CZarDoc::setFileDialogRunner([this](const CFileDialogRequest&, CString& path, int& index) {
+        if (m_answers.empty())
+            return false;
+        const Answer a = m_answers.front();
+        m_answers.pop_front();
+        if (a.path.IsEmpty())
+            return false;
+        path = a.path;
+        index = a.filterIndex;
+        return true;
+    });
+    // What the program's start installs, then its window start without the splash
+    // screen and the tip.
+    CTextDi::install();
+    CFFD::install();
+    CRender::install();
+    m_doc = new CZarDoc();
+    m_frame = std::make_unique<CMainFrame>(m_doc);
+    m_doc->OnNewDocument();
+    m_frame->InitialUpdateFrame();
+    m_frame->setGeometry(0, 0, 1200, 900);
+    m_frame->show();
+    m_frame->LoadAditionalAccelerators();
+    QWindow* w = m_frame->windowHandle();
+    ASSERT_NE(w, nullptr);
+    QElapsedTimer t;
+    t.start();
+    while (!w->isExposed() && t.elapsed() < 5000)
+        waitMs(20);
+    ASSERT_TRUE(w->isExposed()) << "the main frame did not show";
+    m_frame->activateWindow();
+    view().setFocus();
+    m_counter = std::make_unique<EventCounter>();
+    viewport()->installEventFilter(m_counter.get());
+    settle(300);
+}
+
+void UserTest::TearDown()
+{
+    if (m_counter && m_frame)
+        viewport()->removeEventFilter(m_counter.get());
+    m_counter.reset();
+    // Leave no button held for the next test.
+    if (onDisplay())
+        xdotool({"mouseup", "1"});
+    m_frame.reset();
+    delete m_doc;
+    m_doc = nullptr;
+    CZarDoc::setFileDialogRunner({});
+    m_sink.reset();
+    setSettingsFile("");
+    zar::viewtest::resetProcessState();
+}
+
+CZarView& UserTest::view()
+{
+    return *m_frame->GetActiveView();
+}
+
+CDraw& UserTest::drawing()
+{
+    return *m_doc->m_objects;
+}
+
+QWidget* UserTest::viewport()
+{
+    return view().viewport();
+}
+
+void UserTest::command(UINT id)
+{
+    QAction* a = m_frame->commandAction(id);
+    ASSERT_NE(a, nullptr) << "no action for command " << id;
+    a->trigger();
+    settle();
+}
+
+void UserTest::command(const QString& text)
+{
+    const QString wanted = plainText(text);
+    std::vector<UINT> found;
+    for (const CommandText& c : commandTexts())
+        if ((plainText(c.menu) == wanted || plainText(c.tip) == wanted) && m_frame->commandAction(c.id))
+            found.push_back(c.id);
+    ASSERT_EQ(found.size(), 1u) << "\"" << text.toStdString() << "\" names " << found.size() << " commands";
+    command(found.front());
+}
+
+bool UserTest::waitForEvent(int type, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (m_counter->seen[type] == 0 && t.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (m_counter->seen[type] == 0)
+            waitMs(5);
+    }
+    const bool got = m_counter->seen[type] > 0;
+    m_counter->seen.clear();
+    return got;
+}
+
+void UserTest::pointer(const QStringList& args, int awaitedType)
+{
+    m_counter->seen.clear();
+    ASSERT_TRUE(xdotool(args)) << "xdotool " << args.join(' ').toStdString();
+    // A move onto the pixel the pointer is on sends nothing: wait a little only.
+    waitForEvent(awaitedType, awaitedType == QEvent::MouseMove ? 400 : 3000);
+    settle(20);
+}
+
+void UserTest::moveAt(QPoint p)
+{
+    const QPoint g = viewport()->mapToGlobal(p);
+    pointer({"mousemove", QString::number(g.x()), QString::number(g.y())}, QEvent::MouseMove);
+}
+
+void UserTest::pressAt(QPoint p)
+{
+    moveAt(p);
+    pointer({"mousedown", "1"}, QEvent::MouseButtonPress);
+}
+
+void UserTest::releaseAt(QPoint p)
+{
+    moveAt(p);
+    pointer({"mouseup", "1"}, QEvent::MouseButtonRelease);
+}
+
+void UserTest::clickAt(QPoint p)
+{
+    pressAt(p);
+    releaseAt(p);
+}
+
+void UserTest::dragAt(QPoint from, QPoint to, int steps)
+{
+    pressAt(from);
+    moveAt(from + QPoint(1, 1));
+    for (int i = 1; i <= steps; ++i)
+        moveAt(from + (to - from) * i / steps);
+    releaseAt(to);
+}
+
+QPoint UserTest::pixel(const CVector& w)
+{
+    CDC* dc = view().GetDC();
+    view().OnPrepareDC(dc);
+    CVector v = w;
+    CPoint lp = CPoint(v);
+    dc->LPtoDP(&lp);
+    view().ReleaseDC(dc);
+    return QPoint(lp.x, lp.y);
+}
+
+CVector UserTest::world(QPoint px)
+{
+    CDC* dc = view().GetDC();
+    view().OnPrepareDC(dc);
+    CPoint p(px.x(), px.y());
+    dc->DPtoLP(&p);
+    view().ReleaseDC(dc);
+    return CVector(p);
+}
+
+void UserTest::key(const QString& keys)
+{
+    m_frame->activateWindow();
+    ASSERT_TRUE(xdotool(QStringList{"key", "--delay", "30"} + keys.split(' ', Qt::SkipEmptyParts)));
+    settle(100);
+}
+
+void UserTest::type(const QString& text)
+{
+    m_frame->activateWindow();
+    ASSERT_TRUE(xdotool({"type", "--delay", "30", text}));
+    settle(100);
+}
+
+void UserTest::later(int ms, std::function<void()> fn)
+{
+    QTimer::singleShot(ms, m_frame.get(), std::move(fn));
+}
+
+void UserTest::settle(int ms)
+{
+    QCoreApplication::processEvents();
+    waitMs(ms);
+    QCoreApplication::processEvents();
+}
+
+QImage UserTest::screenshot(const char* name)
+{
+    settle(250);
+    const QPoint tl = viewport()->mapToGlobal(QPoint(0, 0));
+    const QSize s = viewport()->size();
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, tl.x(), tl.y(), s.width(), s.height()).toImage();
+    const QString folder = qEnvironmentVariable("ZAR_XVFB_SHOTS");
+    if (name && !folder.isEmpty()) {
+        const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+        shot.save(folder + "/" + QString::fromLatin1(t ? t->name() : "shot") + "-" + QString::fromLatin1(name) + ".png");
+    }
+    return shot;
+}
+
+QString UserTest::statusText()
+{
+    return m_frame->statusBar()->currentMessage();
+}
+
+std::vector<CVector> UserTest::points(CFigure* f)
+{
+    std::vector<CVector> out;
+    for (CVertex* v : f->getMesh()->getVertexList())
+        out.push_back(v->v);
+    return out;
+}
+
+CString UserTest::file(const char* name) const
+{
+    return CString((m_dir.path() + "/" + name).toStdString());
+}
+
+}  // namespace zar::xvfbuser
