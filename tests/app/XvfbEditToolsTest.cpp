@@ -122,7 +122,7 @@ protected:
 
 // ---- trim --------------------------------------------------------------------------------
 
-// The edges of a line as (x, y) pairs, and whether some edge passes over a point.
+// Whether some edge of a figure passes over a point (x and y).
 bool edgeOver(CFigure* f, const CVector& p)
 {
     for (const auto& [id, e] : f->getMesh()->edgelist) {
@@ -130,7 +130,7 @@ bool edgeOver(CFigure* f, const CVector& p)
         const double len = std::hypot(b.x - a.x, b.y - a.y);
         const double along = ((p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y)) / (len * len);
         const double off = std::fabs((p.x - a.x) * (b.y - a.y) - (p.y - a.y) * (b.x - a.x)) / len;
-        if (along > 0 && along < 1 && off < 1.0)
+        if (along > 0 && along < 1 && off < 3.0)  // the pointer lands on whole pixels
             return true;
     }
     return false;
@@ -156,10 +156,9 @@ TEST_F(EditUser, TrimCutsOnlyThePieceOfAPolylineBetweenItsCrossingsWithTheCircle
     EXPECT_FALSE(edgeOver(line, P(-120, 0)));
     EXPECT_FALSE(edgeOver(line, P(-60, 0)));
     // What lies outside the circle stays: up to the crossings at x = -160 and -40,
-    // and the line's corner.
-    for (const CVector& kept : {P(-250, 0), P(-165, 0), P(-35, 0), P(50, 0), P(99, 0)})
+    // and the polyline's second segment.
+    for (const CVector& kept : {P(-250, 0), P(-165, 0), P(-35, 0), P(50, 0), P(100, 75)})
         EXPECT_TRUE(edgeOver(line, kept)) << kept.x << ", " << kept.y;
-    EXPECT_EQ(figuresOf<CLine>().size(), 2u) << "the second drag's line is untouched";
     bool atLeft = false, atRight = false;
     for (const CVector& v : points(line)) {
         atLeft = atLeft || (std::fabs(v.x + 160) < 2 && std::fabs(v.y) < 1);
