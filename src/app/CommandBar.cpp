@@ -215,7 +215,8 @@ void CParseDlg::run(CString input, CString output)
 void CParseDlg::cancel()
 {
     com = kPrompt;
-    run(kPrompt, "Command Cancelled");
+    // A line of its own, so that the next command's echo starts on a fresh line.
+    run(kPrompt, "Command Cancelled\r\n");
     com = kPrompt;
 }
 

@@ -66,18 +66,62 @@ QIcon stateIcon(int image)
     return QIcon(pm);
 }
 
-// The pictures of the strip buttons, in strip order.
+// The pictures of the strip buttons, in strip order, drawn here (16 x 16): a plus for
+// add, the current-layer mark, a padlock, a cross for remove, an arrow up and down,
+// and a selected square going onto a layer sheet for moving the selection.
 QIcon toolIcon(int position)
 {
-    static const char* const glyphs[6] = {"+", "C", "L", "-", "\u25B2", "\u25BC"};
     QPixmap pm(16, 16);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
-    QFont f = p.font();
-    f.setBold(true);
-    f.setPixelSize(13);
-    p.setFont(f);
-    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString::fromUtf8(glyphs[position]));
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPen ink(QColor(30, 30, 30), 2);
+    p.setPen(ink);
+    switch (position) {
+    case 0:  // add
+        p.setPen(QPen(QColor(30, 120, 30), 2.5));
+        p.drawLine(QPointF(8, 2.5), QPointF(8, 13.5));
+        p.drawLine(QPointF(2.5, 8), QPointF(13.5, 8));
+        break;
+    case 1:  // make current
+        p.setBrush(QColor(40, 90, 210));
+        p.setPen(Qt::darkBlue);
+        p.drawPolygon(QPolygonF({QPointF(3, 3), QPointF(13, 8), QPointF(3, 13)}));
+        break;
+    case 2:  // lock
+        p.setPen(QPen(QColor(120, 90, 20), 1.5));
+        p.drawArc(QRectF(5, 2, 6, 8), 0, 180 * 16);
+        p.setBrush(QColor(200, 160, 40));
+        p.drawRect(QRectF(3.5, 7.5, 9, 7));
+        break;
+    case 3:  // remove
+        p.setPen(QPen(QColor(180, 30, 30), 2.5));
+        p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
+        p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
+        break;
+    case 4:  // up
+    case 5:  // down
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(60, 60, 60));
+        if (position == 4)
+            p.drawPolygon(QPolygonF({QPointF(8, 3), QPointF(14, 12), QPointF(2, 12)}));
+        else
+            p.drawPolygon(QPolygonF({QPointF(8, 13), QPointF(14, 4), QPointF(2, 4)}));
+        break;
+    case 6:  // move the selection to the layer
+        p.setPen(QPen(QColor(90, 90, 90), 1));
+        p.setBrush(QColor(230, 230, 200));
+        p.drawPolygon(QPolygonF({QPointF(1, 12), QPointF(9, 9), QPointF(15, 12), QPointF(7, 15)}));
+        p.setPen(QPen(QColor(0xDB, 0x70, 0x2A), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(3.5, 1.5, 6, 5));
+        p.drawLine(QPointF(11, 2), QPointF(11, 9));
+        p.drawLine(QPointF(9, 7), QPointF(11, 9.5));
+        p.drawLine(QPointF(13, 7), QPointF(11, 9.5));
+        break;
+    default:
+        break;
+    }
     return QIcon(pm);
 }
 
@@ -175,13 +219,26 @@ int CLayerD::OnCreate()
     hto = new QToolBar(contents);
     hto->setObjectName("layertools");
     hto->setIconSize(QSize(16, 16));
-    static const std::pair<UINT, const char*> buttons[6] = {
-        {ID_LAYER_ADD, "Add Layer"},       {ID_LAYER_CURRENT, "Set Current Layer"}, {ID_LAYER_LOCK, "Lock Layer"},
-        {ID_LAYER_REMOVE, "Remove Layer"}, {ID_LAYER_UP, "Move Layer Up"},          {ID_LAYER_DOWN, "Move Layer Down"},
+    // Each button's name, and the tip that tells what it does to which layer.
+    struct Button {
+        UINT id;
+        const char* text;
+        const char* tip;
     };
-    for (int i = 0; i < 6; ++i) {
-        const UINT id = buttons[i].first;
-        QAction* a = hto->addAction(toolIcon(i), buttons[i].second);
+    static const Button buttons[] = {
+        {ID_LAYER_ADD, "Add Layer", "Add a new layer"},
+        {ID_LAYER_CURRENT, "Set Current Layer", "Make the selected layer current: new figures go on it"},
+        {ID_LAYER_LOCK, "Lock Layer", "Lock the selected layer: its figures can no longer be picked"},
+        {ID_LAYER_REMOVE, "Remove Layer", "Remove the selected layer and the figures on it"},
+        {ID_LAYER_UP, "Move Layer Up", "Move the selected layer up the list"},
+        {ID_LAYER_DOWN, "Move Layer Down", "Move the selected layer down the list"},
+        {ID_LAYER_MOVE_SELECTION, "Move Selection to Layer", "Move the selected figures to the selected layer"},
+    };
+    for (int i = 0; i < int(std::size(buttons)); ++i) {
+        const UINT id = buttons[i].id;
+        QAction* a = hto->addAction(toolIcon(i), buttons[i].text);
+        a->setToolTip(buttons[i].tip);
+        a->setStatusTip(buttons[i].tip);
         a->setData(id);
         a->setObjectName(QString("layer%1").arg(id));
         QObject::connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
@@ -268,6 +325,7 @@ bool CLayerD::OnCommand(UINT id)
     case ID_LAYER_DOWN: OnMove(+1); return true;
     case ID_LAYER_CURRENT: OnCurrent(); return true;
     case ID_LAYER_LOCK: OnLock(); return true;
+    case ID_LAYER_MOVE_SELECTION: OnMoveSelection(); return true;
     default: return false;
     }
 }
@@ -380,5 +438,21 @@ void CLayerD::OnDblClk()
             m_liblist.SetItemImage(row, layer.clear ? kHidden : kVisible);
             break;
         }
+    updateView();
+}
+
+void CLayerD::OnMoveSelection()
+{
+    CDraw* d = drawing();
+    if (!d)
+        return;
+    if (d->vs.empty()) {
+        AfxMessageBox("Select the figures to move first, then the layer to move them to.", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    const int row = requireSelection();
+    if (row < 0)
+        return;
+    d->moveSelectionToLayer(m_liblist.GetItemText(row));
     updateView();
 }

@@ -59,6 +59,8 @@ public:
     static constexpr UINT ID_LAYER_REMOVE = 198;
     static constexpr UINT ID_LAYER_UP = 233;
     static constexpr UINT ID_LAYER_DOWN = 234;
+    // Puts the drawing's selected figures on the selected layer.
+    static constexpr UINT ID_LAYER_MOVE_SELECTION = 235;
     // Row images.
     static constexpr int kVisible = 0;
     static constexpr int kHidden = 1;
@@ -105,4 +107,5 @@ private:
     void OnMove(int step);
     void OnCurrent();
     void OnLock();
+    void OnMoveSelection();
 };

@@ -39,6 +39,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -682,7 +683,15 @@ bool CMainFrame::importDXF(CDraw& drawing, CDC* dc, CStdioFile& file, bool block
 
 bool CMainFrame::OnCmdMsg(UINT id)
 {
+    const int toolBefore = m_view ? int(m_view->menu) : -1;
     const bool handled = (m_view && m_view->OnCmdMsg(id)) || command(id);
+    // A command that chose a tool: its prompt tells what the tool waits for.
+    if (m_view && int(m_view->menu) != toolBefore)
+        if (const CommandText* t = commandText(id); t && *t->prompt) {
+            m_toolPrompt = QString::fromLatin1(t->prompt);
+            m_promptTool = int(m_view->menu);
+            statusBar()->showMessage(m_toolPrompt);
+        }
     // The frame may be closing now (Exit): the update comes from the event loop.
     if (!m_updatePending) {
         m_updatePending = true;
@@ -717,8 +726,28 @@ bool CMainFrame::commandEnabled(UINT id)
     return ui.m_enabled;
 }
 
+void CMainFrame::followTool()
+{
+    if (m_promptTool < 0 || (m_view && int(m_view->menu) == m_promptTool))
+        return;
+    m_promptTool = -1;
+    m_toolPrompt.clear();
+    statusBar()->showMessage("Ready");
+}
+
+bool CMainFrame::event(QEvent* e)
+{
+    if (e->type() == QEvent::StatusTip && static_cast<QStatusTipEvent*>(e)->tip().isEmpty() &&
+        !m_toolPrompt.isEmpty()) {
+        statusBar()->showMessage(m_toolPrompt);
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
 void CMainFrame::updateCommandUI()
 {
+    followTool();
     for (const auto& [id, a] : m_actions) {
         CCmdUI ui(id);
         updateOne(ui, m_view, m_doc, [this](CCmdUI* u) { return frameUpdate(u); }, bool(m_appCommands));

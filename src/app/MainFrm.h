@@ -106,8 +106,12 @@ public:
     QAction* commandAction(UINT id) const;
     // Routes id to the view, the document, the frame and the application.
     bool OnCmdMsg(UINT id);
-    // Applies the update rules of view, document and frame to every action.
+    // Applies the update rules of view, document and frame to every action, and keeps
+    // the status bar's tool prompt to the tool the view has now.
     void updateCommandUI();
+    // The prompt of the tool the user chose last, shown in the status bar while that
+    // tool stays the view's; empty when the view has gone back to another tool.
+    QString toolPrompt() const { return m_toolPrompt; }
     // Where the application answers its own commands (about box, tip of the day).
     void setAppCommandHandler(std::function<bool(UINT)> h) { m_appCommands = std::move(h); }
     QMenu* fileMenu() const { return m_fileMenu; }
@@ -201,6 +205,9 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // A status tip that ends (the pointer leaves a menu item) gives the bar back to the
+    // tool prompt.
+    bool event(QEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
 
@@ -245,6 +252,10 @@ private:
     std::function<void()> m_closed;
     bool m_closingWithoutLayout = false;
     bool m_updatePending = false;
+    // The tool prompt and the view's tool it belongs to (-1: none).
+    QString m_toolPrompt;
+    int m_promptTool = -1;
+    void followTool();
 
     // Accelerators: the table and one shortcut per distinct key of it.
     void buildAccelerators();

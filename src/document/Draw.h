@@ -288,6 +288,10 @@ public:
     void initlayer();
     void addlayer(CListCtrl& tcl, CString ltext);
     void removelayer(CString& txt);
+    // Puts the selected figures on the layer named txt, as one undo step. Figures that
+    // land on a layer other than the current one can no longer be picked, so they
+    // leave the selection. The number of figures moved; 0 when no layer has the name.
+    int moveSelectionToLayer(const CString& txt);
     void uplayer(CString& txt);
     void downlayer(CString& txt);
     void setclayer(CString name, int);
@@ -530,6 +534,13 @@ public:
     // with its handle, layer and "create" record; the number made comes back (0 when
     // the curves cannot make the kind).
     int surface(CString kind, float thickness, BYTE top_cap, BYTE bottom_cap, CDC* hdc, int extent);
+    // How many of the selected figures a surface can be built from (lines, rectangles,
+    // curves, circles and arcs on shown layers, surfaces left out), and how many the
+    // kind needs at least.
+    int surfaceInputs() const;
+    static int surfaceInputsNeeded(const CString& kind);
+    // What to select for the kind, as the user is told when the selection falls short.
+    static const char* surfaceSelectionHint(const CString& kind);
     // Caps the chosen ends of every surface on a shown layer.
     void cap(bool top, bool bottom, bool grid);
     // "Draw a volume from a surface": one selected curve figure is copied and sampled
@@ -1006,6 +1017,10 @@ private:
     // The position of the last figure of the list on a shown layer whose box meets the
     // screen box; -1 when there is none.
     int lastOnScreen();
+    // Whether any part of a world box can show in the view: its corners' pixels span
+    // a rectangle that meets the screen. The view's own axes decide, so a flat figure
+    // seen edge-on from another side (the front plane seen from above) still counts.
+    static bool onScreen(const CAABB& box);
     // The value of CFigure::rotationStarts when select last left every figure of the
     // list at rest: until it changes no figure holds a rotation state.
     uint64_t m_rotationsSeen = 0;

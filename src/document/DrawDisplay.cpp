@@ -8,6 +8,7 @@
 #include "platform/Message.h"
 #include "platform/Tick.h"
 
+#include <algorithm>
 #include <exception>
 #include <string_view>
 #include <unordered_map>
@@ -60,6 +61,35 @@ CRect CDraw::grid(CDC* rhdc, CDC* hdc, CSize cp)
     return CRect(topLeft, bottomRight);
 }
 
+bool CDraw::onScreen(const CAABB& box)
+{
+    if (box.isEmpty())
+        return false;
+    const CVector first = CVector::sgetscrb();
+    const CVector last = CVector::sgetscrtop();
+    const double sx0 = std::min(first.x, last.x), sx1 = std::max(first.x, last.x);
+    const double sy0 = std::min(first.y, last.y), sy1 = std::max(first.y, last.y);
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    for (int i = 0; i < 8; ++i) {
+        CVector c = box.corner(i);
+        const CPoint p = c;
+        // A corner behind the eye has no place on the screen: the box may still
+        // reach into the view, so it is kept.
+        if (CVector::getPerspective() && !(c.camxyz().z > 0))
+            return true;
+        if (i == 0) {
+            x0 = x1 = p.x;
+            y0 = y1 = p.y;
+        } else {
+            x0 = std::min(x0, double(p.x));
+            x1 = std::max(x1, double(p.x));
+            y0 = std::min(y0, double(p.y));
+            y1 = std::max(y1, double(p.y));
+        }
+    }
+    return !(x0 > sx1 || x1 < sx0 || y0 > sy1 || y1 < sy0);
+}
+
 void CDraw::display(CDC* rhdc, CDC* hdc)
 {
     try {
@@ -78,7 +108,7 @@ void CDraw::display(CDC* rhdc, CDC* hdc)
         int drawn = 0;
         const auto drawIfOnScreen = [&](CFigure* f) {
             const CAABB fbox = f->getbox(nullptr);
-            if (!sc_box.intersectAABB2(fbox, nullptr))
+            if (!onScreen(fbox))
                 return;
             f->draw(hdc);
             box.add(fbox);

@@ -165,12 +165,17 @@ bool CDraw::Trim(CDC* hdc, CVector v, bool side)
     CFigure cutter;
     CAABB repaint;
     repaint.empty();
+    int cutters = 0;
     for (CFigure* s : vs) {
         if (!s)
             continue;
         repaint.add(s->box);
         cutter.add(s);
+        ++cutters;
     }
+    // Nothing to cut against: the press must not take the clicked piece away whole.
+    if (cutters == 0)
+        return true;
 
     // The earliest figure under the point, among those with an edge near it.
     CFigure* target = nullptr;
@@ -181,6 +186,10 @@ bool CDraw::Trim(CDC* hdc, CVector v, bool side)
         }
     if (!target)
         return true;
+    // The hit test marks a picked figure as clicked, which its next drawing would
+    // turn into a selection that the drawing does not hold: the trim only aims.
+    if (!target->inselectedstate())
+        target->setclick(false);
 
     repaint.add(target->box);
     const std::size_t mark = undoList.size();

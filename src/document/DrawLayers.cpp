@@ -4,6 +4,8 @@
 #include "document/Draw.h"
 
 #include "document/ListCtrl.h"
+#include "document/Memento.h"
+#include "document/SelectionState.h"
 
 #include <utility>
 #include <vector>
@@ -105,6 +107,37 @@ void CDraw::addlayer(CListCtrl& tcl, CString ltext)
     layer.line_type = "";
     layer.line_color = 0;
     veclayer.push_back(layer);
+}
+
+int CDraw::moveSelectionToLayer(const CString& txt)
+{
+    const int at = findLayer(veclayer, txt);
+    if (at < 0)
+        return 0;
+    FLAYER target = veclayer[size_t(at)];
+    // Only the current layer's figures can be picked (its record is on).
+    target.on = txt == currlayer.name && !target.lock;
+    const std::size_t mark = undoList.size();
+    int moved = 0;
+    std::vector<CFigure*> kept;
+    for (CFigure* f : vs) {
+        if (!f)
+            continue;
+        if (!onLayer(f, txt)) {
+            undoList.push("Memento", new CMemento(f));
+            FLAYER copy = target;
+            f->setLayer(copy);
+            ++moved;
+        }
+        if (target.on)
+            kept.push_back(f);
+        else
+            zar::document::showUnselected(f);
+    }
+    undoList.joinFrom(mark);
+    vs = kept;
+    candraw = true;
+    return moved;
 }
 
 void CDraw::removelayer(CString& txt)

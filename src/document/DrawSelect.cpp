@@ -6,6 +6,7 @@
 
 #include "annotation/TextZar.h"
 #include "curves/Bezier.h"
+#include "document/SelectionState.h"
 #include "platform/Tick.h"
 #include "platform/Message.h"
 
@@ -75,12 +76,15 @@ bool CDraw::select(bool spoint, int multiselect, CVector point, CDC* hdc)
 
     bool hit = false;
     int last = -1;  // position of the last figure whose hit test ran
+    // The figures whose pick machine may change here: the selection before the press
+    // and every figure the press steps.
+    std::vector<CFigure*> touched = vs;
     auto visit = [&](int i) {
         CFigure* f = fig[size_t(i)];
         if (!f->getLayer().on)
             return;
         const CAABB fbox = f->getbox(nullptr);
-        if (!sc_box.intersectAABB2(fbox, nullptr))
+        if (!onScreen(fbox))
             return;
         if (spoint) {
             B = f->PtinNode(point, multiselect);
@@ -98,6 +102,7 @@ bool CDraw::select(bool spoint, int multiselect, CVector point, CDC* hdc)
             if (B && !inSelection(vs, f))
                 vs.push_back(f);
             f->selectSM(hdc);
+            touched.push_back(f);
         }
         if (B)
             hit = true;
@@ -151,10 +156,29 @@ bool CDraw::select(bool spoint, int multiselect, CVector point, CDC* hdc)
         }
     }
 
+    if (!spoint) {
+        // What shows selected is the selection: a figure the pick machine left
+        // unselected leaves it (a second click on a figure in the handle state), and
+        // one it left selected outside it shows unselected.
+        vs.erase(std::remove_if(vs.begin(), vs.end(), [](CFigure* f) { return !f->inselectedstate(); }), vs.end());
+        for (CFigure* f : touched)
+            if (f->inselectedstate() && !inSelection(vs, f))
+                zar::document::showUnselected(f);
+    }
+
     getBinfo(point);
     Bminus = hit;
     bck = false;
     return hit;
+}
+
+void zar::document::showUnselected(CFigure* f)
+{
+    if (!f)
+        return;
+    f->setMultselect(false);
+    f->setclick(false);
+    f->linestate = CFigure::D0;
 }
 
 CVector CDraw::getobject(CDC* /*hdc*/, CVector pos)
@@ -182,7 +206,7 @@ int CDraw::lastOnScreen()
 {
     for (int i = int(fig.size()) - 1; i >= 0; --i) {
         CFigure* f = fig[size_t(i)];
-        if (f->getLayer().on && sc_box.intersectAABB2(f->getbox(nullptr), nullptr))
+        if (f->getLayer().on && onScreen(f->getbox(nullptr)))
             return i;
     }
     return -1;

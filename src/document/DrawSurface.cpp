@@ -16,6 +16,68 @@ bool isCurveFigure(const CFigure* f)
 
 }  // namespace
 
+namespace {
+
+bool isPlainCurve(const CFigure* f)
+{
+    return f->getName() == "CLine" || f->getName() == "CRectangle";
+}
+
+// What the surface kinds take, at least, and what the user is told to select.
+struct SurfaceNeed {
+    const char* kind;
+    int curves;
+    const char* hint;
+};
+constexpr SurfaceNeed kSurfaceNeeds[] = {
+    {"loft", 2, "Select two or more curves (lines, rectangles, curves, circles or arcs) to lay the surface through."},
+    {"simplerevol", 2, "Select the axis line first, then the profile curve to turn about it."},
+    {"revol", 2, "Select the axis line first, then the profile curve to turn about it."},
+    {"extrus", 1, "Select one or more curves (lines, rectangles, curves, circles or arcs) to extrude."},
+    {"extrus2", 2, "Select the profile curves first, then the path curve to sweep them along."},
+    {"gextrusion", 2, "Select the profile curve and then the path curve to sweep it along."},
+    {"coon", 4, "Select the four boundary curves of the patch."},
+};
+
+const SurfaceNeed* needOf(const CString& kind)
+{
+    for (const SurfaceNeed& n : kSurfaceNeeds)
+        if (kind == n.kind)
+            return &n;
+    return nullptr;
+}
+
+}  // namespace
+
+int CDraw::surfaceInputs() const
+{
+    int n = 0;
+    for (CFigure* f : vs) {
+        if (!f || f->getLayer().clear)
+            continue;
+        if (isPlainCurve(f)) {
+            ++n;
+        } else if (isCurveFigure(f)) {
+            const auto* b = dynamic_cast<const CBezier*>(f);
+            if (b && !b->isSurface())
+                ++n;
+        }
+    }
+    return n;
+}
+
+int CDraw::surfaceInputsNeeded(const CString& kind)
+{
+    const SurfaceNeed* n = needOf(kind);
+    return n ? n->curves : 1;
+}
+
+const char* CDraw::surfaceSelectionHint(const CString& kind)
+{
+    const SurfaceNeed* n = needOf(kind);
+    return n ? n->hint : kSurfaceNeeds[0].hint;
+}
+
 int CDraw::surface(CString kind, float thickness, BYTE top_cap, BYTE bottom_cap, CDC* hdc, int extent)
 {
     // The input curves: copies, which the constructions may change (degree, knots).
@@ -23,7 +85,7 @@ int CDraw::surface(CString kind, float thickness, BYTE top_cap, BYTE bottom_cap,
     for (CFigure* f : vs) {
         if (!f || f->getLayer().clear)
             continue;
-        if (f->getName() == "CLine" || f->getName() == "CRectangle") {
+        if (isPlainCurve(f)) {
             copies.push_back(std::make_unique<CBezier>(f));
         } else if (isCurveFigure(f)) {
             auto c = std::make_unique<CBezier>();
@@ -32,7 +94,9 @@ int CDraw::surface(CString kind, float thickness, BYTE top_cap, BYTE bottom_cap,
                 copies.push_back(std::move(c));
         }
     }
-    if (copies.empty())
+    // Too few curves for the kind build nothing (a loft of one section, a patch of
+    // fewer than four sides has no surface to give).
+    if (copies.empty() || int(copies.size()) < surfaceInputsNeeded(kind))
         return 0;
     std::vector<CBezier*> curves;
     for (auto& c : copies)

@@ -226,6 +226,9 @@ bool CDraw::copyAcrossLine(CDC* hdc, CVector point, bool cp, bool reflect)
             replaced = true;
         }
         ref->selectvec = edge;
+        // The reference was only aimed at: its hit test must not select it.
+        if (!ref->inselectedstate())
+            ref->setclick(false);
     }
     for (CFigure* f : retired)
         delete f;

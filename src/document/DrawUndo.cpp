@@ -5,6 +5,7 @@
 #include "document/Draw.h"
 
 #include "document/Memento.h"
+#include "document/SelectionState.h"
 
 #include <algorithm>
 #include <memory>
@@ -17,6 +18,21 @@ const char* const kImageName = "CImage";
 bool listed(const std::vector<CFigure*>& fig, const CFigure* f)
 {
     return f && std::find(fig.begin(), fig.end(), f) != fig.end();
+}
+
+// Undo and redo empty the selection, so no figure they touch may keep showing the
+// handles of a selected state: a recorded state brings back the state the figure was
+// in when it was recorded (mostly selected, as the tools record what they act on).
+void unselect(CFigure* f)
+{
+    zar::document::showUnselected(f);
+}
+
+// m's figure restored to its recorded state, unselected.
+void restore(CMemento& m)
+{
+    m.Restore();
+    unselect(m.getF());
 }
 
 // The action names of the creations: "create" and the names of the interactive
@@ -179,6 +195,8 @@ void CDraw::putBackAdded(CAddedFigures& added)
 
 void CDraw::undo(std::string& /*cmd*/, bool rdo)
 {
+    for (CFigure* f : vs)
+        unselect(f);
     vs.clear();
     // The records a step holds go back newest first, and the reverses they leave on
     // the redo history make one step there.
@@ -211,12 +229,13 @@ void CDraw::undoRecord(bool rdo)
             // in place): bring its state back where it is instead of doubling it.
             if (rdo)
                 redoList.push("Memento", new CMemento(f));
-            m->Restore();
+            restore(*m);
             return;
         }
         CFigure* back = m->getM();
         if (!back)
             return;
+        unselect(back);
         fig.push_back(back);
         fit = int(fig.size());
         m_index.appended(fig);
@@ -234,7 +253,7 @@ void CDraw::undoRecord(bool rdo)
             return;
         if (rdo)
             redoList.push("Memento", new CMemento(m->getF()));
-        m->Restore();
+        restore(*m);
         return;
     }
 
@@ -250,6 +269,7 @@ void CDraw::undoRecord(bool rdo)
         if (rdo)
             redoList.push(r.name, new CMemento(f));
         f->copy(before);
+        unselect(f);
         return;
     }
 
@@ -278,6 +298,8 @@ void CDraw::undoRecord(bool rdo)
 
 void CDraw::redo(CDC* /*hdc*/, std::string& /*cmd*/)
 {
+    for (CFigure* f : vs)
+        unselect(f);
     vs.clear();
     const std::size_t mark = undoList.size();
     for (bool more = true; more && !redoList.empty();) {
@@ -306,6 +328,7 @@ void CDraw::redoRecord()
         CFigure* back = m->getM();
         if (!back)
             return;
+        unselect(back);
         fig.push_back(back);
         fit = int(fig.size());
         m_index.appended(fig);
@@ -333,7 +356,7 @@ void CDraw::redoRecord()
         if (!listed(fig, f))
             return;
         undoList.push("Memento", new CMemento(f));
-        m->Restore();
+        restore(*m);
         return;
     }
 
@@ -343,7 +366,7 @@ void CDraw::redoRecord()
         CFigure* f = m->getF();
         if (!listed(fig, f))
             return;
-        m->Restore();
+        restore(*m);
         undoList.push(r.name, new CMemento(f));
     }
 }

@@ -9,12 +9,14 @@
 #include "geometry/TVector.h"
 #include "platform/DC.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr COLORREF kMarkerColour = 0x00DB702A;  // 0x00BBGGRR, as the selection handles
 constexpr double kCentreReach = 10.0;            // CheckinRG radius, pixel units
+constexpr double kScaleReachPixels = 10.0;       // least distance a scale factor is taken from
 
 CPoint pixelOf(CVector v)
 {
@@ -278,16 +280,25 @@ void CFigure::Scale(int sens, CVector prev, CVector cur)
         if (core.size() < 11)
             return;
     }
-    // The factor along a box axis: the cursor's projection on the axis from the box
-    // centre, over the axis's half extent. A box without extent that way keeps 1.
-    auto axisFactor = [this, cur](const CVector& toEdge) {
-        const double len = plainLength(toEdge);
-        if (len < 1e-12)
+    // The factor along a box axis is the step's own: how far the cursor now stands from
+    // the scale origin along that axis, over how far it stood at the last step. So the
+    // point under the cursor follows it, an axis the drag does not move along keeps
+    // its extent (a sideways drag leaves the height alone), and the factors of a
+    // whole drag multiply to the ratio of its last and first distance whatever box
+    // the handles were laid on. A distance is held at a few pixels at least: a
+    // cursor passing the origin would otherwise squash the figure flat or blow it up
+    // from nothing. A box without extent that way keeps 1.
+    const double reach = std::max(plainLength(CVector(CPoint(int(kScaleReachPixels), 0)) - CVector(CPoint(0, 0))), 1e-9);
+    auto axisFactor = [this, prev, cur, reach](const CVector& toEdge) {
+        if (plainLength(toEdge) < 1e-12)
             return 1.0;
-        CVector axis = toEdge;
-        CVector foot;
-        axis.ppprojection(cur - core[8], &foot);
-        return plainLength(foot) / len;
+        auto along = [&](const CVector& p) {
+            CVector axis = toEdge;
+            CVector foot;
+            axis.ppprojection(p - rotateCenter, &foot);
+            return std::max(plainLength(foot), reach);
+        };
+        return along(cur) / along(prev);
     };
     const double fx = axisFactor(core[10] - core[8]);
     const double fy = axisFactor(core[9] - core[8]);

@@ -2,6 +2,7 @@
 // (the clicked piece, or every piece inside or outside another outline), the three
 // inside tests on an edge's midpoint (x and y only), the extension of a chain's open
 // ends to the nearest crossing, and the small edge queries that sit beside them.
+#include "geometry/Ray.h"
 #include "mesh/Edge.h"
 #include "mesh/Mesh.h"
 #include "mesh/Vertex.h"
@@ -45,6 +46,40 @@ void splitAtCrossings(CMesh* self, CMesh* other, const std::vector<CVector>& poi
     }
 }
 
+// Where the view shows a point, in view units (a pixel each), not clamped to the
+// screen: the projection leaves the view coordinates in the point.
+CVector seen(CVector p)
+{
+    const CPoint pixel = p;
+    (void)pixel;
+    const CVector c = p.camxyz();
+    if (CVector::getPerspective() && c.z > 0)
+        return CVector(c.x / c.z * CVector::n, c.y / c.z * CVector::n, 0, 1);
+    return CVector(c.x, c.y, 0, 1);
+}
+
+// The crossing of edges e and o as the view shows them (their pixels, with the segment
+// test's slack in pixels), x the point of e under it: edges that cross on the screen
+// at different depths still meet there.
+bool crossSeen(const CEdge* e, const CEdge* o, CVector& x)
+{
+    const CVector s = e->VertexPos(0), t = e->VertexPos(1);
+    const CVector a = seen(s), b = seen(t);
+    CRay mine(a, b, true);
+    CRay other(seen(o->VertexPos(0)), seen(o->VertexPos(1)), true);
+    const CVector hit = mine.Intersect(other);
+    if (hit.x == kRayNoIntersection && hit.y == kRayNoIntersection)
+        return false;
+    const CVector ab = b - a;
+    const double ll = ab.dot(ab);
+    if (!(ll > 0))
+        return false;
+    const double k = (hit - a).dot(ab) / ll;
+    x = s + (t - s) * k;
+    x.w = s.w;
+    return true;
+}
+
 }  // namespace
 
 // ---- trims --------------------------------------------------------------------
@@ -63,10 +98,12 @@ void CMesh::TrimEdge3(CVector v, CMesh* m)
     if (!clicked)
         return;
 
+    // A cutter drawn at another depth crosses the clicked edge where the screen
+    // shows it crossing: that point of the clicked edge is the crossing.
     std::vector<CVector> crossings;
     for (const auto& [id, e2] : m->edgelist) {
         CVector x;
-        if (clicked->intersect(e2, x) && !nearAny(crossings, x))
+        if ((clicked->intersect(e2, x) || crossSeen(clicked, e2, x)) && !nearAny(crossings, x))
             crossings.push_back(x);
     }
     // `clicked` is split (and deleted) from here on; only the click point is kept.

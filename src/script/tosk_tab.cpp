@@ -250,7 +250,8 @@ private:
         if (second) {
             // centre, radius, start and end angles (degrees)
             v = {*second, expr(), expr()};
-            act(v, [&] { d->AddArc(pvec[0], v[0], v[1], v[2]); });
+            if (positiveRadius(v[0], "arc"))
+                act(v, [&] { d->AddArc(pvec[0], v[0], v[1], v[2]); });
             return;
         }
         if (!pointStarts()) {
@@ -265,6 +266,15 @@ private:
         } else {
             act(v, [&] { d->AddArc(pvec[0], pvec[1], pvec[2]); });
         }
+    }
+
+    // A radius of zero or below draws nothing: the user hears why. NaN fails too.
+    bool positiveRadius(float r, const char* figure)
+    {
+        if (r > 0)
+            return true;
+        out += CString("The radius must be positive: the ") + figure + " was not drawn.\r\n";
+        return false;
     }
 
     // Runs a complete command's action on the drawing, unless a value is not a finite
@@ -315,7 +325,10 @@ private:
         case TK_CIRCLE:
             point();
             numbers(1);
-            act(v, [&] { d->AddCircle(pvec[0], v[0]); });
+            if (positiveRadius(v[0], "circle"))
+                act(v, [&] { d->AddCircle(pvec[0], v[0]); });
+            else
+                repaint = false;
             break;
         case TK_QLINE:
             pointList();

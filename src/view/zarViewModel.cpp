@@ -5,6 +5,7 @@
 
 #include "document/Draw.h"
 #include "mesh/Mesh.h"
+#include "platform/Message.h"
 #include "platform/Settings.h"
 #include "view/ViewHost.h"
 
@@ -22,8 +23,19 @@ constexpr int kSurfaceExtent = 100;
 
 // The new surfaces are drawn once into the off-screen image (shaded there), which the
 // next paint shows; only the revolved surface regenerates the whole drawing.
+bool CZarView::surfaceSelectionFits(const char* kind) const
+{
+    if (!m_objects || m_objects->surfaceInputs() >= CDraw::surfaceInputsNeeded(kind))
+        return true;
+    AfxMessageBox(CDraw::surfaceSelectionHint(kind), MB_OK | MB_ICONINFORMATION);
+    return false;
+}
+
 void CZarView::surfaceCommand(const char* kind, bool regenerates)
 {
+    // Without the curves the kind needs there is nothing to ask the thickness for.
+    if (!surfaceSelectionFits(kind))
+        return;
     CThickDFields f;
     if (!askThickness(f))
         f = CThickDFields();
@@ -63,6 +75,8 @@ void CZarView::Onsuftext2() { surfaceCommand("extrus2", false); }
 // The extrusion asks for its length as well and builds nothing on Cancel.
 void CZarView::Onsurfext()
 {
+    if (!surfaceSelectionFits("extrus"))
+        return;
     CThickDFields f;
     f.ext = 1;
     if (!askThickness(f) || !m_objects)

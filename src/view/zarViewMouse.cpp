@@ -7,6 +7,7 @@
 
 #include "document/Draw.h"
 #include "platform/DC.h"
+#include "view/DrawingPlane.h"
 
 #include <QWidget>
 
@@ -125,7 +126,7 @@ void CZarView::OnLButtonDown(UINT nFlags, CPoint point)
     float ux = 0, uy = 0, uz = 0;
     m_objects->getPoint(pos, ux, uy, uz, dc);
 
-    const CVector world(pos);  // the press point, world
+    const CVector world = drawingPlanePoint(pos);  // the press point, world
     CDraw& d = *m_objects;
     const std::size_t recordsBefore = d.undoList.size();
     // A break's clicks only pick its points; the break records itself as one step.
@@ -252,8 +253,11 @@ void CZarView::OnLButtonDown(UINT nFlags, CPoint point)
             d.fill(dc, pos);
             break;
         case trim:
-            // The Ctrl key as it was at the press keeps the other side.
+            // The Ctrl key as it was at the press keeps the other side. The cut
+            // figure is drawn again from a regenerated picture.
             d.Trim(dc, world, (nFlags & MK_CONTROL) != 0);
+            change = 1;
+            Invalidate(true);
             break;
         case paste:
             d.paste(dc, world);
@@ -307,7 +311,7 @@ void CZarView::OnLButtonUp(UINT nFlags, CPoint point)
     dc->SetViewportOrg(0, 0);
     dc->SetWindowOrg(0, 0);
     dc->DPtoLP(&pos);
-    const CVector world(pos);  // the release point, world; finaladd snaps it itself
+    const CVector world = drawingPlanePoint(pos);  // the release point, world; finaladd snaps it itself
     CDraw& d = *m_objects;
 
     if (menu == Rectangle) {

@@ -8,6 +8,7 @@
 #include "document/Draw.h"
 #include "platform/DC.h"
 #include "platform/Tick.h"
+#include "view/DrawingPlane.h"
 
 #include <QCursor>
 #include <QWidget>
@@ -112,7 +113,7 @@ void CZarView::OnMouseMove(UINT nFlags, CPoint point)
     CDC* dc = preparedDC();
     mouse.setMove(true);
     dc->DPtoLP(&pos);
-    CVector v(pos);  // the cursor, world; snapped below
+    CVector v = drawingPlanePoint(pos);  // the cursor, world; snapped below
     d.fsnap(v, dc);
     d.getBinfo(v);
 
@@ -152,14 +153,14 @@ void CZarView::OnMouseMove(UINT nFlags, CPoint point)
         }
     } else if (menu == polybezier) {
         mouse.setPostPos(pos);
-        band(lb ? "Bezier" : "BezierFree", CVector(pos));
+        band(lb ? "Bezier" : "BezierFree", drawingPlanePoint(pos));
     } else if (const char* mode = bandMode(menu, raw)) {
         if (lb) {
             if (menu == image)
                 mouse.setPostPos(CPoint(v));
             else
                 mouse.setPostPos(pos);
-            band(mode, raw ? CVector(pos) : v);
+            band(mode, raw ? drawingPlanePoint(pos) : v);
         }
     } else if (lb) {
         switch (menu) {

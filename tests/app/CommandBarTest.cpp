@@ -112,20 +112,20 @@ TEST_F(CommandBarTest, UpAndDownRecallTheHistory)
     EXPECT_EQ(history(), (std::vector<std::string>{"zoom 2", "zoom 3", "zoom 3"}));
 }
 
-TEST_F(CommandBarTest, EscCancelsAndTheNextEchoFollowsOnTheSameLine)
+TEST_F(CommandBarTest, EscCancelsOnALineOfItsOwnAndTheNextEchoStartsTheNextLine)
 {
     type("line <0,0>");
     press(Qt::Key_Escape);
     EXPECT_EQ(fieldText(), "Command: ");
-    EXPECT_EQ(logText(), "Welcome To ToskZar\r\nCommand Cancelled");
+    EXPECT_EQ(logText(), "Welcome To ToskZar\r\nCommand Cancelled\r\n");
     type("help lookat");
     enter();
-    EXPECT_EQ(logText(), "Welcome To ToskZar\r\nCommand Cancelledhelp lookat\r\n"
+    EXPECT_EQ(logText(), "Welcome To ToskZar\r\nCommand Cancelled\r\nhelp lookat\r\n"
                          " Direct the camera to look at a specific point. \r\n\r\n lookat point  \r\n\r\n\r\n");
     EXPECT_TRUE(doc->m_objects->fig.empty());
     // The view's Esc cancels the same way.
     frame->GetActiveView()->notify("CancelCommand", nullptr);
-    EXPECT_EQ(logText().substr(logText().size() - 17), "Command Cancelled");
+    EXPECT_EQ(logText().substr(logText().size() - 19), "Command Cancelled\r\n");
 }
 
 TEST_F(CommandBarTest, BackspaceAndLeftStopAtThePrompt)

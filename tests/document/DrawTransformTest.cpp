@@ -220,11 +220,12 @@ TEST_F(DrawTransformTest, ScaleToolScalesAboutTheCentreMarker)
     draw->scale(dc.get(), 0, P(30, 0), P(30, 0));
     EXPECT_EQ(r->getRotateCenter(), P(50, 25));
     draw->SelectRotState(false);
-    // A drag away from the marker: arm, then scale. The pointer at (150, 75) lies
-    // twice as far from the centre as the box's right side and its top: factor 2.
-    draw->scale(dc.get(), 0, P(150, 75), P(150, 75));
-    draw->scale(dc.get(), 0, P(150, 75), P(150, 75));
-    draw->scale(dc.get(), 0, P(150, 75), P(150, 75));
+    // A drag away from the marker, from the box's corner to (150, 75): arm, then
+    // scale. The pointer goes twice as far from the centre along x and along y:
+    // factor 2.
+    draw->scale(dc.get(), 0, P(100, 50), P(100, 50));
+    draw->scale(dc.get(), 0, P(100, 50), P(100, 50));
+    draw->scale(dc.get(), 0, P(100, 50), P(150, 75));
     std::vector<CVector> v = r->mesh.getVectors();
     ASSERT_EQ(v.size(), 4u);
     CAABB box;
@@ -435,6 +436,9 @@ TEST_F(DrawTransformTest, SelectedReferenceIsCopiedAndMirroredOntoItself)
     draw->undo(cmd, false);
     draw->undo(cmd, false);
     ASSERT_EQ(draw->fig.size(), 1u);
+    // Undo empties the selection and shows nothing selected: the line is picked again.
+    EXPECT_FALSE(r->inselectedstate());
+    pick(P(-100, 0));
 
     EXPECT_FALSE(draw->mirrorselect(dc.get(), P(-150, 0), false));
     ASSERT_EQ(draw->fig.size(), 2u);
@@ -442,6 +446,7 @@ TEST_F(DrawTransformTest, SelectedReferenceIsCopiedAndMirroredOntoItself)
     draw->undo(cmd, false);
     draw->undo(cmd, false);
     ASSERT_EQ(draw->fig.size(), 1u);
+    pick(P(-100, 0));
 
     // Replacing the reference by its own image leaves a sound list.
     EXPECT_TRUE(draw->mirrorselect(dc.get(), P(-150, 0), true));

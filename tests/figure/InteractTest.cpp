@@ -192,19 +192,23 @@ TEST_F(InteractTest, handleDragsScaleRotateOrMoveTheCentre)
     struct Case {
         const char* what;
         F::RECSELECT handle;
-        CVector cur;
+        CVector prev, cur;
         std::vector<CVector> after;
         int draws;
         size_t messages;
     } cases[] = {
-        // (20, 3) - centre = (15, 1): 15 along the half width 5, x factor 3.
-        {"right side handle", F::hsca, P(20, 3), {P(0, 0), P(30, 0), P(30, 4), P(0, 4)}, 2, 1},
-        // (6, 10) - centre = (1, 8): 8 along the half height 2, y factor 4.
-        {"top side handle", F::vsca, P(6, 10), {P(0, 0), P(10, 0), P(10, 16), P(0, 16)}, 2, 1},
+        // From the right side (10, 2) to (30, 3): 10 then 30 along x from the scale
+        // origin (0, 0), x factor 3.
+        {"right side handle", F::hsca, P(10, 2), P(30, 3), {P(0, 0), P(30, 0), P(30, 4), P(0, 4)}, 2, 1},
+        // From above the top (5, 10) to (6, 40): 10 then 40 along y, y factor 4.
+        {"top side handle", F::vsca, P(5, 10), P(6, 40), {P(0, 0), P(10, 0), P(10, 16), P(0, 16)}, 2, 1},
         // Cursor straight above the centre (0, 0): a quarter turn.
-        {"rotation handle", F::rotsca, P(0, 50), {P(0, 0), P(0, 10), P(-4, 10), P(-4, 0)}, 2, 1},
+        {"rotation handle", F::rotsca, P(0, 0), P(0, 50), {P(0, 0), P(0, 10), P(-4, 10), P(-4, 0)}, 2, 1},
         // Only the centre moves; the figure is neither erased nor redrawn.
-        {"centre handle", F::rotmsca, P(7, 7), {P(0, 0), P(10, 0), P(10, 4), P(0, 4)}, 0, 0},
+        {"centre handle", F::rotmsca, P(0, 0), P(7, 7), {P(0, 0), P(10, 0), P(10, 4), P(0, 4)}, 0, 0},
+        // A corner (free scale) dragged sideways from (10, 4) to (20, 4): x factor 2,
+        // the height stays.
+        {"corner handle", F::fsca, P(10, 4), P(20, 4), {P(0, 0), P(20, 0), P(20, 4), P(0, 4)}, 2, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -219,7 +223,7 @@ TEST_F(InteractTest, handleDragsScaleRotateOrMoveTheCentre)
         Recorder r;
         f.RegisterInterest(&r);
 
-        f.translate(nullptr, &dc, P(0, 0), c.cur);
+        f.translate(nullptr, &dc, c.prev, c.cur);
 
         expectPoints(f, c.after, 1e-5);
         EXPECT_EQ(f.draws, c.draws);
@@ -302,7 +306,8 @@ TEST_F(InteractTest, rotationStateMachineFollowsItsTable)
     const CVector out = P(0, 50);
     const std::vector<CVector> start = {P(10, 0), P(20, 0)};
     const std::vector<CVector> turned = {P(0, 10), P(0, 20)};  // a quarter turn
-    // Scale through the right side: (0, 50) - centre (15, 0) gives 15 along 5, x 3.
+    // Scale through the right side, the cursor from (10, 0) to (30, 0): x 3 about the
+    // centre at the origin.
     const std::vector<CVector> scaled = {P(30, 0), P(60, 0)};
     enum Centre { stays, toCursor };
     struct Case {
@@ -344,11 +349,14 @@ TEST_F(InteractTest, rotationStateMachineFollowsItsTable)
         f.rotclick = c.click;
         const CVector cur = c.inside ? in : out;
 
-        // Turns about z (-1); scaling through the right side only (1).
-        EXPECT_EQ(f.rotateSM(&dc, c.scale ? 1 : -1, P(0, 0), cur, c.scale), c.result);
+        // Turns about z (-1); scaling through the right side only (1), by the step
+        // from the last cursor point to this one.
+        const CVector prev = c.scale && !c.inside ? P(10, 0) : P(0, 0);
+        const CVector at = c.scale && !c.inside ? P(30, 0) : cur;
+        EXPECT_EQ(f.rotateSM(&dc, c.scale ? 1 : -1, prev, at, c.scale), c.result);
 
         EXPECT_EQ(f.rotstate, c.to);
-        expectNear(f.rotateCenter, c.centre == toCursor ? cur : P(0, 0));
+        expectNear(f.rotateCenter, c.centre == toCursor ? at : P(0, 0));
         expectPoints(f, *c.points, 1e-5);
         EXPECT_EQ(f.transDraws, c.points == &start ? 0 : 1);
     }
@@ -384,8 +392,16 @@ TEST_F(InteractTest, sideHandlesScaleOneAxisAndAFlatBoxKeepsItsZeroExtent)
     chain(f.mesh, {P(0, 0), P(10, 0), P(10, 4), P(0, 4)});
     f.rotateCenter = P(0, 0);
     f.updatecore();
-    f.Scale(1, P(0, 0), P(20, 3));
+    f.Scale(1, P(10, 2), P(30, 3));
     expectPoints(f, {P(0, 0), P(30, 0), P(30, 4), P(0, 4)}, 1e-9);
+    // A free scale step sideways keeps the height: the cursor's height over the
+    // origin is the same before and after, even when it is none at all.
+    CFigure wide;
+    chain(wide.mesh, {P(0, 0), P(10, 0), P(10, 4), P(0, 4)});
+    wide.rotateCenter = P(0, 0);
+    wide.updatecore();
+    wide.Scale(-1, P(10, 0), P(20, 0));
+    expectPoints(wide, {P(0, 0), P(20, 0), P(20, 4), P(0, 4)}, 1e-9);
 
     // A segment along x has no height: its y factor is taken as 1, not infinity.
     CFigure flat;

@@ -379,7 +379,8 @@ TEST_F(ModelCommandsTest, SurfaceCommandsBuildTheirKindWithTheDialogsThicknessAn
     };
     // loft and the general extrusion: one of all; the revolutions: one a profile after
     // the axis; the tabulated surface: one a curve; along a path: one a curve before
-    // the last; the patch between four curves: none from three.
+    // the last; the patch between four curves: none from three, and without its four
+    // curves it does not ask for a thickness (the user is told to select them).
     const Row rows[] = {
         {40133, 1, false}, {40175, 1, false}, {40135, 2, true},  {40178, 2, false}, {40177, 3, false},
         {40138, 1, false}, {40279, 1, false}, {40278, 2, false}, {40167, 0, false},
@@ -395,7 +396,7 @@ TEST_F(ModelCommandsTest, SurfaceCommandsBuildTheirKindWithTheDialogsThicknessAn
             mv->thick.m_ctop = 1;
             view->change = 0;
             ASSERT_TRUE(run(r.id));
-            EXPECT_EQ(mv->asked, 1);
+            EXPECT_EQ(mv->asked, r.id == 40167 ? 0 : 1);
             EXPECT_EQ(mv->thickSeen.ext, 0);
             ASSERT_EQ(draw->fig.size(), 3u + std::size_t(r.made));
             for (std::size_t i = 3; i < draw->fig.size(); ++i) {

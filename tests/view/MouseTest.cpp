@@ -307,8 +307,9 @@ static int handlePixelsFrom(const QImage& image, int x0)
 }
 
 // A line dragged 200 pixels right and the drag undone: the handles, the box and the
-// rotation-centre marker go back with the line and nothing of them stays where it
-// had been moved to; redo takes them there again.
+// rotation-centre marker go with the line and nothing of them stays where it had been
+// moved to; redo moves the line there again. Undo and redo empty the selection, so
+// neither shows handles afterwards.
 TEST_F(MouseTest, UndoOfADragTakesTheHandlesAndMarkerBack)
 {
     drawLine(QPoint(50, 50), QPoint(130, 110));
@@ -327,6 +328,9 @@ TEST_F(MouseTest, UndoOfADragTakesTheHandlesAndMarkerBack)
         SCOPED_TRACE(i);
         EXPECT_EQ(handlePixelsFrom(paint(), 230), 0);
     }
+    EXPECT_TRUE(draw->vs.empty());
     view->OnEditRedo();
-    EXPECT_GT(handlePixelsFrom(paint(), 230), 0) << "redo moves them there again";
+    EXPECT_TRUE(draw->vs.empty());
+    EXPECT_EQ(handlePixels(paint()), 0) << "the redone line shows no selection it is not in";
+    EXPECT_GT(draw->fig[0]->getbox(nullptr).center().x, world(QPoint(200, 0)).x) << "redo moves it there again";
 }
