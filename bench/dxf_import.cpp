@@ -3,9 +3,10 @@
 // plain reference in the same run: a textbook reader that takes the file as pairs of
 // code and value lines and keeps each LINE's two points. Beside them, the same lines
 // appended through the drawing without a file (what making the figures costs), and
-// the record scanner alone; then a file of CIRCLE entities (each a curve figure) and,
-// when ZAR_BENCH_DXF names one, a file of the user's. The counter "entities" is per
-// second.
+// the record scanner alone; a mixed file of 100,000 lines, polylines, circles, arcs,
+// texts and splines beside ezdxf's readfile of the same file (and of the lines); then a
+// file of CIRCLE entities (each a curve figure) and, when ZAR_BENCH_DXF names one, a
+// file of the user's. The counter "entities" is per second.
 #include "PaintScreen.h"
 
 #include "document/Draw.h"
@@ -242,10 +243,100 @@ void BM_PlainPairReaderLines(benchmark::State& state)
     state.counters["entities"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// A mixed file of n entities in the proportions of a plan: lines, polylines with a
+// bulge, circles, arcs, texts and cubic splines.
+const std::string& mixedFileOf(int n)
+{
+    return entityFile("mixed", n, [](std::FILE* f, int i) {
+        const double x = double(i % 1000) * 10, y = double(i / 1000) * 10;
+        const char* common = "100\nAcDbEntity\n  8\n0\n";
+        switch (i % 10) {
+        case 0: case 1: case 2: case 3:
+            std::fprintf(f, "  0\nLINE\n  5\n%X\n%s100\nAcDbLine\n 10\n%.3f\n 20\n%.3f\n 30\n0.0\n 11\n%.3f\n 21\n%.3f\n 31\n0.0\n",
+                         0x100 + i, common, x, y, x + 5, y + 2);
+            break;
+        case 4:
+            std::fprintf(f, "  0\nLWPOLYLINE\n  5\n%X\n%s100\nAcDbPolyline\n 90\n3\n 70\n0\n"
+                            " 10\n%.3f\n 20\n%.3f\n 42\n0.4\n 10\n%.3f\n 20\n%.3f\n 10\n%.3f\n 20\n%.3f\n",
+                         0x100 + i, common, x, y, x + 4, y, x + 4, y + 4);
+            break;
+        case 5: case 6:
+            std::fprintf(f, "  0\nCIRCLE\n  5\n%X\n%s100\nAcDbCircle\n 10\n%.3f\n 20\n%.3f\n 30\n0.0\n 40\n%.3f\n",
+                         0x100 + i, common, x, y, 1.0 + i % 4);
+            break;
+        case 7:
+            std::fprintf(f, "  0\nARC\n  5\n%X\n%s100\nAcDbCircle\n 10\n%.3f\n 20\n%.3f\n 30\n0.0\n 40\n2.0\n"
+                            "100\nAcDbArc\n 50\n10.0\n 51\n120.0\n",
+                         0x100 + i, common, x, y);
+            break;
+        case 8:
+            std::fprintf(f, "  0\nTEXT\n  5\n%X\n%s100\nAcDbText\n 10\n%.3f\n 20\n%.3f\n 30\n0.0\n 40\n2.5\n  1\nRoom %d\n"
+                            "100\nAcDbText\n",
+                         0x100 + i, common, x, y, i);
+            break;
+        default:
+            std::fprintf(f, "  0\nSPLINE\n  5\n%X\n%s100\nAcDbSpline\n 70\n8\n 71\n3\n 72\n8\n 73\n4\n"
+                            " 40\n0\n 40\n0\n 40\n0\n 40\n0\n 40\n1\n 40\n1\n 40\n1\n 40\n1\n"
+                            " 10\n%.3f\n 20\n%.3f\n 30\n0\n 10\n%.3f\n 20\n%.3f\n 30\n0\n"
+                            " 10\n%.3f\n 20\n%.3f\n 30\n0\n 10\n%.3f\n 20\n%.3f\n 30\n0\n",
+                         0x100 + i, common, x, y, x + 1, y + 2, x + 3, y + 2, x + 4, y);
+            break;
+        }
+    });
+}
+
+void BM_DxfImportMixed(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const std::string& path = mixedFileOf(n);
+    for (auto _ : state)
+        if (importOnce(state, path) != std::size_t(n))
+            state.SkipWithError("not every entity was imported");
+    state.counters["entities"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The reference for the files above: ezdxf's readfile of the same file, timed inside
+// the python process (its start-up is not counted); skipped without ezdxf.
+void ezdxfReadfile(benchmark::State& state, const std::string& path, int n)
+{
+    const std::string command = "/usr/bin/python3 -c \"import sys, time, ezdxf; t = time.perf_counter(); "
+                                "d = ezdxf.readfile(sys.argv[1]); print(time.perf_counter() - t, len(d.modelspace()))\" " +
+                                path + " 2>/dev/null";
+    for (auto _ : state) {
+        std::FILE* p = ::popen(command.c_str(), "r");
+        double seconds = -1;
+        long entities = 0;
+        if (p == nullptr || std::fscanf(p, "%lf %ld", &seconds, &entities) != 2 || seconds < 0) {
+            if (p)
+                ::pclose(p);
+            state.SkipWithError("ezdxf is not available");
+            return;
+        }
+        ::pclose(p);
+        if (entities != n)
+            state.SkipWithError("ezdxf read another number of entities");
+        state.SetIterationTime(seconds);
+    }
+    state.counters["entities"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_EzdxfReadfileLines(benchmark::State& state)
+{
+    ezdxfReadfile(state, fileOf(int(state.range(0))), int(state.range(0)));
+}
+
+void BM_EzdxfReadfileMixed(benchmark::State& state)
+{
+    ezdxfReadfile(state, mixedFileOf(int(state.range(0))), int(state.range(0)));
+}
+
 }  // namespace
 
 BENCHMARK(BM_WarmUpHeap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_DxfImportLines)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_EzdxfReadfileLines)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_DxfImportMixed)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_EzdxfReadfileMixed)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_DxfImportCircles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_DxfImportNamedFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_AddLinesDirect)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
-# Installs the missing Debian packages (skips apt when nothing is missing),
-# then configures and builds in build/. Shared by run.sh and test.sh.
+# Installs the missing Debian packages (skips apt when nothing is missing) of
+# scripts/debian-packages.txt and of the further lists given as arguments (test.sh
+# adds scripts/test-packages.txt), then configures and builds in build/. Shared by
+# run.sh and test.sh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 missing=()
-while read -r pkg; do
-    [ -z "$pkg" ] && continue
-    case "$pkg" in \#*) continue ;; esac
-    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$pkg")
-    fi
-done < scripts/debian-packages.txt
+for list in scripts/debian-packages.txt "$@"; do
+    while read -r pkg; do
+        [ -z "$pkg" ] && continue
+        case "$pkg" in \#*) continue ;; esac
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$pkg")
+        fi
+    done < "$list"
+done
 
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"

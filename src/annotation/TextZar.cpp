@@ -340,16 +340,17 @@ void CTextZar::frameFromScreen(CRect r)
 
 // ---- content ---------------------------------------------------------------------------------
 
-void CTextZar::assign(CDC* hdc, CVector p, CString s, CHARFORMAT* cf)
-{
-    mtext = s;
-    const CHARFORMAT format = cf ? *cf : defaultFormat();
+namespace {
 
-    // The text's extent in the format, in pixels at the screen's resolution.
+// The extent of s in the format, in pixels at the screen's resolution; dpi receives
+// that resolution.
+CRect measureText(const CHARFORMAT& format, const CString& s, int& dpi)
+{
     CDC measure;
     measure.CreateCompatibleDC(nullptr);
+    dpi = measure.GetDeviceCaps(LOGPIXELSY);
     CFont font;
-    const LOGFONT lf = CTxtED::logFont(format, measure.GetDeviceCaps(LOGPIXELSY));
+    const LOGFONT lf = CTxtED::logFont(format, dpi);
     font.CreateFontIndirect(&lf);
     CFont* old = measure.SelectObject(&font);
     CString shown = s;
@@ -358,6 +359,17 @@ void CTextZar::assign(CDC* hdc, CVector p, CString s, CHARFORMAT* cf)
     CRect extent(0, 0, 0, 0);
     measure.DrawText(shown, &extent, DT_CALCRECT);
     measure.SelectObject(old);
+    return extent;
+}
+
+}  // namespace
+
+void CTextZar::assign(CDC* hdc, CVector p, CString s, CHARFORMAT* cf)
+{
+    mtext = s;
+    const CHARFORMAT format = cf ? *cf : defaultFormat();
+    int dpi = 96;
+    const CRect extent = measureText(format, s, dpi);
 
     // Top-left at p, grown by 50 and 10 logical units on each side.
     CPoint tl = CPoint(p);
@@ -370,7 +382,61 @@ void CTextZar::assign(CDC* hdc, CVector p, CString s, CHARFORMAT* cf)
     r.InflateRect(50, 10);
     frameFromScreen(r);
     ptsBegin = p;
+    fillEditor(hdc, cf);
+}
 
+void CTextZar::assignPlaced(CDC* hdc, CVector anchor, CVector xdir, CVector ydir, double fx, int vertical,
+                            double unitHeight, CString s, CHARFORMAT* cf)
+{
+    mtext = s;
+    const CHARFORMAT format = cf ? *cf : defaultFormat();
+    int dpi = 96;
+    const CRect extent = measureText(format, s, dpi);
+    // Pixels of the measure to drawing units: the font's pixel height is unitHeight.
+    const double pixels = double(format.yHeight) / 1440.0 * double(dpi);
+    const double perPixel = pixels > 0 && unitHeight > 0 ? unitHeight / pixels : 0.0;
+    const double w = std::max(1, extent.Width()) * perPixel;
+    const double h = std::max(unitHeight, std::max(1, extent.Height()) * perPixel);
+    xdir.w = 0;
+    ydir.w = 0;
+    anchor.w = 1;
+    const double down = vertical == 3 ? 0.0 : vertical == 2 ? h / 2 : vertical == 1 ? h : unitHeight;
+    CVector c[4];
+    c[0] = anchor - xdir * (fx * w) + ydir * down;
+    c[1] = c[0] + xdir * w;
+    c[2] = c[1] - ydir * h;
+    c[3] = c[0] - ydir * h;
+    for (CVector& v : c)
+        v.w = 1;
+    rec.setCorners(c);
+    mesh.empty();
+    mesh.copy(rec.getMesh());
+    ptbegin = rec.ptbegin;
+    ptend = rec.ptend;
+    updatecore();
+    ptsBegin = c[0];
+    fillEditor(hdc, cf);
+}
+
+namespace {
+double distance(const CVector& a, const CVector& b)
+{
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+}
+}  // namespace
+
+double CTextZar::frameWidth() const
+{
+    return mesh.Vcount() < 2 ? 0.0 : distance(mesh.Vector(1), mesh.Vector(0));
+}
+
+double CTextZar::frameHeight() const
+{
+    return mesh.Vcount() < 4 ? 0.0 : distance(mesh.Vector(3), mesh.Vector(0));
+}
+
+void CTextZar::fillEditor(CDC* hdc, CHARFORMAT* cf)
+{
     makeEditor(hdc, editorRect(hdc), false);
     rich->SetSel(0, -1);
     rich->ReplaceSel(mtext);

@@ -83,6 +83,17 @@ public:
     // to the text in the format cf (null: Tahoma, 200 twips, black). The editor is
     // filled and hidden.
     void assign(CDC* hdc, CVector p, CString s, CHARFORMAT* cf);
+    // The text s in the format cf, placed in the drawing as a DXF text is: xdir and ydir
+    // (unit, at right angles) are the directions of its lines and of its height, and
+    // unitHeight is the characters' height in drawing units. The point anchor lies on
+    // the frame at the fraction fx of its width along xdir; vertically it is at the top
+    // (vertical 3), the middle (2) or the bottom (1) of the frame, or (0) unitHeight
+    // below its top, on the baseline of the first line.
+    void assignPlaced(CDC* hdc, CVector anchor, CVector xdir, CVector ydir, double fx, int vertical,
+                      double unitHeight, CString s, CHARFORMAT* cf);
+    // The frame's size in drawing units: along its lines and along its height.
+    double frameWidth() const;
+    double frameHeight() const;
     // Asks the text in the "Enter your text" dialog and assigns it; Cancel changes nothing.
     void assign(CDC* hdc, CVector p);
     // mtext = s; the frame keeps its place.
@@ -193,6 +204,8 @@ private:
     float heightScreenLength() const;
     // The frame becomes the screen rectangle r (logical units) taken into the model.
     void frameFromScreen(CRect r);
+    // The editor takes mtext in the format cf (null: the default) and stays hidden.
+    void fillEditor(CDC* hdc, CHARFORMAT* cf);
     // Glyph list helpers.
     void eraseRange(int32_t j, int32_t k);
     void selectionStep(bool toStart);

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
+#include <string>
 #include <vector>
 
 namespace {
@@ -165,69 +167,153 @@ void CTextZar::openfile(CFile& f, CDC* hdc)
 
 // ---- DXF ---------------------------------------------------------------------------------
 
+namespace {
+
+struct Axis {
+    double x = 0, y = 0, z = 0;
+};
+
+Axis unit(double x, double y, double z, Axis fallback)
+{
+    const double len = std::sqrt(x * x + y * y + z * z);
+    if (!(len > 0) || !std::isfinite(len))
+        return fallback;
+    return {x / len, y / len, z / len};
+}
+
+double dot(const Axis& a, const CVector& p) { return a.x * p.x + a.y * p.y + a.z * p.z; }
+
+// The value cut into pieces of at most kMtextChunk bytes, never inside a UTF-8
+// character or a "\P".
+std::vector<std::string> chunks(const std::string& text)
+{
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (text.size() - at >= kMtextChunk) {
+        size_t end = at + kMtextChunk;
+        while (end > at + 1 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            --end;
+        if (text[end - 1] == '\\')
+            --end;
+        out.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    out.push_back(text.substr(at));
+    return out;
+}
+
+}  // namespace
+
 void CTextZar::savefiledxf(CStdioFile& f)
 {
     const CString raw = rich->GetWindowText();
     const size_t n = size_t(raw.GetLength());
-    // A line break inside a value would split the code/value pairs: MTEXT writes its
-    // paragraph mark, TEXT (one line) a blank.
-    const bool mtextEntity = n >= kMtextChunk;
-    std::string text;
+    // Several lines, or more than one value holds, go out as MTEXT with its paragraph
+    // marks; one short line as TEXT.
+    bool lines = false;
+    for (size_t i = 0; i < n; ++i)
+        lines = lines || raw[int(i)] == '\r' || raw[int(i)] == '\n';
+    const bool mtextEntity = lines || n >= kMtextChunk;
+    std::string latin1;
     for (size_t i = 0; i < n; ++i) {
         const char c = raw[int(i)];
+        if (c == '\r' && i + 1 < n && raw[int(i) + 1] == '\n')
+            continue;  // one break, not two
         if (c == '\r' || c == '\n')
-            text += mtextEntity ? "\\P" : " ";
+            latin1 += "\\P";
         else
-            text += c;
+            latin1 += c;
     }
+    // The characters are Latin-1; the file (AC1024) is UTF-8.
+    const std::string text = dxf::utf8FromLatin1(latin1);
     long a = 0, b = 0;
     rich->GetSel(a, b);
     CHARFORMAT cf;
     getfont(cf);
-    const double height = n > 0 ? rich->charHeight(long(n) - 1) : double(cf.yHeight);
+    const double height = (n > 0 ? rich->charHeight(0) : double(cf.yHeight)) / twipsPerUnit();
     PARAFORMAT pf;
     rich->SetSel(0, 0);
     rich->GetParaFormat(pf);
     rich->SetSel(a, b);
+    const bool centre = pf.wAlignment == PFA_CENTER, right = pf.wAlignment == PFA_RIGHT;
+    const double fx = centre ? 0.5 : right ? 1.0 : 0.0;
 
-    const CVector p0 = mesh.getVector(0.0f);
-    const CVector p1 = mesh.getVector(1.0f);
+    // The frame: corner 0 top-left, 1 top-right, 3 bottom-left; the lines run along
+    // 0 -> 1, the height along 3 -> 0.
+    const CVector v0 = mesh.Vcount() > 0 ? mesh.Vector(0) : CVector(0, 0, 0, 1);
+    const CVector v1 = mesh.Vcount() > 1 ? mesh.Vector(1) : v0;
+    const CVector v3 = mesh.Vcount() > 3 ? mesh.Vector(3) : v0;
+    const Axis xdir = unit(v1.x - v0.x, v1.y - v0.y, v1.z - v0.z, {1, 0, 0});
+    const Axis ydir = unit(v0.x - v3.x, v0.y - v3.y, v0.z - v3.z, {-xdir.y, xdir.x, 0});
+    const Axis normal = unit(xdir.y * ydir.z - xdir.z * ydir.y, xdir.z * ydir.x - xdir.x * ydir.z,
+                             xdir.x * ydir.y - xdir.y * ydir.x, {0, 0, 1});
+    const double width = std::sqrt((v1.x - v0.x) * (v1.x - v0.x) + (v1.y - v0.y) * (v1.y - v0.y) +
+                                   (v1.z - v0.z) * (v1.z - v0.z));
+    const bool flat = std::fabs(normal.x) < 1e-12 && std::fabs(normal.y) < 1e-12 && normal.z > 0;
     const std::string face(cf.szFaceName, strnlen(cf.szFaceName, LF_FACESIZE));
+
     dxf::group(f, 0, mtextEntity ? "MTEXT" : "TEXT");
     dxf::group(f, 5, dxf::entityHandle(handle));
     dxf::group(f, 330, "1F");
     dxf::group(f, 100, "AcDbEntity");
-    dxf::group(f, 8, layer.name.toStdString());
+    dxf::group(f, 8, dxf::utf8(layer.name.toStdString()));
+    dxf::writeStyle(f, this);
     dxf::group(f, 100, mtextEntity ? "AcDbMText" : "AcDbText");
-    dxf::groupReal(f, 10, p0.x);
-    dxf::groupReal(f, 20, p0.y);
-    dxf::groupReal(f, 30, p0.z);
-    dxf::groupReal(f, 40, height / twipsPerUnit());
-    if (!mtextEntity) {
-        dxf::group(f, 1, text);
+    auto point = [&f](int code, const CVector& p) {
+        dxf::groupReal(f, code, p.x);
+        dxf::groupReal(f, code + 10, p.y);
+        dxf::groupReal(f, code + 20, p.z);
+    };
+    if (mtextEntity) {
+        // Attached at the top, left, centre or right as the paragraph is aligned.
+        point(10, v0 + (v1 - v0) * fx);
+        dxf::groupReal(f, 40, height);
+        dxf::groupInt(f, 71, centre ? 2 : right ? 3 : 1, 6);
+        dxf::groupInt(f, 72, 5, 6);
+        const std::vector<std::string> pieces = chunks(text);
+        for (size_t i = 0; i + 1 < pieces.size(); ++i)
+            dxf::group(f, 3, pieces[i]);
+        dxf::group(f, 1, pieces.back());
         dxf::group(f, 7, dxf::textStyle(face));
-        const bool centre = pf.wAlignment == PFA_CENTER, right = pf.wAlignment == PFA_RIGHT;
-        dxf::group(f, 72, centre ? "     1" : right ? "     2" : "     0");
-        if (centre || right) {
-            dxf::groupReal(f, 11, p1.x);
-            dxf::groupReal(f, 21, p1.y);
-            dxf::groupReal(f, 31, p1.z);
+        if (!flat) {
+            dxf::groupReal(f, 210, normal.x);
+            dxf::groupReal(f, 220, normal.y);
+            dxf::groupReal(f, 230, normal.z);
         }
+        dxf::groupReal(f, 11, xdir.x);
+        dxf::groupReal(f, 21, xdir.y);
+        dxf::groupReal(f, 31, xdir.z);
+        dxf::groupInt(f, 73, 1, 6);
+        dxf::group(f, 44, "1.0");
         return;
     }
-    dxf::group(f, 41, "6.843161446901433");
-    dxf::group(f, 71, "     1");
-    dxf::group(f, 72, "     5");
-    size_t at = 0;
-    while (text.size() - at >= kMtextChunk) {
-        dxf::group(f, 3, text.substr(at, kMtextChunk));
-        at += kMtextChunk;
-    }
-    dxf::group(f, 1, text.substr(at));
+    // TEXT: the baseline of its line lies its height below the frame's top; points and
+    // rotation are in the object coordinates of its plane.
+    double ax[3], ay[3];
+    const double nn[3] = {normal.x, normal.y, normal.z};
+    dxf::arbitraryAxes(nn, ax, ay);
+    const Axis ocsX{ax[0], ax[1], ax[2]}, ocsY{ay[0], ay[1], ay[2]};
+    auto ocsPoint = [&](int code, const CVector& p) {
+        dxf::groupReal(f, code, dot(ocsX, p));
+        dxf::groupReal(f, code + 10, dot(ocsY, p));
+        dxf::groupReal(f, code + 20, dot(normal, p));
+    };
+    const CVector base(v0.x - ydir.x * height, v0.y - ydir.y * height, v0.z - ydir.z * height, 1);
+    ocsPoint(10, base);
+    dxf::groupReal(f, 40, height);
+    dxf::group(f, 1, text);
+    const double rotation = std::atan2(ocsY.x * xdir.x + ocsY.y * xdir.y + ocsY.z * xdir.z,
+                                       ocsX.x * xdir.x + ocsX.y * xdir.y + ocsX.z * xdir.z) * 180.0 / std::numbers::pi;
+    if (std::fabs(rotation) > 1e-12)
+        dxf::groupReal(f, 50, rotation);
     dxf::group(f, 7, dxf::textStyle(face));
-    dxf::group(f, 11, "0.0000000000000001");
-    dxf::group(f, 21, "1.0");
-    dxf::group(f, 31, "0.0");
-    dxf::group(f, 73, "     1");
-    dxf::group(f, 44, "1.0");
+    dxf::group(f, 72, centre ? "     1" : right ? "     2" : "     0");
+    if (centre || right)
+        ocsPoint(11, CVector(base.x + xdir.x * width * fx, base.y + xdir.y * width * fx, base.z + xdir.z * width * fx, 1));
+    if (!flat) {
+        dxf::groupReal(f, 210, normal.x);
+        dxf::groupReal(f, 220, normal.y);
+        dxf::groupReal(f, 230, normal.z);
+    }
+    dxf::group(f, 100, "AcDbText");
 }

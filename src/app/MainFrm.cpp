@@ -661,10 +661,13 @@ bool CMainFrame::command(UINT id)
     return (m_doc && m_doc->OnCmdMsg(id)) || frameCommand(id) || (m_appCommands && m_appCommands(id));
 }
 
-// The DXF writer of the drawing, which the view cannot reach itself.
+// The DXF writer of the drawing, which the view cannot reach itself. Figures the
+// format cannot hold are told once the file is written.
 bool CMainFrame::saveDXF(CDraw& drawing, CDC* dc, CStdioFile& file)
 {
-    drawing.saveDXF(dc, file);
+    const std::string notice = drawing.saveDXF(dc, file);
+    if (!notice.empty())
+        AfxMessageBox(notice.c_str(), MB_OK | MB_ICONINFORMATION);
     return true;
 }
 

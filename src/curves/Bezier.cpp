@@ -74,6 +74,15 @@ CBezier::CBezier(int degree, std::vector<CVector>& mpoint, std::vector<float>& m
     getCharge(hdc);
 }
 
+CBezier::CBezier(int degree, std::vector<CVector>& mpoint, const std::vector<double>& knots, CDC* hdc)
+{
+    init();
+    deg = degree;
+    Kn.assign(knots.begin(), knots.end());
+    ContP = mpoint;
+    getCharge(hdc);
+}
+
 CBezier::CBezier(CFigure* fig)
 {
     init();

@@ -33,6 +33,8 @@ public:
     CBezier(int degree, std::vector<CVector>& mpoint, bool fit, CDC* hdc);
     // The same with the knot values mknts (kept in Kn).
     CBezier(int degree, std::vector<CVector>& mpoint, std::vector<float>& mknts, bool fit, CDC* hdc);
+    // Control points mpoint (weights in w) with the knots in double.
+    CBezier(int degree, std::vector<CVector>& mpoint, const std::vector<double>& knots, CDC* hdc);
     // A degree-1 curve through the nodes of a line or rectangle figure (a profile).
     explicit CBezier(CFigure* fig);
     // One straight segment begin -> end of degree d.

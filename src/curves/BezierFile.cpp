@@ -334,6 +334,12 @@ int64_t CBezier::Readfile(CFile& f)
 
 void CBezier::savefiledxf(CStdioFile& f)
 {
+    // A surface or volume has no SPLINE form, and a curve of fewer control points than
+    // its degree needs makes no valid one: left out and told, never an invalid record.
+    if (isSurface() || ncp1 > 0 || ContP.size() < std::size_t(std::max(deg, 1)) + 1) {
+        dxf::leftOut(isSurface() || ncp1 > 0 ? "surface" : "curve without control points");
+        return;
+    }
     const std::size_t n = ContP.size();
     const std::size_t knots = std::min(n + std::size_t(std::max(deg, 0)) + 1, Kn.size());
     bool rational = false;
@@ -343,7 +349,8 @@ void CBezier::savefiledxf(CStdioFile& f)
     dxf::group(f, 5, dxf::entityHandle(handle));
     dxf::group(f, 330, "1F");
     dxf::group(f, 100, "AcDbEntity");
-    dxf::group(f, 8, layer.name.toStdString());
+    dxf::group(f, 8, dxf::utf8(layer.name.toStdString()));
+    dxf::writeStyle(f, this);
     dxf::group(f, 100, "AcDbSpline");
     dxf::group(f, 210, "0.0");
     dxf::group(f, 220, "0.0");

@@ -30,7 +30,7 @@ CCercle::CCercle()
     selectvec.insert(selectvec.end(), 4, v0);
 }
 
-CCercle::CCercle(CVector v, float radius, bool) : CCercle()
+CCercle::CCercle(CVector v, double radius, bool) : CCercle()
 {
     prevref = 0;
     prevf = "";
@@ -219,11 +219,11 @@ void CCercle::addvec(std::vector<CVector> begin, std::vector<CVector> end_)
     CBezier::addvec(std::move(begin), std::move(end_));
 }
 
-float CCercle::getRadius() const
+double CCercle::getRadius() const
 {
     if (ContP.empty())
-        return 0.0f;
-    return float(absc(ContP.front() - Ct, false));
+        return 0.0;
+    return absc(ContP.front() - Ct, false);
 }
 
 // ---- the two forms ----------------------------------------------------------------------------

@@ -25,7 +25,7 @@ public:
     // Full circle of centre v and the given radius in the work plane, first point
     // v − radius·X (arc not read). A radius that is not positive gives no circle
     // (ContP empty, no mesh).
-    CCercle(CVector v, float radius, bool arc);
+    CCercle(CVector v, double radius, bool arc);
     // Circle through three points, first point opposite v3; points on one line (or
     // two of them equal) give no circle.
     CCercle(CVector v1, CVector v2, CVector v3, bool arc);
@@ -184,7 +184,7 @@ public:
     // The centre Ct (hides the figure's box centre).
     CVector getCenter() const { return Ct; }
     // Distance from the centre to the first point of ContP; 0 without a shape.
-    float getRadius() const;
+    double getRadius() const;
     // Swept angle of an arc (radians).
     double computeAngle() const { return angle; }
 

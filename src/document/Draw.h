@@ -223,7 +223,7 @@ public:
     // alone in col_row_count.x columns (col_row_spacing.x apart, along x) and
     // col_row_count.y rows (col_row_spacing.y apart, along y). Answers the number of
     // figures appended: 0 when no block has that name.
-    int32_t AddBlock3(std::string& name, float rot_angle, CVector vscale, CVector vo, CVector col_row_count,
+    int32_t AddBlock3(std::string& name, double rot_angle, CVector vscale, CVector vo, CVector col_row_count,
                    CVector col_row_spacing);
     // Adds every selected group to the library file of the selected file item of
     // mtree, with a leaf of its name; removeobject takes the symbol of the selected
@@ -266,7 +266,9 @@ public:
     // viewport from cam and the view), the space blocks, the ENTITIES section from each
     // figure's savefiledxf in list order with handles of its own, the objects, "EOF".
     // hdc is not used. Write failures throw CFileException and leave the file partial.
-    void saveDXF(CDC* hdc, CStdioFile& file);
+    // Answers what the file could not hold ("Not in the DXF file: 2 surfaces ..."),
+    // empty when every figure was written.
+    std::string saveDXF(CDC* hdc, CStdioFile& file);
 
     // ---- display and grid ----------------------------------------------------------------
     // Regenerates the whole picture while a redraw is needed: background, grid, axes,
@@ -663,14 +665,20 @@ public:
     // action added no figure and left the layers alone.
     void beginAdding();
     void endAdding(const CString& name);
+    // Ends the action started by beginAdding without a step: the figures appended since
+    // are taken out and deleted, the layers and the current layer are as they were.
+    void cancelAdding();
     // Cubic curve through (_fit) or controlled by (!_fit) the points, optionally with
     // the knot values fv; the pen moves to the last point.
     void AddSpline(const std::vector<CVector>& v, bool _fit, CDC* hdc);
     void AddSpline2(const std::vector<CVector>& v, const std::vector<float>& fv, bool _fit, CDC* hdc);
+    // A cubic curve controlled by v (the weights in w) with the knot values knots, in
+    // double as the DXF reader has them.
+    void AddSpline2(const std::vector<CVector>& v, const std::vector<double>& knots, CDC* hdc);
     // Full circles: centre and radius (pen to the centre), through three points (pen
     // to p3), on the diameter p1 -> p2 (pen to p2). False, with no figure added, when
     // the input makes no circle (radius not positive, points equal or on one line).
-    bool AddCircle(CVector v, float radius);
+    bool AddCircle(CVector v, double radius);
     bool AddCircle(CVector p1, CVector p2, CVector p3);
     bool AddCircle(CVector p1, CVector p2);
     // Arc about centre p1 from the angle startangle to endangle (degrees, no wrap: an
@@ -680,7 +688,7 @@ public:
     // at the end angle.
     // Every arc form answers false, with no figure added, when the input makes no arc
     // (zero radius or sweep, equal points, points on one line).
-    bool AddArc(CVector p1, float radius, float startangle, float endangle);
+    bool AddArc(CVector p1, double radius, double startangle, double endangle);
     // Arc about centre p1 from the start point p2 over the signed sweep `radius`
     // (radians, whatever the name says); the pen moves to the centre.
     bool AddArc(CVector p1, CVector p2, float radius);
@@ -691,6 +699,12 @@ public:
     // Text _text at v, yheight high (drawing units taken as inches: x 1440 twips),
     // formatted by the first text style named facename, else in the font facename.
     void AddText(CDC* hdc, CVector& v, std::string& _text, float yheight, std::string facename);
+    // A text placed as a DXF file places it (CTextZar::assignPlaced: the anchor at the
+    // fraction fx of its lines and at the height vertical, lines along xdir, height along
+    // ydir), content with its line breaks, height in drawing units (a style's fixed
+    // height wins), para "center", "right" or null for the paragraph's alignment.
+    void AddPlacedText(CDC* hdc, CVector anchor, CVector xdir, CVector ydir, double fx, int vertical,
+                       const std::string& content, double height, const std::string& facename, const char* para);
     // Appends a layer record (handle 1; on when layer_color > 0; locked when
     // layer_status != 0) and a row of _tcl. layer_lineweight is not used.
     void AddLayer(std::string& layer_name, int layer_status, int layer_color, std::string& layer_linetype,
@@ -929,6 +943,8 @@ private:
     FLAYER m_currentBeforeAdding;
     // The undo and redo of a record of figures added together (DrawUndo.cpp).
     void takeOutAdded(CAddedFigures& added);
+    // The figures appended since beginAdding, in order.
+    std::vector<CFigure*> addedSinceBegin() const;
     void putBackAdded(CAddedFigures& added);
     // The handle text the next registered figure receives.
     CString nextHandle() const;
@@ -946,6 +962,11 @@ private:
     bool appendShape(CCercle* c);
     // The centre/start/sweep arc of both AddArc forms, the sweep kept in double.
     bool appendArc(CVector centre, CVector start, double sweep);
+    // The text figure of the adding operations in the format of the style (or font)
+    // facename at height (drawing units; a style's fixed height replaces it), and its
+    // completion: the format applied at the exact height, the figure appended.
+    CTextZar* newText(CHARFORMAT& cf, double& height, const std::string& facename);
+    void finishText(CTextZar* text, CHARFORMAT& cf, double height);
     void commitWindow(CDC* hdc, CVector pos2);
     void settleSelection(CDC* hdc);
     // Erases the selection band on screen and returns the window to its closed state.

@@ -114,6 +114,14 @@ void CDraw::AddSpline2(const std::vector<CVector>& v, const std::vector<float>& 
     appendAdded(new CBezier(3, points, knots, _fit, hdc));
 }
 
+void CDraw::AddSpline2(const std::vector<CVector>& v, const std::vector<double>& knots, CDC* hdc)
+{
+    if (!v.empty())
+        v_current = v.back();
+    std::vector<CVector> points = v;
+    appendAdded(new CBezier(3, points, knots, hdc));
+}
+
 bool CDraw::appendShape(CCercle* c)
 {
     if (!c->hasShape()) {
@@ -124,7 +132,7 @@ bool CDraw::appendShape(CCercle* c)
     return true;
 }
 
-bool CDraw::AddCircle(CVector v, float radius)
+bool CDraw::AddCircle(CVector v, double radius)
 {
     v_current = v;
     return appendShape(new CCercle(v, radius, false));
@@ -142,7 +150,7 @@ bool CDraw::AddCircle(CVector p1, CVector p2)
     return appendShape(new CCercle(p1, p2, false));
 }
 
-bool CDraw::AddArc(CVector p1, float radius, float startangle, float endangle)
+bool CDraw::AddArc(CVector p1, double radius, double startangle, double endangle)
 {
     const double start = startangle * kDegree;
     const CVector from = p1 + polarc(radius, start, false);
@@ -170,11 +178,9 @@ bool CDraw::AddArc(CVector p1, CVector p2)
     return appendShape(arc);
 }
 
-void CDraw::AddText(CDC* hdc, CVector& v, std::string& _text, float yheight, std::string facename)
+CTextZar* CDraw::newText(CHARFORMAT& cf, double& height, const std::string& facename)
 {
-    v_current = v;
     auto* text = new CTextZar();
-    CHARFORMAT cf;
     text->getfont(cf);
     cf.dwMask = CFM_SIZE | CFM_COLOR | CFM_FACE | CFM_CHARSET | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE |
                 CFM_STRIKEOUT;
@@ -184,14 +190,10 @@ void CDraw::AddText(CDC* hdc, CVector& v, std::string& _text, float yheight, std
 
     auto style = std::find_if(vecstyle.begin(), vecstyle.end(),
                               [&facename](const FSTYLE& s) { return s.name == facename; });
-    double height = yheight;
     if (style != vecstyle.end()) {
+        // A style's width factor widens the characters; the height stays the one given.
         if (style->fixed_height != 0.0f)
             height = style->fixed_height;
-        // The record has no width: the style's width factor scales the height. A style
-        // without one (0) leaves it as it is rather than making the text vanish.
-        if (style->width_factor > 0.0f)
-            height *= double(style->width_factor);
         setFace(cf, style->font);
         text->setFStyle(&*style);
     } else {
@@ -199,13 +201,40 @@ void CDraw::AddText(CDC* hdc, CVector& v, std::string& _text, float yheight, std
     }
     const double exact = twips(height);
     cf.yHeight = exact > 0 ? std::max<LONG>(1, LONG(exact)) : LONG(exact);
-    text->assign(hdc, v, CString(_text), &cf);
+    return text;
+}
+
+void CDraw::finishText(CTextZar* text, CHARFORMAT& cf, double height)
+{
+    const double exact = twips(height);
     text->setfont(nullptr, LOGFONT{}, 0, cf);
     // The record holds whole twips; the characters keep the height exactly, so that a
     // small text keeps its size and the DXF writer gives back the height it was given.
     if (cf.yHeight != 0 && exact != double(cf.yHeight))
         text->rich->scaleHeights(exact / double(cf.yHeight));
     appendAdded(text);
+}
+
+void CDraw::AddText(CDC* hdc, CVector& v, std::string& _text, float yheight, std::string facename)
+{
+    v_current = v;
+    CHARFORMAT cf;
+    double height = yheight;
+    CTextZar* text = newText(cf, height, facename);
+    text->assign(hdc, v, CString(_text), &cf);
+    finishText(text, cf, height);
+}
+
+void CDraw::AddPlacedText(CDC* hdc, CVector anchor, CVector xdir, CVector ydir, double fx, int vertical,
+                          const std::string& content, double height, const std::string& facename, const char* para)
+{
+    v_current = anchor;
+    CHARFORMAT cf;
+    CTextZar* text = newText(cf, height, facename);
+    text->assignPlaced(hdc, anchor, xdir, ydir, fx, vertical, height, CString(content), &cf);
+    if (para)
+        text->setpara(para);
+    finishText(text, cf, height);
 }
 
 // ---- layers, styles, viewport ------------------------------------------------------------

@@ -4,6 +4,7 @@
 // version 0, read here through their index and rewritten whole by the drawing file's
 // own writer, so the drawing store and the listings always agree on their layout.
 #include "document/Draw.h"
+#include "curves/Cercle.h"
 #include "document/TreeCtrl.h"
 
 #include "figures/LibS.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -374,6 +376,44 @@ void CDraw::Insertlib(CDC* hdc, CString& f, CString& l, CVector pos)
 
 // ---- blocks for the DXF reader -----------------------------------------------------------
 
+namespace {
+
+// Every circle or arc among f and the children of its groups, at any depth.
+void forEachCircle(CFigure* f, const std::function<void(CCercle&)>& visit)
+{
+    if (auto* c = dynamic_cast<CCercle*>(f)) {
+        visit(*c);
+    } else if (auto* group = dynamic_cast<CLibS*>(f)) {
+        for (CFigure* child : group->elem)
+            forEachCircle(child, visit);
+    }
+}
+
+// The definition of a circle or arc whose outline and control points a transform has
+// moved, carried by the same map: the centre, the points of its construction, and its
+// sweep (which the turn replaces by its own angle).
+void placeCircle(CCercle& c, const std::function<CVector(const CVector&)>& map, double sweep,
+                 const CCercle* before = nullptr)
+{
+    const CVector centre = c.Ct;
+    c.Ct = map(c.Ct);
+    // From the points as they were when given (the transforms turn in single precision).
+    if (before && before->ContP.size() == c.ContP.size() && before->CP.size() == c.CP.size()) {
+        for (size_t i = 0; i < c.ContP.size(); ++i)
+            c.ContP[i] = map(before->ContP[i]);
+        for (size_t i = 0; i < c.CP.size(); ++i)
+            c.CP[i] = map(before->CP[i]);
+    }
+    for (CVector* p : {&c.pt, &c.control1, &c.control2, &c.control3, &c.startpoint, &c.endpoint})
+        *p = map(*p);
+    CVector radius = map(centre + c.r) - c.Ct;
+    radius.w = 0;
+    c.r = radius;
+    c.angle = sweep;
+}
+
+}  // namespace
+
 void CDraw::AddBlock(std::string& name)
 {
     auto* b = new CLibS(CString(name));
@@ -428,7 +468,7 @@ void CDraw::AddToBlock()
         vhan.pop_back();
 }
 
-int32_t CDraw::AddBlock3(std::string& name, float rot_angle, CVector vscale, CVector vo, CVector col_row_count,
+int32_t CDraw::AddBlock3(std::string& name, double rot_angle, CVector vscale, CVector vo, CVector col_row_count,
                          CVector col_row_spacing)
 {
     // A name defined again (a second import, a library block of the same name) places
@@ -446,6 +486,25 @@ int32_t CDraw::AddBlock3(std::string& name, float rot_angle, CVector vscale, CVe
     CVector base = block->model_v0;
     base.w = 1;
     auto* copy = static_cast<CLibS*>(g);
+    // The transforms move the figures' outlines; circles and arcs also keep their
+    // centre, defining points and sweep, which are carried along here by the same map.
+    const double turnCos = std::cos(double(rot_angle)), turnSin = std::sin(double(rot_angle));
+    const auto place = [&](const CVector& p) {
+        const double x = (p.x - base.x) * vscale.x, y = (p.y - base.y) * vscale.y, z = (p.z - base.z) * vscale.z;
+        return CVector(vo.x + x * turnCos - y * turnSin, vo.y + x * turnSin + y * turnCos, vo.z + z, p.w);
+    };
+    struct Kept {
+        CCercle* circle;
+        double sweep;
+        CCercle before;  // its curve points before the transforms
+    };
+    std::vector<std::unique_ptr<Kept>> kept;
+    forEachCircle(g, [&kept](CCercle& c) {
+        auto k = std::make_unique<Kept>(Kept{&c, c.computeAngle(), CCercle()});
+        k->before.ContP = c.ContP;
+        k->before.CP = c.CP;
+        kept.push_back(std::move(k));
+    });
     for (int axis = 1; axis <= 3; ++axis) {
         const double factor = axis == 1 ? vscale.x : axis == 2 ? vscale.y : vscale.z;
         if (factor == 1.0)
@@ -455,13 +514,16 @@ int32_t CDraw::AddBlock3(std::string& name, float rot_angle, CVector vscale, CVe
             c->scale(float(factor), short(axis));
         }
     }
-    if (rot_angle != 0.0f) {
+    if (rot_angle != 0.0) {
         copy->setRotateCenter(base);
-        copy->rotate(rot_angle, 3);
+        copy->rotate(float(rot_angle), 3);
     }
     CVector move = vo - base;
     move.w = 0;
     copy->Translate(move);
+    const bool mirrored = (vscale.x < 0) != (vscale.y < 0);
+    for (const auto& k : kept)
+        placeCircle(*k->circle, place, mirrored ? -k->sweep : k->sweep, &k->before);
     copy->updatecore();
     append(*this, g);
     // The array is of this copy alone (other selected figures are not copied with it),
@@ -480,7 +542,12 @@ int32_t CDraw::AddBlock3(std::string& name, float rot_angle, CVector vscale, CVe
                 continue;
             CVector step = colStep * double(k) + rowStep * double(r);
             step.w = 1;
-            appendArrayCopy(g->translatep(origin, step));
+            CFigure* arrayCopy = g->translatep(origin, step);
+            forEachCircle(arrayCopy, [&step](CCercle& c) {
+                placeCircle(c, [&step](const CVector& p) { return CVector(p.x + step.x, p.y + step.y, p.z + step.z, p.w); },
+                            c.computeAngle());
+            });
+            appendArrayCopy(arrayCopy);
             ++placed;
         }
     candraw = true;

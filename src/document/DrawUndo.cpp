@@ -135,14 +135,30 @@ void CDraw::endAdding(const CString& name)
     if (!m_adding)
         return;
     m_adding = false;
-    std::vector<CFigure*> added;
-    if (m_addingFrom < fig.size())
-        added.assign(fig.begin() + std::ptrdiff_t(m_addingFrom), fig.end());
+    std::vector<CFigure*> added = addedSinceBegin();
     std::vector<FLAYER> before = std::move(m_layersBeforeAdding);
     m_layersBeforeAdding.clear();
     if (added.empty() && before.size() == veclayer.size())
         return;
     undoList.push(name, std::make_shared<CAddedFigures>(std::move(added), std::move(before), m_currentBeforeAdding));
+}
+
+std::vector<CFigure*> CDraw::addedSinceBegin() const
+{
+    if (m_addingFrom >= fig.size())
+        return {};
+    return std::vector<CFigure*>(fig.begin() + std::ptrdiff_t(m_addingFrom), fig.end());
+}
+
+void CDraw::cancelAdding()
+{
+    if (!m_adding)
+        return;
+    m_adding = false;
+    // Taken out as an undo would, then deleted with the record that owns them.
+    CAddedFigures gone(addedSinceBegin(), std::move(m_layersBeforeAdding), m_currentBeforeAdding);
+    m_layersBeforeAdding.clear();
+    takeOutAdded(gone);
 }
 
 void CDraw::takeOutAdded(CAddedFigures& added)

@@ -10,6 +10,7 @@
 #include "figures/DxfWriter.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,7 +86,7 @@ std::string currentLayerName(const FLAYER& current, const std::vector<FLAYER>& l
 
 }  // namespace
 
-void CDraw::saveDXF(CDC* hdc, CStdioFile& target)
+std::string CDraw::saveDXF(CDC* hdc, CStdioFile& target)
 {
     (void)hdc;
     // Entity handles follow the handle the next layer record would get: above every
@@ -94,20 +95,26 @@ void CDraw::saveDXF(CDC* hdc, CStdioFile& target)
     std::uint64_t handseed = 0;
     // The font faces the texts name, each a style record after the entities.
     std::vector<std::pair<std::string, std::string>> faces;
+    std::map<std::string, int> leftOut;
+    DxfExtents extents;
     {
         dxf::EntityHandles handles(handleValue(writedxf_layer_handle(veclayer.size())));
         // Figure-list order, every layer alike; fit never exceeds the list, but a
         // shorter list must not be read past its end.
         for (int i = 0; i < fit && i < int(fig.size()); ++i)
-            if (CFigure* f = fig[size_t(i)])
+            if (CFigure* f = fig[size_t(i)]) {
                 f->savefiledxf(entities);
+                const CAABB b = f->getbox(nullptr);
+                extents.add(b);
+            }
         for (const std::string& face : handles.textStyles())
             faces.emplace_back(face, dxf::hex(handles.take()));
         handseed = handles.seed();
+        leftOut = handles.leftOutKinds();
     }
 
     CrLfFile file(target);
-    initdxf(file, handseed, currentLayerName(currlayer, veclayer));
+    initdxf(file, handseed, currentLayerName(currlayer, veclayer), extents.valid ? &extents : nullptr);
     sectionStart(file, "TABLES");
     writedxf_table_vport(file, cam);
     writedxf_table_linetype(file);
@@ -130,4 +137,11 @@ void CDraw::saveDXF(CDC* hdc, CStdioFile& target)
     sectionEnd(file);
     bare(file, "0");
     bare(file, "EOF");
+
+    std::string notice;
+    for (const auto& [kind, n] : leftOut)
+        notice += (notice.empty() ? "" : ", ") + std::to_string(n) + " " + kind + (n == 1 ? "" : "s");
+    if (!notice.empty())
+        notice = "Not in the DXF file: " + notice + " (the format has no entity that holds them as they are).";
+    return notice;
 }

@@ -3,11 +3,13 @@
 #include "dxf/ParserDXF.h"
 
 #include "document/Draw.h"
+#include "figures/LibS.h"
 #include "dxf/dxf.h"
 #include "platform/Message.h"
 #include "platform/StdioFile.h"
 #include "platform/Tick.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -81,7 +83,12 @@ bool holdsNoDrawing(const std::string& section)
 std::vector<std::string> passedOver(const DxfParseReport& p)
 {
     std::vector<std::string> passed;
-    for (const auto& [what, n] : dxf_skipped()) {
+    std::map<std::string, int32_t> counts = dxf_skipped();
+    for (const auto& [what, n] : p.scannerAdjust)
+        counts[what] += n;
+    for (const auto& [what, n] : counts) {
+        if (n <= 0 && what.rfind("section ", 0) != 0)
+            continue;  // only inside blocks that no insert placed
         // Class definitions hold no drawing content; vertices and sequence ends are
         // parts of the polylines and inserts listed themselves.
         if (what == "CLASS" || what == "VERTEX" || what == "SEQEND")
@@ -97,7 +104,8 @@ std::vector<std::string> passedOver(const DxfParseReport& p)
         }
     }
     for (const auto& [what, n] : p.skipped)
-        passed.push_back(std::to_string(n) + " " + what);
+        if (n > 0)
+            passed.push_back(std::to_string(n) + " " + what);
     return passed;
 }
 
@@ -161,6 +169,9 @@ DxfImportResult CParserDxf::executeFile(CDraw& drawing, CDC* pDC, CStdioFile& fi
     dxfBlock = block;
 
     const DWORD start = GetTickCount();
+    // What a stopped import takes back besides the figures and layers.
+    const size_t blocksBefore = drawing.blocks.size(), vblocksBefore = drawing.vblocks.size();
+    const size_t stylesBefore = drawing.vecstyle.size();
     // An import is one step of the history: its undo takes out every figure it added
     // and brings the layers back as they were. A library's blocks are no drawing step.
     {
@@ -177,16 +188,40 @@ DxfImportResult CParserDxf::executeFile(CDraw& drawing, CDC* pDC, CStdioFile& fi
         if (!block)
             drawing.beginAdding();
         r.parse = dxfparse();
+        if (r.parse == 2 && !block) {
+            // A stopped import leaves nothing behind and no step in the history.
+            step.d = nullptr;
+            drawing.cancelAdding();
+        }
+    }
+    if (r.parse == 2) {
+        std::vector<CLibS*> made(drawing.vblocks.begin() + std::ptrdiff_t(std::min(vblocksBefore, drawing.vblocks.size())),
+                                 drawing.vblocks.end());
+        for (size_t i = blocksBefore; i < drawing.blocks.size(); ++i)
+            if (std::find(made.begin(), made.end(), drawing.blocks[i]) == made.end())
+                made.push_back(drawing.blocks[i]);
+        drawing.current_block = nullptr;
+        drawing.vblocks.resize(std::min(vblocksBefore, drawing.vblocks.size()));
+        drawing.blocks.resize(std::min(blocksBefore, drawing.blocks.size()));
+        drawing.vecstyle.resize(std::min(stylesBefore, drawing.vecstyle.size()));
+        for (CLibS* b : made)
+            delete b;
     }
     r.elapsedMs = int32_t(GetTickCount() - start);
     TRACE("time spend to Parse DXF:%d \n", int(r.elapsedMs));
 
     r.report = dxf_parse_report();
     const DxfParseReport& p = r.report;
-    r.nothingRead = p.figures() == 0 && p.layers == 0 && p.styles == 0 && p.blocks == 0 && !p.viewport;
-    r.needsAttention = r.nothingRead || r.parse != 0 || !passedOver(p).empty() || !p.notes.empty() ||
-                       !dxf_errors().empty();
-    r.summary = summaryOf(name, r, block);
+    if (r.parse == 2) {
+        r.nothingRead = true;
+        r.needsAttention = true;
+        r.summary = "'" + name + "' was not imported: " + p.stopped + ". The drawing is unchanged.";
+    } else {
+        r.nothingRead = p.figures() == 0 && p.layers == 0 && p.styles == 0 && p.blocks == 0 && !p.viewport;
+        r.needsAttention = r.nothingRead || r.parse != 0 || !passedOver(p).empty() || !p.notes.empty() ||
+                           !dxf_errors().empty();
+        r.summary = summaryOf(name, r, block);
+    }
     if (!_out.empty())
         out += CString(_out + "\r\n");
 

@@ -18,7 +18,8 @@ struct DxfImportResult {
     bool refused = false;
     // Nothing of the file reached the drawing: no figure, layer, style, block or view.
     bool nothingRead = false;
-    // The parser's answer: 0 every record in order, 1 some passed over as out of order.
+    // The parser's answer: 0 every record in order, 1 some passed over as out of order,
+    // 2 stopped at a limit of figures or time (the drawing was left as it was).
     int parse = 0;
     int32_t elapsedMs = 0;
     DxfParseReport report;

@@ -4,6 +4,7 @@
 // matched record go to the code maps as its token prescribes.
 #include "dxf/dxf.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -16,9 +17,9 @@ FILE* dxfout = nullptr;
 char* dxftext = nullptr;
 int dxfleng = 0;
 
-std::map<int, float> dxfvf;
+std::map<int, double> dxfvf;
 std::map<int, std::string> dxfvs;
-std::map<int, std::vector<float>> vdxfvf;
+std::map<int, std::vector<double>> vdxfvf;
 
 namespace {
 
@@ -35,6 +36,10 @@ int32_t g_tokenLine = 0;
 // What was passed over: records by type name ("POINT"), sections by "section NAME".
 std::map<std::string, int32_t> g_skipped;
 bool g_inSkippedSection = false; // records of a section passed over are not listed
+bool g_notFinite = false;        // a value of the last record was no finite number
+// The type of the last common record returned ("LINE", "LAYER"): a file of the older
+// form without subclass markers goes on with the type's data straight away.
+std::string g_pendingType;
 constexpr size_t kMaxSkippedKinds = 64;
 
 void report(int32_t line, std::string message)
@@ -47,18 +52,53 @@ void report(int32_t line, std::string message)
         g_errors.push_back({line, "further errors not listed"});
 }
 
-// A short, printable quotation of a line for messages.
-std::string quote(std::string_view s)
+// The length of the UTF-8 sequence that starts s[i], or 0 when none starts there.
+size_t utf8Length(std::string_view s, size_t i)
 {
-    std::string out = "\"";
-    for (size_t i = 0; i < s.size() && i < 40; ++i) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        out += (c < 32 || c == 127) ? '?' : static_cast<char>(c);
-    }
-    if (s.size() > 40)
-        out += "...";
-    return out + "\"";
+    const auto c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || i + n > s.size() || (n == 2 && c < 0xC2))
+        return 0;
+    for (size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+            return 0;
+    return n;
 }
+
+// A short, printable quotation of a line for messages: control characters as '?',
+// bytes that begin no UTF-8 character (a Latin-1 "ö") as "\xF6", so the message
+// itself is valid UTF-8 whatever the file's code page.
+std::string quote(std::string_view s) { return "\"" + dxf_printable(s, 40) + "\""; }
+
+} // namespace
+
+std::string dxf_printable(std::string_view s, size_t maxChars)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    size_t shown = 0, i = 0;
+    for (; i < s.size() && shown < maxChars; ++shown) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const size_t n = utf8Length(s, i);
+        if (n == 0) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+            ++i;
+        } else if (n == 1) {
+            out += (c < 32 || c == 127) ? '?' : static_cast<char>(c);
+            ++i;
+        } else {
+            out.append(s.substr(i, n));
+            i += n;
+        }
+    }
+    if (i < s.size())
+        out += "...";
+    return out;
+}
+
+namespace {
 
 } // namespace
 
@@ -306,12 +346,15 @@ Element pairs(const CodeSet& s, int lo = 1, int hi = std::numeric_limits<int>::m
     e.maxCount = hi;
     return e;
 }
+// Pairs of s or the subclass marker; none at all is a match too (a record of the
+// older form may go on with its data straight after its type).
 Element mixed(const CodeSet& s, std::string_view marker)
 {
     Element e;
     e.kind = Element::MixedPairs;
     e.set = &s;
     e.keys = {marker};
+    e.minCount = 0;
     return e;
 }
 Element anyPair(int code)
@@ -443,13 +486,37 @@ const std::vector<Shape>& shapes()
     return table;
 }
 
+// The data shape of a record type for files of the older form (no subclass markers):
+// the type of its common record names it; null for a type without one.
+const Shape* dataShapeOf(std::string_view type)
+{
+    static const std::pair<std::string_view, int> kinds[] = {
+        {"LINE", LINE_ENTRY},     {"LWPOLYLINE", LWPOLYLINE_ENTRY}, {"INSERT", INSERT_ENTRY},
+        {"ARC", ARC_ENTRY},       {"CIRCLE", CIRCLE_ENTRY},         {"SPLINE", SPLINE_ENTRY},
+        {"TEXT", TEXT_ENTRY},     {"MTEXT", MTEXT_ENTRY},           {"VIEWPORT", VIEWPORT_ENTRY},
+        {"VPORT", VPORT_ENTRY},   {"APPID", APPID_ENTRY},           {"BLOCK_RECORD", BLOCK_RECORD_ENTRY},
+        {"DIMSTYLE", DIMSTYLE_ENTRY}, {"LAYER", LAYER_ENTRY},       {"LTYPE", LTYPE_ENTRY},
+        {"STYLE", STYLE_ENTRY},   {"UCS", UCS_ENTRY},               {"VIEW", VIEW_ENTRY},
+    };
+    for (const auto& [name, token] : kinds)
+        if (name == type)
+            for (const Shape& s : shapes())
+                if (s.token == token)
+                    return &s;
+    return nullptr;
+}
+
 // Number of lines of b's input that shape s matches from its first line; 0 for none.
-size_t matchShape(dxf_buffer_state& b, const Shape& s)
+// Without markers, the subclass markers (100 keys) of the shape are not looked for: the
+// data of a record of the older form, which has none.
+size_t matchShape(dxf_buffer_state& b, const Shape& s, bool withMarkers = true)
 {
     size_t k = 0;
     for (const Element& e : s.elements) {
         switch (e.kind) {
         case Element::Key:
+            if (!withMarkers && e.code == 100)
+                break;
             if (!b.ensure(k + 1) || codeOf(b.line(k)) != e.code || !isKeyword(b.line(k + 1), e.keys))
                 return 0;
             k += 2;
@@ -485,8 +552,10 @@ size_t matchShape(dxf_buffer_state& b, const Shape& s)
 enum class Store { Nothing, FirstWins, LastWins };
 
 // Reads a numeric value as "%f" would (blanks skipped, the longest numeric prefix), but
-// independent of the locale; a value that is no finite float is reported and gives 0.
-float numberOf(std::string_view s, int code, int32_t lineNo)
+// independent of the locale, as a double. Text that is no number is reported and gives
+// 0; a value that is no finite double gives 0 and marks the record (its entity is
+// refused by the parser rather than placed at 0).
+double numberOf(std::string_view s, int code, int32_t lineNo)
 {
     s = skipBlanks(s);
     std::string_view n = s;
@@ -497,16 +566,19 @@ float numberOf(std::string_view s, int code, int32_t lineNo)
     if (p == n.data() && ec != std::errc::result_out_of_range) {
         report(lineNo, "value " + quote(s) + " of group code " + std::to_string(code) +
                            " is not a number");
-        return 0.0f;
+        return 0.0;
     }
-    if (ec == std::errc::result_out_of_range || !std::isfinite(v) ||
-        std::fabs(v) > std::numeric_limits<float>::max()) {
+    if (ec == std::errc::result_out_of_range || !std::isfinite(v)) {
         report(lineNo, "value " + quote(s) + " of group code " + std::to_string(code) +
                            " is out of range");
-        return 0.0f;
+        g_notFinite = true;
+        return 0.0;
     }
-    return static_cast<float>(v);
+    return v;
 }
+
+// Handles name other records; they are hexadecimal text, never numbers.
+bool isHandleCode(int code) { return code == 5 || code == 105 || (code >= 320 && code <= 369); }
 
 bool inList(int code, std::initializer_list<int> list)
 {
@@ -519,15 +591,20 @@ bool inList(int code, std::initializer_list<int> list)
 // Stores the values of the first n lines of b (a whole record) for token.
 void storeValues(dxf_buffer_state& b, int token, size_t n)
 {
+    g_notFinite = false;
     for (size_t k = 0; k + 1 < n; k += 2) {
         int code = codeOf(b.line(k));
         std::string_view value = b.line(k + 1);
         int32_t valueLine = b.lineNo + static_cast<int32_t>(k + 1);
         auto number = [&](Store how) {
-            float v = numberOf(value, code, valueLine);
+            double v = numberOf(value, code, valueLine);
             if (how == Store::LastWins || dxfvf.find(code) == dxfvf.end())
                 dxfvf[code] = v;
         };
+        if (isHandleCode(code) && token != ENTITY_CMN_GROUP) {
+            dxfvs[code] = std::string(value);
+            continue;
+        }
         switch (token) {
         case LINE_ENTRY:
         case ARC_ENTRY:
@@ -536,10 +613,22 @@ void storeValues(dxf_buffer_state& b, int token, size_t n)
                 number(Store::FirstWins);
             break;
         case LWPOLYLINE_ENTRY:
-            if (code == 10 || code == 20)
+            if (code == 10 || code == 20) {
                 vdxfvf[code].push_back(numberOf(value, code, valueLine));
-            else if (code != 100 && code != 91)
+                if (code == 10)
+                    vdxfvf[42].push_back(0.0);  // the vertex's bulge until its 42 comes
+            } else if (code == 42) {
+                const double bulge = numberOf(value, code, valueLine);
+                if (auto it = vdxfvf.find(42); it != vdxfvf.end() && !it->second.empty())
+                    it->second.back() = bulge;
+            } else if (code == 40 || code == 41 || code == 43) {
+                // Widths: the widest is kept, for the summary to name what it loses.
+                const double w = std::fabs(numberOf(value, code, valueLine));
+                double& kept = dxfvf[code];
+                kept = std::max(kept, w);
+            } else if (code != 100 && code != 91) {
                 number(Store::FirstWins);
+            }
             break;
         case SPLINE_ENTRY:
             if (inList(code, {10, 20, 30, 11, 21, 31, 40, 41}))
@@ -605,12 +694,12 @@ void changeMode(int token)
 // Counts the record that starts at b's first line (a "0" code line) as passed over.
 void tallySkipped(dxf_buffer_state& b)
 {
-    std::string kind(skipBlanks(b.line(1)).substr(0, 40));
+    std::string kind = dxf_printable(skipBlanks(b.line(1)), 40);
     if (kind == "SECTION") {
         g_inSkippedSection = true;
         kind = "section";
         if (b.ensure(3) && codeOf(b.line(2)) == 2)
-            kind += " " + std::string(skipBlanks(b.line(3)).substr(0, 40));
+            kind += " " + dxf_printable(skipBlanks(b.line(3)), 40);
     } else if (g_inSkippedSection) {
         return;
     }
@@ -642,6 +731,8 @@ const std::vector<DxfScanError>& dxf_errors() { return g_errors; }
 
 const std::map<std::string, int32_t>& dxf_skipped() { return g_skipped; }
 
+bool dxf_record_not_finite() { return g_notFinite; }
+
 int32_t dxf_token_line() { return g_tokenLine; }
 
 void dxf_clear_errors()
@@ -658,14 +749,27 @@ int dxflex()
         g_current = dxf_create_buffer(dxfin, 16384);
     }
     dxf_buffer_state& b = *g_current;
+    const std::string pendingType = std::move(g_pendingType);
+    g_pendingType.clear();
+    bool first = true;
     while (b.ensure(0)) {
         int best = 0;
         size_t bestLines = 0;
+        // Right after a common record: its data without a subclass marker (older form).
+        if (first && !pendingType.empty() && codeOf(b.line(0)) != 100)
+            if (const Shape* data = dataShapeOf(pendingType))
+                if (size_t n = matchShape(b, *data, false); n > 0) {
+                    bestLines = n;
+                    best = data->token;
+                }
+        first = false;
         // Every shape opens with a code line, most with a keyword after it: shapes
         // that cannot open here are not tried.
         const int firstCode = codeOf(b.line(0));
         const bool haveSecond = b.ensure(1);
         for (const Shape& s : shapes()) {
+            if (bestLines > 0)
+                break;
             if (s.headerOnly && g_mode != DXF_MODE_HEADER)
                 continue;
             const Element& opening = s.elements.front();
@@ -699,6 +803,12 @@ int dxflex()
         dxfleng = static_cast<int>(g_text.size());
         storeValues(b, best, bestLines);
         changeMode(best);
+        if (best == ENTITY_CMN_GROUP || best == TABLE_CMN_GROUP) {
+            std::string_view type = skipBlanks(b.line(1));
+            while (!type.empty() && (type.back() == ' ' || type.back() == '\t'))
+                type.remove_suffix(1);
+            g_pendingType.assign(type.substr(0, 40));
+        }
         b.consume(bestLines);
         b.codeExpected = true;
         return best;
@@ -804,6 +914,8 @@ void dxf_reset_scanner()
     dxf_clear_errors();
     g_skipped.clear();
     g_inSkippedSection = false;
+    g_notFinite = false;
+    g_pendingType.clear();
     g_tokenLine = 0;
     dxfin = nullptr;
     dxfout = nullptr;

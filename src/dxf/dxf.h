@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Token numbers shared with the DXF parser; 0 is the end of input.
@@ -71,9 +72,20 @@ extern char* dxftext;
 extern int dxfleng;
 
 // Values of the records scanned, keyed by group code; emptied only by the parser actions.
-extern std::map<int, float> dxfvf;
+// Numbers are kept as doubles: survey coordinates need every digit the file gives.
+// Handles (codes 5, 105, 320-369) are kept as their text. An LWPOLYLINE's bulges (42)
+// are kept one per vertex, 0 for a vertex without one.
+extern std::map<int, double> dxfvf;
 extern std::map<int, std::string> dxfvs;
-extern std::map<int, std::vector<float>> vdxfvf;
+extern std::map<int, std::vector<double>> vdxfvf;
+
+// Whether a numeric value of the last record returned was NaN, infinite or beyond the
+// range of a double ("nan", "inf", "1e400"); such a value is kept as 0 in the maps.
+bool dxf_record_not_finite();
+
+// s for a message: control characters as '?', bytes that begin no UTF-8 character as
+// "\xNN", at most maxChars characters, then "..." when s was longer.
+std::string dxf_printable(std::string_view s, size_t maxChars);
 
 // A problem found in the input, with its 1-based line number in the stream or text.
 struct DxfScanError {

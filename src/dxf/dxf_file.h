@@ -11,8 +11,17 @@
 #include <utility>
 #include <vector>
 
+class CAABB;
 class CCAM;
 class CStdioFile;
+
+// The extents of what an export writes: the smallest box about every figure's box.
+struct DxfExtents {
+    bool valid = false;
+    double min[3] = {0, 0, 0}, max[3] = {0, 0, 0};
+    // Grows the extents by b; an empty box or one not of finite numbers adds nothing.
+    void add(const CAABB& b);
+};
 
 // Tables of the TABLES section, each from its "TABLE" opening to its "ENDTAB".
 // The viewport takes the camera origin and zoom and the global view's width.
@@ -44,7 +53,11 @@ void initdxf(CStdioFile& init_dxf);
 // The same with $HANDSEED the given handle and $CLAYER the given layer name: the
 // export names the handle after its last entity and the drawing's current layer,
 // one its LAYER table holds.
-void initdxf(CStdioFile& init_dxf, std::uint64_t handseed, const std::string& currentLayer = "0");
+// With extents, $EXTMIN/$EXTMAX are the drawing's extents and $LIMMIN/$LIMMAX their
+// x and y; without (an empty drawing), the format's values for no extents and an A3
+// sheet of limits. The paper-space limits are always the A3 sheet, (0, 0) to (420, 297).
+void initdxf(CStdioFile& init_dxf, std::uint64_t handseed, const std::string& currentLayer = "0",
+             const DxfExtents* extents = nullptr);
 // The BLOCK/ENDBLK pairs of "*Model_Space" and "*Paper_Space", without the BLOCKS
 // section's own lines (handles "20", "21", "7A", "7B").
 void writedxf_block_init(CStdioFile& init_dxf);

@@ -5,7 +5,10 @@
 #include "dxf/dxf_file.h"
 
 #include "dxf/DxfLines.h"
+#include "geometry/AABB.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <sstream>
@@ -48,9 +51,9 @@ const std::vector<HeaderValue>& headerValues()
         {{{10, "-1.000000000000000E+20", false}, {20, "-1.000000000000000E+20", false}, {30, "-1.000000000000000E+20", false}},
          "$EXTMAX"},
         {{{10, "0.0", false}, {20, "0.0", false}},
-         "$LIMMIN $PLIMMIN $PLIMMAX"},
+         "$LIMMIN $PLIMMIN"},
         {{{10, "420.0", false}, {20, "297.0", false}},
-         "$LIMMAX"},
+         "$LIMMAX $PLIMMAX"},
         {{{70, "0", true}},
          "$ORTHOMODE $QTEXTMODE $DISPSILH $DIMTOL $DIMLIM $DIMTIH $DIMTOH $DIMSE1 $DIMSE2 $DIMALT $DIMTIX $DIMSOXD $DIMSAH $DIMCLRD $DIMCLRE $DIMCLRT $DIMJUST $DIMSD1 $DIMSD2 $DIMTOLJ $DIMALTZ $DIMALTTZ $DIMUPT $DIMAUNIT $DIMADEC $DIMAZIN $DIMFRAC $DIMTMOVE $DIMFXLON $DIMTFILL $DIMTFILLCLR $DIMARCSYM $DIMTXTDIRECTION $AUNITS $AUPREC $LIMCHECK $SKPOLY $ANGDIR $PDMODE $SPLFRAME $UCSORTHOVIEW $PUCSORTHOVIEW $USERI1 $USERI2 $USERI3 $USERI4 $USERI5 $TILEMODE $PLIMCHECK $UNITMODE $PLINEGEN $CMLJUST"},
         {{{70, "1", true}},
@@ -248,7 +251,25 @@ std::string padded(const char* integerText, std::size_t width)
 struct FileValues {
     std::string handseed;
     std::string currentLayer;
+    const DxfExtents* extents = nullptr;
 };
+
+// The value of the variable's point group i that follows the drawing's extents, or
+// null when the variable keeps its constant.
+std::string extentValue(const std::string& name, std::size_t i, const DxfExtents* e)
+{
+    if (e == nullptr || i > 2)
+        return {};
+    if (name == "$EXTMIN")
+        return dxf::real(e->min[i]);
+    if (name == "$EXTMAX")
+        return dxf::real(e->max[i]);
+    if (name == "$LIMMIN" && i < 2)
+        return dxf::real(e->min[i]);
+    if (name == "$LIMMAX" && i < 2)
+        return dxf::real(e->max[i]);
+    return {};
+}
 
 void writeVariable(CStdioFile& f, const std::string& name, const FileValues& file)
 {
@@ -273,8 +294,11 @@ void writeVariable(CStdioFile& f, const std::string& name, const FileValues& fil
             bare(f, std::to_string(g.code));
         else
             f.WriteString(dxf::code(g.code).append("\n").c_str());
+        const std::string extent = extentValue(name, i, file.extents);
         if (name == "$HANDSEED")
             bare(f, file.handseed);
+        else if (!extent.empty())
+            bare(f, extent);
         else
             bare(f, g.integer ? padded(g.value, 6) : std::string(g.value));
     }
@@ -294,9 +318,27 @@ void initdxf(CStdioFile& f)
     initdxf(f, 0xBA);
 }
 
-void initdxf(CStdioFile& f, std::uint64_t handseed, const std::string& currentLayer)
+void DxfExtents::add(const CAABB& b)
 {
-    const FileValues values{dxf::hex(handseed), currentLayer};
+    if (b.isEmpty())
+        return;
+    for (int i = 0; i < 3; ++i) {
+        const double lo = i == 0 ? b.min.x : i == 1 ? b.min.y : b.min.z;
+        const double hi = i == 0 ? b.max.x : i == 1 ? b.max.y : b.max.z;
+        if (!std::isfinite(lo) || !std::isfinite(hi) || lo > hi || std::fabs(lo) > 1e19 || std::fabs(hi) > 1e19)
+            return;
+    }
+    const double lo[3] = {b.min.x, b.min.y, b.min.z}, hi[3] = {b.max.x, b.max.y, b.max.z};
+    for (int i = 0; i < 3; ++i) {
+        min[i] = valid ? std::min(min[i], lo[i]) : lo[i];
+        max[i] = valid ? std::max(max[i], hi[i]) : hi[i];
+    }
+    valid = true;
+}
+
+void initdxf(CStdioFile& f, std::uint64_t handseed, const std::string& currentLayer, const DxfExtents* extents)
+{
+    const FileValues values{dxf::hex(handseed), currentLayer, extents};
     bare(f, "0");
     bare(f, "SECTION");
     text(f, 2, "HEADER");

@@ -5,11 +5,12 @@
 // so no value of one record ever reaches another.
 #include "dxf/dxf_tab.h"
 
-#include "annotation/TextZar.h"
 #include "document/Draw.h"
 #include "dxf/dxf.h"
+#include "figures/DxfWriter.h"
 #include "platform/Truncate.h"
 #include "geometry/Vector.h"
+#include "platform/Tick.h"
 
 #include <algorithm>
 #include <charconv>
@@ -26,11 +27,22 @@ int _token = -1;
 std::string _out;
 std::vector<std::string> sar;
 int32_t dxfMaxArrayCopies = 100000;
+int64_t dxfMaxFigures = 500000;
+int32_t dxfMaxSeconds = 120;
 
 namespace {
 
 DxfParseReport g_report;
 int64_t g_arrayCopiesLeft = 0;
+int64_t g_figuresMade = 0;     // figures the parse made so far, the children of copies included
+int64_t g_deadline = 0;        // tick count at which the parse gives up; 0 none
+uint32_t g_tokensSinceCheck = 0;
+
+// Thrown when the file would make more figures than allowed or takes too long; the
+// import then leaves the drawing as it was.
+struct ParseStopped {
+    std::string why;
+};
 
 const char* tokenName(int t)
 {
@@ -101,10 +113,10 @@ void trace(const char* message)
 }
 
 // F(c), S(c), L(c) of the current record; a missing code reads as 0, "" or nothing.
-float F(int code)
+double F(int code, double absent = 0.0)
 {
     auto it = dxfvf.find(code);
-    return it == dxfvf.end() ? 0.0f : it->second;
+    return it == dxfvf.end() ? absent : it->second;
 }
 
 const std::string& S(int code)
@@ -114,9 +126,9 @@ const std::string& S(int code)
     return it == dxfvs.end() ? empty : it->second;
 }
 
-const std::vector<float>& L(int code)
+const std::vector<double>& L(int code)
 {
-    static const std::vector<float> empty;
+    static const std::vector<double> empty;
     auto it = vdxfvf.find(code);
     return it == vdxfvf.end() ? empty : it->second;
 }
@@ -148,15 +160,7 @@ struct ObjectAxes {
         if (std::fabs(n[0]) < 1e-12 && std::fabs(n[1]) < 1e-12 && n[2] > 0)
             return;
         identity = false;
-        // Ax = Wy x N near the z axis, Wz x N elsewhere; Ay = N x Ax.
-        const bool nearZ = std::fabs(n[0]) < 1.0 / 64 && std::fabs(n[1]) < 1.0 / 64;
-        double x[3] = {nearZ ? n[2] : -n[1], nearZ ? 0.0 : n[0], nearZ ? -n[0] : 0.0};
-        const double lx = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
-        for (int i = 0; i < 3; ++i)
-            ax[i] = x[i] / lx;
-        ay[0] = n[1] * ax[2] - n[2] * ax[1];
-        ay[1] = n[2] * ax[0] - n[0] * ax[2];
-        ay[2] = n[0] * ax[1] - n[1] * ax[0];
+        dxf::arbitraryAxes(n, ax, ay);
     }
 
     // The entity is seen from below the xy plane: its turning sense is reversed.
@@ -180,12 +184,29 @@ ObjectAxes objectAxes(bool fromStrings)
             return it == dxfvs.end() ? absent : dxf_number(it->second);
         }
         auto it = dxfvf.find(code);
-        return it == dxfvf.end() ? absent : double(it->second);
+        return it == dxfvf.end() ? absent : it->second;
     };
     if (fromStrings ? dxfvs.count(230) + dxfvs.count(210) + dxfvs.count(220) == 0
                     : dxfvf.count(230) + dxfvf.count(210) + dxfvf.count(220) == 0)
         return ObjectAxes();
     return ObjectAxes(value(210, 0), value(220, 0), value(230, 1));
+}
+
+// Whether a number of the current record kept as text (an INSERT's) is NaN or infinite.
+bool textNotFinite()
+{
+    for (const auto& [code, text] : dxfvs) {
+        if (code < 10 || code > 59)
+            continue;
+        std::string_view t(text);
+        while (!t.empty() && (t.front() == ' ' || t.front() == '\t' || t.front() == '+'))
+            t.remove_prefix(1);
+        double v = 0;
+        auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+        if (ec == std::errc::result_out_of_range || (p != t.data() && !std::isfinite(v)))
+            return true;
+    }
+    return false;
 }
 
 // The entity type of an entity-common record: the value of its leading "0" pair.
@@ -271,13 +292,30 @@ public:
 private:
     int tok = 0;
 
-    // Empties the code maps, then scans the next record.
+    // Empties the code maps, then scans the next record. Every few thousand records
+    // the time taken is measured against the limit.
     void advance()
     {
         dxfvf.clear();
         dxfvs.clear();
         vdxfvf.clear();
         tok = dxflex();
+        if (++g_tokensSinceCheck >= 1024) {
+            g_tokensSinceCheck = 0;
+            checkTime();
+        }
+    }
+    static void checkTime()
+    {
+        if (g_deadline != 0 && int64_t(GetTickCount()) > g_deadline)
+            throw ParseStopped{"reading it took longer than " + std::to_string(dxfMaxSeconds) + " seconds"};
+    }
+    // Counts n more figures made; past the limit the parse stops.
+    static void spend(int64_t n)
+    {
+        g_figuresMade += n;
+        if (g_figuresMade > dxfMaxFigures)
+            throw ParseStopped{"it would make more than " + std::to_string(dxfMaxFigures) + " figures"};
     }
 
     // A record where it does not belong: reported once in full, then counted.
@@ -316,6 +354,7 @@ private:
     // A figure was appended: counted, and moved into the block being defined.
     void added(const char* kind)
     {
+        spend(1);
         ++g_report.added[kind];
         if (_token == BLOCK_START)
             dxfpDraw->AddToBlock();
@@ -340,6 +379,40 @@ private:
     void layer();
     void style();
     void blockRecord();
+
+public:
+    // Polylines whose widths no figure holds.
+    int32_t m_widthsLost = 0;
+
+private:
+    // What a block's definition passed over and made, counted again for each copy
+    // placed: a record passed over inside a block is lost once per copy.
+    struct BlockTally {
+        std::map<std::string, int32_t> scanner, parser;
+        int64_t figures = 0;
+        int32_t depth = 1;  // levels of blocks in a copy: 1 + those of the deepest insert inside
+    };
+    int32_t m_innerDepth = 0;  // deepest copy placed in the block being defined
+    std::unordered_map<std::string, BlockTally> m_blockTally;
+    static std::map<std::string, int32_t> scannerCounts()
+    {
+        std::map<std::string, int32_t> m = dxf_skipped();
+        for (const auto& [k, n] : g_report.scannerAdjust)
+            m[k] += n;
+        return m;
+    }
+    static std::map<std::string, int32_t> difference(const std::map<std::string, int32_t>& after,
+                                                     const std::map<std::string, int32_t>& before)
+    {
+        std::map<std::string, int32_t> d;
+        for (const auto& [k, n] : after) {
+            auto it = before.find(k);
+            const int32_t was = it == before.end() ? 0 : it->second;
+            if (n != was)
+                d[k] = n - was;
+        }
+        return d;
+    }
 };
 
 
@@ -500,7 +573,24 @@ void Parser::block()
     std::string name = at(2), layerName = at(8), handle = at(5);
     dxfpDraw->AddBlock2(name, layerName, handle, point(N(values, 10, 0), N(values, 20, 0), N(values, 30, 0)));
     ++g_report.blocks;
+    const auto scannerBefore = scannerCounts();
+    const auto parserBefore = g_report.skipped;
+    const int64_t madeBefore = g_figuresMade;
+    m_innerDepth = 0;
     entities(BLOCKEND_ENTRY);
+    if (!dxfBlock) {
+        // The definition's losses are told per copy placed (by insert), not once here.
+        BlockTally& t = m_blockTally[name];
+        t.scanner = difference(scannerCounts(), scannerBefore);
+        t.parser = difference(g_report.skipped, parserBefore);
+        t.figures = g_figuresMade - madeBefore;
+        t.depth = 1 + m_innerDepth;
+        for (const auto& [k, n] : t.scanner)
+            g_report.scannerAdjust[k] -= n;
+        for (const auto& [k, n] : t.parser)
+            if ((g_report.skipped[k] -= n) <= 0)
+                g_report.skipped.erase(k);
+    }
     if (tok == BLOCKEND_ENTRY) {
         trace("Catching a Block End Entry\n");
         advance();
@@ -549,6 +639,14 @@ void Parser::entity()
     g_layers.follow(*dxfpDraw, S(8));
     trace("Catching an Entity Common Entry \n");
     advance();
+    const bool data = tok == ARC_ENTRY || tok == CIRCLE_ENTRY || tok == LINE_ENTRY || tok == LWPOLYLINE_ENTRY ||
+                      tok == SPLINE_ENTRY || tok == MTEXT_ENTRY || tok == TEXT_ENTRY || tok == INSERT_ENTRY;
+    if (data && (dxf_record_not_finite() || (tok == INSERT_ENTRY && textNotFinite()))) {
+        refused(dxf_printable(type, 40) + " with a value that is not a finite number");
+        trace("Catching an Entity Entry Data \n");
+        advance();
+        return;
+    }
     switch (tok) {
     case ARC_ENTRY: arc(); break;
     case CIRCLE_ENTRY: circle(); break;
@@ -583,6 +681,10 @@ void Parser::entity()
 
 void Parser::arc()
 {
+    if (!(F(40) > 0)) {
+        refused("ARC with a radius not above zero");
+        return;
+    }
     const ObjectAxes axes = objectAxes(false);
     const CVector c = axes.world(F(10), F(20), F(30));
     double a0 = F(50);
@@ -596,7 +698,7 @@ void Parser::arc()
         a0 = b0;
         a1 = b1;
     }
-    if (dxfpDraw->AddArc(c, F(40), float(a0), float(a1)))
+    if (dxfpDraw->AddArc(c, F(40), a0, a1))
         added("arc");
     else
         refused("ARC with a radius or sweep of zero");
@@ -616,10 +718,37 @@ void Parser::line()
     added("line");
 }
 
+// The points of the arc of a polyline segment from a to b (object coordinates, a
+// excluded, b included) whose bulge is the tangent of a quarter of its sweep, sampled
+// as finely as a curve figure samples a full turn (150 points).
+void bulgeArc(double ax, double ay, double bx, double by, double bulge, std::vector<std::pair<double, double>>& out)
+{
+    const double dx = bx - ax, dy = by - ay;
+    const double chord = std::hypot(dx, dy);
+    const double sweep = 4.0 * std::atan(bulge);
+    if (!(chord > 0) || !std::isfinite(sweep) || bulge == 0.0) {
+        out.emplace_back(bx, by);
+        return;
+    }
+    // The centre lies on the chord's bisector, at a signed distance from its middle.
+    const double radius = chord / (2.0 * std::sin(std::fabs(sweep) / 2.0));
+    const double toCentre = (1.0 - bulge * bulge) / (4.0 * bulge) * chord;  // along the left normal
+    const double cx = (ax + bx) / 2.0 - dy / chord * toCentre;
+    const double cy = (ay + by) / 2.0 + dx / chord * toCentre;
+    const double start = std::atan2(ay - cy, ax - cx);
+    const int steps = std::max(2, int(std::ceil(std::fabs(sweep) / (2.0 * std::numbers::pi / 150.0))));
+    for (int i = 1; i < steps; ++i) {
+        const double t = start + sweep * double(i) / double(steps);
+        out.emplace_back(cx + radius * std::cos(t), cy + radius * std::sin(t));
+    }
+    out.emplace_back(bx, by);
+}
+
 void Parser::polyline()
 {
-    const std::vector<float>& xs = L(10);
-    const std::vector<float>& ys = L(20);
+    const std::vector<double>& xs = L(10);
+    const std::vector<double>& ys = L(20);
+    const std::vector<double>& bulges = L(42);
     size_t n = std::min(xs.size(), ys.size());
     // The count names the vertices; only those present are read.
     const int32_t count = dxf_to_int(F(90));
@@ -630,26 +759,40 @@ void Parser::polyline()
         return;
     }
     const ObjectAxes axes = objectAxes(false);
+    const bool closed = (dxf_to_int(F(70)) & 1) != 0;
+    const double elevation = F(38);
+    std::vector<std::pair<double, double>> planar;
+    planar.reserve(n + 1);
+    planar.emplace_back(xs[0], ys[0]);
+    const size_t segments = closed ? n : n - 1;
+    for (size_t i = 0; i < segments; ++i) {
+        const size_t j = (i + 1) % n;
+        const double bulge = i < bulges.size() ? bulges[i] : 0.0;
+        bulgeArc(xs[i], ys[i], xs[j], ys[j], bulge, planar);
+    }
+    if (closed)
+        planar.back() = planar.front();  // back to the first vertex exactly
     std::vector<CVector> v;
-    v.reserve(n + 1);
-    for (size_t i = 0; i < n; ++i)
-        v.push_back(axes.world(xs[i], ys[i], 0));
-    if ((dxf_to_int(F(70)) & 1) != 0)
-        v.push_back(v.front());  // closed: back to the first vertex
+    v.reserve(planar.size());
+    for (const auto& [x, y] : planar)
+        v.push_back(axes.world(x, y, elevation));
     dxfpDraw->AddLine(v);
     added("line");
+    if (F(40) != 0 || F(41) != 0 || F(43) != 0)
+        ++m_widthsLost;
 }
 
 void Parser::spline()
 {
-    const std::vector<float>& xs = L(10);
-    const std::vector<float>& ys = L(20);
-    const std::vector<float>& zs = L(30);
+    const std::vector<double>& xs = L(10);
+    const std::vector<double>& ys = L(20);
+    const std::vector<double>& zs = L(30);
+    const std::vector<double>& weights = L(41);
     size_t n = std::min(xs.size(), ys.size());
     const int32_t nControl = dxf_to_int(F(73));
     if (nControl >= 0 && size_t(nControl) < n)
         n = size_t(nControl);
-    const std::vector<float>& knotsRead = L(40);
+    const std::vector<double>& knotsRead = L(40);
     size_t k = knotsRead.size();
     const int32_t nKnots = dxf_to_int(F(72));
     if (nKnots >= 0 && size_t(nKnots) < k)
@@ -663,32 +806,99 @@ void Parser::spline()
              ") was skipped: only cubic splines with control points and knots are read.");
         return;
     }
+    // A rational spline weights each control point (41, one per point); a weight that
+    // is missing or not above zero is 1.
     std::vector<CVector> v;
     v.reserve(n);
-    for (size_t i = 0; i < n; ++i)
-        v.push_back(point(xs[i], ys[i], i < zs.size() ? zs[i] : 0.0));
-    std::vector<float> knots(knotsRead.begin(), knotsRead.begin() + std::ptrdiff_t(k));
-    dxfpDraw->AddSpline2(v, knots, false, dxfHdc);
+    for (size_t i = 0; i < n; ++i) {
+        CVector p = point(xs[i], ys[i], i < zs.size() ? zs[i] : 0.0);
+        if (i < weights.size() && weights[i] > 0)
+            p.w = weights[i];
+        v.push_back(p);
+    }
+    std::vector<double> knots(knotsRead.begin(), knotsRead.begin() + std::ptrdiff_t(k));
+    dxfpDraw->AddSpline2(v, knots, dxfHdc);
     added("spline");
+}
+
+// The lines of an MTEXT value: its paragraph marks ("\P") become line breaks.
+std::string mtextLines(const std::string& value)
+{
+    std::string out;
+    out.reserve(value.size());
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size() && (value[i + 1] == 'P' || value[i + 1] == 'p')) {
+            out += '\n';
+            ++i;
+        } else {
+            out += value[i];
+        }
+    }
+    return out;
 }
 
 void Parser::text(bool mtext)
 {
-    // A TEXT's insertion point is in its object coordinates, an MTEXT's in the drawing's.
-    CVector at = mtext ? point(F(10), F(20), F(30)) : objectAxes(false).world(F(10), F(20), F(30));
-    std::string content = S(1);
-    dxfpDraw->AddText(dxfHdc, at, content, F(40), S(7));
-    // TEXT: 72 is the horizontal alignment (1 and 4 centred, 2 right); MTEXT: 71 the
-    // attachment point (2, 5, 8 centred; 3, 6, 9 right).
-    const int32_t a = dxf_to_int(mtext ? F(71) : F(72));
-    const char* para = nullptr;
-    if (mtext)
-        para = (a == 2 || a == 5 || a == 8) ? "center" : (a == 3 || a == 6 || a == 9) ? "right" : nullptr;
-    else
-        para = (a == 1 || a == 4) ? "center" : a == 2 ? "right" : nullptr;
-    if (para && !dxfpDraw->fig.empty())
-        if (auto* t = dynamic_cast<CTextZar*>(dxfpDraw->fig.back()))
-            t->setpara(para);
+    const ObjectAxes axes = objectAxes(false);
+    const double degree = std::numbers::pi / 180.0;
+    // The direction of the lines in the object's plane by the rotation (degrees).
+    auto along = [&axes, degree](double rotation) {
+        const double c = std::cos(rotation * degree), s = std::sin(rotation * degree);
+        return CVector(axes.ax[0] * c + axes.ay[0] * s, axes.ax[1] * c + axes.ay[1] * s,
+                       axes.ax[2] * c + axes.ay[2] * s, 0);
+    };
+    const bool second = dxfvf.count(11) + dxfvf.count(21) + dxfvf.count(31) > 0;
+    CVector anchor, xdir;
+    double fx = 0;
+    int vertical = 0;
+    std::string content;
+    if (!mtext) {
+        // 72 places the text along its line (0 left, 1 centre, 2 right, 3 aligned and 5
+        // fitted between both points, 4 middle), 73 across it (0 baseline, 1 bottom,
+        // 2 middle, 3 top); any but left on the baseline puts it at the second point.
+        const int32_t h = dxf_to_int(F(72)), v = dxf_to_int(F(73));
+        const CVector first = axes.world(F(10), F(20), F(30));
+        xdir = along(F(50));
+        anchor = first;
+        if ((h == 3 || h == 5) && second) {
+            const CVector end = axes.world(F(11), F(21), F(31));
+            const CVector d(end.x - first.x, end.y - first.y, end.z - first.z, 0);
+            const double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+            if (len > 0)
+                xdir = CVector(d.x / len, d.y / len, d.z / len, 0);
+        } else if ((h != 0 || v != 0) && second) {
+            anchor = axes.world(F(11), F(21), F(31));
+            fx = (h == 1 || h == 4) ? 0.5 : h == 2 ? 1.0 : 0.0;
+            vertical = h == 4 ? 2 : std::clamp<int32_t>(v, 0, 3);
+        }
+        content = S(1);
+    } else {
+        // 71 is the attachment point: 1-3 along the top, 4-6 the middle, 7-9 the bottom,
+        // each left, centre and right; 11/21/31 the direction of the lines (in the
+        // drawing's coordinates), else 50 the rotation in the object's plane.
+        int32_t a = dxf_to_int(F(71, 1));
+        if (a < 1 || a > 9)
+            a = 1;
+        fx = double((a - 1) % 3) / 2.0;
+        vertical = 3 - (a - 1) / 3;
+        anchor = point(F(10), F(20), F(30));
+        xdir = along(F(50));
+        if (second) {
+            const double dx = F(11), dy = F(21), dz = F(31);
+            const double len = std::sqrt(dx * dx + dy * dy + dz * dz);
+            if (len > 0 && std::isfinite(len))
+                xdir = CVector(dx / len, dy / len, dz / len, 0);
+        }
+        content = mtextLines(S(1));
+    }
+    // The height runs across the lines in the object's plane: normal x lines.
+    const double* n = axes.n;
+    CVector ydir(n[1] * xdir.z - n[2] * xdir.y, n[2] * xdir.x - n[0] * xdir.z, n[0] * xdir.y - n[1] * xdir.x, 0);
+    const double ylen = std::sqrt(ydir.x * ydir.x + ydir.y * ydir.y + ydir.z * ydir.z);
+    if (ylen > 0)
+        ydir = CVector(ydir.x / ylen, ydir.y / ylen, ydir.z / ylen, 0);
+    const char* para = fx == 0.5 ? "center" : fx == 1.0 ? "right" : nullptr;
+    dxfpDraw->AddPlacedText(dxfHdc, anchor, xdir, ydir, fx, vertical, content, F(40), S(7), para);
     added("text");
 }
 
@@ -718,12 +928,29 @@ void Parser::insert()
     if (cols * rows > 1)
         g_arrayCopiesLeft -= cols * rows;
     const CVector spacing((axes.mirrored() ? -1 : 1) * N(dxfvs, 44, 0), N(dxfvs, 45, 0), 0, 1);
-    const int32_t placed = dxfpDraw->AddBlock3(name, float(rotation), scale, at, CVector(double(cols), double(rows), 0, 1), spacing);
+    // The figures the copies make, their children and grandchildren included, count
+    // against the file's limit before any copy is made.
+    const auto tally = m_blockTally.find(name);
+    if (tally != m_blockTally.end() && _token == BLOCK_START) {
+        // Every level copies the levels below it again: deep nesting costs the square
+        // of its depth in figures and memory.
+        m_innerDepth = std::max(m_innerDepth, tally->second.depth);
+        if (m_innerDepth >= kMaxBlockNesting)
+            throw ParseStopped{"its blocks are nested deeper than " + std::to_string(kMaxBlockNesting) + " levels"};
+    }
+    spend(cols * rows * (1 + (tally == m_blockTally.end() ? 0 : tally->second.figures)));
+    const int32_t placed = dxfpDraw->AddBlock3(name, rotation, scale, at, CVector(double(cols), double(rows), 0, 1), spacing);
     if (placed == 0) {
         refused("INSERT of a block that is not defined");
         return;
     }
     g_report.added["insert"] += placed;
+    if (tally != m_blockTally.end()) {
+        for (const auto& [k, n] : tally->second.scanner)
+            g_report.scannerAdjust[k] += n * placed;
+        for (const auto& [k, n] : tally->second.parser)
+            g_report.skipped[k] += n * placed;
+    }
     if (_token == BLOCK_START)
         for (int32_t i = 0; i < placed; ++i)
             dxfpDraw->AddToBlock();
@@ -791,10 +1018,23 @@ int dxfparse()
     sar.clear();
     g_layers.reset();
     g_arrayCopiesLeft = dxfMaxArrayCopies;
+    g_figuresMade = 0;
+    g_tokensSinceCheck = 0;
+    g_deadline = dxfMaxSeconds > 0 ? int64_t(GetTickCount()) + int64_t(dxfMaxSeconds) * 1000 : 0;
     if (dxfpDraw == nullptr)
         return 1;
     Parser p;
-    const int result = p.run();
+    int result = 0;
+    try {
+        result = p.run();
+    } catch (const ParseStopped& stop) {
+        g_report.stopped = stop.why;
+        result = 2;
+    }
+    if (p.m_widthsLost > 0 && result != 2)
+        g_report.notes.push_back(std::to_string(p.m_widthsLost) +
+             (p.m_widthsLost == 1 ? " polyline has a width" : " polylines have a width") +
+             ", which lines do not keep: they came in at their centre lines.");
     g_layers.finish(*dxfpDraw);
     _token = -1;
     return result;

@@ -36,6 +36,13 @@ constexpr size_t kMaxTraceLines = 2000;
 // that the inserts of one file make together; a larger array is cut to fit and told.
 constexpr int32_t kMaxInsertCopies = 10000;
 extern int32_t dxfMaxArrayCopies; // per file; 100,000 unless a caller lowers it
+// Most figures one file may make (every child of every inserted copy counted), and the
+// longest a parse may take; past either the parse stops (dxfparse answers 2) and the
+// import leaves the drawing as it was. 0 seconds: no time limit.
+// Most levels of blocks inside blocks; a deeper nesting stops the parse as the limits do.
+constexpr int32_t kMaxBlockNesting = 32;
+extern int64_t dxfMaxFigures;     // 500,000 unless a caller changes it
+extern int32_t dxfMaxSeconds;     // 120 unless a caller changes it
 
 // What one parse did, for the import's summary.
 struct DxfParseReport {
@@ -50,13 +57,18 @@ struct DxfParseReport {
     int32_t syntaxErrors = 0;
     int32_t layers = 0, styles = 0, blocks = 0;
     bool viewport = false;
+    // Added to the scanner's counts of records passed over (dxf_skipped): records inside
+    // a block definition are counted once per copy placed instead of once.
+    std::map<std::string, int32_t> scannerAdjust;
+    // Why the parse stopped before the end (too many figures, too long); empty when not.
+    std::string stopped;
 
     int32_t figures() const;
 };
 
 // Parses dxflex's tokens to the end of input (in block mode: to the end of the BLOCKS
 // section). Returns 0 when every record was in order, 1 when some were passed over
-// as out of order (the rest was still read).
+// as out of order (the rest was still read), 2 when it stopped at a limit (see stopped).
 int dxfparse();
 // Adds one line to sar: the current _out followed by text. The answer means nothing.
 int dxferror(const char* text);

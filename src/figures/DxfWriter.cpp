@@ -2,7 +2,12 @@
 // the C++ or C locale, so a user locale with a decimal comma cannot leak into a file.
 #include "figures/DxfWriter.h"
 
+#include "figure/Figure.h"
+#include "platform/Gdi.h"
 #include "platform/StdioFile.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include <charconv>
 #include <system_error>
@@ -58,6 +63,12 @@ std::string entityHandle(const std::string& own)
     if (!g_handles)
         return own;
     return hex(g_handles->m_next++);
+}
+
+void leftOut(const std::string& kind)
+{
+    if (g_handles)
+        ++g_handles->m_leftOut[kind];
 }
 
 std::string textStyle(const std::string& face)
@@ -124,20 +135,118 @@ void groupInt(CStdioFile& f, int groupCode, long long value, int width)
     group(f, groupCode, integer(value, width));
 }
 
-void writeLine(CStdioFile& f, const std::string& handle, const std::string& layer, const CVector& a,
-               const CVector& b)
+namespace {
+
+// The seven basic colours of the colour index (1 red .. 7 white/black), RGB.
+int nearestBasicColour(COLORREF c)
 {
-    group(f, 0, "LINE");
+    const int r = int(c & 0xFF), g = int((c >> 8) & 0xFF), b = int((c >> 16) & 0xFF);
+    static const int basic[7][3] = {{255, 0, 0},   {255, 255, 0}, {0, 255, 0},    {0, 255, 255},
+                                    {0, 0, 255},   {255, 0, 255}, {255, 255, 255}};
+    int best = 7;
+    long bestDistance = -1;
+    for (int i = 0; i < 7; ++i) {
+        const long d = long(r - basic[i][0]) * (r - basic[i][0]) + long(g - basic[i][1]) * (g - basic[i][1]) +
+                       long(b - basic[i][2]) * (b - basic[i][2]);
+        if (bestDistance < 0 || d < bestDistance) {
+            bestDistance = d;
+            best = i + 1;
+        }
+    }
+    // Black draws as colour 7, which readers show black on white paper.
+    return (r + g + b) < 96 ? 7 : best;
+}
+
+// The standard line weights, hundredths of a millimetre.
+int nearestLineWeight(int pixels)
+{
+    static const int weights[] = {0,  5,  9,  13, 15, 18, 20,  25,  30,  35,  40,  50,
+                                  53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
+    const double wanted = std::max(0, pixels) * 25.4 / 96.0 * 100.0;
+    int best = 0;
+    for (int w : weights)
+        if (std::fabs(w - wanted) < std::fabs(best - wanted))
+            best = w;
+    return best;
+}
+
+}  // namespace
+
+void arbitraryAxes(const double n[3], double ax[3], double ay[3])
+{
+    const bool nearZ = std::fabs(n[0]) < 1.0 / 64 && std::fabs(n[1]) < 1.0 / 64;
+    double x[3] = {nearZ ? n[2] : -n[1], nearZ ? 0.0 : n[0], nearZ ? -n[0] : 0.0};
+    const double lx = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
+    for (int i = 0; i < 3; ++i)
+        ax[i] = lx > 0 ? x[i] / lx : (i == 0 ? 1.0 : 0.0);
+    ay[0] = n[1] * ax[2] - n[2] * ax[1];
+    ay[1] = n[2] * ax[0] - n[0] * ax[2];
+    ay[2] = n[0] * ax[1] - n[1] * ax[0];
+}
+
+void writeStyle(CStdioFile& f, const CFigure* figure)
+{
+    if (figure == nullptr)
+        return;
+    const int dash = figure->lstyle & PS_STYLE_MASK;
+    group(f, 6, dash >= PS_DASH && dash <= PS_DASHDOTDOT ? "LT_" + std::to_string(dash) : std::string("LT_0"));
+    const COLORREF c = figure->lcolor;
+    groupInt(f, 62, nearestBasicColour(c), 6);
+    const long long rgb = (long long)(c & 0xFF) << 16 | (long long)(c & 0xFF00) | (long long)((c >> 16) & 0xFF);
+    groupInt(f, 420, rgb, 9);
+    groupInt(f, 370, nearestLineWeight(figure->lwidth), 6);
+}
+
+std::string utf8FromLatin1(const std::string& latin1)
+{
+    std::string out;
+    out.reserve(latin1.size() + latin1.size() / 8);
+    for (const char ch : latin1) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            out += ch;
+        } else {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string utf8(const std::string& text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (n == 0 || i + n > text.size() || (n == 2 && c < 0xC2))
+            return utf8FromLatin1(text);
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return utf8FromLatin1(text);
+        i += n;
+    }
+    return text;
+}
+
+namespace {
+
+// The entity type, handle, owner (model space) and layer every entity record opens with.
+void entityHead(CStdioFile& f, const char* type, const std::string& handle, const std::string& layer)
+{
+    group(f, 0, type);
     group(f, 5, entityHandle(handle));
     group(f, 330, "1F");
     group(f, 100, "AcDbEntity");
-    group(f, 8, layer);
-    group(f, 6, "LT_0");
-    groupInt(f, 62, 178, 6);
-    groupInt(f, 420, 0, 9);
-    groupInt(f, 440, 33554687, 9);
-    group(f, 48, "0.5");
-    groupInt(f, 370, 15, 6);
+    group(f, 8, utf8(layer));
+}
+
+}  // namespace
+
+void writeLine(CStdioFile& f, const std::string& handle, const std::string& layer, const CVector& a,
+               const CVector& b, const CFigure* style)
+{
+    entityHead(f, "LINE", handle, layer);
+    writeStyle(f, style);
     group(f, 100, "AcDbLine");
     groupReal(f, 10, a.x);
     groupReal(f, 20, a.y);
@@ -148,18 +257,41 @@ void writeLine(CStdioFile& f, const std::string& handle, const std::string& laye
 }
 
 void writePolyline(CStdioFile& f, const std::string& handle, const std::string& layer,
-                   const std::vector<CVector>& points, bool closed)
+                   const std::vector<CVector>& points, bool closed, const CFigure* style)
 {
+    bool flat = true;
+    for (const CVector& p : points)
+        flat = flat && p.z == points.front().z;
+    if (!flat) {
+        entityHead(f, "POLYLINE", handle, layer);
+        writeStyle(f, style);
+        group(f, 100, "AcDb3dPolyline");
+        groupInt(f, 66, 1, 6);
+        group(f, 10, "0.0");
+        group(f, 20, "0.0");
+        group(f, 30, "0.0");
+        groupInt(f, 70, closed ? 9 : 8, 6);
+        for (const CVector& p : points) {
+            entityHead(f, "VERTEX", handle, layer);
+            group(f, 100, "AcDbVertex");
+            group(f, 100, "AcDb3dPolylineVertex");
+            groupReal(f, 10, p.x);
+            groupReal(f, 20, p.y);
+            groupReal(f, 30, p.z);
+            groupInt(f, 70, 32, 6);
+        }
+        entityHead(f, "SEQEND", handle, layer);
+        return;
+    }
     const bool repeatFirst = closed && !points.empty();
-    group(f, 0, "LWPOLYLINE");
-    group(f, 5, entityHandle(handle));
-    group(f, 330, "1F");
-    group(f, 100, "AcDbEntity");
-    group(f, 8, layer);
+    entityHead(f, "LWPOLYLINE", handle, layer);
+    writeStyle(f, style);
     group(f, 100, "AcDbPolyline");
     groupInt(f, 90, (long long)points.size() + (repeatFirst ? 1 : 0));
     groupInt(f, 70, 128, 6);
     group(f, 43, "0.0");
+    if (!points.empty() && points.front().z != 0.0)
+        groupReal(f, 38, points.front().z);
     for (const CVector& p : points) {
         groupReal(f, 10, p.x);
         groupReal(f, 20, p.y);

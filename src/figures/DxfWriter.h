@@ -8,9 +8,11 @@
 #include "geometry/Vector.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
+class CFigure;
 class CStdioFile;
 
 namespace dxf {
@@ -48,14 +50,23 @@ public:
     std::uint64_t take() { return m_next++; }
     // The text styles the records named through textStyle, in the order first named.
     const std::vector<std::string>& textStyles() const { return m_styles; }
+    // The figures left out through leftOut, counted by kind.
+    const std::map<std::string, int>& leftOutKinds() const { return m_leftOut; }
 
 private:
     friend std::string entityHandle(const std::string& own);
     friend std::string textStyle(const std::string& face);
+    friend void leftOut(const std::string& kind);
     std::uint64_t m_next;
     EntityHandles* m_outer;
     std::vector<std::string> m_styles;
+    std::map<std::string, int> m_leftOut;
 };
+
+// A figure no entity of the format holds as it is (a surface, a picture) writes no
+// invalid record: it is left out and counted by kind (in the user's words) in the live
+// scope, so that the export can tell the user.
+void leftOut(const std::string& kind);
 
 // Unpadded upper-case hexadecimal ("1F", "C10"): the form of every DXF handle.
 std::string hex(std::uint64_t value);
@@ -70,14 +81,34 @@ std::string entityHandle(const std::string& own);
 // style names are compared) for the export to write its style record.
 std::string textStyle(const std::string& face);
 
+// The figure's own style after an entity's layer: its line type by the pen's dash
+// pattern (6: LT_0 solid, LT_1 dashed, LT_2 dotted, LT_3 dash-dot, LT_4 dash-dot-dot of
+// the export's LTYPE table), its colour (62 the nearest of the seven basic colours,
+// 420 exactly) and its pen width (370, the nearest standard line weight of the pixels
+// at 96 dots per inch). Null writes nothing: the layer's style.
+void writeStyle(CStdioFile& f, const CFigure* figure);
+
+// The x and y axes (unit) of the object coordinate system of a planar entity whose
+// extrusion direction is the unit vector n, by the format's arbitrary-axis rule: x is
+// Wy x n when n lies within 1/64 of the z axis, else Wz x n; y is n x x.
+void arbitraryAxes(const double n[3], double ax[3], double ay[3]);
+
+// Text for a DXF file, which is UTF-8 from version AC1021 on: bytes that are no UTF-8
+// are taken as Latin-1 (the text figures' character set) and converted.
+std::string utf8(const std::string& text);
+// The same for text known to be Latin-1, converted whatever it holds.
+std::string utf8FromLatin1(const std::string& latin1);
+
 // The entity writers take the figure's own handle and write entityHandle(handle).
 // A LINE entity in model space (owner "1F") from a to b, x, y and z of both.
 void writeLine(CStdioFile& f, const std::string& handle, const std::string& layer, const CVector& a,
-               const CVector& b);
-// An LWPOLYLINE in model space (owner "1F") through the points' x and y. When closed,
-// the first point is written once more at the end; the count 90 is the number of
-// vertex pairs written. Flag 70 is always 128 (line-type generation).
+               const CVector& b, const CFigure* style = nullptr);
+// An LWPOLYLINE in model space (owner "1F") through the points' x and y when all lie
+// in one plane z = elevation (38); when closed, the first point is written once more
+// at the end; the count 90 is the number of vertex pairs written. Flag 70 is always
+// 128 (line-type generation). Points of several heights go out as a 3-D POLYLINE
+// (flag 8, 70 1 closed) with its VERTEX records (flag 32) and SEQEND, z kept.
 void writePolyline(CStdioFile& f, const std::string& handle, const std::string& layer,
-                   const std::vector<CVector>& points, bool closed);
+                   const std::vector<CVector>& points, bool closed, const CFigure* style = nullptr);
 
 }  // namespace dxf

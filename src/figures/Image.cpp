@@ -3,6 +3,8 @@
 // the picture is transparent), drawing, and the record IMAGERECORD.
 #include "figures/Image.h"
 
+#include "figures/DxfWriter.h"
+
 #include "geometry/AABB.h"
 #include "mesh/Edge.h"
 #include "mesh/Mesh.h"
@@ -419,6 +421,11 @@ void CImage::openfile(CFile& f)
     CLine::openfile(f);
     updatecore();
     name = "CImage";
+}
+
+void CImage::savefiledxf(CStdioFile&)
+{
+    dxf::leftOut("picture");
 }
 
 int64_t CImage::Readfile(CFile& f)

@@ -75,6 +75,9 @@ public:
     void savefile(CFile& f) override;
     // Passes over one IMAGERECORD; answers the file position after it.
     int64_t Readfile(CFile& f) override;
+    // No DXF entity holds the picture itself (an IMAGE names an outside file): the
+    // export leaves it out and tells the user, rather than write its bare frame.
+    void savefiledxf(CStdioFile& f) override;
     void drawTrans(CDC* hdc) override;
     // Press of the placement: the frame's press.
     void setPtsBegin(CVector point) override;

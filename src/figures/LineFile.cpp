@@ -30,10 +30,10 @@ void CLine::savefiledxf(CStdioFile& f)
     const std::vector<CVector> pts = mesh.getVectors();
     const std::string layerName = layer.name.toStdString();
     if (pts.size() == 2) {
-        dxf::writeLine(f, handle, layerName, pts[0], pts[1]);
+        dxf::writeLine(f, handle, layerName, pts[0], pts[1], this);
         return;
     }
     // A chain with as many edges as vertices is closed: its first vertex is repeated.
     const bool closed = !pts.empty() && mesh.Ecount() == mesh.Vcount();
-    dxf::writePolyline(f, handle, layerName, pts, closed);
+    dxf::writePolyline(f, handle, layerName, pts, closed, this);
 }

@@ -119,12 +119,18 @@ void CRectangle::buildFrame(CVector b, CVector e)
 {
     CVector c[4];
     corners(b, e, c);
+    setCorners(c);
+}
 
+void CRectangle::setCorners(const CVector c[4])
+{
     ptbegin.assign(c, c + 4);
     ptend = {c[1], c[2], c[3], c[0]};
     box.empty();
-    for (CVector p : c)
-        box.add(p);
+    for (int i = 0; i < 4; ++i) {
+        CVector corner = c[i];
+        box.add(corner);
+    }
 
     mesh.empty();
     CVertex* v[4];

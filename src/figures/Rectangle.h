@@ -73,6 +73,10 @@ public:
     TP tprect = rect;
     CVector prev_v2, prev_v3x, prev_e, prev_v3y;  // corners of the rubber band drawn last
 
+    // ptbegin, ptend, box and mesh of the frame with the corners c in outline order
+    // (any plane, any turn); curve parameters 0, 0.25, 0.5, 0.75.
+    void setCorners(const CVector c[4]);
+
 protected:
     // ptbegin, ptend, box and mesh of the rectangle with press corner b and release
     // corner e: corners b, b + X, b + X + Y, b + Y, where X and Y are e - b projected

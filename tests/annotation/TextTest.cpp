@@ -446,8 +446,14 @@ TEST_F(TextTest, dxfEntityByLength)
 TEST_F(TextTest, dxfAlignmentAndLineBreaks)
 {
     auto t = framed(300);
+    // Two lines keep their lines: an MTEXT with its paragraph mark, attached at the top.
     t->assign(nullptr, P(0, 0), "one\rtwo", nullptr);
     std::vector<std::string> l = dxfLines(*t);
+    EXPECT_EQ(l[1], "MTEXT");
+    EXPECT_EQ(values(l, "  1")[0], "one\\Ptwo");
+    EXPECT_EQ(values(l, " 71")[0], "     1");
+    t->assign(nullptr, P(0, 0), "one two", nullptr);
+    l = dxfLines(*t);
     EXPECT_EQ(values(l, "  1")[0], "one two");
     EXPECT_EQ(values(l, " 72")[0], "     0");
     EXPECT_TRUE(values(l, " 11").empty());

@@ -30,7 +30,8 @@ else:
         failures.append("TEXT text %r" % text.dxf.text)
     if not math.isclose(text.dxf.height, HEIGHT, abs_tol=1e-6):
         failures.append("TEXT height %s" % text.dxf.height)
-    if not (math.isclose(text.dxf.insert[0], ax, abs_tol=1e-5) and math.isclose(text.dxf.insert[1], ay, abs_tol=1e-5)):
+    # The baseline of the one line lies the height below the frame's top-left corner.
+    if not (math.isclose(text.dxf.insert[0], ax, abs_tol=1e-5) and math.isclose(text.dxf.insert[1], ay - HEIGHT, abs_tol=1e-5)):
         failures.append("TEXT insert %s" % (text.dxf.insert,))
 if mtext is None or mtext.dxftype() != "MTEXT":
     failures.append("no MTEXT 5B")

@@ -11,6 +11,7 @@
 #include "document/Draw.h"
 #include "dxf/ParserDXF.h"
 #include "figure/Figure.h"
+#include "figures/Image.h"
 #include "geometry/Vector.h"
 #include "mesh/Mesh.h"
 #include "platform/StdioFile.h"
@@ -380,8 +381,9 @@ TEST_F(DxfExportTest, AnExportReadBackGivesTheSameFiguresLayersAndTexts)
     EXPECT_EQ(static_cast<CTextZar*>(back.fig[7])->mtext, CString(longText()));
 }
 
-// A line break in a layer name or a text cannot split a code from its value: a TEXT
-// and a layer name take a blank, an MTEXT its paragraph mark "\P".
+// A line break in a layer name or a text cannot split a code from its value: a layer
+// name takes a blank; a text of several lines goes out as MTEXT with its paragraph
+// marks "\P", so it keeps its lines.
 TEST_F(DxfExportTest, ALineBreakInANameOrTextKeepsEveryPair)
 {
     FLAYER odd;
@@ -403,15 +405,18 @@ TEST_F(DxfExportTest, ALineBreakInANameOrTextKeepsEveryPair)
         ASSERT_EQ(lines[i].find_first_not_of(" 0123456789"), std::string::npos) << "line " << i + 1;
     const auto has = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
     EXPECT_TRUE(has("two lines  name"));
-    EXPECT_TRUE(has("first second"));
-    std::string mtext;
+    std::vector<std::string> mtexts;
     const std::vector<std::pair<int, std::string>> pairs = pairsOf(lines);
     for (std::size_t i = 0; i < pairs.size(); ++i)
-        if (pairs[i].second == "MTEXT")
+        if (pairs[i].second == "MTEXT") {
+            mtexts.emplace_back();
             for (std::size_t k = i + 1; k < pairs.size() && pairs[k].first != 0; ++k)
                 if (pairs[k].first == 3 || pairs[k].first == 1)
-                    mtext += pairs[k].second;
-    EXPECT_EQ(mtext, std::string(150, 'a') + "\\P" + std::string(150, 'b'));
+                    mtexts.back() += pairs[k].second;
+        }
+    ASSERT_EQ(mtexts.size(), 2u);
+    EXPECT_EQ(mtexts[0], "first\\Psecond");
+    EXPECT_EQ(mtexts[1], std::string(150, 'a') + "\\P" + std::string(150, 'b'));
 }
 
 // The header's current layer ($CLAYER) is one the file's LAYER table holds: the
@@ -531,6 +536,38 @@ TEST_F(DxfExportTest, EveryKindForAnIndependentReader)
     ASSERT_EQ(draw->fit, 9);
     exportTo(*draw, out / "kinds.dxf");
     EXPECT_GT(fs::file_size(out / "kinds.dxf"), 0u);
+
+    // The rest of what a drawing holds, for check_dxf_export_kinds.py: a polyline in
+    // space, a text of two lines, a text of Latin-1 characters, a red dashed wide line,
+    // then a surface and a picture, which no entity holds: left out and told.
+    resetFigureState();
+    CDraw more;
+    more.AddLine({CVector(0, 0, 1, 1), CVector(10, 0, 2, 1), CVector(10, 10, 3, 1)});
+    CVector at = P(0, 40);
+    std::string text = "first\nsecond";
+    more.AddText(nullptr, at, text, 2.0f, "Arial");
+    at = P(0, 60);
+    text = "Gr\xF6\xDF" "e";
+    more.AddText(nullptr, at, text, 2.0f, "Arial");
+    more.AddLine(0, -10, 50, -10);
+    more.fig.back()->lcolor = RGB(255, 0, 0);
+    more.fig.back()->lstyle = 0x10200 | 1;
+    more.fig.back()->lwidth = 3;
+    std::vector<CVector> a = {P(0, 0), P(10, 8), P(20, -6), P(30, 5)}, b;
+    for (const CVector& p : a)
+        b.push_back(CVector(p.x, -p.y, 30, 1));
+    std::vector<float> knots = {0, 0, 0, 0, 1, 1, 1, 1};
+    CBezier s0(3, a, knots, false, nullptr), s1(3, b, knots, false, nullptr);
+    auto* surface = new CBezier();
+    ASSERT_TRUE(surface->surface("loft", {&s0, &s1}, 2, 0));
+    more.create(surface, -1);
+    more.create(new CImage(), -1);
+    CStdioFile f((out / "more.dxf").string().c_str(),
+                 CFile::modeCreate | CFile::modeReadWrite | CFile::modeReplace | CFile::typeText);
+    const std::string notice = more.saveDXF(nullptr, f);
+    f.Close();
+    EXPECT_NE(notice.find("1 surface"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("1 picture"), std::string::npos) << notice;
 }
 
 }  // namespace

@@ -366,12 +366,35 @@ TEST_F(DxfImportTest, FaultsOfTheReaderStayMended)
              EXPECT_NE(r.summary.find("unexpected TABLE_END"), std::string::npos) << r.summary;
              EXPECT_EQ(figuresNamed(d, "CLine").size(), 1u);
          }},
-        {"entities without subclass markers are told, never a silent success",
-         entities(groups({{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}})) + groups({{0, "POINT"}, {8, "0"}}),
+        {"entities without subclass markers (the older form) are read",
+         entities(groups({{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}}) +
+                  groups({{0, "CIRCLE"}, {10, "3"}, {20, "4"}, {40, "2"}})) +
+             groups({{0, "POINT"}, {8, "0"}}),
          [](CDraw& d, const DxfImportResult& r) {
-             EXPECT_TRUE(d.fig.empty());
-             EXPECT_TRUE(r.nothingRead);
-             EXPECT_NE(r.summary.find("LINE without subclass data"), std::string::npos) << r.summary;
+             EXPECT_EQ(figuresNamed(d, "CLine").size(), 1u) << r.summary;
+             ASSERT_EQ(figuresNamed(d, "CCercle").size(), 1u) << r.summary;
+             EXPECT_NEAR(static_cast<CCercle*>(figuresNamed(d, "CCercle")[0])->getRadius(), 2, 1e-9);
+             EXPECT_EQ(r.summary.find("without subclass data"), std::string::npos) << r.summary;
+         }},
+        {"NaN or infinite values refuse their entity; a negative ARC radius is refused",
+         entities(lineEntity("0", 0, 0, 1, 1) + entity("LINE", "0", "AcDbLine", {{10, "nan"}, {20, "0"}, {11, "1"}, {21, "1"}}) +
+                  entity("CIRCLE", "0", "AcDbCircle", {{10, "inf"}, {20, "0"}, {40, "1"}}) +
+                  entity("ARC", "0", "AcDbCircle", {{10, "0"}, {20, "0"}, {40, "-2"}}) +
+                  groups({{100, "AcDbArc"}, {50, "0"}, {51, "90"}}) +
+                  insertEntity("NONE", {{41, "-inf"}})),
+         [](CDraw& d, const DxfImportResult& r) {
+             EXPECT_EQ(d.fig.size(), 1u) << r.summary;
+             EXPECT_NE(r.summary.find("1 LINE with a value that is not a finite number"), std::string::npos) << r.summary;
+             EXPECT_NE(r.summary.find("1 CIRCLE with a value that is not a finite number"), std::string::npos) << r.summary;
+             EXPECT_NE(r.summary.find("1 INSERT with a value that is not a finite number"), std::string::npos) << r.summary;
+             EXPECT_NE(r.summary.find("1 ARC with a radius not above zero"), std::string::npos) << r.summary;
+         }},
+        {"handle codes are text, and bytes that are not UTF-8 are quoted readably",
+         entities(entity("VIEWPORT", "0", "AcDbViewport", {{10, "0"}, {20, "0"}, {40, "10"}, {348, "2F1"}, {340, "1A"}}) +
+                  entity("LINE", "0", "AcDbLine", {{10, "Gr\xF6\xDF" "e"}, {20, "0"}, {11, "1"}, {21, "1"}})),
+         [](CDraw&, const DxfImportResult& r) {
+             EXPECT_EQ(r.summary.find("348"), std::string::npos) << r.summary;
+             EXPECT_NE(r.summary.find("\"Gr\\xF6\\xDFe\" of group code 10 is not a number"), std::string::npos) << r.summary;
          }},
         {"viewport of no width keeps the zoom",
          section("TABLES", table("VPORT", groups({{0, "VPORT"}, {5, "29"}, {100, "AcDbSymbolTableRecord"},
@@ -710,8 +733,9 @@ TEST_F(DxfImportTest, AllSampleFilesImportAndCountsAreWritten)
             EXPECT_NE(r.summary.find("binary"), std::string::npos);
         }
         if (p.filename() == "AC1003_LINE_Example.dxf") {
-            EXPECT_TRUE(r.needsAttention);
-            EXPECT_NE(r.summary.find("LINE without subclass data"), std::string::npos) << r.summary;
+            // The older form without subclass markers is read like the newer one.
+            EXPECT_EQ(r.report.added.at("line"), 13) << r.summary;
+            EXPECT_EQ(r.summary.find("without subclass data"), std::string::npos) << r.summary;
         }
     }
     if (outDir) {
@@ -809,3 +833,240 @@ TEST_F(DxfImportTest, ValuesOfTheSampleFilesExpectedOutputs)
 }
 
 }  // namespace
+
+// ---- files of an independent writer -----------------------------------------------------
+
+// |a - b| within 1e-9 of the larger magnitude (1e-9 absolute near 0).
+void expectClose(double a, double b, const char* what)
+{
+    EXPECT_LE(std::fabs(a - b), 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)})) << what << ": " << a << " vs " << b;
+}
+
+void expectPoint(const CVector& p, double x, double y, double z, const char* what)
+{
+    expectClose(p.x, x, what);
+    expectClose(p.y, y, what);
+    expectClose(p.z, z, what);
+}
+
+std::vector<CVector> vertices(CFigure* f) { return f->getMesh()->getVectors(); }
+
+// The files tests/dxf/make_dxf_cases.py writes with ezdxf (its folder in ZAR_DXF_CASES),
+// each imported into a drawing of its own, the figures' numbers against those written.
+TEST_F(DxfImportTest, EzdxfFilesKeepTheirNumbers)
+{
+    const char* dir = std::getenv("ZAR_DXF_CASES");
+    if (dir == nullptr || !fs::exists(fs::path(dir) / "survey.dxf"))
+        GTEST_SKIP() << "the ezdxf files are written by the dxf_import_cases ctest";
+    auto import = [dir](CDraw& d, const char* name) { return importFile(d, fs::path(dir) / name); };
+
+    {
+        SCOPED_TRACE("older form without subclass markers");
+        resetFigureState();
+        CDraw d;
+        const DxfImportResult r = import(d, "older_form.dxf");
+        EXPECT_EQ(r.parse, 0) << r.summary;
+        ASSERT_EQ(figuresNamed(d, "CLine").size(), 1u) << r.summary;
+        const auto line = vertices(figuresNamed(d, "CLine")[0]);
+        ASSERT_EQ(line.size(), 2u);
+        expectPoint(line[0], 1.5, 2.25, 0, "line start");
+        expectPoint(line[1], 7.75, -3.5, 1.25, "line end");
+        const auto round = figuresNamed(d, "CCercle");
+        ASSERT_EQ(round.size(), 2u) << r.summary;
+        auto* circle = static_cast<CCercle*>(round[0]);
+        expectPoint(circle->getCenter(), 10, 20, 0, "circle centre");
+        expectClose(circle->getRadius(), 4.5, "circle radius");
+        auto* arc = static_cast<CCercle*>(round[1]);
+        expectPoint(arc->getCenter(), -5, 5, 0, "arc centre");
+        expectClose(arc->getRadius(), 2.5, "arc radius");
+        expectClose(arc->computeAngle(), kPi / 2, "arc sweep");
+        EXPECT_EQ(figuresNamed(d, "CTextZar").size(), 1u);
+        EXPECT_EQ(figuresNamed(d, "CLibS").size(), 1u);
+        EXPECT_NE(layerNamed(d, "WALLS"), nullptr);
+        EXPECT_EQ(r.summary.find("without subclass"), std::string::npos) << r.summary;
+    }
+    {
+        SCOPED_TRACE("survey coordinates in double");
+        resetFigureState();
+        CDraw d;
+        const DxfImportResult r = import(d, "survey.dxf");
+        ASSERT_EQ(figuresNamed(d, "CLine").size(), 1u) << r.summary;
+        const auto line = vertices(figuresNamed(d, "CLine")[0]);
+        ASSERT_EQ(line.size(), 2u);
+        expectClose(line[0].x, 2500000.0, "start x");
+        expectClose(line[1].x, 2500000.01, "end x");
+        EXPECT_NEAR(line[1].x - line[0].x, 0.01, 1e-8);
+        ASSERT_EQ(figuresNamed(d, "CCercle").size(), 1u);
+        auto* c = static_cast<CCercle*>(figuresNamed(d, "CCercle")[0]);
+        expectPoint(c->getCenter(), 2500123.456789, 1200456.123456, 0, "centre");
+        EXPECT_NEAR(c->getRadius(), 0.015, 1e-9);
+    }
+    {
+        SCOPED_TRACE("polyline bulge, elevation and width");
+        resetFigureState();
+        CDraw d;
+        const DxfImportResult r = import(d, "polyline.dxf");
+        ASSERT_EQ(figuresNamed(d, "CLine").size(), 1u) << r.summary;
+        const auto v = vertices(figuresNamed(d, "CLine")[0]);
+        ASSERT_GT(v.size(), 20u) << "the quarter circle is sampled, not a chord";
+        expectPoint(v.front(), 10, 0, 5, "first vertex");
+        expectPoint(v.back(), -5, 10, 5, "last vertex");
+        for (size_t i = 0; i + 1 < v.size(); ++i) {
+            expectClose(v[i].z, 5, "elevation");
+            expectClose(std::hypot(v[i].x, v[i].y), 10, "on the arc");
+        }
+        EXPECT_NE(r.summary.find("width"), std::string::npos) << r.summary;
+    }
+    {
+        SCOPED_TRACE("texts: point, rotation, alignment, direction, height");
+        resetFigureState();
+        CDraw d;
+        const DxfImportResult r = import(d, "texts.dxf");
+        const auto texts = figuresNamed(d, "CTextZar");
+        ASSERT_EQ(texts.size(), 3u) << r.summary;
+        auto height = [](CTextZar* t) { return t->rich->charHeight(0) / CTextZar::twipsPerUnit(); };
+        // Turned by 30 degrees, the baseline's start at (10, 20); the style's width
+        // factor leaves the height as it is.
+        auto* turned = static_cast<CTextZar*>(texts[0]);
+        const auto a = vertices(turned);
+        ASSERT_EQ(a.size(), 4u);
+        const double s = std::sin(kPi / 6), c = std::cos(kPi / 6);
+        expectPoint(a[0], 10 - 2.5 * s, 20 + 2.5 * c, 0, "top-left of the turned text");
+        expectClose(std::atan2(a[1].y - a[0].y, a[1].x - a[0].x), kPi / 6, "rotation");
+        expectClose(height(turned), 2.5, "height");
+        // Centred on (40, 5) at the bottom.
+        auto* centred = static_cast<CTextZar*>(texts[1]);
+        const auto b = vertices(centred);
+        expectPoint((b[2] + b[3]) / 2.0, 40, 5, 0, "bottom centre");
+        EXPECT_EQ(centred->getpara(), "center");
+        // MTEXT: top-left at (100, 50), its lines along y, two lines.
+        auto* mtext = static_cast<CTextZar*>(texts[2]);
+        const auto m = vertices(mtext);
+        expectPoint(m[0], 100, 50, 0, "MTEXT top-left");
+        expectClose(std::atan2(m[1].y - m[0].y, m[1].x - m[0].x), kPi / 2, "MTEXT direction");
+        EXPECT_NE(std::string(mtext->mtext.c_str()).find('\n'), std::string::npos);
+        expectClose(height(mtext), 3, "MTEXT height");
+    }
+    {
+        SCOPED_TRACE("rational spline keeps its weights");
+        resetFigureState();
+        CDraw d;
+        const DxfImportResult r = import(d, "spline.dxf");
+        ASSERT_EQ(figuresNamed(d, "CBezier").size(), 1u) << r.summary;
+        auto* b = static_cast<CBezier*>(figuresNamed(d, "CBezier")[0]);
+        ASSERT_EQ(b->ContP.size(), 4u);
+        const double w[] = {1, 0.5, 2, 1};
+        for (size_t i = 0; i < 4; ++i)
+            expectClose(b->ContP[i].w, w[i], "weight");
+        expectPoint(b->ContP[2], 3, 2, 0, "control point");
+    }
+    {
+        SCOPED_TRACE("circles and arcs of inserted blocks, losses per copy");
+        resetFigureState();
+        CDraw d;
+        const DxfImportResult r = import(d, "insert_circle.dxf");
+        const auto placed = figuresNamed(d, "CLibS");
+        ASSERT_EQ(placed.size(), 26u) << r.summary;
+        auto* g = static_cast<CLibS*>(placed[0]);
+        ASSERT_EQ(g->elem.size(), 2u);
+        auto* circle = dynamic_cast<CCercle*>(g->elem[0]);
+        ASSERT_NE(circle, nullptr);
+        expectPoint(circle->getCenter(), 100, 70, 0, "circle centre");
+        expectClose(circle->getRadius(), 8, "circle radius");
+        auto* arc = dynamic_cast<CCercle*>(g->elem[1]);
+        ASSERT_NE(arc, nullptr);
+        expectPoint(arc->getCenter(), 80, 50, 0, "arc centre");
+        expectClose(arc->getRadius(), 2, "arc radius");
+        expectClose(arc->computeAngle(), kPi / 2, "arc sweep");
+        // The array's copies are moved whole: the second is one column along.
+        auto* second = dynamic_cast<CCercle*>(static_cast<CLibS*>(placed[2])->elem[0]);
+        ASSERT_NE(second, nullptr);
+        expectPoint(second->getCenter(), 110, 0, 0, "centre in the array");
+        expectClose(second->getRadius(), 4, "radius in the array");
+        EXPECT_NE(r.summary.find("26 POLYLINE"), std::string::npos) << r.summary;
+    }
+}
+
+// ---- hostile files ------------------------------------------------------------------------
+
+// A file of 20 arrays of 1000 x 1000 copies of a 100-line block (two billion lines).
+std::string arrayBomb()
+{
+    std::string lines;
+    for (int i = 0; i < 100; ++i)
+        lines += lineEntity("0", i, 0, i, 1);
+    std::string inserts;
+    for (int i = 0; i < 20; ++i)
+        inserts += groups({{0, "INSERT"}, {5, "4" + std::to_string(i)}, {100, "AcDbEntity"}, {8, "0"},
+                           {100, "AcDbMInsertBlock"}, {2, "HUNDRED"}, {10, "0"}, {20, "0"}, {30, "0"},
+                           {70, "1000"}, {71, "1000"}, {44, "10"}, {45, "10"}});
+    return section("BLOCKS", block("HUNDRED", lines)) + entities(inserts) + kEof;
+}
+
+// 300 blocks, each a line and an insert of the one before.
+std::string nestedBlocks(int depth)
+{
+    std::string blocks = block("B0", lineEntity("0", 0, 0, 1, 0));
+    for (int i = 1; i < depth; ++i)
+        blocks += block("B" + std::to_string(i),
+                        lineEntity("0", 0, i, 1, i) + insertEntity("B" + std::to_string(i - 1), {}));
+    return section("BLOCKS", blocks) + entities(insertEntity("B" + std::to_string(depth - 1), {})) + kEof;
+}
+
+// An array that would make two billion lines stops and leaves the drawing as it was.
+TEST_F(DxfImportTest, HostileArrayStopsAndLeavesTheDrawing)
+{
+    {
+        resetFigureState();
+        CDraw d;
+        d.AddLine(0, 0, 5, 5);
+        const size_t layers = d.veclayer.size(), blocks = d.vblocks.size();
+        const size_t steps = d.undoList.size();
+        const DxfImportResult r = importText(d, arrayBomb());
+        EXPECT_EQ(r.parse, 2);
+        EXPECT_TRUE(r.needsAttention);
+        EXPECT_NE(r.summary.find("was not imported: it would make more than"), std::string::npos) << r.summary;
+        EXPECT_NE(r.summary.find("The drawing is unchanged."), std::string::npos) << r.summary;
+        EXPECT_EQ(d.fig.size(), 1u);
+        EXPECT_EQ(d.veclayer.size(), layers);
+        EXPECT_EQ(d.vblocks.size(), blocks);
+        EXPECT_EQ(d.undoList.size(), steps);
+    }
+}
+
+// 300 nested blocks stop at the nesting limit and leave the drawing; 30 are read.
+TEST_F(DxfImportTest, HostileNestingStops)
+{
+    {
+        resetFigureState();
+        CDraw d;
+        const DxfImportResult r = importText(d, nestedBlocks(300));
+        EXPECT_EQ(r.parse, 2);
+        EXPECT_NE(r.summary.find("nested deeper than 32 levels"), std::string::npos) << r.summary;
+        EXPECT_TRUE(d.fig.empty());
+        EXPECT_TRUE(d.vblocks.empty());
+    }
+    {
+        resetFigureState();
+        CDraw d;
+        const DxfImportResult r = importText(d, nestedBlocks(30));
+        EXPECT_EQ(r.parse, 0) << r.summary;
+        ASSERT_EQ(figuresNamed(d, "CLibS").size(), 1u) << r.summary;
+        EXPECT_EQ(static_cast<CLibS*>(d.fig[0])->elem.size(), 2u);
+    }
+}
+
+// A text value of 5 MB is read whole.
+TEST_F(DxfImportTest, HostileLongValueIsReadWhole)
+{
+    {
+        resetFigureState();
+        CDraw d;
+        std::string value(5 << 20, 'x');
+        for (size_t i = 100; i < value.size(); i += 101)
+            value[i] = ' ';
+        const DxfImportResult r = importText(d, entities(entity("TEXT", "0", "AcDbText", {{10, "0"}, {20, "0"}, {40, "1"}, {1, value}})) + kEof);
+        ASSERT_EQ(figuresNamed(d, "CTextZar").size(), 1u) << r.summary;
+        EXPECT_EQ(static_cast<CTextZar*>(figuresNamed(d, "CTextZar")[0])->mtext.GetLength(), int(value.size()));
+    }
+}

@@ -115,9 +115,9 @@ TEST_F(DxfScannerTest, SplineKeepsLastScalarAndAllListValues)
 {
     tokens("100\nAcDbSpline\n71\n2\n10\n1\n20\n2\n71\n3\n10\n4\n20\n5\n40\n0\n40\n1\n");
     EXPECT_FLOAT_EQ(dxfvf.at(71), 3.0f);
-    EXPECT_EQ(vdxfvf.at(10), (std::vector<float>{1, 4}));
-    EXPECT_EQ(vdxfvf.at(20), (std::vector<float>{2, 5}));
-    EXPECT_EQ(vdxfvf.at(40), (std::vector<float>{0, 1}));
+    EXPECT_EQ(vdxfvf.at(10), (std::vector<double>{1, 4}));
+    EXPECT_EQ(vdxfvf.at(20), (std::vector<double>{2, 5}));
+    EXPECT_EQ(vdxfvf.at(40), (std::vector<double>{0, 1}));
 }
 
 TEST_F(DxfScannerTest, StringValuesOfTheRecords)

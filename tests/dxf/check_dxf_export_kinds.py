@@ -8,7 +8,12 @@ entity kinds, layers, points, knots and texts are the drawing's, worked out by h
 
 The golden text of the empty drawing's export must load and pass the audit too.
 
-Usage: check_dxf_export_kinds.py <kinds.dxf> <empty_drawing.dxf>. Exit 0: all good, 1: a check failed,
+The second export (more.dxf) holds a 3-D polyline, whose z values must stay, a text
+of two lines (an MTEXT with its paragraph mark), "Größe" (UTF-8 in the file), a red
+dashed line of three pixels with its own colour, line type and weight, and the header's
+extents about all of it; the surface and the picture it also held are not in the file.
+
+Usage: check_dxf_export_kinds.py <kinds.dxf> <empty_drawing.dxf> [more.dxf]. Exit 0: all good, 1: a check failed,
 77: ezdxf is not installed (ctest reports the test as skipped)."""
 import math
 import os
@@ -94,11 +99,45 @@ def main(path, golden):
     check(len(msp) == len(ENTITIES), "%d entities in model space, expected %d" % (len(msp), len(ENTITIES)))
     for e, (kind, layer, want) in zip(msp, ENTITIES):
         check_entity(e, kind, layer, want)
+    ext_min, ext_max = doc.header.get("$EXTMIN"), doc.header.get("$EXTMAX")
+    check(ext_min is not None and ext_min[0] < 1e19 and ext_max[0] > -1e19, "extents %s %s" % (ext_min, ext_max))
+    plim = doc.header.get("$PLIMMAX")
+    check(plim is not None and plim[0] > 0 and plim[1] > 0, "paper limits %s" % (plim,))
+    if more:
+        check_more(more)
     return report("ezdxf read and audited the export of every kind cleanly, with the drawing's entities")
 
 
+def check_more(path):
+    with open(path, "rb") as f:
+        raw = f.read()
+    try:
+        raw.decode("utf-8")
+    except UnicodeDecodeError as e:
+        check(False, "more.dxf is not UTF-8: %s" % e)
+    doc = read_audited(path, "more.dxf")
+    msp = list(doc.modelspace())
+    kinds = [e.dxftype() for e in msp]
+    check(kinds == ["POLYLINE", "MTEXT", "TEXT", "LINE"], "more.dxf entities %s" % kinds)
+    if kinds != ["POLYLINE", "MTEXT", "TEXT", "LINE"]:
+        return
+    poly, two, umlaut, line = msp
+    zs = [v.dxf.location[2] for v in poly.vertices]
+    check(zs == [1, 2, 3], "3-D polyline z %s" % zs)
+    check(two.text == "first\\Psecond", "two lines %r" % two.text)
+    check(umlaut.dxf.text == "Größe", "text %r" % umlaut.dxf.text)
+    check(line.dxf.get("true_color") == 0xFF0000, "line colour %s" % line.dxf.get("true_color"))
+    check(line.dxf.get("linetype") == "LT_1", "line type %s" % line.dxf.get("linetype"))
+    check(line.dxf.get("lineweight") == 80, "line weight %s" % line.dxf.get("lineweight"))
+    lo, hi = doc.header.get("$EXTMIN"), doc.header.get("$EXTMAX")
+    near = lambda a, b: math.isclose(a, b, abs_tol=1e-6)  # noqa: E731
+    # The lowest figure is the line at y -10, the highest point the polyline's z 3.
+    check(near(lo[1], -10) and near(hi[2], 3) and lo[0] <= 0 and hi[0] >= 50, "extents %s %s" % (lo, hi))
+
+
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4):
         print(__doc__)
         sys.exit(2)
+    more = sys.argv[3] if len(sys.argv) == 4 else None
     sys.exit(main(sys.argv[1], sys.argv[2]))

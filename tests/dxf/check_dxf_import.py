@@ -4,8 +4,8 @@ drawing and in each block, with the entities ezdxf (an independent reader) finds
 
 Usage: check_dxf_import.py COUNTS.tsv SAMPLE_DIR
 COUNTS.tsv lines: file, scope ("*" for the drawing, else the block name), kind, count.
-Exits 77 (skipped) without ezdxf. Only files written with subclass markers are
-compared: the import reads no other form and tells the user so.
+Exits 77 (skipped) without ezdxf. Files of the older form without subclass markers
+are compared as well.
 """
 import collections
 import io
@@ -37,8 +37,8 @@ HEADER = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1024\n0\nENDSEC\n"
 def load(path):
     with open(path, "rb") as f:
         data = f.read()
-    if b"AcDbEntity" not in data and b"AcDbSymbolTableRecord" not in data:
-        return None, data  # no subclass markers
+    if data.startswith(b"AutoCAD Binary DXF"):
+        return None, data  # refused by the import, and told
     text = data.decode("cp1252", errors="replace")
     if "$ACADVER" not in text:
         text = HEADER + text

@@ -67,11 +67,9 @@ const char* const kLine =
     "100\nAcDbEntity\n"
     "  8\nwalls\n"
     "  6\nLT_0\n"
-    " 62\n   178\n"
+    " 62\n     7\n"
     "420\n        0\n"
-    "440\n 33554687\n"
-    " 48\n0.5\n"
-    "370\n    15\n"
+    "370\n    25\n"
     "100\nAcDbLine\n"
     " 10\n1.500000\n"
     " 20\n-2.250000\n"
@@ -107,9 +105,9 @@ TEST_F(LineTest, numbersKeepTheirDecimalPointInAnyLocale)
     EXPECT_EQ(dxf::real(-0.0000004), "-0.000000");
 }
 
-TEST_F(LineTest, aPolylineIsAnLwPolylineWithoutHeights)
+TEST_F(LineTest, aPolylineInOnePlaneIsAnLwPolylineAtItsElevation)
 {
-    CLine l({P(0, 0, 5), P(10.5, 0, 5), P(10.5, -3, 9)});
+    CLine l({P(0, 0, 5), P(10.5, 0, 5), P(10.5, -3, 5)});
     l.handle = "3";
     l.layer.name = "0";
     EXPECT_EQ(dxfOf(l),
@@ -118,13 +116,30 @@ TEST_F(LineTest, aPolylineIsAnLwPolylineWithoutHeights)
               "330\n1F\n"
               "100\nAcDbEntity\n"
               "  8\n0\n"
+              "  6\nLT_0\n 62\n     7\n420\n        0\n370\n    25\n"
               "100\nAcDbPolyline\n"
               " 90\n3\n"
               " 70\n   128\n"
               " 43\n0.0\n"
+              " 38\n5.000000\n"
               " 10\n0.000000\n 20\n0.000000\n"
               " 10\n10.500000\n 20\n0.000000\n"
               " 10\n10.500000\n 20\n-3.000000\n");
+}
+
+TEST_F(LineTest, aPolylineOfSeveralHeightsIsA3dPolylineKeepingThem)
+{
+    CLine l({P(0, 0, 5), P(10.5, 0, 5), P(10.5, -3, 9)});
+    l.handle = "3";
+    l.layer.name = "0";
+    const std::string text = dxfOf(l);
+    EXPECT_EQ(text.rfind("  0\nPOLYLINE\n", 0), 0u) << text;
+    EXPECT_NE(text.find("100\nAcDb3dPolyline\n"), std::string::npos);
+    EXPECT_NE(text.find(" 70\n     8\n"), std::string::npos);
+    for (const char* vertex : {" 10\n0.000000\n 20\n0.000000\n 30\n5.000000\n",
+                               " 10\n10.500000\n 20\n-3.000000\n 30\n9.000000\n"})
+        EXPECT_NE(text.find(vertex), std::string::npos) << vertex;
+    EXPECT_NE(text.find("  0\nSEQEND\n"), std::string::npos);
 }
 
 TEST_F(LineTest, aClosedChainRepeatsItsFirstVertex)

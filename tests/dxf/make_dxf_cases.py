@@ -1,0 +1,98 @@
+#!/usr/bin/python3
+"""Writes DXF files of known geometry with ezdxf (an independent writer), one per case
+the import must read exactly; DxfImportTest.EzdxfFilesKeepTheirNumbers imports them and
+checks the numbers the figures hold against the values written here.
+
+Usage: make_dxf_cases.py OUT_DIR
+Exits 77 (skipped) without ezdxf.
+"""
+import math
+import os
+import sys
+
+try:
+    import ezdxf
+except ImportError:
+    print("ezdxf not available: skipped")
+    sys.exit(77)
+
+
+def older_form(out):
+    # The older form (AC1009): no subclass markers, tables and entities alike.
+    doc = ezdxf.new("R12")
+    doc.layers.add("WALLS", color=3)
+    blk = doc.blocks.new("PART")
+    blk.add_line((0, 0), (1, 0))
+    msp = doc.modelspace()
+    msp.add_line((1.5, 2.25, 0), (7.75, -3.5, 1.25), dxfattribs={"layer": "WALLS"})
+    msp.add_circle((10, 20), 4.5)
+    msp.add_arc((-5, 5), 2.5, 30, 120)
+    msp.add_text("R12", dxfattribs={"insert": (3, 4), "height": 1.5})
+    msp.add_blockref("PART", (50, 60))
+    doc.saveas(os.path.join(out, "older_form.dxf"))
+
+
+def survey(out):
+    # Survey coordinates: a line 0.01 long near x = 2,500,000.
+    doc = ezdxf.new("R2010")
+    msp = doc.modelspace()
+    msp.add_line((2500000.0, 1200000.0), (2500000.01, 1200000.0))
+    msp.add_circle((2500123.456789, 1200456.123456), 0.015)
+    doc.saveas(os.path.join(out, "survey.dxf"))
+
+
+def polyline(out):
+    # A quarter circle of radius 10 by its bulge, then a straight segment, at z 5, with
+    # a width no line figure keeps.
+    doc = ezdxf.new("R2010")
+    msp = doc.modelspace()
+    bulge = math.tan(math.radians(90) / 4)
+    msp.add_lwpolyline([(10, 0, 0, 0, bulge), (0, 10, 0, 0, 0), (-5, 10, 0, 0, 0)], format="xyseb",
+                       dxfattribs={"elevation": 5, "const_width": 0.5})
+    doc.saveas(os.path.join(out, "polyline.dxf"))
+
+
+def texts(out):
+    doc = ezdxf.new("R2010")
+    doc.styles.new("NARROW", dxfattribs={"font": "arial.ttf", "width": 0.8})
+    msp = doc.modelspace()
+    msp.add_text("Turned", dxfattribs={"insert": (10, 20, 0), "height": 2.5, "rotation": 30, "style": "NARROW"})
+    centred = msp.add_text("Centred", dxfattribs={"height": 2.0})
+    centred.set_placement((40, 5), align=ezdxf.enums.TextEntityAlignment.BOTTOM_CENTER)
+    msp.add_mtext("Two\\Plines", dxfattribs={"insert": (100, 50, 0), "char_height": 3.0, "attachment_point": 1,
+                                             "text_direction": (0, 1, 0)})
+    doc.saveas(os.path.join(out, "texts.dxf"))
+
+
+def spline(out):
+    doc = ezdxf.new("R2010")
+    msp = doc.modelspace()
+    points = [(0, 0, 0), (1, 2, 0), (3, 2, 0), (4, 0, 0)]
+    msp.add_rational_spline(points, [1.0, 0.5, 2.0, 1.0], degree=3, knots=[0, 0, 0, 0, 1, 1, 1, 1])
+    doc.saveas(os.path.join(out, "spline.dxf"))
+
+
+def insert_circle(out):
+    # A circle of radius 4 at (10, 0) in a block, placed at (100, 50) doubled and turned
+    # a quarter: its centre goes to (100, 70), its radius to 8. An arc with it.
+    doc = ezdxf.new("R2010")
+    blk = doc.blocks.new("RING")
+    blk.add_circle((10, 0), 4)
+    blk.add_arc((0, 10), 1, 0, 90)
+    blk.add_polyline2d([(0, 0), (1, 1), (2, 0)])  # a kind that is not read, lost per copy
+    msp = doc.modelspace()
+    msp.add_blockref("RING", (100, 50), dxfattribs={"xscale": 2, "yscale": 2, "zscale": 2, "rotation": 90})
+    ref = msp.add_blockref("RING", (0, 0))
+    ref.grid(size=(5, 5), spacing=(100, 100))
+    doc.saveas(os.path.join(out, "insert_circle.dxf"))
+
+
+def main():
+    out = sys.argv[1]
+    os.makedirs(out, exist_ok=True)
+    for case in (older_form, survey, polyline, texts, spline, insert_circle):
+        case(out)
+
+
+if __name__ == "__main__":
+    main()
