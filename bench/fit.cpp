@@ -18,17 +18,8 @@ namespace {
 
 std::unique_ptr<CDraw> drawingOf(int n)
 {
-    CVector::resetGlobalView();
-    CTVector::resetFrameStack();
-    auto d = std::make_unique<CDraw>();
-    d->initVect();
-    d->VinitVect();
+    auto d = lineDrawing(n);
     d->setpixel(1000, 700);
-    const int side = sideOf(n);
-    for (int i = 0; i < n; ++i) {
-        const CVector b = lineStart(i, side);
-        d->create(new CLine(b, CVector(b.x + 10, b.y, 0, 1)));
-    }
     return d;
 }
 
