@@ -1,10 +1,14 @@
-// The drawings of the picking and snapping benchmarks: short lines 10 units long, 20
-// units apart, row after row, at the same density whatever their number.
+// The drawings of the picking, snapping and fit benchmarks: short lines 10 units long,
+// 20 units apart, row after row, at the same density whatever their number.
 #pragma once
 
+#include "document/Draw.h"
+#include "figures/Line.h"
+#include "geometry/TVector.h"
 #include "geometry/Vector.h"
 
 #include <cmath>
+#include <memory>
 
 // Start of line i of a lattice side lines wide.
 inline CVector lineStart(int i, int side)
@@ -16,4 +20,21 @@ inline CVector lineStart(int i, int side)
 inline int sideOf(int n)
 {
     return int(std::ceil(std::sqrt(double(n))));
+}
+
+// A new drawing of n lattice lines added through create, in the front view with the
+// global view and the frame stack reset.
+inline std::unique_ptr<CDraw> lineDrawing(int n)
+{
+    CVector::resetGlobalView();
+    CTVector::resetFrameStack();
+    auto d = std::make_unique<CDraw>();
+    d->initVect();
+    d->VinitVect();
+    const int side = sideOf(n);
+    for (int i = 0; i < n; ++i) {
+        const CVector b = lineStart(i, side);
+        d->create(new CLine(b, CVector(b.x + 10, b.y, 0, 1)));
+    }
+    return d;
 }

@@ -23,16 +23,7 @@ namespace {
 
 std::unique_ptr<CDraw> drawingOf(int n)
 {
-    CVector::resetGlobalView();
-    CTVector::resetFrameStack();
-    auto d = std::make_unique<CDraw>();
-    d->initVect();
-    d->VinitVect();
-    const int side = sideOf(n);
-    for (int i = 0; i < n; ++i) {
-        const CVector b = lineStart(i, side);
-        d->create(new CLine(b, CVector(b.x + 10, b.y, 0, 1)));
-    }
+    auto d = lineDrawing(n);
     d->sc_box.empty();
     CVector lo(-1e7, -1e7, 0, 1), hi(1e7, 1e7, 0, 1);
     d->sc_box.add(lo);

@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QScreen>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -233,9 +234,11 @@ int CMainFrame::OnCreate()
     addToolBar(Qt::TopToolBarArea, m_wndToolBar1);
     addToolBar(Qt::TopToolBarArea, m_cercToolBar);
     addToolBar(Qt::TopToolBarArea, m_tbselectToolBar);
-    addToolBar(Qt::TopToolBarArea, m_tbrotateToolBar);
     addDockWidget(Qt::TopDockWidgetArea, m_wndMyDialogBar);
+    // The transformation bar opens the second row: on the first it would push the
+    // row past a screen of 1600 pixels and into the overflow chevron.
     addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, m_tbrotateToolBar);
     addToolBar(Qt::TopToolBarArea, m_wndtransfill);
     addToolBar(Qt::TopToolBarArea, m_wndcamera);
     addToolBar(Qt::TopToolBarArea, m_wndsurface);
@@ -905,6 +908,13 @@ bool CMainFrame::LoadBarState()
     if (stored.IsEmpty())
         return false;
     return restoreState(QByteArray::fromBase64(QByteArray(stored.c_str())));
+}
+
+void CMainFrame::showAtStart()
+{
+    if (const QScreen* s = screen())
+        setGeometry(s->availableGeometry());
+    showMaximized();
 }
 
 void CMainFrame::closeWithoutSavingLayout()

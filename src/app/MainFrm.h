@@ -163,6 +163,11 @@ public:
     // blank when off, greyed when the window system cannot tell.
     void updateLockPanes();
 
+    // The start-up's show: maximised, over the working area of its screen even where
+    // no window manager acts on the maximised state (a bare X server), so that every
+    // bar finds room.
+    void showAtStart();
+
     // ---- closing ---------------------------------------------------------------------
     // The document's close: the window goes without saving the bar layout.
     void closeWithoutSavingLayout();

@@ -280,7 +280,7 @@ BOOL CZarApp::startWithWindow(const CCommandLineInfo& cmdInfo)
     m_doc->OnNewDocument();
     m_frame->InitialUpdateFrame();
 
-    m_frame->showMaximized();
+    m_frame->showAtStart();
     if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen &&
         !m_doc->OpenDocumentFile(cmdInfo.m_strFileName.c_str())) {
         m_exitCode = 1;

@@ -8,6 +8,7 @@
 #include "app/MainFrm.h"
 #include "app/QtText.h"
 #include "document/Draw.h"
+#include "document/FileKind.h"
 #include "figure/Figure.h"
 #include "platform/ClassFactory.h"
 #include "platform/Heap.h"
@@ -405,14 +406,26 @@ void CZarDoc::OnFileImport()
     if (!fileDialogRunner()(req, path, chosen) || path.IsEmpty())
         return;
     try {
-        if (chosen == 2) {
+        // The file is read by what it holds: the type filter the dialog was left at
+        // does not decide (a DXF name under "*.tkd" is read as DXF). A file whose
+        // first bytes tell nothing goes by its extension, then by the filter.
+        using zar::document::FileKind;
+        FileKind kind = zar::document::fileKindOf(path);
+        if (kind == FileKind::Unknown)
+            kind = zar::document::fileKindOfName(path);
+        if (kind == FileKind::Unknown && QFileInfo::exists(toQString(path))) {
+            throw CFileException(CFileException::invalidFile, path,
+                                 "Invalid file '" + path + "': neither a ToskZAR drawing (.tkd) nor a DXF file (.dxf)");
+        }
+        if (kind == FileKind::Unknown)
+            kind = chosen == 2 ? FileKind::Dxf : FileKind::Drawing;
+        if (kind == FileKind::Dxf) {
             CStdioFile file(path.c_str(), CFile::modeRead | CFile::typeText);
             view->import(2, file);
-        } else if (chosen == 1) {
+        } else {
             CFile file(path.c_str(), CFile::modeRead | CFile::typeBinary);
             view->import(1, file);
         }
-        // Pictures and SVG files are offered but not read.
     } catch (const CFileException& e) {
         AfxMessageBox(errorText(e).c_str(), MB_OK | MB_ICONEXCLAMATION);
     }

@@ -159,7 +159,7 @@ void CBezier::drawBezier(CDC* hdc)
 {
     if (!hdc)
         return;
-    if (ffd && FFDbox && select == pnt)
+    if (ffd && FFDbox && select == pnt && !marksHidden())
         FFDbox->draw(hdc);
     if (!surf) {
         const bool user = hasUserStyle();

@@ -460,8 +460,13 @@ public:
     void setzoomrat(double zr, CFigure* f);
     // Camera record "Init"; zoom 1 with the camera origin at the world origin.
     void setinitzoom();
-    // Camera record "Extent"; fits the shown figures and the page; d receives the factor.
+    // Camera record "Extent"; the box of the shown figures (the page frame when there
+    // are none) centred in the window with a small margin, in the view's own turn;
+    // d receives the factor.
     void setfitzoom(double& d);
+    // The zoom factor at which the box b (world), seen through the current view,
+    // fills the window less its margins; 1 when b has no extent.
+    static double fitZoomFor(const CAABB& b);
     // The camera origin onto the box of the first shown figure in a transform state.
     void setCenter(CVector p);
     // Screen size (pixels) of the global view with the view vectors set up again.

@@ -2,6 +2,7 @@
 // the snap engine draw its grid, draws the axis cross and then the figures layer by
 // layer; it runs only while a redraw is needed (candraw), which every change sets.
 #include "document/Draw.h"
+#include "document/DrawShown.h"
 
 #include "platform/DC.h"
 #include "platform/Gdi.h"
@@ -9,6 +10,7 @@
 #include "platform/Tick.h"
 
 #include <algorithm>
+#include <climits>
 #include <exception>
 #include <string_view>
 #include <unordered_map>
@@ -106,6 +108,29 @@ void CDraw::display(CDC* rhdc, CDC* hdc)
 
         const DWORD start = GetTickCount();
         int drawn = 0;
+        // In a turned view (a 3-D view) the screen's box in world x and y does not
+        // tell what the window shows: a figure's box is taken to the window corner by
+        // corner instead; under perspective every figure is drawn.
+        const bool turned = zar::document::viewIsTurned();
+        const bool perspective = CVector::getPerspective() != 0;
+        const CSize window = CVector::getScreen();
+        const auto onScreen = [&](const CAABB& fbox) {
+            if (perspective)
+                return true;
+            if (!turned)
+                return sc_box.intersectAABB2(fbox, nullptr);
+            int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+            for (int i = 0; i < 8; ++i) {
+                CVector c = fbox.corner(i);
+                const CPoint p = c;
+                x0 = std::min(x0, int(p.x));
+                x1 = std::max(x1, int(p.x));
+                y0 = std::min(y0, int(p.y));
+                y1 = std::max(y1, int(p.y));
+            }
+            return x1 >= std::min(0, int(window.cx)) && x0 <= std::max(0, int(window.cx)) &&
+                   y1 >= std::min(0, int(window.cy)) && y0 <= std::max(0, int(window.cy));
+        };
         const auto drawIfOnScreen = [&](CFigure* f) {
             const CAABB fbox = f->getbox(nullptr);
             if (!onScreen(fbox))

@@ -13,6 +13,15 @@ namespace zar::document {
 std::vector<CFigure*> shownFigures(const CDraw& d);
 // The union of the shown figures' boxes (world); empty without shown figures.
 CAABB shownBox(const CDraw& d);
+// The rectangle (x0, y0, x1, y1) that the eight corners of b fill in the view plane
+// through the current view, in view units from the eye along the camera's axes (the
+// image on the near plane under perspective): at zoom 1 a view unit is a logical
+// unit of the window, whose centre is the view's origin.
+void viewExtent(const CAABB& b, double& x0, double& y0, double& x1, double& y1);
+// True when the view is turned out of the world's x-y plane (a 3-D view): a point's
+// depth moves it on the window, so a box in world x and y no longer tells what the
+// window shows.
+bool viewIsTurned();
 // The camera set-up of a printed page or an exported picture: the camera reset and
 // placed on the top-left corner of the shown figures (setcamorigin when topLeft is
 // false, setcamtopleft when it is true), then zoomed by the print scale with one

@@ -9,6 +9,7 @@
 // separate set of figures and layers, and only a file read to its last byte replaces
 // (open) or extends (import) the drawing: a damaged file leaves the drawing as it was.
 #include "document/Draw.h"
+#include "document/FileKind.h"
 
 #include "annotation/Dim.h"
 #include "annotation/DimA.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-constexpr int32_t kLastVersion = 2;
+constexpr int32_t kLastVersion = zar::document::kLastDrawingVersion;
 // DOCHEADER: i32 version, i32 figure count.
 constexpr uint64_t kHeaderSize = 8;
 // An index entry without its name: u32 pos, i32 name length, i32 FIGTYPE.

@@ -7,9 +7,11 @@
 
 #include "annotation/DimText.h"
 #include "annotation/TextZar.h"
+#include "figures/LibS.h"
 #include "mesh/Mesh.h"
 #include "platform/DC.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -33,12 +35,51 @@ std::vector<CFigure*> shownFigures(const CDraw& d)
     return out;
 }
 
+CAABB figureBox(CFigure& f)
+{
+    // A group's box is its members'; any other figure's is the box of the vertices
+    // of its mesh, read in place, which for a curve, circle or surface are the points
+    // on the figure itself (never its control points) and for a text its frame.
+    if (dynamic_cast<CLibS*>(&f))
+        return f.getbox(nullptr);
+    return f.CFigure::getbox(nullptr);
+}
+
 CAABB shownBox(const CDraw& d)
 {
     CAABB b;
     for (CFigure* f : shownFigures(d))
-        b.add(f->getbox(nullptr));
+        b.add(figureBox(*f));
     return b;
+}
+
+void viewExtent(const CAABB& b, double& x0, double& y0, double& x1, double& y1)
+{
+    x0 = y0 = HUGE_VAL;
+    x1 = y1 = -HUGE_VAL;
+    for (int i = 0; i < 8; ++i) {
+        CVector c = b.corner(i);
+        (void)CPoint(c);  // leaves the view coordinates in xc, yc, zc
+        double x = c.xc, y = c.yc;
+        if (CVector::getPerspective() && c.zc != 0) {
+            x *= CVector::n / c.zc;
+            y *= CVector::n / c.zc;
+        }
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    }
+}
+
+bool viewIsTurned()
+{
+    // A step in depth that moves the point in the view plane.
+    constexpr double kStep = 1000.0;
+    CVector a(0, 0, 0, 1), b(0, 0, kStep, 1);
+    (void)CPoint(a);
+    (void)CPoint(b);
+    return std::abs(a.xc - b.xc) > 1e-6 * kStep || std::abs(a.yc - b.yc) > 1e-6 * kStep;
 }
 
 CPoint prepareCameraForPage(CDraw& d, bool topLeft)
@@ -126,36 +167,47 @@ void CDraw::setfitzoom(double& d)
     candraw = true;
     forundoc(&cam, "Extent");
     cam.initZoom();
-    cam.setcamorigin(nullptr);
     cam.zoom(1.0f);
-
-    // The screen in world units, from its first and last pixel.
-    const CVector s0 = CVector::sgetscrb(), s1 = CVector::sgetscrtop();
-    CRectangle screen(CVector(CPoint(int(s0.x), int(s0.y))), CVector(CPoint(int(s1.x), int(s1.y))));
-    const CAABB fe = screen.getbox(nullptr);
-
-    CAABB fb;
-    for (const FLAYER& layer : veclayer) {
-        if (layer.clear)
-            continue;
-        for (CFigure* f : fig)
-            if (f && f->getLayer().name == layer.name)
-                fb.add(f->getbox(nullptr));
+    // What is fitted: the boxes of the figures on shown layers; the page frame only
+    // when there is none, so that figures far from the page are not shown off-centre
+    // beside it.
+    CAABB fb = shownBox(*this);
+    if (fb.isEmpty())
+        fb = page.getbox(nullptr);
+    if (fb.isEmpty()) {
+        cam.setcamorigin(nullptr);
+        cam.zoom(1.0f);
+        rzoom = d = 1.0;
+        return;
     }
-    fb.add(page.getbox(nullptr));
-
-    const double eh = absc(fe.corner(2) - fe.corner(0), false);
-    const double ew = absc(fe.corner(1) - fe.corner(0), false);
-    // A screen without extent leaves the factor at 1.
-    const double uy = eh > 0 ? absc(fb.corner(2) - fb.corner(0), false) / eh : 0;
-    const double ux = ew > 0 ? absc(fb.corner(1) - fb.corner(0), false) / ew : 0;
-    double u = ux > uy ? ux : uy;
-    if (!(u > 0) || !std::isfinite(u))
-        u = 1.0;
+    // The eye moves across the view, along its own axes, onto the centre of the box
+    // as the view shows it, which then stands at the window's centre. The view's
+    // turn (a 3-D view, whose turn the world carries) and the eye's depth stay.
+    double x0, y0, x1, y1;
+    zar::document::viewExtent(fb, x0, y0, x1, y1);
+    const double across = (x0 + x1) / 2, up = (y0 + y1) / 2;
+    if (std::isfinite(across) && std::isfinite(up))
+        cam.Translate(cam.vrx * across + cam.vry * up);
+    const double u = fitZoomFor(fb);
     rzoom = u;
     d = u;
-    cam.setcamorigin(&fb);
     cam.zoom(float(u));
+}
+
+double CDraw::fitZoomFor(const CAABB& b)
+{
+    // The box's extent in the view plane over the window's, less a margin on every
+    // side, at zoom 1 (view units are then logical units of the window).
+    constexpr double kMargin = 0.04;
+    double x0, y0, x1, y1;
+    zar::document::viewExtent(b, x0, y0, x1, y1);
+    const CSize screen = CVector::getScreen();
+    const double W = std::abs(double(screen.cx)) * (1 - 2 * kMargin);
+    const double H = std::abs(double(screen.cy)) * (1 - 2 * kMargin);
+    // A window without extent, or a box of one point, leaves the factor at 1.
+    const double ux = W > 0 ? (x1 - x0) / W : 0, uy = H > 0 ? (y1 - y0) / H : 0;
+    const double u = std::max(ux, uy);
+    return u > 0 && std::isfinite(u) ? u : 1.0;
 }
 
 void CDraw::setCenter(CVector)
@@ -281,6 +333,9 @@ void CDraw::endPrint()
 
 void CDraw::drawforbmp(CDC* dc)
 {
+    // A printed page or an exported picture shows the figures without the marks of
+    // the selection.
+    const CFigure::MarksHidden noMarks;
     pLine.setRDC(dc);
     std::set<CFigure*> shown;
     for (CFigure* f : shownFigures(*this))

@@ -78,6 +78,7 @@ void CFigure::releaseTexture()
 }
 
 uint64_t CFigure::s_rotationStarts = 0;
+bool CFigure::s_marksHidden = false;
 
 void CFigure::resetStatics()
 {

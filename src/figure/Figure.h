@@ -216,6 +216,20 @@ public:
     // Counts the rotation steps that left a figure in an active rotation state: while
     // it stays the same, no figure has entered one (rotateSM is the only way in).
     static uint64_t rotationStarts() { return s_rotationStarts; }
+    // While one lives, figures draw without their selection marks (the box, the
+    // handles, the nodes, the lattice): a printed page and an exported picture show
+    // the drawing, not the state of the user's editing.
+    class MarksHidden {
+    public:
+        MarksHidden() : m_was(s_marksHidden) { s_marksHidden = true; }
+        ~MarksHidden() { s_marksHidden = m_was; }
+        MarksHidden(const MarksHidden&) = delete;
+        MarksHidden& operator=(const MarksHidden&) = delete;
+
+    private:
+        bool m_was;
+    };
+    static bool marksHidden() { return s_marksHidden; }
 
     // ---- notification ---------------------------------------------------------
     // Sends "click" with null data to every observer of this figure.
@@ -533,4 +547,5 @@ private:
     };
     ConstraintRelease m_constraintRelease{this};
     static uint64_t s_rotationStarts;
+    static bool s_marksHidden;
 };

@@ -286,7 +286,7 @@ std::vector<CVector> CFigure::getSSvec()
 
 void CFigure::drawselect(CDC* dc)
 {
-    if (!dc || !click || spline)
+    if (!dc || !click || spline || s_marksHidden)
         return;
     if (select == full)
         box.draw(dc);

@@ -234,8 +234,17 @@ void CRender::Update(CDC* hdc)
     const CVector lo = CVector::sgetscrb();
     const CVector hi = CVector::sgetscrtop();
     POINT corners[2] = {{int(lo.x), int(lo.y)}, {int(hi.x), int(hi.y)}};
-    if (hdc)
-        hdc->LPtoDP(corners, 2);
+    if (hdc) {
+        // The triangles are clipped to the surface drawn on: the window's image, or a
+        // printed page, which reaches past the window's logical rectangle.
+        const int w = surfaceWidth(hdc), h = surfaceHeight(hdc);
+        if (w > 0 && h > 0) {
+            corners[0] = {0, 0};
+            corners[1] = {w - 1, h - 1};
+        } else {
+            hdc->LPtoDP(corners, 2);
+        }
+    }
     CAABB box;
     for (const POINT& c : corners) {
         CVector p(c.x, c.y, 0, 1);

@@ -615,6 +615,8 @@ private:
     // The scroll size from the client and page rectangles, both normalised.
     void setScrollFromPage(CRect client, CRect page);
     void zoomByStep(double step);
+    // A scroll-bar page click: the camera moves by the window's extent.
+    void pageCamera(bool horizontal, bool forward);
     void centreScrollBoxes();
 
     // Qt's key, mouse, wheel and focus events as the handlers above (zarViewKeys.cpp).

@@ -74,62 +74,42 @@ std::vector<char> writeThroughTemporary(const std::function<void(CStdioFile&)>& 
     return bytes;
 }
 
-// Kinds 5 (PNG) and 6 (JPEG): the shown figures drawn as for printing at scale 1 on
-// white, with the camera on their top-left corner and the picture just their size (the
-// window's size when no shown figure has a box); the drawing writes the picture to
-// the file's path (closing the file) and the camera is given back.
+// Kinds 5 (PNG) and 6 (JPEG): the picture is the window's drawing area as the view
+// shows it, the same size and the same camera, with the shown figures drawn on white
+// as for printing: without the selection's marks, a rubber band or the cursor's
+// crosshair, which live only on the screen image. The drawing writes the picture to
+// the file's path (closing the file).
 void exportPicture(CZarView& view, CDraw& d, CDC* dc, int kind, CFile& file)
 {
-    const CSize ext = dc->GetWindowExt();
-    d.setPrintPage(CRect(CPoint(0, 0), CPoint(ext.cx, ext.cy)), 1.0f);
-
     CRect client;
     view.GetClientRect(&client);
-    dc->DPtoLP(&client);
-    client.NormalizeRect();
+    const int w = std::max(1, int(client.Width())), h = std::max(1, int(client.Height()));
+    CRect area = client;
+    dc->DPtoLP(&area);
+    area.NormalizeRect();
 
-    bool written = false;
+    CDC mem;
+    mem.CreateCompatibleDC(dc);
+    CBitmap picture;
+    picture.CreateCompatibleBitmap(dc, w, h);
+    CBitmap* previous = mem.SelectObject(&picture);
+    view.OnPrepareDC(&mem);
+    RECT page{0, 0, area.Width(), -area.Height()};
+    mem.FillSolidRect(&page, RGB(255, 255, 255));
     try {
-        CRect all = d.getAllBox();
-        all.NormalizeRect();
-        d.setpixel0(all.Width(), all.Height());
-        d.PrepareImage();
-        CRect area = d.getAllBox();
-        area.NormalizeRect();
-        if (area.Width() == 0 && area.Height() == 0)
-            area = CRect(0, 0, client.Width(), client.Height());
-        SIZE size{area.Width(), area.Height()};
-        dc->LPtoDP(&size);
-        const int w = std::max(1, int(size.cx < 0 ? -size.cx : size.cx));
-        const int h = std::max(1, int(size.cy < 0 ? -size.cy : size.cy));
-
-        CDC mem;
-        mem.CreateCompatibleDC(dc);
-        CBitmap picture;
-        picture.CreateCompatibleBitmap(dc, w, h);
-        CBitmap* previous = mem.SelectObject(&picture);
-        view.OnPrepareDC(&mem);
-        // The figures' top-left corner is at logical (0, 0); y points up.
-        mem.SetWindowOrg(0, 0);
-        mem.SetViewportOrg(0, 0);
-        RECT page{0, 0, area.Width(), -area.Height()};
-        mem.FillSolidRect(&page, RGB(255, 255, 255));
         // Surfaces are shaded into the picture as on the screen.
         CMesh::Bdraw(&mem);
         d.drawforbmp(&mem);
         CMesh::Edraw(&mem);
-        if (previous)
-            mem.SelectObject(previous);
-        written = kind == 5 ? d.savePNG(dc, &picture, file) : d.saveJPG(dc, &picture, file);
     } catch (...) {
         CMesh::Edraw(nullptr);  // closes a frame the failure left open, drawing nothing
-        d.setpixel0(client.Width(), client.Height());
-        d.endPrint();
+        if (previous)
+            mem.SelectObject(previous);
         throw;
     }
-    view.change = 1;
-    d.setpixel0(client.Width(), client.Height());
-    d.endPrint();
+    if (previous)
+        mem.SelectObject(previous);
+    const bool written = kind == 5 ? d.savePNG(dc, &picture, file) : d.saveJPG(dc, &picture, file);
     if (!written)
         fail(file.GetFilePath(), CString(kind == 5 ? "Cannot write the PNG picture" : "Cannot write the JPEG picture"));
 }

@@ -99,16 +99,31 @@ void CZarView::drawPage(CDC* pDC)
         return;
     }
 
+    // The printable area in logical units, cx by cy: the page the drawing is laid on.
+    // (The window extent of a metric mapping mode is a ratio of units, not this size.)
+    SIZE s{xSize, ySize};
+    pDC->DPtoLP(&s);
+    const int cx = std::abs(int(s.cx)), cy = std::abs(int(s.cy));
+    // A fitted drawing fills the printable area less a hair, so that the strokes along
+    // its edges stay on the page.
+    const CRect printable(CPoint(0, 0), CPoint(cx * 99 / 100, cy * 99 / 100));
+
     const bool fitted = papersize.fit != 0;
     if (fitted) {
-        m_objects->setPrintPage(CRect(CPoint(0, 0), CPoint(wext.cx, wext.cy)), 1.0f);
+        m_objects->setPrintPage(printable, 1.0f);
         m_mode.delta = m_objects->getFitPrintRatio();
-        m_objects->setPrintPage(CRect(CPoint(0, 0), CPoint(wext.cx, wext.cy)), m_mode.delta);
+        m_objects->setPrintPage(printable, m_mode.delta);
         m_mode.pu = 10.0f;
         m_mode.wu = 10.0f * m_mode.delta;
     }
     xRes = double(vext.cx) / double(wext.cx);
     yRes = double(vext.cy) / double(wext.cy);
+    // While the page is drawn the global view's screen is twice the page each way:
+    // the print camera puts the figures' corner at the screen's centre, and the page
+    // below and right of it must lie on the screen, where the projections of the
+    // figures and of the shaded surfaces hold their points.
+    const double nearPlane = CVector::n;
+    m_objects->setpixel0(2 * cx, 2 * cy);
     const CPoint o = m_objects->PreparePrint();
 
     // The page bitmap, at the printer's resolution or at most kMaxPageDpi.
@@ -121,12 +136,13 @@ void CZarView::drawPage(CDC* pDC)
     page.CreateCompatibleBitmap(pDC, std::max(1, roundInt32(xSize * k)), std::max(1, roundInt32(ySize * k)));
     CBitmap* previous = mem.SelectObject(&page);
     OnPrepareDC(&mem);
+    // The page starts at the figures' corner o, wherever the print camera put it in
+    // the window's logical space: o is the bitmap's top-left pixel.
+    mem.SetWindowOrg(o.x, o.y);
 
-    CGdiObject* oldBrush = mem.SelectStockObject(WHITE_BRUSH);
-    SIZE s{xSize, ySize};
-    pDC->DPtoLP(&s);
-    const int cx = s.cx, cy = s.cy;
-    mem.Rectangle(o.x, o.y, o.x + cx, o.y - cy);
+    // The white page, without an outline: the page shows the drawing alone.
+    RECT white{o.x, o.y, o.x + cx, o.y - cy};
+    mem.FillSolidRect(&white, RGB(255, 255, 255));
     CMesh::Bdraw(&mem);
     m_objects->drawforbmp(&mem);
     CMesh::Edraw(&mem);
@@ -136,10 +152,13 @@ void CZarView::drawPage(CDC* pDC)
         m_objects->undoc(false);
         m_objects->undoc(false);
     }
+    CDC* window = preparedDC();
+    const CRect client = logicalClient(window);
+    ReleaseDC(window);
+    m_objects->setpixel0(client.Width(), client.Height());
+    CVector::n = nearPlane;
     transfer(pDC, CPoint(0, 0), CSize(cx, -cy), &mem, o, CSize(cx, -cy), true);
 
-    if (oldBrush)
-        mem.SelectObject(oldBrush);
     if (previous)
         mem.SelectObject(previous);
     mem.DeleteDC();

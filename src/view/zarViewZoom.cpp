@@ -48,8 +48,8 @@ void CZarView::OnSize(UINT nType, int cx, int cy)
     ReleaseDC(dc);
 }
 
-// A scroll-bar step as a camera move: code is translatecam's direction, -1 for a part of
-// the bar that does not move the camera.
+// A scroll-bar line step as a camera move: code is translatecam's direction, -1 for a
+// part of the bar that does not move the camera.
 static void scrollCamera(CZarView& view, int code, bool erase)
 {
     CDraw* draw = view.GetDrawing();
@@ -61,30 +61,52 @@ static void scrollCamera(CZarView& view, int code, bool erase)
     view.Invalidate(erase);
 }
 
-// A scroll-bar part as a camera direction: `back` for a line or page up (left),
-// `forward` for a line or page down (right), -1 for the other parts.
+// A click in a bar's trough moves the camera by a page: the window's extent across
+// (horizontal) or down (vertical), in logical units along the camera axis, which
+// carries the zoom factor as the line step does. forward is right or down.
+void CZarView::pageCamera(bool horizontal, bool forward)
+{
+    if (!m_objects)
+        return;
+    CDC* dc = preparedDC();
+    const CRect client = logicalClient(dc);
+    ReleaseDC(dc);
+    const double extent = horizontal ? client.Width() : client.Height();
+    const CVector axis = horizontal ? m_objects->cam.vrx : m_objects->cam.vry;
+    m_objects->cam.Translate(axis * (forward ? extent : -extent));
+    m_objects->candraw = true;
+    change = 1;
+    Invalidate(horizontal);
+}
+
+// A scroll-bar line click as a camera direction: `back` for a line up (left),
+// `forward` for a line down (right), -1 for the other parts.
 static int stepCode(UINT nSBCode, int back, int forward)
 {
-    static_assert(SB_LINELEFT == SB_LINEUP && SB_PAGELEFT == SB_PAGEUP &&
-                  SB_LINERIGHT == SB_LINEDOWN && SB_PAGERIGHT == SB_PAGEDOWN);
+    static_assert(SB_LINELEFT == SB_LINEUP && SB_LINERIGHT == SB_LINEDOWN);
     switch (nSBCode) {
-    case SB_LINEUP:
-    case SB_PAGEUP: return back;
-    case SB_LINEDOWN:
-    case SB_PAGEDOWN: return forward;
+    case SB_LINEUP: return back;
+    case SB_LINEDOWN: return forward;
     default: return -1;
     }
 }
 
 void CZarView::OnVScroll(UINT nSBCode, UINT nPos, void* pScrollBar)
 {
-    scrollCamera(*this, stepCode(nSBCode, 10, 11), false);
+    if (nSBCode == SB_PAGEUP || nSBCode == SB_PAGEDOWN)
+        pageCamera(false, nSBCode == SB_PAGEDOWN);
+    else
+        scrollCamera(*this, stepCode(nSBCode, 10, 11), false);
     CScrollView::OnVScroll(nSBCode, nPos, pScrollBar);
 }
 
 void CZarView::OnHScroll(UINT nSBCode, UINT nPos, void* pScrollBar)
 {
-    scrollCamera(*this, stepCode(nSBCode, 0, 1), true);
+    static_assert(SB_PAGELEFT == SB_PAGEUP && SB_PAGERIGHT == SB_PAGEDOWN);
+    if (nSBCode == SB_PAGELEFT || nSBCode == SB_PAGERIGHT)
+        pageCamera(true, nSBCode == SB_PAGERIGHT);
+    else
+        scrollCamera(*this, stepCode(nSBCode, 0, 1), true);
     CScrollView::OnHScroll(nSBCode, nPos, pScrollBar);
 }
 

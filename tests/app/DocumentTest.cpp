@@ -234,17 +234,116 @@ TEST_F(AppTest, ImportAddsTheFiguresOfANativeFileOnly)
     answer(file("a.tkd"), 1);
     command(ID_FILE_IMPORT);
     EXPECT_EQ(doc->m_objects->fig.size(), 2u);
-    for (int filter : {3, 4}) {  // pictures and SVG files are offered, not read
-        answer(file("a.tkd"), filter);
-        command(ID_FILE_IMPORT);
-        EXPECT_EQ(doc->m_objects->fig.size(), 2u);
-    }
     answer(file("none.tkd"), 1);
     messages.messages.clear();
     command(ID_FILE_IMPORT);
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_NE(messages.messages[0].Find("none.tkd"), -1);
     EXPECT_EQ(doc->m_objects->fig.size(), 2u);
+}
+
+// File -> Import reads a file by what it holds, whatever filter the dialog was left
+// at: a drawing starts with its version, a DXF file is text opening with a group code.
+TEST_F(AppTest, ImportChoosesTheReaderByTheFileItself)
+{
+    addLine(doc, 0);
+    answer(file("drawing.tkd"), 3);
+    command(ID_FILE_SAVE_AS);
+    QFile::copy(QString::fromStdString(file("drawing.tkd").toStdString()),
+                QString::fromStdString(file("drawing named.dxf").toStdString()));
+    const QByteArray dxf = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nLINE\r\n100\r\nAcDbEntity\r\n  8\r\n0\r\n"
+                           "100\r\nAcDbLine\r\n 10\r\n0\r\n 20\r\n0\r\n"
+                           " 30\r\n0\r\n 11\r\n50\r\n 21\r\n5\r\n 31\r\n0\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile f(QString::fromStdString(file(name).toStdString()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write("lines.dxf", dxf);
+    write("lines named.tkd", dxf);
+    write("notes.txt", "A line of notes\n");
+    command(ID_FILE_NEW);
+
+    struct Case {
+        const char* name;
+        int filter;  // 1 "*.tkd", 2 "*.dxf", 3 "*.BMP", 4 "*.svg"
+        size_t added;
+    };
+    const Case cases[] = {
+        {"lines.dxf", 1, 1},           // the fault: a DXF file under the drawing filter
+        {"lines named.tkd", 1, 1},     // DXF content under a drawing's name
+        {"drawing named.dxf", 2, 1},   // a drawing under a DXF name and filter
+        {"drawing.tkd", 3, 1},         // the picture filter does not stop a drawing
+        {"lines.dxf", 4, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " filter " + std::to_string(c.filter));
+        const size_t before = doc->m_objects->fig.size();
+        messages.messages.clear();
+        answer(file(c.name), c.filter);
+        command(ID_FILE_IMPORT);
+        EXPECT_TRUE(messages.messages.empty() || messages.messages[0].Find("unknown version") == -1)
+            << messages.messages[0].c_str();
+        EXPECT_EQ(doc->m_objects->fig.size(), before + c.added)
+            << (messages.messages.empty() ? "" : messages.messages[0].c_str());
+    }
+
+    // Neither kind: the message names the file and both formats, nothing is added.
+    const size_t before = doc->m_objects->fig.size();
+    messages.messages.clear();
+    answer(file("notes.txt"), 1);
+    command(ID_FILE_IMPORT);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    const CString m = messages.messages[0];
+    EXPECT_NE(m.Find("notes.txt"), -1) << m.c_str();
+    EXPECT_NE(m.Find("ToskZAR drawing"), -1) << m.c_str();
+    EXPECT_NE(m.Find("DXF"), -1) << m.c_str();
+    EXPECT_EQ(doc->m_objects->fig.size(), before);
+}
+
+// A DXF drawing in survey coordinates, far from the page at the world origin, shows
+// whole and centred after Fit.
+TEST_F(AppTest, FitAfterADxfImportShowsTheImportedDrawingCentred)
+{
+    QByteArray dxf = "0\nSECTION\n2\nENTITIES\n";
+    const double x0 = 412000, y0 = 5316000, w = 3000, h = 1800;
+    const double corners[5][2] = {{x0, y0}, {x0 + w, y0}, {x0 + w, y0 + h}, {x0, y0 + h}, {x0, y0}};
+    for (int i = 0; i < 4; ++i)
+        dxf += QString("0\nLINE\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n10\n%1\n20\n%2\n30\n0\n11\n%3\n21\n%4\n31\n0\n")
+                   .arg(corners[i][0], 0, 'f', 1)
+                   .arg(corners[i][1], 0, 'f', 1)
+                   .arg(corners[i + 1][0], 0, 'f', 1)
+                   .arg(corners[i + 1][1], 0, 'f', 1)
+                   .toLatin1();
+    dxf += "0\nENDSEC\n0\nEOF\n";
+    {
+        QFile f(QString::fromStdString(file("survey.dxf").toStdString()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(dxf);
+    }
+    answer(file("survey.dxf"), 2);
+    command(ID_FILE_IMPORT);
+    ASSERT_EQ(doc->m_objects->fig.size(), 4u) << (messages.messages.empty() ? "" : messages.messages[0].c_str());
+    command(5018);  // Reinitialize All
+    CZarView* view = frame->GetActiveView();
+    view->Invalidate(true);
+    view->UpdateWindow();
+    const QImage img = view->windowImage();
+    // The dark pixels inside the window's own border: the imported lines (and the
+    // axis marker at the centre, inside their box).
+    QRect box;
+    for (int y = 3; y < img.height() - 3; ++y)
+        for (int x = 3; x < img.width() - 3; ++x)
+            if (qGray(img.pixel(x, y)) < 100)
+                box |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_GE(box.left(), 5);
+    EXPECT_GE(box.top(), 5);
+    EXPECT_LE(box.right(), img.width() - 6);
+    EXPECT_LE(box.bottom(), img.height() - 6);
+    EXPECT_GE(std::max(double(box.width()) / img.width(), double(box.height()) / img.height()), 0.85);
+    EXPECT_NEAR(box.center().x(), (img.width() - 1) / 2.0, 3);
+    EXPECT_NEAR(box.center().y(), (img.height() - 1) / 2.0, 3);
 }
 
 TEST_F(AppTest, TheRecentFileListKeepsTheFourNewestFirst)

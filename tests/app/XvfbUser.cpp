@@ -9,7 +9,7 @@
 #include "platform/DC.h"
 #include "platform/Settings.h"
 #include "render/Render.h"
-#include "support/XvfbServer.h"
+#include "support/Xvfb.h"
 #include "surfaces/FFD.h"
 #include "view/ViewFixture.h"
 #include "view/zarView.h"

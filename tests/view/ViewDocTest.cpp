@@ -285,10 +285,35 @@ TEST_F(ViewDocTest, DxfSaveWithoutAHostFailsAndWritesNothing)
     EXPECT_TRUE(readAll(QString::fromStdString(path("plain.dxf"))).empty());
 }
 
-TEST_F(ViewDocTest, PictureSavesWritePngAndJpegOfTheFigures)
+// An exported picture is the window's drawing area as the screen shows it: its size,
+// the lines at the same pixels, but none of the selection's box and handles (the
+// first line is selected).
+TEST_F(ViewDocTest, PictureSavesShowTheViewWithoutTheSelectionMarks)
 {
     twoLines();
+    view->OnEffectZoomout();
+    view->OnHScroll(SB_LINERIGHT, 0, nullptr);  // a view of the user's own, not a fit
+    draw->vs.clear();
+    draw->fig[0]->click = true;
+    draw->fig[0]->linestate = CFigure::D1;
+    draw->vs.push_back(draw->fig[0]);
+    changed();
+    const QImage screen = paint();
+    // Blue marks: the selection's box and handles are on the screen.
+    const auto blueMarks = [](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                n += c.blue() > 150 && c.red() < 100 && c.green() < 160;
+            }
+        return n;
+    };
+    ASSERT_GT(blueMarks(screen), 20) << "the selection shows on the screen";
+    const QRect onScreen = darkBox(screen);
     const auto camBefore = draw->cam.camor;
+    const double zoomBefore = draw->getzoomrat();
+
     struct Case {
         int kind;
         const char* file;
@@ -296,28 +321,29 @@ TEST_F(ViewDocTest, PictureSavesWritePngAndJpegOfTheFigures)
     };
     const Case cases[] = {{5, "drawing.png", {0x89, 'P', 'N', 'G'}}, {6, "drawing.jpg", {0xFF, 0xD8, 0xFF}}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
         const std::string p = path(c.file);
         saveTo(p, c.kind);
         const std::vector<char> bytes = readAll(QString::fromStdString(p));
-        ASSERT_GE(bytes.size(), c.signature.size()) << c.kind;
+        ASSERT_GE(bytes.size(), c.signature.size());
         for (size_t i = 0; i < c.signature.size(); ++i)
-            EXPECT_EQ((unsigned char)bytes[i], c.signature[i]) << c.kind;
+            EXPECT_EQ((unsigned char)bytes[i], c.signature[i]);
         QImage img(QString::fromStdString(p));
-        ASSERT_FALSE(img.isNull()) << c.kind;
-        // The lines span 250 by 170 pixels on screen; the picture holds them with a
-        // small margin, not the whole window.
-        EXPECT_NEAR(img.width(), 250, 15) << c.kind;
-        EXPECT_NEAR(img.height(), 170, 15) << c.kind;
-        int dark = 0;
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x)
-                dark += qGray(img.pixel(x, y)) < 128;
-        EXPECT_GT(dark, 200) << c.kind;  // both lines are drawn
-        EXPECT_EQ(view->change, 1);
+        ASSERT_FALSE(img.isNull());
+        EXPECT_EQ(img.size(), screen.size());
+        EXPECT_EQ(blueMarks(img), 0);
+        // The lines where the screen shows them (the axis marker at the centre lies
+        // inside their box on the screen and is not drawn in the picture).
+        const QRect inPicture = darkBox(img);
+        EXPECT_NEAR(inPicture.left(), onScreen.left(), 2);
+        EXPECT_NEAR(inPicture.top(), onScreen.top(), 2);
+        EXPECT_NEAR(inPicture.right(), onScreen.right(), 2);
+        EXPECT_NEAR(inPicture.bottom(), onScreen.bottom(), 2);
     }
-    // The camera is given back after the export.
+    // The export leaves the camera as it was.
     EXPECT_NEAR(draw->cam.camor.x, camBefore.x, 1e-9);
     EXPECT_NEAR(draw->cam.camor.y, camBefore.y, 1e-9);
+    EXPECT_DOUBLE_EQ(draw->getzoomrat(), zoomBefore);
 }
 
 TEST_F(ViewDocTest, OpenOfOtherKindsOrOfADamagedFileKeepsTheDrawing)

@@ -1,5 +1,5 @@
-// View size, scrolling and zoom: the scroll bars' line and page clicks move the
-// drawing's camera by its fixed key step, the thumb moves nothing; Zoom In halves
+// View size, scrolling and zoom: the scroll bars' arrow clicks move the drawing's
+// camera by its fixed key step, trough clicks by a page, the thumb moves nothing; Zoom In halves
 // and Zoom Out raises by half the camera's zoom factor; the scroll size is the union
 // of the client rectangle and the page as shown after the zoom; Fit and Normal Size
 // centre both scroll boxes.
@@ -65,7 +65,7 @@ TEST_F(ViewZoomTest, CreationSetsTheScrollRangesAroundZero)
     EXPECT_EQ(view->screenrec, CSize(3000, 3000));
 }
 
-TEST_F(ViewZoomTest, ScrollClicksMoveTheCameraByTheKeyStep)
+TEST_F(ViewZoomTest, ArrowClicksMoveTheCameraByTheKeyStep)
 {
     struct Case {
         bool vertical;
@@ -75,13 +75,9 @@ TEST_F(ViewZoomTest, ScrollClicksMoveTheCameraByTheKeyStep)
     const CVector vrx = draw->cam.vrx, vry = draw->cam.vry;
     const Case cases[] = {
         {true, QAbstractSlider::SliderSingleStepSub, vry * -20.0},
-        {true, QAbstractSlider::SliderPageStepSub, vry * -20.0},
         {true, QAbstractSlider::SliderSingleStepAdd, vry * 20.0},
-        {true, QAbstractSlider::SliderPageStepAdd, vry * 20.0},
         {false, QAbstractSlider::SliderSingleStepSub, vrx * -20.0},
-        {false, QAbstractSlider::SliderPageStepSub, vrx * -20.0},
         {false, QAbstractSlider::SliderSingleStepAdd, vrx * 20.0},
-        {false, QAbstractSlider::SliderPageStepAdd, vrx * 20.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.action) + (c.vertical ? 100 : 0));
@@ -94,6 +90,42 @@ TEST_F(ViewZoomTest, ScrollClicksMoveTheCameraByTheKeyStep)
         EXPECT_NEAR(moved.y, c.axisSign.y, 1e-9);
         EXPECT_NEAR(moved.z, c.axisSign.z, 1e-9);
         EXPECT_EQ(view->change, 1);
+    }
+}
+
+// A click in the trough moves the view by a page: what stood at one edge of the
+// window stands at the opposite edge, at zoom 1 and zoomed out alike.
+TEST_F(ViewZoomTest, TroughClicksMoveTheViewByAPage)
+{
+    struct Case {
+        bool vertical;
+        QAbstractSlider::SliderAction action;
+        QPoint from, to;  // pixels of the viewport
+    };
+    const Case cases[] = {
+        {true, QAbstractSlider::SliderPageStepAdd, QPoint(200, kClientH), QPoint(200, 0)},
+        {true, QAbstractSlider::SliderPageStepSub, QPoint(200, 0), QPoint(200, kClientH)},
+        {false, QAbstractSlider::SliderPageStepAdd, QPoint(kClientW, 150), QPoint(0, 150)},
+        {false, QAbstractSlider::SliderPageStepSub, QPoint(0, 150), QPoint(kClientW, 150)},
+    };
+    for (double zoom : {1.0, 2.5}) {
+        draw->setzoomrat(zoom, nullptr);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(zoom) + (c.vertical ? " vertical " : " horizontal ") + std::to_string(int(c.action)));
+            CVector w = world(c.from);
+            view->change = 0;
+            QScrollBar* bar = c.vertical ? view->verticalScrollBar() : view->horizontalScrollBar();
+            bar->triggerAction(c.action);
+            // Where the world point stands now, in viewport pixels.
+            CDC* dc = view->GetDC();
+            view->OnPrepareDC(dc);
+            POINT p = CPoint(w);
+            dc->LPtoDP(&p, 1);
+            view->ReleaseDC(dc);
+            EXPECT_NEAR(p.x, c.to.x(), 2);
+            EXPECT_NEAR(p.y, c.to.y(), 2);
+            EXPECT_EQ(view->change, 1);
+        }
     }
 }
 

@@ -1,13 +1,13 @@
 // Scrolling, the wheel and the arrow keys as a user drives them on a real X server:
 // the parent test starts Xvfb (skipped when it or xdotool is not installed) and runs
 // this test program again on that display, where the child shows a view, clicks the
-// scroll-bar arrows, turns the wheel and presses keys through xdotool, and reads the
+// scroll-bar arrows and troughs, turns the wheel and presses keys through xdotool, and reads the
 // screen's pixels back after each step. ZAR_XVFB_DISPLAY picks the display number;
 // without it Xvfb chooses a free one.
 #include "ViewFixture.h"
+#include "support/Xvfb.h"
 
 #include "figures/Line.h"
-#include "support/XvfbServer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTimer>
 #include <QWindow>
 
@@ -52,7 +54,7 @@ class XvfbChild : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!qEnvironmentVariableIsSet("ZAR_XVFB_CHILD"))
+        if (!zar::xvfb::isChild())
             GTEST_SKIP() << "runs on the X display that XvfbNavigationTest starts";
         resetProcessState();
         draw = std::make_unique<CDraw>();
@@ -172,28 +174,45 @@ TEST_F(XvfbChild, ArrowKeysNudgeTheSelectionUnderTheSelectTool)
     EXPECT_EQ(inkBox(next).center().y(), inkBox(shot).center().y());
 }
 
+// A click in a bar's trough moves the drawing by a page: the cross leaves the
+// window, and the opposite trough brings it back to where it stood.
+TEST_F(XvfbChild, TroughClicksMoveByAPage)
+{
+    const QImage shot = screen();
+    const QRect start = inkBox(shot);
+    ASSERT_FALSE(start.isEmpty());
+    const auto trough = [](QScrollBar* bar, QStyle::SubControl part) {
+        QStyleOptionSlider opt;
+        opt.initFrom(bar);
+        opt.orientation = bar->orientation();
+        opt.minimum = bar->minimum();
+        opt.maximum = bar->maximum();
+        opt.sliderPosition = bar->sliderPosition();
+        opt.sliderValue = bar->value();
+        opt.pageStep = bar->pageStep();
+        opt.singleStep = bar->singleStep();
+        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar).center();
+    };
+    QScrollBar* v = view->verticalScrollBar();
+    QScrollBar* h = view->horizontalScrollBar();
+    struct Pair {
+        const char* what;
+        QScrollBar* bar;
+        QStyle::SubControl away, back;
+    };
+    for (const Pair& p : {Pair{"vertical", v, QStyle::SC_ScrollBarAddPage, QStyle::SC_ScrollBarSubPage},
+                          Pair{"horizontal", h, QStyle::SC_ScrollBarSubPage, QStyle::SC_ScrollBarAddPage}}) {
+        clickAt(p.bar, trough(p.bar, p.away));
+        EXPECT_TRUE(inkBox(screen()).isEmpty()) << p.what << ": a page moved the cross out of the window";
+        clickAt(p.bar, trough(p.bar, p.back));
+        const QRect back = inkBox(screen());
+        EXPECT_LE((back.center() - start.center()).manhattanLength(), 2) << p.what << ": the opposite page brings it back";
+    }
+}
+
 TEST(XvfbNavigationTest, ScrollBarsWheelAndKeysOnARealDisplay)
 {
-    if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
-        GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    QProcess xvfb;
-    const QString display = zar::xvfb::startXvfb(xvfb, QSize(800, 600));
-    ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
-
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display);
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("ZAR_XVFB_CHILD", "1");
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=XvfbChild.*"});
-    const bool finished = child.waitForFinished(120000);
-    const QString out = QString::fromLocal8Bit(child.readAll());
-    zar::xvfb::stopXvfb(xvfb);
-    ASSERT_TRUE(finished) << out.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains("[  PASSED  ] 2 tests")) << out.toStdString();
+    zar::xvfb::runChildren("800x600", "XvfbChild.*", 3);
 }
 
 }  // namespace

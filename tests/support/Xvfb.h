@@ -1,0 +1,107 @@
+// A private X server for the tests that need a real display: the parent test starts
+// Xvfb (ZAR_XVFB_DISPLAY picks the display number; without it Xvfb chooses a free
+// one) and runs its own test program again on that display with a filter, where the
+// child tests, which skip unless ZAR_XVFB_CHILD is set, show real windows.
+#pragma once
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSize>
+#include <QStandardPaths>
+#include <QString>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace zar::xvfb {
+
+inline void waitMs(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+inline bool isChild()
+{
+    return qEnvironmentVariableIsSet("ZAR_XVFB_CHILD");
+}
+
+inline bool available()
+{
+    return !QStandardPaths::findExecutable("Xvfb").isEmpty() && !QStandardPaths::findExecutable("xdotool").isEmpty();
+}
+
+// Starts Xvfb with one screen of the given size ("800x600") and answers its display
+// name (":N"), empty when it does not start.
+inline QString start(QProcess& xvfb, const QString& screen)
+{
+    const QByteArray chosen = qgetenv("ZAR_XVFB_DISPLAY");
+    QStringList args{"-screen", "0", screen + "x24", "-nolisten", "tcp"};
+    if (!chosen.isEmpty())
+        args.prepend(":" + QString::fromLatin1(chosen));
+    else
+        args << "-displayfd" << "1";
+    xvfb.start(QStringLiteral("Xvfb"), args);
+    if (!xvfb.waitForStarted(5000))
+        return QString();
+    if (!chosen.isEmpty()) {
+        // Ready once the server's socket is there.
+        QElapsedTimer t;
+        t.start();
+        while (!QFile::exists("/tmp/.X11-unix/X" + QString::fromLatin1(chosen)) && t.elapsed() < 5000)
+            waitMs(50);
+        waitMs(200);
+        return ":" + QString::fromLatin1(chosen);
+    }
+    if (!xvfb.waitForReadyRead(5000))
+        return QString();
+    return ":" + QString::fromLatin1(xvfb.readLine().trimmed());
+}
+
+// Starts Xvfb with one screen of size; the display name as start answers it.
+inline QString startXvfb(QProcess& xvfb, QSize size)
+{
+    return start(xvfb, QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
+}
+
+// Ends a server that start or startXvfb started.
+inline void stopXvfb(QProcess& xvfb)
+{
+    xvfb.terminate();
+    if (!xvfb.waitForFinished(5000)) {
+        xvfb.kill();
+        xvfb.waitForFinished(5000);
+    }
+}
+
+// Runs this test program again on a fresh Xvfb screen with the gtest filter and
+// expects its `tests` child tests to pass.
+inline void runChildren(const QString& screen, const QString& filter, int tests)
+{
+    if (!available())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QProcess xvfb;
+    const QString display = start(xvfb, screen);
+    ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("ZAR_XVFB_CHILD", "1");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + filter});
+    const bool finished = child.waitForFinished(120000);
+    const QString out = QString::fromLocal8Bit(child.readAll());
+    stopXvfb(xvfb);
+    ASSERT_TRUE(finished) << out.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QString("[  PASSED  ] %1 test").arg(tests))) << out.toStdString();
+}
+
+}  // namespace zar::xvfb
