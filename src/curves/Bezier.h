@@ -80,12 +80,14 @@ public:
     // Reference point near curve parameter u from the samples around it.
     CVector RefVec(float u) override;
     // ---- hit tests and selection ------------------------------------------------------------
-    // The whole-figure test (handles, inflated box, sampled polyline).
+    // The whole-figure test (handles, inflated box, sampled polyline); on a surface also
+    // a click inside any facet or near a row's sample line.
     bool PtinRegion(CVector point) override;
     // The edge test on the sampled polyline; a click on one of the samples themselves
     // (which are no nodes of the curve) is a click on the curve there.
     bool inRegion(CVector point) override;
-    // A control point within 10 pixels (each axis) of point; not while multiselect.
+    // A control point within 10 pixels (each axis) of point (a surface's: a point of its
+    // net C); not while multiselect.
     bool PtinNode(CVector point, int multi) override;
     // select = j; full also selects the whole mesh.
     void setselectmode(SELECT j) override;
@@ -527,6 +529,9 @@ protected:
     // The samples re-clipped by the clip shapes when one of them has changed since the
     // mesh was last clipped.
     void reclipIfShapesMoved();
+    // The surface tests of a click the edge test missed: a facet whose screen triangle
+    // holds it, then a row's sample segment within 5 pixels of it (petit, petitj name it).
+    bool surfaceHit(CVector point);
     // The click on a sample within the edge pick distance: the picked list as the edge
     // test gives it (edge start, hit point, edge end), then the curve parameter there.
     std::optional<std::pair<std::vector<CVector>, float>> sampleHit(CVector point);
