@@ -434,13 +434,14 @@ public:
 
     // ---- node edits, trim, break, extend, offset (BezierEdit.cpp) -------------------------
     // Inserts an anchor where the curve passes nearest point (world), keeping its shape,
-    // and answers the anchor. Only a cubic chain takes anchors: any other curve is left
-    // as it is and point comes back.
+    // and answers the anchor: a cubic chain is split there; any other curve takes the
+    // knot there until it passes through a control point (its degree kept).
     CVector addnode(CVector point, CDC* hdc) override;
     using CFigure::addnode;
     // Removes the inner anchor within the node-grab tolerance of point with its two
-    // handles; end anchors, curves of three or fewer points ("Not enough Control
-    // Point") and curves that are not cubic chains are left as they are.
+    // handles (any other curve: the inner control point there and one inner knot); end
+    // points stay, and curves of three or fewer points, or too few for their degree, show
+    // "Not enough Control Point".
     void deletenode(CVector point, CDC* hdc) override;
     // Marks the curve closed (filled); the control points stay as they are.
     void closecurve(CVector point, CDC* hdc) override;
@@ -516,6 +517,9 @@ protected:
     // Splits the chain at parameter t (knots) and answers the index of the anchor
     // there in ContP; no value when the curve is not a cubic chain. Does not rebuild.
     std::optional<int> insertAnchor(double t);
+    // deletenode on a curve that is not a chain: the first inner control point within the
+    // node-grab tolerance of point and the inner knot nearest its place go.
+    void deletePoint(CVector point);
     // The index in ContP of the first anchor within the node-grab tolerance of p.
     std::optional<int> anchorNear(CVector p) const;
     // A new finished curve with this one's attributes and the chain chainPts.
