@@ -82,12 +82,14 @@ public:
     // Reference point near curve parameter u from the samples around it.
     CVector RefVec(float u) override;
     // ---- hit tests and selection ------------------------------------------------------------
-    // The whole-figure test (handles, inflated box, sampled polyline).
+    // The whole-figure test (handles, inflated box, sampled polyline); on a surface also
+    // a click inside any facet or near a row's sample line.
     bool PtinRegion(CVector point) override;
     // The edge test on the sampled polyline; a click on one of the samples themselves
     // (which are no nodes of the curve) is a click on the curve there.
     bool inRegion(CVector point) override;
-    // A control point within 10 pixels (each axis) of point; not while multiselect.
+    // A control point within 10 pixels (each axis) of point (a surface's: a point of its
+    // net C); not while multiselect.
     bool PtinNode(CVector point, int multi) override;
     // select = j; full also selects the whole mesh.
     void setselectmode(SELECT j) override;
@@ -434,13 +436,14 @@ public:
 
     // ---- node edits, trim, break, extend, offset (BezierEdit.cpp) -------------------------
     // Inserts an anchor where the curve passes nearest point (world), keeping its shape,
-    // and answers the anchor. Only a cubic chain takes anchors: any other curve is left
-    // as it is and point comes back.
+    // and answers the anchor: a cubic chain is split there; any other curve takes the
+    // knot there until it passes through a control point (its degree kept).
     CVector addnode(CVector point, CDC* hdc) override;
     using CFigure::addnode;
     // Removes the inner anchor within the node-grab tolerance of point with its two
-    // handles; end anchors, curves of three or fewer points ("Not enough Control
-    // Point") and curves that are not cubic chains are left as they are.
+    // handles (any other curve: the inner control point there and one inner knot); end
+    // points stay, and curves of three or fewer points, or too few for their degree, show
+    // "Not enough Control Point".
     void deletenode(CVector point, CDC* hdc) override;
     // Marks the curve closed (filled); the control points stay as they are.
     void closecurve(CVector point, CDC* hdc) override;
@@ -516,6 +519,9 @@ protected:
     // Splits the chain at parameter t (knots) and answers the index of the anchor
     // there in ContP; no value when the curve is not a cubic chain. Does not rebuild.
     std::optional<int> insertAnchor(double t);
+    // deletenode on a curve that is not a chain: the first inner control point within the
+    // node-grab tolerance of point and the inner knot nearest its place go.
+    void deletePoint(CVector point);
     // The index in ContP of the first anchor within the node-grab tolerance of p.
     std::optional<int> anchorNear(CVector p) const;
     // A new finished curve with this one's attributes and the chain chainPts.
@@ -529,6 +535,9 @@ protected:
     // The samples re-clipped by the clip shapes when one of them has changed since the
     // mesh was last clipped.
     void reclipIfShapesMoved();
+    // The surface tests of a click the edge test missed: a facet whose screen triangle
+    // holds it, then a row's sample segment within 5 pixels of it (petit, petitj name it).
+    bool surfaceHit(CVector point);
     // The click on a sample within the edge pick distance: the picked list as the edge
     // test gives it (edge start, hit point, edge end), then the curve parameter there.
     std::optional<std::pair<std::vector<CVector>, float>> sampleHit(CVector point);

@@ -90,11 +90,12 @@ void appendFlat(std::vector<CVector>& out, CVector a, CVector b, CVector c, CVec
 
 CVector CBezier::pointAt(double t) const
 {
-    if (!ContP.empty() && int(ContP.size()) == ncp)
-        return Bspline(deg, ContP, ncp, t, Kn);
-    std::vector<CVector> cp = CP;
+    // The control points in use are ContP when it holds the curve, else CP; weights
+    // count (a curve read from a DXF spline may be rational).
+    std::vector<CVector> cp = !ContP.empty() && int(ContP.size()) == ncp ? ContP : CP;
     std::vector<double> kn = Kn;
-    return NURBS(deg, cp, ncp, t, kn);
+    const CVector p = NURBS(deg, cp, ncp, t, kn);
+    return CVector(p.x, p.y, p.z, 1);
 }
 
 double CBezier::nearestParameter(CVector p) const
@@ -209,12 +210,28 @@ std::vector<CFigure*> CBezier::piecesBetween(const std::vector<CVector>& chainPt
 
 CVector CBezier::addnode(CVector point, CDC* hdc)
 {
-    if (!isChainLayout() || deg != 3)
+    if (isChainLayout() && deg == 3) {
+        const double t = nearestParameter(point);
+        const CVector at = pointAt(t);
+        if (!insertAnchor(t))
+            return point;
+        addtovecBezier(hdc);
+        hitpoint = at;
+        return at;
+    }
+    // Any other curve (from a point list, a DXF spline, a raised degree): the knot of the
+    // nearest point is inserted until the curve passes through a control point there,
+    // which keeps the curve's shape and its degree.
+    if (ContP.empty() || int(ContP.size()) != ncp || !knotsUsable())
         return point;
     const double t = nearestParameter(point);
     const CVector at = pointAt(t);
-    if (!insertAnchor(t))
-        return point;
+    Kn.resize(std::size_t(knotsInUse()));
+    const int s = int(std::count(Kn.begin(), Kn.end(), t));
+    int n = ncp;
+    for (int k = s; k < deg; ++k)
+        Bohms(t, deg, Kn, ContP, n);
+    ContP.resize(std::size_t(n));
     addtovecBezier(hdc);
     hitpoint = at;
     return at;
@@ -226,14 +243,46 @@ void CBezier::deletenode(CVector point, CDC*)
         AfxMessageBox("Not enough Control Point", MB_OK);
         return;
     }
-    if (!isChainLayout())
+    if (!isChainLayout()) {
+        deletePoint(point);
         return;
+    }
     const std::optional<int> a = anchorNear(point);
     // An end anchor has a handle on one side only: removing it would take points the
     // chain does not have, so the ends stay.
     if (!a || *a == 0 || *a == int(ContP.size()) - 1)
         return;
     ContP.erase(ContP.begin() + (*a - 1), ContP.begin() + (*a + 2));
+    addtovecBezier(nullptr);
+}
+
+void CBezier::deletePoint(CVector point)
+{
+    if (int(ContP.size()) != ncp || !knotsUsable())
+        return;
+    // The first inner control point under the click; the ends stay, as on a chain.
+    int i = 1;
+    while (i < ncp - 1 && !pointinRegion(point, ContP[std::size_t(i)]))
+        ++i;
+    if (i >= ncp - 1)
+        return;
+    if (ncp - 1 < deg + 1) {
+        AfxMessageBox("Not enough Control Point", MB_OK);
+        return;
+    }
+    // The point goes with the inner knot nearest its place along the curve (the mean
+    // of the knots it spans), so the knots stay clamped and in order.
+    double place = 0;
+    for (int k = i + 1; k <= i + deg; ++k)
+        place += Kn[std::size_t(k)];
+    place /= std::max(deg, 1);
+    int drop = deg + 1;
+    for (int k = deg + 1; k <= ncp - 1; ++k)
+        if (std::fabs(Kn[std::size_t(k)] - place) < std::fabs(Kn[std::size_t(drop)] - place))
+            drop = k;
+    Kn.resize(std::size_t(knotsInUse()));
+    Kn.erase(Kn.begin() + drop);
+    ContP.erase(ContP.begin() + i);
     addtovecBezier(nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include "curves/Bezier.h"
 
 #include "mesh/Edge.h"
+#include "mesh/Triangle.h"
 #include "mesh/Vertex.h"
 #include "platform/DC.h"
 #include "platform/Gdi.h"
@@ -20,6 +21,30 @@ double pixelGap(CVector a, CVector b)
     a.v2D();
     b.v2D();
     return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// The iso-line pick of a surface: the distance to a sample segment's line, and the room
+// past its ends, in pixels.
+constexpr double kIsoLinePixels = 5.0;
+constexpr double kIsoLineReach = 20.0;
+
+CVector screenOf(CVector v)
+{
+    v.v2D();
+    return v;
+}
+
+// The click strictly inside the screen triangle a, b, c: its barycentric coordinates
+// all between 0 and 1, none on an edge.
+bool insideTriangle(const CVector& p, const CVector& a, const CVector& b, const CVector& c)
+{
+    const double det = (b.y - c.y) * (a.x - c.x) + (c.x - b.x) * (a.y - c.y);
+    if (det == 0)
+        return false;  // seen edge-on
+    const double l1 = ((b.y - c.y) * (p.x - c.x) + (c.x - b.x) * (p.y - c.y)) / det;
+    const double l2 = ((c.y - a.y) * (p.x - c.x) + (a.x - c.x) * (p.y - c.y)) / det;
+    const double l3 = 1 - l1 - l2;
+    return l1 > 0 && l1 < 1 && l2 > 0 && l2 < 1 && l3 > 0 && l3 < 1;
 }
 
 constexpr COLORREF kNodeColour = RGB(255, 0, 0);
@@ -74,9 +99,61 @@ std::optional<std::pair<std::vector<CVector>, float>> CBezier::sampleHit(CVector
                           at->un);
 }
 
+bool CBezier::surfaceHit(CVector point)
+{
+    const CVector p = screenOf(point);
+    // A facet under the click: the surface is picked anywhere on it, not only near its
+    // sample lines.
+    for (CTriangle* t : mesh.trilist) {
+        if (!t || !t->Vertex(0) || !t->Vertex(1) || !t->Vertex(2))
+            continue;
+        if (insideTriangle(p, screenOf(t->Vertex(0)->v), screenOf(t->Vertex(1)->v), screenOf(t->Vertex(2)->v))) {
+            click = true;
+            select = full;
+            mesh.select = CMesh::all;
+            return true;
+        }
+    }
+    click = false;
+    mesh.select = CMesh::none;
+    // Near a sample line of a row (a surface seen edge-on has no facet to click in).
+    auto knot = [this](int i) { return i >= 0 && std::size_t(i) < Kn.size() ? Kn[std::size_t(i)] : (i < deg + 1 ? 0.0 : 1.0); };
+    lk = int(N * knot(deg));
+    lh = int(N * knot(ncp + deg));
+    for (int row = 0; row <= N1; ++row) {
+        for (int col = lk; col < lh; ++col) {
+            const CVertex* a = mesh.Vertex((N + 1) * row + (col - lk));
+            const CVertex* b = mesh.Vertex((N + 1) * row + (col - lk) + 1);
+            if (!a || !b)
+                continue;
+            const CVector nb = screenOf(a->v), nbplus = screenOf(b->v);
+            const double lx = nbplus.x - nb.x, ly = nbplus.y - nb.y, len = std::hypot(lx, ly);
+            const double d = len > 0 ? std::fabs(lx * (p.y - nb.y) - ly * (p.x - nb.x)) / len
+                                     : std::hypot(p.x - nb.x, p.y - nb.y);
+            const double mx = std::trunc((nb.x + nbplus.x) / 2), my = std::trunc((nb.y + nbplus.y) / 2);
+            const double half = std::hypot(mx - nb.x, my - nb.y), far = std::hypot(mx - p.x, my - p.y);
+            if (d < kIsoLinePixels && far <= half + kIsoLineReach) {
+                click = true;
+                petit = col;
+                petitj = row;
+                select = full;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool CBezier::PtinRegion(CVector point)
 {
     bool hit = CFigure::PtinRegion(point);
+    // The edge test sees a surface's sample lines only; a click inside a cell is a click
+    // on the surface too.
+    if (!hit && surf && surfaceHit(point)) {
+        rotateCenter = box.center();
+        prevrotateCenter = v0;
+        return true;
+    }
     // A clipped curve is left to the edge test, which sees the clipped outline only.
     if (!hit && clipshape.empty()) {
         if (const auto h = sampleHit(point)) {
@@ -115,12 +192,15 @@ bool CBezier::PtinNode(CVector point, int multi)
         select = pnt;
         return true;
     }
-    addvec(ptbegin, ptend);
     if (multiselect)
         return false;
-    const std::size_t n = std::min(CP.size(), std::size_t(std::max(ncp, 0)));
+    // A surface's control points are its net, row after row; a curve's are CP.
+    const std::size_t n = surf ? std::min(C.size(), netSize()) : std::min(CP.size(), std::size_t(std::max(ncp, 0)));
+    const std::vector<CVector>& points = surf ? C : CP;
+    if (!surf)
+        addvec(ptbegin, ptend);
     for (std::size_t i = 0; i < n; ++i) {
-        if (pointinRegion(point, CP[i])) {
+        if (pointinRegion(point, points[i])) {
             click = true;
             select = pnt;
             return true;

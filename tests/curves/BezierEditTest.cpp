@@ -383,3 +383,84 @@ TEST_F(BezierEditTest, extendingRunsTheNearerEndOnAlongItsTangentToTheBoundary)
         }
     }
 }
+
+// Insert Node and Delete Node on curves that are not cubic chains: point-list curves of
+// degree 1, 2 and 3, a rational quarter circle (as a DXF spline brings it) and a chain
+// raised to degree 4. The insertion keeps the curve's shape, degree and parameters and
+// puts a control point on the curve where it was asked; the deletion takes the clicked
+// inner control point and one inner knot, keeping the ends and the knots in order.
+TEST_F(BezierEditTest, NodeEditsWorkOnEveryCurveFigure)
+{
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<CBezier>()> make;
+    };
+    const Case cases[] = {
+        {"polyline", [] {
+             std::vector<CVector> p = {P(0, 0), P(40, 60), P(90, 10), P(150, 70), P(200, 0)};
+             return std::make_unique<CBezier>(1, p, false, nullptr);
+         }},
+        {"quadratic from points", [] {
+             std::vector<CVector> p = {P(0, 0), P(40, 60), P(90, 10), P(150, 70), P(200, 0)};
+             return std::make_unique<CBezier>(2, p, false, nullptr);
+         }},
+        {"cubic from points", [] {
+             std::vector<CVector> p = {P(0, 0), P(40, 60), P(90, 10), P(150, 70), P(200, 0)};
+             return std::make_unique<CBezier>(3, p, false, nullptr);
+         }},
+        {"rational quarter circle", [] {
+             std::vector<CVector> p = {CVector(100, 0, 0, 1), CVector(100, 100, 0, std::sqrt(0.5)), CVector(0, 100, 0, 1)};
+             std::vector<float> k = {0, 0, 0, 1, 1, 1};
+             return std::make_unique<CBezier>(2, p, k, false, nullptr);
+         }},
+        {"raised chain", [] {
+             auto b = std::make_unique<CBezier>();
+             b->ContP = {P(0, 0), P(30, 60), P(70, 60), P(100, 0), P(130, -60), P(170, -60), P(200, 0)};
+             b->chain = true;
+             b->getCharge(nullptr);
+             b->degel();
+             return b;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto b = c.make();
+        const int deg = b->deg, n = b->ncp;
+        const std::vector<CVector> cp(b->CP.begin(), b->CP.begin() + n);
+        const std::vector<double> kn(b->Kn.begin(), b->Kn.begin() + b->knotsInUse());
+        auto oldAt = [&](double u) {
+            std::vector<CVector> p = cp;
+            std::vector<double> k = kn;
+            return CBezier::NURBS(deg, p, n, u, k);
+        };
+        const double lo = kn[std::size_t(deg)], hi = kn[std::size_t(n)];
+        const double tAsk = lo + 0.37 * (hi - lo);
+        const CVector ask = oldAt(tAsk);
+        const CVector got = b->addnode(CVector(ask.x + 0.5, ask.y + 0.5, 0, 1), nullptr);
+        EXPECT_EQ(b->deg, deg);
+        EXPECT_GT(b->ncp, n);
+        EXPECT_LT(std::hypot(got.x - ask.x, got.y - ask.y), 1.0);
+        bool onControlPoint = false;
+        for (int i = 0; i < b->ncp; ++i)
+            onControlPoint |= std::hypot(b->CP[std::size_t(i)].x - got.x, b->CP[std::size_t(i)].y - got.y) < 1e-6;
+        EXPECT_TRUE(onControlPoint) << "the new node lies on the curve";
+        for (int i = 0; i <= 200; ++i) {
+            const double u = lo + (hi - lo) * i / 200.0;
+            const CVector q = CBezier::NURBS(b->deg, b->CP, b->ncp, u, b->Kn), r = oldAt(u);
+            ASSERT_LT(std::hypot(q.x - r.x, q.y - r.y), 1e-6) << "at " << u;
+        }
+
+        // Delete Node on the point the insertion made.
+        const int before = b->ncp;
+        const CVector first = b->CP.front(), last = b->CP[std::size_t(before - 1)];
+        b->deletenode(got, nullptr);
+        EXPECT_EQ(b->ncp, before - 1);
+        EXPECT_EQ(int(b->ContP.size()), b->ncp);
+        EXPECT_LT(std::hypot(b->CP.front().x - first.x, b->CP.front().y - first.y), 1e-9);
+        EXPECT_LT(std::hypot(b->CP[std::size_t(b->ncp - 1)].x - last.x, b->CP[std::size_t(b->ncp - 1)].y - last.y), 1e-9);
+        ASSERT_GE(int(b->Kn.size()), b->knotsInUse());
+        for (int i = 1; i < b->knotsInUse(); ++i)
+            EXPECT_LE(b->Kn[std::size_t(i - 1)], b->Kn[std::size_t(i)]) << i;
+        EXPECT_FALSE(b->mesh.vertexlist.empty());
+    }
+}

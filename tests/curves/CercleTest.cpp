@@ -478,3 +478,73 @@ TEST_F(CercleTest, theTrimKeepsTheOutlineOutsideThePickedSpan)
         EXPECT_EQ(v, P(3, 4));
     }
 }
+
+// The arc tools as the drag leaves them: "2DotArc" (a half circle on two points),
+// "3DotArc" (two ends and a point the arc passes through) and "3DotArc2" (through two
+// points, ending at the pointer). Every point of the arc's cubic chain lies on the circle
+// through the clicks, and the ends are where the clicks put them.
+TEST_F(CercleTest, theArcToolsEndOnTheClicksAndStayOnTheirCircle)
+{
+    const double R = 50;
+    const CVector O = P(20, -10);
+    auto on = [&](double deg) {
+        const double a = deg * kPi / 180;
+        return P(O.x + R * std::cos(a), O.y + R * std::sin(a));
+    };
+    // Every point of the chain ContP, segment by segment, within tol·R of the circle.
+    auto expectChainOnCircle = [&](const CCercle& c, const CVector& centre, double radius, double tol) {
+        ASSERT_GE(c.ContP.size(), 4u);
+        ASSERT_EQ((c.ContP.size() - 1) % 3, 0u);
+        for (std::size_t s = 0; s + 3 < c.ContP.size(); s += 3)
+            for (int i = 0; i <= 20; ++i) {
+                const double t = i / 20.0, u = 1 - t;
+                const CVector q = c.ContP[s] * (u * u * u) + c.ContP[s + 1] * (3 * u * u * t) +
+                                  c.ContP[s + 2] * (3 * u * t * t) + c.ContP[s + 3] * (t * t * t);
+                EXPECT_NEAR(dist(q, centre), radius, tol * radius) << "segment " << s / 3 << " at " << t;
+            }
+    };
+    {
+        SCOPED_TRACE("2DotArc");
+        CCercle c;
+        c.control1 = on(200);
+        const CVector p = on(20);
+        ASSERT_TRUE(c.Draw2DotArc(false, nullptr, p));
+        EXPECT_LT(dist(c.ContP.front(), c.control1), 1e-6);
+        EXPECT_LT(dist(c.ContP.back(), p), 1e-6);
+        EXPECT_NEAR(c.angle, kPi, 1e-6);
+        expectChainOnCircle(c, O, R, 3e-4);
+        // Counterclockwise from the first click: the middle passes a quarter on, at 290°.
+        EXPECT_LT(dist(c.ContP[c.ContP.size() / 2], on(290)), 1e-6);
+    }
+    {
+        SCOPED_TRACE("3DotArc");
+        CCercle c;
+        c.control1 = on(10);
+        c.control2 = on(130);
+        c.it = 2;
+        const CVector through = on(70);
+        ASSERT_TRUE(c.Draw3DotArc(false, nullptr, through));
+        EXPECT_LT(dist(c.Ct, O), 1e-6);
+        // The arc runs between the two ends and through the third click.
+        const CVector a = c.ContP.front(), b = c.ContP.back();
+        EXPECT_TRUE((dist(a, on(10)) < 1e-6 && dist(b, on(130)) < 1e-6) ||
+                    (dist(a, on(130)) < 1e-6 && dist(b, on(10)) < 1e-6));
+        EXPECT_NEAR(c.angle, 120 * kPi / 180, 1e-5);
+        expectChainOnCircle(c, O, R, 4.2e-3);
+    }
+    {
+        SCOPED_TRACE("3DotArc2");
+        CCercle c;
+        c.control1 = on(30);
+        c.control2 = on(100);
+        c.it = 2;
+        const CVector pointer = on(250);
+        ASSERT_TRUE(c.Draw3DotArc2(false, nullptr, pointer));
+        EXPECT_LT(dist(c.Ct, O), 1e-6);
+        // From the click met first counterclockwise from the pointer (30°) on to the pointer.
+        EXPECT_LT(dist(c.ContP.front(), on(30)), 1e-6);
+        EXPECT_LT(dist(c.ContP.back(), pointer), 1e-6);
+        EXPECT_NEAR(c.angle, 220 * kPi / 180, 1e-5);
+        expectChainOnCircle(c, O, R, 4.2e-3);
+    }
+}

@@ -662,3 +662,80 @@ TEST_F(SurfaceTest, CornerPatchPassesThroughTheFourCorners)
 }
 
 }  // namespace
+
+namespace {
+
+// A 200 x 100 plane sampled in two by one cells of 100 x 100 drawing units (pixels in
+// the fresh view), the coarse kind whose cells a click lands well inside.
+std::unique_ptr<CBezier> coarsePlane()
+{
+    CFigure rect;
+    std::vector<CVertex*> v;
+    for (const CVector& p : {CVector(0, 0, 0, 1), CVector(200, 0, 0, 1), CVector(200, 100, 0, 1), CVector(0, 100, 0, 1)})
+        v.push_back(rect.mesh.addVertex(new CVertex(p, float(v.size()), 0, -1), false));
+    for (std::size_t i = 0; i + 1 < v.size(); ++i)
+        new CEdge(v[i], v[i + 1], -1);
+    auto b = std::make_unique<CBezier>();
+    b->plane(&rect);
+    b->N = 2;
+    b->N1 = 1;
+    b->surface(nullptr);
+    return b;
+}
+
+CVector pixelPoint(int x, int y) { return CVector(CPoint(x, y)); }
+
+}  // namespace
+
+// Picking a surface: a click inside a cell, far from every sample line, picks it; a click
+// near a sample line of a surface seen edge-on picks it by the iso-line test; a click
+// beside it does not. Its control points are the points of its net and can be grabbed,
+// which leaves its samples where they are.
+TEST_F(SurfaceTest, ClicksInsideACellOrNearASampleLinePickTheSurface)
+{
+    auto s = coarsePlane();
+    ASSERT_TRUE(s->isSurface());
+    ASSERT_GT(s->mesh.Tcount(), 0);
+    const CPoint a = CPoint(CVector(0, 0, 0, 1)), b = CPoint(CVector(200, 100, 0, 1));
+    const CPoint inside(a.x + (b.x - a.x) / 4, (a.y + b.y) / 2);  // amid the first cell
+    s->select = null;
+    s->click = false;
+    EXPECT_TRUE(s->PtinRegion(pixelPoint(inside.x, inside.y)));
+    EXPECT_TRUE(s->click);
+    EXPECT_EQ(s->select, full);
+    const CPoint beside(std::max(a.x, b.x) + 60, (a.y + b.y) / 2);
+    EXPECT_FALSE(s->PtinRegion(pixelPoint(beside.x, beside.y)));
+
+    // Seen edge-on (the plane turned a quarter about x): no facet has an area on screen,
+    // the sample line of the near row is what a click finds.
+    CTVector t;
+    t.pushTransform();
+    t.pushUnit();
+    t.TRotatex(std::numbers::pi / 2);
+    t.endT();
+    s->UpdateMesh();
+    t.popTransform();
+    s->draw(nullptr);
+    const CPoint lineA = CPoint(s->mesh.Vertex(0)->v), lineB = CPoint(s->mesh.Vertex(1)->v);
+    const CPoint onLine((lineA.x + lineB.x) / 2, (lineA.y + lineB.y) / 2 + 3);
+    s->select = null;
+    EXPECT_TRUE(s->PtinRegion(pixelPoint(onLine.x, onLine.y)));
+
+    // The net's corner (200, 100) is a control point of the surface.
+    auto n = coarsePlane();
+    const std::vector<CVector> before = n->mesh.getVectors();
+    std::size_t corner = n->C.size();
+    for (std::size_t i = 0; i < n->C.size(); ++i)
+        if (std::hypot(n->C[i].x - 200, n->C[i].y - 100) < 1e-9)
+            corner = i;
+    ASSERT_LT(corner, n->C.size());
+    const CPoint c = CPoint(n->C[corner]);
+    n->select = full;
+    EXPECT_TRUE(n->PtinNode(pixelPoint(c.x + 8, c.y - 8), 0));
+    EXPECT_EQ(n->select, pnt);
+    EXPECT_FALSE(n->PtinNode(pixelPoint(c.x + 40, c.y + 40), 0));
+    const std::vector<CVector> after = n->mesh.getVectors();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_NEAR(std::hypot(after[i].x - before[i].x, after[i].y - before[i].y), 0, 1e-9) << i;
+}
