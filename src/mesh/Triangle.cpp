@@ -4,6 +4,7 @@
 
 #include "mesh/Edge.h"
 #include "mesh/Mesh.h"
+#include "mesh/ScreenDepth.h"
 #include "mesh/Vertex.h"
 #include "platform/DC.h"
 
@@ -61,7 +62,7 @@ bool CTriangle::isDegenerate(CDC* hdc)
             hdc->LPtoDP(&pt);
         c->p = CPoint(pt.x, pt.y);
         CVector d = c->v;
-        c->z = float(d.getDepth().z);
+        c->z = screenDepth(d.getDepth().z);
     }
     const long long ax = sjt->p.x - sit->p.x, ay = sjt->p.y - sit->p.y;
     const long long bx = skt->p.x - sit->p.x, by = skt->p.y - sit->p.y;

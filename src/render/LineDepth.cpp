@@ -3,6 +3,7 @@
 #include "render/LineDepth.h"
 
 #include "geometry/Vector.h"
+#include "mesh/ScreenDepth.h"
 #include "platform/DC.h"
 #include "platform/Gdi.h"
 
@@ -59,7 +60,7 @@ void CLineDepth::addSegment(CDC* hdc, const CVector& a, const CVector& b)
     const CVector da = pa.getDepth(), db = pb.getDepth();
     POINT p[2] = {{int(da.x), int(da.y)}, {int(db.x), int(db.y)}};
     hdc->LPtoDP(p, 2);
-    addDevice(p[0].x, p[0].y, float(da.z), p[1].x, p[1].y, float(db.z), pen->color(),
+    addDevice(p[0].x, p[0].y, screenDepth(da.z), p[1].x, p[1].y, screenDepth(db.z), pen->color(),
               std::min(half + 1, kMaxRadius));
 }
 

@@ -2,6 +2,7 @@
 #include "render/Shade.h"
 
 #include "mesh/Mesh.h"
+#include "mesh/ScreenDepth.h"
 #include "mesh/Vertex.h"
 #include "platform/DC.h"
 #include "mesh/Light.h"
@@ -114,7 +115,7 @@ void toScreen(CVertex& v, CDC* hdc)
     if (hdc)
         hdc->LPtoDP(&pt);
     v.p = CPoint(pt.x, pt.y);
-    v.z = float(pv.z);
+    v.z = screenDepth(pv.z);
     if (v.mesh && v.mesh->s_light)
         lightWithNormal(v, *v.mesh->s_light, viewerSideNormal(v));
 }

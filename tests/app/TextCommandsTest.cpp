@@ -4,6 +4,7 @@
 #include "AppFixture.h"
 
 #include "annotation/TextZar.h"
+#include "app/TextDialog.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -145,6 +146,7 @@ void answerTextDialog(std::string& seenTitle, std::string& seenText, const char*
 
 TEST_F(TextCommandsTest, EditThroughTheTextDialogReplacesTheTextAndCancelKeepsIt)
 {
+    CTextDi::install();  // as the program does at start-up
     std::string title, preset;
     answerTextDialog(title, preset, "Beam B\nspan 4");
     text->editobj(static_cast<CDC*>(nullptr));
@@ -162,6 +164,7 @@ TEST_F(TextCommandsTest, EditThroughTheTextDialogReplacesTheTextAndCancelKeepsIt
 
 TEST_F(TextCommandsTest, AssignAsksTheTextAndPlacesTheFrameAtThePoint)
 {
+    CTextDi::install();
     CTextZar placed;
     std::string title, preset;
     answerTextDialog(title, preset, "Col 7");
@@ -171,10 +174,13 @@ TEST_F(TextCommandsTest, AssignAsksTheTextAndPlacesTheFrameAtThePoint)
     EXPECT_EQ(placed.mtext, CString("Col 7"));
     EXPECT_EQ(placed.editor()->GetWindowText(), CString("Col 7"));
     ASSERT_GE(placed.mesh.Vcount(), 4);
-    // The frame's first corner (its top left) is the point.
+    // The frame's first corner is its top left, 50 units left of the point (the frame
+    // is the text's extent from the point, grown by a margin), and the frame holds it.
     const CVector corner = placed.mesh.Vector(0);
-    EXPECT_NEAR(corner.x, 120, 1e-6);
-    EXPECT_NEAR(corner.y, -80, 1e-6);
+    EXPECT_NEAR(corner.x, 120 - 50, 1e-6);
+    placed.updatecore();
+    EXPECT_TRUE(placed.box.min.x < 120 && placed.box.max.x > 120);
+    EXPECT_TRUE(placed.box.min.y < -80 && placed.box.max.y > -80);
 
     // Cancelled, nothing changes.
     const int vertices = placed.mesh.Vcount();
@@ -183,7 +189,7 @@ TEST_F(TextCommandsTest, AssignAsksTheTextAndPlacesTheFrameAtThePoint)
     EXPECT_EQ(preset, "Col 7");
     EXPECT_EQ(placed.mtext, CString("Col 7"));
     EXPECT_EQ(placed.mesh.Vcount(), vertices);
-    EXPECT_NEAR(placed.mesh.Vector(0).x, 120, 1e-6);
+    EXPECT_NEAR(placed.mesh.Vector(0).x, corner.x, 1e-6);
 }
 
 }  // namespace

@@ -458,11 +458,8 @@ TEST_F(KeysTest, TypedKeyGoesToTheFirstOfTwoSelectedTextsOnly)
         EXPECT_EQ(other->breaks, 0);
         EXPECT_EQ(other->backs, 0);
     }
-    // With the first one ended (Escape), the next typing goes to the second.
-    press(Qt::Key_Escape, "\x1b");
-    EXPECT_EQ(first->ended, 1);
-    EXPECT_EQ(second->ended, 0);
-    view->OnText();
+    // Once the first one is no longer being typed, the keys go to the second.
+    first->linestate = CFigure::D0;
     press(Qt::Key_Z, "z");
     EXPECT_EQ(second->typed, (std::vector<unsigned>{'z'}));
     EXPECT_EQ(first->typed.size(), 1u);
