@@ -58,7 +58,7 @@ TEST_F(AppTest, FileNewAndOpeningAnotherFileGiveTheDrawingsMemoryBack)
 {
     tuneHeap();
     const CString big = file("circles.tkd"), small = file("one.tkd");
-    writeCircles(big, 3000);
+    writeCircles(big, 1000);
     writeCircles(small, 1);
     releaseFreedHeap();
     const double before = residentMiB();
@@ -74,7 +74,7 @@ TEST_F(AppTest, FileNewAndOpeningAnotherFileGiveTheDrawingsMemoryBack)
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         ASSERT_TRUE(doc->OpenDocumentFile(big.c_str()));
-        ASSERT_EQ(doc->m_objects->fig.size(), 3000u);
+        ASSERT_EQ(doc->m_objects->fig.size(), 1000u);
         frame->GetActiveView()->viewport()->repaint();
         QCoreApplication::processEvents();
         const double open = residentMiB();

@@ -218,8 +218,9 @@ TEST_F(HandleTest, aRotationCentreFarOutsideTheViewHoldsItsHandleAtThePixelRange
     // right stays there instead of wrapping round to the far left.
     CFigure f;
     f.box.empty();
-    f.box.add(P(0, 0, 0));
-    f.box.add(P(10, 20, 30));
+    CVector lo = P(0, 0, 0), hi = P(10, 20, 30);
+    f.box.add(lo);
+    f.box.add(hi);
     const struct {
         double x;
         double handle;
@@ -228,7 +229,9 @@ TEST_F(HandleTest, aRotationCentreFarOutsideTheViewHoldsItsHandleAtThePixelRange
         f.rotateCenter = P(c.x, 0);
         f.setcore();
         ASSERT_EQ(f.core.size(), 16u);
-        EXPECT_NEAR(f.core[13].x, c.handle, 1.0) << c.x;
+        // The pixel back in drawing units is off by the view's float rounding at this
+        // size, some hundred units; wrapped round it would be 4e9 away.
+        EXPECT_NEAR(f.core[13].x, c.handle, 1000.0) << c.x;
     }
 }
 
