@@ -335,6 +335,7 @@ void CDraw::open(CDC* hdc, CFile& file)
     currlayer.clear = d.currlayer.clear;
     currlayer.lock = d.currlayer.lock;
     veclayer = std::move(d.layers);
+    reassociateDimensions();
     candraw = true;
 }
 
