@@ -84,6 +84,15 @@ public:
     // Re-anchors the measured points taken on f at their recorded curve parameters and
     // rebuilds (only the ends picked on f move).
     void UpdateDim(CFigure* f, CDC* hdc);
+    // Makes f a measured figure of the dimension with the pick record taken on it:
+    // the dimension observes f and follows it (a reopened drawing's dimensions are
+    // associated again this way, from their anchors).
+    void associate(CFigure* f, const std::vector<CVector>& record);
+    // The points where the dimension meets the figures it measures, as its children
+    // show them: the extension lines' feet of a linear kind (which become bl and bf),
+    // the head's point on the circle, the legs' feet of an angle, the leader's tip,
+    // a double line's ends.
+    std::vector<CVector> anchors();
     // Rebuilds the children of a linear dimension from bl and bf (u, v not used).
     void buildDim(CDC* hdc, float u, float v);
     // The angle arc between the two picked lines through the probe point: centre c,
@@ -134,6 +143,9 @@ private:
     // x: added as child 3, or replacing the one there.
     void placeLeaderText(CDC* hdc);
     void placeLinear(CDC* hdc, CVector point);
+    // A radius, diameter, leader or double line moves with f by its anchor's move; an
+    // angle lays its arc again between the lines.
+    void followRigidly(CFigure* f, CDC* hdc);
     void placeCircular(CDC* hdc, CVector point);
     bool placeAngle(CDC* hdc, CVector point);
     void rubberLeader(CDC* hdc, CVector point);

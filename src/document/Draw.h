@@ -426,6 +426,8 @@ public:
     // Ends the placement of a built dimension (the next press starts a new one) and
     // drops an angular dimension still waiting for its second line.
     void endDimension();
+    // The dimensions of a drawing just read follow the figures they measure again.
+    void reassociateDimensions();
     // The world point under pixel p, snapped while snapping is on, as three floats.
     void getPoint(CPoint p, float& u1, float& u2, float& u3, CDC* hdc);
     // A move: updates the prototype and redraws its rubber band in NOT-XOR, erasing
@@ -931,6 +933,9 @@ private:
     enum Building { buildLine = 0, buildQLine = 1, buildCurve = 2, buildDim = 3 };
     CFigure* m_building[4] = {nullptr, nullptr, nullptr, nullptr};
     CVector m_dimPress;  // the press point of the dimension under construction
+    // The line of an angular dimension's first click and its pick, until the second.
+    CFigure* m_angleFirst = nullptr;
+    std::vector<CVector> m_angleFirstPick;
     // The snap of a pressed or released point while snapping is on.
     void snapClick(CVector& point, CDC* hdc);
     // Registered append: the prototype takes the next handle and the current layer (and

@@ -7,6 +7,7 @@
 #include "annotation/Dim.h"
 #include "annotation/DimA.h"
 #include "annotation/DimL.h"
+#include "mesh/Mesh.h"
 
 #include <algorithm>
 #include <memory>
@@ -40,6 +41,28 @@ bool usableHit(const std::vector<CVector>& sv)
     return sv.size() >= 3 && sv[0] != sv[2];
 }
 
+// The pick record of f at point: the hit's, or for a point on one of a line's nodes
+// (the end a dimension is dragged from), the record of the edge from that node, with
+// the node's own curve parameter. Empty when f is not under the point.
+std::vector<CVector> pickRecord(CFigure* f, CVector point)
+{
+    if (f->inRegion(point)) {
+        std::vector<CVector> sv = f->getSelectvec(point);
+        if (usableHit(sv))
+            return sv;
+    }
+    int id = -1;
+    CMesh& m = *f->getMesh();
+    if (f->getName() == "CCercle" || !m.PtonVertex(point, id) || id < 0)
+        return {};
+    const int n = int(m.getVertexList().size());
+    if (n < 2)
+        return {};
+    const int a = id + 1 < n ? id : id - 1;
+    std::vector<CVector> sv = {m.Vector(a), m.Vector(id), m.Vector(a + 1), CVector(a, a + 1, id, 1)};
+    return usableHit(sv) ? sv : std::vector<CVector>{};
+}
+
 }  // namespace
 
 void CDraw::appendDimension(CFigure* d)
@@ -64,6 +87,37 @@ void CDraw::dropDimension(CFigure* d)
         --count;
     }
     eraseFigure(d);
+}
+
+void CDraw::reassociateDimensions()
+{
+    // A stored dimension keeps its children only: the figures it measures are those
+    // that its anchors lie on, found through the index around each anchor.
+    for (CFigure* f : std::vector<CFigure*>(fig)) {
+        auto* d = dynamic_cast<CDim*>(f);
+        if (!d)
+            continue;
+        for (const CVector& a : d->anchors()) {
+            CAABB q;
+            q.empty();
+            CVector lo(a.x - 1e-3, a.y - 1e-3, a.z, 1), hi(a.x + 1e-3, a.y + 1e-3, a.z, 1);
+            q.add(lo);
+            q.add(hi);
+            std::vector<int> near;
+            if (!m_index.near(fig, q, int(fig.size()), near))
+                continue;
+            for (int i : near) {
+                CFigure* c = fig[std::size_t(i)];
+                const CString n = c->getName();
+                if (c == d || (n != "CLine" && n != "CRectangle" && n != "CCercle"))
+                    continue;
+                std::vector<CVector> sv = pickRecord(c, a);
+                if (sv.empty())
+                    continue;
+                d->associate(c, sv);
+            }
+        }
+    }
 }
 
 void CDraw::endDimension()
@@ -119,8 +173,8 @@ CVector CDraw::collectDrivers(CDim* d, CVector point, CDC* hdc)
     CVector vl = point;
     d->fsnap(p, vl, "endpoint", hdc);
     for (CFigure* c : candidates) {
-        std::vector<CVector> sv = c->getSelectvec(p);
-        if (!usableHit(sv))
+        std::vector<CVector> sv = pickRecord(c, p);
+        if (sv.empty())
             continue;
         d->setInterest(c);
         d->drivingParam(c, sv);
@@ -159,6 +213,7 @@ bool CDraw::createDimension(CDC* hdc, const CString& mode, CVector point)
         candraw = valid = true;
         d->addSL(sv);
         d->getCharge(hdc);
+        d->associate(*circle, sv);
         completeDimension(d);
         return true;
     }
@@ -198,19 +253,23 @@ bool CDraw::createDimension(CDC* hdc, const CString& mode, CVector point)
     std::vector<CVector> sv;
     if (!second) {
         // A first click, also when the pending first click belonged to another tool.
-        if (pickFigure(point, {"CLine", "CRectangle"}, sv) < 0 || valid)
+        const int first = pickFigure(point, {"CLine", "CRectangle"}, sv);
+        if (first < 0 || valid)
             return true;
         auto* d = new CDim();
         appendDimension(d);
         d->setstyle("DimA");
         d->setPtsBegin(point);
         d->addSL(sv);
+        m_angleFirst = fig[std::size_t(first)];
+        m_angleFirstPick = sv;
         nbc = 1;
         endDraw = true;
         return true;
     }
     const auto at = std::find(fig.begin(), fig.end(), static_cast<CFigure*>(dim));
-    if (pickFigure(point, {"CLine", "CRectangle"}, sv, int(at - fig.begin())) < 0)
+    const int other = pickFigure(point, {"CLine", "CRectangle"}, sv, int(at - fig.begin()));
+    if (other < 0)
         return true;  // no second line: the dimension waits
     dim->addSL(sv);
     nbc = 0;
@@ -221,6 +280,11 @@ bool CDraw::createDimension(CDC* hdc, const CString& mode, CVector point)
         return true;
     }
     dim->draw(hdc);
+    // The angle follows both lines (the first one while it is still in the drawing).
+    if (m_angleFirst && std::find(fig.begin(), fig.end(), m_angleFirst) != fig.end())
+        dim->associate(m_angleFirst, m_angleFirstPick);
+    dim->associate(fig[std::size_t(other)], sv);
+    m_angleFirst = nullptr;
     completeDimension(dim);
     candraw = valid = Bminus = endDraw = true;
     return true;

@@ -462,6 +462,7 @@ void adopt(CDraw& draw, StoredDrawing& d)
     draw.currlayer.clear = d.currlayer.clear;
     draw.currlayer.lock = d.currlayer.lock;
     draw.veclayer = std::move(d.layers);
+    draw.reassociateDimensions();
     draw.candraw = true;
 }
 

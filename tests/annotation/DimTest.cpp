@@ -252,9 +252,14 @@ TEST_F(DimTest, angleBetweenTwoLinesAndItsFailure)
     ASSERT_NE(arc, nullptr);
     expectPoint(arc->getCenter(), 0, 0, "arc about the vertex");
     EXPECT_NEAR(arc->computeAngle(), 3.14159265358979 / 4, 1e-3);
-    // The legs end on the vertex.
-    expectPoint(d.getEl(3)->getPoint(1), 0, 0, "first leg");
-    expectPoint(d.getEl(4)->getPoint(1), 0, 0, "second leg");
+    // The arc (radius |(50, 20)| from the vertex) crosses both picked edges: each leg is
+    // only the short stretch along its line past its end of the arc, not a line to the
+    // vertex.
+    const double r = std::sqrt(50.0 * 50 + 20 * 20), s = (r + 30) / std::sqrt(2.0);
+    expectPoint(d.getEl(3)->getPoint(0), r, 0, "first leg from the arc");
+    expectPoint(d.getEl(3)->getPoint(1), r + 30, 0, "first leg 30 past it");
+    expectPoint(d.getEl(4)->getPoint(0), r / std::sqrt(2.0), r / std::sqrt(2.0), "second leg from the arc");
+    expectPoint(d.getEl(4)->getPoint(1), s, s, "second leg 30 past it");
 
     // Two parallel lines have no vertex: nothing is built and the dimension stays ready.
     CDim parallel;

@@ -140,9 +140,10 @@ TEST_F(DimensionTest, leaderAndDoubleLineFinishAtTheirRelease)
     auto* two = dynamic_cast<CDim*>(last());
     ASSERT_EQ(two->getnblibelemt(), 2);
     expectPoint(two->getEl(0)->getPoint(1), 100, 200, "first stroke to the release");
-    EXPECT_TRUE(draw->valid);
+    EXPECT_FALSE(draw->valid) << "a double line is finished at its release too";
     drag("multline", P(0, 300), {P(10, 300)});
-    EXPECT_EQ(draw->fit, 3);
+    EXPECT_EQ(draw->fit, 4) << "the next press makes the next double line";
+    expectPoint(two->getEl(0)->getPoint(1), 100, 200, "the first stays where it was drawn");
     EXPECT_FALSE(draw->valid);
 }
 
