@@ -201,9 +201,9 @@ double CDraw::fitZoomFor(const CAABB& b)
     constexpr double kMargin = 0.04;
     double x0, y0, x1, y1;
     zar::document::viewExtent(b, x0, y0, x1, y1);
-    const CSize screen = CVector::getScreen();
-    const double W = std::abs(double(screen.cx)) * (1 - 2 * kMargin);
-    const double H = std::abs(double(screen.cy)) * (1 - 2 * kMargin);
+    // The view volume's edges are the window's in view units.
+    const double W = std::abs(CVector::r - CVector::l) * (1 - 2 * kMargin);
+    const double H = std::abs(CVector::t - CVector::b) * (1 - 2 * kMargin);
     // A window without extent, or a box of one point, leaves the factor at 1.
     const double ux = W > 0 ? (x1 - x0) / W : 0, uy = H > 0 ? (y1 - y0) / H : 0;
     const double u = std::max(ux, uy);

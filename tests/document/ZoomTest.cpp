@@ -163,7 +163,7 @@ TEST_F(ZoomTest, InitialZoomBringsTheEyeHomeAtFactorOne)
 
 // The fit takes the larger of the width and height ratio of the figures and the page
 // to the screen (1100 by 850 world units at factor 1) and centres on their box.
-TEST_F(ZoomTest, FitTakesTheLargerRatioAndCentresOnFiguresAndPage)
+TEST_F(ZoomTest, FitTakesTheLargerRatioAndCentresOnTheFiguresElseThePage)
 {
     struct Case {
         const char* what;
@@ -171,10 +171,12 @@ TEST_F(ZoomTest, FitTakesTheLargerRatioAndCentresOnFiguresAndPage)
         bool withLine;  // a line from (0, 0) up to (0, 1700)
         double ratio, cx, cy;
     } cases[] = {
-        {"empty drawing: the page alone, twice the screen wide", CSize(2200, -850), false, 2.0, 0, 0},
-        {"equal ratios", CSize(2200, -1700), false, 2.0, 0, 0},
-        // page box (-550, -425)..(550, 425), with the line up to y 1700: 2125 high.
-        {"a figure above the page: the height decides", CSize(1100, -850), true, 2125.0 / 850, 0, 637.5},
+        // The fit leaves a margin of 4 % of the window on every side: the box fills
+        // 92 % of the window's width or height.
+        {"empty drawing: the page alone, twice the screen wide", CSize(2200, -850), false, 2.0 / 0.92, 0, 0},
+        {"equal ratios", CSize(2200, -1700), false, 2.0 / 0.92, 0, 0},
+        // The page frame counts only without figures: the line, 1700 high, decides.
+        {"a figure above the page: its own box", CSize(1100, -850), true, 1700.0 / 850 / 0.92, 0, 850},
     };
     for (const Case& c : cases) {
         fresh();
@@ -198,7 +200,8 @@ TEST_F(ZoomTest, FitLeavesOutFiguresOnHiddenLayers)
     onLayer(line(P(5000, 0), P(6000, 0)), "Hidden", true);
     double d = 0;
     draw->setfitzoom(d);
-    EXPECT_NEAR(d, 1.0, 1e-9);
+    // Nothing shown: the page frame, the screen's size, is fitted with its margin.
+    EXPECT_NEAR(d, 1.0 / 0.92, 1e-9);
     EXPECT_NEAR(draw->cam.camor.x, 0, 1e-9);
 }
 

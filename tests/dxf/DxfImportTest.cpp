@@ -562,9 +562,9 @@ TEST_F(DxfImportTest, FitAfterImportCoversTheImportedFigures)
     ASSERT_EQ(draw->fig.size(), 2u);
     double d = 0;
     draw->setfitzoom(d);
-    // Box 5000..9000 by 4000..7000 (no page set): the width decides, 4000 over the
-    // screen's 1100, centred on (7000, 5500); figures on both layers count.
-    EXPECT_NEAR(d, 4000.0 / 1100.0, 1e-6);
+    // Box 5000..9000 by 4000..7000 (no page set): the width decides, 4000 over 92 %
+    // of the screen's 1100, centred on (7000, 5500); figures on both layers count.
+    EXPECT_NEAR(d, 4000.0 / (0.92 * 1100.0), 1e-6);
     EXPECT_NEAR(draw->cam.camor.x, 7000, 1e-3);
     EXPECT_NEAR(draw->cam.camor.y, 5500, 1e-3);
 }
