@@ -267,11 +267,11 @@ TEST_F(ProgAddTest, TextTakesItsFormatFromTheNamedStyleOrUsesTheNameAsFont)
     CVector at = P(10, 20);
     std::string s = "Plan";
 
-    // The style's fixed height replaces the height passed, scaled by the width factor:
-    // 2.5 x 0.8 drawing units.
+    // The style's fixed height replaces the height passed; its width factor widens
+    // the characters and leaves the height as it is: 2.5 drawing units.
     draw->AddText(dc.get(), at, s, 7.0f, "Title");
     CHARFORMAT cf = formatOf(last());
-    EXPECT_NEAR(unitsHigh(last()), 2.0, 1e-6);
+    EXPECT_NEAR(unitsHigh(last()), 2.5, 1e-6);
     EXPECT_STREQ(cf.szFaceName, "romans.shx");
     const DWORD mask = CFM_SIZE | CFM_COLOR | CFM_FACE | CFM_CHARSET | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE |
                        CFM_STRIKEOUT;

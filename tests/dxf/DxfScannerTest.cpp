@@ -233,7 +233,9 @@ TEST_F(DxfScannerTest, NumbersDoNotDependOnTheLocale)
 // Counts worked out with a separate script reading each file as pairs of lines:
 // "0"/"ENDSEC" pairs, "100"/"AcDbLine", "100"/"AcDbCircle", "100"/"AcDbArc" markers,
 // code-10 pairs inside LWPOLYLINE entities, and header variables whose first pair has a
-// code the header-variable record allows.
+// code the header-variable record allows. Files of the older form have no markers: their
+// LINE, CIRCLE and ARC records are counted by type (AC1003_LINE_Example, ASCII_R12,
+// R12_with_trash_beyond_EOF).
 struct FileCounts {
     const char* file;
     int sectionEnds, lines, circleMarkers, arcs, lwVertices, headerVars;
@@ -245,13 +247,13 @@ TEST_F(DxfScannerTest, SampleFilesOfOtherPrograms)
     if (root == nullptr || !std::filesystem::is_directory(std::filesystem::path(root) / "dxf"))
         GTEST_SKIP() << "ZAR_TESTDATA/dxf not available";
     const std::vector<FileCounts> files = {
-        {"AC1003_LINE_Example.dxf", 3, 0, 0, 0, 0, 3},
-        {"ASCII_R12.dxf", 4, 0, 0, 0, 0, 133},
+        {"AC1003_LINE_Example.dxf", 3, 13, 9, 9, 0, 3},
+        {"ASCII_R12.dxf", 4, 2, 0, 0, 0, 133},
         {"Leica_Disto_S910.dxf", 4, 10, 0, 0, 0, 4},
         {"Minimal_DXF_AC1009.dxf", 1, 0, 0, 0, 0, 0},
         {"Minimal_DXF_AC1021.dxf", 6, 0, 0, 0, 0, 2},
         {"POLI-ALL210_12.DXF", 4, 0, 0, 0, 0, 133},
-        {"R12_with_trash_beyond_EOF.dxf", 1, 0, 0, 0, 0, 0},
+        {"R12_with_trash_beyond_EOF.dxf", 1, 0, 1, 0, 0, 0},
         {"arc1.dxf", 1, 0, 1, 1, 0, 0},
         {"arcs-as-splines.dxf", 1, 0, 0, 0, 0, 0},
         {"blocks2.dxf", 1, 0, 0, 0, 0, 0},
