@@ -205,6 +205,7 @@ bool CDraw::createDimension(CDC* hdc, const CString& mode, CVector point)
         });
         if (circle == fig.end())
             return true;
+        CFigure* measured = *circle;  // the append below may move the list
         endDraw = true;  // its release records it, moved or not
         auto* d = new CDim();
         appendDimension(d);
@@ -213,7 +214,7 @@ bool CDraw::createDimension(CDC* hdc, const CString& mode, CVector point)
         candraw = valid = true;
         d->addSL(sv);
         d->getCharge(hdc);
-        d->associate(*circle, sv);
+        d->associate(measured, sv);
         completeDimension(d);
         return true;
     }
