@@ -54,11 +54,6 @@ std::vector<Step> readmeSession(QString& error)
     return steps;
 }
 
-QString quoted(const QString& path)
-{
-    return "'" + QString(path).replace("'", "'\\''") + "'";
-}
-
 TEST(ReadmeSessionTest, TheReadmesBusctlSessionAnswersAsTheReadmeShows)
 {
     for (const char* tool : {"dbus-run-session", "busctl", "gdbus", "bash"})
