@@ -336,7 +336,9 @@ TEST_F(EditUser, FiguresDrawnInTheFrontViewLieInItsPlaneWhateverTheCameraDidBefo
             for (const CVector& v : points(f))
                 EXPECT_NEAR(v.z, 0, 1e-3) << "a figure drawn after " << after;
     };
-    polyline({P(-300, 200), P(-100, 200)});
+    // A diagonal over the whole working area, so that fit later frames every point the
+    // test draws at.
+    polyline({P(-350, 250), P(350, -250)});
     flat("nothing");
 
     // Walking the camera in and out with the pan tool's keys.
