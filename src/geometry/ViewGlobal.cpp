@@ -190,8 +190,9 @@ CVector::CVector(const CPoint point)
 {
     // Inverse of the orthographic projection at one world unit per pixel: the pixel
     // becomes a point on the near plane of the camera.
-    x = point.x - Sx / 2;
-    y = -point.y + Sy / 2;
+    // Worked in doubles: a pixel held at the end of the int32 range has no int negation.
+    x = double(point.x) - Sx / 2;
+    y = -double(point.y) + Sy / 2;
     z = n;
     w = 1;
     const V pc = applyP(x, y, z, w);
