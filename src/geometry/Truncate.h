@@ -1,4 +1,0 @@
-// The held truncation lives with the other pixel conversions in the platform layer.
-#pragma once
-
-#include "platform/Truncate.h"
