@@ -110,13 +110,7 @@ void CDim::addChild(CFigure& f)
 
 void CDim::drawChildren(CDC* hdc, int first, int last)
 {
-    if (!hdc)
-        return;
-    const int old = hdc->SetROP2(R2_NOTXORPEN);
-    for (int i = first; i <= last; ++i)
-        if (CFigure* c = getEl(i))
-            c->draw(hdc);
-    hdc->SetROP2(old);
+    dimension::drawXor(*this, hdc, first, last);
 }
 
 // ---- press and release --------------------------------------------------------------------
@@ -231,7 +225,7 @@ bool CDim::buildLinear(CDC* hdc)
     addChild(v1line);
     addChild(v2line);
     addChild(text2);
-    assignEnds();
+    assignEnds(bl, bf);
     return true;
 }
 

@@ -8,6 +8,7 @@
 //   DimUpdate.cpp the associations with the measured figures and the rebuild
 #pragma once
 
+#include "annotation/DimLinks.h"
 #include "annotation/DimText.h"
 #include "annotation/TextZar.h"
 #include "curves/Cercle.h"
@@ -22,7 +23,7 @@
 class CDC;
 class CFile;
 
-class CDim : public CLibS {
+class CDim : public CLibS, public CDimLinks {
 public:
     enum STYLE : int32_t { vert = 0, horiz = 1, free = 2, diam = 3, radius = 4, ang = 5, leader = 6, multline = 7 };
     // Number of kinds: a stored style outside 0 .. kStyleCount - 1 is a corrupt record.
@@ -79,20 +80,18 @@ public:
     // ---- picks and associations ------------------------------------------------------------
     // Appends the points of a pick record to linesel.
     void addSL(std::vector<CVector> vec);
-    // Records f and its pick record as a driving parameter (no duplicate records).
-    void drivingParam(CFigure* f, std::vector<CVector> vv);
     // Re-anchors the measured points taken on f at their recorded curve parameters and
     // rebuilds (only the ends picked on f move).
     void UpdateDim(CFigure* f, CDC* hdc);
     // Makes f a measured figure of the dimension with the pick record taken on it:
     // the dimension observes f and follows it (a reopened drawing's dimensions are
     // associated again this way, from their anchors).
-    void associate(CFigure* f, const std::vector<CVector>& record);
+    void associate(CFigure* f, const std::vector<CVector>& record) override;
     // The points where the dimension meets the figures it measures, as its children
     // show them: the extension lines' feet of a linear kind (which become bl and bf),
     // the head's point on the circle, the legs' feet of an angle, the leader's tip,
     // a double line's ends.
-    std::vector<CVector> anchors();
+    std::vector<CVector> anchors() override;
     // Rebuilds the children of a linear dimension from bl and bf (u, v not used).
     void buildDim(CDC* hdc, float u, float v);
     // The angle arc between the two picked lines through the probe point: centre c,
@@ -123,12 +122,6 @@ public:
     CVector bl, bf;                // measured first and second points (linear kinds)
     CPoint ppoint;                 // pixel of the angle probe point
     std::vector<CVector> linesel;  // pick records, concatenated in pick order
-    // Per measured figure, the pick records taken on it; figures not owned. An entry
-    // whose figure has gone (no longer among the subjects observed) is dropped.
-    std::map<CFigure*, std::vector<std::vector<CVector>>> d_params;
-    // Per measured figure and record, the end the record anchors: 0 bl, 1 bf (set when
-    // a linear dimension is built, from the nearer of the two to the recorded hit).
-    std::map<CFigure*, std::vector<int>> d_ends;
     bool state = false;            // built and being placed
 
 protected:
@@ -152,8 +145,4 @@ private:
     void rubberDoubleLine(CDC* hdc, CVector point);
     // Draws children first .. last in NOT-XOR (drawing twice restores the pixels).
     void drawChildren(CDC* hdc, int first, int last);
-    // Drops the associations whose figure is no longer observed.
-    void dropGone();
-    // Sets d_ends from bl and bf.
-    void assignEnds();
 };

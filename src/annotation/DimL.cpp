@@ -2,6 +2,7 @@
 #include "annotation/DimL.h"
 
 #include "annotation/DimParts.h"
+#include "annotation/TextZar.h"
 #include "platform/DC.h"
 #include "platform/File.h"
 
@@ -54,11 +55,7 @@ bool CDimL::getCharge(CDC* hdc)
     // Built in model coordinates: the alignment takes the model's x and y.
     const CVector first = pts.front();
     const CVector picked = pts.back();
-    CVector second = picked;
-    if (style == vert)
-        second.x = first.x;
-    else if (style == horiz)
-        second.y = first.y;
+    const CVector second = aligned(first, picked);
     bl = first;
     bf = picked;
     pline = CLine(first, second);
@@ -98,7 +95,18 @@ bool CDimL::getCharge(CDC* hdc)
     add(&arrow22);
     add(&pl2);
     add(&text2);
+    assignEnds(bl, bf);
     return committed;
+}
+
+CVector CDimL::aligned(CVector first, CVector picked) const
+{
+    CVector second = picked;
+    if (style == vert)
+        second.x = first.x;
+    else if (style == horiz)
+        second.y = first.y;
+    return second;
 }
 
 bool CDimL::draw(bool fPrevLine, CDC* hdc, CVector point)
@@ -168,4 +176,79 @@ void CDimL::openfile(CFile& file, CDC* hdc)
     CLibS::openfile(file, hdc);
     name = "CDimL";
     state = false;
+}
+
+// ---- following the measured figures ---------------------------------------------------------
+
+void CDimL::SendNotify(CString message, void** data)
+{
+    CLibS::SendNotify(message, data);
+    if (CFigure* moved = movedMeasured(message, data, subjects()))
+        UpdateDim(moved, static_cast<CDC*>(data[1]));
+}
+
+void CDimL::associate(CFigure* f, const std::vector<CVector>& record)
+{
+    if (!f || f == this || record.size() < 4)
+        return;
+    setInterest(f);
+    drivingParam(f, record);
+    assignEnds(bl, bf);
+}
+
+std::vector<CVector> CDimL::anchors()
+{
+    std::vector<CVector> out;
+    if (getnblibelemt() < 7)
+        return out;
+    for (int i : {0, 5}) {
+        const std::vector<CVector> v = getEl(i)->getMesh()->getVectors();
+        if (!v.empty())
+            out.push_back(v.front());
+    }
+    if (out.size() == 2) {
+        bl = out[0];
+        bf = out[1];
+    }
+    return out;
+}
+
+void CDimL::UpdateDim(CFigure* f, CDC* hdc)
+{
+    const CVector was0 = bl, was1 = bf;
+    if (reanchor(f, bl, bf))
+        follow(hdc, was0, was1);
+}
+
+void CDimL::follow(CDC* hdc, CVector was0, CVector was1)
+{
+    if (getnblibelemt() < 7)
+        return;
+    CFigure* ext1 = getEl(0);
+    CFigure* head1 = getEl(1);
+    CFigure* tail1 = getEl(2);
+    CFigure* tail2 = getEl(3);
+    CFigure* head2 = getEl(4);
+    CFigure* ext2 = getEl(5);
+    auto* label = dynamic_cast<CTextZar*>(getEl(6));
+
+    const int last = getnblibelemt() - 1;
+    dimension::drawXor(*this, hdc, 0, last);
+    const CVector first = bl, second = aligned(bl, bf);
+    const CVector move1 = first - was0;
+    const CVector move2 = second - aligned(was0, was1);
+    head1->Translate(move1);
+    tail1->Translate(move1);
+    head2->Translate(move2);
+    tail2->Translate(move2);
+    ext1->connectNodeTo(bl, 0, false);
+    ext2->connectNodeTo(bf, 0, false);
+    dimension::extendPast(*ext1, head1->getPoint(1));
+    dimension::extendPast(*ext2, head2->getPoint(1));
+    // The label stands at the middle between the apexes, as it was built and placed.
+    CString s;
+    if (label && CDimText::format("linear-meter", float(absc(second - first, true)), s))
+        label->assign(hdc, (head1->getPoint(1) + head2->getPoint(1)) / 2, s, nullptr);
+    updatecore();
+    dimension::drawXor(*this, hdc, 0, last);
 }

@@ -1,9 +1,11 @@
 // CDimL: the linear dimension with outer arrows ("DimL", "DimLH", "DimLV"), a group
 // figure like the general dimension: two extension lines at right angles to the
 // measured segment, two heads outside them pointing inward with straight tails, and
-// the value label. It keeps no associations with the measured figures.
+// the value label. It follows the lines it was picked on as the general linear kinds
+// do: a dragged line re-anchors the measured points taken on it.
 #pragma once
 
+#include "annotation/DimLinks.h"
 #include "annotation/DimText.h"
 #include "figures/LibS.h"
 #include "figures/Line.h"
@@ -13,7 +15,7 @@
 class CDC;
 class CFile;
 
-class CDimL : public CLibS {
+class CDimL : public CLibS, public CDimLinks {
 public:
     enum STYLE : int32_t { vert = 0, horiz = 1, free = 2 };
     // Number of kinds: a stored style outside 0 .. kStyleCount - 1 is a corrupt record.
@@ -44,6 +46,15 @@ public:
     void openfile(CFile& file, CDC* hdc);
     using CLibS::openfile;
     void setPtsBegin(CVector pos) override;   // pline's press
+    // "move" from a figure the dimension was picked on (data: that figure, the device
+    // context) re-anchors and rebuilds it; other messages go to the group.
+    void SendNotify(CString message, void** data) override;
+    // Line records only: the dimension observes f and its ends follow the hits on it.
+    void associate(CFigure* f, const std::vector<CVector>& record) override;
+    // The extension lines' feet, which become bl and bf.
+    std::vector<CVector> anchors() override;
+    // Re-anchors the measured points taken on f and rebuilds the parts around them.
+    void UpdateDim(CFigure* f, CDC* hdc);
     bool isReady() const { return !state; }
     // Resets the member lines and the label for a new placement (state false).
     void initL();
@@ -61,4 +72,10 @@ public:
 
 private:
     void place(CDC* hdc, CVector point);
+    // The parts moved from the measured points was0, was1 to bl, bf: each head with
+    // its tail by the move of its end of the measured segment, the extension lines to
+    // their feet and past the heads, the label to the middle with the new value.
+    void follow(CDC* hdc, CVector was0, CVector was1);
+    // The second end of the measured segment from first to picked in this style.
+    CVector aligned(CVector first, CVector picked) const;
 };

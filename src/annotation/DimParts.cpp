@@ -2,6 +2,7 @@
 #include "annotation/DimParts.h"
 
 #include "figures/LibS.h"
+#include "platform/DC.h"
 #include "platform/File.h"
 
 #include <string>
@@ -51,6 +52,17 @@ CVector placementMove(int32_t kind, CVector d, CVector along)
     v.z = 0;
     v.w = 1;
     return v;
+}
+
+void drawXor(CLibS& group, CDC* hdc, int first, int last)
+{
+    if (!hdc)
+        return;
+    const int old = hdc->SetROP2(R2_NOTXORPEN);
+    for (int i = first; i <= last; ++i)
+        if (CFigure* c = group.getEl(i))
+            c->draw(hdc);
+    hdc->SetROP2(old);
 }
 
 CAABB groupBox(CLibS& group)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class CDC;
 class CFile;
 class CFigure;
 class CLibS;
@@ -30,6 +31,10 @@ CAABB groupBox(CLibS& group);
 // extension line without length (a dimension on its measured points) has no direction
 // and stays as it is.
 void extendPast(CFigure& ext, CVector apex);
+
+// Draws the children first .. last of group in NOT-XOR (drawing twice restores the
+// pixels); nothing without a device context.
+void drawXor(CLibS& group, CDC* hdc, int first, int last);
 
 // Writes the kind and the group record. The children's point lists are refreshed from
 // their meshes first, as reading them back does, so that a record read and written

@@ -999,9 +999,10 @@ private:
     // names, whose picked segment at point is a usable hit; its index, or -1.
     int pickFigure(CVector point, std::initializer_list<const char*> names, std::vector<CVector>& sv,
                    int end = -1);
-    // The general dimensions' driving figures at point, after the dimension's own
-    // endpoint snap; answers the point as the snap left it.
-    CVector collectDrivers(CDim* d, CVector point, CDC* hdc);
+    // The driving figures at point of a dimension that keeps them (a general or an
+    // outer-arrow dimension), after the dimension's own endpoint snap; answers the
+    // point as the snap left it.
+    CVector collectDrivers(CFigure* d, CVector point, CDC* hdc);
     bool twoClickTool(CDC* hdc, const CString& mode, CVector point);
     // The second pick of a chamfer, fillet or two-circle line, the two picks held by IA
     // and i the second figure's index: builds the figure, trims the lines, records it

@@ -94,7 +94,7 @@ void CDraw::reassociateDimensions()
     // A stored dimension keeps its children only: the figures it measures are those
     // that its anchors lie on, found through the index around each anchor.
     for (CFigure* f : std::vector<CFigure*>(fig)) {
-        auto* d = dynamic_cast<CDim*>(f);
+        auto* d = dynamic_cast<CDimLinks*>(f);
         if (!d)
             continue;
         for (const CVector& a : d->anchors()) {
@@ -109,7 +109,7 @@ void CDraw::reassociateDimensions()
             for (int i : near) {
                 CFigure* c = fig[std::size_t(i)];
                 const CString n = c->getName();
-                if (c == d || (n != "CLine" && n != "CRectangle" && n != "CCercle"))
+                if (c == f || (n != "CLine" && n != "CRectangle" && n != "CCercle"))
                     continue;
                 std::vector<CVector> sv = pickRecord(c, a);
                 if (sv.empty())
@@ -163,8 +163,9 @@ int CDraw::pickFigure(CVector point, std::initializer_list<const char*> names, s
     return -1;
 }
 
-CVector CDraw::collectDrivers(CDim* d, CVector point, CDC* hdc)
+CVector CDraw::collectDrivers(CFigure* d, CVector point, CDC* hdc)
 {
+    auto* links = dynamic_cast<CDimLinks*>(d);
     std::vector<CFigure*> candidates;
     for (CFigure* f : fig)
         if (f != d && f->inBox(point))
@@ -177,7 +178,8 @@ CVector CDraw::collectDrivers(CDim* d, CVector point, CDC* hdc)
         if (sv.empty())
             continue;
         d->setInterest(c);
-        d->drivingParam(c, sv);
+        if (links)
+            links->drivingParam(c, sv);
     }
     return p;
 }
@@ -240,7 +242,7 @@ bool CDraw::createDimension(CDC* hdc, const CString& mode, CVector point)
             auto* d = new CDimL();
             appendDimension(d);
             d->setstyle(mode);
-            d->setPtsBegin(point);
+            d->setPtsBegin(collectDrivers(d, point, hdc));
         }
         candraw = true;
         return true;
@@ -472,7 +474,7 @@ bool CDraw::finalDimension(CDC* hdc, const CString& mode, CVector pos2)
         dropDimension(d);
         return true;
     }
-    d->create(pos2);
+    d->create(collectDrivers(d, pos2, hdc));
     d->getCharge(hdc);
     completeDimension(d);
     d->draw(hdc);

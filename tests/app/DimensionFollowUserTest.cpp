@@ -4,6 +4,7 @@
 #include "XvfbUser.h"
 
 #include "annotation/Dim.h"
+#include "annotation/DimLinks.h"
 #include "curves/Cercle.h"
 #include "figures/Line.h"
 #include "view/zarView.h"
@@ -17,20 +18,25 @@ using zar::xvfbuser::P;
 using zar::xvfbuser::UserTest;
 
 constexpr UINT kSelect = 5043, kCircle = 5040, kDimH = 5091, kDimR = 5097, kDimA = 5093, kLeader = 40308;
+constexpr UINT kDimLH = 5128, kMultiline = 40309;
 constexpr UINT kSaveAs = 57604, kOpen = 57601;
 
 class FollowUser : public UserTest {
 protected:
     // The first point of child i of a dimension.
-    static CVector childPoint(CDim* d, int i)
+    static CVector childPoint(CLibS* d, int i)
     {
         const std::vector<CVector> p = points(d->getEl(i));
         return p.empty() ? CVector() : p.front();
     }
-    CDim* dimension()
+    // The last dimension of any kind that follows its figures.
+    CLibS* dimension()
     {
-        const auto dims = figuresOf<CDim>();
-        return dims.empty() ? nullptr : dims.back();
+        const auto groups = figuresOf<CLibS>();
+        for (auto it = groups.rbegin(); it != groups.rend(); ++it)
+            if (dynamic_cast<CDimLinks*>(*it))
+                return *it;
+        return nullptr;
     }
     // Drags the figure under from by (dx, dy) with the select tool.
     void dragFigure(CVector from, double dx, double dy)
@@ -92,11 +98,26 @@ TEST_F(FollowUser, EveryKindFollowsItsFigureAlsoAfterReopening)
              dragWorld(P(0, 0), P(60, 90));
          },
          P(-120, 0), 1},
+        {"outer arrows",
+         [this] {
+             lineTool(P(-200, 0), P(100, 0));
+             command(kDimLH);
+             dragWorld(P(-200, 0), P(100, 0));
+             clickWorld(P(0, 70));
+         },
+         P(-120, 0), 0},
+        {"double line",
+         [this] {
+             lineTool(P(-200, 0), P(100, 0));
+             command(kMultiline);
+             dragWorld(P(-50, 0), P(80, 0));
+         },
+         P(-120, 0), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.make();
-        CDim* d = dimension();
+        CLibS* d = dimension();
         ASSERT_NE(d, nullptr);
         ASSERT_GT(d->getnblibelemt(), c.child);
         CVector grab = c.grab;

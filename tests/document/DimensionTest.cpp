@@ -5,6 +5,7 @@
 #include "annotation/Dim.h"
 #include "annotation/DimA.h"
 #include "annotation/DimL.h"
+#include "annotation/DimLinks.h"
 #include "annotation/DimText.h"
 #include "annotation/TextZar.h"
 #include "curves/Cercle.h"
@@ -244,6 +245,105 @@ TEST_F(DimensionTest, aFreeDimensionOnALineFollowsItAndLeavesCleanly)
     EXPECT_EQ(draw->fit, 1);
     moveFigure(*line, P(10, 0));
     EXPECT_TRUE(line->observers.empty());
+}
+
+// Where a dimension meets the figures it measures, through the links it keeps.
+std::vector<CVector> anchorsOf(CFigure* d)
+{
+    auto* links = dynamic_cast<CDimLinks*>(d);
+    return links ? links->anchors() : std::vector<CVector>{};
+}
+
+TEST_F(DimensionTest, everyLinearKindAndTheDoubleLineFollowALineAlsoReopened)
+{
+    // On a slanted line through (0, 0) and (100, 50): pressed at the one point,
+    // released at the other, then placed off the line where a kind is placed.
+    struct Case {
+        const char* mode;
+        bool placed;
+    };
+    const Case cases[] = {{"DimV", true},  {"DimF", true},  {"DimH", true},  {"multline", false},
+                          {"DimL", true},  {"DimLH", true}, {"DimLV", true}};
+    const CVector v = P(10, -20) - P(0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        draw = std::make_unique<CDraw>();
+        CLine* line = addLine(P(-100, -50), P(300, 150));
+        drag(c.mode, P(0, 0), {P(50, 25), P(100, 50)});
+        if (c.placed)
+            drag(c.mode, P(100, 50), {P(80, 90)});
+        ASSERT_EQ(draw->fit, 2);
+        auto* d = dynamic_cast<CLibS*>(last());
+        ASSERT_NE(d, nullptr);
+        std::vector<CVector> before = anchorsOf(d);
+        ASSERT_EQ(before.size(), 2u);
+        const std::string label = labelOf(d->getEl(d->getnblibelemt() - 1));
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "as made" : "reopened");
+            moveFigure(*line, v);
+            const std::vector<CVector> after = anchorsOf(d);
+            ASSERT_EQ(after.size(), 2u);
+            for (std::size_t i = 0; i < 2; ++i)
+                expectPoint(after[i], before[i].x + v.x, before[i].y + v.y, "anchor " + std::to_string(i));
+            EXPECT_EQ(labelOf(d->getEl(d->getnblibelemt() - 1)), label) << "the measure is the same";
+            if (round == 1)
+                break;
+            // Saved and opened again: the reopened dimension follows the reopened line.
+            CMemFile out(Bytes{}, "follow.tkd");
+            draw->save(nullptr, out);
+            auto back = std::make_unique<CDraw>();
+            CMemFile in(out.bytes(), "follow.tkd");
+            back->open(dc.get(), in);
+            ASSERT_EQ(back->fig.size(), 2u);
+            draw = std::move(back);
+            line = dynamic_cast<CLine*>(draw->fig[0]);
+            ASSERT_NE(line, nullptr);
+            d = dynamic_cast<CLibS*>(draw->fig[1]);
+            ASSERT_NE(d, nullptr);
+            before = anchorsOf(d);
+            ASSERT_EQ(before.size(), 2u);
+        }
+    }
+}
+
+TEST_F(DimensionTest, anOuterArrowDimensionBetweenTwoPostsMeasuresTheirNewDistance)
+{
+    CLine* left = addLine(P(0, -50), P(0, 50));
+    CLine* right = addLine(P(100, -50), P(100, 50));
+    drag("DimLH", P(0, 0), {P(100, 10)});
+    drag("DimLH", P(100, 10), {P(100, 70)});
+    auto* d = dynamic_cast<CDimL*>(last());
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->getnblibelemt(), 7);
+    EXPECT_EQ(labelOf(d->getEl(6)), "100 mm");
+    ASSERT_EQ(d->d_params.size(), 2u) << "one record on each post";
+    const double apexY = d->getEl(1)->getPoint(1).y;
+
+    // The right post goes 30 right and 20 up: the second end follows it, the first
+    // stays; the heads stay on one horizontal line at their offset.
+    moveFigure(*right, P(30, 20) - P(0, 0));
+    EXPECT_EQ(labelOf(d->getEl(6)), "130 mm");
+    expectPoint(d->getEl(0)->getPoint(0), 0, 0, "first foot stays");
+    expectPoint(d->getEl(5)->getPoint(0), 130, 30, "second foot on the moved post");
+    expectPoint(d->getEl(1)->getPoint(1), 0, apexY, "first apex stays");
+    expectPoint(d->getEl(4)->getPoint(1), 130, apexY, "second apex level with the first");
+    EXPECT_GT(d->getEl(5)->getPoint(1).y, apexY) << "the extension reaches past its head";
+
+    // Reopened, the left post drags its end.
+    CMemFile out(Bytes{}, "posts.tkd");
+    draw->save(nullptr, out);
+    CDraw back;
+    CMemFile in(out.bytes(), "posts.tkd");
+    back.open(dc.get(), in);
+    ASSERT_EQ(back.fig.size(), 3u);
+    auto* r = dynamic_cast<CDimL*>(back.fig[2]);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->d_params.size(), 2u);
+    moveFigure(*back.fig[0], P(-20, 0) - P(0, 0));
+    EXPECT_EQ(labelOf(r->getEl(6)), "150 mm");
+    expectPoint(r->getEl(0)->getPoint(0), -20, 0, "first foot on the moved post");
+    expectPoint(r->getEl(5)->getPoint(0), 130, 30, "second foot stays");
+    (void)left;
 }
 
 // ---- the drawing file ------------------------------------------------------------------------------
