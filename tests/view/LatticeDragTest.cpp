@@ -3,7 +3,11 @@
 #include "MouseFixture.h"
 #include "curves/Bezier.h"
 #include "figures/Line.h"
+#include "render/Render.h"
 #include "surfaces/FFD.h"
+
+#include <QDir>
+#include <QImage>
 
 #include <cmath>
 
@@ -28,12 +32,47 @@ protected:
         const double dx = w.x - o.x, dy = w.y - o.y;
         return QPoint(int(std::lround((dx * by - bx * dy) / det)), int(std::lround((ax * dy - dx * ay) / det)));
     }
+    // A loft between two slanted lines, alone selected by a click with the selection
+    // tool; null when the loft is not made or not selected.
+    CBezier* loftSelected()
+    {
+        CDC* dc = view->GetDC();
+        view->OnPrepareDC(dc);
+        for (int x : {100, 250}) {
+            draw->create(new CLine(world(QPoint(x, 100)), world(QPoint(x + 20, 220))), -1);
+            const CVector mid = world(QPoint(x + 10, 160));
+            draw->select(false, draw->vs.empty() ? 0 : 1, mid, dc);
+        }
+        EXPECT_EQ(draw->vs.size(), 2u);
+        draw->surface("loft", 0, 0, 0, dc, 100);
+        view->ReleaseDC(dc);
+        auto* s = dynamic_cast<CBezier*>(draw->fig.back());
+        if (!s || !s->isSurface())
+            return nullptr;
+        for (CFigure* f : draw->vs)
+            f->linestate = CFigure::D0;
+        draw->vs.clear();
+        changed();
+        paint();
+        view->OnTbselect();
+        press(QPoint(185, 160));
+        release(QPoint(185, 160));
+        EXPECT_EQ(draw->vs.size(), 1u);
+        if (draw->vs.size() != 1 || draw->vs.front() != s)
+            return nullptr;
+        paint();
+        return s;
+    }
     // The press on the lattice corner, six moves on, the release and a full redraw.
-    void dragCorner(CBezier* host, bool clickFirst)
+    // With shown, the picture as the lattice is laid, before the drag.
+    void dragCorner(CBezier* host, bool clickFirst, QImage* shown = nullptr)
     {
         ASSERT_TRUE(view->OnCmdMsg(40222));
         view->OnPtselect();  // point mode: the lattice's points take the presses
-        paint();
+        changed();
+        const QImage& laid = paint();
+        if (shown)
+            *shown = laid.copy();
         auto* l = dynamic_cast<CFFD*>(host->lattice());
         ASSERT_NE(l, nullptr);
         EXPECT_EQ(host->getselectmode(), pnt);
@@ -88,34 +127,62 @@ TEST_F(LatticeDragTest, draggingALatticeCornerThroughTheViewBendsTheCurve)
 
 TEST_F(LatticeDragTest, draggingALatticeCornerThroughTheViewBendsALoftSurface)
 {
-    CDC* dc = view->GetDC();
-    view->OnPrepareDC(dc);
-    for (int x : {100, 250}) {
-        draw->create(new CLine(world(QPoint(x, 100)), world(QPoint(x + 20, 220))), -1);
-        const CVector mid = world(QPoint(x + 10, 160));
-        draw->select(false, draw->vs.empty() ? 0 : 1, mid, dc);
-    }
-    ASSERT_EQ(draw->vs.size(), 2u);
-    draw->surface("loft", 0, 0, 0, dc, 100);
-    view->ReleaseDC(dc);
-    auto* s = dynamic_cast<CBezier*>(draw->fig.back());
+    CBezier* s = loftSelected();
     ASSERT_NE(s, nullptr);
-    ASSERT_TRUE(s->isSurface());
-    // The surface alone selected, by a click on it with the selection tool.
-    for (CFigure* f : draw->vs)
-        f->linestate = CFigure::D0;
-    draw->vs.clear();
-    changed();
-    paint();
-    view->OnTbselect();
-    press(QPoint(185, 160));
-    release(QPoint(185, 160));
-    ASSERT_EQ(draw->vs.size(), 1u);
-    ASSERT_EQ(draw->vs.front(), s);
-    paint();
     for (bool clickFirst : {false, true}) {
         SCOPED_TRACE(clickFirst ? "click first" : "drag only");
         dragCorner(s, clickFirst);
+    }
+}
+
+// Shaded, the bent surface's fill moves where the lattice moved: pixels well inside
+// the shading (not a thin outline) become background or shading there, away from the
+// lattice's fixed corner.
+TEST_F(LatticeDragTest, draggingALatticeCornerBendsTheShadedSurface)
+{
+    CRender::install();
+    CBezier* s = loftSelected();
+    ASSERT_NE(s, nullptr);
+    QImage before;
+    dragCorner(s, false, &before);
+    EXPECT_TRUE(s->mesh.isRendered()) << "the surface is shaded";
+    changed();
+    const QImage after = paint().copy();
+    auto* l = dynamic_cast<CFFD*>(s->lattice());
+    ASSERT_NE(l, nullptr);
+    const QPoint fixed = pixelOf(l->CP[0]);
+    CRender::uninstall();
+    ASSERT_EQ(before.size(), after.size());
+
+    const QRgb white = qRgb(255, 255, 255);
+    auto blank = [&](const QImage& img, int x, int y) { return (img.pixel(x, y) | 0xFF000000u) == white; };
+    // Inside the shading of an image: the pixel and every pixel up to 3 around it inked.
+    auto deep = [&](const QImage& img, int x, int y) {
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx)
+                if (blank(img, x + dx, y + dy))
+                    return false;
+        return true;
+    };
+    int shifted = 0;
+    double fromFixed = 0;
+    for (int y = 3; y < before.height() - 3; ++y)
+        for (int x = 3; x < before.width() - 3; ++x) {
+            const bool gained = blank(before, x, y) && deep(after, x, y);
+            const bool lost = deep(before, x, y) && blank(after, x, y);
+            if (!gained && !lost)
+                continue;
+            ++shifted;
+            fromFixed += std::hypot(x - fixed.x(), y - fixed.y());
+        }
+    SCOPED_TRACE(testing::Message() << "fixed corner pixel " << fixed.x() << "," << fixed.y());
+    EXPECT_GT(shifted, 300) << "the shading itself moved, not only an outline";
+    if (shifted > 0) {
+        EXPECT_GT(fromFixed / shifted, 60) << "the change lies away from the fixed corner";
+    }
+    if (HasFailure()) {
+        before.save(QDir::tempPath() + "/latticeshade_before.png");
+        after.save(QDir::tempPath() + "/latticeshade_after.png");
     }
 }
 
