@@ -125,12 +125,13 @@ void CBezier::capPolygon(bool top)
     }
     CPolygon poly(outline);
     CPolygon tris;
-    poly.Triangulate(&tris);
+    std::vector<int> corners;
+    poly.Triangulate(&tris, &corners);
     const int base = capEndBase(top);
-    for (int i = 0; i + 2 < tris.GetSize(); i += 3) {
+    for (std::size_t i = 0; i + 2 < corners.size(); i += 3) {
         CVertex* c[3];
-        for (int k = 0; k < 3; ++k) {
-            int index = int(tris[i + k].ws);
+        for (std::size_t k = 0; k < 3; ++k) {
+            int index = corners[i + k];
             if (reversed)
                 index = n - 2 - index;
             c[k] = mesh.Vertex(base + index);

@@ -14,19 +14,19 @@ using namespace std::string_literals;
 namespace {
 
 constexpr int32_t kFigType = 4;
-// Bytes of the centre block: 8 unused, then the point's fields in their order.
+// Bytes of the centre block: 112 bytes of zeros, the centre's x, y, z and w, then 32
+// bytes of zeros. The zeros are the places of the projection by-products the point
+// type once carried; no reader gives them a meaning.
 constexpr uint64_t kCentreBlock = 176;
+constexpr int kCentreLead = 112;
 
 void writeCentre(CFile& f, const CVector& c)
 {
-    writeI32(f, 0);
-    writeI32(f, 0);
-    for (double v : {c.xc, c.yc, c.zc, c.vb.x, c.vb.y, c.vb.z, c.vb.w, c.ve.x, c.ve.y, c.ve.z, c.ve.w})
+    static constexpr char zeros[kCentreLead] = {};
+    f.Write(zeros, UINT(kCentreLead));
+    for (double v : {c.x, c.y, c.z, c.w})
         writeF64(f, v);
-    for (int32_t v : {int32_t(c.ptsBegin.x), int32_t(c.ptsBegin.y), int32_t(c.ptsEnd.x), int32_t(c.ptsEnd.y)})
-        writeI32(f, v);
-    for (double v : {c.x, c.y, c.z, c.w, c.ws, c.xhit, c.yhit, c.zhit})
-        writeF64(f, v);
+    f.Write(zeros, UINT(kCentreBlock - kCentreLead - 32));
 }
 
 // The centre's x, y, z and w; the rest of the block means nothing to a reader.
@@ -35,13 +35,13 @@ CVector readCentre(CFile& f)
     if (f.GetRemaining() < kCentreBlock + 4)
         throw CFileException(CFileException::invalidFile, f.GetFilePath(),
                              "Invalid file '" + f.GetFilePath() + "': corrupt circle record (the record ends early)");
-    f.Seek(112, CFile::current);
+    f.Seek(kCentreLead, CFile::current);
     CVector c;
     c.x = readF64(f);
     c.y = readF64(f);
     c.z = readF64(f);
     c.w = readF64(f);
-    f.Seek(int64_t(kCentreBlock - 144), CFile::current);
+    f.Seek(int64_t(kCentreBlock) - kCentreLead - 32, CFile::current);
     return c;
 }
 

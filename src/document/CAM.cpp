@@ -47,7 +47,6 @@ void readColumn(CVector& axis, const CVector::V& col)
 // Angle of the point about the view centre: atan2 of its view-space coordinates.
 double viewAngle(CVector p)
 {
-    (void)CPoint(p);  // the projection leaves the view coordinates in xc, yc, zc
     const CVector c = p.camxyz();
     return std::atan2(c.y, c.x);
 }

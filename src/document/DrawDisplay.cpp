@@ -73,11 +73,11 @@ bool CDraw::onScreen(const CAABB& box)
     const double sy0 = std::min(first.y, last.y), sy1 = std::max(first.y, last.y);
     double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     for (int i = 0; i < 8; ++i) {
-        CVector c = box.corner(i);
-        const CPoint p = c;
+        const CVector::Projection pr = box.corner(i).project();
+        const CPoint p = pr.pixel;
         // A corner behind the eye has no place on the screen: the box may still
         // reach into the view, so it is kept.
-        if (CVector::getPerspective() && !(c.camxyz().z > 0))
+        if (CVector::getPerspective() && !(pr.view.z > 0))
             return true;
         if (i == 0) {
             x0 = x1 = p.x;

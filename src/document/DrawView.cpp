@@ -58,12 +58,11 @@ void viewExtent(const CAABB& b, double& x0, double& y0, double& x1, double& y1)
     x0 = y0 = HUGE_VAL;
     x1 = y1 = -HUGE_VAL;
     for (int i = 0; i < 8; ++i) {
-        CVector c = b.corner(i);
-        (void)CPoint(c);  // leaves the view coordinates in xc, yc, zc
-        double x = c.xc, y = c.yc;
-        if (CVector::getPerspective() && c.zc != 0) {
-            x *= CVector::n / c.zc;
-            y *= CVector::n / c.zc;
+        const CVector c = b.corner(i).camxyz();
+        double x = c.x, y = c.y;
+        if (CVector::getPerspective() && c.z != 0) {
+            x *= CVector::n / c.z;
+            y *= CVector::n / c.z;
         }
         x0 = std::min(x0, x);
         x1 = std::max(x1, x);
@@ -76,10 +75,8 @@ bool viewIsTurned()
 {
     // A step in depth that moves the point in the view plane.
     constexpr double kStep = 1000.0;
-    CVector a(0, 0, 0, 1), b(0, 0, kStep, 1);
-    (void)CPoint(a);
-    (void)CPoint(b);
-    return std::abs(a.xc - b.xc) > 1e-6 * kStep || std::abs(a.yc - b.yc) > 1e-6 * kStep;
+    const CVector a = CVector(0, 0, 0, 1).camxyz(), b = CVector(0, 0, kStep, 1).camxyz();
+    return std::abs(a.x - b.x) > 1e-6 * kStep || std::abs(a.y - b.y) > 1e-6 * kStep;
 }
 
 CPoint prepareCameraForPage(CDraw& d, bool topLeft)

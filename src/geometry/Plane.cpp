@@ -118,10 +118,11 @@ void CPlane::computeCircum()
 
     CVector l1 = vpb1.intersect(ba, false);
     const CVector l2 = bi.intersect(vpb2, false);
-    const CVector ct = l1.intersect(l2, false);
-    // Parallel bisectors (collinear or coinciding pixels) leave a zero determinant
+    double det = 0;
+    const CVector ct = l1.intersect(l2, false, &det);
+    // Parallel bisectors (collinear or coinciding pixels) give a zero determinant
     // and undivided coordinates: there is no circumcentre to convert.
-    if (l1.ws == 0 || !fitsPixel(ct.x) || !fitsPixel(ct.y))
+    if (det == 0 || !fitsPixel(ct.x) || !fitsPixel(ct.y))
         return;
     const CPoint pixel(static_cast<int>(ct.x), static_cast<int>(ct.y));
     circumC = CVector(pixel);

@@ -97,19 +97,22 @@ int CPolygon::GetAttributes(float* pArea, CVector* pCentroid, CVector* pNorm, fl
     const double facing = axis == 0 ? nx : (axis == 1 ? ny : nz);
     const bool reversed = facing < 0;
 
+    // source holds each working point's index in this outline and loses its entry
+    // with the point.
     CPolygon work(m);
+    std::vector<int> source(static_cast<std::size_t>(m));
     for (int i = 0; i < m; ++i) {
         const int src = reversed ? m - 1 - i : i;
         const CVector& p = m_point[std::size_t(src)];
-        CVector q = axis == 2 ? CVector(p.x, p.y, 0, 1) : (axis == 0 ? CVector(p.y, p.z, 0, 1) : CVector(p.z, p.x, 0, 1));
-        q.ws = src;
-        work.m_point[std::size_t(i)] = q;
+        work.m_point[std::size_t(i)] =
+            axis == 2 ? CVector(p.x, p.y, 0, 1) : (axis == 0 ? CVector(p.y, p.z, 0, 1) : CVector(p.z, p.x, 0, 1));
+        source[std::size_t(i)] = src;
     }
 
     auto addTriangle = [&](int i0, int i1, int i2) {
-        int o0 = int(work.m_point[std::size_t(i0)].ws);
-        const int o1 = int(work.m_point[std::size_t(i1)].ws);
-        int o2 = int(work.m_point[std::size_t(i2)].ws);
+        int o0 = source[std::size_t(i0)];
+        const int o1 = source[std::size_t(i1)];
+        int o2 = source[std::size_t(i2)];
         if (reversed)
             std::swap(o0, o2);
         const CVector& a = m_point[std::size_t(o0)];
@@ -129,6 +132,7 @@ int CPolygon::GetAttributes(float* pArea, CVector* pCentroid, CVector* pNorm, fl
         if (found == 1)
             addTriangle(i0, i1, i2);
         work.Delete(i1);
+        source.erase(source.begin() + i1);
     }
     addTriangle(0, 1, 2);
 

@@ -96,7 +96,7 @@ int CPolygon::EarPass(int& i0, int& i1, int& i2)
 
 // ---- triangulations -------------------------------------------------------------
 
-int CPolygon::Triangulate(CPolygon* TriPoly)
+int CPolygon::Triangulate(CPolygon* TriPoly, std::vector<int>* index)
 {
     CVector axes;
     const CVector X = axes.getcoorx();
@@ -104,11 +104,13 @@ int CPolygon::Triangulate(CPolygon* TriPoly)
     const CVector Z = axes.getcoorz();
 
     const int n = m_n;
+    if (index)
+        index->clear();
     if (n < 4 || TriPoly == nullptr)
         return 0;
     if (TriPoly == this) {
         CPolygon out;
-        const int result = Triangulate(&out);
+        const int result = Triangulate(&out, index);
         *this = out;
         return result;
     }
@@ -117,13 +119,21 @@ int CPolygon::Triangulate(CPolygon* TriPoly)
         return 0;
     int count = 0;
 
-    // The working outline drops the closing point; ws remembers each vertex's index.
+    // The working outline drops the closing point; source holds each working
+    // vertex's index in this outline and loses its entry with the vertex.
     CPolygon work(n - 1);
+    std::vector<int> source(std::size_t(n - 1));
     for (int i = 0; i < n - 1; ++i) {
-        CVector p = throughAxes(m_point[std::size_t(i)], X, Y, Z);
-        p.ws = i;
-        work.m_point[std::size_t(i)] = p;
+        work.m_point[std::size_t(i)] = throughAxes(m_point[std::size_t(i)], X, Y, Z);
+        source[std::size_t(i)] = i;
     }
+    auto append = [&](int k) {
+        if (!appendTri(TriPoly->m_point, count, work.m_point[std::size_t(k)]))
+            return false;
+        if (index)
+            index->push_back(source[std::size_t(k)]);
+        return true;
+    };
 
     while (work.m_n > 3) {
         int i0 = 0, i1 = 0, i2 = 0;
@@ -137,7 +147,7 @@ int CPolygon::Triangulate(CPolygon* TriPoly)
             // The output carries the working points as they are, like the last
             // triangle, so all triangles lie in one coordinate system.
             for (int k : {i0, i1, i2}) {
-                if (!appendTri(TriPoly->m_point, count, work.m_point[std::size_t(k)])) {
+                if (!append(k)) {
                     TriPoly->m_n = count;
                     TriPoly->SetSize(count);
                     return 0;
@@ -145,9 +155,10 @@ int CPolygon::Triangulate(CPolygon* TriPoly)
             }
         }
         work.Delete(i1);
+        source.erase(source.begin() + i1);
     }
     for (int k = 0; k < 3; ++k) {
-        if (!appendTri(TriPoly->m_point, count, work.m_point[std::size_t(k)])) {
+        if (!append(k)) {
             TriPoly->m_n = count;
             TriPoly->SetSize(count);
             return 0;

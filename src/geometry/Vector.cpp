@@ -53,8 +53,6 @@ CVector::CVector(const CVector begin, const CVector end)
 
 void CVector::assign(CVector begin, CVector end)
 {
-    vb = V{begin.x, begin.y, begin.z, begin.w};
-    ve = V{end.x, end.y, end.z, end.w};
     x = end.x - begin.x;
     y = end.y - begin.y;
     z = end.z - begin.z;
@@ -227,12 +225,9 @@ CVector CVector::ppprojection(CVector point, CVector* v1)
     return *this - point;
 }
 
-double CVector::pointtoVector(CVector line, CVector point, CVector* hitpoint)
+double CVector::pointtoVector(CVector line, CVector point, CVector* hitpoint) const
 {
     const CVector foot = line * (point.dot(line) / line.dot(line));
-    xhit = foot.x;
-    yhit = foot.y;
-    zhit = foot.z;
     if (hitpoint)
         *hitpoint = foot;
     const CVector d = foot - point;
@@ -263,7 +258,7 @@ CVector throughAxes(const CVector& v)
 }
 }  // namespace
 
-CVector CVector::intersect(CVector v, unsigned char plain)
+CVector CVector::intersect(CVector v, unsigned char plain, double* det)
 {
     CVector l1 = plain ? *this : throughAxes(*this);
     CVector l2 = plain ? v : throughAxes(v);
@@ -278,7 +273,8 @@ CVector CVector::intersect(CVector v, unsigned char plain)
     }
     CVector res;
     res.w = l1.x * l2.y - l1.y * l2.x;
-    ws = res.w;
+    if (det)
+        *det = res.w;
     res.x = l1.y * l2.w - l2.y * w0;
     res.y = l2.x * w0 - l1.x * l2.w;
     if (std::fabs(res.w) > 0) {

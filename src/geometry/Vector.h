@@ -23,6 +23,8 @@ struct VECRECORD {
 };
 constexpr int VECRECORD_SIZE = 32;
 
+struct CProjection;
+
 class CVector {
 public:
     // A homogeneous quadruple: the form of the matrix columns of the global view.
@@ -45,13 +47,12 @@ public:
     CVector();
     CVector(double fx, double fy, double fz, double fw);
     CVector(const CVector::V vec);
-    // Direction end - begin (w included, so two points give w = 0); remembers both.
+    // Direction end - begin (w included, so two points give w = 0).
     CVector(const CVector begin, const CVector end);
     // The world point under a screen pixel, on the camera's near plane.
     CVector(const CPoint point);
     CVector(const CVector&) = default;
     CVector& operator=(const CVector&) = default;
-    virtual ~CVector() = default;
 
     // Arithmetic: every new value starts as CVector(), so its w is 1.
     CVector operator+(CVector v) const;
@@ -86,22 +87,26 @@ public:
     // that line (also stored in *v1); returns foot - point.
     CVector ppprojection(CVector point, CVector* v1);
     // Distance from point to the line through the origin along line; the foot goes to
-    // xhit..zhit and *hitpoint.
-    double pointtoVector(CVector line, CVector point, CVector* hitpoint);
+    // *hitpoint when it is not null.
+    double pointtoVector(CVector line, CVector point, CVector* hitpoint) const;
     // True when the pixels of both lie within 5 pixels in x and in y.
     bool pointinRegion(CVector point, CVector region) const;
     // Pixel of the midpoint of the two points.
     CPoint divideVect(CVector ptDebut, CVector ptEnd) const;
     // Intersection of two lines in homogeneous 2D form (plain: plain coordinates,
     // otherwise work-plane coordinates). Parallel lines give w = 0; the determinant
-    // is left in ws.
-    CVector intersect(CVector v, unsigned char plain);
+    // goes to *det when it is not null.
+    CVector intersect(CVector v, unsigned char plain, double* det = nullptr);
 
-    // World point to pixel; writes xc, yc, zc (view coordinates).
-    operator CPoint();
-    // (pixel x, pixel y, depth, weight) without truncation; writes xc, yc, zc.
-    CVector getDepth();
-    bool isOn();
+    // The pixel of a world point and the view coordinates it was worked from.
+    using Projection = CProjection;
+    Projection project() const;
+    // World point to pixel.
+    operator CPoint() const;
+    // (pixel x, pixel y, depth, weight) without truncation; the view coordinates the
+    // depth was worked from (view depth held off the camera's plane) go to *view.
+    CVector getDepth(CVector* view = nullptr) const;
+    bool isOn() const;
     // Perspective projection of the receiver's own coordinates, without the matrices.
     CPoint cP() const;
     void v2D();
@@ -120,7 +125,7 @@ public:
     void assignLP(CVector v);
     void assignPL(CVector v);
 
-    // Reading the view.
+    // Reading the view. The receiver's view coordinates, as project() gives them.
     CVector camxyz() const;
     static CVector getcamor();
     static CVector getcamx();
@@ -167,15 +172,10 @@ public:
     void openfile(CFile& file);
     int64_t Readfile(CFile& file);
 
-    // Fields, in this order.
-    double xc = 0, yc = 0, zc = 0;  // view coordinates left by the projections
-    V vb;                           // begin point of the two-point constructor
-    V ve;                           // end point of the same
-    CPoint ptsBegin, ptsEnd;        // screen points, owned by callers
+    // The stored point: nothing else, since figures and meshes keep millions of
+    // them. Projections and measures hand their by-products back to the caller.
     double x = 0, y = 0, z = 0;
     double w = 1;                   // 1 for a point, 0 for a direction
-    double ws = 0;                  // determinant left by intersect
-    double xhit = 0, yhit = 0, zhit = 0;  // foot point left by pointtoVector
 
     // The global view. Matrices are held as columns: images of the x, y, z axes and
     // of the origin.
@@ -188,6 +188,14 @@ public:
     static double Sx, Sy;        // screen extent in pixels; Sy is negative
     static unsigned char perspec;
     static PLANESNAP planesnap;
+};
+
+// What CVector::project gives: the pixel and the view coordinates (w = 1) it was
+// worked from; under perspective a point in the camera's plane is taken at view
+// depth 0.1.
+struct CProjection {
+    CPoint pixel;
+    CVector view;
 };
 
 // Free measures. plain true: plain coordinates; false: through the work-plane axes.

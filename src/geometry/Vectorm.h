@@ -13,7 +13,6 @@ public:
     CVectorm() = default;
     CVectorm(float nx, float ny, float nz) : x(nx), y(ny), z(nz) {}
     CVectorm(const CVectorm&) = default;
-    ~CVectorm() override = default;
 
     // Copies the three floats only.
     CVectorm& operator=(const CVectorm& o)

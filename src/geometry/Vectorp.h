@@ -11,7 +11,6 @@ public:
     CVectorp(double, double) {}
     CVectorp(const CVectorp&) = default;
     CVectorp& operator=(const CVectorp&) = default;
-    ~CVectorp() override = default;
 
     // Changes nothing.
     void assign(CVectorp) {}

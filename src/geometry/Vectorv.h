@@ -11,7 +11,6 @@ public:
     CVectorv(double, double) {}
     CVectorv(const CVectorv&) = default;
     CVectorv& operator=(const CVectorv&) = default;
-    ~CVectorv() override = default;
 
     // Changes nothing.
     void assign(CVector) {}

@@ -102,37 +102,52 @@ double clampUnit(double v)
 
 // ---- world point to pixel --------------------------------------------------
 
-CVector::operator CPoint()
+namespace {
+// The view coordinates of a world point: through W^-1, then P^-1.
+CVector::V viewOf(const CVector& p)
 {
-    const V p1 = applyWi(x, y, z, w);
-    const V pc = applyPi(p1.x, p1.y, p1.z, p1.w);
-    xc = pc.x;
-    yc = pc.y;
-    zc = pc.z;
-    double x1, y1;
-    if (perspec) {
-        // A point in the camera's plane has no perspective image; it is projected
-        // at the depth 0.1, as getDepth does.
-        if (zc == 0)
-            zc = 0.1;
-        x1 = (2 * n / (r - l)) * xc / zc;
-        y1 = (2 * n / (t - b)) * yc / zc;
-    } else {
-        x1 = (2 / (r - l)) * xc;
-        y1 = (2 / (t - b)) * yc;
-    }
-    const double px = (x1 + 1) * Sx / 2;
-    const double py = (y1 + 1) * Sy / 2;
-    return CPoint(toPixel(px), toPixel(py));
+    const CVector::V p1 = applyWi(p.x, p.y, p.z, p.w);
+    return applyPi(p1.x, p1.y, p1.z, p1.w);
 }
 
-CVector CVector::getDepth()
+// The pixel of view coordinates vc; under perspective a point in the camera's plane
+// has no image and is projected at the depth 0.1, as getDepth does (vc.z changed).
+CPoint pixelOf(CVector::V& vc)
 {
-    const V p1 = applyWi(x, y, z, w);
-    const V pc = applyPi(p1.x, p1.y, p1.z, p1.w);
-    xc = pc.x;
-    yc = pc.y;
-    zc = pc.z;
+    using CV = CVector;
+    double x1, y1;
+    if (CV::perspec) {
+        if (vc.z == 0)
+            vc.z = 0.1;
+        x1 = (2 * CV::n / (CV::r - CV::l)) * vc.x / vc.z;
+        y1 = (2 * CV::n / (CV::t - CV::b)) * vc.y / vc.z;
+    } else {
+        x1 = (2 / (CV::r - CV::l)) * vc.x;
+        y1 = (2 / (CV::t - CV::b)) * vc.y;
+    }
+    const double px = (x1 + 1) * CV::Sx / 2;
+    const double py = (y1 + 1) * CV::Sy / 2;
+    return CPoint(toPixel(px), toPixel(py));
+}
+}  // namespace
+
+CVector::Projection CVector::project() const
+{
+    V vc = viewOf(*this);
+    const CPoint pixel = pixelOf(vc);
+    return Projection{pixel, CVector(vc.x, vc.y, vc.z, 1)};
+}
+
+CVector::operator CPoint() const
+{
+    V vc = viewOf(*this);
+    return pixelOf(vc);
+}
+
+CVector CVector::getDepth(CVector* view) const
+{
+    const V pc = viewOf(*this);
+    double xc = pc.x, yc = pc.y, zc = pc.z;
     const double wc = pc.w;
     double w1 = 1;
     double x1, y1, z1;
@@ -158,12 +173,14 @@ CVector CVector::getDepth()
         z1 = (-2 * zc) / (f - n) + (-(f + n) / (f - n)) * wc - f;
         w1 = wc;
     }
+    if (view)
+        *view = CVector(xc, yc, zc, 1);
     const double px = (x1 + 1) * (Sx - 1) / 2;
     const double py = (y1 + 1) * (Sy - 1) / 2;
     return CVector(px, py, z1, w1);
 }
 
-bool CVector::isOn()
+bool CVector::isOn() const
 {
     return getDepth().z > -1;
 }
@@ -196,9 +213,6 @@ CVector::CVector(const CPoint point)
     z = n;
     w = 1;
     const V pc = applyP(x, y, z, w);
-    xc = pc.x;
-    yc = pc.y;
-    zc = pc.z;
     const V pw = applyW(pc.x, pc.y, pc.z, pc.w);
     x = pw.x;
     y = pw.y;
@@ -299,7 +313,7 @@ void CVector::assignPL(CVector v)
 
 CVector CVector::camxyz() const
 {
-    return CVector(xc, yc, zc, 1);
+    return project().view;
 }
 
 CVector CVector::getcamor()

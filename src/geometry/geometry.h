@@ -52,10 +52,11 @@ public:
     int PointIn(CVector P);
 
     // ---- triangulations: TriPoly receives one triangle per three points --------
-    // Ear clipping of a simple, closed, counter-clockwise outline. Every output point
-    // carries in ws the index of its vertex in this outline. 1 when the outline was
-    // cut down to its last triangle; 0 otherwise (TriPoly keeps what was cut).
-    int Triangulate(CPolygon* TriPoly);
+    // Ear clipping of a simple, closed, counter-clockwise outline. When index is not
+    // null it receives, for every output point, the index of its vertex in this
+    // outline. 1 when the outline was cut down to its last triangle; 0 otherwise
+    // (TriPoly keeps what was cut, index as many entries).
+    int Triangulate(CPolygon* TriPoly, std::vector<int>* index = nullptr);
     // Fan of triangles (C, point i, point i + 1).
     int CPTriangulate(CPolygon* TriPoly, CVector C);
     // Delaunay triangles of the points taken as a point set, each once, clockwise,

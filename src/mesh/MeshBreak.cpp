@@ -328,9 +328,7 @@ bool CMesh::isClosed()
     if (vertexlist.empty())
         return false;
     CVertex* first = vertexlist.begin()->second;
-    first->n.xhit = 0;
-    first->n.yhit = Vcount() - 1;
-    return first->isConnectedTo2(first);
+    return first->isConnectedTo2(first, Vcount() - 1);
 }
 
 void CMesh::cleanCurve()

@@ -47,11 +47,9 @@ void splitAtCrossings(CMesh* self, CMesh* other, const std::vector<CVector>& poi
 }
 
 // Where the view shows a point, in view units (a pixel each), not clamped to the
-// screen: the projection leaves the view coordinates in the point.
+// screen.
 CVector seen(CVector p)
 {
-    const CPoint pixel = p;
-    (void)pixel;
     const CVector c = p.camxyz();
     if (CVector::getPerspective() && c.z > 0)
         return CVector(c.x / c.z * CVector::n, c.y / c.z * CVector::n, 0, 1);

@@ -263,20 +263,20 @@ bool CVertex::isBoundary() const
     return false;
 }
 
-bool CVertex::isConnectedTo2(CVertex* target)
+bool CVertex::isConnectedTo2(const CVertex* target, int limit, int steps) const
 {
     // Iterative form of the walk: follow first successors until the target comes
-    // back, counting the vertices passed in target->n.xhit up to target->n.yhit.
-    CVertex* s = this;
+    // back, counting the vertices passed up to the limit.
+    const CVertex* s = this;
     for (;;) {
         const std::vector<CVertex*> next = s->EdgesSource();
         if (next.empty())
             return false;
-        CVertex* f = next.front();
+        const CVertex* f = next.front();
         if (f == target)
-            return target->n.xhit == target->n.yhit;
-        target->n.xhit += 1;
-        if (target->n.xhit > target->n.yhit)
+            return steps == limit;
+        steps += 1;
+        if (steps > limit)
             return false;
         s = f;
     }

@@ -99,9 +99,9 @@ public:
     std::vector<CVertex*> EdgesTarget() const;
     bool isConnectedTo(const CVertex* w) const;
     bool isBoundary() const;
-    // Follows first successors towards target; the step counter and limit live in
-    // target->n.xhit and target->n.yhit, set by the caller.
-    bool isConnectedTo2(CVertex* target);
+    // Follows first successors towards target, counting from steps: true when the
+    // target comes back after exactly limit further vertices.
+    bool isConnectedTo2(const CVertex* target, int limit, int steps = 0) const;
 
     // Offset of edge chains.
     CVector getEdgeOffset(float u);
@@ -118,7 +118,7 @@ public:
     // Members, in this order.
     uint8_t checked = false;  // visited mark of the path search
     CVector v;                // position, world coordinates
-    CVector n;                // normal (xhit/yhit: closed-chain walk counter/limit)
+    CVector n;                // normal
     CPoint p;                 // pixel of the position, written by the renderer
     float un = 0, vn = 0;     // curve parameter or surface parameters (lattice row, column)
     float pun = 0, pvn = 0;   // texture coordinates

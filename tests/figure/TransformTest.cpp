@@ -263,7 +263,7 @@ TEST_F(TransformTest, referenceLineRayAndDirection)
     f.setReflineP(P(2, 3), P(7, 1));
     expectAt(f.getRefPt(), 7, 1);
     expectAt(f.getRefLine(), 5, -2);
-    EXPECT_EQ(f.getRefLine().vb.x, 2);
+    expectAt(f.getRefPt() - f.getRefLine(), 2, 3);  // the begin point given
 
     f.setRefRay(P(0, 0), P(3, 0));
     EXPECT_TRUE(f.getRefRay().segment);

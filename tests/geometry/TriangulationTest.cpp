@@ -70,12 +70,14 @@ TEST_F(TriangulationTest, SquareIsCutAtItsFirstEarAndKeepsVertexIndices)
 {
     CPolygon sq = closedOutline({pt(0, 0), pt(1, 0), pt(1, 1), pt(0, 1)});
     CPolygon tri;
-    ASSERT_EQ(sq.Triangulate(&tri), 1);
+    std::vector<int> index{7, 7};
+    ASSERT_EQ(sq.Triangulate(&tri, &index), 1);
     ASSERT_EQ(tri.GetSize(), 6);
     ASSERT_EQ(tri.getpoint().size(), 6u);
     const int expected[] = {0, 1, 2, 0, 2, 3};
+    ASSERT_EQ(index.size(), 6u);
     for (int k = 0; k < 6; ++k) {
-        EXPECT_EQ(tri[k].ws, expected[k]) << k;
+        EXPECT_EQ(index[std::size_t(k)], expected[k]) << k;
         EXPECT_EQ(tri[k].x, sq[expected[k]].x);
         EXPECT_EQ(tri[k].y, sq[expected[k]].y);
     }
@@ -99,9 +101,11 @@ TEST_F(TriangulationTest, CounterClockwiseOutlinesGiveNMinusTwoTrianglesCovering
         SCOPED_TRACE(testing::Message() << pts.size() << " vertices");
         CPolygon poly = closedOutline(pts);
         CPolygon tri;
-        ASSERT_EQ(poly.Triangulate(&tri), 1);
+        std::vector<int> index;
+        ASSERT_EQ(poly.Triangulate(&tri, &index), 1);
         const int n = int(pts.size());
         ASSERT_EQ(tri.GetSize(), 3 * (n - 2));
+        ASSERT_EQ(int(index.size()), tri.GetSize());
 
         double sum = 0;
         for (int t = 0; t < n - 2; ++t) {
@@ -112,7 +116,7 @@ TEST_F(TriangulationTest, CounterClockwiseOutlinesGiveNMinusTwoTrianglesCovering
             EXPECT_GT(area, 0) << "triangle " << t << " keeps the outline's orientation";
             sum += area;
             for (int k = 0; k < 3; ++k) {
-                const int idx = int(tri[3 * t + k].ws);
+                const int idx = index[std::size_t(3 * t + k)];
                 ASSERT_GE(idx, 0);
                 ASSERT_LT(idx, n);
                 EXPECT_EQ(tri[3 * t + k].x, pts[std::size_t(idx)].x);
@@ -129,13 +133,15 @@ TEST_F(TriangulationTest, StraightThroughVertexDisappears)
 {
     CPolygon sq = closedOutline({pt(0, 0), pt(0.5, 0), pt(1, 0), pt(1, 1), pt(0, 1)});
     CPolygon tri;
-    ASSERT_EQ(sq.Triangulate(&tri), 1);
+    std::vector<int> index;
+    ASSERT_EQ(sq.Triangulate(&tri, &index), 1);
     ASSERT_EQ(tri.GetSize(), 6);
+    ASSERT_EQ(index.size(), 6u);
     double sum = 0;
     for (int t = 0; t < 2; ++t) {
         sum += signedArea(tri[3 * t], tri[3 * t + 1], tri[3 * t + 2]);
         for (int k = 0; k < 3; ++k)
-            EXPECT_NE(tri[3 * t + k].ws, 1) << "the midpoint of the bottom side";
+            EXPECT_NE(index[std::size_t(3 * t + k)], 1) << "the midpoint of the bottom side";
     }
     EXPECT_NEAR(sum, 1, 1e-12);
 }
@@ -148,8 +154,10 @@ TEST_F(TriangulationTest, ClockwiseOrTooShortOutlinesGiveNoTriangles)
          }) {
         CPolygon cw = closedOutline(pts);
         CPolygon tri;
-        EXPECT_EQ(cw.Triangulate(&tri), 0);
+        std::vector<int> index{5};
+        EXPECT_EQ(cw.Triangulate(&tri, &index), 0);
         EXPECT_EQ(tri.GetSize(), 0);
+        EXPECT_TRUE(index.empty());
         EXPECT_TRUE(tri.getpoint().empty());
     }
 

@@ -41,18 +41,19 @@ TEST_F(VectorTest, EqualityAndInequalityUseDifferentTolerances)
     }
 }
 
-TEST_F(VectorTest, TwoPointConstructorGivesDirectionAndKeepsEnds)
+TEST_F(VectorTest, TwoPointConstructorGivesDirectionWithTheWeightDifference)
 {
-    const CVector d(CVector(1, 2, 3, 1), CVector(4, 6, 3, 1));
+    const CVector begin(1, 2, 3, 1), end(4, 6, 3, 1);
+    const CVector d(begin, end);
     expectXYZW(d, 3, 4, 0, 0);
-    EXPECT_EQ(d.vb.x, 1);
-    EXPECT_EQ(d.vb.y, 2);
-    EXPECT_EQ(d.vb.z, 3);
-    EXPECT_EQ(d.vb.w, 1);
-    EXPECT_EQ(d.ve.x, 4);
-    EXPECT_EQ(d.ve.y, 6);
-    EXPECT_EQ(d.ve.z, 3);
-    EXPECT_EQ(d.ve.w, 1);
+    // begin + d gives the end back.
+    expectXYZW(begin + d, 4, 6, 3, 1);
+    // A direction from a point: the weights differ by one.
+    expectXYZW(CVector(CVector(1, 1, 1, 0), end), 3, 5, 2, 1);
+    // assign does the same in place.
+    CVector a(9, 9, 9, 9);
+    a.assign(begin, end);
+    expectXYZW(a, 3, 4, 0, 0);
 }
 
 TEST_F(VectorTest, ArithmeticResultsArePoints)
@@ -144,8 +145,11 @@ TEST_F(VectorTest, ProjectionOntoLineThroughOrigin)
     CVector holder;
     CVector hit;
     EXPECT_EQ(holder.pointtoVector(CVector(0, 5, 0, 0), CVector(3, 4, 0, 1), &hit), 3);
-    EXPECT_EQ(holder.yhit, 4);
+    EXPECT_EQ(hit.x, 0);
     EXPECT_EQ(hit.y, 4);
+    EXPECT_EQ(hit.z, 0);
+    expectXYZW(holder, 0, 0, 0, 1);  // the receiver takes no part
+    EXPECT_EQ(holder.pointtoVector(CVector(0, 5, 0, 0), CVector(3, 4, 0, 1), nullptr), 3);
     EXPECT_EQ(pointtoVector(CVector(0, 5, 0, 0), CVector(3, 4, 0, 1), nullptr), 3);
 }
 
@@ -154,16 +158,21 @@ TEST_F(VectorTest, IntersectOfHomogeneousLines)
     // Lines a*X + b*Y + 1 = 0 with weight 1: X = 1 is (-1, 0, 1), Y = 2 is (0, -0.5, 1).
     for (unsigned char plain : {1, 0}) {
         CVector l1(-1, 0, 0, 1), l2(0, -0.5, 0, 1);
-        const CVector p = l1.intersect(l2, plain);
+        double det = -1;
+        const CVector p = l1.intersect(l2, plain, &det);
         EXPECT_NEAR(p.x, 1, 1e-12);
         EXPECT_NEAR(p.y, 2, 1e-12);
         EXPECT_EQ(p.w, 1);
-        EXPECT_EQ(l1.ws, 0.5);
+        EXPECT_EQ(det, 0.5);
+        const CVector again = l1.intersect(l2, plain);  // without the determinant
+        EXPECT_EQ(again.x, p.x);
+        EXPECT_EQ(again.y, p.y);
     }
     CVector a(-1, 0, 0, 1), b(-0.5, 0, 0, 1);  // both parallel to the y axis
-    const CVector p = a.intersect(b, true);
+    double det = -1;
+    const CVector p = a.intersect(b, true, &det);
     EXPECT_EQ(p.w, 0);
-    EXPECT_EQ(a.ws, 0);
+    EXPECT_EQ(det, 0);
     EXPECT_EQ(a.w, 1);
 }
 

@@ -89,17 +89,27 @@ TEST_F(ViewTest, WorldPointAndPixelConvertBothWaysInTheDrawingView)
         {-123, -77, CPoint(427, -348)},
     };
     for (const Case& c : cases) {
-        CVector world(c.x, c.y, 0, 1);
+        const CVector world(c.x, c.y, 0, 1);
+        const CVector::Projection pr = world.project();
         EXPECT_EQ(CPoint(world), c.pixel) << c.x << ", " << c.y;
-        EXPECT_NEAR(world.zc, 500, 1e-9);  // view depth of the work plane
+        EXPECT_EQ(pr.pixel, c.pixel);
+        EXPECT_NEAR(pr.view.x, c.x, 1e-9);
+        EXPECT_NEAR(pr.view.y, c.y, 1e-9);
+        EXPECT_NEAR(pr.view.z, 500, 1e-9);  // view depth of the work plane
+        EXPECT_EQ(pr.view.w, 1);
+        EXPECT_NEAR(world.camxyz().z, 500, 1e-9);
 
         const CVector back(c.pixel);
         EXPECT_NEAR(back.x, c.x, 1e-9);
         EXPECT_NEAR(back.y, c.y, 1e-9);
         EXPECT_NEAR(back.z, 0, 1e-9);
         EXPECT_NEAR(back.w, 1, 1e-12);
-        // The camera-space point of the pixel is left in xc..zc: on the near plane.
-        EXPECT_NEAR(back.zc, -500, 1e-9);
+        // The pixel's point lies on the near plane: view depth n, which the camera
+        // matrix puts at -n in the work plane.
+        EXPECT_NEAR(back.camxyz().z, 500, 1e-9);
+        CVector inPlane = back;
+        inPlane.worldi();
+        EXPECT_NEAR(inPlane.z, -500, 1e-9);
     }
     // Orthographic projection ignores the depth.
     EXPECT_EQ(CPoint(CVector(100, 50, -300, 1)), CPoint(650, -475));
@@ -129,9 +139,11 @@ TEST_F(ViewTest, PerspectivePixelOfAPointInTheCameraPlaneUsesDepthPointOne)
     identityView();
     CVector::setperspective();
     // View z 0: projected at z 0.1 as getDepth does: x1 = (1000/1100) * 10 / 0.1.
-    CVector p(10, 0, 0, 1);
+    const CVector p(10, 0, 0, 1);
     EXPECT_EQ(CPoint(p), CPoint(50550, -425));
-    EXPECT_EQ(p.zc, 0.1);
+    EXPECT_EQ(p.project().pixel, CPoint(50550, -425));
+    EXPECT_EQ(p.project().view.z, 0.1);
+    EXPECT_EQ(p.camxyz().z, 0.1);
 
     // In the drawing view the camera plane is the world plane z = n.
     CVector::resetGlobalView();
@@ -155,15 +167,17 @@ TEST_F(ViewTest, PerspectiveDepth)
     EXPECT_EQ(d.w, 1);
     EXPECT_TRUE(p.isOn());
 
-    CVector behind(0, 0, -10, 1);
-    const CVector db = behind.getDepth();
+    const CVector behind(0, 0, -10, 1);
+    CVector view;
+    const CVector db = behind.getDepth(&view);
     EXPECT_EQ(db.w, 0);
-    EXPECT_EQ(behind.zc, 0.1);
+    EXPECT_EQ(view.z, 0.1);
+    EXPECT_EQ(behind.camxyz().z, -10);  // the pixel's projection keeps the depth
     EXPECT_NEAR(db.z, 100000.0 / 99500 * (1 - 5000), 1e-6);
 
-    CVector inPlane(0, 0, 0, 1);
-    EXPECT_EQ(inPlane.getDepth().w, 1);
-    EXPECT_EQ(inPlane.zc, 0.1);
+    const CVector inPlane(0, 0, 0, 1);
+    EXPECT_EQ(inPlane.getDepth(&view).w, 1);
+    EXPECT_EQ(view.z, 0.1);
 }
 
 TEST_F(ViewTest, OrthographicDepthClampsAndIsNeverOnWithTheDefaultFarPlane)
@@ -177,9 +191,11 @@ TEST_F(ViewTest, OrthographicDepthClampsAndIsNeverOnWithTheDefaultFarPlane)
     EXPECT_EQ(d.w, 1);
     EXPECT_FALSE(p.isOn());
 
-    CVector behind(0, 0, -2, 1);
-    behind.getDepth();
-    EXPECT_EQ(behind.zc, -1 / (10 * -2.0));
+    const CVector behind(0, 0, -2, 1);
+    CVector view;
+    const CVector db = behind.getDepth(&view);
+    EXPECT_EQ(view.z, -1 / (10 * -2.0));
+    EXPECT_EQ(db, behind.getDepth());  // without the out parameter the same result
 }
 
 TEST_F(ViewTest, RegionTolerancesOfMemberAndFreeFunction)

@@ -163,16 +163,16 @@ TEST_F(MeshStore, ClosedChainWalk)
         CMesh m;
         auto pts = chain(m, {P(0, 0), P(10, 0), P(10, 10), P(0, 10)}, {}, c.closed);
         CVertex* target = pts[size_t(c.start)];
-        target->n.xhit = 0;
-        target->n.yhit = m.Vcount() - 1;
-        EXPECT_EQ(target->isConnectedTo2(target), c.expected) << "closed " << c.closed << " start " << c.start;
+        EXPECT_EQ(target->isConnectedTo2(target, m.Vcount() - 1), c.expected) << "closed " << c.closed << " start " << c.start;
     }
     // A limit one short of the loop's length fails.
     CMesh m;
     auto pts = chain(m, {P(0, 0), P(10, 0), P(10, 10), P(0, 10)}, {}, true);
-    pts[0]->n.xhit = 0;
-    pts[0]->n.yhit = 2;
-    EXPECT_FALSE(pts[0]->isConnectedTo2(pts[0]));
+    EXPECT_FALSE(pts[0]->isConnectedTo2(pts[0], 2));
+    // A walk counted from one step on needs one step fewer.
+    EXPECT_TRUE(pts[0]->isConnectedTo2(pts[0], 3, 0));
+    EXPECT_TRUE(pts[0]->isConnectedTo2(pts[0], 4, 1));
+    EXPECT_FALSE(pts[0]->isConnectedTo2(pts[0], 3, 1));
 }
 
 TEST_F(MeshStore, NeighbourQueriesFollowEdgeDirection)
