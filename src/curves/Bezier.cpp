@@ -149,8 +149,10 @@ void CBezier::init()
     // size against netSize().
     std::vector<CVector>().swap(C);
     Para.assign(std::size_t(N) + 1, 0.0);
-    Para1.assign(std::size_t(N) + 1, 0.0);
-    Para2.assign(std::size_t(N) + 1, 0.0);
+    // The v and w parameters belong to surfaces and volumes, which lay them out when
+    // they sample their net; a curve keeps none.
+    std::vector<double>().swap(Para1);
+    std::vector<double>().swap(Para2);
     minpara = minpara1 = 0.0;
     maxpara = maxpara1 = 1.0;
     surf = vol = trans = tsurf = revol = move = freemove = fPrevB = ffd = bffd = false;
@@ -445,7 +447,12 @@ void CBezier::addtovecBezier(CDC* hdc)
     ptbegin.clear();
     ptend.clear();
     if (!ContP.empty()) {
-        CP = ContP;
+        // A copy of its own size: the fifty points a new figure starts with would
+        // otherwise stay allocated behind the few a curve uses.
+        if (CP.capacity() > 2 * ContP.size())
+            std::vector<CVector>(ContP).swap(CP);
+        else
+            CP = ContP;
         ncp = int(ContP.size());
         if (isChainLayout()) {
             // The knots of the chain for the count it has now, so that the knots and

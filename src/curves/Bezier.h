@@ -342,7 +342,7 @@ public:
     int N = 150, N1 = 0, N2 = 0;   // sample counts in u, v, w
     int deg = 3, deg1 = 0, deg2 = 0;
     std::vector<double> Kn, Kn1, Kn2;        // knot vectors
-    std::vector<double> Para, Para1, Para2;  // sample parameters
+    std::vector<double> Para, Para1, Para2;  // sample parameters (v and w: surfaces only)
     double minpara = 0, maxpara = 1, minpara1 = 0, maxpara1 = 1;
     std::vector<CVector> ContP;    // construction polygon (world)
     std::vector<CVector> CP;       // control points handed to the evaluations
@@ -376,7 +376,7 @@ public:
     // Dynamic part of the preview: marks the curve's preview as drawn (fPrevB), so the
     // later steps of the drag leave it on screen.
     virtual void DrawDynaBspline(CDC* hdc);
-    // The curve drawn from CP and Kn: when redraw is set, Mr takes N samples over the
+    // The curve drawn from CP and Kn: when redraw is set, vMr takes N samples over the
     // knot range and the mesh follows them; a closed curve is filled first.
     virtual void DrawBSpline(CDC* hdc);
     // The mesh with the figure's pen, the lattice in node mode and the selection.
@@ -478,7 +478,7 @@ public:
     CVector pointAt(double t) const;
 
     // ---- samples of DrawBSpline and the offset's polygon ----------------------------------
-    std::vector<CVector> Mr;       // N samples of the NURBS draw (world)
+    std::vector<CVector> Mr;       // samples of a volume (volume()); a curve's are in vMr
     light l;                       // the light and material record handed to the mesh
     CMesh mesh2;                   // the control polygon the offset worked on
 

@@ -68,16 +68,17 @@ void CBezier::DrawBSpline(CDC* hdc)
         // knot, where the basis vanishes and the point would fall to the origin.
         const int n = N >= 2 ? N : 150;
         const double lo = Kn[std::size_t(deg)], hi = Kn[std::size_t(ncp)];
-        Mr.resize(std::size_t(n));
+        // The samples go straight to vMr, the one list the mesh is made from: a
+        // second list of them would only double what the curve holds.
+        vMr.resize(std::size_t(n));
         Para.assign(std::size_t(n) + 1, hi);
         for (int i = 0; i < n; ++i) {
             const double u = i == n - 1 ? hi : lo + (hi - lo) * i / (n - 1);
             Para[std::size_t(i)] = u;
-            Mr[std::size_t(i)] = NURBS(deg, CP, ncp, u, Kn);
+            vMr[std::size_t(i)] = NURBS(deg, CP, ncp, u, Kn);
         }
         N = n;
         // The mesh follows the samples, clipped as the rebuild clips it.
-        vMr = Mr;
         meshFromSamples();
         clippedBy.clear();
         reclipIfShapesMoved();

@@ -331,6 +331,12 @@ void CCercle::takeDisplayForm()
 
 void CCercle::sampleDisplayForm()
 {
+    // A shape is sampled once, by the rebuild from ContP; only without one are the
+    // samples made here from CP.
+    if (!ContP.empty()) {
+        addtovec(nullptr);
+        return;
+    }
     lk = int(N * Kn[std::size_t(deg)]);
     lh = int(N * Kn[std::size_t(ncp + deg)]);
     Para.assign(std::size_t(N) + 1, 0.0);

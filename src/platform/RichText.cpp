@@ -430,20 +430,42 @@ double CTxtED::charHeight(long i) const
 
 void CTxtED::setCharHeight(long i, double twips)
 {
+    setCharHeights(i, i + 1, twips);
+}
+
+void CTxtED::setCharHeights(long from, long to, double twips)
+{
     QTextCharFormat f;
     f.setProperty(kHeight, twips);
     f.setProperty(QTextFormat::FontPixelSize, pixels(std::abs(twips), kScreenDpi));
     QTextCursor c(m_doc.get());
-    c.setPosition(int(i));
-    c.setPosition(int(i + 1), QTextCursor::KeepAnchor);
+    c.setPosition(int(from));
+    c.setPosition(int(to), QTextCursor::KeepAnchor);
     c.mergeCharFormat(f);
 }
 
 void CTxtED::scaleHeights(double ratio)
 {
+    // Characters of one height take the new one in a single change: a text read from
+    // a file is mostly one run, and a change a character costs a cursor and an undo
+    // step each. Text of several paragraphs, whose breaks answer the format of their
+    // paragraph rather than of a run, goes a character at a time as it always did.
     const long n = GetTextLength();
-    for (long i = 0; i < n; ++i)
-        setCharHeight(i, charHeight(i) * ratio);
+    if (m_doc->blockCount() > 1) {
+        for (long i = 0; i < n; ++i)
+            setCharHeight(i, charHeight(i) * ratio);
+        return;
+    }
+    long from = 0;
+    double height = n > 0 ? charHeight(0) : 0.0;
+    for (long i = 1; i <= n; ++i) {
+        const double next = i < n ? charHeight(i) : 0.0;
+        if (i < n && next == height)
+            continue;
+        setCharHeights(from, i, height * ratio);
+        from = i;
+        height = next;
+    }
 }
 
 void CTxtED::GetParaFormat(PARAFORMAT& pf) const

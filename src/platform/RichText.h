@@ -121,6 +121,8 @@ public:
     // fraction here; the format answers it rounded).
     double charHeight(long i) const;
     void setCharHeight(long i, double twips);
+    // The same for the characters from .. to - 1.
+    void setCharHeights(long from, long to, double twips);
     // Scales the height of every character by ratio.
     void scaleHeights(double ratio);
     // Paragraph format of the paragraph of the selection's start; set: of every

@@ -392,6 +392,38 @@ TEST_F(TextTest, copiesKeepPerCharacterFormatsAndOwnTheirEditor)
     EXPECT_EQ(formats(assigned)[0].height, want[0].height);
 }
 
+// Scaling every height at once (what the DXF reader does to keep a text's exact height)
+// changes runs of one height together; each character must still end as if it had been
+// scaled on its own, its other formats kept, in one paragraph and in several.
+TEST_F(TextTest, scaledHeightsMatchScalingEachCharacterOnItsOwn)
+{
+    for (const char* text : {"abcdefg", "ab\r\ncd\r\nef"}) {
+        SCOPED_TRACE(text);
+        auto scaled = framed(300), reference = framed(300);
+        for (CTextZar* t : {scaled.get(), reference.get()}) {
+            t->assign(nullptr, P(0, 0), text, nullptr);
+            CTxtED& ed = *t->editor();
+            const CHARFORMAT runs[] = {format(200, 0, RGB(255, 0, 0), 0, "Arial"),
+                                       format(200, 0, RGB(0, 128, 0), 0, "Arial"),
+                                       format(400, 15, RGB(0, 0, 255), 0, "Courier New")};
+            const long n = ed.GetTextLength();
+            for (long i = 0; i < n; ++i) {
+                ed.SetSel(i, i + 1);
+                ed.SetSelectionCharFormat(runs[std::min<long>(i / 2, 2)]);
+            }
+            ed.setCharHeight(n - 1, 200);  // a last run of the first height again
+        }
+        CTxtED& ref = *reference->editor();
+        for (long i = 0; i < ref.GetTextLength(); ++i)
+            ref.setCharHeight(i, ref.charHeight(i) * 1.37);
+        scaled->editor()->scaleHeights(1.37);
+        for (long i = 0; i < ref.GetTextLength(); ++i)
+            EXPECT_EQ(scaled->editor()->charHeight(i), ref.charHeight(i)) << "character " << i;
+        CMesh::setDocumentVersion(2);
+        EXPECT_EQ(record(*scaled), record(*reference));
+    }
+}
+
 // ---- DXF ---------------------------------------------------------------------------------------
 
 namespace {
