@@ -44,6 +44,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -78,13 +79,39 @@ double seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// The processor time of this process so far (user and system: the kernel's clearing of
+// fresh pages counts), seconds.
+double processorSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // What a measuring process sends back.
+struct Outcome;
+
+// The clock and the processor time of one measured span.
+struct Span {
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    double processor = processorSeconds();
+    // o takes the span's wall and processor seconds up to now.
+    void end(Outcome& o) const;
+};
+
 struct Outcome {
     double seconds = 0;
+    double processor = 0;  // processor seconds of the measuring process over the same span
     double resident = 0;  // growth over the empty drawing, bytes
     double bytes = 0;     // file bytes, for the reads
     char error[160] = {};
 };
+
+void Span::end(Outcome& o) const
+{
+    o.seconds = seconds(start);
+    o.processor = processorSeconds() - processor;
+}
 
 // work run in a forked process; its outcome comes back through a pipe.
 Outcome inChild(const std::function<Outcome()>& work)
@@ -230,10 +257,10 @@ Outcome makeOutcome(Kind k, int n)
         auto d = std::make_unique<CDraw>();
         const Lattice at{g_client, n};
         const double before = residentBytes();
-        const auto t = std::chrono::steady_clock::now();
+        const Span t;
         for (int i = 0; i < n; ++i)
             add(*d, k, at, i);
-        o.seconds = seconds(t);
+        t.end(o);
         o.resident = residentBytes() - before;
         return o;
     });
@@ -290,10 +317,10 @@ Outcome openOutcome(const std::string& path)
         Outcome o;
         auto d = std::make_unique<CDraw>();
         const double before = residentBytes();
-        const auto t = std::chrono::steady_clock::now();
+        const Span t;
         CFile in(path.c_str(), CFile::modeRead | CFile::typeBinary);
         d->open(nullptr, in);
-        o.seconds = seconds(t);
+        t.end(o);
         o.resident = residentBytes() - before;
         o.bytes = double(fs::file_size(path));
         return o;
@@ -312,6 +339,7 @@ void measured(benchmark::State& state, int n, const std::function<Outcome()>& me
             return;
         }
         state.SetIterationTime(o.seconds);
+        state.counters["cpu_ms"] = o.processor * 1e3;
         if (o.bytes > 0)
             state.SetBytesProcessed(int64_t(o.bytes));
         if (note)
@@ -358,13 +386,13 @@ void BM_CreateReference_PushVector(benchmark::State& state)
             Outcome r;
             std::vector<CFigure*> list;
             const Lattice at{g_client, n};
-            const auto t = std::chrono::steady_clock::now();
+            const Span t;
             for (int i = 0; i < n; ++i) {
                 CVector b, e;
                 at.line(i, b, e);
                 list.push_back(new CLine(b, e));
             }
-            r.seconds = seconds(t);
+            t.end(r);
             return r;
         });
     });
@@ -384,13 +412,13 @@ void BM_OpenReference_ReadBytes(benchmark::State& state)
     measured(state, n, [&] {
         return inChild([path] {
             Outcome r;
-            const auto t = std::chrono::steady_clock::now();
+            const Span t;
             std::vector<char> bytes(fs::file_size(path));
             std::FILE* fp = std::fopen(path.c_str(), "rb");
             const std::size_t got = fp ? std::fread(bytes.data(), 1, bytes.size(), fp) : 0;
             if (fp)
                 std::fclose(fp);
-            r.seconds = seconds(t);
+            t.end(r);
             r.bytes = double(got);
             return r;
         });
