@@ -8,7 +8,7 @@
 // - roundTrips: one call, then wait for its answer, as a simple script does;
 //   AddLine100k is 100,000 lines added that way.
 // - pipelined: a window of calls sent before the answers are read, as a client that
-//   does not wait for each answer does.
+//   does not wait for each answer does; AddLine100k is 100,000 lines added that way.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -172,6 +172,15 @@ BENCHMARK_CAPTURE(pipelined, Reference_Ping, ping)->UseRealTime();
 BENCHMARK_CAPTURE(pipelined, AddLine, addLine)->UseRealTime();
 BENCHMARK_CAPTURE(roundTrips, AddLine100k, addLine)
     ->Iterations(100000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+// 100,000 calls (391 windows of 256) by a client that does not wait for each answer.
+BENCHMARK_CAPTURE(pipelined, Reference_Ping100k, ping)
+    ->Iterations(391)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(pipelined, AddLine100k, addLine)
+    ->Iterations(391)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -128,6 +128,7 @@ CZarDoc::CZarDoc() : m_recent(kRecentFileCount)
 CZarDoc::~CZarDoc()
 {
     setAutoHost(CAutoHost());
+    m_idleRedraw.reset();
     delete m_objects;
     m_objects = nullptr;
     AfxOleUnlockApp();
@@ -510,6 +511,20 @@ void CZarDoc::installAutoHost()
     host.refresh = [this] {
         if (CZarView* view = activeView())
             view->update();
+    };
+    host.changed = [this] {
+        if (!m_frame)
+            return;
+        if (!m_idleRedraw) {
+            m_idleRedraw = std::make_unique<QTimer>();
+            m_idleRedraw->setSingleShot(true);
+            m_idleRedraw->setInterval(kIdleRedrawMs);
+            QObject::connect(m_idleRedraw.get(), &QTimer::timeout, [this] {
+                if (CZarView* view = activeView())
+                    view->update();
+            });
+        }
+        m_idleRedraw->start();  // every call puts the redraw off again
     };
     host.saved = [this] { markClean(); };
     host.selectionChanged = [this] {

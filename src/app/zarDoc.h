@@ -22,6 +22,7 @@ class CDraw;
 class CMainFrame;
 class CParser;
 class CZarView;
+class QTimer;
 
 // The document's dispatch interface and the document class of the automation server.
 extern const IID IID_IZar;
@@ -133,4 +134,8 @@ private:
     CRecentFileList m_recent;
     std::function<void()> m_changed;
     std::function<void()> m_quit;
+    // The one redraw after automation calls changed the drawing, once no call came for
+    // kIdleRedrawMs; made at the first such call.
+    static constexpr int kIdleRedrawMs = 100;
+    std::unique_ptr<QTimer> m_idleRedraw;
 };

@@ -10,6 +10,7 @@
 #include "document/Memento.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 
 bool CDraw::snap = false;
@@ -156,11 +157,13 @@ void CDraw::create(CFigure* f, int i)
     if (!f || i != -1)
         return;
     // A figure already in the list would be owned twice. The index rules most
-    // figures out at once; the list is searched only for one it may hold.
+    // figures out at once; the list is searched only for one it may hold. An index
+    // that lost step with the list (a fresh drawing, an open, an undo) reads it once
+    // here, so that the creations that follow need no search.
+    m_index.follow(fig);
     if (m_index.mayHold(fig, f) && std::find(fig.begin(), fig.end(), f) != fig.end())
         return;
-    CString h;
-    h.Format("%d", count);
+    const CString h = nextHandle();
     std::string handle = h.toStdString();
     f->setHandle(handle);
     FLAYER layer = currlayer;
@@ -172,10 +175,22 @@ void CDraw::create(CFigure* f, int i)
     fit = int(fig.size());
     m_index.appended(fig);
     candraw = true;
-    // The record names the figure, which is what undo removes (images are not
-    // recorded, as in forundo).
-    if (f->getName() != kImageName)
+    recordCreation(f, "create");
+}
+
+void CDraw::recordCreation(CFigure* f, const char* action)
+{
+    // Images are not recorded, as in forundo.
+    if (!f || f->getName() == kImageName)
+        return;
+    // A bare "create" record names the figure, which is what undo removes, and copies
+    // it only if it is asked for its state. The interactive commits ("create line",
+    // "create spline", ...) keep a copy at once: the extension of the figure they made
+    // ("create update ...") is undone to the state that copy holds.
+    if (std::strcmp(action, "create") == 0)
         undoList.push("create", CMemento::naming(f));
+    else
+        undoList.push(CString(action), new CMemento(f));
 }
 
 void CDraw::deleteObject(CDC*)

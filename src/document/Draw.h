@@ -945,6 +945,8 @@ private:
     // Appends f with handle h, logs the handle, records action (unless null), raises
     // fit, sfit and count and sets Bminus.
     void appendRegistered(CFigure* f, const CString& h, const char* action);
+    // The undo record of f, just appended by the action named (see forundo).
+    void recordCreation(CFigure* f, const char* action);
     // Between beginAdding and endAdding: where the action's figures start in fig, and
     // the layers before it.
     bool m_adding = false;

@@ -61,7 +61,7 @@ void CDraw::appendRegistered(CFigure* f, const CString& h, const char* action)
     m_index.appended(fig);
     // An action adding figures together records them all at its end (endAdding).
     if (action && !m_adding)
-        forundo(fit - 1, action);
+        recordCreation(f, action);
     ++sfit;
     ++count;
     Bminus = true;

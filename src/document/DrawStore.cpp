@@ -432,6 +432,21 @@ void CDraw::save(CDC* hdc, const CString& path)
 
 namespace {
 
+// A figure read from a file joins the end of the list with the next handle in the
+// log and a bare "create" record (undo takes the last figure), as every figure of an
+// open or an import. The handle is the decimal text of the count, as "%d" writes it.
+void takeIn(CDraw& draw, CFigure* f)
+{
+    draw.fig.push_back(f);
+    draw.fit = int(draw.fig.size());
+    draw.undoList.push("create");
+    f->setcorevecor();
+    draw.vhan.push_back(CString(std::to_string(draw.count)));
+    ++draw.sfit;
+    ++draw.count;
+    draw.Bminus = true;
+}
+
 // The drawing takes over what was read: nothing can fail from here on, the previous
 // drawing goes and the file's comes in.
 void adopt(CDraw& draw, StoredDrawing& d)
@@ -442,19 +457,9 @@ void adopt(CDraw& draw, StoredDrawing& d)
     CMemFile camera(d.camera);
     draw.cam.openfile(camera);
     draw.cam.Update();
-    for (auto& owned : d.figures) {
-        CFigure* f = owned.release();
-        draw.fig.push_back(f);
-        draw.fit = int(draw.fig.size());
-        draw.undoList.push("create");
-        f->setcorevecor();
-        CString h;
-        h.Format("%d", draw.count);
-        draw.vhan.push_back(h);
-        ++draw.sfit;
-        ++draw.count;
-        draw.Bminus = true;
-    }
+    draw.fig.reserve(d.figures.size());
+    for (auto& owned : d.figures)
+        takeIn(draw, owned.release());
     // The current layer keeps its line type and colour, which the file does not hold.
     draw.currlayer.name = d.currlayer.name;
     draw.currlayer.handle = d.currlayer.handle;
@@ -487,18 +492,9 @@ void CDraw::import(CDC* hdc, CFile& file)
     version = d.version;
     for (auto& owned : d.figures) {
         CFigure* f = owned.release();
-        CString h;
-        h.Format("%d", count);
-        std::string handle = h.toStdString();
+        std::string handle = std::to_string(count);
         f->setHandle(handle);
-        fig.push_back(f);
-        fit = int(fig.size());
-        undoList.push("create");
-        f->setcorevecor();
-        vhan.push_back(h);
-        ++sfit;
-        ++count;
-        Bminus = true;
+        takeIn(*this, f);
     }
     // The current layer takes the file's name and keeps its own handle and flags.
     currlayer.name = d.currlayer.name;

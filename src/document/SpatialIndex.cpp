@@ -79,8 +79,7 @@ void CSpatialIndex::meshGone(void* cookie)
 void CSpatialIndex::appended(const std::vector<CFigure*>& list)
 {
     const std::size_t n = list.size();
-    const bool inStep = !m_listDirty && n == m_order.size() + 1 &&
-                        (n == 1 || (m_order.back() >= 0 ? m_entries[size_t(m_order.back())].fig : nullptr) == list[n - 2]);
+    const bool inStep = n > 0 && inStepWith(list, n - 1);
     CFigure* f = list.back();
     if (!inStep || (f && f->mesh.watch() == this)) {
         m_listDirty = true;
@@ -100,9 +99,23 @@ bool CSpatialIndex::mayHold(const std::vector<CFigure*>& list, const CFigure* f)
 {
     if (!f)
         return false;
-    const bool inStep = !m_listDirty && list.size() == m_order.size() &&
-                        (list.empty() || (m_order.back() >= 0 ? m_entries[size_t(m_order.back())].fig : nullptr) == list.back());
-    return !inStep || idOf(f) >= 0;
+    return !inStepWith(list, list.size()) || idOf(f) >= 0;
+}
+
+void CSpatialIndex::follow(const std::vector<CFigure*>& list)
+{
+    if (!inStepWith(list, list.size()))
+        readList(list);
+}
+
+bool CSpatialIndex::inStepWith(const std::vector<CFigure*>& list, std::size_t n) const
+{
+    if (m_listDirty || n != m_order.size())
+        return false;
+    if (n == 0)
+        return true;
+    const int last = m_order.back();
+    return (last >= 0 ? m_entries[size_t(last)].fig : nullptr) == list[n - 1];
 }
 
 // ---- entries --------------------------------------------------------------------------
@@ -349,10 +362,7 @@ void CSpatialIndex::readList(const std::vector<CFigure*>& list)
 
 void CSpatialIndex::sync(const std::vector<CFigure*>& list)
 {
-    const bool inStep = !m_listDirty && list.size() == m_order.size() &&
-                        (list.empty() || (m_order.back() >= 0 ? m_entries[size_t(m_order.back())].fig : nullptr) == list.back());
-    if (!inStep)
-        readList(list);
+    follow(list);
     // rebox may not add to m_dirty, but a notice during the loop could: take a copy.
     std::vector<int> dirty;
     dirty.swap(m_dirty);

@@ -46,6 +46,11 @@ public:
     // Whether f may be in the list: false means it certainly is not, provided the
     // list only grew through appended since the last query or notice.
     bool mayHold(const std::vector<CFigure*>& list, const CFigure* f) const;
+    // Reads the list now if it may have changed since the index last read it, so that
+    // mayHold answers for it and the appends that follow are taken in one at a time
+    // (the first creation after an open or an undo reads the list once instead of
+    // every creation searching it).
+    void follow(const std::vector<CFigure*>& list);
 
     // CMesh::Watch.
     void meshChanged(void* cookie) override;
@@ -66,6 +71,9 @@ private:
     // Brings the copy of the list and every changed box up to date.
     void sync(const std::vector<CFigure*>& list);
     void readList(const std::vector<CFigure*>& list);
+    // Whether the index's copy of the list is the first n figures of list, as far as
+    // the notices tell: same length, same last figure, no change announced.
+    bool inStepWith(const std::vector<CFigure*>& list, std::size_t n) const;
     int newEntry(CFigure* f);
     void dropEntry(int id);
     void rebox(int id);

@@ -2,14 +2,18 @@
 
 #include <cstdlib>  // defines __GLIBC__ where it applies
 
+#if defined(__linux__)
+#include <unistd.h>
+
+#include <cstdio>
+#endif
+
 #if defined(__GLIBC__) && defined(__linux__)
 #include <malloc.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #endif
 
 namespace {
@@ -81,5 +85,20 @@ void releaseFreedHeap()
     malloc_trim(0);
     if (g_tuned)
         reserveHugeHeap();
+#endif
+}
+
+double residentBytes()
+{
+#if defined(__linux__)
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(::sysconf(_SC_PAGESIZE));
+#else
+    return 0;
 #endif
 }

@@ -19,3 +19,7 @@ void tuneHeap();
 // a drawing closed), where keeping a gigabyte the user no longer works on costs more
 // than the next drawing's first touch of fresh pages. Does nothing outside glibc.
 void releaseFreedHeap();
+
+// The resident size of this process in bytes (0 where the system does not tell): what
+// the memory tests and benchmarks of large drawings measure.
+double residentBytes();

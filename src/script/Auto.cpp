@@ -136,6 +136,14 @@ CDraw& autoDrawing()
     return *d;
 }
 
+CDraw& changingDrawing()
+{
+    CDraw& d = autoDrawing();
+    if (hostRef().changed)
+        hostRef().changed();
+    return d;
+}
+
 void autoReport(const char* text, HRESULT hr)
 {
     if (windowShown()) {
@@ -353,12 +361,12 @@ const CDispatchMap* CZarAutoDrawing::GetDispatchMap() const
 
 void CZarAutoDrawing::AddLine(float left, float top, float right, float bottom)
 {
-    autoDrawing().AddLine(left, top, right, bottom);
+    changingDrawing().AddLine(left, top, right, bottom);
 }
 
 void CZarAutoDrawing::AddRectangle(float left, float top, float right, float bottom)
 {
-    autoDrawing().AddRectangle(left, top, right, bottom);
+    changingDrawing().AddRectangle(left, top, right, bottom);
 }
 
 void CZarAutoDrawing::AddLinev(IDispatch* p1, IDispatch* p2)
@@ -366,7 +374,7 @@ void CZarAutoDrawing::AddLinev(IDispatch* p1, IDispatch* p2)
     CVector a, b;
     if (!vectorArg(p1, a) || !vectorArg(p2, b))
         return autoReport(kNoVector);
-    autoDrawing().AddLine(std::vector<CVector>{a, b});
+    changingDrawing().AddLine(std::vector<CVector>{a, b});
 }
 
 void CZarAutoDrawing::AddCircle(IDispatch* center, float radius)
@@ -379,7 +387,7 @@ void CZarAutoDrawing::AddCircle(IDispatch* center, float radius)
         std::snprintf(text, sizeof text, "The radius of a circle must be positive, not %g", double(radius));
         return autoReport(text, E_INVALIDARG);
     }
-    if (!autoDrawing().AddCircle(c, radius))
+    if (!changingDrawing().AddCircle(c, radius))
         autoReport(kNoCircle, E_INVALIDARG);
 }
 
@@ -388,7 +396,7 @@ void CZarAutoDrawing::AddCirclev(IDispatch* center, IDispatch* rvec)
     CVector c, r;
     if (!vectorArg(center, c, true) || !vectorArg(rvec, r, true))
         return autoReport(kNoVector);
-    if (!autoDrawing().AddCircle(c, r))
+    if (!changingDrawing().AddCircle(c, r))
         autoReport(kNoCircle, E_INVALIDARG);
 }
 
@@ -398,7 +406,7 @@ void CZarAutoDrawing::AddSpline(IDispatch* ponts)
     if (!collectionArg(ponts, points))
         return autoReport(kNoVector);
     if (!points.empty())
-        autoDrawing().AddSpline(points, true, nullptr);
+        changingDrawing().AddSpline(points, true, nullptr);
 }
 
 void CZarAutoDrawing::AddPolyLine(IDispatch* points)
@@ -407,7 +415,7 @@ void CZarAutoDrawing::AddPolyLine(IDispatch* points)
     if (!collectionArg(points, list))
         return autoReport(kNoVector);
     if (!list.empty())
-        autoDrawing().AddLine(list);
+        changingDrawing().AddLine(list);
 }
 
 void CZarAutoDrawing::AddCircle3(IDispatch* p1, IDispatch* p2, IDispatch* p3)
@@ -415,7 +423,7 @@ void CZarAutoDrawing::AddCircle3(IDispatch* p1, IDispatch* p2, IDispatch* p3)
     CVector a, b, c;
     if (!vectorArg(p1, a) || !vectorArg(p2, b) || !vectorArg(p3, c))
         return autoReport(kNoVector);
-    if (!autoDrawing().AddCircle(a, b, c))
+    if (!changingDrawing().AddCircle(a, b, c))
         autoReport(kNoCircle, E_INVALIDARG);
 }
 
@@ -431,7 +439,7 @@ void CZarAutoDrawing::AddArc2(IDispatch* p1, IDispatch* p2)
     CVector a, b;
     if (!vectorArg(p1, a) || !vectorArg(p2, b))
         return autoReport(kNoVector);
-    if (!autoDrawing().AddArc(a, b))
+    if (!changingDrawing().AddArc(a, b))
         autoReport(kNoArc, E_INVALIDARG);
 }
 
@@ -440,7 +448,7 @@ void CZarAutoDrawing::AddArc3(IDispatch* p1, IDispatch* p2, IDispatch* p3)
     CVector a, b, c;
     if (!vectorArg(p1, a) || !vectorArg(p2, b) || !vectorArg(p3, c))
         return autoReport(kNoVector);
-    if (!autoDrawing().AddArc(a, b, c))
+    if (!changingDrawing().AddArc(a, b, c))
         autoReport(kNoArc, E_INVALIDARG);
 }
 
@@ -570,7 +578,7 @@ void CZarAutoEdit::Close(IDispatch* object)
     if (autoHost().close)
         autoHost().close(f);
     else
-        autoDrawing().Close(f, nullptr);
+        changingDrawing().Close(f, nullptr);
 }
 
 void CZarAutoEdit::Move(IDispatch* object, IDispatch* v)
@@ -579,7 +587,7 @@ void CZarAutoEdit::Move(IDispatch* object, IDispatch* v)
     CVector by;
     if (!f || !vectorArg(v, by, true))
         return autoReport("Bad parameters to Move");
-    autoDrawing().Move(f, by);
+    changingDrawing().Move(f, by);
 }
 
 void CZarAutoEdit::MoveNode(IDispatch* object, int16_t node, IDispatch* v)
@@ -588,7 +596,7 @@ void CZarAutoEdit::MoveNode(IDispatch* object, int16_t node, IDispatch* v)
     CVector by;
     if (!f || !vectorArg(v, by, true))
         return autoReport("Bad parameters to Move");
-    autoDrawing().Move(f, node, by);
+    changingDrawing().Move(f, node, by);
 }
 
 void CZarAutoEdit::Chamfer(IDispatch* f1, float u1, IDispatch* f2, float u2, float length)
@@ -597,7 +605,7 @@ void CZarAutoEdit::Chamfer(IDispatch* f1, float u1, IDispatch* f2, float u2, flo
     CFigure* b = shapeArg(f2);
     if (!a || !b)
         return autoReport(kBadParameters);
-    autoDrawing().Chamfer(a, u1, b, u2, length);
+    changingDrawing().Chamfer(a, u1, b, u2, length);
 }
 
 void CZarAutoEdit::Fillet(IDispatch* f1, float u1, IDispatch* f2, float u2, float l)
@@ -606,7 +614,7 @@ void CZarAutoEdit::Fillet(IDispatch* f1, float u1, IDispatch* f2, float u2, floa
     CFigure* b = shapeArg(f2);
     if (!a || !b)
         return autoReport(kBadParameters);
-    autoDrawing().Fillet(a, u1, b, u2, l);
+    changingDrawing().Fillet(a, u1, b, u2, l);
 }
 
 BOOL CZarAutoEdit::Trim(IDispatch* obj_to_trim, IDispatch* obj_trim, IDispatch* point)
@@ -639,62 +647,62 @@ const CDispatchMap* CZarAutoTransform::GetDispatchMap() const
 
 void CZarAutoTransform::Rotate(float u, int16_t axis)
 {
-    autoDrawing().rotate(u, axis);
+    changingDrawing().rotate(u, axis);
 }
 
 void CZarAutoTransform::Scale(float u, int16_t axis)
 {
-    autoDrawing().scale(u, axis);
+    changingDrawing().scale(u, axis);
 }
 
 void CZarAutoTransform::AngCopy(float u, int16_t nb, int16_t level, float dst)
 {
-    autoDrawing().copyRSparam(nullptr, double(u), nb, level, int(dst), false);
+    changingDrawing().copyRSparam(nullptr, double(u), nb, level, int(dst), false);
 }
 
 void CZarAutoTransform::PolarCopy(float u, int16_t nb, int16_t level, float dst)
 {
-    autoDrawing().copyRSparam(nullptr, double(u), nb, level, int(dst), true);
+    changingDrawing().copyRSparam(nullptr, double(u), nb, level, int(dst), true);
 }
 
 void CZarAutoTransform::ArrayCopy(int16_t rows, float r_space, int16_t column, float c_space, int16_t level,
                                   float l_spacing)
 {
-    autoDrawing().pastearray(nullptr, true, rows, column, r_space, c_space, level, l_spacing);
+    changingDrawing().pastearray(nullptr, true, rows, column, r_space, c_space, level, l_spacing);
 }
 
 void CZarAutoTransform::Flip(int16_t dir)
 {
-    autoDrawing().flip(dir != 0);
+    changingDrawing().flip(dir != 0);
 }
 
 void CZarAutoTransform::Mirror(IDispatch* figure)
 {
     if (CFigure* f = shapeArg(figure))
-        autoDrawing().mirror(f, false);
+        changingDrawing().mirror(f, false);
 }
 
 void CZarAutoTransform::Mirror2(IDispatch* figure)
 {
     if (CFigure* f = shapeArg(figure))
-        autoDrawing().mirror(f, true);
+        changingDrawing().mirror(f, true);
 }
 
 void CZarAutoTransform::Copy(IDispatch* figure)
 {
     if (CFigure* f = shapeArg(figure))
-        autoDrawing().copy(f, false);
+        changingDrawing().copy(f, false);
 }
 
 void CZarAutoTransform::Copy2(IDispatch* figure)
 {
     if (CFigure* f = shapeArg(figure))
-        autoDrawing().copy(f, true);
+        changingDrawing().copy(f, true);
 }
 
 void CZarAutoTransform::Scale2(float u)
 {
-    autoDrawing().copy2(u);
+    changingDrawing().copy2(u);
 }
 
 const CDispatchMap* CZarAutoSurface::GetDispatchMap() const
@@ -711,7 +719,7 @@ const CDispatchMap* CZarAutoSurface::GetDispatchMap() const
 
 void CZarAutoSurface::Loft(float thick, int16_t cap)
 {
-    autoDrawing().surface2("loft", thick, cap, 0);
+    changingDrawing().surface2("loft", thick, cap, 0);
 }
 
 void CZarAutoSurface::Extrude(float thick, int16_t cap, float extr)
@@ -719,12 +727,12 @@ void CZarAutoSurface::Extrude(float thick, int16_t cap, float extr)
     // Cut toward zero; a length beyond the integers is taken as the largest one.
     constexpr float kMax = 2147483520.0f;  // the largest float below 2^31
     const int extent = std::isnan(extr) ? 0 : int(std::clamp(extr, -kMax, kMax));
-    autoDrawing().surface2("extrus", thick, cap, extent);
+    changingDrawing().surface2("extrus", thick, cap, extent);
 }
 
 void CZarAutoSurface::Extrude2(float thick, int16_t cap)
 {
-    autoDrawing().surface2("extrus2", thick, cap, 0);
+    changingDrawing().surface2("extrus2", thick, cap, 0);
 }
 
 void CZarAutoSurface::gCylinder(float thick, int16_t cap)

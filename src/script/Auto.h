@@ -40,6 +40,9 @@ struct CAutoHost {
     std::function<bool()> isVisible;           // the main window is on screen
     std::function<void(bool)> setVisible;      // shows (maximised) or hides it
     std::function<void()> refresh;             // repaints the views
+    // The drawing is being changed by a call: the views show it once the calls stop
+    // (a client adding figures one call at a time is not answered with a redraw each).
+    std::function<void()> changed;
     std::function<void()> saved;               // the drawing was written: clear the modified flag
     std::function<void()> selectionChanged;    // the view's selection marks must follow
     // The view's selection and close of one figure (on the view's device context);
@@ -52,6 +55,8 @@ const CAutoHost& autoHost();
 
 // The drawing of the host; a call fails with "There is no drawing" without one.
 CDraw& autoDrawing();
+// The same for a call that changes the drawing: the host hears of the change.
+CDraw& changingDrawing();
 // Reports a wrong call: a message box when the window shows (the call then returns
 // normally), otherwise the call's error hr with that text.
 void autoReport(const char* text, HRESULT hr = DISP_E_TYPEMISMATCH);

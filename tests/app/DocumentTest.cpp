@@ -406,6 +406,47 @@ TEST_F(AppTest, TheDocumentAnswersItsAutomationMembers)
     EXPECT_FALSE(GetProfileString("TosskZAR", "BarState", "").IsEmpty());
 }
 
+namespace {
+
+// Counts the paint events of the widget it filters.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+}  // namespace
+
+// Figures added through automation show without Refresh, in one redraw once the calls
+// stop: a client adding lines one call at a time (the program back at its events
+// between the calls) is not answered with a redraw each.
+TEST_F(AppTest, AutomationCallsThatChangeTheDrawingRedrawOnceTheyStop)
+{
+    CZarView* view = frame->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    zar::apptest::wait(100);
+    PaintCounter counter;
+    view->viewport()->installEventFilter(&counter);
+    const QImage before = view->windowImage().copy();
+    CDispatchDriver canvas(doc->GetCanvas());
+    CDispatchDriver drawing(canvas.Invoke("Drawing", DISPATCH_PROPERTYGET).Detach().pdispVal);
+    const std::size_t had = doc->m_objects->fig.size();
+    for (int i = 0; i < 40; ++i) {
+        const float x = float(i * 10 - 200);
+        drawing.Invoke("AddLine", DISPATCH_METHOD, {CVariant(x), CVariant(-150.0f), CVariant(x + 5), CVariant(150.0f)});
+        QCoreApplication::processEvents();  // the program back at its events
+    }
+    EXPECT_EQ(counter.paints, 0) << "no redraw while the calls come";
+    EXPECT_EQ(doc->m_objects->fig.size(), had + 40);
+    zar::apptest::wait(400);
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_NE(view->windowImage(), before);
+    view->viewport()->removeEventFilter(&counter);
+}
+
 // The automation Window shows the main frame maximised (running the view's first
 // update when it has not run yet) and hides it again, the document staying open. A
 // figure added without a repaint shows after "Refresh", which repaints once however
@@ -430,14 +471,7 @@ TEST_F(AppTest, TheAutomationWindowShowsTheFrameAndRefreshRepaintsOnce)
     EXPECT_EQ(window.GetProperty(1).boolVal, VARIANT_TRUE);
     zar::apptest::wait(100);
 
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            paints += e->type() == QEvent::Paint;
-            return false;
-        }
-    } counter;
+    PaintCounter counter;
     view->viewport()->installEventFilter(&counter);
     const QImage before = view->windowImage().copy();
     doc->m_objects->create(new CLine(CVector(-2000, -2000, 0, 1), CVector(2000, 2000, 0, 1)));

@@ -9,8 +9,7 @@
 #include "curves/Cercle.h"
 #include "platform/File.h"
 #include "platform/Heap.h"
-
-#include <unistd.h>
+#include "support/Sanitized.h"
 
 #include <cstdio>
 #include <functional>
@@ -19,28 +18,10 @@ using zar::apptest::AppTest;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // Resident memory of this process in MiB.
 double residentMiB()
 {
-    long pages = 0, resident = 0;
-    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    return residentBytes() / (1024.0 * 1024.0);
 }
 
 // A drawing of n circles in rows, saved at path by a drawing of its own.

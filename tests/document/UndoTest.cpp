@@ -239,6 +239,51 @@ TEST_F(UndoTest, OlderEditOfADeletedFigureRestoresTheCopyBroughtBack)
     EXPECT_EQ(bytesOf(back), original);
 }
 
+// The adding operations record a creation that names the figure without copying it:
+// a move and a deletion after it, undone and redone in turn, give back each state
+// exactly, for each kind of figure they add.
+TEST_F(UndoTest, AddedFiguresGoBackThroughAMoveAndADeletion)
+{
+    struct Case {
+        const char* what;
+        void (*add)(CDraw&);
+    };
+    const Case cases[] = {
+        {"AddLine", [](CDraw& draw) { draw.AddLine(0, 0, 30, 10); }},
+        {"AddLine of points", [](CDraw& draw) { draw.AddLine(std::vector<CVector>{P(0, 0), P(20, 5), P(40, 0)}); }},
+        {"AddRectangle", [](CDraw& draw) { draw.AddRectangle(0, 0, 30, 20); }},
+        {"AddCircle", [](CDraw& draw) { ASSERT_TRUE(draw.AddCircle(P(10, 10), 8.0)); }},
+        {"AddArc", [](CDraw& draw) { ASSERT_TRUE(draw.AddArc(P(10, 10), 8.0, 0.0, 120.0)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        d.Init();
+        line(0, 40, 10, 40);
+        const std::vector<Bytes> empty = drawingBytes(d);
+        c.add(d);
+        ASSERT_EQ(d.fit, 2);
+        CFigure* f = d.fig[1];
+        const std::vector<Bytes> added = drawingBytes(d);
+        press(f);
+        f->Translate(CVector(30, 0, 0, 0));
+        const std::vector<Bytes> moved = drawingBytes(d);
+        d.vs = {f};
+        d.deleteObject(nullptr);
+        const std::vector<Bytes> deleted = drawingBytes(d);
+
+        const std::vector<Bytes> back[] = {moved, added, empty};
+        for (const std::vector<Bytes>& state : back) {
+            undo();
+            EXPECT_EQ(drawingBytes(d), state);
+        }
+        const std::vector<Bytes> again[] = {added, moved, deleted};
+        for (const std::vector<Bytes>& state : again) {
+            redo();
+            EXPECT_EQ(drawingBytes(d), state);
+        }
+    }
+}
+
 // A name pushed alone (a file load, an adding operation) has no state of its own and
 // must not take the state of the record below it.
 TEST_F(UndoTest, RecordWithoutStateLeavesTheOthersTheirs)
