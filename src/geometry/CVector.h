@@ -15,7 +15,6 @@ public:
     CCVector(double _r, double _g, double _b) : r(_r), g(_g), b(_b) {}
     CCVector(const CCVector&) = default;
     CCVector& operator=(const CCVector&) = default;
-    virtual ~CCVector() = default;
 
     CCVector& operator+=(const CCVector& c);
 

@@ -17,8 +17,6 @@ CEdge::CEdge(CVertex* a, CVertex* b, int) : sit(a), sjt(b), mesh(a->getMesh())
     mesh->addEdge(this, false);
     a->addAdjE(this);
     b->addAdjE(this);
-    v0_cur = a->v;
-    v1_cur = b->v;
 }
 
 CEdge::CEdge() = default;
@@ -87,8 +85,6 @@ CEdge* CEdge::operator-()
 
 void CEdge::display(CDC* hdc)
 {
-    v0_cur = sit->v;
-    v1_cur = sjt->v;
     CPen pen;
     CPen* previous = nullptr;
     bool selected = false;

@@ -27,7 +27,7 @@ public:
     CEdge();
     CEdge(const CEdge&) = default;
     // Detaches itself from both ends; never deletes a vertex.
-    virtual ~CEdge();
+    ~CEdge();
 
     CVertex* Start() const { return sit; }
     CVertex* End() const { return sjt; }
@@ -49,7 +49,7 @@ public:
     // Access and geometry of the edge.
     CVector VertexPos(int n) const;
     CVertex* Vertex(int n) const;
-    // Copies the id and the cached end positions only.
+    // Copies the id only.
     int operator=(const CEdge& e);
     CVector getVector(int i) const;
     CVector vDir() const;
@@ -78,16 +78,15 @@ public:
     bool openfile(CFile& file);
     int64_t Readfile(CFile& file);
 
-    // Members, in this order.
+    // Members. The end positions are not cached here: VertexPos reads them from
+    // the vertices, so they never go stale and a line's edge stays small.
     CVertex* sit = nullptr;  // start vertex, not owned
     CVertex* sjt = nullptr;  // end vertex, not owned
-    int it = 0;              // the edge id
     // References to the index member of each adjacent triangle, so they follow
     // the triangle when its index changes.
     std::list<int*> adjT;
-    int adjt = 0;
     CMesh* mesh = nullptr;
+    int it = 0;              // the edge id
+    int adjt = 0;
     uint8_t constrained = false;
-    CVector v1_cur;  // cached end position
-    CVector v0_cur;  // cached start position
 };

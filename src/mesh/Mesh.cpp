@@ -349,8 +349,6 @@ static CEdge* copyEdgeInto(CMesh* m, const CEdge* src, int shift, bool keepId)
     e->sit = a;
     e->sjt = b;
     e->constrained = src->constrained;
-    e->v0_cur = src->v0_cur;
-    e->v1_cur = src->v1_cur;
     e->it = src->it;
     if (keepId && m->Edge(src->it)) {
         delete e;

@@ -51,8 +51,6 @@ CVertex* CEdge::Vertex(int n) const
 int CEdge::operator=(const CEdge& e)
 {
     it = e.it;
-    v0_cur = e.v0_cur;
-    v1_cur = e.v1_cur;
     return it;
 }
 
@@ -94,8 +92,6 @@ void CEdge::setVector(CVector v, int i)
     } else {
         return;
     }
-    v0_cur = sit->v;
-    v1_cur = sjt->v;
 }
 
 // ---- point queries ----------------------------------------------------------
@@ -233,6 +229,4 @@ void CEdge::initcopy2(CEdge* e, int j)
     adjT.clear();
     adjt = 0;
     constrained = e->constrained;
-    v0_cur = e->v0_cur;
-    v1_cur = e->v1_cur;
 }

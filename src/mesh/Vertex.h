@@ -5,11 +5,11 @@
 
 #include "geometry/CVector.h"
 #include "geometry/Vector.h"
+#include "mesh/AdjEdges.h"
 #include "platform/Types.h"
 
 #include <cstdint>
 #include <list>
-#include <map>
 #include <vector>
 
 class CDC;
@@ -47,7 +47,7 @@ public:
     // Copies every member, adjacency, id and owner included.
     CVertex(const CVertex&) = default;
     // Clears its own lists only; the mesh deletes triangles and edges first.
-    virtual ~CVertex();
+    ~CVertex();
 
     // Copies the attributes (position, normal, parameters, colours, id, marks) but
     // not adjacency, owner, `constrained` or `checked`; see initcopy.
@@ -91,7 +91,6 @@ public:
     int getAdjt() const { return adjt; }
     std::vector<CEdge*> getAdjE() const;
     std::list<CTriangle*> getAdjT() const { return adjT; }
-    std::list<int> getAdjEi() const { return adjEi; }
     std::vector<CVertex*> getAdjv() const;
     // End vertices of the edges that start here (successors).
     std::vector<CVertex*> EdgesSource() const;
@@ -115,28 +114,27 @@ public:
     void openfile(CFile& file);
     int64_t Readfile(CFile& file);
 
-    // Members, in this order.
-    uint8_t checked = false;  // visited mark of the path search
+    // Members. A circle or curve holds hundreds of vertices, so they are laid out
+    // without gaps: the doubles and pointers first, the small fields together.
     CVector v;                // position, world coordinates
     CVector n;                // normal
+    CCVector vc;              // vertex colour
+    std::list<CTriangle*> adjT;   // adjacent triangles, not owned, attachment order
+    CAdjEdges adjE;               // edge id -> every edge that starts or ends here
+    CMesh* mesh = nullptr;        // the owning mesh
     CPoint p;                 // pixel of the position, written by the renderer
     float un = 0, vn = 0;     // curve parameter or surface parameters (lattice row, column)
     float pun = 0, pvn = 0;   // texture coordinates
-    CCVector vc;              // vertex colour
     col rgbdiff{0, 0, 0, 0};
     col rgbspec{0, 0, 0, 0};
     float alpha = 0;
     float z = 0;              // depth, written by the renderer
     int valency = 0;          // edge attachments ever made (never lowered)
     int sit = -1;             // the vertex id, -1 until stored
-    uint8_t select = false;
-    uint8_t visible = false;
-    std::list<int> adjTi;
-    std::list<int> adjEi;
-    std::list<CTriangle*> adjT;   // adjacent triangles, not owned, attachment order
-    std::map<int, CEdge*> adjE;   // edge id -> every edge that starts or ends here
     int adje = 0;
     int adjt = 0;
+    uint8_t checked = false;  // visited mark of the path search
+    uint8_t select = false;
+    uint8_t visible = false;
     uint8_t constrained = false;
-    CMesh* mesh = nullptr;        // the owning mesh
 };

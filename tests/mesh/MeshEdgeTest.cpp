@@ -93,10 +93,8 @@ TEST_F(EdgeGeometry, SetVectorMovesOneEndOnly)
         e->setVector(P(10, 0), c.which);
         expectPoint(a->v, c.sx, c.sy, 0);
         expectPoint(b->v, c.ex, c.ey, 0);
-        if (c.which <= 1) {
-            expectPoint(e->v0_cur, c.sx, c.sy, 0);
-            expectPoint(e->v1_cur, c.ex, c.ey, 0);
-        }
+        expectPoint(e->VertexPos(0), c.sx, c.sy, 0);
+        expectPoint(e->VertexPos(1), c.ex, c.ey, 0);
     }
 }
 
@@ -284,8 +282,9 @@ TEST_F(EdgeGeometry, InitcopyRebuildsTheEdgeOverShiftedIds)
     EXPECT_EQ(target.Vertex(2)->adjE.at(copy->it), copy);
     EXPECT_EQ(target.Vertex(3)->adjE.at(copy->it), copy);
     EXPECT_TRUE(copy->adjT.empty());
-    expectPoint(copy->v0_cur, 0, 0, 0);
-    expectPoint(copy->v1_cur, 10, 0, 0);
+    // The copy's end positions are those of the vertices it joins in the target.
+    expectPoint(copy->VertexPos(0), 2, 0, 0);
+    expectPoint(copy->VertexPos(1), 3, 0, 0);
     target.addEdge(copy, true);
 
     CEdge* same = new CEdge();

@@ -175,6 +175,32 @@ TEST_F(MeshStore, ClosedChainWalk)
     EXPECT_FALSE(pts[0]->isConnectedTo2(pts[0], 3, 1));
 }
 
+TEST(VertexEdges, KeptInAscendingIdWhateverTheOrderTheyCame)
+{
+    CVertex v(CVector(0, 0, 0, 1));
+    CEdge e[5];
+    const int ids[] = {7, 2, 9, 4, 2};  // the second 2 is refused: the id is there
+    for (int i = 0; i < 5; ++i) {
+        e[i].it = ids[i];
+        v.addAdjE(&e[i]);
+    }
+    EXPECT_EQ(v.getAdjE(), (std::vector<CEdge*>{&e[1], &e[3], &e[0], &e[2]}));
+    EXPECT_EQ(v.adje, 4);
+    EXPECT_EQ(v.valency, 5);  // every attachment is counted
+    EXPECT_EQ(v.adjE.at(9), &e[2]);
+    EXPECT_EQ(v.adjE.count(3), 0u);
+    EXPECT_THROW(v.adjE.at(3), std::out_of_range);
+
+    v.RemoveAdjEdge(&e[3]);                // by id
+    EXPECT_TRUE(v.RemoveAdjEdgei(&e[0]));  // by the edge itself
+    EXPECT_FALSE(v.RemoveAdjEdgei(&e[0]));
+    EXPECT_EQ(v.getAdjE(), (std::vector<CEdge*>{&e[1], &e[2]}));
+    EXPECT_EQ(v.adje, 2);
+    v.Disconnect();
+    EXPECT_TRUE(v.adjE.empty());
+    EXPECT_EQ(v.getValence(), 0);
+}
+
 TEST_F(MeshStore, NeighbourQueriesFollowEdgeDirection)
 {
     CMesh m;
