@@ -204,7 +204,7 @@ bool CDim::buildLinear(CDC* hdc)
     else if (style == vert)
         first.x = last.x;
     pline = CLine(first, last);
-    ptsPrevEnd = last - first;
+    ia().ptsPrevEnd = last - first;
 
     // Heads on both ends, apex outward.
     pline.setRefLine(1, 0);
@@ -284,7 +284,7 @@ bool CDim::buildAngle(CDC* hdc)
 
     text2.initText("angle-degree", hdc, cline.getPoint(0.5f), float(g));
     cline.updatecore();
-    ptsPrevBegin = cline.box.center();
+    ia().ptsPrevBegin = cline.box.center();
 
     arrow11.initArrow(0, cline, 0, 1, 2, true);
     arrow22.initArrow(0, cline, 1, 1, 2, false);
@@ -431,7 +431,7 @@ bool CDim::draw(bool fPrevLine, CDC* hdc, CVector point)
             return true;
         }
         pline.setMove(true, point);
-        ptsPrevBegin = point;
+        ia().ptsPrevBegin = point;
         return pline.draw(fPrevLine, hdc, point);
     }
     switch (style) {
@@ -483,8 +483,8 @@ void CDim::placeLinear(CDC* hdc, CVector point)
 {
     if (getnblibelemt() < 6)
         return;
-    const CVector d = point - ptsPrevBegin;
-    const CVector v = dimension::placementMove(style, d, ptsPrevEnd);
+    const CVector d = point - ia().ptsPrevBegin;
+    const CVector v = dimension::placementMove(style, d, ia().ptsPrevEnd);
 
     drawChildren(hdc, 0, 4);
     for (int i = 0; i <= 4; ++i)
@@ -497,7 +497,7 @@ void CDim::placeLinear(CDC* hdc, CVector point)
     dimension::extendPast(*ext2, getEl(2)->getPoint(1));
     getEl(5)->Translate(v);
     drawChildren(hdc, 0, 4);
-    ptsPrevBegin = point;
+    ia().ptsPrevBegin = point;
     updatecore();
 }
 
@@ -518,7 +518,7 @@ void CDim::placeCircular(CDC* hdc, CVector point)
     head->connectTo(stroke, 0, 1, 2);
     getEl(3)->TranslateTo(alongPlaneX(shelf->getPoint(1), 100));
     drawChildren(hdc, 0, 2);
-    ptsPrevBegin = point;
+    ia().ptsPrevBegin = point;
     updatecore();
 }
 
@@ -564,7 +564,7 @@ bool CDim::placeAngle(CDC* hdc, CVector point)
     getEl(5)->TranslateTo(arc->getPoint(0.5f), 0, 1);
     for (int i : order)
         drawChildren(hdc, i, i);
-    ptsPrevBegin = point;
+    ia().ptsPrevBegin = point;
     updatecore();
     return true;
 }

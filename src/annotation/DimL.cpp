@@ -62,7 +62,7 @@ bool CDimL::getCharge(CDC* hdc)
     pline.computedist();
     pline.updatecore();
     text2.initText("linear-meter", hdc, pline.box.center(), float(pline.getInfo().distance));
-    ptsPrevEnd = second - first;
+    ia().ptsPrevEnd = second - first;
     pline.setRefLine(0, 1);
 
     // Extension lines raised at both ends, 100 long, on the same side.
@@ -117,7 +117,7 @@ bool CDimL::draw(bool fPrevLine, CDC* hdc, CVector point)
         return true;
     }
     pline.setMove(true, point);
-    ptsPrevBegin = point;
+    ia().ptsPrevBegin = point;
     return pline.draw(fPrevLine, hdc, point);
 }
 
@@ -125,8 +125,8 @@ void CDimL::place(CDC* hdc, CVector point)
 {
     if (getnblibelemt() < 7)
         return;
-    const CVector d = point - ptsPrevBegin;
-    const CVector v = dimension::placementMove(style, d, ptsPrevEnd);
+    const CVector d = point - ia().ptsPrevBegin;
+    const CVector v = dimension::placementMove(style, d, ia().ptsPrevEnd);
 
     const int old = hdc ? hdc->SetROP2(R2_NOTXORPEN) : 0;
     auto drawParts = [&] {
@@ -149,7 +149,7 @@ void CDimL::place(CDC* hdc, CVector point)
     for (int i : {2, 3, 6})
         getEl(i)->Translate(v);
     drawParts();
-    ptsPrevBegin = point;
+    ia().ptsPrevBegin = point;
     if (hdc)
         hdc->SetROP2(old);
     updatecore();

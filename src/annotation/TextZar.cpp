@@ -381,7 +381,7 @@ void CTextZar::assign(CDC* hdc, CVector p, CString s, CHARFORMAT* cf)
     r.NormalizeRect();
     r.InflateRect(50, 10);
     frameFromScreen(r);
-    ptsBegin = p;
+    ia().ptsBegin = p;
     fillEditor(hdc, cf);
 }
 
@@ -414,7 +414,7 @@ void CTextZar::assignPlaced(CDC* hdc, CVector anchor, CVector xdir, CVector ydir
     ptbegin = rec.ptbegin;
     ptend = rec.ptend;
     updatecore();
-    ptsBegin = c[0];
+    ia().ptsBegin = c[0];
     fillEditor(hdc, cf);
 }
 

@@ -216,7 +216,7 @@ CVector CBezier::addnode(CVector point, CDC* hdc)
         if (!insertAnchor(t))
             return point;
         addtovecBezier(hdc);
-        hitpoint = at;
+        ia().hitpoint = at;
         return at;
     }
     // Any other curve (from a point list, a DXF spline, a raised degree): the knot of the
@@ -233,7 +233,7 @@ CVector CBezier::addnode(CVector point, CDC* hdc)
         Bohms(t, deg, Kn, ContP, n);
     ContP.resize(std::size_t(n));
     addtovecBezier(hdc);
-    hitpoint = at;
+    ia().hitpoint = at;
     return at;
 }
 
@@ -306,8 +306,8 @@ void CBezier::translate(CWnd* wnd, CDC* hdc, CVector prevpos, CVector postpos)
     }
     if (multiselect && getLibstatus())
         return;
-    prevptend = ptend;
-    prevptbegin = ptbegin;
+    ia().prevptend = ptend;
+    ia().prevptbegin = ptbegin;
     const CVector d = postpos - prevpos;
     const int n = int(ContP.size());
     int j = 0;

@@ -151,7 +151,7 @@ bool CBezier::PtinRegion(CVector point)
     // on the surface too.
     if (!hit && surf && surfaceHit(point)) {
         rotateCenter = box.center();
-        prevrotateCenter = v0;
+        ia().prevrotateCenter = v0;
         return true;
     }
     // A clipped curve is left to the edge test, which sees the clipped outline only.
@@ -160,12 +160,12 @@ bool CBezier::PtinRegion(CVector point)
             hit = click = true;
             select = full;
             jpetit = h->second;
-            selectvec = {h->first[0], h->first[1], h->first[2]};
-            hitpoint = h->first[1];
+            ia().selectvec = {h->first[0], h->first[1], h->first[2]};
+            ia().hitpoint = h->first[1];
             rotateCenter = box.center();
         }
     }
-    prevrotateCenter = v0;
+    ia().prevrotateCenter = v0;
     return hit;
 }
 
@@ -178,9 +178,9 @@ bool CBezier::inRegion(CVector point)
         return false;
     click = true;
     select = full;
-    hitpoint = h->first[1];
-    selectvec = h->first;
-    jpetit = selectvec[3].z;
+    ia().hitpoint = h->first[1];
+    ia().selectvec = h->first;
+    jpetit = ia().selectvec[3].z;
     return true;
 }
 
@@ -239,7 +239,7 @@ void CBezier::drawselect(CDC* hdc)
         label.Format("%d", int(i));
         hdc->TextOut(pts[i].x + 35, pts[i].y + 15, label);
     }
-    circleAround(hdc, CPoint(hitpoint), 15);
+    circleAround(hdc, CPoint(ia().hitpoint), 15);
     // Handle lines of the chain: each anchor to its handles, never handle to handle.
     CPen handlePen(PS_SOLID, 3, kHandleColour);
     hdc->SelectObject(&handlePen);

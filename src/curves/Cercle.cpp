@@ -27,7 +27,11 @@ CCercle::CCercle()
         Kn[std::size_t(k)] = kQuadKnots[k];
     deg = 2;
     ncp = 8;
-    selectvec.insert(selectvec.end(), 4, v0);
+}
+
+void CCercle::startInteraction(CInteraction& s)
+{
+    s.selectvec.insert(s.selectvec.end(), 4, v0);
 }
 
 CCercle::CCercle(CVector v, double radius, bool) : CCercle()

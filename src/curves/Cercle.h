@@ -35,6 +35,8 @@ public:
     // Reads one circle record (see savefile); a damaged record raises CFileException.
     explicit CCercle(CFile& file);
     CCercle(const CCercle& other);
+    // A circle's picked segment starts as four null points.
+    void startInteraction(CInteraction& s) override;
     CCercle& operator=(const CCercle& other);
     ~CCercle() override;
 

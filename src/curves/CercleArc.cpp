@@ -227,7 +227,7 @@ bool CCercle::drawArc(CVector center, CVector startp, double sweep)
         const CVector dirv = control2 - Ct;
         const CVector axis(dirv.x, dirv.y, dirv.z, 0);
         const double len2 = axis.dot(axis);
-        selectvec.clear();
+        ia().selectvec.clear();
         for (CVector& p : CP) {
             const CVector rel = p - Ct;
             const CVector along = axis * (rel.dot(axis) / len2);

@@ -69,7 +69,7 @@ bool CCercle::inRegion(CVector point)
             CVector out = point - Ct;
             const double l = out.absc(out);
             if (r > 0 && l > 0)
-                selectvec = {Ct, radius, Ct + out * (r / l)};
+                ia().selectvec = {Ct, radius, Ct + out * (r / l)};
         }
         return true;
     }
@@ -77,7 +77,7 @@ bool CCercle::inRegion(CVector point)
         return false;
 
     Para_universp(minpara, maxpara, N, Para);
-    selectvec.assign(3, CVector());
+    ia().selectvec.assign(3, CVector());
     std::set<CVector, isclose> hits{isclose(point)};
     const CPoint P = CPoint(CVector(point));
     CVector a = NURBS(deg, CP, n, std::min(Para[0], maxpara), Kn);
@@ -107,7 +107,7 @@ bool CCercle::inRegion(CVector point)
         return false;
     CVector radius(Ct, CP[0]);
     radius.w = 1;
-    selectvec = {Ct, radius, *hits.begin()};
+    ia().selectvec = {Ct, radius, *hits.begin()};
     return true;
 }
 
@@ -219,8 +219,8 @@ bool CCercle::fsnap(CVector& v, CDC*)
         v = *candidates.begin();
         return true;
     }
-    if (inRegion(v) && selectvec.size() >= 3) {
-        v = selectvec[2];
+    if (inRegion(v) && ia().selectvec.size() >= 3) {
+        v = ia().selectvec[2];
         return true;
     }
     return false;
@@ -362,8 +362,8 @@ CCercle CCercle::mirror(CDC* hdc, CCercle* citer)
     if (!citer)
         return result;
     std::vector<CVector> begins, ends;
-    prevptend = ptend;
-    prevptbegin = ptbegin;
+    ia().prevptend = ptend;
+    ia().prevptbegin = ptbegin;
     for (std::size_t k = 0; k < ptbegin.size(); ++k) {
         const CVector A = ptbegin[k];
         const CVector B = ptend.empty() ? A : ptend[std::min(k, ptend.size() - 1)];

@@ -146,9 +146,9 @@ void CDraw::Create(CDC* hdc, CString figure, CVector point)
                 continue;
             if (f->getName() != "CLine" && f->getName() != "CRectangle")
                 continue;
-            if (f->selectvec.size() < 3)
+            if (f->ia().selectvec.size() < 3)
                 continue;
-            pQLine.setRefRay(f->selectvec[0], f->selectvec[2]);
+            pQLine.setRefRay(f->ia().selectvec[0], f->ia().selectvec[2]);
             break;
         }
         return;
@@ -158,12 +158,12 @@ void CDraw::Create(CDC* hdc, CString figure, CVector point)
         for (CFigure* f : fig) {
             if (f->getName() != "CCercle" || !f->PtinRegion(point))
                 continue;
-            if (f->selectvec.size() < 2)
+            if (f->ia().selectvec.size() < 2)
                 continue;
             dropPendingPress(pQLine, true);
             pQLine.setstyle("qtline");
-            pQLine.setRefRay(f->selectvec[0], f->selectvec[1]);
-            pQLine.setPtsBegin(f->selectvec[1]);
+            pQLine.setRefRay(f->ia().selectvec[0], f->ia().selectvec[1]);
+            pQLine.setPtsBegin(f->ia().selectvec[1]);
             break;
         }
         return;

@@ -33,7 +33,7 @@ std::vector<CVector> pickAt(CFigure* f, float u)
     const float inward = u > 0.5f ? -1.0f : 1.0f;
     for (float step : {0.0f, 1e-4f, 1e-3f, 1e-2f, 5e-2f}) {
         const CVector p = f->getPoint(u + inward * step);
-        f->selectvec.clear();
+        f->ia().selectvec.clear();
         if (!f->inRegion(p))
             continue;
         std::vector<CVector> sv = f->getSelectvec(p);

@@ -188,7 +188,7 @@ bool CDraw::getSnapInter(CVector& v, CDC*)
         return false;
     // The crossing needs a picked segment on both; parallel segments have none (the
     // ray's no-intersection marker): a miss, not a point.
-    if (hit[0]->selectvec.size() < 3 || hit[1]->selectvec.size() < 3)
+    if (hit[0]->iaView().selectvec.size() < 3 || hit[1]->iaView().selectvec.size() < 3)
         return false;
     CVector w = v;
     hit[0]->intersect(hit[1], w);

@@ -26,17 +26,17 @@ void settleMouse(CMouse& mouse)
 // edge: the edge under the point is then looked up on the figure's own mesh.
 bool pickEdge(CFigure* f, CVector point)
 {
-    f->selectvec.clear();
+    f->ia().selectvec.clear();
     if (!f->PtinRegion(point))
         return false;
-    if (f->selectvec.size() >= 3)
+    if (f->ia().selectvec.size() >= 3)
         return true;
     CVector hit;
     CVector uv;
     float u = -1;
     if (!f->mesh.PtonEdge(point, hit, u, uv))
         return false;
-    f->selectvec = {f->mesh.Vector(int(uv.x)), hit, f->mesh.Vector(int(uv.y))};
+    f->ia().selectvec = {f->mesh.Vector(int(uv.x)), hit, f->mesh.Vector(int(uv.y))};
     return true;
 }
 
@@ -176,13 +176,13 @@ bool CDraw::copyAcrossLine(CDC* hdc, CVector point, bool cp, bool reflect)
     std::vector<CFigure*> retired;
     for (CFigure* ref : refs) {
         // The figure's copy operations use up the picked edge; each copy gets it back.
-        const std::vector<CVector> edge = ref->selectvec;
+        const std::vector<CVector> edge = ref->ia().selectvec;
         for (int j : sources) {
             CFigure* src = fig[std::size_t(j)];
             if (!src || !src->inselectedstate())
                 continue;
             src->setMultselect(false);
-            ref->selectvec = edge;
+            ref->ia().selectvec = edge;
             CFigure* made = reflect ? ref->mirror(hdc, src) : ref->copybyL(src);
             if (!made)
                 continue;
@@ -225,7 +225,7 @@ bool CDraw::copyAcrossLine(CDC* hdc, CVector point, bool cp, bool reflect)
             undoList.push("create", new CMemento(made));
             replaced = true;
         }
-        ref->selectvec = edge;
+        ref->ia().selectvec = edge;
         // The reference was only aimed at: its hit test must not select it.
         if (!ref->inselectedstate())
             ref->setclick(false);
@@ -250,8 +250,8 @@ void CDraw::slide(CDC* hdc, CVector pos)
         if (!pickEdge(ref, pos))
             continue;
         ref->setLcolor(hdc, PALETTEINDEX(150), PALETTEINDEX(10));
-        const CVector begin = ref->selectvec.front();
-        const CVector end = ref->selectvec.back();
+        const CVector begin = ref->ia().selectvec.front();
+        const CVector end = ref->ia().selectvec.back();
         for (int j : selectedAmong(*this, near, &CFigure::transselectedstate)) {
             CFigure* f = fig[std::size_t(j)];
             if (f == ref)

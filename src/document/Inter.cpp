@@ -113,8 +113,8 @@ bool imagesInto(CFigure* base, CFigure* line, CFigure* result,
     }
     if (frames.empty())
         return false;
-    base->prevptbegin = base->ptbegin;
-    base->prevptend = base->ptend;
+    base->ia().prevptbegin = base->ptbegin;
+    base->ia().prevptend = base->ptend;
     // The source as it is now, for the images after the first (result may be line).
     std::unique_ptr<CFigure> pristine(frames.size() > 1 ? line->generateCopy() : nullptr);
     if (result != line)

@@ -11,44 +11,18 @@ CVector CFigure::corepoint;
 CDC* CFigure::rhdc = nullptr;
 
 // Every point member starts as the null vector, made so at once: CVector() would be a
-// point with w = 1 (and a perspective-dependent z) to be overwritten. In the order of
-// declaration.
+// point with w = 1 (and a perspective-dependent z) to be overwritten.
 CFigure::CFigure()
     : rotateCenter(0, 0, 0, 0),
-      lrefen(0, 0, 0, 0),
-      refline(0, 0, 0, 0),
       blend_p(0, 0, 0, 0),
       blend_plane(0, 0, 0, 0),
-      hitpoint(0, 0, 0, 0),
-      p0(0, 0, 0, 0),
-      p01(0, 0, 0, 0),
-      p1(0, 0, 0, 0),
-      p12(0, 0, 0, 0),
-      p2(0, 0, 0, 0),
-      p23(0, 0, 0, 0),
-      p3(0, 0, 0, 0),
-      p30(0, 0, 0, 0),
-      pc(0, 0, 0, 0),
-      fill_p(0, 0, 0, 0),
-      prevrotateCenter(0, 0, 0, 0),
-      prevVangle(0, 0, 0, 0),
-      ptsPrevEnd(0, 0, 0, 0),
-      ptsPrevBegin(0, 0, 0, 0),
-      ptsBegin(0, 0, 0, 0),
-      ptsEnd(0, 0, 0, 0),
-      v0(0, 0, 0, 0),
-      model_v0(0, 0, 0, 0),
-      vintersect(0, 0, 0, 0)
+      model_v0(0, 0, 0, 0)
 {
     layer.clear = false;
     layer.on = true;
     layer.name.Empty();
     box.empty();
     vbox.empty();
-    piterb = ptbegin.end();
-    pitere = ptend.begin();
-    piterpb = ptbegin.end();
-    piterpe = ptend.end();
 }
 
 CFigure::CFigure(const CFigure& other) : CFigure()
@@ -109,8 +83,7 @@ void CFigure::copy(const CFigure* f)
     lpStyle = f->lpStyle;  // shared, owned by neither
     lstyle = f->lstyle;
     lwidth = f->lwidth;
-    lrefen = f->lrefen;
-    refline = f->refline;
+    copyReference(f);
     refl = f->refl;
     transref = f->transref;
     alpha = f->alpha;
@@ -124,7 +97,12 @@ void CFigure::copy(const CFigure* f)
     ptbegin = f->ptbegin;
     ptend = f->ptend;
     clipshape = f->clipshape;
-    core = f->core;
+    // The handle points go with the box: stored when either figure holds interaction
+    // state, else both follow their (equal) boxes.
+    if (m_ia || f->m_ia)
+        ia().core = f->handles();
+    m_coreOfBox = f->m_coreOfBox;
+    std::copy(std::begin(f->m_rotHandle), std::end(f->m_rotHandle), m_rotHandle);
     box = f->box;
     vbox = f->vbox;
     if (f->mytext) {
@@ -140,17 +118,32 @@ void CFigure::copy(const CFigure* f)
     mesh.copy(&f->mesh);
 }
 
+void CFigure::copyReference(const CFigure* f)
+{
+    // Neither figure has interaction state: both reference lines are the start ones.
+    if (!m_ia && !f->m_ia)
+        return;
+    CInteraction& s = ia();
+    s.lrefen = f->iaView().lrefen;
+    s.refline = f->iaView().refline;
+}
+
 void CFigure::add(const CFigure* f)
 {
     if (!f)
         return;
     // Copies first: f may be this figure.
-    const PointList b = f->ptbegin, e = f->ptend, c = f->core;
+    const PointList b = f->ptbegin, e = f->ptend, c = f->handles();
     const std::vector<CFigure*> shapes = f->clipshape;
     ptbegin.insert(ptbegin.end(), b.begin(), b.end());
     ptend.insert(ptend.end(), e.begin(), e.end());
     clipshape.insert(clipshape.end(), shapes.begin(), shapes.end());
-    core.insert(core.end(), c.begin(), c.end());
+    if (!c.empty()) {
+        // The appended list is no longer the handles of one box: it is stored.
+        std::vector<CVector>& own = ia().core;
+        own.insert(own.end(), c.begin(), c.end());
+        m_coreOfBox = false;
+    }
     box = f->box;
     vbox = f->vbox;
     if (f == this) {
@@ -195,8 +188,8 @@ void CFigure::addvec(std::vector<CVector> b, std::vector<CVector> e)
 
 void CFigure::createvec()
 {
-    ptbegin.push_back(ptsBegin);
-    ptend.push_back(ptsEnd);
+    ptbegin.push_back(iaView().ptsBegin);
+    ptend.push_back(iaView().ptsEnd);
     updatecore();
 }
 
@@ -204,7 +197,7 @@ void CFigure::createvec()
 
 void CFigure::setcorevecor()
 {
-    corepoint = pc;
+    corepoint = centreHandle();
 }
 
 void CFigure::sendclickNotify()
@@ -252,7 +245,7 @@ void CFigure::setliwidth(double w)
 CVector CFigure::getCenter()
 {
     updatecore();
-    return pc;
+    return centreHandle();
 }
 
 CVector CFigure::getstartPoint()
@@ -302,8 +295,9 @@ void CFigure::v2D()
 void CFigure::setintersect(bool f, CVector p)
 {
     intersectv = f;
-    snapv.push_back(p);
-    vintersect = p;
+    CInteraction& s = ia();
+    s.snapv.push_back(p);
+    s.vintersect = p;
 }
 
 // ---- virtual operations with a small base behaviour -----------------------------------
@@ -357,7 +351,7 @@ void CFigure::setrecselect(int t)
 }
 
 void CFigure::setmultcore(bool b) { multcore = b; }
-std::vector<CVector> CFigure::getSvec() { return selectvec; }
+std::vector<CVector> CFigure::getSvec() { return iaView().selectvec; }
 CPoint CFigure::textend(CDC*) { return {0, 0}; }
 CPoint CFigure::deletetext(CDC*) { return {0, 0}; }
 CPoint CFigure::texthome(CDC*) { return {0, 0}; }
@@ -373,7 +367,7 @@ void CFigure::orient(double) {}
 std::vector<CVector> CFigure::getSelectvec(CVector p)
 {
     inRegion(p);
-    return selectvec;
+    return iaView().selectvec;
 }
 
 void CFigure::setType(CString) {}
@@ -389,5 +383,5 @@ void CFigure::savefiledxf(CStdioFile&) {}
 void CFigure::setInit() {}
 void CFigure::setMultselect(bool b) { multiselect = b; }
 void CFigure::drawTrans(CDC*) {}
-void CFigure::setPtsBegin(CVector p) { ptsBegin = p; }
+void CFigure::setPtsBegin(CVector p) { ia().ptsBegin = p; }
 void CFigure::setLayer(FLAYER& l) { layer = l; }

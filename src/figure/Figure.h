@@ -4,6 +4,7 @@
 // operations through which the drawing reaches figures without knowing their class.
 #pragma once
 
+#include "figure/Interaction.h"
 #include "figure/Observer.h"
 #include "figure/Records.h"
 #include "figure/Subject.h"
@@ -16,6 +17,7 @@
 #include "platform/Types.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -248,7 +250,7 @@ public:
     double getdistprec() const { return distprec; }
     void setClstate(bool b) { cl = b; }
     bool isClose() const { return cl; }
-    void setfillpoint(CVector p) { fill_p = p; }
+    void setfillpoint(CVector p) { ia().fill_p = p; }
     // The dash pattern the pen may use: the user pattern only when a count and a
     // pattern are both present (a count read from a file comes without one).
     bool hasUserStyle() const { return dwStyleCount > 0 && lpStyle != nullptr; }
@@ -299,12 +301,31 @@ public:
     // Both map every mesh vertex (x, y, z) to x X + y Y + z Z over the work-plane axes.
     void v3D();
     void v2D();
-    void setintvec(std::vector<CVector> v) { intvec = std::move(v); }
+    void setintvec(std::vector<CVector> v) { ia().intvec = std::move(v); }
     void setintersect(bool f, CVector p);
     void setIsready(bool) {}
     bool getIsready() const { return true; }
     void create() {}
     CMesh* getMesh() { return &mesh; }
+
+    // ---- interaction state ----------------------------------------------------------
+    // The state the figure uses only while the user works on it (Interaction.h), made
+    // on first use: its handle points are then made from the boxes they follow.
+    CInteraction& ia() { return m_ia ? *m_ia : makeInteraction(); }
+    // The interaction state to read: the figure's own, or the start state when it has
+    // none; nothing is made.
+    const CInteraction& iaView() const;
+    bool hasInteraction() const { return m_ia != nullptr; }
+    // Sets the start values a figure class gives its new interaction state.
+    virtual void startInteraction(CInteraction&) {}
+    // Frees the interaction state (the end of an edit); the handle points follow the
+    // boxes again.
+    void endInteraction();
+    // The handle points (core) and those of vbox (vcore): the stored lists while the
+    // figure has interaction state, else made from the boxes as setcore and setvcore
+    // would have set them (empty before either ran).
+    std::vector<CVector> handles() const;
+    std::vector<CVector> vhandles() const;
 
     // ---- selection state, handles, selection display ------------------------------
     void Select(CDC* dc, CVector p);
@@ -361,10 +382,10 @@ public:
     CVector LVector();
     void setEdge(CVector v, int i, int j);
     void setRefLine(float u1, float u2);
-    CVector getRefPt() const { return lrefen; }
-    CVector getRefLine() const { return refline; }
+    CVector getRefPt() const { return iaView().lrefen; }
+    CVector getRefLine() const { return iaView().refline; }
     void setRefRay(CVector begin, CVector end);
-    CRay getRefRay() const { return refRay; }
+    CRay getRefRay() const { return iaView().refRay; }
     void setDir(float u1, float u2)
     {
         dir[0] = u1;
@@ -429,8 +450,6 @@ public:
     std::vector<CFigure*> clipshape; // figures this one was clipped against; not owned
     CVector rotateCenter;            // centre of rotation and scaling, world
     bool transref = false;           // a drag moves along refline
-    CVector lrefen;                  // end point of the reference line
-    CVector refline;                 // reference direction
     OPCLSTATE OpClstate = open;
     SELECT select = pnt;
     CVector blend_p;                 // gradient origin (stored and copied only)
@@ -447,7 +466,6 @@ public:
     CString texture_file;            // picture of the texel grid; empty: none
     CAABB box;                       // model box of ptbegin
     CAABB vbox;                      // box of ptend: texture mapping and vcore
-    CVector hitpoint;
     CString ntype;
     LOGBRUSH lplb{0, 0x020F0F0F, 0}; // brush of the geometric pen; colour = line colour
     DWORD dwStyleCount = 0;          // entries of the user dash pattern
@@ -456,29 +474,18 @@ public:
     int lwidth = 1;                  // pen width, pixels
     int petit = 0;
     double jpetit = 0;
-    CVector p0, p01, p1, p12, p2, p23, p3, p30;  // selection box corners and midpoints
-    CVector pc;                      // selection box centre
     double angle = 0;                // current rotation angle, radians
     COLORREF lcolor = 0;
     COLORREF bcolor = 0;             // fill colour
     bool colchange = false;
     bool recselect = false;          // a handle is under the cursor
-    std::vector<CVector> selectvec;  // the picked segment
-    std::vector<CVector> intvec;
-    std::vector<CVector> snapv;
     std::vector<CVector> ptbegin;    // begin points (click list); measures' positions
     std::vector<CVector> ptend;      // end points
     FINFO myinfo;
     FLAYER layer;                    // copy of the layer record the figure lies on
     bool spline = false;             // held by a group: no selection decoration
-    CRay refRay;
-    CVector fill_p;
-    CVector prevrotateCenter;
-    CVector prevVangle;
     bool Isselect = false;
     bool Isrotate = false;
-    CVector ptsPrevEnd, ptsPrevBegin;
-    CVector ptsBegin, ptsEnd;
     LINESTATE linestate = D0;
     LSTATE lstate = L1;
     SNAPSTATE snapstate = O;
@@ -495,16 +502,8 @@ public:
     bool brk = false;
     bool Bisclick = false;
     CString name = "CFigure";        // class-name tag used for type dispatch
-    // Iteration cursors of the point-list walks; valid only inside the operation
-    // that sets them.
-    PointList::iterator piterb, pitere, piterpb, piterpe;
-    std::vector<CVector> prevptbegin, ptbegin1, ptend1, prevptend;
-    std::vector<CVector> core;       // the sixteen handle points
-    std::vector<CVector> coreprec;
-    std::vector<CVector> vcore;      // the sixteen handle points of vbox
-    std::vector<int> vs;             // ids of the selected nodes
-    CVector v0;                      // the null vector
     CVector model_v0;                // model origin (block insertion point)
+    CVector v0{0, 0, 0, 0};          // the null vector (a deleted curve keeps its last point)
     CImagex* im = nullptr;           // not used by the base
     CMesh mesh;                      // the geometry; owned
     int pheight = 0, pwidth = 0;     // size of mytext in texels
@@ -522,7 +521,6 @@ public:
     float dir[2] = {0, 0};           // alignment direction (curve parameters)
     bool multcore = false;
     bool libst = false;
-    CVector vintersect;
     bool intersectv = false;
     double distprec = 5.0;           // pick and distance tolerance, drawing units
     bool glinee = false, glineb = false;
@@ -534,6 +532,27 @@ public:
     std::vector<CConstraint*> vconstraint;     // constraints to re-solve on a move; owned
 
 private:
+    // What the handle points of a figure without interaction state follow: set by
+    // setcore and setvcore, which store nothing then.
+    enum class HandleSource : uint8_t { none = 0, box = 1, vbox = 2 };
+    CInteraction& makeInteraction();
+    void fillCore(std::vector<CVector>& h) const;
+    void fillVcore(std::vector<CVector>& h) const;
+    // pc: stored, or the centre of the box the named corners follow.
+    CVector centreHandle() const;
+    // p0..p3 and pc: the corners and centre of b (interaction state present).
+    void setNamedCorners(CAABB b);
+    // Takes the reference line (lrefen, refline) of f over.
+    void copyReference(const CFigure* f);
+    std::unique_ptr<CInteraction> m_ia;
+    bool m_coreOfBox = false;                         // core = the handles of box
+    bool m_vcoreOfVbox = false;                       // vcore = the handles of vbox
+    HandleSource m_namedOf = HandleSource::none;      // p0..p3, pc: corners of which box
+    // The rotation handles (x, y, z, w) as setcore and setvcore placed them: they follow
+    // the rotation centre and the view of that moment, not those of a later read.
+    double m_rotHandle[4] = {0, 0, 0, 0};
+    double m_vrotHandle[4] = {0, 0, 0, 0};
+
     // Declared last, so it is destroyed first of the members while the observer lists
     // of both bases are still intact: it deletes this figure's own constraints and
     // drops, from every figure bound to this one by notification, the constraints that

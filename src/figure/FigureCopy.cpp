@@ -137,18 +137,18 @@ std::vector<CFigure>* CFigure::RotateCopyP(CDC*, CVector point, std::vector<CFig
     if (!pbulk)
         return pbulk;
     ptbegin = mesh.getVectors();
-    prevptbegin = ptbegin;
-    prevptend = ptend;
-    if (core.size() < 5)
+    ia().prevptbegin = ptbegin;
+    ia().prevptend = ptend;
+    if (ia().core.size() < 5)
         updatecore();
     std::vector<CFigure> out;
-    if (core.size() < 5) {
+    if (ia().core.size() < 5) {
         *pbulk = std::move(out);  // no handles: nothing to turn about
         return pbulk;
     }
     // Handles 0 and 4 are box corners 0 and 4: the minimum corner in the work plane,
     // at mid depth.
-    const CVector piv = (core[0] + core[4]) / 2 - rotateCenter;
+    const CVector piv = (ia().core[0] + ia().core[4]) / 2 - rotateCenter;
     point = point - rotateCenter;
     const double a = argu(piv, false);
     const double b = argu(point, false);
@@ -196,12 +196,12 @@ CFigure* CFigure::copybyC(CDC*, CVector center)
 CFigure* CFigure::copybyL(CFigure* line)
 {
     // The axis is the picked segment of this figure; without one there is no copy.
-    if (!line || selectvec.size() < 3)
+    if (!line || ia().selectvec.size() < 3)
         return nullptr;
     line->updatecore();
-    ptsBegin = selectvec[0];
-    ptsEnd = selectvec[2];
-    CRay axis(ptsBegin, ptsEnd, false);
+    ia().ptsBegin = ia().selectvec[0];
+    ia().ptsEnd = ia().selectvec[2];
+    CRay axis(ia().ptsBegin, ia().ptsEnd, false);
     const CVector c = line->getCenter();
     const CVector foot = axis.getclosestPoint(c);
     const CVector n = (c - foot) * 2;
@@ -211,7 +211,7 @@ CFigure* CFigure::copybyL(CFigure* line)
     t.pushUnit();
     t.Translate(direction(-n));
     t.endT();
-    selectvec.clear();
+    ia().selectvec.clear();
     f->UpdateMesh();
     t.popTransform();
     f->updatecore();
@@ -223,7 +223,8 @@ CFigure* CFigure::copy2(float d, CFigure* pbulk)
     if (!(multiselect && libst))
         updatecore();
     // Handle 8 is the box centre; without handles pc stands in for it.
-    const CVector h = core.size() > 8 ? core[8] : pc;
+    const std::vector<CVector> hs = handles();
+    const CVector h = hs.size() > 8 ? hs[8] : centreHandle();
     CTVector t;
     t.pushTransform();
     t.pushUnit();

@@ -31,8 +31,8 @@ bool between(double v, double a, double b)
 
 void CFigure::keytranslate(CWnd*, CDC*, int key)
 {
-    prevptbegin = ptbegin;
-    prevptend = ptend;
+    ia().prevptbegin = ptbegin;
+    ia().prevptend = ptend;
     CTVector t;
     t.pushTransform();
     t.pushUnit();
@@ -76,8 +76,8 @@ void CFigure::translatepoint(CDC* hdc, CVector prevpos, CVector postpos)
     DragFeedback feedback(hdc, *this, false);
     if (getRotstate())
         InitRotState();
-    prevptend = ptend;
-    prevptbegin = ptbegin;
+    ia().prevptend = ptend;
+    ia().prevptbegin = ptbegin;
     if (ptbegin.empty() || ptend.empty())
         return;
     const double m = distance(postpos, prevpos);
@@ -94,8 +94,8 @@ void CFigure::translatepoint(CDC* hdc, CVector prevpos, CVector postpos)
         ptend = e;
     };
     auto slideWhole = [this, hdc, m, prevpos, postpos] {
-        const double s = argu(lrefen - postpos, false) < argu(lrefen - prevpos, false) ? 1.0 : -1.0;
-        CVector step = polarc(m, argu(refline, false), false) * s;
+        const double s = argu(ia().lrefen - postpos, false) < argu(ia().lrefen - prevpos, false) ? 1.0 : -1.0;
+        CVector step = polarc(m, argu(ia().refline, false), false) * s;
         for (CVector& p : ptbegin)
             p += step;
         for (CVector& p : ptend)
@@ -106,10 +106,10 @@ void CFigure::translatepoint(CDC* hdc, CVector prevpos, CVector postpos)
     const size_t last = ptend.size() - 1;
     for (size_t k = 0; k < ptbegin.size(); ++k) {
         const size_t ke = std::min(k, last);
-        ptsBegin = ptbegin[k];
-        ptsEnd = ptend[ke];
-        const CVector B = ptsBegin;
-        const CVector E = ptsEnd;
+        ia().ptsBegin = ptbegin[k];
+        ia().ptsEnd = ptend[ke];
+        const CVector B = ia().ptsBegin;
+        const CVector E = ia().ptsEnd;
         const CVector v = E - B;
 
         if (pointinRegion(B, prevpos) || glineb) {

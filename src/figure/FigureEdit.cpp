@@ -109,7 +109,7 @@ CVector CFigure::addnode(CVector point, CDC*)
 
 CVector CFigure::addnode(CVector point)
 {
-    pitere = ptend.begin();
+    ia().pitere = ptend.begin();
     mesh.addVertexonEdge(point);
     return point;
 }

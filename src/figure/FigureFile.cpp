@@ -173,8 +173,10 @@ void CFigure::openfile(CFile& f)
             p.openfile(f);
             ptend.push_back(p);
         }
-        piterb = ptbegin.end();
-        pitere = ptend.begin();
+        if (m_ia) {
+            m_ia->piterb = ptbegin.end();
+            m_ia->pitere = ptend.begin();
+        }
         layer.openfile(f, false);
         myinfo.openfile(f);
         mesh.openfile(f);

@@ -50,9 +50,10 @@ void CFigure::Hatch(CDC* hdc)
         return;
     try {
         updatevcore(true);
-        if (vcore.size() < 8)
+        const std::vector<CVector> h = vhandles();
+        if (h.size() < 8)
             return;
-        ptend.assign(vcore.begin(), vcore.begin() + 8);
+        ptend.assign(h.begin(), h.begin() + 8);
 
         // The box outline: its eight corners as an open polyline whose vertices carry
         // u and v from 0 to 1 over the box. In a plane view every row of the box is

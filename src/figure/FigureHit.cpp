@@ -58,7 +58,9 @@ bool CFigure::Rectangleselect(CVector point)
         updatecore();
     else
         setcore();
-    if (core.empty())
+    // Made from the box here unless the figure holds them (interaction state).
+    const std::vector<CVector> h = handles();
+    if (h.empty())
         return false;
 
     auto grab = [this](RECSELECT kind) {
@@ -69,20 +71,20 @@ bool CFigure::Rectangleselect(CVector point)
 
     if (ptbegin.size() == 2) {
         // A single segment: its side midpoints win over the corners.
-        if (nearHandle(core, 9, point) || nearHandle(core, 11, point))
+        if (nearHandle(h, 9, point) || nearHandle(h, 11, point))
             return grab(vsca);
-        if (nearHandle(core, 10, point) || nearHandle(core, 12, point))
+        if (nearHandle(h, 10, point) || nearHandle(h, 12, point))
             return grab(hsca);
         select = full;
     }
     for (int i = 0; i < 8; ++i)
         if (pointinRegion(box.corner(i), point))
             return grab(fsca);
-    if (nearHandle(core, 14, point) || nearHandle(core, 9, point) || nearHandle(core, 11, point))
+    if (nearHandle(h, 14, point) || nearHandle(h, 9, point) || nearHandle(h, 11, point))
         return grab(vsca);
-    if (nearHandle(core, 10, point) || nearHandle(core, 12, point))
+    if (nearHandle(h, 10, point) || nearHandle(h, 12, point))
         return grab(hsca);
-    if (nearHandle(core, 13, point))
+    if (nearHandle(h, 13, point))
         return grab(rotsca);
     if (pointinRegion(rotateCenter, point))
         return grab(rotmsca);
@@ -97,7 +99,7 @@ bool CFigure::PtinRegion(CVector point)
             rotateCenter = box.getclosestOpCorner(point);
         if (recselectpoint == rotsca) {
             angle = 0;
-            if (prevrotateCenter == v0)
+            if (iaView().prevrotateCenter == v0)
                 rotateCenter = box.center();
         }
         click = true;
@@ -107,7 +109,9 @@ bool CFigure::PtinRegion(CVector point)
 
     auto miss = [this]() {
         click = false;
-        prevrotateCenter = v0;
+        // A figure without interaction state has no rotation centre to forget.
+        if (m_ia)
+            m_ia->prevrotateCenter = v0;
         return false;
     };
 
@@ -131,15 +135,21 @@ bool CFigure::PtinRegion(CVector point)
 
     CVector uv;
     float f = -1;
-    if (probe.mesh.PtonEdge(point, hitpoint, f, uv)) {
+    CVector foot = iaView().hitpoint;
+    if (probe.mesh.PtonEdge(point, foot, f, uv)) {
         click = true;
         select = full;
         jpetit = f;
-        selectvec = {probe.mesh.Vector(int(uv.x)), hitpoint, probe.mesh.Vector(int(uv.y))};
+        CInteraction& s = ia();
+        s.hitpoint = foot;
+        s.selectvec = {probe.mesh.Vector(int(uv.x)), foot, probe.mesh.Vector(int(uv.y))};
         rotateCenter = box.center();
         return true;
     }
-    selectvec = {CVector(0, 0, 0, 1), CVector(0, 0, 0, 1)};
+    // A miss marks the picked segment unset; a figure without interaction state has
+    // none (an empty one) and gets no state for a miss.
+    if (m_ia)
+        m_ia->selectvec = {CVector(0, 0, 0, 1), CVector(0, 0, 0, 1)};
     return miss();
 }
 
@@ -151,16 +161,21 @@ bool CFigure::inRegion(CVector point)
 
     CVector uv;
     float f = -1;
-    if (!mesh.PtonEdge(point, hitpoint, f, uv)) {
-        selectvec.clear();
+    CVector foot = iaView().hitpoint;
+    if (!mesh.PtonEdge(point, foot, f, uv)) {
+        if (m_ia) {
+            m_ia->hitpoint = foot;
+            m_ia->selectvec.clear();
+        }
         click = false;
         return false;
     }
     click = true;
     select = full;
     jpetit = f + uv.x;
-    selectvec = {mesh.Vector(int(uv.x)), hitpoint, mesh.Vector(int(uv.y)),
-                 CVector(uv.x, uv.y, jpetit, 1)};
+    CInteraction& s = ia();
+    s.hitpoint = foot;
+    s.selectvec = {mesh.Vector(int(uv.x)), foot, mesh.Vector(int(uv.y)), CVector(uv.x, uv.y, jpetit, 1)};
     return true;
 }
 

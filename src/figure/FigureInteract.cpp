@@ -89,8 +89,8 @@ void CFigure::translate(CWnd*, CDC* dc, CVector prev, CVector cur)
             c->done = false;
     if (rotstate != R0)
         rotstate = R0;
-    prevptend = ptend;
-    prevptbegin = ptbegin;
+    ia().prevptend = ptend;
+    ia().prevptbegin = ptbegin;
     const CVector d = cur - prev;
 
     if (transformStep) {
@@ -118,7 +118,7 @@ void CFigure::translate(CWnd*, CDC* dc, CVector prev, CVector cur)
         if (transref) {
             // Slide along the reference direction by the drag's length, whatever
             // the drag's own direction.
-            v = polarc(absc(d, false), argu(refline, false), false);
+            v = polarc(absc(d, false), argu(ia().refline, false), false);
         }
         CTVector t;
         t.pushTransform();
@@ -149,8 +149,8 @@ void CFigure::Rotate(int sens, CVector, CVector cur)
 
 void CFigure::Rotate(CVector cur)
 {
-    prevptend = ptend;
-    prevptbegin = ptbegin;
+    ia().prevptend = ptend;
+    ia().prevptbegin = ptbegin;
     const double t = argu(rotateCenter - cur, false);
     const size_t n = std::min(ptbegin.size(), ptend.size());
     for (size_t k = 0; k < n; ++k) {
@@ -173,7 +173,7 @@ void CFigure::Rotate(CVector cur)
 
 void CFigure::setRotateCenter(CVector c)
 {
-    prevrotateCenter = rotateCenter;
+    ia().prevrotateCenter = rotateCenter;
     rotateCenter = c;
     setcore();
 }
@@ -191,27 +191,27 @@ void CFigure::moveRotCenter(CDC* dc, CVector, CVector cur)
 {
     CVector none;
     none.nullvec();
-    if (prevrotateCenter == none) {
+    if (ia().prevrotateCenter == none) {
         // First display: the centre starts at the middle of the box. The handles are
         // rebuilt for it, so that the ring stands 100 pixels right of the new centre.
         updatecore();
         rotateCenter = box.center();
-        prevrotateCenter = rotateCenter;
+        ia().prevrotateCenter = rotateCenter;
         setcore();
-        if (core.size() < 15)
+        if (ia().core.size() < 15)
             return;
-        core[14] = core[13];
+        ia().core[14] = ia().core[13];
         if (dc)
-            drawRotationMarker(dc, rotateCenter, core[13]);
+            drawRotationMarker(dc, rotateCenter, ia().core[13]);
         return;
     }
-    prevrotateCenter = rotateCenter;
+    ia().prevrotateCenter = rotateCenter;
     rotateCenter = cur;
-    if (!dc || core.size() < 15)
+    if (!dc || ia().core.size() < 15)
         return;
     const int oldRop = dc->SetROP2(R2_NOTXORPEN);
-    drawRotationMarker(dc, prevrotateCenter, core[14]);
-    drawRotationMarker(dc, rotateCenter, core[13]);
+    drawRotationMarker(dc, ia().prevrotateCenter, ia().core[14]);
+    drawRotationMarker(dc, rotateCenter, ia().core[13]);
     dc->SetROP2(oldRop);
 }
 
@@ -273,11 +273,11 @@ bool CFigure::rotateSM(CDC* dc, int sens, CVector prev, CVector cur, bool scale)
 
 void CFigure::Scale(int sens, CVector prev, CVector cur)
 {
-    prevptend = ptend;
-    prevptbegin = ptbegin;
-    if (core.size() < 11) {
+    ia().prevptend = ptend;
+    ia().prevptbegin = ptbegin;
+    if (ia().core.size() < 11) {
         updatecore();
-        if (core.size() < 11)
+        if (ia().core.size() < 11)
             return;
     }
     // The factor along a box axis is the step's own: how far the cursor now stands from
@@ -300,8 +300,8 @@ void CFigure::Scale(int sens, CVector prev, CVector cur)
         };
         return along(cur) / along(prev);
     };
-    const double fx = axisFactor(core[10] - core[8]);
-    const double fy = axisFactor(core[9] - core[8]);
+    const double fx = axisFactor(ia().core[10] - ia().core[8]);
+    const double fy = axisFactor(ia().core[9] - ia().core[8]);
     CVector p2 = prev;
     CVector c2 = cur;
     p2.v2D();
@@ -309,12 +309,12 @@ void CFigure::Scale(int sens, CVector prev, CVector cur)
     const double curLength = plainLength(c2);
     const float fz = curLength == 0 ? 1.0f : float(plainLength(p2) / curLength);
 
-    const CVector toOrigin = v0 - core[8];
+    const CVector toOrigin = v0 - ia().core[8];
     CTVector t;
     t.pushTransform();
     t.pushUnit();
     t.Translate(toOrigin);
-    t.TRotate(argu(core[1] - core[0], false));
+    t.TRotate(argu(ia().core[1] - ia().core[0], false));
     t.endT();
     t.pushUnit();
     t.Translate(-rotateCenter);
@@ -337,11 +337,11 @@ void CFigure::Scale(int sens, CVector prev, CVector cur)
 
 void CFigure::TransformRect(CVector prev, CVector cur)
 {
-    if (core.size() < 9)
+    if (ia().core.size() < 9)
         return;
     const CVector m = cur - prev;
-    const CVector c = v0 - core[8];
-    const double turn = argu(core[1] - core[0], false);
+    const CVector c = v0 - ia().core[8];
+    const double turn = argu(ia().core[1] - ia().core[0], false);
     CTVector t;
     t.pushTransform();
     t.pushUnit();
@@ -352,7 +352,7 @@ void CFigure::TransformRect(CVector prev, CVector cur)
     mp.assign(prev);
     mc.assign(cur);
     mm.assign(m);
-    g.assign(core[0]);
+    g.assign(ia().core[0]);
     const double s = absc(mp, false) <= absc(mc, false) ? 1.0 : -1.0;
 
     t.pushUnit();
@@ -378,7 +378,7 @@ void CFigure::TransformRect(CVector prev, CVector cur)
             break;  // the rotation handles do not scale
         }
     }
-    const CVector back = core[8] - v0;
+    const CVector back = ia().core[8] - v0;
     t.Translate(back);
     t.endT();
     UpdateMesh();
@@ -392,15 +392,15 @@ CFigure* CFigure::mirror(CDC*, CFigure* f)
 {
     // The mirror line is the segment of this figure the user picked; without one
     // (or with a picked segment of no length) there is nothing to mirror about.
-    if (!f || selectvec.size() < 3)
+    if (!f || ia().selectvec.size() < 3)
         return nullptr;
     f->updatecore();
-    ptsBegin = selectvec[0];
-    ptsEnd = selectvec[2];
-    const CVector along = ptsEnd - ptsBegin;
+    ia().ptsBegin = ia().selectvec[0];
+    ia().ptsEnd = ia().selectvec[2];
+    const CVector along = ia().ptsEnd - ia().ptsBegin;
     if (plainLength(along) < 1e-12)
         return nullptr;
-    CRay line(ptsBegin, ptsEnd, false);
+    CRay line(ia().ptsBegin, ia().ptsEnd, false);
     line.setPara();
     const CVector centre = f->getCenter();
     const CVector p = line.getclosestPoint(centre);
@@ -420,7 +420,7 @@ CFigure* CFigure::mirror(CDC*, CFigure* f)
     t.Reflect(n);
     t.Translate(p);
     t.endT();
-    selectvec.clear();
+    ia().selectvec.clear();
     g->UpdateMesh();
     t.popTransform();
     g->updatecore();

@@ -72,7 +72,7 @@ void CFigure::computesurface()
 // normalised.
 void CFigure::computeangle(CVector a, CVector b)
 {
-    myinfo.angle = argu(b - a, false) - argu(refline, false);
+    myinfo.angle = argu(b - a, false) - argu(iaView().refline, false);
 }
 
 void CFigure::updateinfo()

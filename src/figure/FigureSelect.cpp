@@ -5,6 +5,7 @@
 #include "platform/DC.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -31,7 +32,7 @@ void disc(CDC* dc, CPoint p, int half)
 // anticlockwise from the minimum corner, the top face in the same order, the
 // centre, the midpoints of the bottom face, then the rotation handle and the
 // points 100 units above the centre along y and z.
-void fillHandles(std::vector<CVector>& h, CAABB& b, CVector rotationHandle)
+void fillHandles(std::vector<CVector>& h, CAABB b, CVector rotationHandle)
 {
     h.resize(16);
     const int corners[8] = {0, 1, 3, 2, 4, 5, 7, 6};
@@ -67,7 +68,7 @@ void CFigure::select_node(int id)
     click = true;
     select = pnt;
     recselect = false;
-    vs.push_back(id);
+    ia().vs.push_back(id);
 }
 
 void CFigure::setPtOn()
@@ -204,43 +205,145 @@ void CFigure::updatevcore(bool uv)
     setvcore();
 }
 
+// ---- interaction state --------------------------------------------------------------
+
+CInteraction& CFigure::makeInteraction()
+{
+    m_ia = std::make_unique<CInteraction>();
+    m_ia->piterb = m_ia->piterpb = ptbegin.end();
+    m_ia->pitere = ptend.begin();
+    m_ia->piterpe = ptend.end();
+    // The handle points and named corners as setcore and setvcore would have stored them.
+    if (m_coreOfBox)
+        fillCore(m_ia->core);
+    if (m_vcoreOfVbox)
+        fillVcore(m_ia->vcore);
+    if (m_namedOf != HandleSource::none)
+        setNamedCorners(m_namedOf == HandleSource::box ? box : vbox);
+    startInteraction(*m_ia);
+    return *m_ia;
+}
+
+const CInteraction& CFigure::iaView() const
+{
+    static const CInteraction start;
+    return m_ia ? *m_ia : start;
+}
+
+void CFigure::endInteraction()
+{
+    m_ia.reset();
+}
+
+std::vector<CVector> CFigure::handles() const
+{
+    if (m_ia)
+        return m_ia->core;
+    std::vector<CVector> h;
+    if (m_coreOfBox)
+        fillCore(h);
+    return h;
+}
+
+std::vector<CVector> CFigure::vhandles() const
+{
+    if (m_ia)
+        return m_ia->vcore;
+    std::vector<CVector> h;
+    if (m_vcoreOfVbox)
+        fillVcore(h);
+    return h;
+}
+
+void CFigure::fillCore(std::vector<CVector>& h) const
+{
+    const double* r = m_rotHandle;
+    fillHandles(h, box, CVector(r[0], r[1], r[2], r[3]));
+}
+
+void CFigure::fillVcore(std::vector<CVector>& h) const
+{
+    const double* r = m_vrotHandle;
+    fillHandles(h, vbox, CVector(r[0], r[1], r[2], r[3]));
+}
+
+namespace {
+
+void keepPoint(double* to, const CVector& v)
+{
+    to[0] = v.x;
+    to[1] = v.y;
+    to[2] = v.z;
+    to[3] = v.w;
+}
+
+}  // namespace
+
+CVector CFigure::centreHandle() const
+{
+    if (m_ia)
+        return m_ia->pc;
+    if (m_namedOf == HandleSource::none)
+        return v0;
+    CAABB b = m_namedOf == HandleSource::box ? box : vbox;
+    return b.center();
+}
+
+void CFigure::setNamedCorners(CAABB b)
+{
+    CInteraction& s = *m_ia;
+    s.p0 = b.corner(0);
+    s.p1 = b.corner(1);
+    s.p2 = b.corner(2);
+    s.p3 = b.corner(3);
+    s.pc = b.center();
+}
+
+// ---- handles --------------------------------------------------------------------------
+
 void CFigure::setcore()
 {
-    if (!core.empty())
-        coreprec = core;
-    core.clear();
-    p0 = box.corner(0);
-    p1 = box.corner(1);
-    p2 = box.corner(2);
-    p3 = box.corner(3);
-    pc = box.center();
     // The rotation handle sits 100 pixels right of the rotation centre on screen,
     // whatever the zoom.
     CPoint r = pixelOf(rotateCenter);
     r += CSize(100, 0);
-    fillHandles(core, box, CVector(r));
+    keepPoint(m_rotHandle, CVector(r));
+    m_coreOfBox = true;
+    m_namedOf = HandleSource::box;
+    // Without interaction state nothing is stored: the handles follow the box.
+    if (!m_ia)
+        return;
+    CInteraction& s = *m_ia;
+    if (!s.core.empty())
+        s.coreprec = s.core;
+    s.core.clear();
+    setNamedCorners(box);
+    fillCore(s.core);
 }
 
 void CFigure::setvcore()
 {
-    vcore.clear();
-    p0 = vbox.corner(0);
-    p1 = vbox.corner(1);
-    p2 = vbox.corner(2);
-    p3 = vbox.corner(3);
-    pc = vbox.center();
     // Here the rotation handle is 100 drawing units right of the centre.
-    fillHandles(vcore, vbox, rotateCenter + CVector(100, 0, 0, 1));
+    keepPoint(m_vrotHandle, rotateCenter + CVector(100, 0, 0, 1));
+    m_vcoreOfVbox = true;
+    m_namedOf = HandleSource::vbox;
+    if (!m_ia)
+        return;
+    m_ia->vcore.clear();
+    setNamedCorners(vbox);
+    fillVcore(m_ia->vcore);
 }
 
 void CFigure::setcore(std::vector<CVector> l)
 {
-    core = std::move(l);
+    CInteraction& s = ia();
+    s.core = std::move(l);
+    m_coreOfBox = false;
     // A shorter list (a group with too few handles) sets only the points it has.
-    CVector* named[9] = {&p0, &p01, &p1, &p12, &p2, &p23, &p3, &p30, &pc};
-    const size_t n = std::min<size_t>(9, core.size());
+    CVector* named[9] = {&s.p0, &s.p01, &s.p1, &s.p12, &s.p2, &s.p23, &s.p3, &s.p30, &s.pc};
+    const size_t n = std::min<size_t>(9, s.core.size());
     for (size_t i = 0; i < n; ++i)
-        *named[i] = core[i];
+        *named[i] = s.core[i];
 }
 
 void CFigure::setbox(CAABB b)
@@ -272,6 +375,7 @@ CAABB CFigure::getbox(CDC*)
 
 std::vector<CVector> CFigure::getSSvec()
 {
+    std::vector<CVector>& selectvec = ia().selectvec;
     selectvec.clear();
     ptbegin = mesh.getVectors();
     for (size_t i = 0; i + 1 < ptbegin.size(); ++i) {
@@ -304,7 +408,8 @@ void CFigure::drawselect(CDC* dc)
     CPen handlePen(PS_SOLID, 5, kHandleColour);
     dc->SelectObject(&handlePen);
     // The rotation marker needs handle 13; a list set from outside may be shorter.
-    if (core.size() >= 14 && select == full) {
+    const std::vector<CVector> core = select == full ? handles() : std::vector<CVector>();
+    if (core.size() >= 14) {
         for (int i = 0; i <= 12; ++i)
             if (core[i] != core[8])
                 disc(dc, pixelOf(core[i]), 13);
@@ -353,18 +458,18 @@ void CFigure::drawpoint(CDC* dc, CVector* node)
     auto segment = [this, dc](long k, bool previous) {
         if (k < 0 || size_t(k) >= ptbegin.size() || size_t(k) >= ptend.size())
             return;
-        ptsBegin = ptbegin[k];
-        ptsEnd = ptend[k];
+        ia().ptsBegin = ptbegin[k];
+        ia().ptsEnd = ptend[k];
         if (!previous) {
-            drawpointdyna(dc, ptsBegin, ptsEnd);
+            drawpointdyna(dc, ia().ptsBegin, ia().ptsEnd);
             return;
         }
         // Without saved lists of that length there is no previous image to erase.
-        if (size_t(k) >= prevptbegin.size() || size_t(k) >= prevptend.size())
+        if (size_t(k) >= ia().prevptbegin.size() || size_t(k) >= ia().prevptend.size())
             return;
-        ptsPrevBegin = prevptbegin[k];
-        ptsPrevEnd = prevptend[k];
-        drawpointdyna(dc, ptsPrevBegin, ptsPrevEnd);
+        ia().ptsPrevBegin = ia().prevptbegin[k];
+        ia().ptsPrevEnd = ia().prevptend[k];
+        drawpointdyna(dc, ia().ptsPrevBegin, ia().ptsPrevEnd);
     };
 
     if (cl)
@@ -384,10 +489,10 @@ void CFigure::drawpoint(CDC* dc, CVector* node)
     }
 
     updatecore();
-    if (!coreprec.empty()) {
-        for (const CVector& p : coreprec)
+    if (!ia().coreprec.empty()) {
+        for (const CVector& p : ia().coreprec)
             square(dc, pixelOf(p), 3);
-        for (const CVector& p : core)
+        for (const CVector& p : ia().core)
             square(dc, pixelOf(p), 3);
     }
     dc->SetROP2(oldRop);
@@ -413,7 +518,7 @@ void CFigure::drawdel(CDC* dc)
         drawinit(dc, pts[i], pts[i + 1]);
     }
     updatecore();
-    for (const CVector& p : core)
+    for (const CVector& p : handles())
         square(dc, pixelOf(p), 3);
     dc->SetROP2(oldRop);
 }

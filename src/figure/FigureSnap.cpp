@@ -81,9 +81,10 @@ bool CFigure::fsnap(CVector& v, CVector& vl, const char* snapmode, CDC*)
         return false;
     }
     if (std::strcmp(snapmode, "center") == 0) {
-        if (core.size() <= 8)
+        const std::vector<CVector> h = handles();
+        if (h.size() <= 8)
             return false;
-        const CVector c = core[8];
+        const CVector c = h[8];
         if (pixelDistance(c, v) >= kSnapPixels)
             return false;
         v = c;
@@ -104,10 +105,10 @@ bool CFigure::fsnap(CVector& v, CVector& vl, const char* snapmode, CDC*)
 void CFigure::intersect(CFigure* f, CVector& v)
 {
     // Both figures must hold a picked segment (start, foot, end).
-    if (!f || selectvec.size() < 3 || f->selectvec.size() < 3)
+    if (!f || iaView().selectvec.size() < 3 || f->iaView().selectvec.size() < 3)
         return;
-    CRay a(selectvec[0], selectvec[2], false);
-    CRay b(f->selectvec[0], f->selectvec[2], false);
+    CRay a(iaView().selectvec[0], iaView().selectvec[2], false);
+    CRay b(f->iaView().selectvec[0], f->iaView().selectvec[2], false);
     v = a.Intersect(b);
 }
 

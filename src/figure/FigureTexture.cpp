@@ -110,8 +110,7 @@ void CFigure::getdisplayparam(CFigure* f)
     lpStyle = f->lpStyle;
     lstyle = f->lstyle;
     lwidth = f->lwidth;
-    lrefen = f->lrefen;
-    refline = f->refline;
+    copyReference(f);
     transref = f->transref;
 }
 
@@ -130,16 +129,19 @@ void CFigure::init()
     lstyle = 0x10200;
     bcolor = 0;
     v0.nullvec();
-    prevrotateCenter = refline = ptsBegin = ptsEnd = v0;
     OpClstate = open;
     linestate = D0;
     rotstate = R0;
     lstate = L1;
-    core.clear();
     ptbegin.clear();
     ptend.clear();
-    piterb = ptbegin.end();
-    pitere = ptend.begin();
+    m_coreOfBox = false;
+    if (m_ia) {
+        m_ia->prevrotateCenter = m_ia->refline = m_ia->ptsBegin = m_ia->ptsEnd = v0;
+        m_ia->core.clear();
+        m_ia->piterb = ptbegin.end();
+        m_ia->pitere = ptend.begin();
+    }
     distprec = 5.0;
     alpha = 1.0;
     lplb = LOGBRUSH{0, 0x020F0F0F, 0};

@@ -29,8 +29,8 @@ CVector worldDisplacement(CVector v)
 
 void CFigure::Translate(CVector v)
 {
-    prevptbegin = ptbegin;
-    prevptend = ptend;
+    ia().prevptbegin = ptbegin;
+    ia().prevptend = ptend;
     const CVector d = worldDisplacement(v);
     CTVector t;
     t.pushTransform();
@@ -44,8 +44,8 @@ void CFigure::Translate(CVector v)
 
 void CFigure::Translate(CVector v, float node)
 {
-    prevptbegin = ptbegin;
-    prevptend = ptend;
+    ia().prevptbegin = ptbegin;
+    ia().prevptend = ptend;
     const CVector d = worldDisplacement(v);
     CTVector t;
     t.pushTransform();
@@ -96,7 +96,8 @@ void CFigure::scale(float u, short sens)
 {
     // Handle 8 is the box centre; before any handles exist setcore has not run and
     // pc (its value then) stands in for it.
-    const CVector centre = core.size() > 8 ? core[8] : pc;
+    const std::vector<CVector> h = handles();
+    const CVector centre = h.size() > 8 ? h[8] : centreHandle();
     const CVector vc = v0 - centre;
     double sx = u, sy = u, sz = u;
     if (sens == 1)
@@ -178,8 +179,8 @@ CVector CFigure::RefVec(float)
 
 void CFigure::setReflineP(CVector begin, CVector end)
 {
-    lrefen = end;
-    refline = CVector(begin, end);
+    ia().lrefen = end;
+    ia().refline = CVector(begin, end);
 }
 
 void CFigure::setRefLine(float u1, float u2)
@@ -191,8 +192,8 @@ void CFigure::setRefLine(float u1, float u2)
 
 void CFigure::setRefRay(CVector begin, CVector end)
 {
-    refRay.assign(begin, end);
-    refRay.segment = true;
+    ia().refRay.assign(begin, end);
+    ia().refRay.segment = true;
 }
 
 // ---- connection to a point or a figure -------------------------------------------------------

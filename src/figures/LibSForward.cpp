@@ -101,8 +101,8 @@ void CLibS::rotate(float u, short sens)
 
 void CLibS::Translate(CVector v)
 {
-    prevptbegin = ptbegin;
-    prevptend = ptend;
+    ia().prevptbegin = ptbegin;
+    ia().prevptend = ptend;
     for (CFigure* c : elem)
         c->Translate(v);
 }
@@ -196,7 +196,6 @@ void CLibS::setReflineP(CVector begin, CVector end)
 
 void CLibS::setcore(std::vector<CVector> l)
 {
-    core.clear();
     for (CFigure* c : elem)
         c->setcore(l);
     CFigure::setcore(std::move(l));
@@ -266,7 +265,7 @@ bool CLibS::PtinRegion(CVector point)
             rotateCenter = box.getclosestOpCorner(point);
         if (recselectpoint == rotsca) {
             angle = 0;
-            if (prevrotateCenter == v0)
+            if (ia().prevrotateCenter == v0)
                 rotateCenter = box.center();
         }
         select = st;

@@ -153,16 +153,16 @@ void CLine::polystate(CVector p)
 {
     switch (lstate) {
     case L1:
-        ptsBegin = p;
+        ia().ptsBegin = p;
         if (!down)
             return;  // a move before the press drags the start point along
-        ptbvir.push_back(ptsBegin);
+        ptbvir.push_back(ia().ptsBegin);
         lstate = L2;
         break;
     case L2:
-        ptsEnd = p;
+        ia().ptsEnd = p;
         if (Up) {
-            ptevir.push_back(ptsEnd);
+            ptevir.push_back(ia().ptsEnd);
             lstate = L3;
             prevpos = p;
             cancharge = true;
@@ -179,8 +179,8 @@ void CLine::polystate(CVector p)
         const double d = std::hypot(a.x - b.x, a.y - b.y);
         // Close enough: the new segment starts exactly at the previous end point,
         // so the polyline stays connected.
-        ptsBegin = d > 10 ? p : ptsEnd;
-        ptbvir.push_back(ptsBegin);
+        ia().ptsBegin = d > 10 ? p : ia().ptsEnd;
+        ptbvir.push_back(ia().ptsBegin);
         lstate = L2;
         break;
     }
@@ -238,8 +238,8 @@ void CLine::initL()
     mesh.empty();
     ptbvir.clear();
     ptevir.clear();
-    ptsEnd = v0;
-    ptsBegin = v0;
+    ia().ptsEnd = v0;
+    ia().ptsBegin = v0;
 }
 
 void CLine::setMenuSelect(bool value)
@@ -251,13 +251,13 @@ void CLine::setMenuSelect(bool value)
 
 CPoint CLine::getptsEnd()
 {
-    return pixelOf(ptsEnd);
+    return pixelOf(ia().ptsEnd);
 }
 
 void CLine::addtovec()
 {
-    ptbegin.push_back(ptsBegin);
-    ptend.push_back(ptsEnd);
+    ptbegin.push_back(ia().ptsBegin);
+    ptend.push_back(ia().ptsEnd);
 }
 
 // ---- mesh builders ----------------------------------------------------------------------
@@ -303,14 +303,14 @@ bool CLine::draw(bool fPrevLine, CDC* hdc, CVector)
     CPen* old = hdc->SelectObject(&pen);
     hdc->SetROP2(R2_NOTXORPEN);
     if (fPrevLine) {
-        hdc->MoveTo(pixelOf(ptsBegin));
-        hdc->LineTo(pixelOf(ptsPrevEnd));
+        hdc->MoveTo(pixelOf(ia().ptsBegin));
+        hdc->LineTo(pixelOf(ia().ptsPrevEnd));
     }
-    hdc->MoveTo(pixelOf(ptsBegin));
-    hdc->LineTo(pixelOf(ptsEnd));
+    hdc->MoveTo(pixelOf(ia().ptsBegin));
+    hdc->LineTo(pixelOf(ia().ptsEnd));
     hdc->SelectObject(old);
-    ptsPrevBegin = ptsBegin;
-    ptsPrevEnd = ptsEnd;
+    ia().ptsPrevBegin = ia().ptsBegin;
+    ia().ptsPrevEnd = ia().ptsEnd;
     return true;
 }
 

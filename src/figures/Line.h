@@ -94,7 +94,7 @@ public:
     // One chain through ptbegin and the last point of ptend (ptend must not be empty);
     // box is grown, not reset.
     void setMesh();
-    CVector getptsBegin() const { return ptsBegin; }
+    CVector getptsBegin() const { return iaView().ptsBegin; }
     CPoint getptsEnd();
     void addtovec();
     void setMenuSelect(bool value);

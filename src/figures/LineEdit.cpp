@@ -53,8 +53,8 @@ CVector CLine::CopybyLine(CFigure* object)
 {
     if (!object)
         return CVector(0, 0, 0, 1);
-    const CVector B = ptsBegin;
-    const CVector D = ptsEnd - B;
+    const CVector B = ia().ptsBegin;
+    const CVector D = ia().ptsEnd - B;
     const CVector M = object->getCenter();
     const double dd = D.dot(D);
     // Two equal points give no line to mirror across: the centre stays where it is.
@@ -77,7 +77,7 @@ double CLine::pointtoVector(CVector line, CVector point)
     const double ll = line.dot(line);
     // A zero direction has no line: the foot is the origin.
     const CVector foot = ll > 0 ? line * (point.dot(line) / ll) : CVector(0, 0, 0, 1);
-    hitpoint = foot;
+    ia().hitpoint = foot;
     const CVector d = foot - point;
     return std::sqrt(d.dot(d));
 }

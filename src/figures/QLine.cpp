@@ -86,17 +86,17 @@ bool CQLine::constrainedEnd(CVector p, CVector& end)
 
     // The direction the mouse has moved further along on the screen; a tie takes b.
     const CPoint pp = CPoint(CVector(p));
-    const CPoint pb = CPoint(CVector(ptsBegin));
+    const CPoint pb = CPoint(CVector(ia().ptsBegin));
     const bool alongA = std::abs(pp.x - pb.x) > std::abs(pp.y - pb.y);
     if (alongA ? !haveA : !haveB)
         return false;
     const CVector u = alongA ? a : b;
 
-    const CVector v = p - ptsBegin;
+    const CVector v = p - ia().ptsBegin;
     const double d = v.dot(u);
     if (d == 0)
         return false;
-    end = ptsBegin + u * (length(v) * (d > 0 ? 1.0 : -1.0));
+    end = ia().ptsBegin + u * (length(v) * (d > 0 ? 1.0 : -1.0));
     return true;
 }
 
@@ -104,9 +104,9 @@ void CQLine::polystate(CVector p)
 {
     switch (lstate) {
     case L1:
-        ptsBegin = p;
+        ia().ptsBegin = p;
         if (down) {
-            ptbvir.push_back(ptsBegin);
+            ptbvir.push_back(ia().ptsBegin);
             lstate = L2;
             clearClickFlags();
         }
@@ -114,9 +114,9 @@ void CQLine::polystate(CVector p)
     case L2: {
         CVector end;
         if (constrainedEnd(p, end))
-            ptsEnd = end;
+            ia().ptsEnd = end;
         if (Up) {
-            ptevir.push_back(ptsEnd);
+            ptevir.push_back(ia().ptsEnd);
             lstate = L3;
             prevpos = p;
             cancharge = true;
@@ -131,8 +131,8 @@ void CQLine::polystate(CVector p)
         a.v2D();
         b.v2D();
         const CVector d = a - b;
-        ptsBegin = length(d) > kContinuePixels ? p : ptsEnd;
-        ptbvir.push_back(ptsBegin);
+        ia().ptsBegin = length(d) > kContinuePixels ? p : ia().ptsEnd;
+        ptbvir.push_back(ia().ptsBegin);
         lstate = L2;
         clearClickFlags();
         break;

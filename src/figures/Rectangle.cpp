@@ -148,7 +148,7 @@ void CRectangle::polystate(CVector p)
     cancharge = false;
     switch (lstate) {
     case L1:
-        ptsBegin = p;
+        ia().ptsBegin = p;
         if (down) {
             ptbvir.push_back(p);
             lstate = L2;
@@ -156,7 +156,7 @@ void CRectangle::polystate(CVector p)
         }
         break;
     case L2:
-        ptsEnd = p;
+        ia().ptsEnd = p;
         if (Up) {
             ptevir.push_back(p);
             lstate = L1;
@@ -197,7 +197,7 @@ void CRectangle::getchargeL()
     if (ptbvir.empty())
         return;
     CVector c[4];
-    corners(ptbvir.back(), ptsEnd, c);
+    corners(ptbvir.back(), ia().ptsEnd, c);
     ptbegin.assign(c, c + 4);
     ptend = {c[1], c[2], c[3], c[0]};
     updatecore();
@@ -205,12 +205,12 @@ void CRectangle::getchargeL()
 
 void CRectangle::createvec()
 {
-    const CPoint pb = pixel(ptsBegin);
-    const CPoint pe = pixel(ptsEnd);
+    const CPoint pb = pixel(ia().ptsBegin);
+    const CPoint pe = pixel(ia().ptsEnd);
     const CVector p1(CPoint(pe.x, pb.y));
     const CVector p2(CPoint(pb.x, pe.y));
-    ptbegin = {ptsBegin, p1, ptsEnd, p2};
-    ptend = {p1, ptsEnd, p2, ptsBegin};
+    ptbegin = {ia().ptsBegin, p1, ia().ptsEnd, p2};
+    ptend = {p1, ia().ptsEnd, p2, ia().ptsBegin};
 }
 
 // ---- copies ----------------------------------------------------------------------------------
@@ -248,17 +248,17 @@ bool CRectangle::draw(bool fPrevLine, CDC* hdc, CVector)
     const DragFeedback pen(hdc, *this, true);
     if (tprect == select) {
         // A screen-aligned pixel box from the press pixel to the mouse pixel.
-        const CPoint pb = pixel(ptsBegin);
-        const CPoint pe = pixel(ptsEnd);
-        const CPoint pp = pixel(ptsPrevEnd);
+        const CPoint pb = pixel(ia().ptsBegin);
+        const CPoint pe = pixel(ia().ptsEnd);
+        const CPoint pp = pixel(ia().ptsPrevEnd);
         if (fPrevLine)
             band(hdc, cl, pb, CPoint(pp.x, pb.y), pp, CPoint(pb.x, pp.y));
         band(hdc, cl, pb, CPoint(pe.x, pb.y), pe, CPoint(pb.x, pe.y));
-        ptsPrevEnd = ptsEnd;
+        ia().ptsPrevEnd = ia().ptsEnd;
         return true;
     }
     CVector c[4];
-    corners(ptsBegin, ptsEnd, c);
+    corners(ia().ptsBegin, ia().ptsEnd, c);
     if (fPrevLine)
         band(hdc, cl, pixel(prev_v2), pixel(prev_v3x), pixel(prev_e), pixel(prev_v3y));
     band(hdc, cl, pixel(c[0]), pixel(c[1]), pixel(c[2]), pixel(c[3]));

@@ -66,7 +66,7 @@ bool CSpline::PtinRegion(CVector point)
     if (Rectangleselect(point) && !multiselect) {
         select = st;
         for (CFigure* c : elem) {
-            c->setcore(core);
+            c->setcore(handles());
             c->setmultcore(true);
             c->setselectmode(SELECT(selecttoint()));
             c->setrecselect(int(recselectpoint));
@@ -88,6 +88,7 @@ void CSpline::drawselect(CDC* hdc)
         return;
     for (CFigure* c : elem)
         c->drawselect(hdc);
+    std::vector<CVector> core = handles();
     if (core.size() < 12)
         return;
     const CPoint o = CPoint(core[8]);
@@ -146,8 +147,8 @@ void CSpline::translate(CWnd* wnd, CDC* hdc, CVector prevpos, CVector postpos)
 {
     if (!click && !multiselect)
         return;
-    prevptend = ptend;
-    prevptbegin = ptbegin;
+    ia().prevptend = ptend;
+    ia().prevptbegin = ptbegin;
     bool moved = false;
     std::vector<bool> touched(std::size_t(std::max(iter, 0)), false);
     for (const auto& [e, k] : v) {
@@ -157,8 +158,8 @@ void CSpline::translate(CWnd* wnd, CDC* hdc, CVector prevpos, CVector postpos)
         if (k < 0 || k >= int(nodes.size()))
             continue;
         CVector& node = nodes[std::size_t(k)];
-        ptsBegin = node;
-        if (!::pointinRegion(ptsBegin, prevpos))
+        ia().ptsBegin = node;
+        if (!::pointinRegion(ia().ptsBegin, prevpos))
             continue;
         node = postpos;
         if (hdc)
@@ -186,6 +187,6 @@ void CSpline::translate(CWnd* wnd, CDC* hdc, CVector prevpos, CVector postpos)
     if (!(multiselect && getLibstatus())) {
         updatecore();
         for (CFigure* c : elem)
-            c->setcore(core);
+            c->setcore(handles());
     }
 }

@@ -296,8 +296,8 @@ std::vector<CVector>& CFFD::getPoint()
             break;
         CP[i++] = v->v;
     }
-    prevptbegin = ptbegin;
-    prevptend = ptend;
+    ia().prevptbegin = ptbegin;
+    ia().prevptend = ptend;
     ptbegin = CP;
     ptend = CP;
     if (!ptend.empty())

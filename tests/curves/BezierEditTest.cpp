@@ -173,7 +173,7 @@ TEST_F(BezierEditTest, movingTurningScalingAndMirroringMapEveryControlPoint)
     auto c = threeSegments();
     const std::vector<CVector> before = c->ContP;
     CFigure line;
-    line.selectvec = {P(-100, 10), P(-100, 10), P(900, 10)};
+    line.ia().selectvec = {P(-100, 10), P(-100, 10), P(900, 10)};
     std::unique_ptr<CFigure> g(line.mirror(nullptr, c.get()));
     auto* m = dynamic_cast<CBezier*>(g.get());
     ASSERT_TRUE(m);

@@ -193,7 +193,7 @@ TEST_F(CircleTest, newCircleHasTheConstructionDefaults)
     const double knots[12] = {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1};
     for (int k = 0; k < 12; ++k)
         EXPECT_EQ(c.Kn[std::size_t(k)], knots[k]) << k;
-    EXPECT_EQ(c.selectvec.size(), 4u);
+    EXPECT_EQ(c.ia().selectvec.size(), 4u);
 }
 
 TEST_F(CircleTest, clickCounterCommitsEveryThirdCall)

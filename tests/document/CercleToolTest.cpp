@@ -141,13 +141,13 @@ TEST_F(CercleToolTest, pickingTheOutlineAndTheControlPoints)
         if (!k.hit)
             continue;
         EXPECT_EQ(c->select, full);
-        ASSERT_EQ(c->selectvec.size(), 3u);
-        EXPECT_EQ(c->selectvec[0], c->getCenter());
+        ASSERT_EQ(c->ia().selectvec.size(), 3u);
+        EXPECT_EQ(c->ia().selectvec[0], c->getCenter());
         // The radius vector, centre to the first point, and the nearest sample.
-        EXPECT_NEAR(c->selectvec[1].x, c->ContP[0].x - c->getCenter().x, 1e-9);
-        EXPECT_NEAR(c->selectvec[1].y, c->ContP[0].y - c->getCenter().y, 1e-9);
+        EXPECT_NEAR(c->ia().selectvec[1].x, c->ContP[0].x - c->getCenter().x, 1e-9);
+        EXPECT_NEAR(c->ia().selectvec[1].y, c->ContP[0].y - c->getCenter().y, 1e-9);
         const double l = std::hypot(k.x, k.y);
-        EXPECT_LT(std::hypot(c->selectvec[2].x - 100 * k.x / l, c->selectvec[2].y - 100 * k.y / l), 5);
+        EXPECT_LT(std::hypot(c->ia().selectvec[2].x - 100 * k.x / l, c->ia().selectvec[2].y - 100 * k.y / l), 5);
     }
     // Control points: anchors and handles alike, up to 10 pixels each way, outside
     // the circle's box too.

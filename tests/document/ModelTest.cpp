@@ -128,8 +128,8 @@ TEST_F(ModelTest, EdgeCasesOfTheSelectionCommands)
              EXPECT_EQ(vee->mesh.Ecount(), 3);
              EXPECT_TRUE(vee->isClose());
              const CVector seed(pos);
-             EXPECT_NEAR(vee->fill_p.x, seed.x, 1e-9);
-             EXPECT_NEAR(vee->fill_p.y, seed.y, 1e-9);
+             EXPECT_NEAR(vee->ia().fill_p.x, seed.x, 1e-9);
+             EXPECT_NEAR(vee->ia().fill_p.y, seed.y, 1e-9);
              undoOnce();
              EXPECT_EQ(vee->mesh.Ecount(), 2);
              EXPECT_FALSE(vee->isClose());

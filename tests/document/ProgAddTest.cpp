@@ -280,7 +280,7 @@ TEST_F(ProgAddTest, TextTakesItsFormatFromTheNamedStyleOrUsesTheNameAsFont)
     EXPECT_EQ(cf.crTextColor, 0u);
     auto* text = dynamic_cast<CTextZar*>(last());
     EXPECT_EQ(text->mtext, "Plan");
-    EXPECT_LT(dist(text->ptsBegin, at), 1e-12);
+    EXPECT_LT(dist(text->ia().ptsBegin, at), 1e-12);
     EXPECT_LT(dist(draw->v_current, at), 1e-12);
 
     // No such style (names match exactly, case included): 2.5 units and the name as face.

@@ -55,7 +55,7 @@ TEST_F(ProgTransformTest, NodeSelectionRecordsTheListPositionAndLockedOrHiddenLa
     draw->Select(seventh, dc.get(), false);
     ASSERT_EQ(draw->vs, std::vector<CFigure*>{seventh});
     EXPECT_EQ(seventh->getselectmode(), pnt);
-    EXPECT_EQ(seventh->vs, std::vector<int>{7});
+    EXPECT_EQ(seventh->ia().vs, std::vector<int>{7});
 
     FLAYER locked = draw->fig[1]->getLayer();
     locked.lock = true;

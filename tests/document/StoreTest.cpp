@@ -56,9 +56,9 @@ void expectSameFigure(CFigure& a, CFigure& b, const std::string& what, bool same
     }
     EXPECT_EQ(a.getInfName(), b.getInfName()) << what;
     EXPECT_TRUE(a.box == &b.box) << what;
-    ASSERT_EQ(a.core.size(), b.core.size()) << what;
-    for (size_t k = 0; k < a.core.size(); ++k)
-        EXPECT_TRUE(a.core[k] == b.core[k]) << what << " handle point " << k;
+    ASSERT_EQ(a.ia().core.size(), b.ia().core.size()) << what;
+    for (size_t k = 0; k < a.ia().core.size(); ++k)
+        EXPECT_TRUE(a.ia().core[k] == b.ia().core[k]) << what << " handle point " << k;
     expectSameLayer(a.getLayer(), b.getLayer(), what + " layer", false);
     const auto pa = a.mesh.getVectors(), pb = b.mesh.getVectors();
     ASSERT_EQ(pa.size(), pb.size()) << what;

@@ -189,18 +189,18 @@ TEST_F(CopyTest, movedCopyAndCopyAcrossALine)
     // The axis is this figure's picked segment: the x axis. The copy's centre (3, 4)
     // lands on its mirror image (3, -4); the copy is moved, not reflected.
     auto axis = figure({P(0, 0), P(10, 0)});
-    axis->selectvec = {P(0, 0), P(5, 0), P(10, 0)};
+    axis->ia().selectvec = {P(0, 0), P(5, 0), P(10, 0)};
     std::unique_ptr<CFigure> across(axis->copybyL(f.get()));
     ASSERT_TRUE(across);
     EXPECT_AT(meshPoints(*across)[0], 2, -5, 0);
     EXPECT_AT(meshPoints(*across)[1], 4, -3, 0);
-    EXPECT_TRUE(axis->selectvec.empty());
-    EXPECT_AT(axis->ptsBegin, 0, 0, 0);
-    EXPECT_AT(axis->ptsEnd, 10, 0, 0);
+    EXPECT_TRUE(axis->ia().selectvec.empty());
+    EXPECT_AT(axis->ia().ptsBegin, 0, 0, 0);
+    EXPECT_AT(axis->ia().ptsEnd, 10, 0, 0);
 
     // A figure centred on the axis is copied in place.
     auto on = figure({P(1, -1), P(3, 1)});
-    axis->selectvec = {P(0, 0), P(5, 0), P(10, 0)};
+    axis->ia().selectvec = {P(0, 0), P(5, 0), P(10, 0)};
     std::unique_ptr<CFigure> same(axis->copybyL(on.get()));
     EXPECT_AT(meshPoints(*same)[0], 1, -1, 0);
     EXPECT_AT(meshPoints(*same)[1], 3, 1, 0);

@@ -81,8 +81,8 @@ TEST_F(DragTest, arrowAndPageKeysMoveTenUnitsAlongTheWorkPlaneAxes)
         f.keytranslate(nullptr, nullptr, c.key);
 
         expectList(meshPoints(f), {P(1, 2, 3) + c.step, P(-4, 5, 0) + c.step}, "mesh");
-        expectList(f.prevptbegin, {P(7, 7)}, "saved begin points");
-        expectList(f.prevptend, {P(8, 8)}, "saved end points");
+        expectList(f.ia().prevptbegin, {P(7, 7)}, "saved begin points");
+        expectList(f.ia().prevptend, {P(8, 8)}, "saved end points");
         EXPECT_EQ(f.postTranslates, 1);
         EXPECT_NEAR(f.lastPost.x, c.step.x, 1e-12);
         EXPECT_NEAR(f.lastPost.y, c.step.y, 1e-12);
@@ -127,7 +127,7 @@ TEST_F(DragTest, grabbedFirstPointSlidesAlongItsSegmentByTheMouseLength)
 
         expectList(f.ptbegin, {c.begin}, "begin");
         expectList(f.ptend, {P(40, 0)}, "end");
-        expectList(f.prevptbegin, {P(0, 0)}, "saved begin");
+        expectList(f.ia().prevptbegin, {P(0, 0)}, "saved begin");
         EXPECT_FALSE(f.multiselect);  // a grab ends the multiple selection
         EXPECT_EQ(f.transDraws, 1);
     }

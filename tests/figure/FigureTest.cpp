@@ -71,7 +71,7 @@ TEST_F(FigureTest, DefaultFigureHasTheDocumentedDefaults)
     EXPECT_TRUE(f.box.isEmpty());
     EXPECT_TRUE(f.ptbegin.empty());
     EXPECT_TRUE(f.ptend.empty());
-    EXPECT_TRUE(f.core.empty());
+    EXPECT_TRUE(f.ia().core.empty());
     EXPECT_EQ(f.mesh.Vcount(), 0);
     // The figure's own layer copy is visible and on; its name is empty.
     EXPECT_TRUE(f.layer.name.IsEmpty());
@@ -81,7 +81,7 @@ TEST_F(FigureTest, DefaultFigureHasTheDocumentedDefaults)
     EXPECT_EQ(f.myinfo.cost, -1.0);
     EXPECT_EQ(f.myinfo.distance, -1.0);
     // v0 and the points set from it are the null vector (w 0, not a point).
-    for (const CVector* p : {&f.v0, &f.prevrotateCenter, &f.refline, &f.ptsBegin, &f.ptsEnd, &f.prevVangle}) {
+    for (const CVector* p : {&f.v0, &f.ia().prevrotateCenter, &f.ia().refline, &f.ia().ptsBegin, &f.ia().ptsEnd, &f.ia().prevVangle}) {
         EXPECT_EQ(p->x, 0.0);
         EXPECT_EQ(p->y, 0.0);
         EXPECT_EQ(p->z, 0.0);
@@ -98,7 +98,7 @@ TEST_F(FigureTest, GenerateCopyIsIndependentOfItsSource)
     chain(src->mesh, {P(0, 0), P(10, 0), P(10, 5)});
     src->ptbegin = {P(0, 0), P(10, 0)};
     src->ptend = {P(10, 0), P(10, 5)};
-    src->core = {P(1, 1)};
+    src->ia().core = {P(1, 1)};
     grid(*src, 2, 3);
     src->trans_col = 0x00FF00FF;
     src->lpStyle = dashes;
@@ -335,8 +335,8 @@ TEST_F(FigureTest, PointListSetUp)
     expectSamePoints(f.ptbegin, {P(1, 0), P(2, 0)});
     expectSamePoints(f.ptend, {P(2, 0), P(3, 0)});
 
-    f.ptsBegin = P(7, 7);
-    f.ptsEnd = P(8, 8);
+    f.ia().ptsBegin = P(7, 7);
+    f.ia().ptsEnd = P(8, 8);
     f.createvec();
     ASSERT_EQ(f.ptbegin.size(), 3u);
     EXPECT_DOUBLE_EQ(f.ptbegin[2].y, 7.0);
@@ -369,8 +369,8 @@ TEST_F(FigureTest, SmallAccessorsAndStatics)
     f.setintersect(true, P(1, 2));
     f.setintersect(false, P(3, 4));
     EXPECT_FALSE(f.intersectv);
-    EXPECT_EQ(f.snapv.size(), 2u);
-    EXPECT_DOUBLE_EQ(f.vintersect.x, 3.0);
+    EXPECT_EQ(f.ia().snapv.size(), 2u);
+    EXPECT_DOUBLE_EQ(f.ia().vintersect.x, 3.0);
     FLAYER l;
     l.name = "L1";
     l.lock = true;
@@ -385,7 +385,7 @@ TEST_F(FigureTest, SmallAccessorsAndStatics)
     f.setrecselect(3);
     EXPECT_EQ(f.getrecselect(), CFigure::vsca);
 
-    f.pc = P(5, 6);
+    f.ia().pc = P(5, 6);
     f.setcorevecor();
     EXPECT_DOUBLE_EQ(CFigure::corepoint.x, 5.0);
     CDC dc;

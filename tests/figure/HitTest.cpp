@@ -101,7 +101,7 @@ TEST_F(HitTest, PtinRegionOnHandleSetsTheFixedPointOfTheTransform)
 
     // Rotation handle: with no remembered centre the box centre becomes the centre.
     f.rotateCenter = P(-300, -300);
-    f.prevrotateCenter = f.v0;
+    f.ia().prevrotateCenter = f.v0;
     f.angle = 1.5;
     ASSERT_TRUE(f.PtinRegion(P(-200, -300)));
     EXPECT_EQ(f.getrecselect(), CFigure::rotsca);
@@ -120,21 +120,21 @@ TEST_F(HitTest, PtinRegionHitsTheOutlineWithinTenPixels)
     ASSERT_TRUE(f.PtinRegion(P(60, 6)));
     EXPECT_TRUE(f.click);
     EXPECT_EQ(f.getselectmode(), full);
-    ASSERT_EQ(f.selectvec.size(), 3u);
-    expectPoint(f.selectvec[0], P(0, 0));
-    expectPoint(f.selectvec[1], P(60, 0));
-    expectPoint(f.selectvec[2], P(300, 0));
-    expectPoint(f.hitpoint, P(60, 0));
+    ASSERT_EQ(f.ia().selectvec.size(), 3u);
+    expectPoint(f.ia().selectvec[0], P(0, 0));
+    expectPoint(f.ia().selectvec[1], P(60, 0));
+    expectPoint(f.ia().selectvec[2], P(300, 0));
+    expectPoint(f.ia().hitpoint, P(60, 0));
     EXPECT_NEAR(f.jpetit, 0.2, 1e-6);
     expectPoint(f.rotateCenter, P(150, 100));
 
     // 15 px from both edges, inside the box: a miss that resets the pick record.
-    f.prevrotateCenter = P(7, 7);
+    f.ia().prevrotateCenter = P(7, 7);
     EXPECT_FALSE(f.PtinRegion(P(60, 15)));
     EXPECT_FALSE(f.click);
-    ASSERT_EQ(f.selectvec.size(), 2u);
-    expectPoint(f.selectvec[0], P(0, 0));
-    EXPECT_EQ(f.prevrotateCenter.w, 0);
+    ASSERT_EQ(f.ia().selectvec.size(), 2u);
+    expectPoint(f.ia().selectvec[0], P(0, 0));
+    EXPECT_EQ(f.ia().prevrotateCenter.w, 0);
 }
 
 TEST_F(HitTest, PtinRegionMissesAtOnceOutsideTheInflatedBox)
@@ -142,14 +142,14 @@ TEST_F(HitTest, PtinRegionMissesAtOnceOutsideTheInflatedBox)
     CFigure f;
     chain(f.mesh, {P(0, 0), P(300, 0), P(300, 200)});
     f.updatecore();
-    f.prevrotateCenter = P(7, 7);
-    f.selectvec = {P(1, 2)};
+    f.ia().prevrotateCenter = P(7, 7);
+    f.ia().selectvec = {P(1, 2)};
     // 25 units below the box: beyond the 20-unit margin.
     EXPECT_FALSE(f.PtinRegion(P(150, -25)));
     EXPECT_FALSE(f.click);
-    EXPECT_EQ(f.prevrotateCenter.x, 0);
-    EXPECT_EQ(f.prevrotateCenter.w, 0);
-    EXPECT_EQ(f.selectvec.size(), 1u);  // the clipped copy was never tested
+    EXPECT_EQ(f.ia().prevrotateCenter.x, 0);
+    EXPECT_EQ(f.ia().prevrotateCenter.w, 0);
+    EXPECT_EQ(f.ia().selectvec.size(), 1u);  // the clipped copy was never tested
 }
 
 TEST_F(HitTest, EdgeOutsideTheWindowMissesPtinRegionButHitsInRegion)
@@ -173,18 +173,18 @@ TEST_F(HitTest, InRegionCountsThePositionAlongTheOutlineInVertices)
     EXPECT_TRUE(f.click);
     EXPECT_EQ(f.getselectmode(), full);
     EXPECT_NEAR(f.jpetit, 3.25, 1e-6);
-    ASSERT_EQ(f.selectvec.size(), 4u);
-    expectPoint(f.selectvec[0], P(300, 0));
-    expectPoint(f.selectvec[1], P(325, 0));
-    expectPoint(f.selectvec[2], P(400, 0));
-    EXPECT_EQ(f.selectvec[3].x, 3);
-    EXPECT_EQ(f.selectvec[3].y, 4);
-    EXPECT_NEAR(f.selectvec[3].z, 3.25, 1e-6);
-    EXPECT_EQ(f.selectvec[3].w, 1);
+    ASSERT_EQ(f.ia().selectvec.size(), 4u);
+    expectPoint(f.ia().selectvec[0], P(300, 0));
+    expectPoint(f.ia().selectvec[1], P(325, 0));
+    expectPoint(f.ia().selectvec[2], P(400, 0));
+    EXPECT_EQ(f.ia().selectvec[3].x, 3);
+    EXPECT_EQ(f.ia().selectvec[3].y, 4);
+    EXPECT_NEAR(f.ia().selectvec[3].z, 3.25, 1e-6);
+    EXPECT_EQ(f.ia().selectvec[3].w, 1);
 
     EXPECT_FALSE(f.inRegion(P(325, 20)));
     EXPECT_FALSE(f.click);
-    EXPECT_TRUE(f.selectvec.empty());
+    EXPECT_TRUE(f.ia().selectvec.empty());
 }
 
 // ---- nodes, edges, box -----------------------------------------------------------

@@ -113,8 +113,8 @@ TEST_F(InteractTest, fullSelectionDragMovesByTheMouseVectorAndTellsEachObserverO
     EXPECT_EQ(f.drawsWithoutMoveFlag, 0);
     EXPECT_FALSE(f.move);
     EXPECT_EQ(f.rotstate, F::R0);
-    ASSERT_EQ(f.prevptbegin.size(), 2u);
-    expectNear(f.prevptbegin[1], P(10, 0));
+    ASSERT_EQ(f.ia().prevptbegin.size(), 2u);
+    expectNear(f.ia().prevptbegin[1], P(10, 0));
     EXPECT_EQ(dc.GetROP2(), R2_COPYPEN);  // the mix mode is put back
 }
 
@@ -215,7 +215,7 @@ TEST_F(InteractTest, handleDragsScaleRotateOrMoveTheCentre)
         DrawProbe f;
         chain(f.mesh, box);
         f.rotateCenter = P(0, 0);
-        f.prevrotateCenter = P(-1, -1);  // a centre has been placed
+        f.ia().prevrotateCenter = P(-1, -1);  // a centre has been placed
         f.updatecore();
         f.linestate = F::D4;
         f.select = full;
@@ -274,7 +274,7 @@ TEST_F(InteractTest, pointListRotationPutsEachBeginPointOnTheCursorRay)
         expectNear(f.ptbegin[k], wantB[k], 1e-9);
         expectNear(f.ptend[k], wantE[k], 1e-9);
     }
-    expectNear(f.prevptbegin[0], P(10, 0));
+    expectNear(f.ia().prevptbegin[0], P(10, 0));
     expectPoints(f, {P(10, 0), P(20, 0)});  // the mesh is not touched
 }
 
@@ -343,7 +343,7 @@ TEST_F(InteractTest, rotationStateMachineFollowsItsTable)
         DrawProbe f;
         chain(f.mesh, start);
         f.rotateCenter = P(0, 0);
-        f.prevrotateCenter = P(-1, -1);
+        f.ia().prevrotateCenter = P(-1, -1);
         f.updatecore();
         f.rotstate = c.from;
         f.rotclick = c.click;
@@ -373,12 +373,12 @@ TEST_F(InteractTest, firstCentreDisplayUsesTheBoxCentreAndAMoveErasesTheOldMarke
     // arm to the rotation handle, which runs right and down from the centre.
     f.moveRotCenter(&dc, P(0, 0), P(0, 0));
     expectNear(f.rotateCenter, P(15, 0));
-    expectNear(f.prevrotateCenter, P(15, 0));
+    expectNear(f.ia().prevrotateCenter, P(15, 0));
     EXPECT_EQ(at(15, 8), kMarkerRgb);
 
     f.moveRotCenter(&dc, P(0, 0), P(15, 60));
     expectNear(f.rotateCenter, P(15, 60));
-    expectNear(f.prevrotateCenter, P(15, 0));
+    expectNear(f.ia().prevrotateCenter, P(15, 0));
     EXPECT_EQ(at(15, 8), 0xFFFFFFu);  // the old disc drawn again: erased
     EXPECT_EQ(at(15, 68), kMarkerRgb);
     EXPECT_EQ(dc.GetROP2(), R2_NOTXORPEN);
@@ -417,7 +417,7 @@ TEST_F(InteractTest, sideHandlesScaleOneAxisAndAFlatBoxKeepsItsZeroExtent)
 TEST_F(InteractTest, mirrorAboutTheXAxisNegatesY)
 {
     CFigure line;
-    line.selectvec = {P(-5, 0), P(-5, 0), P(40, 0)};  // picked segment on y = 0
+    line.ia().selectvec = {P(-5, 0), P(-5, 0), P(40, 0)};  // picked segment on y = 0
     CFigure f;
     chain(f.mesh, {P(1, 2), P(3, 5), P(-4, 7)});
 
@@ -426,7 +426,7 @@ TEST_F(InteractTest, mirrorAboutTheXAxisNegatesY)
     ASSERT_NE(g, nullptr);
     expectPoints(*g, {P(1, -2), P(3, -5), P(-4, -7)}, 1e-6);
     expectPoints(f, {P(1, 2), P(3, 5), P(-4, 7)});  // the original is unchanged
-    EXPECT_TRUE(line.selectvec.empty());
+    EXPECT_TRUE(line.ia().selectvec.empty());
     delete g;
 }
 
@@ -435,7 +435,7 @@ TEST_F(InteractTest, mirrorOfAFigureCentredOnTheLineAndWithoutALine)
     // A diagonal on the line y = x: its centre lies on the mirror line, so the
     // reflection is across that line in the work plane: (2, -1) goes to (-1, 2).
     CFigure line;
-    line.selectvec = {P(0, 0), P(0, 0), P(10, 10)};
+    line.ia().selectvec = {P(0, 0), P(0, 0), P(10, 10)};
     CFigure f;
     chain(f.mesh, {P(2, -1), P(-2, 1)});
     CFigure* g = line.mirror(&dc, &f);

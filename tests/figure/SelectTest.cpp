@@ -129,7 +129,7 @@ TEST(SelectFlags, pickingNodesAndTheWholeFigure)
     EXPECT_TRUE(f.click);
     EXPECT_EQ(f.getselectmode(), pnt);
     EXPECT_FALSE(f.recselect);
-    EXPECT_EQ(f.vs, (std::vector<int>{4, 7}));
+    EXPECT_EQ(f.ia().vs, (std::vector<int>{4, 7}));
 
     f.select_full();
     EXPECT_EQ(f.selecttoint(), 1);
@@ -184,32 +184,32 @@ TEST_F(HandleTest, setcoreGivesTheSixteenHandlesOfTheBox)
     f.box.add(lo);
     f.box.add(hi);
     f.setcore();
-    ASSERT_EQ(f.core.size(), 16u);
+    ASSERT_EQ(f.ia().core.size(), 16u);
     const double want[16][3] = {{0, 0, 0},   {10, 0, 0},   {10, 20, 0}, {0, 20, 0},  {0, 0, 30},    {10, 0, 30},
                                 {10, 20, 30}, {0, 20, 30}, {5, 10, 15}, {5, 0, 0},   {10, 10, 0},   {5, 20, 0},
                                 {0, 10, 0},  {0, 0, 0},    {5, 110, 15}, {5, 10, 115}};
     for (int i = 0; i < 16; ++i) {
         if (i == 13)
             continue;
-        expectPoint(f.core[i], want[i][0], want[i][1], want[i][2], std::to_string(i).c_str());
+        expectPoint(f.ia().core[i], want[i][0], want[i][1], want[i][2], std::to_string(i).c_str());
     }
-    EXPECT_DOUBLE_EQ(f.core[14].w, 1.0);
+    EXPECT_DOUBLE_EQ(f.ia().core[14].w, 1.0);
     // One drawing unit per pixel: 100 pixels right of the rotation centre (0, 0).
-    EXPECT_NEAR(f.core[13].x, 100, 1e-6);
-    EXPECT_NEAR(f.core[13].y, 0, 1e-6);
-    expectPoint(f.p1, 10, 0, 0, "p1");
-    expectPoint(f.p2, 0, 20, 0, "p2 is box corner 2");
-    expectPoint(f.pc, 5, 10, 15, "pc");
-    EXPECT_TRUE(f.coreprec.empty());
+    EXPECT_NEAR(f.ia().core[13].x, 100, 1e-6);
+    EXPECT_NEAR(f.ia().core[13].y, 0, 1e-6);
+    expectPoint(f.ia().p1, 10, 0, 0, "p1");
+    expectPoint(f.ia().p2, 0, 20, 0, "p2 is box corner 2");
+    expectPoint(f.ia().pc, 5, 10, 15, "pc");
+    EXPECT_TRUE(f.ia().coreprec.empty());
 
     // The second build keeps the first list; the rotation handle follows the centre.
-    const std::vector<CVector> first = f.core;
+    const std::vector<CVector> first = f.ia().core;
     f.rotateCenter = P(7, 3);
     f.setcore();
-    ASSERT_EQ(f.coreprec.size(), 16u);
-    expectPoint(f.coreprec[14], 5, 110, 15, "coreprec");
-    EXPECT_NEAR(f.core[13].x, 107, 1e-6);
-    EXPECT_NEAR(f.core[13].y, 3, 1e-6);
+    ASSERT_EQ(f.ia().coreprec.size(), 16u);
+    expectPoint(f.ia().coreprec[14], 5, 110, 15, "coreprec");
+    EXPECT_NEAR(f.ia().core[13].x, 107, 1e-6);
+    EXPECT_NEAR(f.ia().core[13].y, 3, 1e-6);
 }
 
 TEST_F(HandleTest, aRotationCentreFarOutsideTheViewHoldsItsHandleAtThePixelRange)
@@ -228,10 +228,10 @@ TEST_F(HandleTest, aRotationCentreFarOutsideTheViewHoldsItsHandleAtThePixelRange
     for (const auto& c : cases) {
         f.rotateCenter = P(c.x, 0);
         f.setcore();
-        ASSERT_EQ(f.core.size(), 16u);
+        ASSERT_EQ(f.ia().core.size(), 16u);
         // The pixel back in drawing units is off by the view's float rounding at this
         // size, some hundred units; wrapped round it would be 4e9 away.
-        EXPECT_NEAR(f.core[13].x, c.handle, 1000.0) << c.x;
+        EXPECT_NEAR(f.ia().core[13].x, c.handle, 1000.0) << c.x;
     }
 }
 
@@ -240,14 +240,14 @@ TEST_F(HandleTest, flatBoxOfTheEdgeCaseList)
     CFigure f;
     chain(f.mesh, {P(0, 0), P(10, 20)});
     f.updatecore();
-    expectPoint(f.core[0], 0, 0, 0, "0");
-    expectPoint(f.core[1], 10, 0, 0, "1");
-    expectPoint(f.core[2], 10, 20, 0, "2");
-    expectPoint(f.core[3], 0, 20, 0, "3");
-    expectPoint(f.core[8], 5, 10, 0, "8");
-    expectPoint(f.core[9], 5, 0, 0, "9");
-    expectPoint(f.core[14], 5, 110, 0, "14");
-    expectPoint(f.core[15], 5, 10, 100, "15");
+    expectPoint(f.ia().core[0], 0, 0, 0, "0");
+    expectPoint(f.ia().core[1], 10, 0, 0, "1");
+    expectPoint(f.ia().core[2], 10, 20, 0, "2");
+    expectPoint(f.ia().core[3], 0, 20, 0, "3");
+    expectPoint(f.ia().core[8], 5, 10, 0, "8");
+    expectPoint(f.ia().core[9], 5, 0, 0, "9");
+    expectPoint(f.ia().core[14], 5, 110, 0, "14");
+    expectPoint(f.ia().core[15], 5, 10, 100, "15");
 }
 
 TEST_F(HandleTest, updatecoreReadsTheMeshUnlessMultiselected)
@@ -259,7 +259,7 @@ TEST_F(HandleTest, updatecoreReadsTheMeshUnlessMultiselected)
     expectPoint(f.ptbegin[1], 12, -4, 0, "ptbegin");
     expectPoint(f.box.min, 2, -4, 0, "min");
     expectPoint(f.box.max, 12, 8, 0, "max");
-    expectPoint(f.core[8], 7, 2, 0, "centre");
+    expectPoint(f.ia().core[8], 7, 2, 0, "centre");
 
     // A member of a multiple selection keeps its list and box; only handles change.
     f.multiselect = true;
@@ -268,7 +268,7 @@ TEST_F(HandleTest, updatecoreReadsTheMeshUnlessMultiselected)
     f.box.add(far);
     f.updatecore();
     EXPECT_EQ(f.ptbegin.size(), 1u);
-    expectPoint(f.core[8], 51, 48, 0, "centre of the kept box");
+    expectPoint(f.ia().core[8], 51, 48, 0, "centre of the kept box");
 }
 
 TEST_F(HandleTest, updatecoreOnAnEmptyMeshLeavesBoxAndHandles)
@@ -276,14 +276,14 @@ TEST_F(HandleTest, updatecoreOnAnEmptyMeshLeavesBoxAndHandles)
     CFigure f;
     chain(f.mesh, {P(0, 0), P(4, 6)});
     f.updatecore();
-    const std::vector<CVector> handles = f.core;
+    const std::vector<CVector> handles = f.ia().core;
     f.mesh.empty();
     f.updatecore();
     EXPECT_TRUE(f.ptbegin.empty());
     expectPoint(f.box.max, 4, 6, 0, "box kept");
-    ASSERT_EQ(f.core.size(), 16u);
-    expectPoint(f.core[8], 2, 3, 0, "handles kept");
-    EXPECT_TRUE(f.coreprec.empty());
+    ASSERT_EQ(f.ia().core.size(), 16u);
+    expectPoint(f.ia().core[8], 2, 3, 0, "handles kept");
+    EXPECT_TRUE(f.ia().coreprec.empty());
 }
 
 TEST_F(HandleTest, updatevcoreBuildsTheEndPointBoxAndTextureCoordinates)
@@ -294,15 +294,15 @@ TEST_F(HandleTest, updatevcoreBuildsTheEndPointBoxAndTextureCoordinates)
     f.updatevcore(true);
     ASSERT_EQ(f.ptend.size(), 2u);
     expectPoint(f.vbox.max, 12, 10, 0, "vbox");
-    ASSERT_EQ(f.vcore.size(), 16u);
-    expectPoint(f.vcore[13], 101, 2, 0, "rotation handle in drawing units");
-    expectPoint(f.vcore[10], 12, 5, 0, "midpoint");
+    ASSERT_EQ(f.ia().vcore.size(), 16u);
+    expectPoint(f.ia().vcore[13], 101, 2, 0, "rotation handle in drawing units");
+    expectPoint(f.ia().vcore[10], 12, 5, 0, "midpoint");
     // Texture coordinates: x across the box, y downwards from its top.
     EXPECT_FLOAT_EQ(f.mesh.Vertex(0)->pun, 0.0f);
     EXPECT_FLOAT_EQ(f.mesh.Vertex(0)->pvn, 1.0f);
     EXPECT_FLOAT_EQ(f.mesh.Vertex(1)->pun, 1.0f);
     EXPECT_FLOAT_EQ(f.mesh.Vertex(1)->pvn, 0.0f);
-    EXPECT_TRUE(f.core.empty());  // the selection handles are another list
+    EXPECT_TRUE(f.ia().core.empty());  // the selection handles are another list
 }
 
 TEST_F(HandleTest, setcoreFromAListAndSetbox)
@@ -312,17 +312,17 @@ TEST_F(HandleTest, setcoreFromAListAndSetbox)
     for (int i = 0; i < 16; ++i)
         l.push_back(P(i, -i));
     f.setcore(l);
-    EXPECT_EQ(f.core.size(), 16u);
-    expectPoint(f.p0, 0, 0, 0, "p0");
-    expectPoint(f.p01, 1, -1, 0, "p01");
-    expectPoint(f.p30, 7, -7, 0, "p30");
-    expectPoint(f.pc, 8, -8, 0, "pc");
+    EXPECT_EQ(f.ia().core.size(), 16u);
+    expectPoint(f.ia().p0, 0, 0, 0, "p0");
+    expectPoint(f.ia().p01, 1, -1, 0, "p01");
+    expectPoint(f.ia().p30, 7, -7, 0, "p30");
+    expectPoint(f.ia().pc, 8, -8, 0, "pc");
 
     // A short list sets what it has and nothing beyond it.
     CFigure g;
     g.setcore({P(3, 3), P(4, 4)});
-    expectPoint(g.p01, 4, 4, 0, "p01");
-    expectPoint(g.p1, 0, 0, 0, "p1 untouched");
+    expectPoint(g.ia().p01, 4, 4, 0, "p01");
+    expectPoint(g.ia().p1, 0, 0, 0, "p1 untouched");
 
     CAABB b;
     CVector a = P(0, 0), c = P(8, 4);
@@ -330,8 +330,8 @@ TEST_F(HandleTest, setcoreFromAListAndSetbox)
     b.add(c);
     f.setbox(b);
     expectPoint(f.vbox.max, 8, 4, 0, "vbox");
-    expectPoint(f.core[8], 4, 2, 0, "core");
-    expectPoint(f.vcore[8], 4, 2, 0, "vcore");
+    expectPoint(f.ia().core[8], 4, 2, 0, "core");
+    expectPoint(f.ia().vcore[8], 4, 2, 0, "vcore");
 }
 
 TEST_F(HandleTest, getboxMeasuresTheMeshWithoutTouchingTheFigure)
@@ -342,7 +342,7 @@ TEST_F(HandleTest, getboxMeasuresTheMeshWithoutTouchingTheFigure)
     CVector q = P(50, 50), r = P(60, 70);
     f.box.add(q);
     f.box.add(r);
-    f.core = {P(1, 1)};
+    f.ia().core = {P(1, 1)};
     f.multiselect = true;
     f.select = st;
 
@@ -352,7 +352,7 @@ TEST_F(HandleTest, getboxMeasuresTheMeshWithoutTouchingTheFigure)
     ASSERT_EQ(f.ptbegin.size(), 1u);
     expectPoint(f.ptbegin[0], 50, 50, 0, "ptbegin");
     expectPoint(f.box.max, 60, 70, 0, "box");
-    EXPECT_EQ(f.core.size(), 1u);
+    EXPECT_EQ(f.ia().core.size(), 1u);
     EXPECT_TRUE(f.multiselect);
     EXPECT_EQ(f.select, st);
 }
@@ -366,7 +366,7 @@ TEST_F(HandleTest, getSSvecRepeatsTheBeginOfEverySegment)
     const double want[6][2] = {{0, 0}, {0, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 1}};
     for (int i = 0; i < 6; ++i)
         expectPoint(s[i], want[i][0], want[i][1], 0, std::to_string(i).c_str());
-    EXPECT_EQ(f.selectvec.size(), 6u);
+    EXPECT_EQ(f.ia().selectvec.size(), 6u);
     EXPECT_EQ(f.ptbegin.size(), 3u);
 }
 
@@ -469,8 +469,8 @@ TEST_F(SelectDrawing, nodeDragFeedbackErasesItselfWhenDrawnAgain)
     CFigure f;
     chain(f.mesh, {P(0, 0), P(50, 0), P(100, 0)});
     const std::vector<CVector> begin{P(0, 0), P(50, 0)}, end{P(50, 0), P(100, 0)};
-    f.prevptbegin = {P(0, 0), P(50, 30)};
-    f.prevptend = {P(50, 30), P(100, 0)};
+    f.ia().prevptbegin = {P(0, 0), P(50, 30)};
+    f.ia().prevptend = {P(50, 30), P(100, 0)};
     f.ptbegin = begin;
     f.ptend = end;
     f.drawpoint(&dc, &f.ptbegin[1]);
@@ -478,8 +478,8 @@ TEST_F(SelectDrawing, nodeDragFeedbackErasesItselfWhenDrawnAgain)
     EXPECT_TRUE(darkNear(75, 160));  // old A -> B', midway to image pixel (100, 145)
     EXPECT_TRUE(darkNear(125, 160)); // old B' -> C
     // The segment ending at the node is handled last: its previous end was B'.
-    expectPoint(f.ptsPrevEnd, 50, 30, 0, "previous end of the first segment");
-    expectPoint(f.ptsEnd, 50, 0, 0, "current end of the first segment");
+    expectPoint(f.ia().ptsPrevEnd, 50, 30, 0, "previous end of the first segment");
+    expectPoint(f.ia().ptsEnd, 50, 0, 0, "current end of the first segment");
 
     f.ptbegin = begin;
     f.ptend = end;

@@ -89,8 +89,8 @@ TEST_F(SnapTest, SingleNodeFigure)
 TEST_F(SnapTest, IntersectCrossesTheTwoPickedSegments)
 {
     CFigure a, b;
-    a.selectvec = {P(0, 0), P(1, 0), P(10, 0)};
-    b.selectvec = {P(25, -5), P(25, 0), P(25, 5)};  // beyond a's end: lines are unbounded
+    a.ia().selectvec = {P(0, 0), P(1, 0), P(10, 0)};
+    b.ia().selectvec = {P(25, -5), P(25, 0), P(25, 5)};  // beyond a's end: lines are unbounded
     CVector v = P(-1, -1);
     a.intersect(&b, v);
     expectXY(v, 25, 0);

@@ -72,9 +72,9 @@ TEST_F(TransformTest, translateMovesMeshAndCentreAndKeepsThePreviousLists)
     f.Translate(P(3, 4));
     expectMesh(f, {{3, 4, 0}, {13, 4, 0}, {13, 9, 0}});
     expectAt(f.rotateCenter, 4, 5);
-    ASSERT_EQ(f.prevptbegin.size(), 1u);
-    expectAt(f.prevptbegin[0], 7, 7);
-    expectAt(f.prevptend[0], 8, 8);
+    ASSERT_EQ(f.ia().prevptbegin.size(), 1u);
+    expectAt(f.ia().prevptbegin[0], 7, 7);
+    expectAt(f.ia().prevptend[0], 8, 8);
     EXPECT_EQ(f.posts, 1);
     expectAt(f.last, 3, 4);
     expectSameWorld(before);
@@ -82,7 +82,7 @@ TEST_F(TransformTest, translateMovesMeshAndCentreAndKeepsThePreviousLists)
     f.ptbegin = {P(1, 2)};
     f.Translate(P(0, 0));
     expectMesh(f, {{3, 4, 0}, {13, 4, 0}, {13, 9, 0}});
-    expectAt(f.prevptbegin[0], 1, 2);
+    expectAt(f.ia().prevptbegin[0], 1, 2);
 }
 
 TEST_F(TransformTest, translateReadsTheVectorAlongTheWorkPlaneAxes)
@@ -172,7 +172,7 @@ TEST_F(TransformTest, rotateAboutTheCentreOnEachAxis)
         expectMesh(f, c.out, 1e-5);
         expectAt(f.rotateCenter, 10, 0);
         EXPECT_FLOAT_EQ(float(f.angle), float(c.u));
-        EXPECT_TRUE(f.prevptbegin.empty());  // rotate saves no lists
+        EXPECT_TRUE(f.ia().prevptbegin.empty());  // rotate saves no lists
         expectSameWorld(before);
     }
 }

@@ -86,7 +86,7 @@ TEST_F(LineTest, movesAndReleasesWithoutAPressChangeOnlyTheStartPoint)
     EXPECT_FALSE(proto.getCharge());  // nothing released yet: no effect
     proto.setMove(true, P(5, 5));
     proto.create(P(7, 7));
-    expectAt(proto.ptsBegin, 7, 7, 0, "start follows the mouse");
+    expectAt(proto.ia().ptsBegin, 7, 7, 0, "start follows the mouse");
     EXPECT_EQ(proto.lstate, CFigure::L1);
     EXPECT_TRUE(proto.ptbvir.empty());
     EXPECT_FALSE(proto.cancharge);
@@ -99,8 +99,8 @@ TEST_F(LineTest, movesAndReleasesWithoutAPressChangeOnlyTheStartPoint)
     proto.create(P(300, 300));
     proto.setMove(true, P(310, 300));
     EXPECT_EQ(proto.lstate, CFigure::L3);
-    expectAt(proto.ptsBegin, 0, 0, 0, "start");
-    expectAt(proto.ptsEnd, 50, 0, 0, "end");
+    expectAt(proto.ia().ptsBegin, 0, 0, 0, "start");
+    expectAt(proto.ia().ptsEnd, 50, 0, 0, "end");
     EXPECT_EQ(proto.ptevir.size(), 1u);
 }
 
@@ -114,7 +114,7 @@ TEST_F(LineTest, initLEmptiesTheGeometryButKeepsTheState)
     EXPECT_TRUE(proto.ptevir.empty());
     EXPECT_EQ(proto.lstate, CFigure::L3);
     EXPECT_EQ(proto.ptbegin.size(), 2u);
-    expectAt(proto.ptsBegin, 0, 0, 0, "start");
+    expectAt(proto.ia().ptsBegin, 0, 0, 0, "start");
     // Nothing in the histories: the commit has nothing to take.
     EXPECT_FALSE(proto.getCharge());
 }
@@ -352,12 +352,12 @@ TEST_F(LineTest, anAppendedNodeRenumbersTheChain)
 TEST_F(LineTest, theCentreOfAFigureIsMirroredAcrossTheLine)
 {
     CLine axis;
-    axis.ptsBegin = P(0, 0);
-    axis.ptsEnd = P(10, 10);  // the diagonal y = x
+    axis.ia().ptsBegin = P(0, 0);
+    axis.ia().ptsEnd = P(10, 10);  // the diagonal y = x
     CLine object({P(2, 6), P(4, 8)});  // centre (3, 7)
     expectAt(axis.CopybyLine(&object), 7, 3, 0, "reflected across y = x");
 
-    axis.ptsEnd = P(0, 0);  // no line: the centre stays
+    axis.ia().ptsEnd = P(0, 0);  // no line: the centre stays
     expectAt(axis.CopybyLine(&object), 3, 7, 0, "no axis");
 }
 
@@ -365,7 +365,7 @@ TEST_F(LineTest, distanceFromADirection)
 {
     CLine l;
     EXPECT_DOUBLE_EQ(l.pointtoVector(P(2, 0), P(3, 4)), 4.0);
-    expectAt(l.hitpoint, 3, 0, 0, "foot");
+    expectAt(l.ia().hitpoint, 3, 0, 0, "foot");
 }
 
 TEST_F(LineTest, linearGradientOpacity)

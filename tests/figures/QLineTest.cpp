@@ -35,7 +35,7 @@ protected:
     {
         q.setPtsBegin(start);
         q.setMove(true, mouse);
-        return q.ptsEnd;
+        return q.ia().ptsEnd;
     }
 
     static bool segment(CQLine& q, CVector press, CVector release)
@@ -118,17 +118,17 @@ TEST_F(QLineTest, noDirectionLeavesTheEndWhereItWas)
         CQLine q;
         prepare(q, "qpline", P(c.ox, c.oy), P(c.hx, c.hy));
         q.setPtsBegin(P(0, 20));
-        q.ptsEnd = P(7, 7);
+        q.ia().ptsEnd = P(7, 7);
         q.setMove(true, P(c.mx, c.my));
-        expectAt(q.ptsEnd, 7, 7, 0, c.what);
+        expectAt(q.ia().ptsEnd, 7, 7, 0, c.what);
     }
     // A move straight across the chosen direction keeps the end too (d = 0).
     CQLine q;
     prepare(q, "qline", P(0, 0), P(0, -1));
     q.setPtsBegin(P(0, 0));
-    q.ptsEnd = P(7, 7);
+    q.ia().ptsEnd = P(7, 7);
     q.setMove(true, P(0, 0));
-    expectAt(q.ptsEnd, 7, 7, 0, "no offset");
+    expectAt(q.ia().ptsEnd, 7, 7, 0, "no offset");
 }
 
 TEST_F(QLineTest, aPressNearTheLastReleaseContinuesThePolyline)
@@ -142,7 +142,7 @@ TEST_F(QLineTest, aPressNearTheLastReleaseContinuesThePolyline)
 
     // 4.5 pixels from the release point: the segment starts exactly at the last end.
     q.setPtsBegin(P(44, 3));
-    expectAt(q.ptsBegin, x1, 0, 0, "continued start");
+    expectAt(q.ia().ptsBegin, x1, 0, 0, "continued start");
     q.setMove(true, P(44, 30));
     q.create(P(44, 30));
     const double y2 = std::hypot(44 - x1, 30.0);

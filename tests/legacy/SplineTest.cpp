@@ -193,9 +193,9 @@ TEST_F(SplineTest, pressOnTheBoxHandleArmsEveryPiece)
     twoPieces(s);
     std::unique_ptr<CFigure> join(s.closecurve());
     s.updatecore();
-    ASSERT_FALSE(s.core.empty());
+    ASSERT_FALSE(s.ia().core.empty());
     // A press on the handle selects even when no piece lies under it.
-    const CVector handle = s.core[0];
+    const CVector handle = s.ia().core[0];
     ASSERT_TRUE(s.Rectangleselect(handle));
     EXPECT_TRUE(s.PtinRegion(handle));
     EXPECT_EQ(s.getselectmode(), st);
@@ -218,10 +218,10 @@ TEST_F(SplineTest, selectionMarksDrawTheFrameAxes)
     CSpline s;
     twoPieces(s);
     s.updatecore();
-    ASSERT_GE(s.core.size(), 12u);
+    ASSERT_GE(s.ia().core.size(), 12u);
     auto marks = [&] { return painted([&](CDC* dc) { s.drawselect(dc); }); };
     const QImage img = marks();
-    const CPoint o = CPoint(s.core[8]), h = CPoint(s.core[9]);
+    const CPoint o = CPoint(s.ia().core[8]), h = CPoint(s.ia().core[9]);
     // A third of the way along the axis to handle 9 (away from the labels).
     const int x = o.x + (h.x - o.x) / 3, y = o.y + (h.y - o.y) / 3;
     bool hit = false;

@@ -198,8 +198,8 @@ TEST_F(PressToolsTest, FillClosesAndFillsTheSelectedOutlineAtThePressedPoint)
 
     EXPECT_EQ(vee->mesh.Ecount(), 3);  // closed: c joined back to a
     EXPECT_TRUE(vee->isClose());       // and filled
-    EXPECT_NEAR(vee->fill_p.x, world(QPoint(120, 220)).x, 1e-6);
-    EXPECT_NEAR(vee->fill_p.y, world(QPoint(120, 220)).y, 1e-6);
+    EXPECT_NEAR(vee->ia().fill_p.x, world(QPoint(120, 220)).x, 1e-6);
+    EXPECT_NEAR(vee->ia().fill_p.y, world(QPoint(120, 220)).y, 1e-6);
     EXPECT_FALSE(slanted->isClose());  // not selected: untouched
     EXPECT_EQ(view->menu, CZarView::fill);
 

@@ -565,7 +565,7 @@ TEST_F(ViewDocTest, SelectAndCloseWorkOnOneFigureThroughTheViewsOwnContext)
     view->Select(second, 0);
     EXPECT_EQ(draw->vs, (std::vector<CFigure*>{open, second}));
     EXPECT_EQ(second->getselectmode(), pnt);
-    EXPECT_EQ(second->vs, std::vector<int>{1});
+    EXPECT_EQ(second->ia().vs, std::vector<int>{1});
 
     CLine stray(CVector(0, 0, 0, 1), CVector(5, 5, 0, 1));
     view->Select(&stray, 1);
