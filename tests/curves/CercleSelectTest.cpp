@@ -162,8 +162,8 @@ TEST_F(CercleSelectTest, mirrorReflectsTheOtherOutlineAcrossEachSegment)
         const CVector src = other.ptbegin[i], img = mirrorLine.mirrorBegins[i];
         EXPECT_NEAR(std::fabs(src.x - src.y), std::fabs(img.x - img.y), 1e-9);
     }
-    EXPECT_EQ(mirrorLine.prevptbegin, mirrorLine.ptbegin);
-    EXPECT_EQ(mirrorLine.prevptend, mirrorLine.ptend);
+    EXPECT_EQ(mirrorLine.ia().prevptbegin, mirrorLine.ptbegin);
+    EXPECT_EQ(mirrorLine.ia().prevptend, mirrorLine.ptend);
     EXPECT_TRUE(result.ContP.empty()) << "the returned circle keeps its default state";
 
     // An empty outline on either side gives no images.
