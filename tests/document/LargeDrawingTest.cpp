@@ -21,9 +21,9 @@
 namespace {
 
 constexpr int kLines = 100000;
-// Resident bytes a made line may hold at most. A line holds about 10.7 KB today; the
-// bound is half as much again.
-constexpr double kBytesPerLine = 16 * 1024;
+// Resident bytes a made line may hold at most. A line holds about 3 KB today; the
+// bound is twice that, so noise passes and a line that grows to its old size fails.
+constexpr double kBytesPerLine = 6 * 1024;
 
 class LargeDrawingTest : public ::testing::Test {
 protected:
