@@ -2,6 +2,7 @@
 // bound (resident growth, generous: it catches a figure that grows, not noise), and
 // create keeps refusing a figure the list holds after the list changed without it
 // (an open, an undo), the case in which its index reads the list again.
+#include "curves/Cercle.h"
 #include "document/Draw.h"
 #include "figures/Line.h"
 #include "geometry/TVector.h"
@@ -9,10 +10,13 @@
 #include "mesh/Mesh.h"
 #include "platform/Heap.h"
 #include "support/Sanitized.h"
+#include "platform/DC.h"
+#include "platform/Gdi.h"
 #include "platform/MemFile.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -105,6 +109,67 @@ TEST_F(LargeDrawingTest, CreateRefusesAListedFigureAfterTheListChangedWithoutIt)
         EXPECT_EQ(d.fig.back(), added);
         d.create(added);
         EXPECT_EQ(d.fit, n + 1) << "nor is the figure just added";
+    }
+}
+
+// What keeps a large drawing small: a figure makes its interaction state only when the
+// user works on it. Opening, drawing, copying and a click that misses make none; a
+// click that picks a figure makes it for that figure and its near neighbours only.
+TEST_F(LargeDrawingTest, OnlyFiguresNearAPickMakeTheirInteractionState)
+{
+    CDraw made;
+    made.initVect();
+    made.VinitVect();
+    for (int i = 0; i < 20; ++i)
+        made.create(lineAt(i));
+    made.create(new CCercle(CVector(300, 300, 0, 1), 40.0, false));
+    CMemFile file;
+    made.save(nullptr, file);
+    file.SeekToBegin();
+    CDraw d;
+    d.initVect();
+    d.VinitVect();
+    d.open(nullptr, file);
+    ASSERT_EQ(d.fit, 21);
+    auto withState = [&d] {
+        int n = 0;
+        for (const CFigure* f : d.fig)
+            n += f->hasInteraction() ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(withState(), 0) << "after the open";
+
+    CDC mem;
+    CBitmap bitmap;
+    mem.CreateCompatibleDC(nullptr);
+    bitmap.CreateCompatibleBitmap(nullptr, 800, 600);
+    mem.SelectObject(&bitmap);
+    d.setpixel(800, 600);
+    d.grid(&mem, CAABB());
+    d.grid(&mem, &mem, CSize(800, -600));
+    EXPECT_EQ(withState(), 0) << "after a redraw";
+
+    std::unique_ptr<CFigure> copy(d.fig.front()->generateCopy());
+    EXPECT_FALSE(copy->hasInteraction());
+    EXPECT_EQ(withState(), 0) << "after a copy";
+
+    d.sc_box.empty();
+    CVector lo(-1e7, -1e7, 0, 1), hi(1e7, 1e7, 0, 1);
+    d.sc_box.add(lo);
+    d.sc_box.add(hi);
+    EXPECT_FALSE(d.select(false, 0, CVector(-5000, -5000, 0, 1), nullptr));
+    EXPECT_EQ(withState(), 0) << "after a click on nothing";
+
+    // The first line runs from (0, 0) to (20, 12): its middle is (10, 6). The click
+    // steps the figures the index finds near it; none further off makes a state.
+    const CVector at(10, 6, 0, 1);
+    ASSERT_TRUE(d.select(false, 0, at, nullptr));
+    EXPECT_TRUE(d.fig.front()->hasInteraction()) << "the picked line";
+    for (CFigure* f : d.fig) {
+        const CVector c = f->box.center();
+        if (std::hypot(c.x - at.x, c.y - at.y) > 100) {
+            EXPECT_FALSE(f->hasInteraction()) << f->getName() << " at " << c.x << ", " << c.y;
+        }
     }
 }
 
