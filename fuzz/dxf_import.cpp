@@ -7,8 +7,9 @@
 // most kMaxInput bytes (the fuzzer is told so at start, unless -max_len says
 // otherwise); the two drawings, one per mode, which take
 // longer to build than most inputs take to read, are built once and emptied after each
-// input as File > New empties a drawing (emptied within the input, so that the fuzzer
-// sees every allocation freed and does not search the heap for a leak each time); the
+// input as File > New empties a drawing (emptied within the input, as the reader gives
+// back what it held at the end of each file, so that the fuzzer sees every allocation
+// freed and does not search the heap for a leak after each input); the
 // file goes to memory-backed /dev/shm where there is one; nothing is drawn, the reader
 // has no view.
 #include "FuzzSupport.h"
@@ -29,16 +30,21 @@
 
 namespace {
 
-// Some hundred records: every section, table and entity form fits, and under the
-// sanitizers making many figures is the figures' cost, not the reader's.
-constexpr size_t kMaxInput = 4 * 1024;
+// A hundred records or so: every section, table and entity form fits, and under the
+// sanitizers making many figures is the figures' cost, not the reader's. Runs of the
+// same length reach as far at 2 KiB as at 4 KiB, twice as fast.
+constexpr size_t kMaxInput = 2 * 1024;
 
 // Empties d for the next input: its figures and history as a new drawing, and what a
-// new drawing keeps (the handle log, the blocks a block-mode read placed in it).
+// new drawing keeps (the handle log, the camera history, the text styles, the blocks a
+// block-mode read placed in it), so that one input cannot change how the next is read.
 void empty(CDraw& d)
 {
     d.Init();
     d.vhan.clear();
+    d.undocList.clear();
+    d.redocList.clear();
+    d.vecstyle.clear();
     d.current_block = nullptr;
     for (CLibS* b : d.vblocks)
         delete b;

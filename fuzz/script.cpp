@@ -17,6 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     zarfuzz::startApplication();
     zarfuzz::resetState();
+    // Copies stay few: a command past the limit is refused as one past the real limit
+    // is, while a few thousand copies under the sanitizers are slow but not a fault.
+    CDraw::maxFiguresMade = 256;
     CDraw drawing;
     drawing.AddLine(0, 0, 10, 0);
     drawing.Select(drawing.getFigure(0), nullptr, true);

@@ -627,27 +627,42 @@ public:
     void movepoint(CDC* hdc, CVector point);
 
     // ---- arrays (DrawArray.cpp) -------------------------------------------------------------
+    // Most figures one command may make: the copies an array or polar copy makes of the
+    // whole selection, the figures of an imported file. A user never comes near it,
+    // while a count mistyped or read from a damaged file would run out of memory or time
+    // long before it finished. maxFiguresMade is this unless a test or a fuzz target
+    // lowers it.
+    static constexpr int64_t kMaxFiguresMade = 500000;
+    static int64_t maxFiguresMade;
+    // What a copy refused for making more than maxFiguresMade figures tells the user.
+    static std::string tooManyFiguresMessage();
+
     // Copies of every selected figure, each appended through create (handle, current
-    // layer, "create" record); all copies of one figure before those of the next.
+    // layer, "create" record); all copies of one figure before those of the next. Each
+    // answers false, having changed nothing, when the copies of the whole selection
+    // would be more than maxFiguresMade figures; true otherwise.
     // Rectangular: nbrow rows disty apart (work-plane y), nbcol columns distx apart (x),
     // nblevel levels lspacing apart (z), the figure's own place left out; nothing
     // unless nbrow or nbcol exceeds 1. of changes nothing.
-    void pastearray(CDC* hdc, bool of, int nbrow, int nbcol, double distx, double disty, int nblevel,
+    bool pastearray(CDC* hdc, bool of, int nbrow, int nbcol, double distx, double disty, int nblevel,
                     double lspacing);
     // Polar: copies turned by angle, 2 angle, ... nbcopy angle (degrees) about each
     // figure's rotation centre, on nblevel levels dlevel apart; with align each copy
     // keeps the source's orientation. A zero or negative angle makes no copies.
-    void copyRSparam(CDC* hdc, double angle, int nbcopy, int nblevel, int dlevel, bool align);
-    // The same about the centre v, which becomes the figures' rotation centre first.
-    void copyRSparam2(CDC* hdc, double angle, int nbcopy, int nblevel, int dlevel, bool align, CVector v);
+    bool copyRSparam(CDC* hdc, double angle, int nbcopy, int nblevel, int dlevel, bool align);
+    // The same about the centre v, which becomes the figures' rotation centre first
+    // (not when refused).
+    bool copyRSparam2(CDC* hdc, double angle, int nbcopy, int nblevel, int dlevel, bool align, CVector v);
     // The offset copy of every selected figure that passes through point.
     void copybyCenter(CDC* hdc, CVector point);
     // The polar copy through a point: every selected figure (lines, rectangles,
     // circles, curves, texts, groups) is copied round its rotation centre in steps of
     // the angle from its box centre to center, round a full turn (the last copy may
     // lie on the figure); with align the copies keep the figure's orientation. Each
-    // copy is appended through create. Figures of other classes make no copies.
-    void copyRS(CDC* hdc, CVector center, bool align);
+    // copy is appended through create. Figures of other classes make no copies. A
+    // step so small that the turn would take more than maxFiguresMade copies is
+    // refused as the other copies are.
+    bool copyRS(CDC* hdc, CVector center, bool align);
 
     // ---- programmatic interface: adding figures, layers and styles (DrawAdd.cpp) -------
     // The DXF reader, the command language and the automation objects build the drawing
@@ -1020,6 +1035,8 @@ private:
     bool copyAcrossLine(CDC* hdc, CVector point, bool cp, bool reflect);
     // Appends a copy made by an array operation through create, unless it is null.
     void appendArrayCopy(CFigure* copy);
+    // Whether perFigure copies of each selected figure would be more than maxFiguresMade.
+    bool tooManyCopies(int64_t perFigure) const;
 
     // ---- programmatic interface helpers (DrawAdd.cpp, DrawProgTransform.cpp) ----------
     // Appends f with the next handle and the current layer, its core point published,

@@ -7,23 +7,49 @@
 #include "document/Inter.h"
 #include "geometry/Vector.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 
 namespace {
 
-// Most copies one array command makes of one figure. The counts come unchecked from
-// dialogs, the command language and automation; a product beyond this would exhaust
-// memory long before it finished, so such a command makes no copies at all.
-constexpr int64_t kMaxCopies = 1000000;
-
-bool tooMany(int64_t a, int64_t b, int64_t c)
+// a * b for counts of zero or more, held at INT64_MAX.
+int64_t times(int64_t a, int64_t b)
 {
-    if (a <= 0 || b <= 0 || c <= 0)
-        return false;  // no copies: nothing to refuse
-    return a > kMaxCopies || b > kMaxCopies || c > kMaxCopies || a * b > kMaxCopies || a * b * c > kMaxCopies;
+    if (a <= 0 || b <= 0)
+        return 0;
+    return a > INT64_MAX / b ? INT64_MAX : a * b;
+}
+
+// The copies of an array of rows x columns x levels, less the figure's own place.
+int64_t arrayCopies(int rows, int cols, int levels)
+{
+    const int64_t places = times(times(rows, cols), levels);
+    return places > 0 ? places - 1 : 0;
 }
 
 }  // namespace
+
+int64_t CDraw::maxFiguresMade = CDraw::kMaxFiguresMade;
+
+std::string CDraw::tooManyFiguresMessage()
+{
+    // The limit with its thousands marked, as a user writes it.
+    const std::string digits = std::to_string(maxFiguresMade);
+    std::string n;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            n += ',';
+        n += digits[i];
+    }
+    return "These copies would make more than " + n +
+           " figures, the most one command may make: nothing was copied and the drawing is unchanged.";
+}
+
+bool CDraw::tooManyCopies(int64_t perFigure) const
+{
+    return times(perFigure, int64_t(vs.size())) > maxFiguresMade;
+}
 
 void CDraw::appendArrayCopy(CFigure* copy)
 {
@@ -35,13 +61,13 @@ void CDraw::appendArrayCopy(CFigure* copy)
     create(copy, -1);
 }
 
-void CDraw::pastearray(CDC*, bool of, int nbrow, int nbcol, double distx, double disty, int nblevel,
+bool CDraw::pastearray(CDC*, bool of, int nbrow, int nbcol, double distx, double disty, int nblevel,
                        double lspacing)
 {
     if (nbrow <= 1 && nbcol <= 1)
-        return;
-    if (tooMany(nbrow, nbcol, nblevel))
-        return;
+        return true;
+    if (tooManyCopies(arrayCopies(nbrow, nbcol, nblevel)))
+        return false;
     // The selection as it stands now; the copies are not selected.
     const std::vector<CFigure*> selection = vs;
     for (CFigure* f : selection) {
@@ -51,13 +77,16 @@ void CDraw::pastearray(CDC*, bool of, int nbrow, int nbcol, double distx, double
             appendArrayCopy(c);
     }
     candraw = true;
+    return true;
 }
 
-void CDraw::copyRSparam(CDC* hdc, double angle, int nbcopy, int nblevel, int dlevel, bool align)
+bool CDraw::copyRSparam(CDC* hdc, double angle, int nbcopy, int nblevel, int dlevel, bool align)
 {
     // A zero or negative angle never advances round the circle: no copies.
-    if (!(angle > 0) || tooMany(nbcopy, nblevel, 1))
-        return;
+    if (!(angle > 0))
+        return true;
+    if (tooManyCopies(times(nbcopy, nblevel)))
+        return false;
     const double a = angle * 2 * pi / 360;
     const std::vector<CFigure*> selection = vs;
     for (CFigure* f : selection) {
@@ -67,13 +96,16 @@ void CDraw::copyRSparam(CDC* hdc, double angle, int nbcopy, int nblevel, int dle
             appendArrayCopy(c);
     }
     candraw = true;
+    return true;
 }
 
-void CDraw::copyRSparam2(CDC* hdc, double angle, int nbcopy, int nblevel, int dlevel, bool align, CVector v)
+bool CDraw::copyRSparam2(CDC* hdc, double angle, int nbcopy, int nblevel, int dlevel, bool align, CVector v)
 {
+    if (angle > 0 && tooManyCopies(times(nbcopy, nblevel)))
+        return false;
     for (CFigure* f : vs)
         f->setRotateCenter(v);
-    copyRSparam(hdc, angle, nbcopy, nblevel, dlevel, align);
+    return copyRSparam(hdc, angle, nbcopy, nblevel, dlevel, align);
 }
 
 void CDraw::copybyCenter(CDC* hdc, CVector point)
@@ -87,9 +119,15 @@ void CDraw::copybyCenter(CDC* hdc, CVector point)
     candraw = true;
 }
 
-void CDraw::copyRS(CDC*, CVector center, bool align)
+bool CDraw::copyRS(CDC*, CVector center, bool align)
 {
     CInter inter;
+    int64_t copies = 0;
+    for (CFigure* f : vs)
+        copies = std::min(copies + std::min(inter.polarCopyCount(f->getRotateCenter(), center, f), maxFiguresMade + 1),
+                          maxFiguresMade + 1);
+    if (copies > maxFiguresMade)
+        return false;
     const std::vector<CFigure*> selection = vs;
     for (CFigure* f : selection) {
         const std::vector<CFigure*> copies = inter.polarCopies(f->getRotateCenter(), center, f, align);
@@ -98,4 +136,5 @@ void CDraw::copyRS(CDC*, CVector center, bool align)
             appendArrayCopy(c);
     }
     candraw = true;
+    return true;
 }

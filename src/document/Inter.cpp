@@ -11,7 +11,9 @@
 #include "mesh/Edge.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -397,18 +399,44 @@ std::vector<CLibS*> CInter::RotateCopyP(CDC*, CVector cent, CVector point, CLibS
     return out;
 }
 
-std::vector<CFigure*> CInter::polarCopies(CVector cent, CVector point, CFigure* f, bool align)
+namespace {
+
+// The turn of each polar copy through point about cent, from f's box centre (piv, from
+// cent); 0 for no copies: f is of a class that is not copied, or point lies in the
+// direction of the box centre.
+double polarStep(CVector cent, CVector point, CFigure* f, CVector& piv)
 {
     if (!f)
+        return 0;
+    const bool group = f->getName() == kGroupName && dynamic_cast<CLibS*>(f);
+    if (!group && !rebuilt(f->getName()))
+        return 0;
+    f->updatecore();
+    piv = f->getbox(nullptr).center() - cent;
+    const double step = argu(point - cent, false) - argu(piv, false);
+    return std::isfinite(step) ? step : 0;
+}
+
+}  // namespace
+
+int64_t CInter::polarCopyCount(CVector cent, CVector point, CFigure* f)
+{
+    CVector piv;
+    const double step = polarStep(cent, point, f, piv);
+    if (step == 0)
+        return 0;
+    // Steps 1, 2, ... while the turn stays below a full turn plus one step.
+    const double n = std::ceil((2 * pi + std::abs(step)) / std::abs(step)) - 1;
+    return n < 9.2e18 ? int64_t(n) : INT64_MAX;
+}
+
+std::vector<CFigure*> CInter::polarCopies(CVector cent, CVector point, CFigure* f, bool align)
+{
+    CVector piv;
+    const double step = polarStep(cent, point, f, piv);
+    if (step == 0)
         return {};
     CLibS* group = f->getName() == kGroupName ? dynamic_cast<CLibS*>(f) : nullptr;
-    if (!group && !rebuilt(f->getName()))
-        return {};
-    f->updatecore();
-    const CVector piv = f->getbox(nullptr).center() - cent;
-    const double step = argu(point - cent, false) - argu(piv, false);
-    if (step == 0 || !std::isfinite(step))
-        return {};
     const double range = 2 * pi + std::abs(step);
     std::vector<CFigure*> out;
     for (double alpha = step; std::abs(alpha) < range; alpha += step) {

@@ -5,6 +5,7 @@
 
 #include "figure/Figure.h"
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -80,6 +81,8 @@ public:
     // The same for any figure of the rebuilt classes or a group (a copy of its own
     // class per step, owned by the caller); none for the other classes.
     std::vector<CFigure*> polarCopies(CVector cent, CVector point, CFigure* f, bool align);
+    // How many copies polarCopies makes of f (held at INT64_MAX), without making them.
+    int64_t polarCopyCount(CVector cent, CVector point, CFigure* f);
     // The offset copy through a point: every child of the new group is the matching
     // child's outline offset by the one distance from point to the group's nearest
     // edge, so that the copy passes through point. cent and pbulk take no part.

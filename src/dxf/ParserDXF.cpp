@@ -225,10 +225,10 @@ DxfImportResult CParserDxf::executeFile(CDraw& drawing, CDC* pDC, CStdioFile& fi
     if (!_out.empty())
         out += CString(_out + "\r\n");
 
-    // Nothing of this file stays in the reader for the next one.
+    // Nothing of this file stays in the reader for the next one, nor holds memory
+    // until then: the result has its own copy of the report.
     dxf_flush_buffer(dxf_current_buffer());
     dxf_reset_scanner();
-    dxfpDraw = nullptr;
-    dxfHdc = nullptr;
+    dxf_reset_parser();
     return r;
 }

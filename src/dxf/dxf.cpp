@@ -907,10 +907,11 @@ void dxf_reset_scanner()
     dxfvs.clear();
     vdxfvf.clear();
     g_mode = DXF_MODE_NORMAL;
-    g_modeStack.clear();
-    g_text.clear();
+    std::vector<int>().swap(g_modeStack);
+    std::string().swap(g_text);
     dxftext = nullptr;
     dxfleng = 0;
+    std::vector<DxfScanError>().swap(g_errors);
     dxf_clear_errors();
     g_skipped.clear();
     g_inSkippedSection = false;

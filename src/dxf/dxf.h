@@ -129,6 +129,7 @@ int dxf_scan_mode();
 int32_t dxf_mode_stack_depth();
 
 // Back to the start state: no buffer, empty maps, normal mode, empty stack, no errors,
-// nothing counted as passed over, dxfin and dxfout null. The import runs it before
-// every file, so nothing of one file reaches the next.
+// nothing counted as passed over, dxfin and dxfout null, the memory of the text and
+// lists given back. The import runs it before and after every file, so nothing of one
+// file reaches the next or stays held until then.
 void dxf_reset_scanner();

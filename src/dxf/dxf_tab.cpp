@@ -27,7 +27,7 @@ int _token = -1;
 std::string _out;
 std::vector<std::string> sar;
 int32_t dxfMaxArrayCopies = 100000;
-int64_t dxfMaxFigures = 500000;
+int64_t dxfMaxFigures = CDraw::kMaxFiguresMade;
 int32_t dxfMaxSeconds = 120;
 
 namespace {
@@ -233,12 +233,13 @@ std::string entityType()
 // end: the same end state at a cost independent of the drawing's size.
 class LayerFollower {
 public:
+    // Back to the start, the index's memory given back.
     void reset()
     {
-        m_index.clear();
+        std::unordered_map<std::string, int>().swap(m_index);
         m_indexed = 0;
         m_current = -1;
-        m_last.clear();
+        std::string().swap(m_last);
     }
 
     void follow(CDraw& d, const std::string& name)
@@ -1058,8 +1059,8 @@ void dxf_reset_parser()
     dxfHdc = nullptr;
     dxfBlock = false;
     _token = -1;
-    _out.clear();
-    sar.clear();
+    std::string().swap(_out);
+    std::vector<std::string>().swap(sar);
     g_report = DxfParseReport();
     g_layers.reset();
 }

@@ -41,7 +41,7 @@ extern int32_t dxfMaxArrayCopies; // per file; 100,000 unless a caller lowers it
 // import leaves the drawing as it was. 0 seconds: no time limit.
 // Most levels of blocks inside blocks; a deeper nesting stops the parse as the limits do.
 constexpr int32_t kMaxBlockNesting = 32;
-extern int64_t dxfMaxFigures;     // 500,000 unless a caller changes it
+extern int64_t dxfMaxFigures;     // CDraw::kMaxFiguresMade unless a caller changes it
 extern int32_t dxfMaxSeconds;     // 120 unless a caller changes it
 
 // What one parse did, for the import's summary.
@@ -76,7 +76,7 @@ int dxferror(const char* text);
 // The report of the last parse.
 const DxfParseReport& dxf_parse_report();
 // Back to the start state: no drawing, context or block mode, _token -1, _out, sar and
-// the report empty.
+// the report empty, their memory given back. The import runs it before and after every file.
 void dxf_reset_parser();
 
 // A float value of the file as an int: truncated toward zero, NaN 0, clamped to the

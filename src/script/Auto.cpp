@@ -655,20 +655,32 @@ void CZarAutoTransform::Scale(float u, int16_t axis)
     changingDrawing().scale(u, axis);
 }
 
+namespace {
+
+// An array or polar copy that would have made too many figures made none: the caller
+// hears why.
+void copiesMadeOrRefused(bool made)
+{
+    if (!made)
+        autoReport(CDraw::tooManyFiguresMessage().c_str(), E_INVALIDARG);
+}
+
+}  // namespace
+
 void CZarAutoTransform::AngCopy(float u, int16_t nb, int16_t level, float dst)
 {
-    changingDrawing().copyRSparam(nullptr, double(u), nb, level, int(dst), false);
+    copiesMadeOrRefused(changingDrawing().copyRSparam(nullptr, double(u), nb, level, int(dst), false));
 }
 
 void CZarAutoTransform::PolarCopy(float u, int16_t nb, int16_t level, float dst)
 {
-    changingDrawing().copyRSparam(nullptr, double(u), nb, level, int(dst), true);
+    copiesMadeOrRefused(changingDrawing().copyRSparam(nullptr, double(u), nb, level, int(dst), true));
 }
 
 void CZarAutoTransform::ArrayCopy(int16_t rows, float r_space, int16_t column, float c_space, int16_t level,
                                   float l_spacing)
 {
-    changingDrawing().pastearray(nullptr, true, rows, column, r_space, c_space, level, l_spacing);
+    copiesMadeOrRefused(changingDrawing().pastearray(nullptr, true, rows, column, r_space, c_space, level, l_spacing));
 }
 
 void CZarAutoTransform::Flip(int16_t dir)

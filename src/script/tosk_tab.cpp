@@ -277,6 +277,13 @@ private:
         return false;
     }
 
+    // A copy command that would have made too many figures made none: the user hears why.
+    static void madeOrRefused(bool made)
+    {
+        if (!made)
+            out += CString(CDraw::tooManyFiguresMessage()) + "\r\n";
+    }
+
     // Runs a complete command's action on the drawing, unless a value is not a finite
     // number (a number beyond the single-precision range): the drawing stays as it was.
     template <typename F>
@@ -401,12 +408,16 @@ private:
             point();
             numbers(4);
             const bool align = keyword == TK_POLARCOPY;
-            act(v, [&] { d->copyRSparam2(nullptr, v[0], toInt(v[1]), toInt(v[2]), toInt(v[3]), align, pvec[0]); });
+            act(v, [&] {
+                madeOrRefused(d->copyRSparam2(nullptr, v[0], toInt(v[1]), toInt(v[2]), toInt(v[3]), align, pvec[0]));
+            });
             break;
         }
         case TK_ARRAYCOPY:
             numbers(6);
-            act(v, [&] { d->pastearray(nullptr, true, toInt(v[0]), toInt(v[2]), v[1], v[3], toInt(v[4]), v[5]); });
+            act(v, [&] {
+                madeOrRefused(d->pastearray(nullptr, true, toInt(v[0]), toInt(v[2]), v[1], v[3], toInt(v[4]), v[5]));
+            });
             break;
         case TK_LOOKAT:
             point();

@@ -7,6 +7,7 @@
 #include "document/Draw.h"
 #include "platform/DC.h"
 #include "platform/Gdi.h"
+#include "platform/Message.h"
 #include "view/ViewHost.h"
 
 #include <cstring>
@@ -251,8 +252,8 @@ void CZarView::polarCopy(MENU tool, bool align)
     CDC* dc = preparedDC();
     CArrayAngleFields f;
     if (askArrayAngle(f)) {
-        if (m_objects)
-            m_objects->copyRSparam(dc, double(f.m_anglrot), f.m_nbcopy, f.m_nblevel, int(f.m_dlevel), align);
+        if (m_objects && !m_objects->copyRSparam(dc, double(f.m_anglrot), f.m_nbcopy, f.m_nblevel, int(f.m_dlevel), align))
+            AfxMessageBox(CDraw::tooManyFiguresMessage().c_str(), MB_ICONEXCLAMATION);
         setTool(select);
         refresh(*this);
     }
@@ -282,9 +283,9 @@ void CZarView::OnRecarraycopy()
     CDC* dc = preparedDC();
     CRecArrayFields f;
     if (askRecArray(f)) {
-        if (m_objects)
-            m_objects->pastearray(dc, false, f.m_rnb, f.m_cnb, double(f.m_dx), double(f.m_dy), f.m_nblevel,
-                                  double(f.m_lspacing));
+        if (m_objects && !m_objects->pastearray(dc, false, f.m_rnb, f.m_cnb, double(f.m_dx), double(f.m_dy),
+                                                f.m_nblevel, double(f.m_lspacing)))
+            AfxMessageBox(CDraw::tooManyFiguresMessage().c_str(), MB_ICONEXCLAMATION);
         setTool(select);
         refresh(*this);
     }
@@ -335,7 +336,8 @@ void CZarView::OnOffset()
         return;
     if (m_objects) {
         CDC* dc = preparedDC();
-        m_objects->pastearray(dc, true, f.m_rnb, f.m_cnb, double(f.m_dx), double(f.m_dy), 1, 0.0);
+        if (!m_objects->pastearray(dc, true, f.m_rnb, f.m_cnb, double(f.m_dx), double(f.m_dy), 1, 0.0))
+            AfxMessageBox(CDraw::tooManyFiguresMessage().c_str(), MB_ICONEXCLAMATION);
         ReleaseDC(dc);
         refresh(*this);
     }

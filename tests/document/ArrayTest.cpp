@@ -257,6 +257,8 @@ TEST_F(ArrayTest, PolarCopiesThroughAPointStepByItsTurnUntilAFullTurnIsPassed)
          {carried(100 * deg), carried(200 * deg), carried(300 * deg), carried(400 * deg)}},
         {"clockwise", -100, false, {turned(-100 * deg), turned(-200 * deg), turned(-300 * deg), turned(-400 * deg)}},
         {"the point in the box centre's direction", 0, false, {}},
+        // Steps of a millionth of a degree would take 360 million copies: none are made.
+        {"a step too small for the turn", 1e-6, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
