@@ -233,6 +233,7 @@ private:
             out += line;
     }
     // The rotate and scale forms: a centre point and two numbers, or two numbers.
+    // True for the second form, which has no centre: the figures' own serves.
     bool centreAndTwo(std::vector<float>& v)
     {
         const std::optional<float> first = pointOrNumber();
@@ -241,7 +242,7 @@ private:
         v.push_back(expr());
         if (!first)
             v.push_back(expr());
-        return !first;
+        return first.has_value();
     }
     void arc(std::vector<float>& v, CDraw* d)
     {

@@ -239,6 +239,10 @@ TEST_F(GrammarTest, TheSelectionIsMovedTurnedAndCopied)
         {"move <5,5>", 1, {P(15, 5), P(25, 5)}},
         {"moveto <0,0>", 1, {P(-5, 0), P(5, 0)}},
         {"rotate <0,0> 90 3", 1, {P(0, 10), P(0, 20)}},
+        // About the given centre; without one about the line's own (the origin).
+        {"rotate <100,0> 90 3", 1, {P(100, -90), P(100, -80)}},
+        {"rotate 90 3", 1, {P(0, 10), P(0, 20)}},
+        {"rotate 3*4 2 rotate -12 2", 1, {P(10, 0), P(20, 0)}},
         {"rotate <0,0> 45*2 4", 1, {P(0, 10), P(0, 20)}},
         {"movenodeto <0,5> 0", 1, {P(0, 5), P(20, 0)}},
         // 3 rows by 4 columns less the figure's own place; 4 turned copies.
@@ -257,18 +261,25 @@ TEST_F(GrammarTest, TheSelectionIsMovedTurnedAndCopied)
         EXPECT_EQ(int(draw->fig.size()), c.figures);
         EXPECT_TRUE(samePoints(nodes(0), c.first));
     }
-    // Scaling by 2 in x only doubles the line's length and keeps it on its axis.
-    for (const char* text : {"scale <0,0> 2 1", "scale 2 1", "scale 2 0"}) {
-        SCOPED_TRACE(text);
+    // Scaling by 2 in x only doubles the line's length and keeps it on its axis, about
+    // the given centre or, without one, the selection's centre (15, 0).
+    const struct {
+        const char* text;
+        std::vector<CVector> nodes;
+    } scales[] = {
+        {"scale <0,0> 2 1", {P(20, 0), P(40, 0)}},
+        {"scale <100,0> 2 1", {P(-80, 0), P(-60, 0)}},
+        {"scale 2 1", {P(5, 0), P(25, 0)}},
+        {"scale 2 0", {P(5, 0), P(25, 0)}},
+    };
+    for (const auto& c : scales) {
+        SCOPED_TRACE(c.text);
         TearDown();
         SetUp();
         draw->AddLine(10, 0, 20, 0);
         draw->Select(figure(0), dc.get(), true);
-        EXPECT_EQ(run(text), "");
-        const std::vector<CVector> n = nodes(0);
-        ASSERT_EQ(n.size(), 2u);
-        EXPECT_NEAR(n[1].x - n[0].x, 20, 1e-3);
-        EXPECT_NEAR(n[0].y, 0, 1e-3);
+        EXPECT_EQ(run(c.text), "");
+        EXPECT_TRUE(samePoints(nodes(0), c.nodes));
     }
     // Without a selection they change nothing.
     TearDown();
