@@ -64,9 +64,11 @@ void CDraw::appendArrayCopy(CFigure* copy)
 bool CDraw::pastearray(CDC*, bool of, int nbrow, int nbcol, double distx, double disty, int nblevel,
                        double lspacing)
 {
-    if (nbrow <= 1 && nbcol <= 1)
+    // No copies (a single place, or a count of zero or less): nothing to walk either.
+    const int64_t copies = nbrow <= 1 && nbcol <= 1 ? 0 : arrayCopies(nbrow, nbcol, nblevel);
+    if (copies == 0)
         return true;
-    if (tooManyCopies(arrayCopies(nbrow, nbcol, nblevel)))
+    if (tooManyCopies(copies))
         return false;
     // The selection as it stands now; the copies are not selected.
     const std::vector<CFigure*> selection = vs;
@@ -122,11 +124,11 @@ void CDraw::copybyCenter(CDC* hdc, CVector point)
 bool CDraw::copyRS(CDC*, CVector center, bool align)
 {
     CInter inter;
-    int64_t copies = 0;
+    int64_t made = 0;  // held just past the limit
     for (CFigure* f : vs)
-        copies = std::min(copies + std::min(inter.polarCopyCount(f->getRotateCenter(), center, f), maxFiguresMade + 1),
-                          maxFiguresMade + 1);
-    if (copies > maxFiguresMade)
+        made = std::min(made + std::min(inter.polarCopyCount(f->getRotateCenter(), center, f), maxFiguresMade + 1),
+                        maxFiguresMade + 1);
+    if (made > maxFiguresMade)
         return false;
     const std::vector<CFigure*> selection = vs;
     for (CFigure* f : selection) {

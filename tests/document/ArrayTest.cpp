@@ -114,6 +114,7 @@ TEST_F(ArrayTest, RectangularArrayCopyCounts)
         {2, 2, 0, 0},   // the offset tool passes no levels
         {-2, 3, 1, 0},  // no rows
         {2000000, 2000000, 2, 0},  // beyond what memory holds: refused
+        {2147483647, 0, 2147483647, 0},  // no columns: no copies, and no rows to walk
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rows << " x " << c.cols << " x " << c.levels);
