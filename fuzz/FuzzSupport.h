@@ -14,6 +14,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 // The font library keeps caches it never frees; texts (of a DXF file, of a dimension
@@ -58,6 +60,25 @@ inline void resetState(int version = 2)
         sink->messages.clear();
         sink->types.clear();
     }
+}
+
+// For LLVMFuzzerInitialize: tells the fuzzer that inputs are at most maxLen bytes,
+// unless the command line gives -max_len itself. Without it the fuzzer would take the
+// largest seed's size (a DXF sample of some 300 KiB) and try inputs that long.
+inline void defaultMaxLen(int* argc, char*** argv, size_t maxLen)
+{
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strncmp((*argv)[i], "-max_len=", 9) == 0)
+            return;
+    }
+    static std::vector<char*> args;
+    static std::string flag;
+    flag = "-max_len=" + std::to_string(maxLen);
+    args.assign(*argv, *argv + *argc);
+    args.insert(args.begin() + 1, flag.data());
+    args.push_back(nullptr);
+    *argc += 1;
+    *argv = args.data();
 }
 
 inline std::vector<uint8_t> bytesOf(const uint8_t* data, size_t size)

@@ -64,17 +64,7 @@ extern "C" const char* __asan_default_options()
 // The fuzzer reads its flags after this call: it is given the input cap.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    for (int i = 1; i < *argc; ++i) {
-        if (std::strncmp((*argv)[i], "-max_len=", 9) == 0)
-            return 0;
-    }
-    static std::vector<char*> args;
-    static std::string maxLen = "-max_len=" + std::to_string(kMaxInput);
-    args.assign(*argv, *argv + *argc);
-    args.insert(args.begin() + 1, maxLen.data());
-    args.push_back(nullptr);
-    *argc += 1;
-    *argv = args.data();
+    zarfuzz::defaultMaxLen(argc, argv, kMaxInput);
     return 0;
 }
 
