@@ -3,6 +3,7 @@
 // as its watch cookie, so that a change or the figure's end finds the entry at once.
 #include "document/SpatialIndex.h"
 
+#include "curves/Bezier.h"
 #include "figure/Figure.h"
 #include "figures/LibS.h"
 
@@ -250,18 +251,25 @@ void CSpatialIndex::rebox(int id)
         m_loose.push_back(id);
         return;
     }
-    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL, z0 = HUGE_VAL, z1 = -HUGE_VAL;
     bool plain = true;
+    // The figure's getbox grows from the empty box's bounds: beyond them, or on a
+    // depth that is not a number, it answers other bounds than these.
+    bool inBounds = true;
     for (const auto& entry : e.fig->mesh.vertexlist) {
         const CVector& p = entry.second->v;
         // A weighted vertex projects through its weight: the pixel reach of the
         // index, worked out for weight 1, would not hold for it.
         if (p.w != 1 || !std::isfinite(p.x) || !std::isfinite(p.y))
             plain = false;
+        if (!(std::fabs(p.x) < grossnum && std::fabs(p.y) < grossnum && std::fabs(p.z) < grossnum))
+            inBounds = false;
         x0 = std::min(x0, p.x);
         y0 = std::min(y0, p.y);
         x1 = std::max(x1, p.x);
         y1 = std::max(y1, p.y);
+        z0 = std::min(z0, p.z);
+        z1 = std::max(z1, p.z);
     }
     if (!plain) {
         e.kind = kLoose;
@@ -272,6 +280,10 @@ void CSpatialIndex::rebox(int id)
     e.y0 = y0;
     e.x1 = x1;
     e.y1 = y1;
+    e.z0 = z0;
+    e.z1 = z1;
+    // A curve answers a box of its own making.
+    e.vertexBox = inBounds && !dynamic_cast<const CBezier*>(e.fig);
     place(id);
 }
 
@@ -408,17 +420,24 @@ bool CSpatialIndex::near(const std::vector<CFigure*>& list, const CAABB& box, in
                         for (int id : it->second)
                             take(id, true);
                 }
+            for (int id : m_wide)
+                take(id, true);
+            for (int id : m_loose)
+                take(id, false);
         } else {
-            // A query over more cells than the grid holds: the cells' own lists are
-            // the shorter walk.
-            for (const auto& [k, ids] : m_cells)
-                for (int id : ids)
-                    take(id, true);
+            // A query over more cells than the grid holds (a view of the whole
+            // drawing): the copy of the list is the shorter walk, and it comes in
+            // list order.
+            const int n = std::min(limit, int(m_order.size()));
+            for (int pos = 0; pos < n; ++pos) {
+                const int id = m_order[std::size_t(pos)];
+                if (id < 0)
+                    continue;
+                const Kind kind = m_entries[std::size_t(id)].kind;
+                if (kind == kGrid || kind == kWide || kind == kLoose)
+                    take(id, kind != kLoose);
+            }
         }
-        for (int id : m_wide)
-            take(id, true);
-        for (int id : m_loose)
-            take(id, false);
         if (extra)
             for (const CFigure* f : *extra)
                 if (const int id = idOf(f); id >= 0)
@@ -435,7 +454,8 @@ bool CSpatialIndex::near(const std::vector<CFigure*>& list, const CAABB& box, in
             id = e.pos;
         }
         if (!stale) {
-            std::sort(out.begin(), out.end());
+            if (!std::is_sorted(out.begin(), out.end()))
+                std::sort(out.begin(), out.end());
             return true;
         }
         m_listDirty = true;
