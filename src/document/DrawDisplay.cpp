@@ -33,6 +33,17 @@ void drawAxis(CDC* hdc, CVector origin, CVector direction, const char* label)
     hdc->TextOut(to.x, to.y, CString(label));
 }
 
+// Asks for the cache line at p ahead of its use. The compiler's own prefetch builtin
+// is dropped as dead code here, so on x86 the instruction is written out.
+inline void fetchLine(const void* p)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+    __builtin_prefetch(p);
+#endif
+}
+
 }  // namespace
 
 CRect CDraw::grid(CDC* rhdc, CDC* hdc, CSize cp)
@@ -156,24 +167,11 @@ void CDraw::display(CDC* rhdc, CDC* hdc)
         const auto warm = [](const CFigure* f) {
             if (!f)
                 return;
-            const char* const lines[] = {
-                reinterpret_cast<const char*>(f),
-                reinterpret_cast<const char*>(&f->clipshape),
-                reinterpret_cast<const char*>(&f->move),
-                reinterpret_cast<const char*>(&f->texture_file),
-                reinterpret_cast<const char*>(&f->box),
-                reinterpret_cast<const char*>(&f->lplb),
-                reinterpret_cast<const char*>(&f->lstyle),
-                reinterpret_cast<const char*>(&f->bcolor),
-                reinterpret_cast<const char*>(&f->layer),
-                reinterpret_cast<const char*>(&f->linestate),
-                reinterpret_cast<const char*>(&f->click),
-                reinterpret_cast<const char*>(&f->mesh),
-                reinterpret_cast<const char*>(&f->libst),
-                reinterpret_cast<const char*>(f) + sizeof(CFigure),  // the figure's own class
-            };
-            for (const char* p : lines)
-                __builtin_prefetch(p);
+            const auto fetch = [](const auto&... members) { (fetchLine(&members), ...); };
+            fetch(*f, f->clipshape, f->move, f->lplb, f->lstyle, f->layer, f->linestate, f->click,
+                  f->mesh.edgelist, f->libst);
+            // The first members of the figure's own class.
+            fetchLine(reinterpret_cast<const char*>(f) + sizeof(CFigure));
         };
         // Then, nearer, what the figure's edges are drawn from, one link at a time as
         // the links before have arrived: the first edge's place in the list, the edge,
@@ -183,19 +181,19 @@ void CDraw::display(CDC* rhdc, CDC* hdc)
                 return;
             const auto first = f->mesh.edgelist.begin();
             if (stage == 0) {
-                __builtin_prefetch(&*first);
+                fetchLine(&*first);
                 return;
             }
             const CEdge* e = first->second;
             if (!e)
                 return;
             if (stage == 1) {
-                __builtin_prefetch(e);
+                fetchLine(e);
                 return;
             }
             for (const CVertex* v : {e->Start(), e->End()})
                 if (v)
-                    __builtin_prefetch(&v->v);
+                    fetchLine(&v->v);
         };
         const auto warmAhead = [&](const std::vector<int>& positions, std::size_t k) {
             const auto at = [&](std::size_t ahead) -> const CFigure* {
