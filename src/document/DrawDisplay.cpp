@@ -154,7 +154,7 @@ void CDraw::display(CDC* rhdc, CDC* hdc)
         CAABB everywhere;
         everywhere.min = CVector(-HUGE_VAL, -HUGE_VAL, -HUGE_VAL, 1);
         everywhere.max = CVector(HUGE_VAL, HUGE_VAL, HUGE_VAL, 1);
-        const bool indexed = m_index.near(fig, turned || perspective ? everywhere : sc_box, int(fig.size()), candidates);
+        const bool indexed = m_index.shown(fig, turned || perspective ? everywhere : sc_box, candidates);
         if (!indexed) {
             candidates.resize(fig.size());
             for (std::size_t i = 0; i < fig.size(); ++i)

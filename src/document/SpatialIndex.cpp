@@ -3,13 +3,17 @@
 // as its watch cookie, so that a change or the figure's end finds the entry at once.
 #include "document/SpatialIndex.h"
 
-#include "curves/Bezier.h"
 #include "figure/Figure.h"
+#include "figures/Image.h"
 #include "figures/LibS.h"
+#include "figures/Line.h"
+#include "figures/QLine.h"
+#include "figures/Rectangle.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <typeinfo>
 
 namespace {
 
@@ -39,6 +43,15 @@ bool boxable(CFigure* f)
     if (name == "CLibS" || name == "CTextZar" || dynamic_cast<CLibS*>(f))
         return false;
     return !f->mesh.vertexlist.empty();
+}
+
+// Whether f's getbox is the box of its vertices: so for the line family, whose classes
+// keep the figure's own getbox. Any other class (a curve, a group, a class of a higher
+// library) may answer a box of its own making and is asked itself.
+bool boxOfVertices(const CFigure& f)
+{
+    const std::type_info& t = typeid(f);
+    return t == typeid(CLine) || t == typeid(CRectangle) || t == typeid(CQLine) || t == typeid(CImage);
 }
 
 }  // namespace
@@ -190,6 +203,8 @@ void CSpatialIndex::unplace(int id)
     Entry& e = m_entries[size_t(id)];
     switch (e.kind) {
     case kGrid: {
+        if (!e.vertexBox)
+            --m_ownBoxes;
         const int64_t cx0 = cellOf(e.x0), cx1 = cellOf(e.x1), cy0 = cellOf(e.y0), cy1 = cellOf(e.y1);
         for (int64_t cx = cx0; cx <= cx1; ++cx)
             for (int64_t cy = cy0; cy <= cy1; ++cy) {
@@ -204,6 +219,8 @@ void CSpatialIndex::unplace(int id)
         break;
     }
     case kWide:
+        if (!e.vertexBox)
+            --m_ownBoxes;
         eraseId(m_wide, id);
         --m_placed;
         break;
@@ -221,6 +238,8 @@ void CSpatialIndex::place(int id)
 {
     Entry& e = m_entries[size_t(id)];
     ++m_placed;
+    if (!e.vertexBox)
+        ++m_ownBoxes;
     if (m_cell <= 0) {
         e.kind = kWide;
         m_wide.push_back(id);
@@ -282,8 +301,7 @@ void CSpatialIndex::rebox(int id)
     e.y1 = y1;
     e.z0 = z0;
     e.z1 = z1;
-    // A curve answers a box of its own making.
-    e.vertexBox = inBounds && !dynamic_cast<const CBezier*>(e.fig);
+    e.vertexBox = inBounds && boxOfVertices(*e.fig);
     place(id);
 }
 
@@ -312,6 +330,7 @@ void CSpatialIndex::regrid()
     m_cells.clear();
     m_wide.clear();
     m_placed = 0;
+    m_ownBoxes = 0;
     double cell = 0;
     if (!boxed.empty()) {
         auto mid = sizes.begin() + std::ptrdiff_t(sizes.size() / 2);
@@ -461,6 +480,33 @@ bool CSpatialIndex::near(const std::vector<CFigure*>& list, const CAABB& box, in
         m_listDirty = true;
     }
     return false;
+}
+
+bool CSpatialIndex::shown(const std::vector<CFigure*>& list, const CAABB& q, std::vector<int>& out)
+{
+    sync(list);
+    if (m_twice)
+        return false;
+    // Without figures of a box of their own, the figures near q are the answer.
+    if (m_ownBoxes == 0)
+        return near(list, q, int(list.size()), out);
+    CAABB w = q;
+    widen(w);
+    out.clear();
+    for (std::size_t pos = 0; pos < m_order.size() && pos < list.size(); ++pos) {
+        const int id = m_order[pos];
+        if (id < 0)
+            continue;
+        const Entry& e = m_entries[std::size_t(id)];
+        if (e.fig != list[pos])
+            return false;  // the list changed without notice: every figure is asked
+        const bool boxed = e.kind == kGrid || e.kind == kWide;
+        if (boxed && e.vertexBox && (e.x1 < w.min.x || e.x0 > w.max.x || e.y1 < w.min.y || e.y0 > w.max.y))
+            continue;
+        if (boxed || e.kind == kLoose)
+            out.push_back(int(pos));
+    }
+    return true;
 }
 
 bool CSpatialIndex::pixelReach(const CVector& p, double pixels, CAABB& q)

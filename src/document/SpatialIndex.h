@@ -31,11 +31,15 @@ public:
     // figure, as it would without an index.
     bool near(const std::vector<CFigure*>& list, const CAABB& q, int limit, std::vector<int>& out,
               const std::vector<CFigure*>* extra = nullptr);
-    // After near answered true, and until the list changes: the box of the figure at
+    // The positions in list, ascending, of the figures a paint of the area q (x and y)
+    // must ask: those whose box is that of their vertices and meets q, and every other
+    // figure, whose box may be of its own making. False when the index cannot answer.
+    bool shown(const std::vector<CFigure*>& list, const CAABB& q, std::vector<int>& out);
+    // After near or shown answered true, and until the list changes: the box of the figure at
     // list position pos as its getbox answers it (x, y and z of its vertices), read
     // from the index instead of the figure. False for a figure the index keeps no box
-    // for, whose box is its own (a curve's) or whose mesh changed since: the caller
-    // asks the figure.
+    // for, whose box may be of its own making (any class but the line family's) or
+    // whose mesh changed since: the caller asks the figure.
     bool boxOf(int pos, CAABB& b) const
     {
         const int id = pos >= 0 && std::size_t(pos) < m_order.size() ? m_order[std::size_t(pos)] : -1;
@@ -118,6 +122,7 @@ private:
     std::unordered_map<uint64_t, std::vector<int>> m_cells;
     double m_cell = 0;                 // cell side, world units; 0 before the first grid
     std::size_t m_placed = 0;          // entries in cells or wide
+    std::size_t m_ownBoxes = 0;        // of those, the entries whose figure's box is its own
     std::size_t m_gridFor = 0;         // m_placed when the cell side was chosen
     bool m_listDirty = true;
     bool m_twice = false;              // the list held a figure twice at the last reading
