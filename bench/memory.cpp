@@ -16,7 +16,8 @@
 //   report bytes per second of the file.
 // - OpenMillion: a 1,000,000-line drawing opened (time and resident bytes).
 // - RedrawMillion / RedrawReference_QPainter: the regeneration of 1,000,000 lines as
-//   the view paints them, beside QPainter drawing the same lines on an image.
+//   the view paints them, beside QPainter drawing the same lines on an image; the first
+//   regeneration, which also reads the drawing into its index, is first_ms.
 // - PickMillion: a click that picks a line of a 1,000,000-line drawing (lines at the
 //   picking benchmarks' density).
 //
@@ -477,6 +478,12 @@ void BM_RedrawMillion(benchmark::State& state)
 {
     PaintDrawing& p = paintDrawing();
     const CSize size(p.screen.client.Width(), -p.screen.client.Height());
+    // The first regeneration also reads the new drawing into its index, as the first
+    // pick would: it is timed on its own (first_ms), the loop times the ones after.
+    const auto first = std::chrono::steady_clock::now();
+    p.d->grid(&p.screen.mem, CAABB());
+    p.d->grid(&p.screen.mem, &p.screen.mem, size);
+    state.counters["first_ms"] = seconds(first) * 1000;
     for (auto _ : state) {
         p.d->grid(&p.screen.mem, CAABB());  // a change asks for the regeneration
         p.d->grid(&p.screen.mem, &p.screen.mem, size);

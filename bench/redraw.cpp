@@ -70,6 +70,10 @@ void BM_RedrawLines(benchmark::State& state)
     Screen screen;
     auto d = drawingOn(screen);
     const CSize size(screen.client.Width(), -screen.client.Height());
+    // The first regeneration also reads the new drawing into its index, as the first
+    // pick would: it is left out of the measure.
+    d->grid(&screen.mem, CAABB());
+    d->grid(&screen.mem, &screen.mem, size);
     for (auto _ : state) {
         d->grid(&screen.mem, CAABB());  // a change asks for the regeneration
         d->grid(&screen.mem, &screen.mem, size);

@@ -3,6 +3,8 @@
 // layer; it runs only while a redraw is needed (candraw), which every change sets.
 #include "document/Draw.h"
 #include "document/DrawShown.h"
+#include "mesh/Edge.h"
+#include "mesh/Vertex.h"
 
 #include "platform/DC.h"
 #include "platform/Gdi.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <exception>
 #include <string_view>
 #include <unordered_map>
@@ -28,6 +31,17 @@ void drawAxis(CDC* hdc, CVector origin, CVector direction, const char* label)
     hdc->MoveTo(from.x, from.y);
     hdc->LineTo(to.x, to.y);
     hdc->TextOut(to.x, to.y, CString(label));
+}
+
+// Asks for the cache line at p ahead of its use. The compiler's own prefetch builtin
+// is dropped as dead code here, so on x86 the instruction is written out.
+inline void fetchLine(const void* p)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+    __builtin_prefetch(p);
+#endif
 }
 
 }  // namespace
@@ -131,8 +145,70 @@ void CDraw::display(CDC* rhdc, CDC* hdc)
             return x1 >= std::min(0, int(window.cx)) && x0 <= std::max(0, int(window.cx)) &&
                    y1 >= std::min(0, int(window.cy)) && y0 <= std::max(0, int(window.cy));
         };
-        const auto drawIfOnScreen = [&](CFigure* f) {
-            const CAABB fbox = f->getbox(nullptr);
+        // The figures that may show, in list order, and their boxes come from the
+        // drawing's index: a view of part of the drawing visits only the figures near
+        // it, and a figure's box is read from the index instead of its vertices. In a
+        // turned view or under perspective every figure may show; without an answer
+        // from the index (a figure listed twice) every figure is asked.
+        std::vector<int> candidates;
+        CAABB everywhere;
+        everywhere.min = CVector(-HUGE_VAL, -HUGE_VAL, -HUGE_VAL, 1);
+        everywhere.max = CVector(HUGE_VAL, HUGE_VAL, HUGE_VAL, 1);
+        const bool indexed = m_index.shown(fig, turned || perspective ? everywhere : sc_box, candidates);
+        if (!indexed) {
+            candidates.resize(fig.size());
+            for (std::size_t i = 0; i < fig.size(); ++i)
+                candidates[i] = int(i);
+        }
+        // A large drawing does not fit in the processor's caches, and the members a
+        // figure's drawing reads lie on lines of their own: they are fetched a few
+        // figures ahead, so that the waits for memory overlap instead of adding up.
+        constexpr std::size_t kAhead = 8;
+        const auto warm = [](const CFigure* f) {
+            if (!f)
+                return;
+            const auto fetch = [](const auto&... members) { (fetchLine(&members), ...); };
+            fetch(*f, f->clipshape, f->move, f->lplb, f->lstyle, f->layer, f->linestate, f->click,
+                  f->mesh.edgelist, f->libst);
+            // The first members of the figure's own class.
+            fetchLine(reinterpret_cast<const char*>(f) + sizeof(CFigure));
+        };
+        // Then, nearer, what the figure's edges are drawn from, one link at a time as
+        // the links before have arrived: the first edge's place in the list, the edge,
+        // its end vertices.
+        const auto warmEdges = [](const CFigure* f, int stage) {
+            if (!f || f->mesh.edgelist.empty())
+                return;
+            const auto first = f->mesh.edgelist.begin();
+            if (stage == 0) {
+                fetchLine(&*first);
+                return;
+            }
+            const CEdge* e = first->second;
+            if (!e)
+                return;
+            if (stage == 1) {
+                fetchLine(e);
+                return;
+            }
+            for (const CVertex* v : {e->Start(), e->End()})
+                if (v)
+                    fetchLine(&v->v);
+        };
+        const auto warmAhead = [&](const std::vector<int>& positions, std::size_t k) {
+            const auto at = [&](std::size_t ahead) -> const CFigure* {
+                return k + ahead < positions.size() ? fig[std::size_t(positions[k + ahead])] : nullptr;
+            };
+            warm(at(kAhead));
+            warmEdges(at(3), 0);
+            warmEdges(at(2), 1);
+            warmEdges(at(1), 2);
+        };
+        CAABB fbox;
+        const auto drawIfOnScreen = [&](int pos) {
+            CFigure* f = fig[std::size_t(pos)];
+            if (!indexed || !m_index.boxOf(pos, fbox))
+                fbox = f->getbox(nullptr);
             if (!onScreen(fbox))
                 return;
             f->draw(hdc);
@@ -145,8 +221,9 @@ void CDraw::display(CDC* rhdc, CDC* hdc)
         // what the first one hides. A figure whose layer no longer exists (its layer
         // was renamed away in a file, or it came back by undo after its layer was
         // removed) would otherwise be invisible and out of reach: it is drawn over
-        // the layers. One pass sorts the figures by the layer that draws them,
-        // keeping list order within each, so no figure is visited once per layer.
+        // the layers. The figures of the first layer are drawn as they are met, in
+        // list order; the others wait in the order of their layers, keeping list
+        // order within each, so no figure is visited once per layer.
         std::unordered_map<std::string_view, int> slotOf;  // name -> first layer of it
         std::vector<const FLAYER*> slots;
         for (const FLAYER& layer : veclayer) {
@@ -155,12 +232,13 @@ void CDraw::display(CDC* rhdc, CDC* hdc)
                 slots.push_back(&layer);
         }
         const int orphans = int(slots.size());  // the slot after the layers
-        std::vector<int> figureSlot(fig.size(), -1);
-        std::vector<std::size_t> count(slots.size() + 1, 0);
+        std::vector<std::vector<int>> waiting(slots.size() + 1);
         const CString* lastName = nullptr;
         int lastSlot = orphans;
-        for (std::size_t i = 0; i < fig.size(); ++i) {
-            const CFigure* f = fig[i];
+        for (std::size_t k = 0; k < candidates.size(); ++k) {
+            warmAhead(candidates, k);
+            const int pos = candidates[k];
+            const CFigure* f = fig[std::size_t(pos)];
             if (!f)
                 continue;
             // Neighbours mostly share a layer: compare with the last name before hashing.
@@ -172,18 +250,16 @@ void CDraw::display(CDC* rhdc, CDC* hdc)
             }
             if (lastSlot < orphans && slots[std::size_t(lastSlot)]->clear)
                 continue;  // a hidden layer
-            figureSlot[i] = lastSlot;
-            ++count[std::size_t(lastSlot)];
+            if (lastSlot == 0)
+                drawIfOnScreen(pos);
+            else
+                waiting[std::size_t(lastSlot)].push_back(pos);
         }
-        std::vector<std::size_t> next(count.size(), 0);
-        for (std::size_t k = 1; k < count.size(); ++k)
-            next[k] = next[k - 1] + count[k - 1];
-        std::vector<CFigure*> order(next.back() + count.back());
-        for (std::size_t i = 0; i < fig.size(); ++i)
-            if (figureSlot[i] >= 0)
-                order[next[std::size_t(figureSlot[i])]++] = fig[i];
-        for (CFigure* f : order)
-            drawIfOnScreen(f);
+        for (const std::vector<int>& layerFigures : waiting)
+            for (std::size_t k = 0; k < layerFigures.size(); ++k) {
+                warmAhead(layerFigures, k);
+                drawIfOnScreen(layerFigures[k]);
+            }
 
         TRACE("time spend to Display:%d for %d number of elements\n", int(GetTickCount() - start), drawn);
     } catch (...) {

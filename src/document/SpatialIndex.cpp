@@ -4,11 +4,16 @@
 #include "document/SpatialIndex.h"
 
 #include "figure/Figure.h"
+#include "figures/Image.h"
 #include "figures/LibS.h"
+#include "figures/Line.h"
+#include "figures/QLine.h"
+#include "figures/Rectangle.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <typeinfo>
 
 namespace {
 
@@ -38,6 +43,15 @@ bool boxable(CFigure* f)
     if (name == "CLibS" || name == "CTextZar" || dynamic_cast<CLibS*>(f))
         return false;
     return !f->mesh.vertexlist.empty();
+}
+
+// Whether f's getbox is the box of its vertices: so for the line family, whose classes
+// keep the figure's own getbox. Any other class (a curve, a group, a class of a higher
+// library) may answer a box of its own making and is asked itself.
+bool boxOfVertices(const CFigure& f)
+{
+    const std::type_info& t = typeid(f);
+    return t == typeid(CLine) || t == typeid(CRectangle) || t == typeid(CQLine) || t == typeid(CImage);
 }
 
 }  // namespace
@@ -189,6 +203,8 @@ void CSpatialIndex::unplace(int id)
     Entry& e = m_entries[size_t(id)];
     switch (e.kind) {
     case kGrid: {
+        if (!e.vertexBox)
+            --m_ownBoxes;
         const int64_t cx0 = cellOf(e.x0), cx1 = cellOf(e.x1), cy0 = cellOf(e.y0), cy1 = cellOf(e.y1);
         for (int64_t cx = cx0; cx <= cx1; ++cx)
             for (int64_t cy = cy0; cy <= cy1; ++cy) {
@@ -203,6 +219,8 @@ void CSpatialIndex::unplace(int id)
         break;
     }
     case kWide:
+        if (!e.vertexBox)
+            --m_ownBoxes;
         eraseId(m_wide, id);
         --m_placed;
         break;
@@ -220,6 +238,8 @@ void CSpatialIndex::place(int id)
 {
     Entry& e = m_entries[size_t(id)];
     ++m_placed;
+    if (!e.vertexBox)
+        ++m_ownBoxes;
     if (m_cell <= 0) {
         e.kind = kWide;
         m_wide.push_back(id);
@@ -250,18 +270,25 @@ void CSpatialIndex::rebox(int id)
         m_loose.push_back(id);
         return;
     }
-    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL, z0 = HUGE_VAL, z1 = -HUGE_VAL;
     bool plain = true;
+    // The figure's getbox grows from the empty box's bounds: beyond them, or on a
+    // depth that is not a number, it answers other bounds than these.
+    bool inBounds = true;
     for (const auto& entry : e.fig->mesh.vertexlist) {
         const CVector& p = entry.second->v;
         // A weighted vertex projects through its weight: the pixel reach of the
         // index, worked out for weight 1, would not hold for it.
         if (p.w != 1 || !std::isfinite(p.x) || !std::isfinite(p.y))
             plain = false;
+        if (!(std::fabs(p.x) < grossnum && std::fabs(p.y) < grossnum && std::fabs(p.z) < grossnum))
+            inBounds = false;
         x0 = std::min(x0, p.x);
         y0 = std::min(y0, p.y);
         x1 = std::max(x1, p.x);
         y1 = std::max(y1, p.y);
+        z0 = std::min(z0, p.z);
+        z1 = std::max(z1, p.z);
     }
     if (!plain) {
         e.kind = kLoose;
@@ -272,6 +299,9 @@ void CSpatialIndex::rebox(int id)
     e.y0 = y0;
     e.x1 = x1;
     e.y1 = y1;
+    e.z0 = z0;
+    e.z1 = z1;
+    e.vertexBox = inBounds && boxOfVertices(*e.fig);
     place(id);
 }
 
@@ -300,6 +330,7 @@ void CSpatialIndex::regrid()
     m_cells.clear();
     m_wide.clear();
     m_placed = 0;
+    m_ownBoxes = 0;
     double cell = 0;
     if (!boxed.empty()) {
         auto mid = sizes.begin() + std::ptrdiff_t(sizes.size() / 2);
@@ -408,17 +439,24 @@ bool CSpatialIndex::near(const std::vector<CFigure*>& list, const CAABB& box, in
                         for (int id : it->second)
                             take(id, true);
                 }
+            for (int id : m_wide)
+                take(id, true);
+            for (int id : m_loose)
+                take(id, false);
         } else {
-            // A query over more cells than the grid holds: the cells' own lists are
-            // the shorter walk.
-            for (const auto& [k, ids] : m_cells)
-                for (int id : ids)
-                    take(id, true);
+            // A query over more cells than the grid holds (a view of the whole
+            // drawing): the copy of the list is the shorter walk, and it comes in
+            // list order.
+            const int n = std::min(limit, int(m_order.size()));
+            for (int pos = 0; pos < n; ++pos) {
+                const int id = m_order[std::size_t(pos)];
+                if (id < 0)
+                    continue;
+                const Kind kind = m_entries[std::size_t(id)].kind;
+                if (kind == kGrid || kind == kWide || kind == kLoose)
+                    take(id, kind != kLoose);
+            }
         }
-        for (int id : m_wide)
-            take(id, true);
-        for (int id : m_loose)
-            take(id, false);
         if (extra)
             for (const CFigure* f : *extra)
                 if (const int id = idOf(f); id >= 0)
@@ -435,12 +473,40 @@ bool CSpatialIndex::near(const std::vector<CFigure*>& list, const CAABB& box, in
             id = e.pos;
         }
         if (!stale) {
-            std::sort(out.begin(), out.end());
+            if (!std::is_sorted(out.begin(), out.end()))
+                std::sort(out.begin(), out.end());
             return true;
         }
         m_listDirty = true;
     }
     return false;
+}
+
+bool CSpatialIndex::shown(const std::vector<CFigure*>& list, const CAABB& q, std::vector<int>& out)
+{
+    sync(list);
+    if (m_twice)
+        return false;
+    // Without figures of a box of their own, the figures near q are the answer.
+    if (m_ownBoxes == 0)
+        return near(list, q, int(list.size()), out);
+    CAABB w = q;
+    widen(w);
+    out.clear();
+    for (std::size_t pos = 0; pos < m_order.size() && pos < list.size(); ++pos) {
+        const int id = m_order[pos];
+        if (id < 0)
+            continue;
+        const Entry& e = m_entries[std::size_t(id)];
+        if (e.fig != list[pos])
+            return false;  // the list changed without notice: every figure is asked
+        const bool boxed = e.kind == kGrid || e.kind == kWide;
+        if (boxed && e.vertexBox && (e.x1 < w.min.x || e.x0 > w.max.x || e.y1 < w.min.y || e.y0 > w.max.y))
+            continue;
+        if (boxed || e.kind == kLoose)
+            out.push_back(int(pos));
+    }
+    return true;
 }
 
 bool CSpatialIndex::pixelReach(const CVector& p, double pixels, CAABB& q)

@@ -31,6 +31,31 @@ public:
     // figure, as it would without an index.
     bool near(const std::vector<CFigure*>& list, const CAABB& q, int limit, std::vector<int>& out,
               const std::vector<CFigure*>* extra = nullptr);
+    // The positions in list, ascending, of the figures a paint of the area q (x and y)
+    // must ask: those whose box is that of their vertices and meets q, and every other
+    // figure, whose box may be of its own making. False when the index cannot answer.
+    bool shown(const std::vector<CFigure*>& list, const CAABB& q, std::vector<int>& out);
+    // After near or shown answered true, and until the list changes: the box of the figure at
+    // list position pos as its getbox answers it (x, y and z of its vertices), read
+    // from the index instead of the figure. False for a figure the index keeps no box
+    // for, whose box may be of its own making (any class but the line family's) or
+    // whose mesh changed since: the caller asks the figure.
+    bool boxOf(int pos, CAABB& b) const
+    {
+        const int id = pos >= 0 && std::size_t(pos) < m_order.size() ? m_order[std::size_t(pos)] : -1;
+        if (id < 0)
+            return false;
+        const Entry& e = m_entries[std::size_t(id)];
+        if (!e.vertexBox || e.dirty || (e.kind != kGrid && e.kind != kWide))
+            return false;
+        b.min.x = e.x0;
+        b.min.y = e.y0;
+        b.min.z = e.z0;
+        b.max.x = e.x1;
+        b.max.y = e.y1;
+        b.max.z = e.z1;
+        return true;
+    }
     // The world box (x and y) outside which no vertex can lie within pixels of p in the
     // current view, for the hit tests that measure in pixels. False when the view
     // cannot be turned back into such a box (perspective, a view in which depth moves
@@ -62,8 +87,10 @@ private:
         CFigure* fig = nullptr;
         int pos = -1;              // position in the list at the last reading
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // box of the vertices, world
+        double z0 = 0, z1 = 0;
         Kind kind = kFree;
         bool dirty = false;
+        bool vertexBox = false;    // the box is the one the figure's getbox answers
         uint32_t stamp = 0;        // list reading that last met the figure
         uint32_t mark = 0;         // query that last collected it
     };
@@ -95,6 +122,7 @@ private:
     std::unordered_map<uint64_t, std::vector<int>> m_cells;
     double m_cell = 0;                 // cell side, world units; 0 before the first grid
     std::size_t m_placed = 0;          // entries in cells or wide
+    std::size_t m_ownBoxes = 0;        // of those, the entries whose figure's box is its own
     std::size_t m_gridFor = 0;         // m_placed when the cell side was chosen
     bool m_listDirty = true;
     bool m_twice = false;              // the list held a figure twice at the last reading

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -316,3 +317,115 @@ TEST_F(DisplayTest, ALineFigureIsDrawnThroughItsOwnDrawing)
 }
 
 }  // namespace
+
+namespace {
+
+// A line's own pixels on the picture: those of its colour.
+int pixelsOf(const QImage& img, COLORREF c)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = img.pixel(x, y);
+            n += RGB(qRed(p), qGreen(p), qBlue(p)) == c;
+        }
+    return n;
+}
+
+// A patch whose box is not that of its vertices: its getbox answers a box of its own.
+class BoxedPatch : public Patch {
+public:
+    using Patch::Patch;
+    CAABB getbox(CDC*) override
+    {
+        ++boxes;
+        CAABB b;
+        b.add(lo);
+        b.add(hi);
+        return b;
+    }
+    int boxes = 0;
+};
+
+}  // namespace
+
+// The display reads which figures may show, and their boxes, from the drawing's index:
+// a figure moved, turned into view or out of it between two paints is drawn where it
+// is now, also when a vertex is written straight through the mesh.
+TEST_F(DisplayTest, FiguresMovedBetweenTwoPaintsAreDrawnWhereTheyAreNow)
+{
+    CLine* line = put(new CLine({P(-100, 0), P(100, 0)}));
+    line->lplb.lbColor = kBlue;
+    display();
+    EXPECT_EQ(at(0, 0), kBlue);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool shown;
+        int x, y;  // a pixel of the line when shown
+    };
+    const Step steps[] = {
+        {"moved off the screen", [&] { line->Translate(CVector(2000, 0, 0, 0)); }, false, 0, 0},
+        {"moved back up", [&] { line->Translate(CVector(-2000, 200, 0, 0)); }, true, 0, 200},
+        {"a vertex written through the mesh",
+         [&] {
+             for (auto& [id, v] : line->mesh.vertexlist)
+                 v->updatev(P(v->v.x, -300));
+         },
+         true, 0, -300},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        image.fill(Qt::white);
+        draw->candraw = true;
+        display();
+        if (s.shown)
+            EXPECT_EQ(at(s.x, s.y), kBlue) << s.what;
+        else
+            EXPECT_EQ(pixelsOf(image, kBlue), 0) << s.what;
+    }
+}
+
+// A figure of a class whose box is its own is asked for it at every paint: the index
+// keeps the box of the vertices only for the line family's classes.
+TEST_F(DisplayTest, AFigureThatAnswersItsOwnBoxIsAskedForIt)
+{
+    // Its vertices lie off the screen, its box and its picture on it.
+    auto* patch = put(new BoxedPatch(1000, 1000, 1010, 1010, kRed));
+    patch->lo = P(0, 0);
+    patch->hi = P(10, 10);
+    display();
+    EXPECT_GE(patch->boxes, 1);
+    EXPECT_EQ(patch->draws, 1);
+    EXPECT_EQ(at(5, 5), kRed);
+}
+
+// A view of part of a large drawing draws the figures near it and the drawn box holds
+// exactly them, whichever way the figures were listed; a figure listed twice (the
+// index cannot answer then) is still drawn for each place, as before.
+TEST_F(DisplayTest, AViewOfPartOfALargeDrawingDrawsTheFiguresItShows)
+{
+    std::vector<Patch*> patches;
+    for (int i = 0; i < 40; ++i)
+        for (int j = 0; j < 40; ++j)
+            patches.push_back(put(new Patch(-4000 + 200 * i, -4000 + 200 * j, -3990 + 200 * i, -3990 + 200 * j, kGreen)));
+    display();
+    int drawn = 0;
+    for (const Patch* p : patches) {
+        const bool inView = p->lo.x <= 550 && p->hi.x >= -550 && p->lo.y <= 425 && p->hi.y >= -425;
+        EXPECT_EQ(p->draws, inView ? 1 : 0) << p->lo.x << "," << p->lo.y;
+        drawn += inView;
+    }
+    EXPECT_EQ(drawn, 5 * 5);  // x and y -400 .. 400 in steps of 200
+    EXPECT_DOUBLE_EQ(draw->box.min.x, -400);
+    EXPECT_DOUBLE_EQ(draw->box.max.x, 410);
+    EXPECT_DOUBLE_EQ(draw->box.min.y, -400);
+    EXPECT_DOUBLE_EQ(draw->box.max.y, 410);
+
+    Patch* twice = patches[20 * 40 + 20];  // at (0, 0)
+    draw->fig.push_back(twice);
+    display();
+    EXPECT_EQ(twice->draws, 1 + 2);
+    draw->fig.pop_back();
+}
