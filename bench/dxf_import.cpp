@@ -4,8 +4,9 @@
 // code and value lines and keeps each LINE's two points. Beside them, the same lines
 // appended through the drawing without a file (what making the figures costs), and
 // the record scanner alone; a mixed file of 100,000 lines, polylines, circles, arcs,
-// texts and splines beside ezdxf's readfile of the same file (and of the lines), and each
-// kind of that file alone (what each kind costs of the whole); then a
+// texts and splines beside ezdxf's readfile of the same file (and of the lines), each
+// kind of that file alone (what each kind costs of the whole) and the same figures
+// made without a file (what making them costs of that); then a
 // file of CIRCLE entities (each a curve figure) and, when ZAR_BENCH_DXF names one, a
 // file of the user's. The counter "entities" is per second.
 #include "PaintScreen.h"
@@ -351,6 +352,53 @@ void BM_DxfImportMixedKind(benchmark::State& state)
     state.counters["entities"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The figures of one kind of the mixed file made through the drawing's adding
+// operations, without a file, as the import makes them (one adding action, from a
+// heap given back to the system): what making the figures costs of that kind's
+// import; the rest is reading the file. Polylines are left out (the reader samples
+// their bulges itself).
+void BM_MakeMixedKind(benchmark::State& state)
+{
+    const auto kind = MixedKind(state.range(0));
+    state.SetLabel(kMixedKindNames[kind]);
+    const std::vector<double> knots{0, 0, 0, 0, 1, 1, 1, 1};
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        releaseFreedHeap();
+        auto d = std::make_unique<CDraw>();
+        state.ResumeTiming();
+        d->beginAdding();
+        n = 0;
+        for (int i = 0; i < 100000; ++i) {
+            if (mixedKindOf(i) != kind)
+                continue;
+            ++n;
+            const double x = double(i % 1000) * 10, y = double(i / 1000) * 10;
+            switch (kind) {
+            case kMixedLine: d->AddLine(std::vector<CVector>{CVector(x, y, 0, 1), CVector(x + 5, y + 2, 0, 1)}); break;
+            case kMixedCircle: d->AddCircle(CVector(x, y, 0, 1), 1.0 + i % 4); break;
+            case kMixedArc: d->AddArc(CVector(x, y, 0, 1), 2.0, 10.0, 120.0); break;
+            case kMixedText:
+                d->AddPlacedText(nullptr, CVector(x, y, 0, 1), CVector(1, 0, 0, 0), CVector(0, 1, 0, 0), 0, 0,
+                                 "Room " + std::to_string(i), 2.5, "", nullptr);
+                break;
+            case kMixedSpline:
+                d->AddSpline2(std::vector<CVector>{CVector(x, y, 0, 1), CVector(x + 1, y + 2, 0, 1),
+                                                   CVector(x + 3, y + 2, 0, 1), CVector(x + 4, y, 0, 1)},
+                              knots, nullptr);
+                break;
+            default: break;
+            }
+        }
+        d->endAdding("make");
+        state.PauseTiming();
+        d.reset();
+        state.ResumeTiming();
+    }
+    state.counters["entities"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 // The reference for the files above: ezdxf's readfile of the same file, timed inside
 // the python process (its start-up is not counted); skipped without ezdxf.
 void ezdxfReadfile(benchmark::State& state, const std::string& path, int n)
@@ -394,6 +442,7 @@ BENCHMARK(BM_EzdxfReadfileLines)->Arg(100000)->Unit(benchmark::kMillisecond)->Us
 BENCHMARK(BM_DxfImportMixed)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_EzdxfReadfileMixed)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_DxfImportMixedKind)->DenseRange(0, kMixedKinds - 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_MakeMixedKind)->Arg(kMixedLine)->DenseRange(kMixedCircle, kMixedKinds - 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_DxfImportCircles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_DxfImportNamedFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_AddLinesDirect)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
