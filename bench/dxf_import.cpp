@@ -4,7 +4,9 @@
 // code and value lines and keeps each LINE's two points. Beside them, the same lines
 // appended through the drawing without a file (what making the figures costs), and
 // the record scanner alone; a mixed file of 100,000 lines, polylines, circles, arcs,
-// texts and splines beside ezdxf's readfile of the same file (and of the lines); then a
+// texts and splines beside ezdxf's readfile of the same file (and of the lines), each
+// kind of that file alone (what each kind costs of the whole) and the same figures
+// made without a file (what making them costs of that); then a
 // file of CIRCLE entities (each a curve figure) and, when ZAR_BENCH_DXF names one, a
 // file of the user's. The counter "entities" is per second.
 #include "PaintScreen.h"
@@ -12,6 +14,7 @@
 #include "document/Draw.h"
 #include "dxf/ParserDXF.h"
 #include "dxf/dxf.h"
+#include "platform/Heap.h"
 #include "platform/StdioFile.h"
 
 #include <benchmark/benchmark.h>
@@ -243,45 +246,79 @@ void BM_PlainPairReaderLines(benchmark::State& state)
     state.counters["entities"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// A mixed file of n entities in the proportions of a plan: lines, polylines with a
-// bulge, circles, arcs, texts and cubic splines.
+// The kinds of the mixed file, in the proportions of a plan: of ten entities four are
+// lines, one a polyline with a bulge, two circles, one an arc, one a text and one a
+// cubic spline.
+enum MixedKind : int { kMixedLine, kMixedPolyline, kMixedCircle, kMixedArc, kMixedText, kMixedSpline, kMixedKinds };
+constexpr const char* kMixedKindNames[kMixedKinds] = {"line", "polyline", "circle", "arc", "text", "spline"};
+
+MixedKind mixedKindOf(int i)
+{
+    switch (i % 10) {
+    case 0: case 1: case 2: case 3: return kMixedLine;
+    case 4: return kMixedPolyline;
+    case 5: case 6: return kMixedCircle;
+    case 7: return kMixedArc;
+    case 8: return kMixedText;
+    default: return kMixedSpline;
+    }
+}
+
+// Entity i of the mixed file.
+void mixedEntity(std::FILE* f, int i)
+{
+    const double x = double(i % 1000) * 10, y = double(i / 1000) * 10;
+    const char* common = "100\nAcDbEntity\n  8\n0\n";
+    switch (mixedKindOf(i)) {
+    case kMixedLine:
+        std::fprintf(f, "  0\nLINE\n  5\n%X\n%s100\nAcDbLine\n 10\n%.3f\n 20\n%.3f\n 30\n0.0\n 11\n%.3f\n 21\n%.3f\n 31\n0.0\n",
+                     0x100 + i, common, x, y, x + 5, y + 2);
+        break;
+    case kMixedPolyline:
+        std::fprintf(f, "  0\nLWPOLYLINE\n  5\n%X\n%s100\nAcDbPolyline\n 90\n3\n 70\n0\n"
+                        " 10\n%.3f\n 20\n%.3f\n 42\n0.4\n 10\n%.3f\n 20\n%.3f\n 10\n%.3f\n 20\n%.3f\n",
+                     0x100 + i, common, x, y, x + 4, y, x + 4, y + 4);
+        break;
+    case kMixedCircle:
+        std::fprintf(f, "  0\nCIRCLE\n  5\n%X\n%s100\nAcDbCircle\n 10\n%.3f\n 20\n%.3f\n 30\n0.0\n 40\n%.3f\n",
+                     0x100 + i, common, x, y, 1.0 + i % 4);
+        break;
+    case kMixedArc:
+        std::fprintf(f, "  0\nARC\n  5\n%X\n%s100\nAcDbCircle\n 10\n%.3f\n 20\n%.3f\n 30\n0.0\n 40\n2.0\n"
+                        "100\nAcDbArc\n 50\n10.0\n 51\n120.0\n",
+                     0x100 + i, common, x, y);
+        break;
+    case kMixedText:
+        std::fprintf(f, "  0\nTEXT\n  5\n%X\n%s100\nAcDbText\n 10\n%.3f\n 20\n%.3f\n 30\n0.0\n 40\n2.5\n  1\nRoom %d\n"
+                        "100\nAcDbText\n",
+                     0x100 + i, common, x, y, i);
+        break;
+    default:
+        std::fprintf(f, "  0\nSPLINE\n  5\n%X\n%s100\nAcDbSpline\n 70\n8\n 71\n3\n 72\n8\n 73\n4\n"
+                        " 40\n0\n 40\n0\n 40\n0\n 40\n0\n 40\n1\n 40\n1\n 40\n1\n 40\n1\n"
+                        " 10\n%.3f\n 20\n%.3f\n 30\n0\n 10\n%.3f\n 20\n%.3f\n 30\n0\n"
+                        " 10\n%.3f\n 20\n%.3f\n 30\n0\n 10\n%.3f\n 20\n%.3f\n 30\n0\n",
+                     0x100 + i, common, x, y, x + 1, y + 2, x + 3, y + 2, x + 4, y);
+        break;
+    }
+}
+
+// A mixed file of n entities: lines, polylines, circles, arcs, texts and splines.
 const std::string& mixedFileOf(int n)
 {
-    return entityFile("mixed", n, [](std::FILE* f, int i) {
-        const double x = double(i % 1000) * 10, y = double(i / 1000) * 10;
-        const char* common = "100\nAcDbEntity\n  8\n0\n";
-        switch (i % 10) {
-        case 0: case 1: case 2: case 3:
-            std::fprintf(f, "  0\nLINE\n  5\n%X\n%s100\nAcDbLine\n 10\n%.3f\n 20\n%.3f\n 30\n0.0\n 11\n%.3f\n 21\n%.3f\n 31\n0.0\n",
-                         0x100 + i, common, x, y, x + 5, y + 2);
-            break;
-        case 4:
-            std::fprintf(f, "  0\nLWPOLYLINE\n  5\n%X\n%s100\nAcDbPolyline\n 90\n3\n 70\n0\n"
-                            " 10\n%.3f\n 20\n%.3f\n 42\n0.4\n 10\n%.3f\n 20\n%.3f\n 10\n%.3f\n 20\n%.3f\n",
-                         0x100 + i, common, x, y, x + 4, y, x + 4, y + 4);
-            break;
-        case 5: case 6:
-            std::fprintf(f, "  0\nCIRCLE\n  5\n%X\n%s100\nAcDbCircle\n 10\n%.3f\n 20\n%.3f\n 30\n0.0\n 40\n%.3f\n",
-                         0x100 + i, common, x, y, 1.0 + i % 4);
-            break;
-        case 7:
-            std::fprintf(f, "  0\nARC\n  5\n%X\n%s100\nAcDbCircle\n 10\n%.3f\n 20\n%.3f\n 30\n0.0\n 40\n2.0\n"
-                            "100\nAcDbArc\n 50\n10.0\n 51\n120.0\n",
-                         0x100 + i, common, x, y);
-            break;
-        case 8:
-            std::fprintf(f, "  0\nTEXT\n  5\n%X\n%s100\nAcDbText\n 10\n%.3f\n 20\n%.3f\n 30\n0.0\n 40\n2.5\n  1\nRoom %d\n"
-                            "100\nAcDbText\n",
-                         0x100 + i, common, x, y, i);
-            break;
-        default:
-            std::fprintf(f, "  0\nSPLINE\n  5\n%X\n%s100\nAcDbSpline\n 70\n8\n 71\n3\n 72\n8\n 73\n4\n"
-                            " 40\n0\n 40\n0\n 40\n0\n 40\n0\n 40\n1\n 40\n1\n 40\n1\n 40\n1\n"
-                            " 10\n%.3f\n 20\n%.3f\n 30\n0\n 10\n%.3f\n 20\n%.3f\n 30\n0\n"
-                            " 10\n%.3f\n 20\n%.3f\n 30\n0\n 10\n%.3f\n 20\n%.3f\n 30\n0\n",
-                         0x100 + i, common, x, y, x + 1, y + 2, x + 3, y + 2, x + 4, y);
-            break;
-        }
+    return entityFile("mixed", n, mixedEntity);
+}
+
+// The entities of one kind of the mixed file of n entities, alone and as they stand
+// there: the mixed import's time, split by kind.
+const std::string& mixedKindFileOf(MixedKind kind, int n, int& count)
+{
+    count = 0;
+    for (int i = 0; i < n; ++i)
+        count += mixedKindOf(i) == kind;
+    return entityFile((std::string("mixed_") + kMixedKindNames[kind]).c_str(), n, [kind](std::FILE* f, int i) {
+        if (mixedKindOf(i) == kind)
+            mixedEntity(f, i);
     });
 }
 
@@ -292,6 +329,73 @@ void BM_DxfImportMixed(benchmark::State& state)
     for (auto _ : state)
         if (importOnce(state, path) != std::size_t(n))
             state.SkipWithError("not every entity was imported");
+    state.counters["entities"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// One kind of the mixed file of 100,000 entities alone: range(0) is the kind. Each
+// import starts from a heap given back to the system, as the mixed one mostly does
+// (its figures outgrow what the heap holds), so that each kind pays the first touch
+// of the memory it takes.
+void BM_DxfImportMixedKind(benchmark::State& state)
+{
+    const auto kind = MixedKind(state.range(0));
+    int n = 0;
+    const std::string& path = mixedKindFileOf(kind, 100000, n);
+    state.SetLabel(kMixedKindNames[kind]);
+    for (auto _ : state) {
+        state.PauseTiming();
+        releaseFreedHeap();
+        state.ResumeTiming();
+        if (importOnce(state, path) != std::size_t(n))
+            state.SkipWithError("not every entity was imported");
+    }
+    state.counters["entities"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The figures of one kind of the mixed file made through the drawing's adding
+// operations, without a file, as the import makes them (one adding action, from a
+// heap given back to the system): what making the figures costs of that kind's
+// import; the rest is reading the file. Polylines are left out (the reader samples
+// their bulges itself).
+void BM_MakeMixedKind(benchmark::State& state)
+{
+    const auto kind = MixedKind(state.range(0));
+    state.SetLabel(kMixedKindNames[kind]);
+    const std::vector<double> knots{0, 0, 0, 0, 1, 1, 1, 1};
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        releaseFreedHeap();
+        auto d = std::make_unique<CDraw>();
+        state.ResumeTiming();
+        d->beginAdding();
+        n = 0;
+        for (int i = 0; i < 100000; ++i) {
+            if (mixedKindOf(i) != kind)
+                continue;
+            ++n;
+            const double x = double(i % 1000) * 10, y = double(i / 1000) * 10;
+            switch (kind) {
+            case kMixedLine: d->AddLine(std::vector<CVector>{CVector(x, y, 0, 1), CVector(x + 5, y + 2, 0, 1)}); break;
+            case kMixedCircle: d->AddCircle(CVector(x, y, 0, 1), 1.0 + i % 4); break;
+            case kMixedArc: d->AddArc(CVector(x, y, 0, 1), 2.0, 10.0, 120.0); break;
+            case kMixedText:
+                d->AddPlacedText(nullptr, CVector(x, y, 0, 1), CVector(1, 0, 0, 0), CVector(0, 1, 0, 0), 0, 0,
+                                 "Room " + std::to_string(i), 2.5, "", nullptr);
+                break;
+            case kMixedSpline:
+                d->AddSpline2(std::vector<CVector>{CVector(x, y, 0, 1), CVector(x + 1, y + 2, 0, 1),
+                                                   CVector(x + 3, y + 2, 0, 1), CVector(x + 4, y, 0, 1)},
+                              knots, nullptr);
+                break;
+            default: break;
+            }
+        }
+        d->endAdding("make");
+        state.PauseTiming();
+        d.reset();
+        state.ResumeTiming();
+    }
     state.counters["entities"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -337,6 +441,8 @@ BENCHMARK(BM_DxfImportLines)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisec
 BENCHMARK(BM_EzdxfReadfileLines)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_DxfImportMixed)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_EzdxfReadfileMixed)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_DxfImportMixedKind)->DenseRange(0, kMixedKinds - 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_MakeMixedKind)->Arg(kMixedLine)->DenseRange(kMixedCircle, kMixedKinds - 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_DxfImportCircles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_DxfImportNamedFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_AddLinesDirect)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

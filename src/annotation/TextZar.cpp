@@ -413,8 +413,9 @@ void CTextZar::assignPlaced(CDC* hdc, CVector anchor, CVector xdir, CVector ydir
     mesh.copy(rec.getMesh());
     ptbegin = rec.ptbegin;
     ptend = rec.ptend;
+    // No interaction state: a placed text (a DXF one) is a finished figure, as one
+    // opened from a file is.
     updatecore();
-    ia().ptsBegin = c[0];
     fillEditor(hdc, cf);
 }
 

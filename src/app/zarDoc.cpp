@@ -420,6 +420,7 @@ void CZarDoc::OnFileImport()
         }
         if (kind == FileKind::Unknown)
             kind = chosen == 2 ? FileKind::Dxf : FileKind::Drawing;
+        const size_t figures = m_objects ? m_objects->fig.size() : 0;
         if (kind == FileKind::Dxf) {
             CStdioFile file(path.c_str(), CFile::modeRead | CFile::typeText);
             view->import(2, file);
@@ -427,6 +428,11 @@ void CZarDoc::OnFileImport()
             CFile file(path.c_str(), CFile::modeRead | CFile::typeBinary);
             view->import(1, file);
         }
+        // Figures came in: the drawing is modified, which the comparison with the
+        // saved state would only find by writing every figure out again (seconds for
+        // a large plan).
+        if (m_objects && m_objects->fig.size() != figures)
+            m_modified = true;
     } catch (const CFileException& e) {
         AfxMessageBox(errorText(e).c_str(), MB_OK | MB_ICONEXCLAMATION);
     }

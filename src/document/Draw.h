@@ -1039,10 +1039,15 @@ private:
     bool tooManyCopies(int64_t perFigure) const;
 
     // ---- programmatic interface helpers (DrawAdd.cpp, DrawProgTransform.cpp) ----------
-    // Appends f with the next handle and the current layer, its core point published,
-    // recorded "create" with a memento of it (undo then removes this figure and no
-    // other, even after the figure has been moved into a block).
+    // Appends f with the next handle and the current layer, its point list, box and
+    // handles laid from its mesh and its core point published, recorded "create" with
+    // a memento of it (undo then removes this figure and no other, even after the
+    // figure has been moved into a block).
     void appendAdded(CFigure* f);
+    // The same for a figure whose constructor has just laid its point list, box and
+    // handles from its mesh (a curve, circle or arc): they are not laid
+    // again, which for a curve means copying all its samples once more.
+    void appendBuilt(CFigure* f);
     // True when f is one of the figures of the list.
     bool inDrawing(const CFigure* f) const;
     // The engine of mirror and copy: reflect true mirrors, false moves each copy's

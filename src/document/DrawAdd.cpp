@@ -50,12 +50,17 @@ bool CDraw::inDrawing(const CFigure* f) const
 
 void CDraw::appendAdded(CFigure* f)
 {
+    f->updatecore();
+    appendBuilt(f);
+}
+
+void CDraw::appendBuilt(CFigure* f)
+{
     const CString h = nextHandle();
     std::string handle = h.toStdString();
     f->setHandle(handle);
     FLAYER layer = currlayer;
     f->setLayer(layer);
-    f->updatecore();
     f->setcorevecor();
     appendRegistered(f, h, "create");
 }
@@ -102,7 +107,7 @@ void CDraw::AddSpline(const std::vector<CVector>& v, bool _fit, CDC* hdc)
     if (!v.empty())
         v_current = v.back();
     std::vector<CVector> points = v;
-    appendAdded(new CBezier(3, points, _fit, hdc));
+    appendBuilt(new CBezier(3, points, _fit, hdc));
 }
 
 void CDraw::AddSpline2(const std::vector<CVector>& v, const std::vector<float>& fv, bool _fit, CDC* hdc)
@@ -111,7 +116,7 @@ void CDraw::AddSpline2(const std::vector<CVector>& v, const std::vector<float>& 
         v_current = v.back();
     std::vector<CVector> points = v;
     std::vector<float> knots = fv;
-    appendAdded(new CBezier(3, points, knots, _fit, hdc));
+    appendBuilt(new CBezier(3, points, knots, _fit, hdc));
 }
 
 void CDraw::AddSpline2(const std::vector<CVector>& v, const std::vector<double>& knots, CDC* hdc)
@@ -119,7 +124,7 @@ void CDraw::AddSpline2(const std::vector<CVector>& v, const std::vector<double>&
     if (!v.empty())
         v_current = v.back();
     std::vector<CVector> points = v;
-    appendAdded(new CBezier(3, points, knots, hdc));
+    appendBuilt(new CBezier(3, points, knots, hdc));
 }
 
 bool CDraw::appendShape(CCercle* c)
@@ -128,7 +133,7 @@ bool CDraw::appendShape(CCercle* c)
         delete c;  // nothing to add: the caller hears of it
         return false;
     }
-    appendAdded(c);
+    appendBuilt(c);
     return true;
 }
 

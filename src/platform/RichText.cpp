@@ -122,22 +122,37 @@ QWidget* CTxtED::parentWindow() { return g_parent; }
 
 bool CTxtED::Create(DWORD style, const CRect& rect, UINT)
 {
-    if (!m_created && g_parent) {
-        auto* e = new QTextEdit(g_parent);
-        e->setDocument(m_doc.get());
-        e->setFrameShape(QFrame::Box);
-        e->setLineWidth(1);
-        e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        e->setLineWrapMode(QTextEdit::FixedPixelWidth);
-        e->setAcceptRichText(false);
-        e->setTextCursor(m_win->cursor);
-        m_win->edit = e;
-    }
     m_created = true;
     MoveWindow(rect);
     ShowWindow((style & WS_VISIBLE_STYLE) ? SW_SHOW : SW_HIDE);
     return true;
+}
+
+void CTxtED::makeWidget()
+{
+    // A hidden control has no widget: the document alone answers every call, as it
+    // does without a parent window. A drawing of many texts (a DXF plan) would
+    // otherwise hold a widget for each, whose making costs more than the text.
+    if (m_win->edit || !g_parent)
+        return;
+    auto* e = new QTextEdit(g_parent);
+    e->setVisible(false);
+    e->setDocument(m_doc.get());
+    e->setFrameShape(QFrame::Box);
+    e->setLineWidth(1);
+    e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    e->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    e->setAcceptRichText(false);
+    e->setTextCursor(m_win->cursor);
+    // What is typed next keeps the format given to the hidden control.
+    if (m_typingSet) {
+        QTextCharFormat f;
+        applyFormat(f, m_typing);
+        e->setCurrentCharFormat(f);
+    }
+    m_win->edit = e;
+    MoveWindow(m_rect);
 }
 
 void CTxtED::ShowWindow(int show)
@@ -145,6 +160,8 @@ void CTxtED::ShowWindow(int show)
     if (!m_created)
         return;
     m_visible = show != SW_HIDE;
+    if (m_visible)
+        makeWidget();
     if (m_win->edit)
         m_win->edit->setVisible(m_visible);
 }

@@ -72,10 +72,11 @@ public:
     static QWidget* parentWindow();
 
     // ---- the window ---------------------------------------------------------------------
-    // Makes the control's window over rect (device pixels of the parent): with a parent
-    // window an editor widget, shown when style has the visible bit; without one the
-    // control keeps the rectangle and the visible state alone. True; a second call only
-    // moves the window.
+    // Makes the control's window over rect (device pixels of the parent), shown when
+    // style has the visible bit. With a parent window the editor widget is made when
+    // the window first shows; until then, and without a parent window, the control
+    // keeps the rectangle and the visible state alone. True; a second call only moves
+    // the window.
     bool Create(DWORD style, const CRect& rect, UINT id);
     // The window was created.
     bool IsWindow() const { return m_created; }
@@ -88,7 +89,8 @@ public:
     void SetFocus();
     void Invalidate();
     void SetOptions(DWORD options) { m_options |= options; }
-    // The editor widget, null without one (tests reach it to type into it).
+    // The editor widget, null without one (before the window first showed, or without
+    // a parent window); tests reach it to type into it.
     QWidget* widget() const;
 
     // ---- text ------------------------------------------------------------------------------
@@ -142,6 +144,8 @@ private:
     void applyFormat(QTextCursor& c, const CHARFORMAT& cf) const;
     void applyFormat(QTextCharFormat& f, const CHARFORMAT& cf) const;
     void layout() const;
+    // The editor widget over the parent window, once (nothing without a parent).
+    void makeWidget();
 
     std::unique_ptr<QTextDocument> m_doc;
     struct Window;

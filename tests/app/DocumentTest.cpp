@@ -301,6 +301,56 @@ TEST_F(AppTest, ImportChoosesTheReaderByTheFileItself)
     EXPECT_EQ(doc->m_objects->fig.size(), before);
 }
 
+// A line that counts how often its record is written.
+class CountedLine : public CLine {
+public:
+    CountedLine(CVector b, CVector e, int& saves) : CLine(b, e), m_saves(saves) {}
+    void savefile(CFile& f) override
+    {
+        ++m_saves;
+        CLine::savefile(f);
+    }
+    using CLine::savefile;
+
+private:
+    int& m_saves;
+};
+
+// An import that brings figures in marks the document modified, and the title shows
+// it, without writing every figure of the drawing out to compare it with the saved
+// state (seconds for a large plan); an import that brings nothing leaves a saved
+// document unmodified.
+TEST_F(AppTest, AnImportMarksTheDocumentModifiedWithoutWritingTheDrawingOut)
+{
+    int saves = 0;
+    doc->m_objects->create(new CountedLine(CVector(0, 0, 0, 1), CVector(10, 5, 0, 1), saves));
+    doc->SetModifiedFlag(false);  // as after a save: the state compared with
+    EXPECT_FALSE(doc->IsModified());
+    const int afterClean = saves;
+
+    const QByteArray empty = "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n";
+    const QByteArray lines = "0\nSECTION\n2\nENTITIES\n0\nLINE\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n"
+                             "10\n0\n20\n0\n30\n0\n11\n40\n21\n30\n31\n0\n0\nENDSEC\n0\nEOF\n";
+    for (const auto& [name, content] : {std::pair{"empty.dxf", empty}, std::pair{"one line.dxf", lines}}) {
+        QFile f(QString::fromStdString(file(name).toStdString()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    answer(file("empty.dxf"), 2);
+    command(ID_FILE_IMPORT);
+    EXPECT_EQ(doc->m_objects->fig.size(), 1u);
+    EXPECT_FALSE(doc->IsModified());
+
+    answer(file("one line.dxf"), 2);
+    saves = afterClean;
+    command(ID_FILE_IMPORT);
+    QCoreApplication::processEvents();  // the frame's title follows from the event loop
+    ASSERT_EQ(doc->m_objects->fig.size(), 2u);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(frame->isWindowModified());
+    EXPECT_EQ(saves, afterClean);
+}
+
 // A DXF drawing in survey coordinates, far from the page at the world origin, shows
 // whole and centred after Fit.
 TEST_F(AppTest, FitAfterADxfImportShowsTheImportedDrawingCentred)

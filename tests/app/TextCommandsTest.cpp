@@ -4,12 +4,15 @@
 #include "AppFixture.h"
 
 #include "annotation/TextZar.h"
+#include "app/Commands.h"
 #include "app/TextDialog.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFontDialog>
+#include <QFile>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <cstring>
@@ -190,6 +193,56 @@ TEST_F(TextCommandsTest, AssignAsksTheTextAndPlacesTheFrameAtThePoint)
     EXPECT_EQ(placed.mtext, CString("Col 7"));
     EXPECT_EQ(placed.mesh.Vcount(), vertices);
     EXPECT_NEAR(placed.mesh.Vector(0).x, corner.x, 1e-6);
+}
+
+// Texts read from a DXF file make no editor widget over the view: a plan of thousands
+// of texts would otherwise hold a widget for each. Opening one for editing makes its
+// widget, which shows that text's characters in their format; hiding keeps it.
+TEST_F(AppTest, ImportedTextsMakeTheirEditorWidgetOnlyWhenOneIsEdited)
+{
+    QByteArray dxf = "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < 20; ++i)
+        dxf += QString("0\nTEXT\n100\nAcDbEntity\n8\n0\n100\nAcDbText\n10\n%1\n20\n0\n30\n0\n40\n2.5\n1\nRoom %2\n")
+                   .arg(i * 40)
+                   .arg(i)
+                   .toLatin1();
+    dxf += "0\nENDSEC\n0\nEOF\n";
+    {
+        QFile f(QString::fromStdString(file("rooms.dxf").toStdString()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(dxf);
+    }
+    CZarView* view = frame->GetActiveView();
+    QWidget* area = view->viewport();
+    const auto before = area->findChildren<QTextEdit*>().size();
+    answer(file("rooms.dxf"), 2);
+    command(ID_FILE_IMPORT);
+    CDraw* draw = view->GetDrawing();
+    ASSERT_EQ(draw->fig.size(), 20u);
+    EXPECT_EQ(area->findChildren<QTextEdit*>().size(), before);
+
+    // Drawn, the texts still have none: they paint their characters themselves.
+    view->Invalidate(true);
+    view->UpdateWindow();
+    EXPECT_EQ(area->findChildren<QTextEdit*>().size(), before);
+
+    auto* text = dynamic_cast<CTextZar*>(draw->fig[7]);
+    ASSERT_NE(text, nullptr);
+    text->edittext();
+    ASSERT_EQ(area->findChildren<QTextEdit*>().size(), before + 1);
+    auto* edit = qobject_cast<QTextEdit*>(text->editor()->widget());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->isVisibleTo(area));
+    EXPECT_EQ(edit->toPlainText(), QString("Room 7"));
+    CHARFORMAT cf;
+    text->getfont(cf);
+    EXPECT_GT(cf.yHeight, 0);
+    EXPECT_EQ(text->editor()->GetWindowText(), CString("Room 7"));
+
+    text->editor()->ShowWindow(SW_HIDE);
+    EXPECT_FALSE(edit->isVisibleTo(area));
+    EXPECT_EQ(text->editor()->widget(), edit);
+    EXPECT_EQ(area->findChildren<QTextEdit*>().size(), before + 1);
 }
 
 }  // namespace

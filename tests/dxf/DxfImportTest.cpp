@@ -569,6 +569,42 @@ TEST_F(DxfImportTest, FitAfterImportCoversTheImportedFigures)
     EXPECT_NEAR(draw->cam.camor.y, 5500, 1e-3);
 }
 
+// Every kind comes in as a finished figure, as one opened from a file: its handles
+// follow its box as laid from its mesh, and it holds no interaction state (which only
+// the figure being worked on keeps).
+TEST_F(DxfImportTest, ImportedFiguresAreFinishedFigures)
+{
+    const std::string ents =
+        lineEntity("0", 0, 0, 40, 30) +
+        entity("LWPOLYLINE", "0", "AcDbPolyline",
+               {{90, "3"}, {70, "0"}, {10, "0"}, {20, "0"}, {42, "0.4"}, {10, "4"}, {20, "0"}, {10, "4"}, {20, "4"}}) +
+        entity("CIRCLE", "0", "AcDbCircle", {{10, "50"}, {20, "60"}, {30, "0"}, {40, "7"}}) +
+        entity("ARC", "0", "AcDbCircle", {{10, "-20"}, {20, "5"}, {30, "0"}, {40, "3"}, {100, "AcDbArc"}, {50, "10"}, {51, "120"}}) +
+        entity("TEXT", "0", "AcDbText", {{10, "5"}, {20, "-15"}, {30, "0"}, {40, "2.5"}, {1, "Room 1"}}) +
+        entity("SPLINE", "0", "AcDbSpline",
+               {{70, "8"}, {71, "3"}, {72, "8"}, {73, "4"}, {40, "0"}, {40, "0"}, {40, "0"}, {40, "0"}, {40, "1"},
+                {40, "1"}, {40, "1"}, {40, "1"}, {10, "0"}, {20, "0"}, {30, "0"}, {10, "1"}, {20, "2"}, {30, "0"},
+                {10, "3"}, {20, "2"}, {30, "0"}, {10, "4"}, {20, "0"}, {30, "0"}});
+    importText(*draw, entities(ents) + kEof);
+    ASSERT_EQ(draw->fig.size(), 6u);
+    for (CFigure* f : draw->fig) {
+        SCOPED_TRACE(f->getName().c_str());
+        EXPECT_FALSE(f->hasInteraction());
+        const std::vector<CVector> handles = f->handles();
+        const CAABB box = f->box;
+        ASSERT_FALSE(handles.empty());
+        f->updatecore();
+        EXPECT_EQ(f->box.min.x, box.min.x);
+        EXPECT_EQ(f->box.max.y, box.max.y);
+        const std::vector<CVector> laid = f->handles();
+        ASSERT_EQ(laid.size(), handles.size());
+        for (size_t i = 0; i < laid.size(); ++i) {
+            EXPECT_EQ(laid[i].x, handles[i].x) << "handle " << i;
+            EXPECT_EQ(laid[i].y, handles[i].y) << "handle " << i;
+        }
+    }
+}
+
 // ---- text heights ------------------------------------------------------------------------
 
 // Pixels of the current view along a world run from a to b.
