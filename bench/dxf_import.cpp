@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -39,12 +40,31 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The files written in the temporary folder this run, by kind and count; removed when
+// the run ends.
+struct WrittenFiles {
+    std::map<std::pair<std::string, int>, std::string> paths;
+    ~WrittenFiles()
+    {
+        for (const auto& [key, path] : paths) {
+            std::error_code ec;
+            fs::remove(path, ec);
+        }
+    }
+};
+
+WrittenFiles& writtenFiles()
+{
+    static WrittenFiles files;
+    return files;
+}
+
 // A file of n entities in the temporary folder, written once a run: entity(f, i)
 // writes entity i.
 template <class Entity>
 const std::string& entityFile(const char* kind, int n, Entity entity)
 {
-    static std::map<std::pair<std::string, int>, std::string> paths;
+    auto& paths = writtenFiles().paths;
     auto it = paths.find({kind, n});
     if (it != paths.end())
         return it->second;
