@@ -8,12 +8,14 @@
 #include "curves/Bezier.h"
 #include "document/ListCtrl.h"
 #include "platform/CharFormat.h"
+#include "platform/Truncate.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -30,7 +32,8 @@ double twips(double height)
     const double t = height * CTextZar::twipsPerUnit();
     if (!std::isfinite(t))
         return 0;
-    return std::clamp(t, double(LONG_MIN), double(LONG_MAX));
+    // LONG is the record's 32-bit field, not the C library's long.
+    return std::clamp(t, double(std::numeric_limits<LONG>::min()), double(std::numeric_limits<LONG>::max()));
 }
 
 void setFace(CHARFORMAT& cf, const std::string& face)
@@ -205,7 +208,7 @@ CTextZar* CDraw::newText(CHARFORMAT& cf, double& height, const std::string& face
         setFace(cf, facename);
     }
     const double exact = twips(height);
-    cf.yHeight = exact > 0 ? std::max<LONG>(1, LONG(exact)) : LONG(exact);
+    cf.yHeight = exact > 0 ? std::max<LONG>(1, truncInt32(exact)) : truncInt32(exact);
     return text;
 }
 

@@ -10,6 +10,7 @@
 #include "document/ListCtrl.h"
 
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -302,6 +303,27 @@ TEST_F(ProgAddTest, TextStyleWithoutFixedHeightKeepsTheCallersHeightAndAFirstMat
     const CHARFORMAT cf = formatOf(last());
     EXPECT_NEAR(unitsHigh(last()), 0.5, 1e-6);
     EXPECT_STREQ(cf.szFaceName, "Std");
+}
+
+// A height beyond the record's 32-bit field of twips (a DXF text of height 1e30) keeps
+// the field's largest height, of either sign, instead of wrapping to a tiny one.
+TEST_F(ProgAddTest, TextsTooHighOrDeepForTheRecordAreHeldAtItsLargestHeight)
+{
+    const struct {
+        float height;
+        LONG twips;
+    } cases[] = {
+        {1e30f, std::numeric_limits<LONG>::max()},
+        {3e38f, std::numeric_limits<LONG>::max()},
+        {-1e30f, std::numeric_limits<LONG>::min()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        CVector at = P(0, 0);
+        std::string s = "x";
+        draw->AddText(nullptr, at, s, c.height, "Arial");
+        EXPECT_EQ(formatOf(last()).yHeight, c.twips);
+    }
 }
 
 TEST_F(ProgAddTest, OverlongFaceNameIsCutToTheRecordsField)
