@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 using namespace zar::gdi;
@@ -322,6 +323,15 @@ QRectF thinMargin(const QRect& clip) { return QRectF(clip).adjusted(-2, -2, 3, 3
 
 QPoint roundedPixel(QPointF p) { return QPoint(roundInt32(p.x()), roundInt32(p.y())); }
 
+// QRectF::contains for a point of whole pixels, worked in place: bounds included, an
+// empty rectangle holding nothing.
+bool holds(const QRectF& r, QPoint p)
+{
+    const double l = std::min(r.left(), r.right()), rt = std::max(r.left(), r.right());
+    const double t = std::min(r.top(), r.bottom()), b = std::max(r.top(), r.bottom());
+    return l != rt && t != b && p.x() >= l && p.x() <= rt && p.y() >= t && p.y() <= b;
+}
+
 // The pixels of the one-pixel segment a0-b0 (device pixels, b0 excluded) within
 // margin, each given once to plot(x, y, on) with its place in the dash pattern.
 template <typename Plot>
@@ -331,7 +341,7 @@ void thinSegment(QPointF a0, QPointF b0, const QRectF& margin, DashState& dash, 
         bresenham(from.x(), from.y(), to.x(), to.y(), [&](int x, int y) { plot(x, y, dash.next()); });
     };
     const QPoint ia = roundedPixel(a0), ib = roundedPixel(b0);
-    if (margin.contains(ia) && margin.contains(ib)) {
+    if (holds(margin, ia) && holds(margin, ib)) {
         walk(ia, ib);
         return;
     }
@@ -480,20 +490,35 @@ void Backend::drawLines(const CPoint* ends, int count)
     // Rows by address arithmetic: row y starts at top + y * step (step negative
     // for a bottom-up DIB section).
     uchar* const top = b->row(0);
-    const std::ptrdiff_t step = b->height() > 1 ? b->row(1) - top : 0;
+    const std::ptrdiff_t step = b->bottomUp ? -std::ptrdiff_t(b->img->bytesPerLine()) : b->img->bytesPerLine();
     const int left = clip.left(), right = clip.right(), upper = clip.top(), lower = clip.bottom();
-    const auto plot = [&](int x, int y, bool on) {
+    const auto segments = [&](const auto& plot) {
+        for (int i = 0; i < count; ++i) {
+            const CPoint p = ends[2 * i], q = ends[2 * i + 1];
+            DashState dash(pattern);  // every line starts its pattern afresh
+            thinSegment(QPointF(p.x, p.y), QPointF(q.x, q.y), margin, dash, plot);
+        }
+    };
+    if (bpp == 4 && rop == R2_COPYPEN) {
+        // Copying onto 32-bit pixels, the usual case of the screen: the words are
+        // packed once.
+        std::uint32_t words[2];
+        writePixel(reinterpret_cast<uchar*>(&words[0]), 0, 4, false, penColor);
+        writePixel(reinterpret_cast<uchar*>(&words[1]), 0, 4, false, bkColor);
+        segments([&](int x, int y, bool on) {
+            if ((!on && !gaps) || x < left || x > right || y < upper || y > lower)
+                return;
+            std::memcpy(top + step * y + 4 * x, &words[on ? 0 : 1], 4);
+        });
+        return;
+    }
+    segments([&](int x, int y, bool on) {
         if ((!on && !gaps) || x < left || x > right || y < upper || y > lower)
             return;
         uchar* row = top + step * y;
         const COLORREF d = rop == R2_COPYPEN ? 0 : readPixel(row, x, bpp, rgb);
         writePixel(row, x, bpp, rgb, mixRop2(rop, on ? penColor : bkColor, d));
-    };
-    for (int i = 0; i < count; ++i) {
-        const CPoint p = ends[2 * i], q = ends[2 * i + 1];
-        DashState dash(pattern);  // every line starts its pattern afresh
-        thinSegment(QPointF(p.x, p.y), QPointF(q.x, q.y), margin, dash, plot);
-    }
+    });
 }
 
 void Backend::paint(const Coverage& cov, const ColorSrc& src, int rop)
@@ -503,6 +528,17 @@ void Backend::paint(const Coverage& cov, const ColorSrc& src, int rop)
         return;
     const int bpp = b->bytesPerPixel();
     const bool rgb = isRgb888(b->img->format());
+    if (src.hatch < 0 && bpp == 4 && rop == R2_COPYPEN) {
+        // One colour copied onto 32-bit pixels: each span is a run of the same word.
+        std::uint32_t word;
+        writePixel(reinterpret_cast<uchar*>(&word), 0, 4, false, src.color);
+        for (const Coverage::Span& s : cov.spans()) {
+            uchar* row = b->row(s.y);
+            for (int x = s.x0; x < s.x1; ++x)
+                std::memcpy(row + 4 * x, &word, 4);
+        }
+        return;
+    }
     for (const Coverage::Span& s : cov.spans()) {
         uchar* row = b->row(s.y);
         for (int x = s.x0; x < s.x1; ++x) {

@@ -25,6 +25,17 @@ inline int32_t truncInt32(double v)
 // To the nearest, halves away from zero, as std::lround(v) for every value an int32 holds.
 inline int32_t roundInt32(double v)
 {
+    // Within the int32 range the truncation and what it leaves are exact, so half away
+    // from zero is decided on the remainder without the library's round, which the
+    // mapping of every drawn point would call.
+    if (v > -2147483648.0 && v < 2147483648.0) {
+        const int64_t t = int64_t(v);
+        const double rest = v - double(t);
+        const int64_t r = t + (rest >= 0.5 ? 1 : rest <= -0.5 ? -1 : 0);
+        return r > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+             : r < std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::min()
+                                                        : int32_t(r);
+    }
     return truncInt32(std::round(v));
 }
 

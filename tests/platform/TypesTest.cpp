@@ -34,11 +34,27 @@ TEST(PixelConversion, DoublesAreTruncatedOrRoundedAndHeldAtTheEnds)
         {INFINITY, kMax, kMax},
         {-INFINITY, kMin, kMin},
         {NAN, 0, 0},
+        {0.49999999999999994, 0, 0},
+        {-0.49999999999999994, 0, 0},
+        {0.5, 0, 1},
+        {-0.5, 0, -1},
+        {1e-300, 0, 0},
+        {2147483647.4999998, kMax, kMax},
+        {2147483647.5, kMax, kMax},
+        {-2147483647.5, -2147483647, kMin},
+        {-2147483647.4999998, -2147483647, -2147483647},
+        {4503599627370497.0, kMax, kMax},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(truncInt32(c.v), c.trunc) << c.v;
         EXPECT_EQ(roundInt32(c.v), c.round) << c.v;
     }
+    // Halves, quarters and their neighbours one step away round as std::round does.
+    for (int i = -4000; i <= 4000; ++i)
+        for (const double v : {i / 4.0, std::nextafter(i / 4.0, 1e9), std::nextafter(i / 4.0, -1e9), i * 536870.9115}) {
+            const double r = std::round(v);
+            ASSERT_EQ(roundInt32(v), r >= kMax ? kMax : r <= kMin ? kMin : int(r)) << v;
+        }
     EXPECT_EQ(sumInt32(kMax, 100), kMax);
     EXPECT_EQ(sumInt32(kMin, -1), kMin);
     EXPECT_EQ(sumInt32(kMax, kMin), -1);
