@@ -37,7 +37,7 @@ bool boxable(CFigure* f)
     const CString name = f->getName();
     if (name == "CLibS" || name == "CTextZar" || dynamic_cast<CLibS*>(f))
         return false;
-    return !f->mesh.vertexlist.empty();
+    return f->mesh.hasVertices();
 }
 
 }  // namespace
@@ -252,8 +252,7 @@ void CSpatialIndex::rebox(int id)
     }
     double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
     bool plain = true;
-    for (const auto& entry : e.fig->mesh.vertexlist) {
-        const CVector& p = entry.second->v;
+    e.fig->mesh.forEachPosition([&](const CVector& p) {
         // A weighted vertex projects through its weight: the pixel reach of the
         // index, worked out for weight 1, would not hold for it.
         if (p.w != 1 || !std::isfinite(p.x) || !std::isfinite(p.y))
@@ -262,7 +261,7 @@ void CSpatialIndex::rebox(int id)
         y0 = std::min(y0, p.y);
         x1 = std::max(x1, p.x);
         y1 = std::max(y1, p.y);
-    }
+    });
     if (!plain) {
         e.kind = kLoose;
         m_loose.push_back(id);
