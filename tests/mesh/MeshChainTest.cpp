@@ -2,7 +2,7 @@
 // and draws what the same chain of vertices and edges does, builds its graph only when
 // code asks for the elements, and a record is kept derived only when it is exactly such
 // a chain (anything else reads back as it was written).
-#include "EdgeChainFixture.h"
+#include "MeshRecordFixture.h"
 
 #include "mesh/Mesh.h"
 #include "mesh/Triangle.h"
@@ -20,29 +20,8 @@
 
 namespace {
 
-class MeshChainTest : public EdgeChainTest {
+class MeshChainTest : public MeshRecordTest {
 protected:
-    void TearDown() override
-    {
-        CMesh::setDocumentVersion(2);
-        EdgeChainTest::TearDown();
-    }
-
-    static std::vector<uint8_t> write(CMesh& m, int version)
-    {
-        CMesh::setDocumentVersion(version);
-        CMemFile f;
-        m.savefile(f);
-        return f.bytes();
-    }
-
-    static void read(CMesh& m, const std::vector<uint8_t>& bytes, int version)
-    {
-        CMesh::setDocumentVersion(version);
-        CMemFile f(bytes);
-        m.openfile(f);
-    }
-
     // Everything of the graph a record or an edit reads: ids, positions, parameters,
     // texture coordinates, valencies, each edge's ends, and the counters.
     static void expectSameGraph(const CMesh& a, const CMesh& b, const std::string& what)
