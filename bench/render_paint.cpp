@@ -127,7 +127,7 @@ void BM_PaintQPainterReference(benchmark::State& state)
     }
     std::vector<QPolygon> triangles;
     for (CBezier* cube : scene.cubes)
-        for (CTriangle* t : cube->mesh.trilist) {
+        for (CTriangle* t : cube->mesh.tris()) {
             QPolygon poly;
             for (CVertex* v : {t->sit, t->sjt, t->skt}) {
                 CVector at = v->v;

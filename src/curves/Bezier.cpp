@@ -591,17 +591,14 @@ std::vector<CPoint> CBezier::screenPoints() const
 
 void CBezier::meshFromSamples()
 {
-    mesh.empty();
     lk = 0;
     lh = int(vMr.size());
-    CVertex* prev = nullptr;
-    for (int i = lk; i < lh; ++i) {
-        const float u = std::size_t(i) < Para.size() ? float(Para[std::size_t(i)]) : 0.0f;
-        CVertex* v = mesh.addVertex(new CVertex(vMr[std::size_t(i)], u, 0, -1), false);
-        if (prev)
-            new CEdge(prev, v, -1);
-        prev = v;
-    }
+    // The mesh keeps the samples and their parameters; its vertices and edges are
+    // made only for code that asks for them (picking, trims, edits).
+    std::vector<float> params(vMr.size(), 0.0f);
+    for (std::size_t i = 0; i < params.size() && i < Para.size(); ++i)
+        params[i] = float(Para[i]);
+    mesh.setChain(vMr, std::move(params));
 }
 
 void CBezier::buildspline(std::vector<CBezier*>* fg)

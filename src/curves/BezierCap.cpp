@@ -542,7 +542,7 @@ bool CBezier::holdsMoreThanSamples(const CMesh& stored) const
 void CBezier::keepStoredCaps(const CMesh& stored)
 {
     // The vertices beyond the samples, under their own ids.
-    for (const auto& [id, sv] : stored.vertexlist) {
+    for (const auto& [id, sv] : stored.vertices()) {
         if (mesh.Vertex(id))
             continue;
         auto* v = new CVertex(&mesh);
@@ -565,7 +565,7 @@ void CBezier::keepStoredCaps(const CMesh& stored)
         t->n = st->n;
     }
     // The stored attachment counts, as the record had them.
-    for (const auto& [id, sv] : stored.vertexlist)
+    for (const auto& [id, sv] : stored.vertices())
         if (CVertex* v = mesh.Vertex(id))
             v->valency = sv->valency;
 }

@@ -49,7 +49,7 @@ std::vector<std::pair<CVector, CVector>> edgesOf(const CFigure* f)
     std::vector<std::pair<CVector, CVector>> out;
     if (!f)
         return out;
-    for (const auto& [id, e] : f->mesh.edgelist)
+    for (const auto& [id, e] : f->mesh.edges())
         if (e)
             out.emplace_back(e->VertexPos(0), e->VertexPos(1));
     return out;

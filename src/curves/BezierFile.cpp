@@ -285,9 +285,9 @@ void CBezier::openfile(CFile& f)
         }
         if (ffd && FFDbox)
             FFDbox->settle(mesh.getVectors());  // the unbent vertices, made from the net
-        if (ffd && stored.size() == mesh.vertexlist.size()) {
+        if (ffd && stored.size() == mesh.vertices().size()) {
             std::size_t i = 0;
-            for (auto& [id, v] : mesh.vertexlist)
+            for (auto& [id, v] : mesh.vertices())
                 v->updatev(stored[i++]);
         }
     }

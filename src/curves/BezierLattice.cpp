@@ -29,7 +29,7 @@ const CBezier::LatticeMaker& CBezier::latticeMaker()
 void CBezier::setFFDon(CString type)
 {
     // The lattice is laid around the figure's points: a figure without any gets none.
-    if (!maker().make || mesh.vertexlist.empty())
+    if (!maker().make || mesh.vertices().empty())
         return;
     std::unique_ptr<Lattice> made(maker().make(*this, type));
     if (!made)
@@ -40,7 +40,7 @@ void CBezier::setFFDon(CString type)
         // A surface's handles are its vertices (and their normals), which the lattice moves.
         ptbegin.clear();
         ptend.clear();
-        for (const auto& [id, v] : mesh.vertexlist) {
+        for (const auto& [id, v] : mesh.vertices()) {
             ptbegin.push_back(v->v);
             ptend.push_back(v->getNormal());
         }

@@ -78,7 +78,7 @@ std::optional<std::pair<std::vector<CVector>, float>> CBezier::sampleHit(CVector
     const CEdge* best = nullptr;
     const CVertex* at = nullptr;
     double bestGap = kPickPixels;
-    for (const auto& [id, e] : mesh.edgelist) {
+    for (const auto& [id, e] : mesh.edges()) {
         if (!e)
             continue;
         for (const CVertex* v : {e->Start(), e->End()}) {
@@ -104,7 +104,7 @@ bool CBezier::surfaceHit(CVector point)
     const CVector p = screenOf(point);
     // A facet under the click: the surface is picked anywhere on it, not only near its
     // sample lines.
-    for (CTriangle* t : mesh.trilist) {
+    for (CTriangle* t : mesh.tris()) {
         if (!t || !t->Vertex(0) || !t->Vertex(1) || !t->Vertex(2))
             continue;
         if (insideTriangle(p, screenOf(t->Vertex(0)->v), screenOf(t->Vertex(1)->v), screenOf(t->Vertex(2)->v))) {

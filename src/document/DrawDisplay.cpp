@@ -17,6 +17,7 @@
 #include <exception>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -169,17 +170,26 @@ void CDraw::display(CDC* rhdc, CDC* hdc)
                 return;
             const auto fetch = [](const auto&... members) { (fetchLine(&members), ...); };
             fetch(*f, f->clipshape, f->move, f->lplb, f->lstyle, f->layer, f->linestate, f->click,
-                  f->mesh.edgelist, f->libst);
+                  f->mesh, f->libst);
             // The first members of the figure's own class.
             fetchLine(reinterpret_cast<const char*>(f) + sizeof(CFigure));
         };
-        // Then, nearer, what the figure's edges are drawn from, one link at a time as
-        // the links before have arrived: the first edge's place in the list, the edge,
-        // its end vertices.
+        // Then, nearer, what the figure's edges are drawn from: the points of a derived
+        // mesh in one block, or, for a built one, one link at a time as the links before
+        // have arrived: the first edge's place in the list, the edge, its end vertices.
         const auto warmEdges = [](const CFigure* f, int stage) {
-            if (!f || f->mesh.edgelist.empty())
+            if (!f)
                 return;
-            const auto first = f->mesh.edgelist.begin();
+            if (f->mesh.isDerived()) {
+                if (stage == 0 && f->mesh.chainPoints())
+                    fetchLine(f->mesh.chainPoints());
+                return;
+            }
+            // Built already, so reading the edges builds nothing.
+            const auto& edges = std::as_const(f->mesh).edges();
+            if (edges.empty())
+                return;
+            const auto first = edges.begin();
             if (stage == 0) {
                 fetchLine(&*first);
                 return;

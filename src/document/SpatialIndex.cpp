@@ -42,7 +42,7 @@ bool boxable(CFigure* f)
     const CString name = f->getName();
     if (name == "CLibS" || name == "CTextZar" || dynamic_cast<CLibS*>(f))
         return false;
-    return !f->mesh.vertexlist.empty();
+    return f->mesh.hasVertices();
 }
 
 // Whether f's getbox is the box of its vertices: so for the line family, whose classes
@@ -275,8 +275,7 @@ void CSpatialIndex::rebox(int id)
     // The figure's getbox grows from the empty box's bounds: beyond them, or on a
     // depth that is not a number, it answers other bounds than these.
     bool inBounds = true;
-    for (const auto& entry : e.fig->mesh.vertexlist) {
-        const CVector& p = entry.second->v;
+    e.fig->mesh.forEachPosition([&](const CVector& p) {
         // A weighted vertex projects through its weight: the pixel reach of the
         // index, worked out for weight 1, would not hold for it.
         if (p.w != 1 || !std::isfinite(p.x) || !std::isfinite(p.y))
@@ -289,7 +288,7 @@ void CSpatialIndex::rebox(int id)
         y1 = std::max(y1, p.y);
         z0 = std::min(z0, p.z);
         z1 = std::max(z1, p.z);
-    }
+    });
     if (!plain) {
         e.kind = kLoose;
         m_loose.push_back(id);

@@ -361,13 +361,13 @@ CAABB CFigure::getbox(CDC*)
     // without vertices answers the box it keeps. The box starts as a copy of the kept
     // one so that the fields besides the corners' x, y and z stay what they were.
     CAABB b = box;
-    if (mesh.vertexlist.empty())
+    if (!mesh.hasVertices())
         return b;
     b.empty();
-    for (const auto& entry : mesh.vertexlist) {
-        CVector p = entry.second->v;
-        b.add(p);
-    }
+    mesh.forEachPosition([&](const CVector& p) {
+        CVector q = p;
+        b.add(q);
+    });
     return b;
 }
 

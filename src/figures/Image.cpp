@@ -210,7 +210,7 @@ bool CImage::LoadBitmapA(CDC* hdc, const CString& path)
 
 bool CImage::frameDeviceRect(CDC* hdc, CRect& r)
 {
-    if (rec.mesh.vertexlist.empty()) {
+    if (rec.mesh.vertices().empty()) {
         error = "Cannot place the picture: its frame has not been drawn";
         return false;
     }

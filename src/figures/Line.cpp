@@ -57,14 +57,9 @@ CLine::CLine(std::vector<CVector> points)
 {
     setLineDefaults();
     box.empty();
-    CVertex* prev = nullptr;
-    for (size_t i = 0; i < points.size(); ++i) {
-        box.add(points[i]);
-        CVertex* v = mesh.addVertex(new CVertex(points[i], float(i), 0, -1), false);
-        if (prev)
-            new CEdge(prev, v, -1);
-        prev = v;
-    }
+    for (CVector& p : points)
+        box.add(p);
+    chainMesh(points);
     if (!points.empty())
         mesh.updateBoxUV(box);
     ptbegin = mesh.getVectors();  // as read back from a file (see above)
@@ -116,10 +111,16 @@ void CLine::setLineDefaults()
 
 void CLine::segmentMesh(CVector b, CVector e, float ub, float ue)
 {
-    mesh.empty();
-    CVertex* vb = mesh.addVertex(new CVertex(b, ub, 0, -1), false);
-    CVertex* ve = mesh.addVertex(new CVertex(e, ue, 0, -1), false);
-    new CEdge(vb, ve, -1);
+    // The mesh keeps the two ends only; its vertices and edge are made when asked.
+    mesh.setChain({b, e}, {ub, ue});
+}
+
+void CLine::chainMesh(const std::vector<CVector>& pts)
+{
+    std::vector<float> params(pts.size());
+    for (size_t i = 0; i < params.size(); ++i)
+        params[i] = float(i);
+    mesh.setChain(pts, std::move(params));
 }
 
 CFigure* CLine::generateCopy()
@@ -266,17 +267,11 @@ void CLine::setMesh()
 {
     if (ptend.empty())
         return;  // no end point: there is no chain to build
-    mesh.empty();
     std::vector<CVector> pts = ptbegin;
     pts.push_back(ptend.back());
-    CVertex* prev = nullptr;
-    for (size_t i = 0; i < pts.size(); ++i) {
-        box.add(pts[i]);
-        CVertex* v = mesh.addVertex(new CVertex(pts[i], float(i), 0, -1), false);
-        if (prev)
-            new CEdge(prev, v, -1);
-        prev = v;
-    }
+    for (CVector& p : pts)
+        box.add(p);
+    chainMesh(pts);
 }
 
 // ---- drawing ------------------------------------------------------------------------------

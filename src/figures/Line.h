@@ -121,6 +121,8 @@ protected:
     void setLineDefaults();
     // Empties the mesh and makes it the segment b (parameter ub) -> e (parameter ue).
     void segmentMesh(CVector b, CVector e, float ub, float ue);
+    // Empties the mesh and makes it the chain through pts, vertex i at parameter i.
+    void chainMesh(const std::vector<CVector>& pts);
 };
 
 // A pixel point; nothing creates one.

@@ -103,9 +103,11 @@ CMesh::~CMesh()
         m_watch->meshGone(m_watchCookie);
     // The renderer's screen copies first (screen edges included), as empty() does.
     emptyscreen();
-    deleteAll(trilist);
-    deleteAll(edgelist);
-    deleteAll(vertexlist);
+    if (m_g) {
+        deleteAll(m_g->trilist);
+        deleteAll(m_g->edgelist);
+        deleteAll(m_g->vertexlist);
+    }
     if (removeRegionHook && render)
         removeRegionHook(render, this);
 }
@@ -123,15 +125,15 @@ CVertex* CMesh::addVertex(CVertex* v, bool keep)
 {
     touch();
     if (!keep || v->sit < 0) {
-        v->sit = smallestFreeId(vertexlist);
+        v->sit = smallestFreeId(vertices());
     } else {
-        auto found = vertexlist.find(v->sit);
-        if (found != vertexlist.end())
+        auto found = vertices().find(v->sit);
+        if (found != vertices().end())
             return found->second;
     }
     v->mesh = this;
-    vertexlist.emplace(v->sit, v);
-    vertexcount = int(vertexlist.size());
+    vertices().emplace(v->sit, v);
+    vertexcount = int(vertices().size());
     return v;
 }
 
@@ -139,27 +141,27 @@ int CMesh::addEdge(CEdge* e, bool keep)
 {
     touch();
     if (!keep || e->it < 0) {
-        e->it = smallestFreeId(edgelist);
+        e->it = smallestFreeId(edges());
         ++eit;
-    } else if (edgelist.count(e->it)) {
+    } else if (edges().count(e->it)) {
         return edgecount;
     }
     e->mesh = this;
-    edgelist.emplace(e->it, e);
-    edgecount = int(edgelist.size());
+    edges().emplace(e->it, e);
+    edgecount = int(edges().size());
     return edgecount;
 }
 
 void CMesh::addVertex(int id, CVertex* v)
 {
     touch();
-    assert(!vertexlist.count(id) && "addVertex(id, v) needs a free id");
-    if (vertexlist.count(id))
+    assert(!vertices().count(id) && "addVertex(id, v) needs a free id");
+    if (vertices().count(id))
         return;
     v->sit = id;
     v->mesh = this;
-    vertexlist.emplace(id, v);
-    vertexcount = int(vertexlist.size());
+    vertices().emplace(id, v);
+    vertexcount = int(vertices().size());
 }
 
 void CMesh::resizevertex(int)
@@ -169,10 +171,10 @@ void CMesh::resizevertex(int)
 
 int CMesh::addTri(CTriangle* t)
 {
-    t->it = int(trilist.size());
+    t->it = int(tris().size());
     t->mesh = this;
-    trilist.push_back(t);
-    tricount = int(trilist.size());
+    tris().push_back(t);
+    tricount = int(tris().size());
     return tricount;
 }
 
@@ -180,8 +182,8 @@ int CMesh::addVertex()
 {
     touch();
     auto* v = new CVertex(this);
-    const int id = int(vertexlist.size()) + 1;
-    v->sit = vertexlist.count(id) ? smallestFreeId(vertexlist) : id;
+    const int id = int(vertices().size()) + 1;
+    v->sit = vertices().count(id) ? smallestFreeId(vertices()) : id;
     addVertex(v, true);
     return vertexcount;
 }
@@ -190,7 +192,7 @@ int CMesh::addEdge()
 {
     touch();
     auto* e = new CEdge();
-    e->it = edgelist.count(eit) ? smallestFreeId(edgelist) : eit;
+    e->it = edges().count(eit) ? smallestFreeId(edges()) : eit;
     ++eit;
     addEdge(e, true);
     return edgecount;
@@ -204,51 +206,53 @@ int CMesh::addTri()
 
 int CMesh::SaddVertex(CVertex* v)
 {
-    if (!svertexlist.count(v->sit)) {
+    if (!svertices().count(v->sit)) {
         v->mesh = this;
-        svertexlist.emplace(v->sit, v);
+        svertices().emplace(v->sit, v);
     }
-    svertexcount = int(svertexlist.size());
+    svertexcount = int(svertices().size());
     return svertexcount;
 }
 
 int CMesh::SaddTri(CTriangle* t)
 {
     t->mesh = this;
-    strilist.push_back(t);
-    stricount = int(strilist.size());
+    stris().push_back(t);
+    stricount = int(stris().size());
     return stricount;
 }
 
 int CMesh::SaddEdge(CEdge* e)
 {
-    sedgelist.emplace(e->it, e);
+    sedges().emplace(e->it, e);
     ++sedgecount;
-    return int(sedgelist.size());
+    return int(sedges().size());
 }
 
 // ---- lookups ------------------------------------------------------------------
 
 CVertex* CMesh::Vertex(int id) const
 {
-    auto found = vertexlist.find(id);
-    return found == vertexlist.end() ? nullptr : found->second;
+    auto found = vertices().find(id);
+    return found == vertices().end() ? nullptr : found->second;
 }
 
 CEdge* CMesh::Edge(int id) const
 {
-    auto found = edgelist.find(id);
-    return found == edgelist.end() ? nullptr : found->second;
+    auto found = edges().find(id);
+    return found == edges().end() ? nullptr : found->second;
 }
 
 CTriangle* CMesh::Triangle(int i) const
 {
-    assert(i >= 0 && i < int(trilist.size()));
-    return trilist[std::size_t(i)];
+    assert(i >= 0 && i < int(tris().size()));
+    return tris()[std::size_t(i)];
 }
 
 CVector CMesh::Vector(int id) const
 {
+    if (m_derived)
+        return id >= 0 && std::size_t(id) < m_chainPts.size() ? m_chainPts[std::size_t(id)] : CVector();
     const CVertex* v = Vertex(id);
     return v ? v->v : CVector();
 }
@@ -256,8 +260,8 @@ CVector CMesh::Vector(int id) const
 std::vector<CVertex*> CMesh::getVertexList() const
 {
     std::vector<CVertex*> out;
-    out.reserve(vertexlist.size());
-    for (const auto& [id, v] : vertexlist)
+    out.reserve(vertices().size());
+    for (const auto& [id, v] : vertices())
         out.push_back(v);
     return out;
 }
@@ -265,48 +269,209 @@ std::vector<CVertex*> CMesh::getVertexList() const
 std::vector<CEdge*> CMesh::getEdgeList() const
 {
     std::vector<CEdge*> out;
-    out.reserve(edgelist.size());
-    for (const auto& [id, e] : edgelist)
+    out.reserve(edges().size());
+    for (const auto& [id, e] : edges())
         out.push_back(e);
     return out;
 }
 
 std::vector<CVector> CMesh::getVectors() const
 {
+    if (m_derived)
+        return m_chainPts;
     std::vector<CVector> out;
-    out.reserve(vertexlist.size());
-    for (const auto& [id, v] : vertexlist)
-        out.push_back(v->v);
+    out.reserve(std::size_t(vertexcount));
+    forEachPosition([&](const CVector& p) { out.push_back(p); });
     return out;
 }
 
 int CMesh::maxVertexId() const
 {
-    return vertexlist.empty() ? -1 : vertexlist.rbegin()->first;
+    if (m_derived)
+        return int(m_chainPts.size()) - 1;
+    return vertices().empty() ? -1 : vertices().rbegin()->first;
 }
 
 // ---- whole store ----------------------------------------------------------------
 
 void CMesh::emptyscreen()
 {
-    deleteAll(svertexlist);
-    deleteAll(sedgelist);
-    deleteScreenTriangles(strilist);
     svertexcount = sedgecount = stricount = 0;
+    if (!m_g)
+        return;
+    deleteAll(m_g->svertexlist);
+    deleteAll(m_g->sedgelist);
+    deleteScreenTriangles(m_g->strilist);
 }
 
 void CMesh::empty()
 {
     touch();
     emptyscreen();
-    displaytrilist.clear();
-    deleteAll(trilist);
-    deleteAll(edgelist);
-    deleteAll(vertexlist);
-    s_vertex.clear();
+    dropChain();
+    if (m_g) {
+        deleteAll(m_g->trilist);
+        deleteAll(m_g->edgelist);
+        deleteAll(m_g->vertexlist);
+        // Every list is empty now: an empty mesh keeps no graph.
+        m_g.reset();
+    }
     tricount = edgecount = vertexcount = 0;
     eit = 0;
     vit = 0;
+}
+
+const CMesh::Graph& CMesh::emptyGraph()
+{
+    static const Graph none;
+    return none;
+}
+
+// ---- the derived form ---------------------------------------------------------------
+
+void CMesh::dropChain()
+{
+    m_derived = false;
+    m_chainClosed = false;
+    std::vector<CVector>().swap(m_chainPts);
+    std::vector<float>().swap(m_chainUn);
+    std::vector<float>().swap(m_chainTex);
+}
+
+int CMesh::chainValency(std::size_t k, std::size_t n, bool closed)
+{
+    if (closed)
+        return 2;
+    return (k > 0 ? 1 : 0) + (k + 1 < n ? 1 : 0);
+}
+
+void CMesh::setChain(std::vector<CVector> points, std::vector<float> params, bool closed)
+{
+    empty();
+    if (points.empty())
+        return;
+    const std::size_t n = points.size();
+    m_chainPts = std::move(points);
+    m_chainPts.shrink_to_fit();
+    params.resize(n, 0.0f);
+    params.shrink_to_fit();
+    m_chainUn = std::move(params);
+    m_chainClosed = closed;
+    m_derived = true;
+    vertexcount = int(n);
+    edgecount = int(n) - 1 + (closed ? 1 : 0);
+    eit = edgecount;  // as many edges as building them under fresh ids would count
+}
+
+void CMesh::expandChain()
+{
+    if (!m_derived)
+        return;
+    // Taken out first: the building below goes through the accessors.
+    std::vector<CVector> pts;
+    std::vector<float> un, tex;
+    pts.swap(m_chainPts);
+    un.swap(m_chainUn);
+    tex.swap(m_chainTex);
+    const bool closed = m_chainClosed;
+    m_derived = false;
+    m_chainClosed = false;
+    const int keptEit = eit;
+    const bool wasQuiet = m_quiet;
+    m_quiet = true;
+    store();
+    CVertex* first = nullptr;
+    CVertex* prev = nullptr;
+    for (std::size_t k = 0; k < pts.size(); ++k) {
+        CVertex* v = addVertex(new CVertex(pts[k], un[k], 0, -1), false);
+        if (!tex.empty()) {
+            v->pun = tex[2 * k];
+            v->pvn = tex[2 * k + 1];
+        }
+        if (prev)
+            new CEdge(prev, v, -1);
+        else
+            first = v;
+        prev = v;
+    }
+    if (closed && prev)
+        new CEdge(prev, first, -1);
+    eit = keptEit;
+    m_quiet = wasQuiet;
+}
+
+bool CMesh::derive()
+{
+    if (m_derived)
+        return true;
+    if (!m_g)
+        return false;
+    const Graph& g = *m_g;
+    const std::size_t n = g.vertexlist.size();
+    if (n < 2 || !g.trilist.empty() || !g.strilist.empty() || !g.displaytrilist.empty() || !g.sedgelist.empty() ||
+        !g.svertexlist.empty() || !g.s_vertex.empty())
+        return false;
+    const std::size_t ne = g.edgelist.size();
+    const bool closed = ne == n;
+    if (ne != n - 1 && !(closed && n >= 3))
+        return false;
+    // What a vertex built from a position and a parameter holds besides them.
+    const CVertex proto(CVector{}, 0, 0, -1);
+    std::vector<CVector> pts;
+    std::vector<float> un, tex;
+    pts.reserve(n);
+    un.reserve(n);
+    bool textured = false;
+    std::size_t k = 0;
+    for (const auto& [id, v] : g.vertexlist) {
+        if (id != int(k) || v->sit != id || v->mesh != this || !v->adjT.empty() || v->adjt != 0 ||
+            v->adjE.size() != std::size_t(v->adje))
+            return false;
+        if (!sameBits(v->n, proto.n) || !sameBits(v->vc, proto.vc) || !sameBits(v->vn, proto.vn) ||
+            !sameBits(v->rgbdiff, proto.rgbdiff) || !sameBits(v->rgbspec, proto.rgbspec) ||
+            !sameBits(v->alpha, proto.alpha) || !sameBits(v->z, proto.z) || v->p != proto.p ||
+            v->select != proto.select || v->visible != proto.visible || v->constrained != proto.constrained ||
+            v->checked != proto.checked)
+            return false;
+        if (!sameBits(v->pun, proto.pun) || !sameBits(v->pvn, proto.pvn))
+            textured = true;
+        pts.push_back(v->v);
+        un.push_back(v->un);
+        ++k;
+    }
+    k = 0;
+    for (const auto& [id, e] : g.edgelist) {
+        const std::size_t to = (k + 1) % n;
+        if (id != int(k) || e->it != id || e->mesh != this || e->constrained || !e->adjT.empty() || e->adjt != 0 ||
+            !e->sit || !e->sjt || e->sit->sit != int(k) || e->sjt->sit != int(to))
+            return false;
+        ++k;
+    }
+    // Each vertex holds exactly its chain edges, counted as building them counts.
+    k = 0;
+    for (const auto& [id, v] : g.vertexlist) {
+        const int want = chainValency(k, n, closed);
+        if (v->valency != want || v->adje != want)
+            return false;
+        ++k;
+    }
+    if (textured) {
+        tex.reserve(2 * n);
+        for (const auto& [id, v] : g.vertexlist) {
+            tex.push_back(v->pun);
+            tex.push_back(v->pvn);
+        }
+    }
+    // The graph goes; the counts and the edge counter stay what they are.
+    deleteAll(m_g->edgelist);
+    deleteAll(m_g->vertexlist);
+    m_g.reset();
+    m_chainPts = std::move(pts);
+    m_chainUn = std::move(un);
+    m_chainTex = std::move(tex);
+    m_chainClosed = closed;
+    m_derived = true;
+    return true;
 }
 
 void CMesh::copy(const CMesh* src)
@@ -367,16 +532,28 @@ void CMesh::copyContent(const CMesh& src)
     texture = src.texture;
     t_pwidth = src.t_pwidth;
     t_pheight = src.t_pheight;
-    for (const auto& [id, sv] : src.vertexlist) {
+    if (src.m_derived) {
+        // The copy of a chain is the chain: nothing is built.
+        m_chainPts = src.m_chainPts;
+        m_chainUn = src.m_chainUn;
+        m_chainTex = src.m_chainTex;
+        m_chainClosed = src.m_chainClosed;
+        m_derived = true;
+        vertexcount = src.vertexcount;
+        edgecount = src.edgecount;
+        tricount = 0;
+        return;
+    }
+    for (const auto& [id, sv] : src.vertices()) {
         auto nv = std::make_unique<CVertex>(this);
         *nv = *sv;
         nv->initcopy(sv);
         if (addVertex(nv.get(), true) == nv.get())
             nv.release();
     }
-    for (const auto& [id, se] : src.edgelist)
+    for (const auto& [id, se] : src.edges())
         copyEdgeInto(this, se, 0, true);
-    for (const CTriangle* st : src.trilist) {
+    for (const CTriangle* st : src.tris()) {
         auto* nt = new CTriangle(this);
         *nt = *st;
         nt->initcopy(st);
@@ -386,7 +563,7 @@ void CMesh::copyContent(const CMesh& src)
     updateTri();
     // Attaching the copied edges counted them again; a copy carries the
     // source's valency unchanged, so it stores the same record.
-    for (const auto& [id, sv] : src.vertexlist)
+    for (const auto& [id, sv] : src.vertices())
         if (CVertex* v = Vertex(id))
             v->valency = sv->valency;
 }
@@ -407,7 +584,7 @@ void CMesh::add(const CMesh* src)
     t_pheight = src->t_pheight;
     // Past the largest id in use, so that ids with gaps never collide.
     const int shift = maxVertexId() + 1;
-    for (const auto& [id, sv] : src->vertexlist) {
+    for (const auto& [id, sv] : src->vertices()) {
         auto nv = std::make_unique<CVertex>(this);
         *nv = *sv;
         nv->initcopy(sv);
@@ -416,10 +593,10 @@ void CMesh::add(const CMesh* src)
             nv.release();
     }
     std::map<int, int> newEdgeId;  // source edge id -> id of its appended copy
-    for (const auto& [id, se] : src->edgelist)
+    for (const auto& [id, se] : src->edges())
         if (CEdge* e = copyEdgeInto(this, se, shift, false))
             newEdgeId[id] = e->it;
-    for (const CTriangle* st : src->trilist) {
+    for (const CTriangle* st : src->tris()) {
         auto* nt = new CTriangle(this);
         *nt = *st;
         nt->sit = Vertex(st->sit->sit + shift);
@@ -438,17 +615,17 @@ void CMesh::add(const CMesh* src)
     updateTri();
     // Attaching the copied edges counted them again; a copy carries the
     // source's valency unchanged, so it stores the same record.
-    for (const auto& [id, sv] : src->vertexlist)
+    for (const auto& [id, sv] : src->vertices())
         if (CVertex* v = Vertex(id + shift))
             v->valency = sv->valency;
 }
 
 void CMesh::updateTri()
 {
-    displaytrilist.clear();
-    for (CTriangle* t : trilist)
+    displayTris().clear();
+    for (CTriangle* t : tris())
         t->mesh = this;
-    for (auto& [id, v] : vertexlist)
+    for (auto& [id, v] : vertices())
         v->mesh = this;
 }
 

@@ -12,8 +12,10 @@
 #include "platform/Types.h"
 
 #include <cstdint>
+#include <cstring>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,13 +90,13 @@ public:
     VertexMap::iterator vbegin()
     {
         touch();
-        return vertexlist.begin();
+        return vertices().begin();
     }
-    VertexMap::iterator vend() { return vertexlist.end(); }
-    VertexMap::iterator svbegin() { return s_vertex.begin(); }
-    VertexMap::iterator svend() { return s_vertex.end(); }
-    TriList::iterator tbegin() { return trilist.begin(); }
-    TriList::iterator tend() { return trilist.end(); }
+    VertexMap::iterator vend() { return vertices().end(); }
+    VertexMap::iterator svbegin() { return selection().begin(); }
+    VertexMap::iterator svend() { return selection().end(); }
+    TriList::iterator tbegin() { return tris().begin(); }
+    TriList::iterator tend() { return tris().end(); }
     std::vector<CVertex*> getVertexList() const;
     std::vector<CEdge*> getEdgeList() const;
     std::vector<CVector> getVectors() const;
@@ -226,6 +228,8 @@ public:
     // must code that writes a vertex position directly (CVertex::updatev does).
     void touch()
     {
+        if (m_quiet)
+            return;
         ++m_revision;
         if (m_watch && !m_reported) {
             m_reported = true;
@@ -296,6 +300,58 @@ public:
     static DWORD* bits;
     static float* zbuffer;
 
+    // ---- the derived form ---------------------------------------------------
+    // Most figures' meshes are a plain chain through their own points: vertex k at
+    // points[k] with curve parameter params[k] (0 where params is shorter), edge k from
+    // vertex k to vertex k + 1, and when closed one more edge from the last vertex back
+    // to the first, every other attribute at its default. Such a mesh keeps only the
+    // points and parameters; the vertices and edges are built the first time code asks
+    // for them (vertices(), edges(), Vertex(id), the edits) and kept from then on. What
+    // reads positions only (Vector, getVectors, forEachPosition, displayEdge, the
+    // record, copies) reads the chain and builds nothing.
+    void setChain(std::vector<CVector> points, std::vector<float> params, bool closed = false);
+    // Turns a content that is exactly such a chain into the derived form; answers
+    // whether it did. Nothing else (a triangle, a moved id, a constrained edge, a
+    // vertex with a colour or a normal) is ever dropped.
+    bool derive();
+    // True while the vertices and edges are not built.
+    bool isDerived() const { return m_derived; }
+    // Calls f(const CVector&) with every vertex position in ascending id, building
+    // nothing.
+    template <class F>
+    void forEachPosition(F&& f) const
+    {
+        if (m_derived) {
+            for (const CVector& p : m_chainPts)
+                f(p);
+        } else if (m_g) {
+            for (const auto& entry : m_g->vertexlist)
+                f(entry.second->v);
+        }
+    }
+    // Whether the mesh holds any vertex, building nothing.
+    bool hasVertices() const { return vertexcount > 0; }
+    // The derived form's points in one block (null when built or empty): a drawing
+    // loop fetches them ahead of the figures it draws.
+    const CVector* chainPoints() const { return m_derived ? m_chainPts.data() : nullptr; }
+
+    // ---- the element containers ---------------------------------------------
+    // Reading or changing the vertices, edges, triangles or the selection builds the
+    // graph of a derived mesh first. The renderer's screen lists build nothing.
+    VertexMap& vertices() { return graph().vertexlist; }
+    const VertexMap& vertices() const { return cgraph().vertexlist; }
+    EdgeMap& edges() { return graph().edgelist; }
+    const EdgeMap& edges() const { return cgraph().edgelist; }
+    TriList& tris() { return graph().trilist; }
+    const TriList& tris() const { return cgraph().trilist; }
+    VertexMap& selection() { return graph().s_vertex; }
+    const VertexMap& selection() const { return cgraph().s_vertex; }
+    std::vector<CTriangle*>& displayTris() { return store().displaytrilist; }
+    TriList& stris() { return store().strilist; }
+    EdgeMap& sedges() { return store().sedgelist; }
+    VertexMap& svertices() { return store().svertexlist; }
+    const VertexMap& svertices() const { return m_g ? m_g->svertexlist : emptyGraph().svertexlist; }
+
     // Members, in this order.
     col* texture = nullptr;  // the figure's texel grid, not owned
     int t_pwidth = 0;
@@ -308,24 +364,72 @@ public:
     int stricount = 0, sedgecount = 0, svertexcount = 0;
     int eit = 0;  // edges stored under a fresh id since the last empty
     int it = 0, vit = 0;
-    std::vector<CTriangle*> displaytrilist;  // renderer's depth order, not owned
-    TriList trilist;
-    TriList strilist;
-    EdgeMap edgelist;
-    EdgeMap sedgelist;
-    VertexMap vertexlist;
-    VertexMap svertexlist;
-    VertexMap s_vertex;  // the selection, a subset of vertexlist, not owned
 
 private:
+    // The built elements, made on first use: a mesh without any keeps a null pointer.
+    struct Graph {
+        std::vector<CTriangle*> displaytrilist;  // renderer's depth order, not owned
+        TriList trilist;
+        TriList strilist;
+        EdgeMap edgelist;
+        EdgeMap sedgelist;
+        VertexMap vertexlist;
+        VertexMap svertexlist;
+        VertexMap s_vertex;  // the selection, a subset of vertexlist, not owned
+    };
+    static const Graph& emptyGraph();
+    // Whether two values hold the same bytes (a float's sign of zero and NaN payload
+    // count: the record keeps them).
+    template <class T>
+    static bool sameBits(const T& a, const T& b)
+    {
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+    }
+    // The graph, the chain built into it first.
+    Graph& graph()
+    {
+        if (m_derived)
+            expandChain();
+        return store();
+    }
+    const Graph& cgraph() const
+    {
+        if (m_derived)
+            const_cast<CMesh*>(this)->expandChain();
+        return m_g ? *m_g : emptyGraph();
+    }
+    // The graph as it stands (the chain, if any, left derived).
+    Graph& store()
+    {
+        if (!m_g)
+            m_g = std::make_unique<Graph>();
+        return *m_g;
+    }
+    // Builds the vertices and edges of the chain (no change is reported: the content
+    // stays what it was).
+    void expandChain();
+    void dropChain();
+    // The valency vertex k of a chain of n has: the edge ends attached to it.
+    static int chainValency(std::size_t k, std::size_t n, bool closed);
+    void saveChain(CFile& file) const;
+    // Reads the vertex and edge records of the counts given into the derived form
+    // when they are exactly a chain; otherwise puts the file back where it was.
+    bool readChain(CFile& file, int32_t V, int32_t E, int32_t T);
     void copyContent(const CMesh& src);
     void readContent(CFile& file);
-    // Vertex positions in ascending id, filled while a version 0 record is written.
-    std::map<int, int> m_filePos;
-    bool m_writingByPosition = false;
+    std::unique_ptr<Graph> m_g;
+    std::vector<CVector> m_chainPts;  // the derived form's points
+    std::vector<float> m_chainUn;     // and their curve parameters
+    // Their texture coordinates (two a point), empty while all are 0.
+    std::vector<float> m_chainTex;
+    // Vertex positions in ascending id while a version 0 record is written.
+    const std::map<int, int>* m_filePos = nullptr;
     Watch* m_watch = nullptr;       // not owned
     void* m_watchCookie = nullptr;
-    bool m_reported = false;        // the watch heard of a change it has not read yet
     uint64_t m_revision = 0;
+    bool m_reported = false;        // the watch heard of a change it has not read yet
     bool m_rendered = false;        // handed to the renderer (never copied)
+    bool m_derived = false;         // the content is the chain of m_chainPts
+    bool m_chainClosed = false;
+    bool m_quiet = false;           // building the chain: no change to report
 };

@@ -74,34 +74,34 @@ size_t lowestIdAfterFirst(const std::vector<CVertex*>& path)
 CMesh::VertexMap::iterator CMesh::DeleteVertex(int id)
 {
     touch();
-    auto found = vertexlist.find(id);
-    if (found == vertexlist.end())
-        return vertexlist.end();
+    auto found = vertices().find(id);
+    if (found == vertices().end())
+        return vertices().end();
     CVertex* v = found->second;
     // Out of the map first: deleting its edges leaves it without edges, and the edge
     // deletion must not remove it a second time.
-    vertexlist.erase(found);
-    vertexcount = int(vertexlist.size());
-    auto sel = s_vertex.find(id);
-    if (sel != s_vertex.end() && sel->second == v)
-        s_vertex.erase(sel);
+    vertices().erase(found);
+    vertexcount = int(vertices().size());
+    auto sel = selection().find(id);
+    if (sel != selection().end() && sel->second == v)
+        selection().erase(sel);
 
     v->RemoveAdjEdge();
     v->RemoveAdjTri();
     delete v;
-    return vertexlist.upper_bound(id);
+    return vertices().upper_bound(id);
 }
 
 CMesh::EdgeMap::iterator CMesh::DeleteEdge(int id)
 {
     touch();
-    auto found = edgelist.find(id);
-    if (found == edgelist.end())
-        return edgelist.end();
+    auto found = edges().find(id);
+    if (found == edges().end())
+        return edges().end();
     CEdge* e = found->second;
     e->RemoveAdjTri();
-    edgelist.erase(id);
-    edgecount = int(edgelist.size());
+    edges().erase(id);
+    edgecount = int(edges().size());
     e->Disconnect();
     // Disconnect may have deleted either end; the edge must not reach them again
     // when it is destroyed.
@@ -110,24 +110,24 @@ CMesh::EdgeMap::iterator CMesh::DeleteEdge(int id)
     e->adjT.clear();
     e->adjt = 0;
     delete e;
-    return edgelist.upper_bound(id);
+    return edges().upper_bound(id);
 }
 
 CMesh::TriList::iterator CMesh::DeleteTri(int index)
 {
-    if (index < 0 || index >= int(trilist.size()))
-        return trilist.end();
-    CTriangle* t = trilist[size_t(index)];
+    if (index < 0 || index >= int(tris().size()))
+        return tris().end();
+    CTriangle* t = tris()[size_t(index)];
     t->Disconnect();
-    displaytrilist.erase(std::remove(displaytrilist.begin(), displaytrilist.end(), t), displaytrilist.end());
+    displayTris().erase(std::remove(displayTris().begin(), displayTris().end(), t), displayTris().end());
     delete t;
-    auto next = trilist.erase(trilist.begin() + index);
+    auto next = tris().erase(tris().begin() + index);
     // Later triangles move up one place; edges refer to the index member itself,
     // so their references follow.
-    for (auto i = next; i != trilist.end(); ++i)
+    for (auto i = next; i != tris().end(); ++i)
         --(*i)->it;
-    tricount = int(trilist.size());
-    return trilist.begin() + index;
+    tricount = int(tris().size());
+    return tris().begin() + index;
 }
 
 void CMesh::deleteSVertex()
@@ -136,11 +136,11 @@ void CMesh::deleteSVertex()
     if (select != vertex)
         return;
     std::vector<int> ids;
-    for (const auto& [id, v] : s_vertex)
+    for (const auto& [id, v] : selection())
         ids.push_back(id);
     for (int id : ids)
         DeleteVertex(id);  // an id an earlier deletion took out is passed over
-    s_vertex.clear();
+    selection().clear();
 }
 
 bool CEdge::Disconnect()
@@ -169,7 +169,7 @@ void CEdge::RemoveAdjTri()
     // triangles themselves first, since each deletion frees one of them.
     std::vector<CTriangle*> adjacent;
     for (int* ref : adjT) {
-        for (CTriangle* t : mesh->trilist) {
+        for (CTriangle* t : mesh->tris()) {
             if (&t->it == ref && std::find(adjacent.begin(), adjacent.end(), t) == adjacent.end())
                 adjacent.push_back(t);
         }
@@ -206,22 +206,22 @@ void CEdge::DeleteAdjTri(int index)
 CVertex* CMesh::iVertex(int id)
 {
     touch();
-    auto found = vertexlist.find(id);
-    return found == vertexlist.end() ? nullptr : found->second;
+    auto found = vertices().find(id);
+    return found == vertices().end() ? nullptr : found->second;
 }
 
 CEdge* CMesh::iEdge(int id)
 {
     touch();
-    auto found = edgelist.find(id);
-    return found == edgelist.end() ? nullptr : found->second;
+    auto found = edges().find(id);
+    return found == edges().end() ? nullptr : found->second;
 }
 
 int* CMesh::Tri(int index)
 {
-    if (index < 0 || index >= int(trilist.size()))
+    if (index < 0 || index >= int(tris().size()))
         return nullptr;
-    return &trilist[size_t(index)]->it;
+    return &tris()[size_t(index)]->it;
 }
 
 // ---- cuts ---------------------------------------------------------------------
@@ -290,7 +290,7 @@ bool CMesh::Close()
     touch();
     std::vector<CVertex*> starts;
     std::vector<CVertex*> ends;
-    for (const auto& [id, v] : vertexlist) {
+    for (const auto& [id, v] : vertices()) {
         if (v->getValence() != 1)
             continue;
         if (v->EdgesSource().size() == 1)
@@ -325,9 +325,9 @@ bool CMesh::Close()
 
 bool CMesh::isClosed()
 {
-    if (vertexlist.empty())
+    if (vertices().empty())
         return false;
-    CVertex* first = vertexlist.begin()->second;
+    CVertex* first = vertices().begin()->second;
     return first->isConnectedTo2(first, Vcount() - 1);
 }
 
@@ -335,7 +335,7 @@ void CMesh::cleanCurve()
 {
     touch();
     std::vector<int> isolated;
-    for (const auto& [id, v] : vertexlist)
+    for (const auto& [id, v] : vertices())
         if (v->getValence() == 0)
             isolated.push_back(id);
     for (int id : isolated)

@@ -41,7 +41,7 @@ void appendEdges(CMesh* dst, const CMesh& src)
         if (found != placed.end())
             return found->second;
         CVertex* target = nullptr;
-        for (const auto& [id, v] : dst->vertexlist) {
+        for (const auto& [id, v] : dst->vertices()) {
             if (sameNode(v->v, sv->v)) {
                 target = v;
                 break;
@@ -56,7 +56,7 @@ void appendEdges(CMesh* dst, const CMesh& src)
         placed[sv] = target;
         return target;
     };
-    for (const auto& [id, se] : src.edgelist) {
+    for (const auto& [id, se] : src.edges()) {
         CVertex* a = nodeFor(se->Start());
         CVertex* b = nodeFor(se->End());
         auto* e = new CEdge(a, b, -1);
@@ -79,7 +79,7 @@ bool toClipperPoint(const CVector& v, ClipperLib::IntPoint& p)
 
 bool toClipperPath(const CMesh& m, ClipperLib::Path& path)
 {
-    for (const auto& [id, v] : m.vertexlist) {
+    for (const auto& [id, v] : m.vertices()) {
         ClipperLib::IntPoint p;
         if (!toClipperPoint(v->v, p))
             return false;

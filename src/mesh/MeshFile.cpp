@@ -164,41 +164,63 @@ int64_t CTriangle::Readfile(CFile& file)
 
 int CMesh::fileRef(const CVertex* v) const
 {
-    if (!m_writingByPosition)
+    if (!m_filePos)
         return v->sit;
-    auto found = m_filePos.find(v->sit);
-    return found == m_filePos.end() ? -1 : found->second;
+    auto found = m_filePos->find(v->sit);
+    return found == m_filePos->end() ? -1 : found->second;
+}
+
+void CMesh::saveChain(CFile& file) const
+{
+    // The record the built chain writes: ids and positions are both 0 .. n - 1.
+    const std::size_t n = m_chainPts.size();
+    writeI32(file, int32_t(n));
+    writeI32(file, int32_t(edgecount));
+    writeI32(file, 0);
+    for (std::size_t k = 0; k < n; ++k) {
+        CVertex v(m_chainPts[k], m_chainUn[k], 0, int(k));
+        if (!m_chainTex.empty()) {
+            v.pun = m_chainTex[2 * k];
+            v.pvn = m_chainTex[2 * k + 1];
+        }
+        v.valency = chainValency(k, n, m_chainClosed);
+        v.savefile(file);
+    }
+    for (int k = 0; k < edgecount; ++k) {
+        writeI32(file, k);
+        writeI32(file, int32_t((std::size_t(k) + 1) % n));
+    }
 }
 
 void CMesh::savefile(CFile& file)
 {
+    if (m_derived) {
+        saveChain(file);
+        return;
+    }
     const bool byPosition = getDocumentVersion() == 0;
-    m_filePos.clear();
+    std::map<int, int> positions;
     if (byPosition) {
         int pos = 0;
-        for (const auto& [id, v] : vertexlist)
-            m_filePos[id] = pos++;
+        for (const auto& [id, v] : vertices())
+            positions[id] = pos++;
+        m_filePos = &positions;
     }
-    m_writingByPosition = byPosition;
     // Put the reference mode back even when a write throws.
     struct Reset {
         CMesh* m;
-        ~Reset()
-        {
-            m->m_writingByPosition = false;
-            m->m_filePos.clear();
-        }
+        ~Reset() { m->m_filePos = nullptr; }
     } reset{this};
 
-    writeI32(file, int32_t(vertexlist.size()));
-    writeI32(file, int32_t(edgelist.size()));
-    writeI32(file, int32_t(trilist.size()));
-    for (const auto& [id, v] : vertexlist)
+    writeI32(file, int32_t(vertices().size()));
+    writeI32(file, int32_t(edges().size()));
+    writeI32(file, int32_t(tris().size()));
+    for (const auto& [id, v] : vertices())
         v->savefile(file);
-    for (const CTriangle* t : trilist)
+    for (const CTriangle* t : tris())
         t->savefile(file);
-    if (trilist.empty())
-        for (const auto& [id, e] : edgelist)
+    if (tris().empty())
+        for (const auto& [id, e] : edges())
             e->savefile(file);
 }
 
@@ -217,6 +239,10 @@ void CMesh::readContent(CFile& file)
 {
     const MeshCounts c = readCounts(file);
     empty();
+    // A chain through the points (what lines, circles and curves store) keeps only
+    // them; anything more is read into the graph as it stands.
+    if (readChain(file, c.V, c.E, c.T))
+        return;
     const bool withIds = getDocumentVersion() > 0;
     for (int32_t i = 0; i < c.V; ++i) {
         auto nv = std::make_unique<CVertex>(this);
@@ -239,10 +265,10 @@ void CMesh::readContent(CFile& file)
     // stored value already holds them, so it is put back once the graph is
     // rebuilt. Otherwise every open and save would grow it.
     std::map<int, int> stored;
-    for (const auto& [id, v] : vertexlist)
+    for (const auto& [id, v] : vertices())
         stored[id] = v->valency;
     auto restoreValency = [&] {
-        for (const auto& [id, v] : vertexlist)
+        for (const auto& [id, v] : vertices())
             if (auto it = stored.find(id); it != stored.end())
                 v->valency = it->second;
     };
@@ -264,6 +290,70 @@ void CMesh::readContent(CFile& file)
         e->sjt->addAdjE(e);
     }
     restoreValency();
+}
+
+bool CMesh::readChain(CFile& file, int32_t V, int32_t E, int32_t T)
+{
+    if (T != 0 || V < 2)
+        return false;
+    const bool closed = E == V && V >= 3;
+    if (!closed && E != V - 1)
+        return false;
+    const bool withIds = getDocumentVersion() > 0;
+    const uint64_t start = file.GetPosition();
+    const std::size_t n = std::size_t(V);
+    std::vector<CVector> pts;
+    std::vector<float> un, tex;
+    pts.reserve(n);
+    un.reserve(n);
+    bool plain = true;
+    bool textured = false;
+    try {
+        // What a vertex built from a position and a parameter holds besides them.
+        const CVertex proto(CVector{}, 0, 0, -1);
+        CVertex rec(CVector{});
+        for (std::size_t k = 0; plain && k < n; ++k) {
+            rec.openfile(file);
+            plain = (!withIds || rec.sit == int(k)) && rec.valency == chainValency(k, n, closed) &&
+                    sameBits(rec.n, proto.n) && sameBits(rec.vc, proto.vc) && sameBits(rec.vn, proto.vn) &&
+                    sameBits(rec.alpha, proto.alpha);
+            if (!textured && (!sameBits(rec.pun, proto.pun) || !sameBits(rec.pvn, proto.pvn))) {
+                // The vertices before this one held the default coordinates.
+                textured = true;
+                tex.reserve(2 * n);
+                for (std::size_t j = 0; j < k; ++j) {
+                    tex.push_back(proto.pun);
+                    tex.push_back(proto.pvn);
+                }
+            }
+            if (textured) {
+                tex.push_back(rec.pun);
+                tex.push_back(rec.pvn);
+            }
+            pts.push_back(rec.v);
+            un.push_back(rec.un);
+        }
+        for (std::size_t k = 0; plain && k < std::size_t(E); ++k) {
+            const int32_t a = readI32(file);
+            const int32_t b = readI32(file);
+            plain = a == int32_t(k) && b == int32_t((k + 1) % n);
+        }
+    } catch (const CFileException&) {
+        plain = false;  // the reading below tells what is wrong
+    }
+    if (!plain) {
+        file.Seek(int64_t(start), CFile::begin);
+        return false;
+    }
+    m_chainPts = std::move(pts);
+    m_chainUn = std::move(un);
+    m_chainTex = std::move(tex);
+    m_chainClosed = closed;
+    m_derived = true;
+    vertexcount = V;
+    edgecount = E;
+    eit = E;  // as the reading below counts the edges it stores
+    return true;
 }
 
 int64_t CMesh::Readfile(CFile& file)

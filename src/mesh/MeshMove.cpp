@@ -12,18 +12,28 @@
 
 // World point p carried through the world matrix as a weighted point; its weight
 // is kept as it was.
-static void carry(CVertex* v)
+static void carry(CVector& p)
 {
     CVector mapped;
-    mapped.assign(v->v, true);
-    mapped.w = v->v.w;
-    v->v = mapped;
+    mapped.assign(p, true);
+    mapped.w = p.w;
+    p = mapped;
+}
+
+static void carry(CVertex* v)
+{
+    carry(v->v);
 }
 
 void CMesh::UpdateVertex()
 {
     touch();
-    for (auto& [id, v] : vertexlist)
+    if (m_derived) {
+        for (CVector& p : m_chainPts)
+            carry(p);
+        return;
+    }
+    for (auto& [id, v] : vertices())
         carry(v);
 }
 
@@ -33,7 +43,7 @@ void CMesh::UpdateSelectedVertex()
     if (select == all)
         UpdateVertex();
     else if (select == vertex)
-        for (auto& [id, v] : s_vertex)
+        for (auto& [id, v] : selection())
             carry(v);
 }
 
@@ -41,12 +51,17 @@ void CMesh::translate(CVector prevpos, CVector postpos)
 {
     touch();
     const CVector m(prevpos, postpos);
+    if (select == all && m_derived) {
+        for (CVector& p : m_chainPts)
+            p += m;
+        return;
+    }
     if (select == all) {
-        for (auto& [id, v] : vertexlist)
+        for (auto& [id, v] : vertices())
             v->v += m;
         return;
     }
-    for (auto& [id, v] : s_vertex)
+    for (auto& [id, v] : selection())
         v->v += m;
 }
 
@@ -67,10 +82,10 @@ void CMesh::Rotate(int sens, CVector prevpoint, CVector postpoint, CVector rotat
     frame.Translate(rotateCenter);
     frame.endT();
     if (select == all) {
-        for (auto& [id, v] : vertexlist)
+        for (auto& [id, v] : vertices())
             v->assign(*v);
     } else if (select == vertex) {
-        for (auto& [id, v] : s_vertex)
+        for (auto& [id, v] : selection())
             v->assign(*v);
     }
     frame.popTransform();
@@ -78,7 +93,16 @@ void CMesh::Rotate(int sens, CVector prevpoint, CVector postpoint, CVector rotat
 
 void CMesh::updateBoxUV(CAABB& b)
 {
-    for (auto& [id, v] : vertexlist) {
+    if (m_derived) {
+        m_chainTex.resize(2 * m_chainPts.size());
+        for (std::size_t k = 0; k < m_chainPts.size(); ++k) {
+            const CVector p = b.getParam(m_chainPts[k]);
+            m_chainTex[2 * k] = float(p.x);
+            m_chainTex[2 * k + 1] = float(p.y);
+        }
+        return;
+    }
+    for (auto& [id, v] : vertices()) {
         const CVector p = b.getParam(v->v);
         v->pun = float(p.x);
         v->pvn = float(p.y);
@@ -89,7 +113,7 @@ void CMesh::updateBoxUV(CAABB& b)
 
 CVertex* CMesh::getVertex(float u)
 {
-    for (auto& [id, v] : vertexlist)
+    for (auto& [id, v] : vertices())
         if (v->un == u)
             return v;
     return nullptr;
@@ -99,7 +123,7 @@ CVector CMesh::getVector(float u)
 {
     if (CVertex* v = getVertex(u))
         return v->v;
-    for (auto& [id, e] : edgelist) {
+    for (auto& [id, e] : edges()) {
         const float a = e->Start()->un;
         float b = e->End()->un;
         if (b == 0)
@@ -117,10 +141,10 @@ CVector CMesh::getVector(float u)
 
 float CMesh::getSUVertex()
 {
-    assert(!s_vertex.empty() && "getSUVertex needs a selected vertex");
-    if (s_vertex.empty())
+    assert(!selection().empty() && "getSUVertex needs a selected vertex");
+    if (selection().empty())
         return -1.0f;
-    return s_vertex.begin()->second->un;
+    return selection().begin()->second->un;
 }
 
 void CMesh::setEdge(CVector v, int id, int which)
@@ -141,12 +165,12 @@ CVector CMesh::getEdge(int id, int which)
 
 uint8_t CMesh::PtonVertex(CVector point, int& i)
 {
-    s_vertex.clear();
+    selection().clear();
     bool hit = false;
-    for (auto& [id, v] : vertexlist) {
+    for (auto& [id, v] : vertices()) {
         if (!pointinRegion(v->v, point))
             continue;
-        s_vertex[id] = v;
+        selection()[id] = v;
         i = id;
         hit = true;
     }
@@ -159,19 +183,19 @@ template <class Coord>
 static bool pickLattice(CMesh& m, CVector point, Coord coord)
 {
     bool hit = false;
-    for (auto& [id, v] : m.vertexlist) {
+    for (auto& [id, v] : m.vertices()) {
         if (!pointinRegion(v->v, point))
             continue;
         hit = true;
-        if (m.s_vertex.count(id))
+        if (m.selection().count(id))
             continue;
         const float key = coord(v);
-        for (auto& [wid, w] : m.vertexlist)
+        for (auto& [wid, w] : m.vertices())
             if (coord(w) == key)
-                m.s_vertex[wid] = w;
+                m.selection()[wid] = w;
     }
     if (!hit) {
-        m.s_vertex.clear();
+        m.selection().clear();
         return false;
     }
     m.select = CMesh::vertex;
@@ -191,7 +215,7 @@ uint8_t CMesh::PtonCol(CVector point)
 uint8_t CMesh::PtonEdge(CVector point, CVector& v, float& u, CVector& uv)
 {
     const DWORD start = GetTickCount();
-    for (auto& [id, e] : edgelist) {
+    for (auto& [id, e] : edges()) {
         u = e->onEdge(point, v);
         uv.x = e->Start()->sit;
         uv.y = e->End()->sit;
@@ -210,7 +234,7 @@ uint8_t CMesh::PtonEdge(CVector point, CVector& v, float& u, CVector& uv)
 CVertex* CMesh::addVertexonEdge(CVector p)
 {
     touch();
-    for (auto& [id, e] : edgelist) {
+    for (auto& [id, e] : edges()) {
         CVector foot;
         const float u = e->onEdge(p, foot);
         if (u == -1)
@@ -230,7 +254,7 @@ void CMesh::addEdge(std::vector<CVector>& points)
         return;
     CVertex* vs = nullptr;
     CVertex* ve = nullptr;
-    for (auto& [id, v] : vertexlist) {
+    for (auto& [id, v] : vertices()) {
         if (pointinRegion(v->v, points[0]))
             vs = v;
         if (pointinRegion(v->v, points[1]))
@@ -261,28 +285,39 @@ void CMesh::displayEdge(CDC* hdc)
         n = 0;
     };
     const auto depthOf = inFrame() ? edgeDepthHook : nullptr;
-    for (auto& [id, e] : edgelist) {
+    const auto segment = [&](const CVector& from, const CVector& to) {
+        if (depthOf)
+            depthOf(hdc, from, to);
+        CVector a = from;  // the projection writes into the vector it reads
+        CVector b = to;
+        ends[2 * n] = CPoint(a);
+        ends[2 * n + 1] = CPoint(b);
+        if (++n == kBlock)
+            flush();
+    };
+    if (m_derived) {
+        // The chain's edges in id order, as the built ones are drawn.
+        const std::size_t count = m_chainPts.size();
+        for (std::size_t k = 0; k < std::size_t(edgecount); ++k)
+            segment(m_chainPts[k], m_chainPts[(k + 1) % count]);
+        flush();
+        return;
+    }
+    for (auto& [id, e] : edges()) {
         if (e->constrained) {
             flush();
             e->display(hdc);
             continue;
         }
-        if (depthOf)
-            depthOf(hdc, e->sit->v, e->sjt->v);
         // The edge's cached end positions are left alone: nothing reads them, and
         // writing them would touch two more cache lines of every edge per redraw.
-        CVector a = e->sit->v;  // the projection writes into the vector it reads
-        CVector b = e->sjt->v;
-        ends[2 * n] = CPoint(a);
-        ends[2 * n + 1] = CPoint(b);
-        if (++n == kBlock)
-            flush();
+        segment(e->sit->v, e->sjt->v);
     }
     flush();
 }
 
 void CMesh::displayVertex(CDC* hdc)
 {
-    for (auto& [id, v] : vertexlist)
+    for (auto& [id, v] : vertices())
         v->display(hdc);
 }

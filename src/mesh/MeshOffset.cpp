@@ -136,9 +136,9 @@ void CMesh::offset(float u, CMesh* f)
     const CVertex* prevSource = nullptr;
     std::vector<CVertex*> placed;  // f's nodes already given their offset point
 
-    auto src = vertexlist.begin();
-    auto dst = f->vertexlist.begin();
-    for (; src != vertexlist.end() && dst != f->vertexlist.end(); ++src, ++dst) {
+    auto src = vertices().begin();
+    auto dst = f->vertices().begin();
+    for (; src != vertices().end() && dst != f->vertices().end(); ++src, ++dst) {
         CVertex* P = src->second;
         CVertex* D = dst->second;
         const size_t k = placed.size();
@@ -179,7 +179,7 @@ void CMesh::offset(float u, CMesh* f)
 float CMesh::min_dist_toEdge(CVector v, int*)
 {
     float best = 1e10f;
-    for (const auto& [id, e] : edgelist) {
+    for (const auto& [id, e] : edges()) {
         const float d = e->project(v, nullptr);
         if (d < best)
             best = d;

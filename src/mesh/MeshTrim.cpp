@@ -88,7 +88,7 @@ void CMesh::TrimEdge3(CVector v, CMesh* m)
     if (!m)
         return;
     CEdge* clicked = nullptr;
-    for (const auto& [id, e] : edgelist) {
+    for (const auto& [id, e] : edges()) {
         CVector foot;
         if (e->onEdge(v, foot) != -1)
             clicked = e;
@@ -99,7 +99,7 @@ void CMesh::TrimEdge3(CVector v, CMesh* m)
     // A cutter drawn at another depth crosses the clicked edge where the screen
     // shows it crossing: that point of the clicked edge is the crossing.
     std::vector<CVector> crossings;
-    for (const auto& [id, e2] : m->edgelist) {
+    for (const auto& [id, e2] : m->edges()) {
         CVector x;
         if ((clicked->intersect(e2, x) || crossSeen(clicked, e2, x)) && !nearAny(crossings, x))
             crossings.push_back(x);
@@ -108,7 +108,7 @@ void CMesh::TrimEdge3(CVector v, CMesh* m)
     splitAtCrossings(this, m, crossings);
 
     try {
-        for (const auto& [id, e] : edgelist) {
+        for (const auto& [id, e] : edges()) {
             CVector foot;
             if (e->onEdge(v, foot) != -1) {
                 DeleteEdge(id);
@@ -130,8 +130,8 @@ void CMesh::TrimEdge(std::vector<CVector>& vn, CMesh* m, bool side, bool st)
     // beyond an edge's end does not split that edge (no foot within it), and the
     // inside tests below count a node level with a midpoint once, so such points
     // only add nodes along the outlines without changing which pieces are kept.
-    for (const auto& [id2, e2] : m->edgelist) {
-        for (const auto& [id, e] : edgelist) {
+    for (const auto& [id2, e2] : m->edges()) {
+        for (const auto& [id, e] : edges()) {
             CVector x;
             if (e->intersect(e2, x) && !nearAny(vn, x))
                 vn.push_back(x);
@@ -141,7 +141,7 @@ void CMesh::TrimEdge(std::vector<CVector>& vn, CMesh* m, bool side, bool st)
 
     // Every edge is judged on the graph as it is before the first deletion.
     std::vector<int> doomed;
-    for (const auto& [id, e] : edgelist) {
+    for (const auto& [id, e] : edges()) {
         const bool remove = side ? !m->inPolygon2(e) : m->inPolygon3(e, st);
         if (remove)
             doomed.push_back(id);
@@ -164,7 +164,7 @@ bool CMesh::inPolygon(CEdge* e)
         return false;
     const CVector c = midpoint(e);
     bool inside = false;
-    for (const auto& [id, pe] : edgelist) {
+    for (const auto& [id, pe] : edges()) {
         const CVector a = pe->VertexPos(0);
         const CVector b = pe->VertexPos(1);
         const bool spans = (a.y <= c.y && c.y < b.y) || (b.y <= c.y && c.y < a.y);
@@ -178,7 +178,7 @@ bool CMesh::inPolygon2(CEdge* e)
 {
     const CVector c = midpoint(e);
     int wn = 0;
-    for (const auto& [id, pe] : edgelist) {
+    for (const auto& [id, pe] : edges()) {
         const CVector a = pe->VertexPos(0);
         const CVector b = pe->VertexPos(1);
         // Each side spans its lower end's level but not its upper end's, so a node
@@ -197,7 +197,7 @@ bool CMesh::inPolygon2(CEdge* e)
 bool CMesh::inPolygon3(CEdge* e, bool st)
 {
     const CVector c = midpoint(e);
-    for (const auto& [id, pe] : edgelist) {
+    for (const auto& [id, pe] : edges()) {
         if (leftOf(pe->VertexPos(0), pe->VertexPos(1), c) > 0)
             return false;
         CVector x;
@@ -218,7 +218,7 @@ void CMesh::intersect_near(int u, int& jiter, CMesh* m, CVector& v, int& iter)
     const CVector s = edge->VertexPos(0);
     const CVector t = edge->VertexPos(1);
     std::set<Ei> found;  // ordered by distance; the first record of a distance stays
-    for (const auto& [id2, e2] : m->edgelist) {
+    for (const auto& [id2, e2] : m->edges()) {
         CVector x;
         if (!edge->intersect2(e2, x))
             continue;
@@ -243,13 +243,13 @@ void CMesh::intersect_near(int u, int& jiter, CMesh* m, CVector& v, int& iter)
 void CMesh::extendEdge(CMesh* m)
 {
     touch();
-    if (!m || edgelist.empty())
+    if (!m || edges().empty())
         return;
     // The chain's first and last edge, in a chain built point by point the lowest and
     // the highest id. Only an open end (a node with this one edge) moves: moving a
     // node that joins two edges would tear the chain apart.
-    const int firstId = edgelist.begin()->first;
-    const int lastId = edgelist.rbegin()->first;
+    const int firstId = edges().begin()->first;
+    const int lastId = edges().rbegin()->first;
 
     int end = -1, other = -1;
     CVector x;

@@ -39,7 +39,7 @@ bool sideCorners(CTriangle& t, CVertex* out[3])
         return false;
     const int ids[3] = {t.eit, t.ejt, t.ekt};
     for (int k = 0; k < 3; ++k) {
-        CEdge* e = t.mesh->edgelist.count(ids[k]) ? t.mesh->edgelist.at(ids[k]) : nullptr;
+        CEdge* e = t.mesh->edges().count(ids[k]) ? t.mesh->edges().at(ids[k]) : nullptr;
         out[k] = e ? e->Start() : nullptr;
         if (!out[k])
             return false;

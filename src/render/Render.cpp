@@ -260,10 +260,10 @@ void CRender::Update(CDC* hdc)
         // A mesh nobody gave a light record has no colours to draw with.
         if (!mesh->s_light)
             continue;
-        for (auto& [id, v] : mesh->vertexlist)
+        for (auto& [id, v] : mesh->vertices())
             render::toScreen(*v, hdc);
-        clipTriangle(mesh->trilist, hdc, mesh, box);
-        for (CTriangle* t : mesh->strilist)
+        clipTriangle(mesh->tris(), hdc, mesh, box);
+        for (CTriangle* t : mesh->stris())
             tri.insert(t);
     }
 }
@@ -353,10 +353,10 @@ int displayMesh(CMesh* mesh, CDC* hdc, bool lit)
     Frame frame;
     frame.read(hdc, w, h);
     if (lit)
-        for (auto& [id, v] : mesh->vertexlist)
+        for (auto& [id, v] : mesh->vertices())
             render::toScreen(*v, hdc);
     int scanned = 0;
-    for (CTriangle* t : mesh->trilist) {
+    for (CTriangle* t : mesh->tris()) {
         if (!lit)
             t->isDegenerate(hdc);
         if (render::rasterizeTriangle(*t, frame.bits.data(), CMesh::zbuffer, h, w, 4))
@@ -467,7 +467,7 @@ int truncToInt(double v)
 CVertex* screenVertex(CMesh* mesh, const CVector& at)
 {
     auto* nv = new CVertex(nullptr);
-    nv->sit = mesh->svertexlist.empty() ? 0 : mesh->svertexlist.rbegin()->first + 1;
+    nv->sit = mesh->svertices().empty() ? 0 : mesh->svertices().rbegin()->first + 1;
     mesh->SaddVertex(nv);
     nv->p = CPoint(truncToInt(at.x), truncToInt(at.y));
     nv->v.x = at.x;

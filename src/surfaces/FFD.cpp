@@ -173,7 +173,7 @@ CAABB CFFD::hostBox() const
     CAABB r;
     r.empty();
     if (b)
-        for (const auto& [id, v] : b->mesh.vertexlist) {
+        for (const auto& [id, v] : b->mesh.vertices()) {
             CVector p = v->v;
             r.add(p);
         }
@@ -291,7 +291,7 @@ void CFFD::makeMarkers()
 std::vector<CVector>& CFFD::getPoint()
 {
     std::size_t i = 0;
-    for (const auto& [id, v] : mesh.vertexlist) {
+    for (const auto& [id, v] : mesh.vertices()) {
         if (i >= CP.size())
             break;
         CP[i++] = v->v;
@@ -307,7 +307,7 @@ std::vector<CVector>& CFFD::getPoint()
 
 void CFFD::update()
 {
-    std::size_t need = b ? b->mesh.vertexlist.size() : 0;
+    std::size_t need = b ? b->mesh.vertices().size() : 0;
     if (b)
         need = std::max(need, std::size_t(std::max(b->N, 0) + 1) * std::size_t(std::max(b->N1, 0) + 1));
     Para.resize(need, kOutside);
@@ -364,9 +364,9 @@ void CFFD::fit()
     update();
     std::size_t i = 0;
     if (b)
-        for (const auto& [id, v] : b->mesh.vertexlist)
+        for (const auto& [id, v] : b->mesh.vertices())
             Para[i++] = parameters(v->v);
-    mesh.s_vertex.clear();
+    mesh.selection().clear();
     mesh.select = CMesh::none;
     pending = false;
 }
@@ -375,13 +375,13 @@ void CFFD::follow()
 {
     if (!b)
         return;
-    if (CP.size() < pointCount() || mesh.vertexlist.empty()) {
+    if (CP.size() < pointCount() || mesh.vertices().empty()) {
         fit();  // no lattice laid yet (a host that had no points)
         return;
     }
     update();
     std::size_t i = 0;
-    for (const auto& [id, v] : b->mesh.vertexlist)
+    for (const auto& [id, v] : b->mesh.vertices())
         Para[i++] = parameters(v->v);
     pending = true;
     deform();
@@ -394,7 +394,7 @@ void CFFD::transform()
         q.assign(CVector(p.x, p.y, p.z, 1), 1);
         return q;
     };
-    for (auto& [id, v] : mesh.vertexlist)
+    for (auto& [id, v] : mesh.vertices())
         v->updatev(map(v->v));
     for (CVector& p : CP)
         p = map(p);
@@ -411,7 +411,7 @@ void CFFD::transform()
     ptend = CP;
     for (auto& m : sphere)
         if (m && smesh)
-            for (auto& [id, v] : m->vertexlist)
+            for (auto& [id, v] : m->vertices())
                 v->updatev(map(v->v));
     box.empty();
     for (const CVector& p : CP) {
@@ -488,7 +488,7 @@ void CFFD::deform()
         return;
     auto inside = [](double t) { return t >= 0.0 && t <= 1.0; };
     std::size_t i = 0;
-    for (auto& [id, v] : b->mesh.vertexlist) {
+    for (auto& [id, v] : b->mesh.vertices()) {
         if (i >= Para.size())
             break;
         const CVector& p = Para[i++];
@@ -503,11 +503,11 @@ void CFFD::deform()
     if (b->isSurface()) {
         // A surface's end list holds its vertex normals and then its first vertex.
         b->ptend.clear();
-        for (const auto& [id, v] : b->mesh.vertexlist)
+        for (const auto& [id, v] : b->mesh.vertices())
             b->ptend.push_back(v->getNormal());
         if (!b->ptbegin.empty())
             b->ptend.push_back(b->ptbegin.front());
-    } else if (b->vMr.size() == b->mesh.vertexlist.size()) {
+    } else if (b->vMr.size() == b->mesh.vertices().size()) {
         // The samples the curve's mesh is made from again (clipping) are the bent ones.
         b->vMr = b->mesh.getVectors();
     }
@@ -588,8 +588,8 @@ void CFFD::translate(CWnd*, CDC*, CVector prevpos, CVector postpos)
 {
     mesh.translate(prevpos, postpos);
     const CVector d(prevpos, postpos);
-    for (const auto& [id, v] : mesh.vertexlist)
-        if (mesh.select == CMesh::all || mesh.s_vertex.count(id))
+    for (const auto& [id, v] : mesh.vertices())
+        if (mesh.select == CMesh::all || mesh.selection().count(id))
             if (std::size_t(id) < sphere.size() && smesh) {
                 sphere[std::size_t(id)]->select = CMesh::all;
                 sphere[std::size_t(id)]->translate(prevpos, postpos);
@@ -607,14 +607,14 @@ void CFFD::Rotate(int sens, CVector prevpoint, CVector postpoint)
 
 void CFFD::postTranslate(CVector)
 {
-    for (auto& [id, v] : mesh.s_vertex)
+    for (auto& [id, v] : mesh.selection())
         v->assign(*v);
     pending = true;
 }
 
 void CFFD::draw(CDC* hdc)
 {
-    if (!hdc || mesh.vertexlist.empty())
+    if (!hdc || mesh.vertices().empty())
         return;
     const bool user = hasUserStyle();
     CPen pen(lstyle, lwidth, &lplb, user ? int(dwStyleCount) : 0, user ? lpStyle : nullptr);
@@ -623,7 +623,7 @@ void CFFD::draw(CDC* hdc)
     CBrush* oldBrush = hdc->SelectObject(&brush);
     mesh.displayEdge(hdc);
     // The lattice points as small squares in the fill colour: what the user drags.
-    for (const auto& [id, v] : mesh.vertexlist) {
+    for (const auto& [id, v] : mesh.vertices()) {
         CVector p = v->v;
         const CPoint c = p;
         hdc->Rectangle(CRect(c - CSize(3, 3), c + CSize(4, 4)));

@@ -125,7 +125,7 @@ protected:
 // Whether some edge of a figure passes over a point (x and y).
 bool edgeOver(CFigure* f, const CVector& p)
 {
-    for (const auto& [id, e] : f->getMesh()->edgelist) {
+    for (const auto& [id, e] : f->getMesh()->edges()) {
         const CVector a = e->VertexPos(0), b = e->VertexPos(1);
         const double len = std::hypot(b.x - a.x, b.y - a.y);
         const double along = ((p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y)) / (len * len);

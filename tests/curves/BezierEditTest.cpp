@@ -461,6 +461,6 @@ TEST_F(BezierEditTest, NodeEditsWorkOnEveryCurveFigure)
         ASSERT_GE(int(b->Kn.size()), b->knotsInUse());
         for (int i = 1; i < b->knotsInUse(); ++i)
             EXPECT_LE(b->Kn[std::size_t(i - 1)], b->Kn[std::size_t(i)]) << i;
-        EXPECT_FALSE(b->mesh.vertexlist.empty());
+        EXPECT_FALSE(b->mesh.vertices().empty());
     }
 }

@@ -326,7 +326,7 @@ TEST_F(CapTest, CapsComeBackFromTheRecord)
         auto back = readBack(first);
         EXPECT_EQ(back->mesh.Vcount(), s->mesh.Vcount()) << kind;
         ASSERT_EQ(back->mesh.Tcount(), s->mesh.Tcount()) << kind;
-        for (const auto& [id, v] : s->mesh.vertexlist) {
+        for (const auto& [id, v] : s->mesh.vertices()) {
             const CVertex* w = back->mesh.Vertex(id);
             ASSERT_NE(w, nullptr) << kind << " " << id;
             EXPECT_TRUE(w->v == v->v) << kind << " " << id;

@@ -370,7 +370,7 @@ TEST_F(DisplayTest, FiguresMovedBetweenTwoPaintsAreDrawnWhereTheyAreNow)
         {"moved back up", [&] { line->Translate(CVector(-2000, 200, 0, 0)); }, true, 0, 200},
         {"a vertex written through the mesh",
          [&] {
-             for (auto& [id, v] : line->mesh.vertexlist)
+             for (auto& [id, v] : line->mesh.vertices())
                  v->updatev(P(v->v.x, -300));
          },
          true, 0, -300},

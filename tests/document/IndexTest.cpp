@@ -60,7 +60,7 @@ Answer plainObject(CDraw& d, CVector pos)
 
 bool hasNodeNear(CFigure* f, CVector p)
 {
-    for (const auto& e : f->mesh.vertexlist)
+    for (const auto& e : f->mesh.vertices())
         if (pointinRegion(e.second->v, p))
             return true;
     if (auto* g = dynamic_cast<CLibS*>(f))
@@ -226,9 +226,9 @@ protected:
     CVector probe()
     {
         CFigure* f = any();
-        if (!f || f->mesh.vertexlist.empty() || pick(4) == 0)
+        if (!f || f->mesh.vertices().empty() || pick(4) == 0)
             return P(coord(450), coord(350));
-        const auto& vl = f->mesh.vertexlist;
+        const auto& vl = f->mesh.vertices();
         auto it = vl.begin();
         std::advance(it, pick(int(vl.size())));
         CVector a = it->second->v;

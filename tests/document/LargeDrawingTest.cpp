@@ -1,5 +1,6 @@
-// Large drawings: a drawing of 100,000 lines made through create stays under a memory
-// bound (resident growth, generous: it catches a figure that grows, not noise), and
+// Large drawings: a drawing of 100,000 lines made through create, and one of thousands of
+// circles, stay under a memory bound (resident growth, generous: it catches a figure that
+// grows, not noise), and
 // create keeps refusing a figure the list holds after the list changed without it
 // (an open, an undo), the case in which its index reads the list again.
 #include "curves/Cercle.h"
@@ -28,6 +29,10 @@ constexpr int kLines = 100000;
 // Resident bytes a made line may hold at most. A line holds about 3 KB today; the
 // bound is twice that, so noise passes and a line that grows to its old size fails.
 constexpr double kBytesPerLine = 6 * 1024;
+constexpr int kCircles = 5000;
+// Resident bytes a made circle may hold at most: about twice what one holds today (its
+// mesh kept as its samples), a third of what one held with the samples built as vertices.
+constexpr double kBytesPerCircle = 48 * 1024;
 
 class LargeDrawingTest : public ::testing::Test {
 protected:
@@ -68,6 +73,19 @@ TEST_F(LargeDrawingTest, HundredThousandMadeLinesStayUnderTheMemoryBound)
     d->undo(cmd, true);
     EXPECT_EQ(d->fit, kLines - 1);
     EXPECT_NE(d->fig.back(), last);
+}
+
+TEST_F(LargeDrawingTest, FiveThousandMadeCirclesStayUnderTheMemoryBound)
+{
+    if (kSanitized || residentBytes() == 0)
+        GTEST_SKIP() << "the resident size says nothing here";
+    auto d = std::make_unique<CDraw>();
+    const double before = residentBytes();
+    for (int i = 0; i < kCircles; ++i)
+        ASSERT_TRUE(d->AddCircle(CVector((i % 100) * 25.0, (i / 100) * 25.0, 0, 1), 10.0));
+    const double perCircle = (residentBytes() - before) / kCircles;
+    ASSERT_EQ(d->fit, kCircles);
+    EXPECT_LT(perCircle, kBytesPerCircle) << "resident bytes per circle";
 }
 
 TEST_F(LargeDrawingTest, CreateRefusesAListedFigureAfterTheListChangedWithoutIt)
@@ -112,10 +130,11 @@ TEST_F(LargeDrawingTest, CreateRefusesAListedFigureAfterTheListChangedWithoutIt)
     }
 }
 
-// What keeps a large drawing small: a figure makes its interaction state only when the
-// user works on it. Opening, drawing, copying and a click that misses make none; a
-// click that picks a figure makes it for that figure and its near neighbours only.
-TEST_F(LargeDrawingTest, OnlyFiguresNearAPickMakeTheirInteractionState)
+// What keeps a large drawing small: a figure makes its interaction state and builds the
+// vertices and edges of its mesh only when the user works on it. Opening, drawing,
+// copying and a click that misses make neither; a click that picks a figure makes them
+// for that figure and its near neighbours only.
+TEST_F(LargeDrawingTest, OnlyFiguresNearAPickMakeTheirInteractionStateAndBuildTheirMesh)
 {
     CDraw made;
     made.initVect();
@@ -123,6 +142,10 @@ TEST_F(LargeDrawingTest, OnlyFiguresNearAPickMakeTheirInteractionState)
     for (int i = 0; i < 20; ++i)
         made.create(lineAt(i));
     made.create(new CCercle(CVector(300, 300, 0, 1), 40.0, false));
+    ASSERT_TRUE(made.AddArc(CVector(-300, 300, 0, 1), 40.0, 10.0, 120.0));
+    made.AddSpline({CVector(300, -300, 0, 1), CVector(330, -250, 0, 1), CVector(380, -260, 0, 1),
+                    CVector(420, -300, 0, 1)},
+                   false, nullptr);
     CMemFile file;
     made.save(nullptr, file);
     file.SeekToBegin();
@@ -130,11 +153,11 @@ TEST_F(LargeDrawingTest, OnlyFiguresNearAPickMakeTheirInteractionState)
     d.initVect();
     d.VinitVect();
     d.open(nullptr, file);
-    ASSERT_EQ(d.fit, 21);
+    ASSERT_EQ(d.fit, 23);
     auto withState = [&d] {
         int n = 0;
         for (const CFigure* f : d.fig)
-            n += f->hasInteraction() ? 1 : 0;
+            n += f->hasInteraction() || !f->mesh.isDerived() ? 1 : 0;
         return n;
     };
     EXPECT_EQ(withState(), 0) << "after the open";
@@ -149,8 +172,11 @@ TEST_F(LargeDrawingTest, OnlyFiguresNearAPickMakeTheirInteractionState)
     d.grid(&mem, &mem, CSize(800, -600));
     EXPECT_EQ(withState(), 0) << "after a redraw";
 
-    std::unique_ptr<CFigure> copy(d.fig.front()->generateCopy());
-    EXPECT_FALSE(copy->hasInteraction());
+    for (CFigure* f : d.fig) {
+        std::unique_ptr<CFigure> copy(f->generateCopy());
+        EXPECT_FALSE(copy->hasInteraction()) << copy->getName();
+        EXPECT_TRUE(copy->mesh.isDerived()) << copy->getName();
+    }
     EXPECT_EQ(withState(), 0) << "after a copy";
 
     d.sc_box.empty();
@@ -169,6 +195,7 @@ TEST_F(LargeDrawingTest, OnlyFiguresNearAPickMakeTheirInteractionState)
         const CVector c = f->box.center();
         if (std::hypot(c.x - at.x, c.y - at.y) > 100) {
             EXPECT_FALSE(f->hasInteraction()) << f->getName() << " at " << c.x << ", " << c.y;
+            EXPECT_TRUE(f->mesh.isDerived()) << f->getName() << " at " << c.x << ", " << c.y;
         }
     }
 }

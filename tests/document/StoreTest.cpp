@@ -41,7 +41,7 @@ void expectSameLayer(const FLAYER& a, const FLAYER& b, const std::string& what, 
 std::vector<int> vertexIds(const CFigure& f)
 {
     std::vector<int> ids;
-    for (const auto& [id, v] : f.mesh.vertexlist)
+    for (const auto& [id, v] : f.mesh.vertices())
         ids.push_back(id);
     return ids;
 }

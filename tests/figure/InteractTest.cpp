@@ -138,7 +138,7 @@ TEST_F(InteractTest, whatADragMovesDependsOnTheSelectionMode)
         chain(f.mesh, {P(0, 0), P(20, 0), P(40, 0)});
         int id = -1;
         ASSERT_TRUE(f.mesh.PtonVertex(P(20, 0), id));
-        ASSERT_EQ(f.mesh.s_vertex.size(), 1u);
+        ASSERT_EQ(f.mesh.selection().size(), 1u);
         f.mesh.select = CMesh::vertex;
         f.linestate = F::D1;
         f.select = c.select;

@@ -27,7 +27,7 @@ protected:
     static std::vector<std::pair<int, int>> edgeEnds(const CMesh& m)
     {
         std::vector<std::pair<int, int>> ends;
-        for (const auto& [id, e] : m.edgelist)
+        for (const auto& [id, e] : m.edges())
             ends.emplace_back(e->Start()->sit, e->End()->sit);
         return ends;
     }

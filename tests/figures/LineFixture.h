@@ -22,7 +22,7 @@ protected:
     static std::vector<std::pair<int, int>> edgeEnds(const CMesh& m)
     {
         std::vector<std::pair<int, int>> ends;
-        for (const auto& [id, e] : m.edgelist)
+        for (const auto& [id, e] : m.edges())
             ends.emplace_back(e->Start()->sit, e->End()->sit);
         return ends;
     }
@@ -30,7 +30,7 @@ protected:
     static std::vector<float> params(const CMesh& m)
     {
         std::vector<float> u;
-        for (const auto& [id, v] : m.vertexlist)
+        for (const auto& [id, v] : m.vertices())
             u.push_back(v->un);
         return u;
     }

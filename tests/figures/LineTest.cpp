@@ -20,7 +20,7 @@ namespace {
 std::vector<std::pair<CVector, CVector>> edgePoints(const CMesh& m)
 {
     std::vector<std::pair<CVector, CVector>> out;
-    for (const auto& [id, e] : m.edgelist)
+    for (const auto& [id, e] : m.edges())
         out.emplace_back(e->Start()->v, e->End()->v);
     return out;
 }

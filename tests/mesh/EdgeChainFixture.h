@@ -57,7 +57,7 @@ protected:
     static std::vector<int> vertexIds(const CMesh& m)
     {
         std::vector<int> ids;
-        for (const auto& [id, v] : m.vertexlist)
+        for (const auto& [id, v] : m.vertices())
             ids.push_back(id);
         return ids;
     }
@@ -66,7 +66,7 @@ protected:
     static std::vector<std::pair<int, int>> edgeEnds(const CMesh& m)
     {
         std::vector<std::pair<int, int>> ends;
-        for (const auto& [id, e] : m.edgelist)
+        for (const auto& [id, e] : m.edges())
             ends.emplace_back(e->Start()->sit, e->End()->sit);
         return ends;
     }
@@ -75,10 +75,10 @@ protected:
     // of its ends, and every adjacency entry names a stored edge.
     static void expectConsistent(const CMesh& m)
     {
-        EXPECT_EQ(m.Vcount(), int(m.vertexlist.size()));
-        EXPECT_EQ(m.Ecount(), int(m.edgelist.size()));
-        EXPECT_EQ(m.Tcount(), int(m.trilist.size()));
-        for (const auto& [id, e] : m.edgelist) {
+        EXPECT_EQ(m.Vcount(), int(m.vertices().size()));
+        EXPECT_EQ(m.Ecount(), int(m.edges().size()));
+        EXPECT_EQ(m.Tcount(), int(m.tris().size()));
+        for (const auto& [id, e] : m.edges()) {
             ASSERT_NE(e->Start(), nullptr);
             ASSERT_NE(e->End(), nullptr);
             EXPECT_EQ(m.Vertex(e->Start()->sit), e->Start());
@@ -86,7 +86,7 @@ protected:
             EXPECT_EQ(e->Start()->adjE.count(id), 1u);
             EXPECT_EQ(e->End()->adjE.count(id), 1u);
         }
-        for (const auto& [id, v] : m.vertexlist) {
+        for (const auto& [id, v] : m.vertices()) {
             EXPECT_EQ(v->sit, id);
             for (const auto& [eid, e] : v->adjE)
                 EXPECT_EQ(m.Edge(eid), e);

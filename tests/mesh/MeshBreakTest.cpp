@@ -46,7 +46,7 @@ TEST_F(ChainEdit, DeletingTheSecondNodeBreaksTheChainThere)
     expectConsistent(mesh);
 
     EXPECT_EQ(mesh.DeleteVertex(7), mesh.vend());
-    EXPECT_EQ(mesh.DeleteEdge(7), mesh.edgelist.end());
+    EXPECT_EQ(mesh.DeleteEdge(7), mesh.edges().end());
     EXPECT_EQ(mesh.Vcount(), 2);
     EXPECT_EQ(mesh.iVertex(1), nullptr);
     EXPECT_EQ(mesh.iVertex(2), mesh.Vertex(2));
@@ -57,10 +57,10 @@ TEST_F(ChainEdit, DeletingAnEdgeTakesOutNodesLeftWithoutEdges)
 {
     line(4);  // edges 0: 0-1, 1: 1-2, 2: 2-3
     auto next = mesh.DeleteEdge(1);
-    ASSERT_NE(next, mesh.edgelist.end());
+    ASSERT_NE(next, mesh.edges().end());
     EXPECT_EQ(next->first, 2);
     EXPECT_EQ(vertexIds(mesh), (Ids{0, 1, 2, 3}));
-    EXPECT_EQ(mesh.DeleteEdge(0), mesh.edgelist.find(2));
+    EXPECT_EQ(mesh.DeleteEdge(0), mesh.edges().find(2));
     EXPECT_EQ(vertexIds(mesh), (Ids{2, 3}));
     EXPECT_EQ(edgeEnds(mesh), (Ends{{2, 3}}));
     mesh.DeleteEdge(2);
@@ -71,19 +71,19 @@ TEST_F(ChainEdit, DeletingAnEdgeTakesOutNodesLeftWithoutEdges)
 TEST_F(ChainEdit, DeleteSelectedNodesOnlyInVertexMode)
 {
     line(4);
-    mesh.s_vertex[1] = mesh.Vertex(1);
-    mesh.s_vertex[2] = mesh.Vertex(2);
+    mesh.selection()[1] = mesh.Vertex(1);
+    mesh.selection()[2] = mesh.Vertex(2);
     mesh.select = CMesh::all;
     mesh.deleteSVertex();
     EXPECT_EQ(mesh.Vcount(), 4);
-    EXPECT_EQ(mesh.s_vertex.size(), 2u);
+    EXPECT_EQ(mesh.selection().size(), 2u);
 
     mesh.select = CMesh::vertex;
     mesh.deleteSVertex();
     // 1 and 2 go with the three edges; 0 and 3, left without edges, go too.
     EXPECT_EQ(mesh.Vcount(), 0);
     EXPECT_EQ(mesh.Ecount(), 0);
-    EXPECT_TRUE(mesh.s_vertex.empty());
+    EXPECT_TRUE(mesh.selection().empty());
 }
 
 TEST_F(ChainEdit, DeleteTriangleRenumbersTheLaterOnes)
@@ -116,7 +116,7 @@ TEST_F(ChainEdit, DeleteTriangleRenumbersTheLaterOnes)
     // Every remaining edge refers to a live index; the sides of the deleted one
     // refer to none.
     int referenced = 0;
-    for (const auto& [id, e] : mesh.edgelist) {
+    for (const auto& [id, e] : mesh.edges()) {
         EXPECT_EQ(e->adjt, int(e->adjT.size()));
         for (int* ref : e->adjT) {
             ASSERT_GE(*ref, 0);

@@ -2,7 +2,7 @@
 // offsets of the record layout (VERTEXRECORD 112/116 bytes, TRIRECORD 44,
 // EDGERECORD 8, COLRECORD 16), independently of the readers under test; damaged
 // records must raise a file error and never leave half a mesh.
-#include "EdgeChainFixture.h"
+#include "MeshRecordFixture.h"
 
 #include "mesh/Mesh.h"
 #include "mesh/Triangle.h"
@@ -38,22 +38,8 @@ double f64At(const std::vector<uint8_t>& b, size_t off)
     return d;
 }
 
-class MeshRecord : public EdgeChainTest {
+class MeshRecord : public MeshRecordTest {
 protected:
-    void TearDown() override
-    {
-        CMesh::setDocumentVersion(2);
-        EdgeChainTest::TearDown();
-    }
-
-    static std::vector<uint8_t> write(CMesh& m, int version)
-    {
-        CMesh::setDocumentVersion(version);
-        CMemFile f;
-        m.savefile(f);
-        return f.bytes();
-    }
-
     // A curve 0 -> 1 -> 2 with distinct attributes on every vertex.
     static void curve(CMesh& m)
     {

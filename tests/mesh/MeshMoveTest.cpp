@@ -52,7 +52,7 @@ TEST_F(MeshMove, TranslateMovesAllOrTheSelection)
     expectAt(pts[0]->v, 0, 0);
 
     m.select = CMesh::vertex;
-    m.s_vertex[1] = pts[1];
+    m.selection()[1] = pts[1];
     m.translate(P(1, 1), P(4, 5));
     expectAt(pts[0]->v, 0, 0);
     expectAt(pts[1]->v, 13, 4);
@@ -137,8 +137,8 @@ TEST_F(MeshMove, VertexPickAnswersTheIdOfTheLastHit)
     int i = -7;
     EXPECT_TRUE(m.PtonVertex(P(3, 3), i));
     EXPECT_EQ(i, 5);  // the id, not the position (2) in the walk
-    EXPECT_EQ(m.s_vertex.size(), 2u);
-    EXPECT_EQ(m.s_vertex.count(0), 1u);
+    EXPECT_EQ(m.selection().size(), 2u);
+    EXPECT_EQ(m.selection().count(0), 1u);
     EXPECT_EQ(m.select, CMesh::none);  // not changed by the pick
     m.select = CMesh::vertex;
     EXPECT_FLOAT_EQ(m.getSUVertex(), 0.5f);
@@ -152,7 +152,7 @@ TEST_F(MeshMove, VertexPickAnswersTheIdOfTheLastHit)
         EXPECT_EQ(bool(m.PtonVertex(c.at, j)), c.hit) << c.at.x << "," << c.at.y;
         EXPECT_EQ(j, c.hit ? 2 : -7);
     }
-    EXPECT_TRUE(m.s_vertex.empty());  // cleared by the missing pick
+    EXPECT_TRUE(m.selection().empty());  // cleared by the missing pick
 }
 
 TEST_F(MeshMove, LatticeRowsAndColumnsAccumulate)
@@ -166,19 +166,19 @@ TEST_F(MeshMove, LatticeRowsAndColumnsAccumulate)
         }
     EXPECT_TRUE(m.PtonRow(P(100, 100)));
     EXPECT_EQ(m.select, CMesh::vertex);
-    EXPECT_EQ(m.s_vertex.size(), 3u);
+    EXPECT_EQ(m.selection().size(), 3u);
     for (int id : {3, 4, 5})
-        EXPECT_EQ(m.s_vertex.count(id), 1u);
+        EXPECT_EQ(m.selection().count(id), 1u);
     EXPECT_TRUE(m.PtonRow(P(200, 0)));
-    EXPECT_EQ(m.s_vertex.size(), 6u);
-    EXPECT_EQ(m.s_vertex.count(2), 1u);
+    EXPECT_EQ(m.selection().size(), 6u);
+    EXPECT_EQ(m.selection().count(2), 1u);
 
     EXPECT_FALSE(m.PtonCol(P(50, 50)));
-    EXPECT_TRUE(m.s_vertex.empty());
+    EXPECT_TRUE(m.selection().empty());
     EXPECT_TRUE(m.PtonCol(P(0, 200)));
     for (int id : {0, 3, 6})
-        EXPECT_EQ(m.s_vertex.count(id), 1u);
-    EXPECT_EQ(m.s_vertex.size(), 3u);
+        EXPECT_EQ(m.selection().count(id), 1u);
+    EXPECT_EQ(m.selection().size(), 3u);
 }
 
 TEST_F(MeshMove, EdgePickHitAndMiss)
@@ -334,7 +334,7 @@ TEST_F(MeshDrawing, WireframePaintsWhatEachEdgeDrawsByItself)
     m.displayEdge(&dc);
     const QImage batched = img;
     img = original;
-    for (auto& [id, e] : m.edgelist)
+    for (auto& [id, e] : m.edges())
         e->display(&dc);
     int differ = 0, drawn = 0;
     for (int y = 0; y < img.height(); ++y)

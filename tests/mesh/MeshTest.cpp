@@ -99,7 +99,7 @@ TEST_F(MeshStore, TrianglesMakeTheirOwnSidesAndAttachToCornersAndSides)
     // Six edges, two of them joining b and c (one per triangle).
     EXPECT_EQ(m.Ecount(), 6);
     int bc = 0;
-    for (auto& [id, e] : m.edgelist)
+    for (auto& [id, e] : m.edges())
         if ((e->Start() == b && e->End() == c) || (e->Start() == c && e->End() == b))
             ++bc;
     EXPECT_EQ(bc, 2);
@@ -245,15 +245,15 @@ TEST_F(MeshStore, CopiesAreDeepAndIndependent)
     EXPECT_EQ(copy.Ecount(), 6);
     ASSERT_EQ(copy.Tcount(), 2);
     std::set<const void*> srcElems;
-    for (auto& [id, v] : src->vertexlist)
+    for (auto& [id, v] : src->vertices())
         srcElems.insert(v);
-    for (auto& [id, e] : src->edgelist)
+    for (auto& [id, e] : src->edges())
         srcElems.insert(e);
-    for (auto& [id, v] : copy.vertexlist) {
+    for (auto& [id, v] : copy.vertices()) {
         EXPECT_EQ(srcElems.count(v), 0u);
         EXPECT_EQ(v->getMesh(), &copy);
     }
-    for (auto& [id, e] : copy.edgelist) {
+    for (auto& [id, e] : copy.edges()) {
         EXPECT_EQ(srcElems.count(e), 0u);
         EXPECT_EQ(e->Start()->sit, src->Edge(id)->Start()->sit);
         EXPECT_EQ(e->End()->sit, src->Edge(id)->End()->sit);
@@ -356,13 +356,13 @@ TEST_F(MeshStore, EmptyKeepsTheBoxAndReferences)
     CVector corner(1, 2, 3, 1);
     m.box.add(corner);
     m.select = CMesh::all;
-    m.s_vertex[0] = pts[0];
+    m.selection()[0] = pts[0];
     m.empty();
     EXPECT_EQ(m.Vcount(), 0);
     EXPECT_EQ(m.Ecount(), 0);
     EXPECT_EQ(m.Tcount(), 0);
     EXPECT_EQ(m.eit, 0);
-    EXPECT_TRUE(m.s_vertex.empty());
+    EXPECT_TRUE(m.selection().empty());
     EXPECT_EQ(m.box.min.x, 1.0);
     EXPECT_EQ(m.select, CMesh::all);
     EXPECT_EQ(node(m, P(0, 0))->sit, 0);

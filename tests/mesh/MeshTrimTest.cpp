@@ -32,7 +32,7 @@ protected:
     static std::vector<Seg> segments(const CMesh& m)
     {
         std::vector<Seg> out;
-        for (const auto& [id, e] : m.edgelist) {
+        for (const auto& [id, e] : m.edges()) {
             const CVector a = e->VertexPos(0), b = e->VertexPos(1);
             out.emplace_back(r(a.x), r(a.y), r(b.x), r(b.y));
         }
@@ -49,7 +49,7 @@ protected:
     static std::vector<std::pair<long, long>> nodePositions(const CMesh& m)
     {
         std::vector<std::pair<long, long>> out;
-        for (const auto& [id, v] : m.vertexlist)
+        for (const auto& [id, v] : m.vertices())
             out.emplace_back(r(v->v.x), r(v->v.y));
         std::sort(out.begin(), out.end());
         return out;
@@ -217,10 +217,10 @@ TEST_F(ChainTrim, ClipKeepsTheRightSidesWhenMidpointsAreLevelWithNodes)
         EXPECT_NE(std::find(nodes.begin(), nodes.end(), std::pair<long, long>{5000, 0}), nodes.end());
         EXPECT_NE(std::find(nodes.begin(), nodes.end(), std::pair<long, long>{5000, 10000}), nodes.end());
         double perimeter = 0;
-        for (const auto& [id, e] : b.edgelist)
+        for (const auto& [id, e] : b.edges())
             perimeter += absc(e->VertexPos(1) - e->VertexPos(0), false);
         EXPECT_NEAR(perimeter, 60.0, 1e-6);
-        for (const auto& [id, v] : b.vertexlist) {
+        for (const auto& [id, v] : b.vertices()) {
             const bool onSide = ((v->v.x == 5 || v->v.x == 15) && v->v.y >= -5 && v->v.y <= 15) ||
                                 ((v->v.y == -5 || v->v.y == 15) && v->v.x >= 5 && v->v.x <= 15);
             EXPECT_TRUE(onSide) << v->v.x << ", " << v->v.y;

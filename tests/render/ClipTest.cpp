@@ -77,10 +77,10 @@ TEST_F(ClipTest, TrianglesAreKeptDroppedOrCutAgainstTheFirstSeparatingSide)
         auto* t = new CTriangle(v[0], v[1], v[2]);
         CRender r;
         CRender::setPlanes(viewBox());
-        r.clipTriangle(m.trilist, nullptr, &m, viewBox());
-        ASSERT_EQ(m.strilist.size(), c.expected.size());
+        r.clipTriangle(m.tris(), nullptr, &m, viewBox());
+        ASSERT_EQ(m.stris().size(), c.expected.size());
         for (std::size_t k = 0; k < c.expected.size(); ++k) {
-            CTriangle* s = m.strilist[k];
+            CTriangle* s = m.stris()[k];
             const CVertex* got[3] = {s->sit, s->sjt, s->skt};
             for (int i = 0; i < 3; ++i) {
                 EXPECT_EQ(got[i]->p.x, c.expected[k][i].first) << "triangle " << k << " corner " << i;
@@ -89,10 +89,10 @@ TEST_F(ClipTest, TrianglesAreKeptDroppedOrCutAgainstTheFirstSeparatingSide)
         }
         // Whole triangles are the mesh's own; cut ones are new and owned by the screen list.
         if (!c.expected.empty()) {
-            if (m.strilist[0] == t)
-                EXPECT_EQ(m.svertexlist.size(), 0u);
+            if (m.stris()[0] == t)
+                EXPECT_EQ(m.svertices().size(), 0u);
             else
-                EXPECT_EQ(m.svertexlist.size(), 2u);
+                EXPECT_EQ(m.svertices().size(), 2u);
         }
         EXPECT_TRUE(t->visible);
     }
@@ -119,10 +119,10 @@ TEST_F(ClipTest, NewCornersTakeAttributesByDistanceAlongTheCutEdge)
     new CTriangle(v[0], v[1], v[2]);
     CRender r;
     CRender::setPlanes(viewBox());
-    r.clipTriangle(m.trilist, nullptr, &m, viewBox());
-    ASSERT_EQ(m.strilist.size(), 2u);
-    CVertex* a = m.strilist[0]->sit;
-    CVertex* b = m.strilist[0]->sjt;
+    r.clipTriangle(m.tris(), nullptr, &m, viewBox());
+    ASSERT_EQ(m.stris().size(), 2u);
+    CVertex* a = m.stris()[0]->sit;
+    CVertex* b = m.stris()[0]->sjt;
     EXPECT_NEAR(a->z, 0.3 / 3 + 0.9 * 2 / 3, 1e-5);
     EXPECT_NEAR(a->un, 2.0 / 3, 1e-5);
     EXPECT_NEAR(a->rgbdiff.r, 2.0 / 3, 1e-5);
@@ -135,8 +135,8 @@ TEST_F(ClipTest, NewCornersTakeAttributesByDistanceAlongTheCutEdge)
     EXPECT_NEAR(a->v.y, 10 + 40 * 2.0 / 3, 1e-6);
     // The next frame's emptying deletes the screen copies, not the mesh's triangle.
     m.emptyscreen();
-    EXPECT_EQ(m.strilist.size(), 0u);
-    EXPECT_EQ(m.trilist.size(), 1u);
+    EXPECT_EQ(m.stris().size(), 0u);
+    EXPECT_EQ(m.tris().size(), 1u);
 }
 
 // The barycentric form: weights over the three corners give every shading attribute

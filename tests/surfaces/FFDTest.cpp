@@ -63,8 +63,8 @@ protected:
     static void drag(CBezier& b, int id, CVector d)
     {
         CFFD& l = latticeOf(b);
-        l.mesh.s_vertex.clear();
-        l.mesh.s_vertex[id] = l.mesh.Vertex(id);
+        l.mesh.selection().clear();
+        l.mesh.selection()[id] = l.mesh.Vertex(id);
         l.mesh.select = CMesh::vertex;
         b.select = pnt;
         b.translate(nullptr, nullptr, P(0, 0), P(d.x, d.y, d.z));
