@@ -322,6 +322,10 @@ Outcome openOutcome(const std::string& path)
         CFile in(path.c_str(), CFile::modeRead | CFile::typeBinary);
         d->open(nullptr, in);
         t.end(o);
+        // As the program does once a file is open: the file's bytes, read into memory
+        // for the open, go back to the system (see CZarDoc::OnOpenDocument).
+        in.Close();
+        releaseFreedHeap();
         o.resident = residentBytes() - before;
         o.bytes = double(fs::file_size(path));
         return o;
