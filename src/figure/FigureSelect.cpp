@@ -284,7 +284,7 @@ CVector CFigure::centreHandle() const
     if (m_ia)
         return m_ia->pc;
     if (m_namedOf == HandleSource::none)
-        return v0;
+        return extrasView().v0;
     CAABB b = m_namedOf == HandleSource::box ? box : vbox;
     return b.center();
 }

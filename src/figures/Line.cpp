@@ -238,8 +238,8 @@ void CLine::initL()
     mesh.empty();
     ptbvir.clear();
     ptevir.clear();
-    ia().ptsEnd = v0;
-    ia().ptsBegin = v0;
+    ia().ptsEnd = extrasView().v0;
+    ia().ptsBegin = extrasView().v0;
 }
 
 void CLine::setMenuSelect(bool value)
@@ -325,7 +325,7 @@ void CLine::draw(CDC* hdc)
     // so the outline is drawn from the figure itself.
     const bool filled = cl && !move;
     std::unique_ptr<CLine> copy;
-    if (filled || !clipshape.empty()) {
+    if (filled || !extrasView().clipshape.empty()) {
         copy = std::make_unique<CLine>();
         copy->copy(this);
     }
@@ -335,7 +335,7 @@ void CLine::draw(CDC* hdc)
 
     const DWORD clipStart = tracing ? GetTickCount() : 0;
     if (copy)
-        for (CFigure* f : std::vector<CFigure*>(clipshape))
+        for (CFigure* f : std::vector<CFigure*>(extrasView().clipshape))
             if (f)
                 shown.Clip(f, false);
     if (tracing)
@@ -352,7 +352,7 @@ void CLine::draw(CDC* hdc)
     if (filled) {
         // The texel grid is stored in the record: a figure read back with a grid
         // but without a picture path is textured all the same.
-        if (!texture_file.IsEmpty() || mytext) {
+        if (!extrasView().texture_file.IsEmpty() || mytext) {
             CImagex bitmap;
             updatevcore(false);
             shown.vbox = vbox;
