@@ -323,6 +323,11 @@ public:
     // Frees the interaction state (the end of an edit); the handle points follow the
     // boxes again.
     void endInteraction();
+    // Frees the interaction state of a figure the user no longer works on: not selected,
+    // turned, dragged or picked, and with handle points that are those of its boxes, so
+    // that nothing lasting lives there (the reference line is kept in the extras).
+    // Answers whether it was freed.
+    bool releaseIdleInteraction();
     // The handle points (core) and those of vbox (vcore): the stored lists while the
     // figure has interaction state, else made from the boxes as setcore and setvcore
     // would have set them (empty before either ran).

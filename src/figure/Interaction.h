@@ -23,6 +23,7 @@ struct CInteraction {
     CVector ptsPrevEnd{0, 0, 0, 0}, ptsPrevBegin{0, 0, 0, 0};  // the segment erased
     CVector ptsBegin{0, 0, 0, 0}, ptsEnd{0, 0, 0, 0};          // the segment drawn
     CVector vintersect{0, 0, 0, 0};
+    CVector prevpos{0, 0, 0, 0};  // the line click protocol's last release point
     PointList selectvec;  // the picked segment
     PointList intvec;
     PointList snapv;

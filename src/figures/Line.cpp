@@ -79,11 +79,12 @@ CLine::CLine(CFile& file)
 CLine::CLine(const CLine& other)
     : CFigure(other),
       edge_on(other.edge_on),
-      prevpos(other.prevpos),
       down(other.down),
       ptbvir(other.ptbvir),
       ptevir(other.ptevir)
 {
+    if (other.hasInteraction())
+        ia().prevpos = other.iaView().prevpos;
 }
 
 CLine& CLine::operator=(const CLine& other)
@@ -92,10 +93,11 @@ CLine& CLine::operator=(const CLine& other)
         return *this;
     CFigure::operator=(other);
     edge_on = other.edge_on;
-    prevpos = other.prevpos;
     down = other.down;
     ptbvir = other.ptbvir;
     ptevir = other.ptevir;
+    if (hasInteraction() || other.hasInteraction())
+        ia().prevpos = other.iaView().prevpos;
     return *this;
 }
 
@@ -111,7 +113,8 @@ void CLine::setLineDefaults()
     name = "CLine";
     edge_on = true;
     cancharge = false;
-    prevpos.nullvec();
+    if (hasInteraction())
+        ia().prevpos.nullvec();
 }
 
 void CLine::segmentMesh(CVector b, CVector e, float ub, float ue)
@@ -164,7 +167,7 @@ void CLine::polystate(CVector p)
         if (Up) {
             ptevir.push_back(ia().ptsEnd);
             lstate = L3;
-            prevpos = p;
+            ia().prevpos = p;
             cancharge = true;
         }
         break;
@@ -173,7 +176,7 @@ void CLine::polystate(CVector p)
             return;
         // Measured in pixels, so the 10-pixel catch is the same at every zoom.
         CVector a = p;
-        CVector b = prevpos;
+        CVector b = iaView().prevpos;
         a.v2D();
         b.v2D();
         const double d = std::hypot(a.x - b.x, a.y - b.y);

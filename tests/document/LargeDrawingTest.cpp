@@ -25,9 +25,9 @@
 namespace {
 
 constexpr int kLines = 100000;
-// Resident bytes a made line may hold at most. A line holds about 3 KB today; the
+// Resident bytes a made line may hold at most. A line holds about 2.5 KB today; the
 // bound is twice that, so noise passes and a line that grows to its old size fails.
-constexpr double kBytesPerLine = 6 * 1024;
+constexpr double kBytesPerLine = 5 * 1024;
 
 class LargeDrawingTest : public ::testing::Test {
 protected:
@@ -112,10 +112,11 @@ TEST_F(LargeDrawingTest, CreateRefusesAListedFigureAfterTheListChangedWithoutIt)
     }
 }
 
-// What keeps a large drawing small: a figure makes its interaction state only when the
+// What keeps a large drawing small: a figure holds its interaction state only while the
 // user works on it. Opening, drawing, copying and a click that misses make none; a
-// click that picks a figure makes it for that figure and its near neighbours only.
-TEST_F(LargeDrawingTest, OnlyFiguresNearAPickMakeTheirInteractionState)
+// click that picks leaves it with the figures it selected only, and the click that ends
+// the selection takes it back, keeping the reference line a script set.
+TEST_F(LargeDrawingTest, OnlySelectedFiguresHoldTheirInteractionStateUntilTheSelectionEnds)
 {
     CDraw made;
     made.initVect();
@@ -164,13 +165,31 @@ TEST_F(LargeDrawingTest, OnlyFiguresNearAPickMakeTheirInteractionState)
     // steps the figures the index finds near it; none further off makes a state.
     const CVector at(10, 6, 0, 1);
     ASSERT_TRUE(d.select(false, 0, at, nullptr));
-    EXPECT_TRUE(d.fig.front()->hasInteraction()) << "the picked line";
+    CFigure* picked = d.fig.front();
+    EXPECT_TRUE(picked->hasInteraction()) << "the picked line";
     for (CFigure* f : d.fig) {
         const CVector c = f->box.center();
-        if (std::hypot(c.x - at.x, c.y - at.y) > 100) {
+        if (!f->inselectedstate()) {
             EXPECT_FALSE(f->hasInteraction()) << f->getName() << " at " << c.x << ", " << c.y;
         }
     }
+
+    const CVector refBegin(0, 0, 0, 1), refEnd(0, 50, 0, 1);
+    picked->setReflineP(refBegin, refEnd);
+    EXPECT_FALSE(d.select(false, 0, CVector(-5000, -5000, 0, 1), nullptr));
+    EXPECT_EQ(withState(), 0) << "after the click that ended the selection";
+    EXPECT_FALSE(picked->inselectedstate());
+    const CVector end = picked->getRefPt();
+    EXPECT_EQ(end.x, 0);
+    EXPECT_EQ(end.y, 50);
+    const CVector direction = picked->getRefLine();
+    EXPECT_EQ(direction.x, 0);
+    EXPECT_EQ(direction.y, 50);
+
+    // Picked again, it is a selected line as before, its handles at its box.
+    ASSERT_TRUE(d.select(false, 0, at, nullptr));
+    EXPECT_TRUE(picked->inselectedstate());
+    EXPECT_EQ(picked->handles().size(), 16u);
 }
 
 }  // namespace

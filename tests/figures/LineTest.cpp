@@ -179,7 +179,7 @@ TEST_F(LineTest, copiesAreLinesAndAssignmentCarriesTheClickState)
         EXPECT_FALSE(x->edge_on);
         ASSERT_EQ(x->ptbvir.size(), 1u);
         ASSERT_EQ(x->ptevir.size(), 1u);
-        expectAt(x->prevpos, 100, 0, 0, "prevpos");
+        expectAt(x->iaView().prevpos, 100, 0, 0, "prevpos");
         EXPECT_EQ(x->mesh.Vcount(), 2);
     }
 }
