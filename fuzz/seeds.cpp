@@ -83,7 +83,7 @@ std::vector<std::pair<std::string, void (*)(CDraw&, const std::string&)>> drawin
              a.handle = 1;
              d.veclayer.push_back(a);
              CLine* line = new CLine(P(0, 0), P(100, 40));
-             line->myinfo.name = "door";
+             line->extras().myinfo.name = "door";
              d.create(line, -1);
              CRectangle* rect = rectangle(P(10, 10), P(60, 35));
              d.create(rect, -1);

@@ -275,7 +275,7 @@ void CBezier::deleteobj()
 {
     const std::size_t k = std::min(ptbegin.size(), CP.size());
     if (k > 0)
-        v0 = CP[k - 1];
+        extras().v0 = CP[k - 1];
     CFigure::deleteobj();
 }
 
@@ -308,7 +308,7 @@ CVector* CBezier::getVector()
 CVector CBezier::RefVec(float u)
 {
     const int i0 = int((N - 1) * u);
-    refl = {float(i0 <= 0 ? i0 : i0 - 1), float(i0 >= N ? i0 : i0 + 1)};
+    extras().refl = {float(i0 <= 0 ? i0 : i0 - 1), float(i0 >= N ? i0 : i0 + 1)};
     return CFigure::RefVec(0);
 }
 

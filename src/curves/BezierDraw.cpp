@@ -140,7 +140,7 @@ void CBezier::postTranslate(CVector v)
 void CBezier::reclipIfShapesMoved()
 {
     std::vector<CAABB> now;
-    for (CFigure* shape : clipshape)
+    for (CFigure* shape : extrasView().clipshape)
         if (shape)
             now.push_back(shape->box);
     const bool same = now.size() == clippedBy.size() &&
@@ -149,7 +149,7 @@ void CBezier::reclipIfShapesMoved()
         return;
     // Clipping cuts the mesh it is given: it starts again from the samples.
     meshFromSamples();
-    const std::vector<CFigure*> shapes = clipshape;
+    const std::vector<CFigure*> shapes = extrasView().clipshape;
     for (CFigure* shape : shapes)
         if (shape)
             CFigure::Clip(shape, false);
@@ -188,7 +188,7 @@ void CBezier::draw(CDC* hdc)
         return;
     // The stored samples are drawn as they are (no copy, no resampling); a curve
     // clipped by shapes that have moved since is clipped again first.
-    if (!clipshape.empty())
+    if (!extrasView().clipshape.empty())
         reclipIfShapesMoved();
     if (cl)
         ScanPolygon(hdc, bcolor, nullptr, 0, nullptr);

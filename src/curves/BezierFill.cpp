@@ -105,7 +105,7 @@ void CBezier::ScanPolygon(CDC* hdc, unsigned long rgba, CVector*, int, CImagex*)
         ymin = std::min(ymin, p.y);
         ymax = std::max(ymax, p.y);
     }
-    blend_radius = std::abs(std::trunc(xmax - xmin));
+    extras().blend_radius = std::abs(std::trunc(xmax - xmin));
     const double width = std::max(xmax - xmin, 1.0), height = std::max(ymax - ymin, 1.0);
     // Tiled textures repeat every texture width; stretched ones span the outline once.
     const bool tiled = mode_texture == wrap && pwidth > 0 && pheight > 0;

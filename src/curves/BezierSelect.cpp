@@ -151,11 +151,11 @@ bool CBezier::PtinRegion(CVector point)
     // on the surface too.
     if (!hit && surf && surfaceHit(point)) {
         rotateCenter = box.center();
-        ia().prevrotateCenter = v0;
+        ia().prevrotateCenter = extrasView().v0;
         return true;
     }
     // A clipped curve is left to the edge test, which sees the clipped outline only.
-    if (!hit && clipshape.empty()) {
+    if (!hit && extrasView().clipshape.empty()) {
         if (const auto h = sampleHit(point)) {
             hit = click = true;
             select = full;
@@ -165,7 +165,7 @@ bool CBezier::PtinRegion(CVector point)
             rotateCenter = box.center();
         }
     }
-    ia().prevrotateCenter = v0;
+    ia().prevrotateCenter = extrasView().v0;
     return hit;
 }
 

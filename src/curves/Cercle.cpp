@@ -31,7 +31,7 @@ CCercle::CCercle()
 
 void CCercle::startInteraction(CInteraction& s)
 {
-    s.selectvec.insert(s.selectvec.end(), 4, v0);
+    s.selectvec.insert(s.selectvec.end(), 4, extrasView().v0);
 }
 
 CCercle::CCercle(CVector v, double radius, bool) : CCercle()

@@ -162,19 +162,19 @@ void CCercle::computesurface()
     if (!CP.empty())
         r = CP[0] - Ct;
     if (!hasShape()) {
-        myinfo.surface = 0;
+        extras().myinfo.surface = 0;
         return;
     }
     const CVector u = ContP[0] - Ct;
     if (ContP.front() == ContP.back() && ContP.size() == 13) {
         // Circle or ellipse: π times the parallelogram of two conjugate semi-diameters.
         const CVector v = ContP[3] - Ct;
-        myinfo.surface = pi * absc(u * v, true);
+        extras().myinfo.surface = pi * absc(u * v, true);
         return;
     }
     // An arc encloses, with its chord, the segment of its circle.
     const double R = absc(u, true), sweep = sweepOf(ContP, Ct);
-    myinfo.surface = 0.5 * R * R * (sweep - std::sin(sweep));
+    extras().myinfo.surface = 0.5 * R * R * (sweep - std::sin(sweep));
 }
 
 void CCercle::computedist()
@@ -182,23 +182,23 @@ void CCercle::computedist()
     if (!CP.empty())
         r = CP[0] - Ct;
     if (!hasShape()) {
-        myinfo.distance = 0;
+        extras().myinfo.distance = 0;
         return;
     }
     const double R = absc(ContP[0] - Ct, true);
     if (isFullCircle()) {
-        myinfo.distance = 2 * pi * R;
+        extras().myinfo.distance = 2 * pi * R;
     } else if (ContP.front() == ContP.back()) {
         CFigure::computedist();  // an ellipse: the length of its samples
     } else {
-        myinfo.distance = R * sweepOf(ContP, Ct);
+        extras().myinfo.distance = R * sweepOf(ContP, Ct);
     }
 }
 
 void CCercle::computeangle(CVector, CVector)
 {
-    myinfo.angle = argu(startpoint - Ct, false) - argu(endpoint - Ct, false);
-    angle = myinfo.angle;
+    extras().myinfo.angle = argu(startpoint - Ct, false) - argu(endpoint - Ct, false);
+    angle = extrasView().myinfo.angle;
 }
 
 // ---- snap --------------------------------------------------------------------------------------------

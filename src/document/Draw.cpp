@@ -26,7 +26,8 @@ void dropClipShape(CFigure* g, const CFigure* f)
 {
     if (!g)
         return;
-    std::erase(g->clipshape, f);
+    if (g->hasExtras())
+        std::erase(g->extras().clipshape, f);
     if (g->getName() != kGroupName)
         return;
     if (auto* group = dynamic_cast<CLibS*>(g)) {
@@ -267,7 +268,8 @@ void CDraw::dropAllClipShapes(CFigure* g)
 {
     if (!g)
         return;
-    g->clipshape.clear();
+    if (g->hasExtras())
+        g->extras().clipshape.clear();
     if (g->getName() != kGroupName)
         return;
     if (auto* group = dynamic_cast<CLibS*>(g)) {

@@ -483,7 +483,7 @@ int32_t CDraw::AddBlock3(std::string& name, double rot_angle, CVector vscale, CV
     identify(*this, g);
     // The block's base point goes to the insertion point; the scales and the turn are
     // about it, so every figure lands where the block's own coordinates put it.
-    CVector base = block->model_v0;
+    CVector base = block->extrasView().model_v0;
     base.w = 1;
     auto* copy = static_cast<CLibS*>(g);
     // The transforms move the figures' outlines; circles and arcs also keep their

@@ -166,6 +166,12 @@ bool CDraw::select(bool spoint, int multiselect, CVector point, CDC* hdc)
                 zar::document::showUnselected(f);
     }
 
+    // A figure the press left unselected gives its interaction state back: in a large
+    // drawing, each figure once picked would otherwise keep it for good.
+    for (CFigure* f : touched)
+        if (!inSelection(vs, f))
+            f->releaseIdleInteraction();
+
     getBinfo(point);
     Bminus = hit;
     bck = false;
@@ -179,6 +185,7 @@ void zar::document::showUnselected(CFigure* f)
     f->setMultselect(false);
     f->setclick(false);
     f->linestate = CFigure::D0;
+    f->releaseIdleInteraction();
 }
 
 CVector CDraw::getobject(CDC* /*hdc*/, CVector pos)

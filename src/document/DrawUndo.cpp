@@ -183,8 +183,8 @@ void CDraw::takeOutAdded(CAddedFigures& added)
     std::erase_if(m_pointPicks, picked);
     std::erase_if(m_edgePicks, picked);
     for (CFigure* g : fig)
-        if (g && !g->clipshape.empty())
-            std::erase_if(g->clipshape, leaving);
+        if (g && !g->extrasView().clipshape.empty())
+            std::erase_if(g->extras().clipshape, leaving);
     m_index.listChanged();
     std::swap(veclayer, added.layers);
     std::swap(currlayer, added.current);

@@ -13,10 +13,7 @@ CDC* CFigure::rhdc = nullptr;
 // Every point member starts as the null vector, made so at once: CVector() would be a
 // point with w = 1 (and a perspective-dependent z) to be overwritten.
 CFigure::CFigure()
-    : rotateCenter(0, 0, 0, 0),
-      blend_p(0, 0, 0, 0),
-      blend_plane(0, 0, 0, 0),
-      model_v0(0, 0, 0, 0)
+    : rotateCenter(0, 0, 0, 0)
 {
     layer.clear = false;
     layer.on = true;
@@ -73,7 +70,7 @@ void CFigure::copy(const CFigure* f)
     cl = f->cl;
     handle = f->handle;
     layer = f->layer;
-    myinfo = f->myinfo;
+    copyExtras(f);
     name = f->name;
     ntype = f->ntype;
     multiselect = f->multiselect;
@@ -84,19 +81,15 @@ void CFigure::copy(const CFigure* f)
     lstyle = f->lstyle;
     lwidth = f->lwidth;
     copyReference(f);
-    refl = f->refl;
     transref = f->transref;
     alpha = f->alpha;
     angle = f->angle;
     multcore = f->multcore;
-    if (!f->texture_file.IsEmpty())
-        texture_file = f->texture_file;
     mode_texture = f->mode_texture;
     tex_vert_mode = f->tex_vert_mode;
     linestate = f->linestate;
     ptbegin = f->ptbegin;
     ptend = f->ptend;
-    clipshape = f->clipshape;
     // The handle points go with the box: stored when either figure holds interaction
     // state, else both follow their (equal) boxes.
     if (m_ia || f->m_ia)
@@ -112,7 +105,7 @@ void CFigure::copy(const CFigure* f)
         std::copy(f->mytext, f->mytext + n, mytext);
         pheight = f->pheight;
         pwidth = f->pwidth;
-        trans_col = f->trans_col;
+        extras().trans_col = f->extrasView().trans_col;
     }
     mesh.empty();
     mesh.copy(&f->mesh);
@@ -120,12 +113,39 @@ void CFigure::copy(const CFigure* f)
 
 void CFigure::copyReference(const CFigure* f)
 {
-    // Neither figure has interaction state: both reference lines are the start ones.
-    if (!m_ia && !f->m_ia)
+    // Neither figure has rare state: both reference lines are the start ones.
+    if (!m_extras && !f->m_extras)
         return;
-    CInteraction& s = ia();
-    s.lrefen = f->iaView().lrefen;
-    s.refline = f->iaView().refline;
+    CFigureExtras& e = extras();
+    e.lrefen = f->extrasView().lrefen;
+    e.refline = f->extrasView().refline;
+}
+
+void CFigure::copyExtras(const CFigure* f)
+{
+    // The rare state copy takes over: the information, the reference direction, the clip
+    // shapes and a picture file (an empty one leaves this figure's own).
+    if (!m_extras && !f->m_extras)
+        return;
+    const CFigureExtras& o = f->extrasView();
+    CFigureExtras& e = extras();
+    e.myinfo = o.myinfo;
+    e.refl = o.refl;
+    e.clipshape = o.clipshape;
+    if (!o.texture_file.IsEmpty())
+        e.texture_file = o.texture_file;
+}
+
+CFigureExtras& CFigure::makeExtras()
+{
+    m_extras = std::make_unique<CFigureExtras>();
+    return *m_extras;
+}
+
+const CFigureExtras& CFigure::extrasView() const
+{
+    static const CFigureExtras start;
+    return m_extras ? *m_extras : start;
 }
 
 void CFigure::add(const CFigure* f)
@@ -134,10 +154,11 @@ void CFigure::add(const CFigure* f)
         return;
     // Copies first: f may be this figure.
     const PointList b = f->ptbegin, e = f->ptend, c = f->handles();
-    const std::vector<CFigure*> shapes = f->clipshape;
+    const std::vector<CFigure*> shapes = f->extrasView().clipshape;
     ptbegin.insert(ptbegin.end(), b.begin(), b.end());
     ptend.insert(ptend.end(), e.begin(), e.end());
-    clipshape.insert(clipshape.end(), shapes.begin(), shapes.end());
+    if (!shapes.empty())
+        extras().clipshape.insert(extras().clipshape.end(), shapes.begin(), shapes.end());
     if (!c.empty()) {
         // The appended list is no longer the handles of one box: it is stored.
         std::vector<CVector>& own = ia().core;
@@ -218,7 +239,8 @@ void CFigure::setLcolor(CDC* dc, COLORREF line, COLORREF fill)
     lplb.lbColor = line;
     lcolor = line;
     bcolor = fill;
-    texture_file.Empty();
+    if (m_extras)
+        m_extras->texture_file.Empty();
     mode_texture = none;
     tex_vert_mode = backcolor;
     cl = true;

@@ -4,10 +4,12 @@
 // operations through which the drawing reaches figures without knowing their class.
 #pragma once
 
+#include "figure/FigureExtras.h"
 #include "figure/Interaction.h"
 #include "figure/Observer.h"
 #include "figure/Records.h"
 #include "figure/Subject.h"
+#include "figure/TypeName.h"
 #include "geometry/AABB.h"
 #include "geometry/Ray.h"
 #include "geometry/Vector.h"
@@ -32,14 +34,14 @@ class CImagex;
 class CConstraint;
 
 // What a pick selected: a node, the whole figure, the selection box, nothing.
-enum SELECT { pnt = 0, full = 1, st = 2, null = 3 };
+enum SELECT : uint8_t { pnt = 0, full = 1, st = 2, null = 3 };
 
 class CFigure : public CObserver, public CSubject {
 public:
-    enum OPCLSTATE { close = 0, open = 1 };
-    enum BLENDMODE { circularb = 0, linearb = 1 };
+    enum OPCLSTATE : uint8_t { close = 0, open = 1 };
+    enum BLENDMODE : uint8_t { circularb = 0, linearb = 1 };
     // How the fill combines fill colour, texture and the pixel beneath.
-    enum TEXVERTMODE {
+    enum TEXVERTMODE : uint8_t {
         backcolor = 0,
         image_texture = 1,
         replace = 2,
@@ -48,7 +50,7 @@ public:
         multiply_alpha = 5,
         inv_multiply = 6
     };
-    enum TEXTEXTMODE {
+    enum TEXTEXTMODE : uint8_t {
         tmultiply = 0,
         tmultiply_inv = 1,
         tadd = 2,
@@ -59,14 +61,14 @@ public:
         tmultiply_color_add_aplha = 7
     };
     // Texture addressing: tiled, stretched, stretched.
-    enum TEXMODE { wrap = 0, none = 1, newone = 2 };
-    enum LINESTATE { D0 = 0, D1, D2, D3, D4 };
-    enum LSTATE { L0 = 0, L1, L2, L3, L4, L5, L6 };
-    enum SNAPSTATE { O = 0, D = 1, hD = 2 };
+    enum TEXMODE : uint8_t { wrap = 0, none = 1, newone = 2 };
+    enum LINESTATE : uint8_t { D0 = 0, D1, D2, D3, D4 };
+    enum LSTATE : uint8_t { L0 = 0, L1, L2, L3, L4, L5, L6 };
+    enum SNAPSTATE : uint8_t { O = 0, D = 1, hD = 2 };
     // Grabbed handle of the selection box: free, vertical, horizontal scale,
     // (unused), rotate, move the rotation centre.
-    enum RECSELECT { fsca = 0, vsca = 1, hsca = 2, dsca = 3, rotsca = 4, rotmsca = 5 };
-    enum ROTSTATE { R0 = 0, R1, R2, R3, R4 };
+    enum RECSELECT : uint8_t { fsca = 0, vsca = 1, hsca = 2, dsca = 3, rotsca = 4, rotmsca = 5 };
+    enum ROTSTATE : uint8_t { R0 = 0, R1, R2, R3, R4 };
 
     using PointList = std::vector<CVector>;
 
@@ -268,14 +270,14 @@ public:
     void releaseTexture();
 
     // ---- small accessors -------------------------------------------------------
-    CString getName() const { return name; }
+    CString getName() const { return CString(name.c_str()); }
     void setHandle(std::string& h) { handle = h; }
     std::string gethandle() const { return handle; }
     FLAYER getLayer() const { return layer; }
     void lclear(bool b) { layer.clear = b; }
-    FINFO getInfo() const { return myinfo; }
-    void setinfo(FINFO i) { myinfo = std::move(i); }
-    CString getInfName() const { return myinfo.name; }
+    FINFO getInfo() const { return extrasView().myinfo; }
+    void setinfo(FINFO i) { extras().myinfo = std::move(i); }
+    CString getInfName() const { return extrasView().myinfo.name; }
     bool getLibstatus() const { return libst; }
     bool getmultcore() const { return multcore; }
     void setspline(bool b) { spline = b; }
@@ -285,7 +287,7 @@ public:
         glinee = e;
         return e;
     }
-    void setModelOrigin(CVector v) { model_v0 = v; }
+    void setModelOrigin(CVector v) { extras().model_v0 = v; }
     void setup(bool b) { Up = b; }
     void setclick(bool b) { click = b; }
     // updatecore, then the handle centre pc.
@@ -321,6 +323,11 @@ public:
     // Frees the interaction state (the end of an edit); the handle points follow the
     // boxes again.
     void endInteraction();
+    // Frees the interaction state of a figure the user no longer works on: not selected,
+    // turned, dragged or picked, and with handle points that are those of its boxes, so
+    // that nothing lasting lives there (the reference line is kept in the extras).
+    // Answers whether it was freed.
+    bool releaseIdleInteraction();
     // The handle points (core) and those of vbox (vcore): the stored lists while the
     // figure has interaction state, else made from the boxes as setcore and setvcore
     // would have set them (empty before either ran).
@@ -382,14 +389,14 @@ public:
     CVector LVector();
     void setEdge(CVector v, int i, int j);
     void setRefLine(float u1, float u2);
-    CVector getRefPt() const { return iaView().lrefen; }
-    CVector getRefLine() const { return iaView().refline; }
+    CVector getRefPt() const { return extrasView().lrefen; }
+    CVector getRefLine() const { return extrasView().refline; }
     void setRefRay(CVector begin, CVector end);
-    CRay getRefRay() const { return iaView().refRay; }
+    CRay getRefRay() const { return extrasView().refRay; }
     void setDir(float u1, float u2)
     {
-        dir[0] = u1;
-        dir[1] = u2;
+        extras().dir[0] = u1;
+        extras().dir[1] = u2;
     }
     void connectNodeTo(CVector v);
     void connectNodeTo(CVector v, float i, bool c);
@@ -443,99 +450,94 @@ public:
     // Device context set by the drawing before it displays or renders; not owned.
     static CDC* rhdc;
 
-    // ---- members, in declaration order ------------------------------------------------
-    int x = 0;                       // spare
-    bool fPrevB = false;             // creation flag of the curve classes
-    COLORREF trans_col = 0;          // transparent colour of the texel grid
-    std::vector<CFigure*> clipshape; // figures this one was clipped against; not owned
+    // ---- members ------------------------------------------------------------------------
+    // Laid out widest first so that a figure carries no gaps; what most figures never set
+    // lives in CFigureExtras (extras()).
     CVector rotateCenter;            // centre of rotation and scaling, world
-    bool transref = false;           // a drag moves along refline
-    OPCLSTATE OpClstate = open;
-    SELECT select = pnt;
-    CVector blend_p;                 // gradient origin (stored and copied only)
-    bool move = false;               // drawn for a drag (not-XOR image)
-    double alpha = 1.0;              // fill opacity 0..1
-    bool snapPrev = false;
-    double blend_radius = 0;
-    CVector blend_plane;
-    float current_alpha = 0;         // stored in the record
-    BLENDMODE blend_mode = circularb;
-    TEXVERTMODE tex_vert_mode = backcolor;
-    TEXTEXTMODE tex_text_mode = tmultiply;
-    TEXMODE mode_texture = none;
-    CString texture_file;            // picture of the texel grid; empty: none
     CAABB box;                       // model box of ptbegin
     CAABB vbox;                      // box of ptend: texture mapping and vcore
-    CString ntype;
-    LOGBRUSH lplb{0, 0x020F0F0F, 0}; // brush of the geometric pen; colour = line colour
-    DWORD dwStyleCount = 0;          // entries of the user dash pattern
+    std::vector<CVector> ptbegin;    // begin points (click list); measures' positions
+    std::vector<CVector> ptend;      // end points
+    FLAYER layer;                    // copy of the layer record the figure lies on
+    std::string handle;              // handle in the drawing; DXF group 5
+    CMesh mesh;                      // the geometry; owned
+    CTypeName ntype;                 // the kind of a circle ("Circle", "Arc", "Ellipse", ...)
+    CTypeName name = "CFigure";      // class-name tag used for type dispatch
+    double alpha = 1.0;              // fill opacity 0..1
+    double jpetit = 0;
+    double angle = 0;                // current rotation angle, radians
+    double distprec = 5.0;           // pick and distance tolerance, drawing units
     DWORD* lpStyle = nullptr;        // user dash pattern; never owned, shared by copies
+    CImagex* im = nullptr;           // not used by the base
+    // Texel grid, pheight rows of pwidth texels, row 0 the top of the picture;
+    // owned, allocated with new col[], null when there is none.
+    col* mytext = nullptr;
+    // Screen colour grid of the texture hatch; owned, allocated with new col[],
+    // replaced by every Hatch and released with the figure (its pixels: hatchrect()).
+    col* hatch = nullptr;
+    LOGBRUSH lplb{0, 0x020F0F0F, 0}; // brush of the geometric pen; colour = line colour
+    int x = 0;                       // spare
+    float current_alpha = 0;         // stored in the record
+    DWORD dwStyleCount = 0;          // entries of the user dash pattern
     int lstyle = 0x10200;            // pen style bits (geometric, flat caps)
     int lwidth = 1;                  // pen width, pixels
     int petit = 0;
-    double jpetit = 0;
-    double angle = 0;                // current rotation angle, radians
     COLORREF lcolor = 0;
     COLORREF bcolor = 0;             // fill colour
-    bool colchange = false;
-    bool recselect = false;          // a handle is under the cursor
-    std::vector<CVector> ptbegin;    // begin points (click list); measures' positions
-    std::vector<CVector> ptend;      // end points
-    FINFO myinfo;
-    FLAYER layer;                    // copy of the layer record the figure lies on
-    bool spline = false;             // held by a group: no selection decoration
-    bool Isselect = false;
-    bool Isrotate = false;
+    int pheight = 0, pwidth = 0;     // size of mytext in texels
+    int uncount = 1;
+    OPCLSTATE OpClstate = open;
+    SELECT select = pnt;
+    TEXVERTMODE tex_vert_mode = backcolor;
+    TEXTEXTMODE tex_text_mode = tmultiply;
+    TEXMODE mode_texture = none;
     LINESTATE linestate = D0;
     LSTATE lstate = L1;
     SNAPSTATE snapstate = O;
+    RECSELECT recselectpoint = fsca;
+    ROTSTATE rotstate = R0;
+    bool fPrevB = false;             // creation flag of the curve classes
+    bool transref = false;           // a drag moves along refline
+    bool move = false;               // drawn for a drag (not-XOR image)
+    bool snapPrev = false;
+    bool colchange = false;
+    bool recselect = false;          // a handle is under the cursor
+    bool spline = false;             // held by a group: no selection decoration
+    bool Isselect = false;
+    bool Isrotate = false;
     bool snap = false;
     bool cancharge = false;
     bool down = false;
     bool Up = false;
     bool menusel = false;
-    RECSELECT recselectpoint = fsca;
-    ROTSTATE rotstate = R0;
     bool click = false;              // picked in the current selection step
     bool multiselect = false;
     bool cl = false;                 // the closed outline is filled
     bool brk = false;
     bool Bisclick = false;
-    CString name = "CFigure";        // class-name tag used for type dispatch
-    CVector model_v0;                // model origin (block insertion point)
-    CVector v0{0, 0, 0, 0};          // the null vector (a deleted curve keeps its last point)
-    CImagex* im = nullptr;           // not used by the base
-    CMesh mesh;                      // the geometry; owned
-    int pheight = 0, pwidth = 0;     // size of mytext in texels
-    // Texel grid, pheight rows of pwidth texels, row 0 the top of the picture;
-    // owned, allocated with new col[], null when there is none.
-    col* mytext = nullptr;
-    // Screen colour grid of the texture hatch; owned, allocated with new col[],
-    // replaced by every Hatch and released with the figure.
-    col* hatch = nullptr;
-    // Device pixels the cells of hatch stand for (right and bottom included): the
-    // fill reads a cell only through it, so a box changed since the hatch cannot
-    // index outside the grid. Empty while hatch is null.
-    CRect hatchrect;
-    std::vector<float> refl;         // curve parameters spanning the reference direction
-    float dir[2] = {0, 0};           // alignment direction (curve parameters)
     bool multcore = false;
     bool libst = false;
     bool intersectv = false;
-    double distprec = 5.0;           // pick and distance tolerance, drawing units
     bool glinee = false, glineb = false;
-    int uncount = 1;
     bool inReg = false;
     bool rotclick = false;
-    std::string handle;              // handle in the drawing; DXF group 5
-    CConstraint* constraint = nullptr;         // last constraint made on this figure
-    std::vector<CConstraint*> vconstraint;     // constraints to re-solve on a move; owned
+
+    // ---- what most figures never set ----------------------------------------------------
+    // The rare state, made on first use: a figure that never takes a gradient, a picture,
+    // clip shapes, constraints, a reference line or user information carries none.
+    CFigureExtras& extras() { return m_extras ? *m_extras : makeExtras(); }
+    // The rare state to read: the figure's own, or the start values; nothing is made.
+    const CFigureExtras& extrasView() const;
+    bool hasExtras() const { return m_extras != nullptr; }
+    // Pixels of the hatch grid's cells (empty while there is no grid).
+    const CRect& hatchrect() const { return extrasView().hatchrect; }
 
 private:
     // What the handle points of a figure without interaction state follow: set by
     // setcore and setvcore, which store nothing then.
     enum class HandleSource : uint8_t { none = 0, box = 1, vbox = 2 };
     CInteraction& makeInteraction();
+    CFigureExtras& makeExtras();
     void fillCore(std::vector<CVector>& h) const;
     void fillVcore(std::vector<CVector>& h) const;
     // pc: stored, or the centre of the box the named corners follow.
@@ -544,14 +546,17 @@ private:
     void setNamedCorners(CAABB b);
     // Takes the reference line (lrefen, refline) of f over.
     void copyReference(const CFigure* f);
+    // The part of copy that reads f's rare state.
+    void copyExtras(const CFigure* f);
     std::unique_ptr<CInteraction> m_ia;
-    bool m_coreOfBox = false;                         // core = the handles of box
-    bool m_vcoreOfVbox = false;                       // vcore = the handles of vbox
-    HandleSource m_namedOf = HandleSource::none;      // p0..p3, pc: corners of which box
+    std::unique_ptr<CFigureExtras> m_extras;
     // The rotation handles (x, y, z, w) as setcore and setvcore placed them: they follow
     // the rotation centre and the view of that moment, not those of a later read.
     double m_rotHandle[4] = {0, 0, 0, 0};
     double m_vrotHandle[4] = {0, 0, 0, 0};
+    bool m_coreOfBox = false;                         // core = the handles of box
+    bool m_vcoreOfVbox = false;                       // vcore = the handles of vbox
+    HandleSource m_namedOf = HandleSource::none;      // p0..p3, pc: corners of which box
 
     // Declared last, so it is destroyed first of the members while the observer lists
     // of both bases are still intact: it deletes this figure's own constraints and

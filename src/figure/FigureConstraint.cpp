@@ -13,8 +13,9 @@ namespace {
 // either finds this owner's list through the observer bookkeeping.
 CConstraint* adopt(CFigure* owner, CConstraint* c)
 {
-    owner->constraint = c;
-    owner->vconstraint.push_back(c);
+    CFigureExtras& e = owner->extras();
+    e.constraint = c;
+    e.vconstraint.push_back(c);
     if (!c->names(owner)) {
         owner->setInterest(c->f1);
         if (c->f2 != c->f1)
@@ -87,8 +88,10 @@ void CFigure::resolveConstraints()
 {
     // By index: a solve moves figures (TranslateTo, setEdge), which re-enters here
     // for them; that never changes this list, but a reference into it is not needed.
-    for (std::size_t k = 0; k < vconstraint.size(); ++k) {
-        CConstraint* c = vconstraint[k];
+    if (!m_extras)
+        return;
+    for (std::size_t k = 0; k < m_extras->vconstraint.size(); ++k) {
+        CConstraint* c = m_extras->vconstraint[k];
         if (c && !c->done)
             c->Update(this);
     }
@@ -96,18 +99,19 @@ void CFigure::resolveConstraints()
 
 void CFigure::dropConstraintsOn(const CFigure* f)
 {
-    if (!f)
+    if (!f || !m_extras)
         return;
-    std::erase_if(vconstraint, [&](CConstraint* c) {
+    CFigureExtras& e = *m_extras;
+    std::erase_if(e.vconstraint, [&](CConstraint* c) {
         if (!c || !c->names(f))
             return false;
-        if (constraint == c)
-            constraint = nullptr;
+        if (e.constraint == c)
+            e.constraint = nullptr;
         delete c;
         return true;
     });
-    if (!constraint && !vconstraint.empty())
-        constraint = vconstraint.back();
+    if (!e.constraint && !e.vconstraint.empty())
+        e.constraint = e.vconstraint.back();
 }
 
 CFigure::ConstraintRelease::~ConstraintRelease()
@@ -132,8 +136,10 @@ CFigure::ConstraintRelease::~ConstraintRelease()
     for (CFigure* f : bound)
         f->dropConstraintsOn(me);
 
-    for (CConstraint* c : me->vconstraint)
+    if (!me->m_extras)
+        return;
+    for (CConstraint* c : me->m_extras->vconstraint)
         delete c;
-    me->vconstraint.clear();
-    me->constraint = nullptr;
+    me->m_extras->vconstraint.clear();
+    me->m_extras->constraint = nullptr;
 }

@@ -94,8 +94,8 @@ void CFigure::translatepoint(CDC* hdc, CVector prevpos, CVector postpos)
         ptend = e;
     };
     auto slideWhole = [this, hdc, m, prevpos, postpos] {
-        const double s = argu(ia().lrefen - postpos, false) < argu(ia().lrefen - prevpos, false) ? 1.0 : -1.0;
-        CVector step = polarc(m, argu(ia().refline, false), false) * s;
+        const double s = argu(extrasView().lrefen - postpos, false) < argu(extrasView().lrefen - prevpos, false) ? 1.0 : -1.0;
+        CVector step = polarc(m, argu(extrasView().refline, false), false) * s;
         for (CVector& p : ptbegin)
             p += step;
         for (CVector& p : ptend)

@@ -24,8 +24,8 @@ CMesh* CFigure::Clip(CFigure* f, bool side)
 {
     if (!f)
         return nullptr;
-    if (std::find(clipshape.begin(), clipshape.end(), f) == clipshape.end())
-        clipshape.push_back(f);
+    if (std::find(extras().clipshape.begin(), extras().clipshape.end(), f) == extras().clipshape.end())
+        extras().clipshape.push_back(f);
     if (!multiselect && !libst)
         updatecore();
 
@@ -48,8 +48,8 @@ CMesh* CFigure::Clip(CFigure* f, bool side)
 
 CMesh* CFigure::Clip0(CFigure* f)
 {
-    if (f && std::find(clipshape.begin(), clipshape.end(), f) == clipshape.end())
-        clipshape.push_back(f);
+    if (f && std::find(extras().clipshape.begin(), extras().clipshape.end(), f) == extras().clipshape.end())
+        extras().clipshape.push_back(f);
     return nullptr;
 }
 

@@ -46,6 +46,14 @@ int32_t readEnum(CFile& f, int32_t last, const char* what)
     return v;
 }
 
+// Whether info holds only what a new figure holds.
+bool isStartInfo(const FINFO& info)
+{
+    const FINFO start;
+    return info.name.IsEmpty() && info.description.IsEmpty() && info.author.IsEmpty() && info.cost == start.cost &&
+           info.distance == start.distance && info.angle == start.angle && info.surface == start.surface;
+}
+
 void skip(CFile& f, uint64_t bytes, const char* what)
 {
     if (bytes > f.GetRemaining())
@@ -98,7 +106,7 @@ void CFigure::savefile(CFile& f)
             for (std::size_t i = 0; i < n; ++i)
                 mytext[i].savefile(f);
         }
-        writeStr(f, texture_file);
+        writeStr(f, extrasView().texture_file);
     }
     writeStr(f, CString(handle));
     writeI32(f, int32_t(ptbegin.size()));
@@ -108,7 +116,7 @@ void CFigure::savefile(CFile& f)
     for (const CVector& p : ptend)
         p.savefile(f);
     layer.savefile(f, false);
-    myinfo.savefile(f);
+    extrasView().myinfo.savefile(f);
     mesh.savefile(f);
 }
 
@@ -152,7 +160,9 @@ void CFigure::openfile(CFile& f)
                 pheight = h;
                 pwidth = w;
             }
-            texture_file = readStr(f);
+            CString path = readStr(f);
+            if (!path.IsEmpty() || m_extras)
+                extras().texture_file = std::move(path);
         }
         handle = readStr(f).toStdString();
         const int32_t nb = readI32(f);
@@ -178,7 +188,11 @@ void CFigure::openfile(CFile& f)
             m_ia->pitere = ptend.begin();
         }
         layer.openfile(f, false);
-        myinfo.openfile(f);
+        // The information goes to the rare state only when it holds something.
+        FINFO info = extrasView().myinfo;
+        info.openfile(f);
+        if (m_extras || !isStartInfo(info))
+            extras().myinfo = std::move(info);
         mesh.openfile(f);
     } catch (...) {
         // A record that cannot be read leaves the figure reset, not half-filled.
@@ -204,6 +218,6 @@ int64_t CFigure::Readfile(CFile& f)
     const int32_t ne = readCount(f, VECRECORD_SIZE, "point counts");
     skip(f, (uint64_t(nb) + uint64_t(ne)) * VECRECORD_SIZE, "points");
     layer.Readfile(f, false);
-    myinfo.Readfile(f);
+    extrasView().myinfo.Readfile(f);
     return mesh.Readfile(f);
 }

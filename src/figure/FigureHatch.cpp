@@ -81,7 +81,8 @@ void CFigure::Hatch(CDC* hdc)
 
         delete[] hatch;
         hatch = nullptr;
-        hatchrect = CRect();
+        if (m_extras)
+            m_extras->hatchrect = CRect();
         // Only the part of the box on the drawing surface is ever written or read,
         // so the grid covers that part alone: its size is bounded by the surface
         // however far the figure is zoomed.
@@ -97,7 +98,7 @@ void CFigure::Hatch(CDC* hdc)
         }
         // Alpha 0 marks a cell the hatch has not written; the fill leaves such pixels.
         std::fill(hatch, hatch + count, col{0, 0, 0, 0});
-        hatchrect = cells;
+        extras().hatchrect = cells;
 
         const double du = pwidth > 0 ? 1.0 / pwidth : 0;
         zar::scan::scanRows(table, true, client.top, client.bottom, true,

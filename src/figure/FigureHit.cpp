@@ -99,7 +99,7 @@ bool CFigure::PtinRegion(CVector point)
             rotateCenter = box.getclosestOpCorner(point);
         if (recselectpoint == rotsca) {
             angle = 0;
-            if (iaView().prevrotateCenter == v0)
+            if (iaView().prevrotateCenter == extrasView().v0)
                 rotateCenter = box.center();
         }
         click = true;
@@ -111,7 +111,7 @@ bool CFigure::PtinRegion(CVector point)
         click = false;
         // A figure without interaction state has no rotation centre to forget.
         if (m_ia)
-            m_ia->prevrotateCenter = v0;
+            m_ia->prevrotateCenter = extrasView().v0;
         return false;
     };
 
@@ -125,13 +125,14 @@ bool CFigure::PtinRegion(CVector point)
     // temporary line figure would: neither overrides copy, Clip or updatecore.
     CFigure probe;
     probe.copy(this);
-    const std::vector<CFigure*> shapes = probe.clipshape;
+    const std::vector<CFigure*> shapes = probe.extrasView().clipshape;
     for (CFigure* f : shapes)
         delete probe.Clip(f, true);
     CFigure screen;
     buildScreenOutline(screen);
     delete probe.Clip(&screen, true);
-    std::erase(probe.clipshape, &screen);
+    if (probe.hasExtras())
+        std::erase(probe.extras().clipshape, &screen);
 
     CVector uv;
     float f = -1;

@@ -84,7 +84,7 @@ void CFigure::translate(CWnd*, CDC* dc, CVector prev, CVector cur)
 
     if (!centreOnly)
         drawImage();  // erases the image at the old place
-    for (CConstraint* c : vconstraint)
+    for (CConstraint* c : extrasView().vconstraint)
         if (c)
             c->done = false;
     if (rotstate != R0)
@@ -118,7 +118,7 @@ void CFigure::translate(CWnd*, CDC* dc, CVector prev, CVector cur)
         if (transref) {
             // Slide along the reference direction by the drag's length, whatever
             // the drag's own direction.
-            v = polarc(absc(d, false), argu(ia().refline, false), false);
+            v = polarc(absc(d, false), argu(extrasView().refline, false), false);
         }
         CTVector t;
         t.pushTransform();
@@ -309,7 +309,7 @@ void CFigure::Scale(int sens, CVector prev, CVector cur)
     const double curLength = plainLength(c2);
     const float fz = curLength == 0 ? 1.0f : float(plainLength(p2) / curLength);
 
-    const CVector toOrigin = v0 - ia().core[8];
+    const CVector toOrigin = extrasView().v0 - ia().core[8];
     CTVector t;
     t.pushTransform();
     t.pushUnit();
@@ -340,7 +340,7 @@ void CFigure::TransformRect(CVector prev, CVector cur)
     if (ia().core.size() < 9)
         return;
     const CVector m = cur - prev;
-    const CVector c = v0 - ia().core[8];
+    const CVector c = extrasView().v0 - ia().core[8];
     const double turn = argu(ia().core[1] - ia().core[0], false);
     CTVector t;
     t.pushTransform();
@@ -378,7 +378,7 @@ void CFigure::TransformRect(CVector prev, CVector cur)
             break;  // the rotation handles do not scale
         }
     }
-    const CVector back = ia().core[8] - v0;
+    const CVector back = ia().core[8] - extrasView().v0;
     t.Translate(back);
     t.endT();
     UpdateMesh();

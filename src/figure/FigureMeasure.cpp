@@ -34,12 +34,12 @@ bool hasClosingEdge(const CMesh& mesh, const CVector& first, const CVector& last
 
 void CFigure::computedist()
 {
-    myinfo.distance = 0;
+    extras().myinfo.distance = 0;
     ptbegin = mesh.getVectors();
     for (size_t i = 0; i + 1 < ptbegin.size(); ++i) {
         const CVector& a = ptbegin[i];
         const CVector& b = ptbegin[i + 1];
-        myinfo.distance += std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) +
+        extras().myinfo.distance += std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) +
                                      (b.z - a.z) * (b.z - a.z));
     }
 }
@@ -51,7 +51,7 @@ void CFigure::computedist()
 void CFigure::computesurface()
 {
     ptbegin = mesh.getVectors();
-    myinfo.surface = 0;
+    extras().myinfo.surface = 0;
     const size_t n = ptbegin.size();
     if (n < 3)
         return;
@@ -65,14 +65,14 @@ void CFigure::computesurface()
         const CVector& b = ptbegin[(i + 1) % n];
         s += a.x * b.y - b.x * a.y;
     }
-    myinfo.surface = std::fabs(s) / 2.0;
+    extras().myinfo.surface = std::fabs(s) / 2.0;
 }
 
 // Radians from the reference direction, both read along the work-plane axes; not
 // normalised.
 void CFigure::computeangle(CVector a, CVector b)
 {
-    myinfo.angle = argu(b - a, false) - argu(iaView().refline, false);
+    extras().myinfo.angle = argu(b - a, false) - argu(extrasView().refline, false);
 }
 
 void CFigure::updateinfo()

@@ -21,7 +21,7 @@ const col* texelAt(const CFigure& f, double u, double v);
 // column) over hatchrect; null when there is no grid or the pixel lies outside it.
 inline col* hatchCell(const CFigure& f, int x, int y)
 {
-    const CRect& r = f.hatchrect;
+    const CRect& r = f.hatchrect();
     if (!f.hatch || x < r.left || x > r.right || y < r.top || y > r.bottom)
         return nullptr;
     const int64_t w = int64_t(r.right) - r.left + 1;

@@ -235,6 +235,17 @@ void CFigure::endInteraction()
     m_ia.reset();
 }
 
+bool CFigure::releaseIdleInteraction()
+{
+    if (!m_ia || inselectedstate() || rotstate != R0 || move || multiselect || click)
+        return false;
+    // Handle lists that follow no box (add appends those of other figures) are stored.
+    if ((!m_coreOfBox && !m_ia->core.empty()) || (!m_vcoreOfVbox && !m_ia->vcore.empty()))
+        return false;
+    m_ia.reset();
+    return true;
+}
+
 std::vector<CVector> CFigure::handles() const
 {
     if (m_ia)
@@ -284,7 +295,7 @@ CVector CFigure::centreHandle() const
     if (m_ia)
         return m_ia->pc;
     if (m_namedOf == HandleSource::none)
-        return v0;
+        return extrasView().v0;
     CAABB b = m_namedOf == HandleSource::box ? box : vbox;
     return b.center();
 }

@@ -29,7 +29,7 @@ void CFigure::SendNotify(CString message, void** data)
 void CFigure::setTexture(CString s, CDC* hdc)
 {
     cl = true;
-    texture_file = s;
+    extras().texture_file = s;
     mode_texture = none;
     tex_vert_mode = image_texture;
     if (!s.IsEmpty())
@@ -39,12 +39,12 @@ void CFigure::setTexture(CString s, CDC* hdc)
 void CFigure::UpdateTexture(CDC*)
 {
     releaseTexture();
-    if (tex_vert_mode == backcolor || texture_file.IsEmpty())
+    if (tex_vert_mode == backcolor || extrasView().texture_file.IsEmpty())
         return;
     // A picture that cannot be read leaves an empty grid; the modes still change,
     // and the fills then find no texel.
     Picture pic;
-    if (loadPicture(texture_file, pic) && !pic.isNull()) {
+    if (loadPicture(extrasView().texture_file, pic) && !pic.isNull()) {
         const std::size_t n = std::size_t(pic.width) * std::size_t(pic.height);
         mytext = new col[n];
         for (std::size_t i = 0; i < n; ++i) {
@@ -97,10 +97,14 @@ void CFigure::getdisplayparam(CFigure* f)
     ptbegin = f->ptbegin;
     ptend = f->ptend;
     alpha = f->alpha;
-    blend_radius = f->blend_radius;
-    blend_plane = f->blend_plane;
+    if (m_extras || f->m_extras) {
+        const CFigureExtras& o = f->extrasView();
+        CFigureExtras& e = extras();
+        e.blend_radius = o.blend_radius;
+        e.blend_plane = o.blend_plane;
+        e.blend_mode = o.blend_mode;
+    }
     current_alpha = f->current_alpha;
-    blend_mode = f->blend_mode;
     tex_vert_mode = f->tex_vert_mode;
     tex_text_mode = f->tex_text_mode;
     mode_texture = f->mode_texture;
@@ -128,7 +132,13 @@ void CFigure::init()
     lwidth = 1;
     lstyle = 0x10200;
     bcolor = 0;
-    v0.nullvec();
+    CVector null;
+    null.nullvec();
+    if (m_extras) {
+        m_extras->v0 = null;
+        m_extras->refline = null;
+        m_extras->texture_file.Empty();
+    }
     OpClstate = open;
     linestate = D0;
     rotstate = R0;
@@ -137,7 +147,7 @@ void CFigure::init()
     ptend.clear();
     m_coreOfBox = false;
     if (m_ia) {
-        m_ia->prevrotateCenter = m_ia->refline = m_ia->ptsBegin = m_ia->ptsEnd = v0;
+        m_ia->prevrotateCenter = m_ia->ptsBegin = m_ia->ptsEnd = null;
         m_ia->core.clear();
         m_ia->piterb = ptbegin.end();
         m_ia->pitere = ptend.begin();
@@ -147,7 +157,6 @@ void CFigure::init()
     lplb = LOGBRUSH{0, 0x020F0F0F, 0};
     dwStyleCount = 0;
     angle = 0.0;
-    texture_file.Empty();
     mode_texture = none;
     tex_vert_mode = backcolor;
     releaseTexture();

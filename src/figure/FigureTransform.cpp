@@ -98,7 +98,7 @@ void CFigure::scale(float u, short sens)
     // pc (its value then) stands in for it.
     const std::vector<CVector> h = handles();
     const CVector centre = h.size() > 8 ? h[8] : centreHandle();
-    const CVector vc = v0 - centre;
+    const CVector vc = extrasView().v0 - centre;
     double sx = u, sy = u, sz = u;
     if (sens == 1)
         sy = sz = 1;
@@ -169,31 +169,31 @@ void CFigure::setEdge(CVector v, int i, int j)
 // part. Without a pair set by setRefLine there is no direction: the null vector.
 CVector CFigure::RefVec(float)
 {
-    if (refl.size() < 2) {
+    if (extrasView().refl.size() < 2) {
         CVector none;
         none.nullvec();
         return none;
     }
-    return CVector(getPoint(refl[0]), getPoint(refl[1]));
+    return CVector(getPoint(extrasView().refl[0]), getPoint(extrasView().refl[1]));
 }
 
 void CFigure::setReflineP(CVector begin, CVector end)
 {
-    ia().lrefen = end;
-    ia().refline = CVector(begin, end);
+    extras().lrefen = end;
+    extras().refline = CVector(begin, end);
 }
 
 void CFigure::setRefLine(float u1, float u2)
 {
-    refl.clear();
-    refl.push_back(u1);
-    refl.push_back(u2);
+    extras().refl.clear();
+    extras().refl.push_back(u1);
+    extras().refl.push_back(u2);
 }
 
 void CFigure::setRefRay(CVector begin, CVector end)
 {
-    ia().refRay.assign(begin, end);
-    ia().refRay.segment = true;
+    extras().refRay.assign(begin, end);
+    extras().refRay.segment = true;
 }
 
 // ---- connection to a point or a figure -------------------------------------------------------
@@ -227,7 +227,7 @@ void CFigure::alignWith(CFigure* f, float u)
     if (!f)
         return;
     updatecore();
-    const float thetaF = float(argu(f->getPoint(f->dir[1]) - f->getPoint(f->dir[0]), false));
+    const float thetaF = float(argu(f->getPoint(f->extrasView().dir[1]) - f->getPoint(f->extrasView().dir[0]), false));
     const CVector c = box.center();
     const float theta = float(argu(getPoint(u) - c, false));
     rotate(theta - thetaF, 0);

@@ -4,7 +4,6 @@
 // copied carries none of it: in a drawing of 100,000 figures this is most of their size.
 #pragma once
 
-#include "geometry/Ray.h"
 #include "geometry/Vector.h"
 
 #include <vector>
@@ -13,9 +12,6 @@ struct CInteraction {
     using PointList = std::vector<CVector>;
 
     // Every point starts as the null vector (CVector() would be a point with w = 1).
-    CVector lrefen{0, 0, 0, 0};   // end point of the reference line
-    CVector refline{0, 0, 0, 0};  // reference direction
-    CRay refRay;
     CVector hitpoint{0, 0, 0, 0};  // foot of the last edge hit
     // Selection box corners and midpoints, and its centre, world.
     CVector p0{0, 0, 0, 0}, p01{0, 0, 0, 0}, p1{0, 0, 0, 0}, p12{0, 0, 0, 0};
@@ -27,6 +23,7 @@ struct CInteraction {
     CVector ptsPrevEnd{0, 0, 0, 0}, ptsPrevBegin{0, 0, 0, 0};  // the segment erased
     CVector ptsBegin{0, 0, 0, 0}, ptsEnd{0, 0, 0, 0};          // the segment drawn
     CVector vintersect{0, 0, 0, 0};
+    CVector prevpos{0, 0, 0, 0};  // the line click protocol's last release point
     PointList selectvec;  // the picked segment
     PointList intvec;
     PointList snapv;

@@ -201,7 +201,7 @@ bool CImage::LoadBitmapA(CDC* hdc, const CString& path)
         error = "Cannot place the picture: its frame lies outside the view";
         return false;
     }
-    texture_file = path;
+    extras().texture_file = path;
     tex_vert_mode = image_texture;
     mode_texture = none;
     draw(hdc);
@@ -344,8 +344,8 @@ bool CImage::Hatch(CDC* hdc)
     if (!hdc)
         return false;
     Picture tile;
-    if (texture_file.IsEmpty() || !loadPicture(texture_file, tile) || tile.isNull()) {
-        error = CString("Cannot read picture '") + texture_file + "'";
+    if (extrasView().texture_file.IsEmpty() || !loadPicture(extrasView().texture_file, tile) || tile.isNull()) {
+        error = CString("Cannot read picture '") + extrasView().texture_file + "'";
         return false;
     }
     CRect r;

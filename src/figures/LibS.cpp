@@ -16,7 +16,7 @@ CLibS::CLibS()
 CLibS::CLibS(const CString& n) : CLibS()
 {
     libname = n;
-    myinfo.name = n;
+    extras().myinfo.name = n;
 }
 
 CLibS::CLibS(CFile& file, CDC* hdc) : CLibS()

@@ -265,7 +265,7 @@ bool CLibS::PtinRegion(CVector point)
             rotateCenter = box.getclosestOpCorner(point);
         if (recselectpoint == rotsca) {
             angle = 0;
-            if (ia().prevrotateCenter == v0)
+            if (ia().prevrotateCenter == extrasView().v0)
                 rotateCenter = box.center();
         }
         select = st;

@@ -74,11 +74,12 @@ CLine::CLine(CFile& file)
 CLine::CLine(const CLine& other)
     : CFigure(other),
       edge_on(other.edge_on),
-      prevpos(other.prevpos),
       down(other.down),
       ptbvir(other.ptbvir),
       ptevir(other.ptevir)
 {
+    if (other.hasInteraction())
+        ia().prevpos = other.iaView().prevpos;
 }
 
 CLine& CLine::operator=(const CLine& other)
@@ -87,10 +88,11 @@ CLine& CLine::operator=(const CLine& other)
         return *this;
     CFigure::operator=(other);
     edge_on = other.edge_on;
-    prevpos = other.prevpos;
     down = other.down;
     ptbvir = other.ptbvir;
     ptevir = other.ptevir;
+    if (hasInteraction() || other.hasInteraction())
+        ia().prevpos = other.iaView().prevpos;
     return *this;
 }
 
@@ -106,7 +108,8 @@ void CLine::setLineDefaults()
     name = "CLine";
     edge_on = true;
     cancharge = false;
-    prevpos.nullvec();
+    if (hasInteraction())
+        ia().prevpos.nullvec();
 }
 
 void CLine::segmentMesh(CVector b, CVector e, float ub, float ue)
@@ -165,7 +168,7 @@ void CLine::polystate(CVector p)
         if (Up) {
             ptevir.push_back(ia().ptsEnd);
             lstate = L3;
-            prevpos = p;
+            ia().prevpos = p;
             cancharge = true;
         }
         break;
@@ -174,7 +177,7 @@ void CLine::polystate(CVector p)
             return;
         // Measured in pixels, so the 10-pixel catch is the same at every zoom.
         CVector a = p;
-        CVector b = prevpos;
+        CVector b = iaView().prevpos;
         a.v2D();
         b.v2D();
         const double d = std::hypot(a.x - b.x, a.y - b.y);
@@ -239,8 +242,8 @@ void CLine::initL()
     mesh.empty();
     ptbvir.clear();
     ptevir.clear();
-    ia().ptsEnd = v0;
-    ia().ptsBegin = v0;
+    ia().ptsEnd = extrasView().v0;
+    ia().ptsBegin = extrasView().v0;
 }
 
 void CLine::setMenuSelect(bool value)
@@ -320,7 +323,7 @@ void CLine::draw(CDC* hdc)
     // so the outline is drawn from the figure itself.
     const bool filled = cl && !move;
     std::unique_ptr<CLine> copy;
-    if (filled || !clipshape.empty()) {
+    if (filled || !extrasView().clipshape.empty()) {
         copy = std::make_unique<CLine>();
         copy->copy(this);
     }
@@ -330,7 +333,7 @@ void CLine::draw(CDC* hdc)
 
     const DWORD clipStart = tracing ? GetTickCount() : 0;
     if (copy)
-        for (CFigure* f : std::vector<CFigure*>(clipshape))
+        for (CFigure* f : std::vector<CFigure*>(extrasView().clipshape))
             if (f)
                 shown.Clip(f, false);
     if (tracing)
@@ -347,7 +350,7 @@ void CLine::draw(CDC* hdc)
     if (filled) {
         // The texel grid is stored in the record: a figure read back with a grid
         // but without a picture path is textured all the same.
-        if (!texture_file.IsEmpty() || mytext) {
+        if (!extrasView().texture_file.IsEmpty() || mytext) {
             CImagex bitmap;
             updatevcore(false);
             shown.vbox = vbox;

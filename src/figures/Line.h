@@ -27,8 +27,9 @@ public:
     // The construction defaults, then the record read by openfile (file errors pass
     // to the caller as CFileException).
     explicit CLine(CFile& file);
-    // Member-wise: the figure part (CFigure copy), then edge_on, prevpos, down and the
-    // click histories ptbvir, ptevir.
+    // Member-wise: the figure part (CFigure copy), then edge_on, down and the click
+    // histories ptbvir, ptevir (the last release point, prevpos, goes with the
+    // interaction state).
     CLine(const CLine& other);
     CLine& operator=(const CLine& other);
     ~CLine() override;
@@ -111,7 +112,6 @@ public:
     float computealpha(int x, int y, CPlane* plane, float init, float end);
 
     bool edge_on = true;           // the outline (the mesh edges) is drawn
-    CVector prevpos;               // point of the last release of the click protocol
     bool down = false;             // a press is pending (hides CFigure::down)
     std::vector<CVector> ptbvir;   // begin point of every segment pressed
     std::vector<CVector> ptevir;   // end point of every segment released

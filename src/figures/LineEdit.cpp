@@ -84,14 +84,14 @@ double CLine::pointtoVector(CVector line, CVector point)
 
 float CLine::computealpha(int x, int y, CPlane* plane, float init, float end)
 {
-    if (blend_mode != linearb || !plane)
+    if (extrasView().blend_mode != linearb || !plane)
         return init;
     const double d = plane->dist_to_point(CVector(x, y, 0, 1));
     if (d < 0)
         return 1.0f;
-    if (d == 0 || !(blend_radius > 0))
+    if (d == 0 || !(extrasView().blend_radius > 0))
         return d == 0 ? init : end;  // no radius: any distance reaches the end value
-    const double a = init + d / blend_radius;
+    const double a = init + d / extrasView().blend_radius;
     return a > end ? end : float(a);
 }
 

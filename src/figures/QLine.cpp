@@ -39,7 +39,7 @@ CQLine::CQLine()
     prevpos = CVector();
     style = "";
     cancharge = true;
-    setReflineP(v0, v0);
+    setReflineP(extrasView().v0, extrasView().v0);
 }
 
 CQLine::CQLine(CFile& file) : CQLine()

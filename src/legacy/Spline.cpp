@@ -124,15 +124,15 @@ void CSpline::draw(CDC* hdc)
             b.mesh = CMesh();
             for (std::size_t i = 0; i < outline.size(); ++i)
                 b.mesh.addVertex(new CVertex(outline[i], float(i), 0, -1), false);
-            if (!texture_file.IsEmpty()) {
+            if (!extrasView().texture_file.IsEmpty()) {
                 // The fill takes the texels of the engine's grid: loaded once per
                 // picture, not on every redraw.
                 if (b.tex_vert_mode == backcolor)
                     b.tex_vert_mode = image_texture;
-                if (!b.mytext || loadedTexture != texture_file) {
-                    b.texture_file = texture_file;
+                if (!b.mytext || loadedTexture != extrasView().texture_file) {
+                    b.extras().texture_file = extrasView().texture_file;
                     b.UpdateTexture(hdc);
-                    loadedTexture = texture_file;
+                    loadedTexture = extrasView().texture_file;
                 }
             } else {
                 b.tex_vert_mode = backcolor;

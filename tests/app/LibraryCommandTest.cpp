@@ -67,7 +67,7 @@ TEST_F(LibraryCommandTest, theButtonsAddTheSelectedGroupToTheChosenFileAndRemove
     CLine leg(std::vector<CVector>{CVector(0, 0, 0, 1), CVector(0, 40, 0, 1)});
     table->add(&leg);
     table->updatecore();
-    table->myinfo.name = "table";
+    table->extras().myinfo.name = "table";
     d.create(table, -1);
     d.vs = {table};
 

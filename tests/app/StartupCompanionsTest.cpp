@@ -200,6 +200,6 @@ TEST_F(AppTest, PickingAThumbnailGivesTheSelectionItsTexture)
     bar.OnLButtonarr1();  // three pictures: the arrow does not move
     EXPECT_EQ(bar.itpos, 0);
     bar.thumb(2)->OnLButtonDown();
-    EXPECT_EQ(doc->m_objects->fig[0]->texture_file, bar.fvec[2]);
+    EXPECT_EQ(doc->m_objects->fig[0]->extrasView().texture_file, bar.fvec[2]);
     EXPECT_EQ(doc->m_objects->fig[0]->pwidth, 8);
 }

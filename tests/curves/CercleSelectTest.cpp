@@ -35,8 +35,8 @@ TEST_F(CercleSelectTest, measuresOfCirclesAndArcs)
     CCercle small(P(5, -3), 2, false);
     small.computesurface();
     small.computedist();
-    EXPECT_NEAR(small.myinfo.surface, 4 * kPi, 1e-9);
-    EXPECT_NEAR(small.myinfo.distance, 4 * kPi, 1e-9);
+    EXPECT_NEAR(small.extrasView().myinfo.surface, 4 * kPi, 1e-9);
+    EXPECT_NEAR(small.extrasView().myinfo.distance, 4 * kPi, 1e-9);
     EXPECT_NEAR(absc(small.r, false), 2, 1e-9);
 
     // A half circle of radius 10: its length is 10π, the segment it closes with its
@@ -45,31 +45,31 @@ TEST_F(CercleSelectTest, measuresOfCirclesAndArcs)
     ASSERT_TRUE(half.drawArc(P(10, 0), P(-10, 0)));
     half.computedist();
     half.computesurface();
-    EXPECT_NEAR(half.myinfo.distance, 10 * kPi, 1e-6);
-    EXPECT_NEAR(half.myinfo.surface, 50 * kPi, 1e-6);
+    EXPECT_NEAR(half.extrasView().myinfo.distance, 10 * kPi, 1e-6);
+    EXPECT_NEAR(half.extrasView().myinfo.surface, 50 * kPi, 1e-6);
 
     // A quarter arc of radius 4 about (1, 1): length 2π, segment 4π − 8.
     CCercle quarter;
     ASSERT_TRUE(quarter.drawArc(P(1, 1), P(5, 1), kPi / 2));
     quarter.computedist();
     quarter.computesurface();
-    EXPECT_NEAR(quarter.myinfo.distance, 2 * kPi, 1e-6);
-    EXPECT_NEAR(quarter.myinfo.surface, 4 * kPi - 8, 1e-6);
+    EXPECT_NEAR(quarter.extrasView().myinfo.distance, 2 * kPi, 1e-6);
+    EXPECT_NEAR(quarter.extrasView().myinfo.surface, 4 * kPi - 8, 1e-6);
 
     // The swept angle from the end at 0° to the start at 90°.
     quarter.Ct = P(0, 0);
     quarter.startpoint = P(0, 7);
     quarter.endpoint = P(7, 0);
     quarter.computeangle(P(100, 100), P(-100, 3));
-    EXPECT_NEAR(quarter.myinfo.angle, kPi / 2, 1e-9);
+    EXPECT_NEAR(quarter.extrasView().myinfo.angle, kPi / 2, 1e-9);
     EXPECT_NEAR(quarter.angle, kPi / 2, 1e-9);
 
     // A figure without a shape measures nothing.
     CCercle none;
     none.computedist();
     none.computesurface();
-    EXPECT_EQ(none.myinfo.distance, 0);
-    EXPECT_EQ(none.myinfo.surface, 0);
+    EXPECT_EQ(none.extrasView().myinfo.distance, 0);
+    EXPECT_EQ(none.extrasView().myinfo.surface, 0);
 }
 
 TEST_F(CercleSelectTest, closeCurveClosesAndDrawsTheFigureFilled)

@@ -163,7 +163,7 @@ TEST_F(CurveDrawingTest, aDrawingWithCurvesReopensWithTheSameCurves)
     filled->pwidth = 2;
     filled->pheight = 1;
     filled->mytext = new col[2]{col{1, 2, 3, 255}, col{4, 5, 6, 255}};
-    filled->texture_file = "bricks.png";
+    filled->extras().texture_file = "bricks.png";
     draw->create(filled, -1);
     auto* group = new CLibS();
     group->add(filled);
@@ -184,7 +184,7 @@ TEST_F(CurveDrawingTest, aDrawingWithCurvesReopensWithTheSameCurves)
     expectPoints(b->ContP, filled->ContP, 1e-12, "filled curve");
     EXPECT_TRUE(b->isClose());
     EXPECT_EQ(b->bcolor, RGB(200, 20, 20));
-    EXPECT_EQ(b->texture_file, "bricks.png");
+    EXPECT_EQ(b->extrasView().texture_file, "bricks.png");
     ASSERT_EQ(b->pwidth, 2);
     EXPECT_EQ(b->mytext[1].g, 5.0f);
     ASSERT_EQ(g->getnblibelemt(), 1);

@@ -325,8 +325,8 @@ TEST_F(DrawEditPartsTest, ExtendAndClipReachEveryFigureUnderThePoint)
 
     draw.clip(P(5, 0));
     draw.clip(P(5, 0));  // a second time adds nothing
-    EXPECT_EQ(a->clipshape, (std::vector<CFigure*>{wall}));
-    EXPECT_EQ(b->clipshape, (std::vector<CFigure*>{wall}));
+    EXPECT_EQ(a->extrasView().clipshape, (std::vector<CFigure*>{wall}));
+    EXPECT_EQ(b->extrasView().clipshape, (std::vector<CFigure*>{wall}));
 }
 
 TEST_F(DrawEditPartsTest, ExtendAndClipWithoutSelectionOrTargetChangeNothing)
@@ -338,7 +338,7 @@ TEST_F(DrawEditPartsTest, ExtendAndClipWithoutSelectionOrTargetChangeNothing)
     draw.extend(P(5, 0));  // nothing selected
     draw.clip(P(5, 0));
     EXPECT_NEAR(a->mesh.Vector(1).x, 10, 1e-6);
-    EXPECT_TRUE(a->clipshape.empty());
+    EXPECT_TRUE(a->extrasView().clipshape.empty());
 
     draw.vs = {draw.fig[1]};
     draw.candraw = false;
@@ -426,9 +426,9 @@ TEST_F(DrawEditPartsTest, PointConstraintSkipsRepeatsAndGoneFigures)
     EXPECT_FALSE(draw.pointconstraint(P(100, 0)));  // a's node
     EXPECT_FALSE(draw.pointconstraint(P(100, 0)));  // the same node again: not counted
     EXPECT_TRUE(draw.pointconstraint(P(0, 200)));   // b's node: binds a and b
-    ASSERT_NE(b->constraint, nullptr);
-    EXPECT_EQ(b->constraint->f1, a);
-    EXPECT_EQ(b->constraint->f2, b);
+    ASSERT_NE(b->extrasView().constraint, nullptr);
+    EXPECT_EQ(b->extrasView().constraint->f1, a);
+    EXPECT_EQ(b->extrasView().constraint->f2, b);
 
     // A pick on a figure that is deleted before the second pick is forgotten.
     EXPECT_FALSE(draw.pointconstraint(P(0, 0)));  // a's other node
@@ -437,10 +437,10 @@ TEST_F(DrawEditPartsTest, PointConstraintSkipsRepeatsAndGoneFigures)
     draw.vs = {b, c};
     EXPECT_FALSE(draw.pointconstraint(P(100, 200)));
     EXPECT_TRUE(draw.pointconstraint(P(100, 400)));
-    ASSERT_NE(c->constraint, nullptr);
-    EXPECT_EQ(c->constraint->type, CConstraint::pointToPoint);
-    EXPECT_EQ(c->constraint->f1, b);
-    EXPECT_EQ(c->constraint->f2, c);
+    ASSERT_NE(c->extrasView().constraint, nullptr);
+    EXPECT_EQ(c->extrasView().constraint->type, CConstraint::pointToPoint);
+    EXPECT_EQ(c->extrasView().constraint->f1, b);
+    EXPECT_EQ(c->extrasView().constraint->f2, c);
 }
 
 TEST_F(DrawEditPartsTest, EdgeConstraintPicksFollowTheMode)
@@ -455,26 +455,26 @@ TEST_F(DrawEditPartsTest, EdgeConstraintPicksFollowTheMode)
     // Parallel picks make nothing and start over after two.
     EXPECT_FALSE(draw.vectorconstraint(P(50, 5), 3));
     EXPECT_FALSE(draw.vectorconstraint(P(5, 250), 3));
-    EXPECT_EQ(a->constraint, nullptr);
-    EXPECT_EQ(b->constraint, nullptr);
+    EXPECT_EQ(a->extrasView().constraint, nullptr);
+    EXPECT_EQ(b->extrasView().constraint, nullptr);
 
     // A perpendicular pick, then the mode changes: the new mode starts afresh.
     EXPECT_FALSE(draw.vectorconstraint(P(50, 5), 2));
     EXPECT_FALSE(draw.vectorconstraint(P(5, 250), -1));
-    EXPECT_EQ(b->constraint, nullptr);
+    EXPECT_EQ(b->extrasView().constraint, nullptr);
     EXPECT_TRUE(draw.vectorconstraint(P(250, 25), -1));  // b's edge and c's edge
-    ASSERT_NE(c->constraint, nullptr);
-    EXPECT_EQ(c->constraint->type, CConstraint::edgeToEdge);
-    EXPECT_EQ(c->constraint->f1, b);
-    EXPECT_EQ(c->constraint->f2, c);
+    ASSERT_NE(c->extrasView().constraint, nullptr);
+    EXPECT_EQ(c->extrasView().constraint->type, CConstraint::edgeToEdge);
+    EXPECT_EQ(c->extrasView().constraint->f1, b);
+    EXPECT_EQ(c->extrasView().constraint->f2, c);
 
     // The same edge twice cannot be perpendicular to itself.
     EXPECT_FALSE(draw.vectorconstraint(P(50, 5), 2));
     EXPECT_FALSE(draw.vectorconstraint(P(50, 5), 2));
     EXPECT_TRUE(draw.vectorconstraint(P(5, 250), 2));
-    ASSERT_NE(b->constraint, nullptr);
-    EXPECT_EQ(b->constraint->type, CConstraint::perpendicular);
-    EXPECT_EQ(b->constraint->f1, a);
+    ASSERT_NE(b->extrasView().constraint, nullptr);
+    EXPECT_EQ(b->extrasView().constraint->type, CConstraint::perpendicular);
+    EXPECT_EQ(b->extrasView().constraint->f1, a);
 }
 
 }  // namespace

@@ -225,9 +225,9 @@ TEST_F(DrawEditTest, ExtendClipAndOffsetReachTheRightFigures)
 
     draw.candraw = false;
     draw.clip(P(5, 0));
-    ASSERT_EQ(line->clipshape.size(), 1u);
-    EXPECT_EQ(line->clipshape[0], wall);
-    EXPECT_TRUE(wall->clipshape.empty());
+    ASSERT_EQ(line->extrasView().clipshape.size(), 1u);
+    EXPECT_EQ(line->extrasView().clipshape[0], wall);
+    EXPECT_TRUE(wall->extrasView().clipshape.empty());
     EXPECT_TRUE(draw.candraw);
 
     // The offset copy of the selected wall, 2 units to its left (towards -x).
@@ -251,9 +251,9 @@ TEST_F(DrawEditTest, PointConstraintJoinsTheNodesOfTwoClicks)
     EXPECT_FALSE(draw.pointconstraint(P(300, 300)));  // no node there: not counted
     EXPECT_FALSE(draw.pointconstraint(P(100, 3)));    // node 1 of a
     EXPECT_TRUE(draw.pointconstraint(P(2, 198)));     // node 0 of b: b makes the constraint
-    ASSERT_NE(b->constraint, nullptr);
-    EXPECT_EQ(b->constraint->type, CConstraint::pointToPoint);
-    EXPECT_EQ(a->constraint, nullptr);
+    ASSERT_NE(b->extrasView().constraint, nullptr);
+    EXPECT_EQ(b->extrasView().constraint->type, CConstraint::pointToPoint);
+    EXPECT_EQ(a->extrasView().constraint, nullptr);
 
     // The collection starts again.
     EXPECT_FALSE(draw.pointconstraint(P(0, 0)));
@@ -265,13 +265,13 @@ TEST_F(DrawEditTest, VectorConstraintByMode)
     CFigure* b = put(chainFigure({P(0, 200), P(10, 300)}), true);
 
     EXPECT_TRUE(draw.vectorconstraint(P(50, 5), 0));  // one edge, horizontal
-    ASSERT_NE(a->constraint, nullptr);
-    EXPECT_EQ(a->constraint->type, CConstraint::horizontal);
+    ASSERT_NE(a->extrasView().constraint, nullptr);
+    EXPECT_EQ(a->extrasView().constraint->type, CConstraint::horizontal);
 
     EXPECT_FALSE(draw.vectorconstraint(P(50, 5), 2));  // first of two edges
     EXPECT_TRUE(draw.vectorconstraint(P(5, 250), 2));  // second: perpendicular, made by b
-    ASSERT_NE(b->constraint, nullptr);
-    EXPECT_EQ(b->constraint->type, CConstraint::perpendicular);
+    ASSERT_NE(b->extrasView().constraint, nullptr);
+    EXPECT_EQ(b->extrasView().constraint->type, CConstraint::perpendicular);
 
     // Two picks for a mode that wants one start a new collection.
     EXPECT_FALSE(draw.vectorconstraint(P(50, 5), -1));

@@ -264,18 +264,18 @@ TEST_F(DrawTest, DeletedFiguresLeaveNoReferenceBehind)
     d.cpy.push_back(copy);
     d.curr_fig = wall;
     d.forundo(line, "Memento");  // a recorded state of the clipped line
-    ASSERT_EQ(d.vmemento.back()->getCopy()->clipshape.size(), 1u);
+    ASSERT_EQ(d.vmemento.back()->getCopy()->extrasView().clipshape.size(), 1u);
     d.vs = {wall};
 
     d.deleteObject(nullptr);
 
     EXPECT_EQ(d.fig, (std::vector<CFigure*>{line}));
-    EXPECT_TRUE(line->clipshape.empty());
-    EXPECT_TRUE(copy->clipshape.empty());
+    EXPECT_TRUE(line->extrasView().clipshape.empty());
+    EXPECT_TRUE(copy->extrasView().clipshape.empty());
     EXPECT_EQ(d.curr_fig, nullptr);
     // Nor do the recorded states.
     for (CMemento* m : d.vmemento)
-        EXPECT_TRUE(m->getCopy()->clipshape.empty());
+        EXPECT_TRUE(m->getCopy()->extrasView().clipshape.empty());
 }
 
 TEST_F(DrawTest, LineColourReachesTheSelectionButNotATextThatIsNotEdited)

@@ -26,9 +26,9 @@
 namespace {
 
 constexpr int kLines = 100000;
-// Resident bytes a made line may hold at most. A line holds about 3 KB today; the
+// Resident bytes a made line may hold at most. A line holds about 2.5 KB today; the
 // bound is twice that, so noise passes and a line that grows to its old size fails.
-constexpr double kBytesPerLine = 6 * 1024;
+constexpr double kBytesPerLine = 5 * 1024;
 constexpr int kCircles = 5000;
 // Resident bytes a made circle may hold at most: about twice what one holds today (its
 // mesh kept as its samples), a third of what one held with the samples built as vertices.
@@ -130,11 +130,13 @@ TEST_F(LargeDrawingTest, CreateRefusesAListedFigureAfterTheListChangedWithoutIt)
     }
 }
 
-// What keeps a large drawing small: a figure makes its interaction state and builds the
-// vertices and edges of its mesh only when the user works on it. Opening, drawing,
-// copying and a click that misses make neither; a click that picks a figure makes them
-// for that figure and its near neighbours only.
-TEST_F(LargeDrawingTest, OnlyFiguresNearAPickMakeTheirInteractionStateAndBuildTheirMesh)
+// What keeps a large drawing small: a figure holds its interaction state only while the
+// user works on it, and builds the vertices and edges of its mesh only when the user
+// works on it or near it. Opening, drawing, copying and a click that misses make
+// neither; a click that picks builds the meshes of the figures near it only and leaves
+// the state with the figures it selected only, and the click that ends the selection
+// takes the state back, keeping the reference line a script set.
+TEST_F(LargeDrawingTest, OnlySelectedFiguresHoldTheirInteractionStateAndOnlyFiguresNearAPickBuildTheirMesh)
 {
     CDraw made;
     made.initVect();
@@ -158,6 +160,12 @@ TEST_F(LargeDrawingTest, OnlyFiguresNearAPickMakeTheirInteractionStateAndBuildTh
         int n = 0;
         for (const CFigure* f : d.fig)
             n += f->hasInteraction() || !f->mesh.isDerived() ? 1 : 0;
+        return n;
+    };
+    auto withInteraction = [&d] {
+        int n = 0;
+        for (const CFigure* f : d.fig)
+            n += f->hasInteraction() ? 1 : 0;
         return n;
     };
     EXPECT_EQ(withState(), 0) << "after the open";
@@ -190,14 +198,32 @@ TEST_F(LargeDrawingTest, OnlyFiguresNearAPickMakeTheirInteractionStateAndBuildTh
     // steps the figures the index finds near it; none further off makes a state.
     const CVector at(10, 6, 0, 1);
     ASSERT_TRUE(d.select(false, 0, at, nullptr));
-    EXPECT_TRUE(d.fig.front()->hasInteraction()) << "the picked line";
+    CFigure* picked = d.fig.front();
+    EXPECT_TRUE(picked->hasInteraction()) << "the picked line";
     for (CFigure* f : d.fig) {
         const CVector c = f->box.center();
-        if (std::hypot(c.x - at.x, c.y - at.y) > 100) {
+        if (!f->inselectedstate())
             EXPECT_FALSE(f->hasInteraction()) << f->getName() << " at " << c.x << ", " << c.y;
+        if (std::hypot(c.x - at.x, c.y - at.y) > 100)
             EXPECT_TRUE(f->mesh.isDerived()) << f->getName() << " at " << c.x << ", " << c.y;
-        }
     }
+
+    const CVector refBegin(0, 0, 0, 1), refEnd(0, 50, 0, 1);
+    picked->setReflineP(refBegin, refEnd);
+    EXPECT_FALSE(d.select(false, 0, CVector(-5000, -5000, 0, 1), nullptr));
+    EXPECT_EQ(withInteraction(), 0) << "after the click that ended the selection";
+    EXPECT_FALSE(picked->inselectedstate());
+    const CVector end = picked->getRefPt();
+    EXPECT_EQ(end.x, 0);
+    EXPECT_EQ(end.y, 50);
+    const CVector direction = picked->getRefLine();
+    EXPECT_EQ(direction.x, 0);
+    EXPECT_EQ(direction.y, 50);
+
+    // Picked again, it is a selected line as before, its handles at its box.
+    ASSERT_TRUE(d.select(false, 0, at, nullptr));
+    EXPECT_TRUE(picked->inselectedstate());
+    EXPECT_EQ(picked->handles().size(), 16u);
 }
 
 }  // namespace

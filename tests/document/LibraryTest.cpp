@@ -103,7 +103,7 @@ protected:
     {
         CDraw lib;
         fill(lib);
-        lib.fig[2]->myinfo.name = "chair";
+        lib.fig[2]->extras().myinfo.name = "chair";
         lib.version = version;
         lib.save(nullptr, CString("Library/" + title + ".tkd"));
         lib.Init();
@@ -297,7 +297,7 @@ TEST_F(LibraryTest, addingAndRemovingASymbolKeepsTheLibraryAValidDrawingFile)
     table->add(leg);
     delete leg;
     table->updatecore();
-    table->myinfo.name = "table";
+    table->extras().myinfo.name = "table";
     draw->create(table, -1);
     draw->vs = {table};
     bar.t.SelectItem(file);

@@ -153,7 +153,7 @@ TEST_F(ModelTest, EdgeCasesOfTheSelectionCommands)
              const CString path = picture(dir);
              draw->setTexture(path, dc.get());
              for (CFigure* f : {one, two}) {
-                 EXPECT_EQ(f->texture_file, path);
+                 EXPECT_EQ(f->extrasView().texture_file, path);
                  EXPECT_EQ(f->pwidth, 2);
                  EXPECT_EQ(f->pheight, 2);
              }

@@ -81,7 +81,7 @@ public:
         d.veclayer.push_back(a);
 
         CLine* line = sparseLine();
-        line->myinfo.name = "door";
+        line->extras().myinfo.name = "door";
         d.create(line, -1);
         CRectangle* rect = rectangle(P(10, 10), P(60, 35));
         d.create(rect, -1);

@@ -72,9 +72,9 @@ TEST_F(ConstraintTest, horizontalAndVerticalAlignTheEdgeAtCreation)
         const bool made = c.horizontal ? f->edgehorizontalconstraint({f.get(), 0})
                                        : f->edgeverticalconstraint({f.get(), 0});
         EXPECT_TRUE(made);
-        ASSERT_EQ(f->vconstraint.size(), 1u);
-        EXPECT_EQ(f->constraint, f->vconstraint[0]);
-        EXPECT_EQ(bool(f->constraint->done), c.acts);
+        ASSERT_EQ(f->extrasView().vconstraint.size(), 1u);
+        EXPECT_EQ(f->extrasView().constraint, f->extrasView().vconstraint[0]);
+        EXPECT_EQ(bool(f->extrasView().constraint->done), c.acts);
         EXPECT_AT(node(*f, 0), 0, 0);  // the start stays
         EXPECT_AT(node(*f, 1), c.expected.x, c.expected.y);
         const CVector e = edgeVec(*f, 0);
@@ -94,7 +94,7 @@ TEST_F(ConstraintTest, horizontalOnALaterEdgeResolvesOnTheNextDragStep)
     EXPECT_AT(node(*f, 2), 4, 1);
 
     // The next drag step: flags cleared, the end pulled to (7, 5), "move" sent.
-    f->constraint->done = false;
+    f->extrasView().constraint->done = false;
     moveNode(*f, 2, P(7, 5));
     dragged(*f);
     // (6, 4) projected on x keeps its x extent 6.
@@ -109,7 +109,7 @@ TEST_F(ConstraintTest, pointToPointKeepsTheOffsetFromEitherSide)
     EXPECT_TRUE(b->pointconstraint({a.get(), 0}, {b.get(), 0}));
     EXPECT_TRUE(observes(*a, *b));
     EXPECT_TRUE(observes(*b, *a));
-    CConstraint* c = b->constraint;
+    CConstraint* c = b->extrasView().constraint;
     EXPECT_AT(c->v, -5, -5);
 
     // The first node moves to (1, 0): the second follows to (6, 5).
@@ -140,8 +140,8 @@ TEST_F(ConstraintTest, edgeToEdgeKeepsLengthRatioAndAngle)
     auto a = figure({P(0, 0), P(10, 0)});
     auto b = figure({P(20, 0), P(20, 5)});
     b->edgeconstraint({a.get(), 0}, {b.get(), 0});
-    EXPECT_FLOAT_EQ(b->constraint->du, 2.0f);
-    EXPECT_FLOAT_EQ(b->constraint->da, float(pi / 2));
+    EXPECT_FLOAT_EQ(b->extrasView().constraint->du, 2.0f);
+    EXPECT_FLOAT_EQ(b->extrasView().constraint->da, float(pi / 2));
 
     // The first edge turns to (0, 10): the second keeps its start and turns a
     // further quarter turn, half as long: (-5, 0).
@@ -159,7 +159,7 @@ TEST_F(ConstraintTest, perpendicularOfTwoFiguresReAimsTheOtherEdge)
     auto a = figure({P(0, 0), P(10, 0)});
     auto b = figure({P(20, 0), P(23, 4)});
     b->edgeperpendicularconstraint({a.get(), 0}, {b.get(), 0});
-    EXPECT_FALSE(b->constraint->done);
+    EXPECT_FALSE(b->extrasView().constraint->done);
     EXPECT_AT(node(*b, 0), 20, 0);
     EXPECT_AT(node(*b, 1), 23, 4);
 
@@ -178,7 +178,7 @@ TEST_F(ConstraintTest, perpendicularCornerOfAPolylineHoldsWithoutFolding)
     // An L: edge 0 from (0, 5) down to the corner (0, 0), edge 1 on to (5, 0).
     auto f = figure({P(0, 5), P(0, 0), P(5, 0)});
     f->edgeperpendicularconstraint({f.get(), 0}, {f.get(), 1});
-    CConstraint* c = f->constraint;
+    CConstraint* c = f->extrasView().constraint;
 
     // The top node moves to (1, 5): edge 1 keeps the corner and turns to stay square
     // with (-1, -5): 5 (5, -1)/sqrt 26, on its own side (it does not flip to -x).
@@ -206,13 +206,13 @@ TEST_F(ConstraintTest, badInputsMakeNothingAndMissingGeometryMovesNothing)
     auto a = figure({P(0, 0), P(10, 0)});
     EXPECT_FALSE(a->pointconstraint({nullptr, 0}, {a.get(), 0}));
     EXPECT_FALSE(a->edgehorizontalconstraint({nullptr, 0}));
-    EXPECT_TRUE(a->vconstraint.empty());
+    EXPECT_TRUE(a->extrasView().vconstraint.empty());
 
     // Ids naming no edge or node: the constraint exists but never acts.
     auto b = figure({P(5, 5), P(5, 10)});
     b->edgehorizontalconstraint({b.get(), 7});
     b->pointconstraint({a.get(), 9}, {b.get(), 0});
-    for (CConstraint* c : b->vconstraint)
+    for (CConstraint* c : b->extrasView().vconstraint)
         EXPECT_FALSE(c->Update(b.get()));
     EXPECT_AT(node(*b, 0), 5, 5);
     EXPECT_AT(node(*b, 1), 5, 10);
@@ -221,8 +221,8 @@ TEST_F(ConstraintTest, badInputsMakeNothingAndMissingGeometryMovesNothing)
     // no longer drags the other side onto a marker point.
     b->pointconstraint({a.get(), 0}, {b.get(), 0});
     a->deleteobj();
-    b->constraint->done = false;
-    EXPECT_FALSE(b->constraint->Update(b.get()));
+    b->extrasView().constraint->done = false;
+    EXPECT_FALSE(b->extrasView().constraint->Update(b.get()));
     EXPECT_AT(node(*b, 0), 5, 5);
 }
 
@@ -233,14 +233,14 @@ TEST_F(ConstraintTest, deletingTheOtherFigureDropsItsConstraintsFromTheOwner)
     auto a = figure({P(0, 0), P(10, 0)});
     auto b = figure({P(5, 5), P(9, 5)});
     b->edgehorizontalconstraint({b.get(), 0});  // b with itself: must survive
-    CConstraint* own = b->constraint;
+    CConstraint* own = b->extrasView().constraint;
     b->pointconstraint({a.get(), 0}, {b.get(), 0});
     b->edgeconstraint({a.get(), 0}, {b.get(), 0});
-    ASSERT_EQ(b->vconstraint.size(), 3u);
+    ASSERT_EQ(b->extrasView().vconstraint.size(), 3u);
 
     a.reset();
-    EXPECT_EQ(b->vconstraint, (std::vector<CConstraint*>{own}));
-    EXPECT_EQ(b->constraint, own);
+    EXPECT_EQ(b->extrasView().vconstraint, (std::vector<CConstraint*>{own}));
+    EXPECT_EQ(b->extrasView().constraint, own);
     EXPECT_EQ(b->subjects(), (std::vector<CSubject*>{b.get()}));
     EXPECT_EQ(b->observers, (std::vector<CObserver*>{b.get()}));
 
@@ -285,8 +285,8 @@ TEST_F(ConstraintTest, aThirdOwnerLosesTheConstraintWhenEitherFigureGoes)
         std::unique_ptr<CFigure>& gone = victim == 0 ? a : b;
         std::unique_ptr<CFigure>& kept = victim == 0 ? b : a;
         gone.reset();
-        EXPECT_TRUE(owner->vconstraint.empty());
-        EXPECT_EQ(owner->constraint, nullptr);
+        EXPECT_TRUE(owner->extrasView().vconstraint.empty());
+        EXPECT_EQ(owner->extrasView().constraint, nullptr);
         owner->resolveConstraints();
         moveNode(*kept, 0, P(3, 3));
         dragged(*kept);
@@ -299,7 +299,7 @@ TEST_F(ConstraintTest, aFigureBoundToItselfCanBeDeletedAndCopiesCarryNoConstrain
     auto f = figure({P(0, 0), P(3, 4)});
     f->edgeverticalconstraint({f.get(), 0});
     std::unique_ptr<CFigure> copy(f->generateCopy());
-    EXPECT_TRUE(copy->vconstraint.empty());
+    EXPECT_TRUE(copy->extrasView().vconstraint.empty());
     EXPECT_TRUE(copy->observers.empty());
     f.reset();
     // The copy keeps the geometry and lives on untouched.

@@ -142,8 +142,8 @@ TEST_F(EditTest, Clip0RecordsTheShapeOnceAndLeavesTheMesh)
     chain(f.mesh, {P(0, 0), P(100, 0)});
     EXPECT_EQ(f.Clip0(&shape), nullptr);
     EXPECT_EQ(f.Clip0(&shape), nullptr);
-    ASSERT_EQ(f.clipshape.size(), 1u);
-    EXPECT_EQ(f.clipshape[0], &shape);
+    ASSERT_EQ(f.extrasView().clipshape.size(), 1u);
+    EXPECT_EQ(f.extrasView().clipshape[0], &shape);
     EXPECT_EQ(f.mesh.Ecount(), 1);
 }
 
@@ -159,7 +159,7 @@ TEST_F(EditTest, ClipDecidesByTheBoxesWhenOneHoldsTheOther)
     EXPECT_EQ(kept->Vcount(), 4);
     EXPECT_EQ(kept->Vector(2).x, 20);
     EXPECT_EQ(small.mesh.Vector(0).x, 10);
-    ASSERT_EQ(small.clipshape.size(), 1u);
+    ASSERT_EQ(small.extrasView().clipshape.size(), 1u);
 
     // The large square clipped by the small one becomes the small square.
     std::unique_ptr<CMesh> replaced(large.Clip(&small, false));

@@ -99,7 +99,7 @@ protected:
         f.mode_texture = CFigure::wrap;
         f.spline = true;
         grid(f, 3, 2);
-        f.texture_file = "tex/brick.png";
+        f.extras().texture_file = "tex/brick.png";
         f.handle = "1F";
         f.ptbegin = {P(1, 2, 3), P(-4.5, 0, 1e10)};
         f.ptend = {P(7, 8, 9)};
@@ -110,11 +110,11 @@ protected:
         f.layer.lock = true;
         f.layer.line_type = "DOT";
         f.layer.line_color = 5;
-        f.myinfo.name = "door";
-        f.myinfo.description = "oak";
-        f.myinfo.author = "ann";
-        f.myinfo.cost = 12.5;
-        f.myinfo.distance = 40;
+        f.extras().myinfo.name = "door";
+        f.extras().myinfo.description = "oak";
+        f.extras().myinfo.author = "ann";
+        f.extras().myinfo.cost = 12.5;
+        f.extras().myinfo.distance = 40;
         chain(f.mesh, {P(0, 0), P(10, 0), P(10, 10)});
     }
 
@@ -138,7 +138,7 @@ protected:
         EXPECT_TRUE(f.ptbegin.empty());
         EXPECT_TRUE(f.ptend.empty());
         EXPECT_TRUE(f.handle.empty());
-        EXPECT_TRUE(f.texture_file.IsEmpty());
+        EXPECT_TRUE(f.extrasView().texture_file.IsEmpty());
         EXPECT_EQ(f.mesh.Vcount(), 0);
         EXPECT_EQ(f.tex_vert_mode, CFigure::backcolor);
     }
@@ -225,7 +225,7 @@ TEST_F(FigureRecord, ReadBackGivesTheSameRecordAndMembers)
 
     CFigure g;
     g.name = "CLine";  // the class tag is the subclass's, never read
-    g.myinfo.distance = 99;
+    g.extras().myinfo.distance = 99;
     read(g, bytes);
     expectSameRecord(write(g), bytes, 346, 3);
 
@@ -253,7 +253,7 @@ TEST_F(FigureRecord, ReadBackGivesTheSameRecordAndMembers)
     EXPECT_EQ(g.pwidth, 3);
     EXPECT_EQ(g.pheight, 2);
     EXPECT_EQ(g.mytext[4].b, 12.0f);
-    EXPECT_EQ(g.texture_file, "tex/brick.png");
+    EXPECT_EQ(g.extrasView().texture_file, "tex/brick.png");
     EXPECT_EQ(g.handle, "1F");
     ASSERT_EQ(g.ptbegin.size(), 2u);
     EXPECT_EQ(g.ptbegin[1].z, 1e10);
@@ -268,10 +268,10 @@ TEST_F(FigureRecord, ReadBackGivesTheSameRecordAndMembers)
     EXPECT_FALSE(g.layer.lock);
     EXPECT_TRUE(g.layer.line_type.IsEmpty());
     EXPECT_EQ(g.layer.line_color, 0);
-    EXPECT_EQ(g.myinfo.description, "oak");
-    EXPECT_EQ(g.myinfo.author, "ann");
-    EXPECT_EQ(g.myinfo.cost, 12.5);
-    EXPECT_EQ(g.myinfo.distance, 99.0);
+    EXPECT_EQ(g.extrasView().myinfo.description, "oak");
+    EXPECT_EQ(g.extrasView().myinfo.author, "ann");
+    EXPECT_EQ(g.extrasView().myinfo.cost, 12.5);
+    EXPECT_EQ(g.extrasView().myinfo.distance, 99.0);
 }
 
 TEST_F(FigureRecord, TextureBlockOnlyForImageTextures)
@@ -293,7 +293,7 @@ TEST_F(FigureRecord, TextureBlockOnlyForImageTextures)
     EXPECT_EQ(g.tex_vert_mode, CFigure::decal);
     EXPECT_EQ(g.mytext, nullptr);
     EXPECT_EQ(g.pwidth, 0);
-    EXPECT_TRUE(g.texture_file.IsEmpty());
+    EXPECT_TRUE(g.extrasView().texture_file.IsEmpty());
 
     // Image texture without a grid: two zero sizes, no texels, then the path.
     f.tex_vert_mode = CFigure::image_texture;
@@ -306,7 +306,7 @@ TEST_F(FigureRecord, TextureBlockOnlyForImageTextures)
     CFigure h;
     read(h, empty);
     EXPECT_EQ(h.mytext, nullptr);
-    EXPECT_EQ(h.texture_file, "tex/brick.png");
+    EXPECT_EQ(h.extrasView().texture_file, "tex/brick.png");
     expectSameRecord(write(h), empty, 346 - (6 * 16), 3);
 }
 

@@ -58,7 +58,7 @@ TEST_F(FigureTest, DefaultFigureHasTheDocumentedDefaults)
     EXPECT_EQ(f.getName(), "CFigure");
     EXPECT_EQ(f.mode_texture, CFigure::none);
     EXPECT_EQ(f.tex_vert_mode, CFigure::backcolor);
-    EXPECT_TRUE(f.texture_file.IsEmpty());
+    EXPECT_TRUE(f.extrasView().texture_file.IsEmpty());
     EXPECT_EQ(f.mytext, nullptr);
     EXPECT_EQ(f.hatch, nullptr);
     EXPECT_EQ(f.pheight, 0);
@@ -78,10 +78,10 @@ TEST_F(FigureTest, DefaultFigureHasTheDocumentedDefaults)
     EXPECT_TRUE(f.layer.on);
     EXPECT_FALSE(f.layer.clear);
     EXPECT_FALSE(f.layer.lock);
-    EXPECT_EQ(f.myinfo.cost, -1.0);
-    EXPECT_EQ(f.myinfo.distance, -1.0);
+    EXPECT_EQ(f.extrasView().myinfo.cost, -1.0);
+    EXPECT_EQ(f.extrasView().myinfo.distance, -1.0);
     // v0 and the points set from it are the null vector (w 0, not a point).
-    for (const CVector* p : {&f.v0, &f.ia().prevrotateCenter, &f.ia().refline, &f.ia().ptsBegin, &f.ia().ptsEnd, &f.ia().prevVangle}) {
+    for (const CVector* p : std::initializer_list<const CVector*>{&f.extrasView().v0, &f.ia().prevrotateCenter, &f.extrasView().refline, &f.ia().ptsBegin, &f.ia().ptsEnd, &f.ia().prevVangle}) {
         EXPECT_EQ(p->x, 0.0);
         EXPECT_EQ(p->y, 0.0);
         EXPECT_EQ(p->z, 0.0);
@@ -100,13 +100,13 @@ TEST_F(FigureTest, GenerateCopyIsIndependentOfItsSource)
     src->ptend = {P(10, 0), P(10, 5)};
     src->ia().core = {P(1, 1)};
     grid(*src, 2, 3);
-    src->trans_col = 0x00FF00FF;
+    src->extras().trans_col = 0x00FF00FF;
     src->lpStyle = dashes;
     src->dwStyleCount = 2;
     src->handle = "2A";
     src->layer.name = "walls";
-    src->myinfo.author = "me";
-    src->texture_file = "t.png";
+    src->extras().myinfo.author = "me";
+    src->extras().texture_file = "t.png";
     src->tex_vert_mode = CFigure::image_texture;
 
     std::unique_ptr<CFigure> copy(src->generateCopy());
@@ -114,10 +114,10 @@ TEST_F(FigureTest, GenerateCopyIsIndependentOfItsSource)
     EXPECT_EQ(copy->name, "CFigure");
     EXPECT_EQ(copy->handle, "2A");
     EXPECT_EQ(copy->layer.name, "walls");
-    EXPECT_EQ(copy->myinfo.author, "me");
-    EXPECT_EQ(copy->texture_file, "t.png");
+    EXPECT_EQ(copy->extrasView().myinfo.author, "me");
+    EXPECT_EQ(copy->extrasView().texture_file, "t.png");
     EXPECT_EQ(copy->tex_vert_mode, CFigure::image_texture);
-    EXPECT_EQ(copy->trans_col, 0x00FF00FFu);
+    EXPECT_EQ(copy->extrasView().trans_col, 0x00FF00FFu);
     // The dash pattern is shared, owned by neither.
     EXPECT_EQ(copy->lpStyle, dashes);
     EXPECT_EQ(copy->dwStyleCount, 2u);
@@ -157,16 +157,16 @@ TEST_F(FigureTest, CopyTakesOverTheCommonStateOnly)
     src.lwidth = 4;
     src.alpha = 0.5;
     src.angle = 1.25;
-    src.refl = {0.5f, 2.0f};
+    src.extras().refl = {0.5f, 2.0f};
     src.linestate = CFigure::D3;
     src.lcolor = 0xABCDEF;
     src.rotstate = CFigure::R2;
     src.select = full;
-    src.blend_radius = 7;
+    src.extras().blend_radius = 7;
     src.rotateCenter = P(3, 4);
 
     CFigure dst;
-    dst.texture_file = "own.png";
+    dst.extras().texture_file = "own.png";
     grid(dst, 1, 1);
     col* ownGrid = dst.mytext;
     dst.copy(&src);
@@ -179,26 +179,26 @@ TEST_F(FigureTest, CopyTakesOverTheCommonStateOnly)
     EXPECT_EQ(dst.lwidth, 4);
     EXPECT_EQ(dst.alpha, 0.5);
     EXPECT_EQ(dst.angle, 1.25);
-    EXPECT_EQ(dst.refl, (std::vector<float>{0.5f, 2.0f}));
+    EXPECT_EQ(dst.extrasView().refl, (std::vector<float>{0.5f, 2.0f}));
     EXPECT_EQ(dst.linestate, CFigure::D3);
     // An empty source path and a source without grid keep this figure's own.
-    EXPECT_EQ(dst.texture_file, "own.png");
+    EXPECT_EQ(dst.extrasView().texture_file, "own.png");
     EXPECT_EQ(dst.mytext, ownGrid);
     EXPECT_EQ(dst.pwidth, 1);
     // Not copied: line colour, other state machines, selection mode, gradient, centre.
     EXPECT_EQ(dst.lcolor, 0u);
     EXPECT_EQ(dst.rotstate, CFigure::R0);
     EXPECT_EQ(dst.select, pnt);
-    EXPECT_EQ(dst.blend_radius, 0.0);
+    EXPECT_EQ(dst.extrasView().blend_radius, 0.0);
     EXPECT_EQ(dst.rotateCenter.x, 0.0);
 
     // A source with a grid replaces the grid by a same-size copy.
     grid(src, 3, 1);
-    src.trans_col = 7;
+    src.extras().trans_col = 7;
     dst.copy(&src);
     EXPECT_EQ(dst.pwidth, 3);
     EXPECT_EQ(dst.pheight, 1);
-    EXPECT_EQ(dst.trans_col, 7u);
+    EXPECT_EQ(dst.extrasView().trans_col, 7u);
     ASSERT_NE(dst.mytext, src.mytext);
     EXPECT_EQ(dst.mytext[2].r, 2.0f);
 }
@@ -245,7 +245,7 @@ TEST_F(FigureTest, AddAppendsListsAndMesh)
     a.ptbegin = {P(0, 0)};
     b.ptbegin = {P(5, 5), P(6, 5)};
     CFigure clipper;
-    b.clipshape = {&clipper};
+    b.extras().clipshape = {&clipper};
     b.box.empty();
     CVector corner = P(9, 9);
     b.box.add(corner);
@@ -253,8 +253,8 @@ TEST_F(FigureTest, AddAppendsListsAndMesh)
     a.add(&b);
     EXPECT_EQ(a.ptbegin.size(), 3u);
     EXPECT_DOUBLE_EQ(a.ptbegin[2].x, 6.0);
-    ASSERT_EQ(a.clipshape.size(), 1u);
-    EXPECT_EQ(a.clipshape[0], &clipper);
+    ASSERT_EQ(a.extrasView().clipshape.size(), 1u);
+    EXPECT_EQ(a.extrasView().clipshape[0], &clipper);
     EXPECT_EQ(a.mesh.Vcount(), 5);
     EXPECT_EQ(a.mesh.Ecount(), 3);
     EXPECT_DOUBLE_EQ(a.box.corner(0).x, 9.0);
@@ -288,7 +288,7 @@ TEST_F(FigureTest, StyleSetters)
     }
 
     grid(f, 2, 2);
-    f.texture_file = "x.png";
+    f.extras().texture_file = "x.png";
     f.tex_vert_mode = CFigure::image_texture;
     f.mode_texture = CFigure::wrap;
     f.setLcolor(nullptr, 0x0000FF, 0x00FF00);
@@ -296,7 +296,7 @@ TEST_F(FigureTest, StyleSetters)
     EXPECT_EQ(f.lcolor, 0x0000FFu);
     EXPECT_EQ(f.bcolor, 0x00FF00u);
     EXPECT_TRUE(f.cl);
-    EXPECT_TRUE(f.texture_file.IsEmpty());
+    EXPECT_TRUE(f.extrasView().texture_file.IsEmpty());
     EXPECT_EQ(f.tex_vert_mode, CFigure::backcolor);
     EXPECT_EQ(f.mode_texture, CFigure::none);
     // Plain colour: the texture grid is gone.

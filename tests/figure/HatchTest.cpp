@@ -45,10 +45,10 @@ TEST_F(Hatch, tiledTextureRepeatsFromTheBoxsBottomLeftTexel)
 
     f.Hatch(&dc);
     ASSERT_NE(f.hatch, nullptr);
-    EXPECT_EQ(f.hatchrect.left, 10);
-    EXPECT_EQ(f.hatchrect.top, 10);
-    EXPECT_EQ(f.hatchrect.right, 19);
-    EXPECT_EQ(f.hatchrect.bottom, 19);
+    EXPECT_EQ(f.hatchrect().left, 10);
+    EXPECT_EQ(f.hatchrect().top, 10);
+    EXPECT_EQ(f.hatchrect().right, 19);
+    EXPECT_EQ(f.hatchrect().bottom, 19);
     for (int y = 11; y <= 19; ++y)
         for (int x = 10; x <= 19; ++x) {
             const col& cell = f.hatch[(y - 10) * 10 + (x - 10)];
@@ -91,7 +91,7 @@ TEST_F(Hatch, boxPartlyBelowTheSurfaceWritesOnlyItsVisibleRows)
     CFigure f;
     tiled(f, 50, 70, 1, 1, {col{255, 0, 0, 255}});
     f.Hatch(&dc);
-    EXPECT_EQ(f.hatchrect.bottom, kSize - 1);
+    EXPECT_EQ(f.hatchrect().bottom, kSize - 1);
     f.ScanPolygon(&dc, 0, nullptr);
     EXPECT_EQ(at(55, 51), (Rgb{255, 0, 0}));
     EXPECT_EQ(at(60, 63), (Rgb{255, 0, 0}));

@@ -101,7 +101,7 @@ TEST_F(HitTest, PtinRegionOnHandleSetsTheFixedPointOfTheTransform)
 
     // Rotation handle: with no remembered centre the box centre becomes the centre.
     f.rotateCenter = P(-300, -300);
-    f.ia().prevrotateCenter = f.v0;
+    f.ia().prevrotateCenter = f.extrasView().v0;
     f.angle = 1.5;
     ASSERT_TRUE(f.PtinRegion(P(-200, -300)));
     EXPECT_EQ(f.getrecselect(), CFigure::rotsca);

@@ -176,12 +176,12 @@ TEST_F(InteractTest, dragClearsTheDoneFlagsOfTheFiguresConstraints)
     f.select = null;
     CConstraint* c = new CConstraint(&f, &f);
     c->done = true;
-    f.vconstraint.push_back(c);
+    f.extras().vconstraint.push_back(c);
 
     f.translate(nullptr, nullptr, P(0, 0), P(1, 1));
 
     EXPECT_EQ(c->done, 0) << "cleared before the step, and nothing to solve set it again";
-    f.vconstraint.clear();
+    f.extras().vconstraint.clear();
     delete c;
 }
 

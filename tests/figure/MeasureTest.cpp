@@ -68,15 +68,15 @@ TEST_F(MeasureTest, angleFromTheReferenceDirectionNotNormalised)
 {
     CFigure f;
     f.computeangle(P(0, 0), P(0, 5));
-    EXPECT_NEAR(f.myinfo.angle, pi / 2, 1e-12);
+    EXPECT_NEAR(f.extrasView().myinfo.angle, pi / 2, 1e-12);
 
     f.setReflineP(P(2, 2), P(3, 3));  // 45 degrees
     f.computeangle(P(1, 1), P(1, 6));
-    EXPECT_NEAR(f.myinfo.angle, pi / 4, 1e-12);
+    EXPECT_NEAR(f.extrasView().myinfo.angle, pi / 4, 1e-12);
 
     f.setReflineP(P(0, 0), P(0, -1));  // -90 degrees
     f.computeangle(P(0, 0), P(-1, 0));  // 180 degrees
-    EXPECT_NEAR(f.myinfo.angle, 3 * pi / 2, 1e-12);
+    EXPECT_NEAR(f.extrasView().myinfo.angle, 3 * pi / 2, 1e-12);
 }
 
 struct Pick {
@@ -103,10 +103,10 @@ TEST_F(MeasureTest, takeinfoPicksTheFirstSegmentNearThePoint)
         CFigure f;
         chain(f.mesh, {P(0, 0), P(100, 0), P(100, 100)});
         EXPECT_EQ(f.takeinfo(c.p), c.found) << c.what;
-        EXPECT_NEAR(f.myinfo.angle, c.angle, 1e-12) << c.what;
+        EXPECT_NEAR(f.extrasView().myinfo.angle, c.angle, 1e-12) << c.what;
         // The measures are recomputed whatever the pick.
-        EXPECT_NEAR(f.myinfo.distance, 200, 1e-9) << c.what;
-        EXPECT_NEAR(f.myinfo.surface, 0, 1e-9) << c.what;
+        EXPECT_NEAR(f.extrasView().myinfo.distance, 200, 1e-9) << c.what;
+        EXPECT_NEAR(f.extrasView().myinfo.surface, 0, 1e-9) << c.what;
     }
 }
 
@@ -123,8 +123,8 @@ TEST_F(MeasureTest, takeinfoFindsNothingOnTooFewOrCoincidentVertices)
 {
     CFigure none;
     EXPECT_FALSE(none.takeinfo(P(0, 0)));
-    EXPECT_EQ(none.myinfo.distance, 0);
-    EXPECT_EQ(none.myinfo.surface, 0);
+    EXPECT_EQ(none.extrasView().myinfo.distance, 0);
+    EXPECT_EQ(none.extrasView().myinfo.surface, 0);
 
     CFigure one;
     chain(one.mesh, {P(5, 5)});
@@ -134,14 +134,14 @@ TEST_F(MeasureTest, takeinfoFindsNothingOnTooFewOrCoincidentVertices)
     CFigure dot;
     chain(dot.mesh, {P(5, 5), P(5, 5)});
     EXPECT_FALSE(dot.takeinfo(P(5, 5)));
-    EXPECT_EQ(dot.myinfo.angle, -1.0);
+    EXPECT_EQ(dot.extrasView().myinfo.angle, -1.0);
 }
 
 // A subclass's formulas reach the measures through the virtual slots.
 class FixedMeasures : public CFigure {
 public:
-    void computedist() override { myinfo.distance = 7; }
-    void computesurface() override { myinfo.surface = 11; }
+    void computedist() override { extras().myinfo.distance = 7; }
+    void computesurface() override { extras().myinfo.surface = 11; }
 };
 
 TEST_F(MeasureTest, updateinfoUsesTheVirtualMeasures)

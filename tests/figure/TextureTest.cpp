@@ -72,7 +72,7 @@ TEST_F(Texture, PngOfThreeByTwoGivesTheTexelGridTopRowFirst)
     CFigure f;
     f.setTexture(path.c_str(), nullptr);
     EXPECT_TRUE(f.cl);
-    EXPECT_EQ(f.texture_file, path.c_str());
+    EXPECT_EQ(f.extrasView().texture_file, path.c_str());
     EXPECT_EQ(f.tex_vert_mode, CFigure::image_texture);
     EXPECT_EQ(f.mode_texture, CFigure::wrap);
     ASSERT_EQ(f.pwidth, 3);
@@ -133,7 +133,7 @@ TEST_F(Texture, EmptyPathAndPlainColourLoadNothing)
     CFigure f;
     f.setTexture("", nullptr);
     EXPECT_TRUE(f.cl);
-    EXPECT_TRUE(f.texture_file.IsEmpty());
+    EXPECT_TRUE(f.extrasView().texture_file.IsEmpty());
     EXPECT_EQ(f.tex_vert_mode, CFigure::image_texture);
     EXPECT_EQ(f.mode_texture, CFigure::none);
     EXPECT_EQ(f.mytext, nullptr);
@@ -213,8 +213,8 @@ TEST_F(Texture, GetdisplayparamCopiesDisplayFieldsButNotTheTexture)
     CFigure src;
     src.ptbegin = {P(1, 1)};
     src.alpha = 0.4;
-    src.blend_radius = 2;
-    src.blend_mode = CFigure::linearb;
+    src.extras().blend_radius = 2;
+    src.extras().blend_mode = CFigure::linearb;
     src.current_alpha = 0.7f;
     src.tex_vert_mode = CFigure::multiply;
     src.tex_text_mode = CFigure::tadd;
@@ -225,18 +225,18 @@ TEST_F(Texture, GetdisplayparamCopiesDisplayFieldsButNotTheTexture)
     src.lpStyle = dashes;
     src.lwidth = 6;
     src.transref = true;
-    src.texture_file = "src.png";
+    src.extras().texture_file = "src.png";
     grid(src, 1, 1);
 
     CFigure dst;
-    dst.texture_file = "dst.png";
+    dst.extras().texture_file = "dst.png";
     grid(dst, 2, 1);
     col* own = dst.mytext;
     dst.getdisplayparam(&src);
     EXPECT_EQ(dst.ptbegin.size(), 1u);
     EXPECT_EQ(dst.alpha, 0.4);
-    EXPECT_EQ(dst.blend_radius, 2.0);
-    EXPECT_EQ(dst.blend_mode, CFigure::linearb);
+    EXPECT_EQ(dst.extrasView().blend_radius, 2.0);
+    EXPECT_EQ(dst.extrasView().blend_mode, CFigure::linearb);
     EXPECT_EQ(dst.current_alpha, 0.7f);
     EXPECT_EQ(dst.tex_vert_mode, CFigure::multiply);
     EXPECT_EQ(dst.tex_text_mode, CFigure::tadd);
@@ -246,7 +246,7 @@ TEST_F(Texture, GetdisplayparamCopiesDisplayFieldsButNotTheTexture)
     EXPECT_EQ(dst.lpStyle, dashes);
     EXPECT_EQ(dst.lwidth, 6);
     EXPECT_TRUE(dst.transref);
-    EXPECT_EQ(dst.texture_file, "dst.png");
+    EXPECT_EQ(dst.extrasView().texture_file, "dst.png");
     EXPECT_EQ(dst.mytext, own);
     EXPECT_EQ(dst.pwidth, 2);
 }
@@ -256,7 +256,7 @@ TEST_F(Texture, InitRestoresTheDefaults)
     CFigure f;
     chain(f.mesh, {P(0, 0), P(1, 0)});
     grid(f, 2, 2);
-    f.texture_file = "a.png";
+    f.extras().texture_file = "a.png";
     f.tex_vert_mode = CFigure::image_texture;
     f.mode_texture = CFigure::wrap;
     f.current_alpha = 0.5f;
@@ -276,7 +276,7 @@ TEST_F(Texture, InitRestoresTheDefaults)
     EXPECT_EQ(f.mesh.Vcount(), 0);
     EXPECT_EQ(f.mytext, nullptr);
     EXPECT_EQ(f.pwidth, 0);
-    EXPECT_TRUE(f.texture_file.IsEmpty());
+    EXPECT_TRUE(f.extrasView().texture_file.IsEmpty());
     EXPECT_EQ(f.tex_vert_mode, CFigure::backcolor);
     EXPECT_EQ(f.mode_texture, CFigure::none);
     EXPECT_EQ(f.current_alpha, 0.0f);

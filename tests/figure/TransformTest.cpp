@@ -254,7 +254,7 @@ TEST_F(TransformTest, referenceLineRayAndDirection)
 
     f.setRefLine(0, 1);
     f.setRefLine(1, 2);  // replaces the pair
-    ASSERT_EQ(f.refl.size(), 2u);
+    ASSERT_EQ(f.extrasView().refl.size(), 2u);
     const CVector r = f.RefVec(5);
     expectAt(r, 5, 4);
     expectAt(f.RefVec(0), 5, 4);
@@ -270,8 +270,8 @@ TEST_F(TransformTest, referenceLineRayAndDirection)
     expectAt(f.getRefRay().getPhead(), 3, 0);
 
     f.setDir(2, 0);
-    EXPECT_EQ(f.dir[0], 2);
-    EXPECT_EQ(f.dir[1], 0);
+    EXPECT_EQ(f.extrasView().dir[0], 2);
+    EXPECT_EQ(f.extrasView().dir[1], 0);
 
     // The transforms leave the stored reference alone.
     f.Translate(P(10, 10));

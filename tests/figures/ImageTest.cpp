@@ -110,7 +110,7 @@ TEST_F(ImageTest, placedPictureFillsTheGridAndDrawsWhereTheFrameIs)
     // The grid has the frame's screen size whatever the picture's size.
     ASSERT_EQ(im.pwidth, 30);
     ASSERT_EQ(im.pheight, 20);
-    EXPECT_EQ(im.texture_file, CString(png));
+    EXPECT_EQ(im.extrasView().texture_file, CString(png));
     EXPECT_EQ(im.tex_vert_mode, CFigure::image_texture);
     EXPECT_EQ(im.mode_texture, CFigure::none);
     EXPECT_TRUE(im.isClose());
@@ -232,7 +232,7 @@ TEST_F(ImageTest, missingOrDamagedPictureFailsWithAReason)
         EXPECT_NE(im.lastError().toStdString().find(c.reason), std::string::npos)
             << c.path << ": " << im.lastError().c_str();
         EXPECT_EQ(im.mytext, nullptr) << c.path;
-        EXPECT_TRUE(im.texture_file.IsEmpty()) << c.path;
+        EXPECT_TRUE(im.extrasView().texture_file.IsEmpty()) << c.path;
         EXPECT_TRUE(canvas == before) << c.path << ": nothing may be drawn";
     }
 
@@ -409,7 +409,7 @@ TEST_F(ImageTest, hatchTilesThePictureAtItsOwnSizeOverTheFrame)
     auto dc = CDC::fromImage(canvas);
     CImage im;
     frame(im);
-    im.texture_file = CString(png);
+    im.extras().texture_file = CString(png);
     ASSERT_TRUE(im.Hatch(dc.get())) << im.lastError().c_str();
     // The 30 x 20 frame holds ten by ten copies of the 3 x 2 picture, one cell a pixel.
     ASSERT_EQ(im.pwidth, 30);
@@ -421,7 +421,7 @@ TEST_F(ImageTest, hatchTilesThePictureAtItsOwnSizeOverTheFrame)
             ASSERT_TRUE(c.r == want.r && c.g == want.g && c.b == want.b) << "cell " << xx << "," << yy;
         }
     // Without a readable picture the figure keeps its grid.
-    im.texture_file = CString((dir / "gone.png").string());
+    im.extras().texture_file = CString((dir / "gone.png").string());
     EXPECT_FALSE(im.Hatch(dc.get()));
     EXPECT_EQ(im.pwidth, 30);
 }

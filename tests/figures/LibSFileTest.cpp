@@ -201,7 +201,7 @@ TEST_F(GroupFileTest, childCodesFollowTheRecordTheChildWrites)
     image.name = "CImage";
     image.tex_vert_mode = CFigure::image_texture;
     grid(image, 2, 3);
-    image.texture_file = "pic.png";
+    image.extras().texture_file = "pic.png";
     image.updatecore();
     CLibS dim;
     dim.add(line.get());
@@ -237,7 +237,7 @@ TEST_F(GroupFileTest, childCodesFollowTheRecordTheChildWrites)
     EXPECT_EQ(picture->pheight, 3);
     ASSERT_NE(picture->mytext, nullptr);
     EXPECT_EQ(picture->mytext[5].r, 5.0f);
-    EXPECT_EQ(picture->texture_file, CString("pic.png"));
+    EXPECT_EQ(picture->extrasView().texture_file, CString("pic.png"));
     ASSERT_NE(dynamic_cast<CLibS*>(back.getEl(1)), nullptr);
     EXPECT_EQ(dynamic_cast<CLibS*>(back.getEl(1))->getnblibelemt(), 1);
     EXPECT_NE(dynamic_cast<CRectangle*>(back.getEl(2)), nullptr);

@@ -179,7 +179,7 @@ TEST_F(LineTest, copiesAreLinesAndAssignmentCarriesTheClickState)
         EXPECT_FALSE(x->edge_on);
         ASSERT_EQ(x->ptbvir.size(), 1u);
         ASSERT_EQ(x->ptevir.size(), 1u);
-        expectAt(x->prevpos, 100, 0, 0, "prevpos");
+        expectAt(x->iaView().prevpos, 100, 0, 0, "prevpos");
         EXPECT_EQ(x->mesh.Vcount(), 2);
     }
 }
@@ -371,8 +371,8 @@ TEST_F(LineTest, distanceFromADirection)
 TEST_F(LineTest, linearGradientOpacity)
 {
     CLine l;
-    l.blend_mode = CFigure::linearb;
-    l.blend_radius = 10;
+    l.extras().blend_mode = CFigure::linearb;
+    l.extras().blend_radius = 10;
     CPlane plane(CVector(0, 0, 0, 1), CVector(1, 0, 0, 0));  // x = 0, normal +x
     EXPECT_FLOAT_EQ(l.computealpha(-5, 0, &plane, 0.2f, 0.9f), 1.0f);  // behind
     EXPECT_FLOAT_EQ(l.computealpha(5, 0, &plane, 0.2f, 0.9f), 0.7f);   // 0.2 + 5 / 10

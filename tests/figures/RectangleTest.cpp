@@ -327,10 +327,10 @@ TEST_F(RectangleTest, recordDecodesFieldByFieldAndReadsBackUnchanged)
     r.layer.name = "Walls";
     r.layer.handle = 4;
     r.layer.on = true;
-    r.myinfo.name = "door";
-    r.myinfo.author = "ann";
-    r.myinfo.description = "oak";
-    r.myinfo.cost = 12.5;
+    r.extras().myinfo.name = "door";
+    r.extras().myinfo.author = "ann";
+    r.extras().myinfo.description = "oak";
+    r.extras().myinfo.cost = 12.5;
 
     const std::vector<uint8_t> rec = write(r);
     Bytes d{rec};

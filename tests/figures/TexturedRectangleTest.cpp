@@ -95,7 +95,7 @@ TEST_F(TexturedRectangle, readFromItsRecordItPaintsItsTexels)
         r.setTexture(writePicture().c_str(), nullptr);
         ASSERT_EQ(r.pwidth, 3);
         if (c.source == Source::gridOnly)
-            r.texture_file.Empty();
+            r.extras().texture_file.Empty();
         r.mode_texture = c.stepping;
 
         // When it is written, its picture perhaps removed, and read back.

@@ -121,7 +121,7 @@ TEST_F(SplineTest, closedCompositeIsFilledWithItsColourOrTexture)
         std::unique_ptr<CFigure> join(s.closecurve());
         s.bcolor = RGB(0, 0, 255);
         s.alpha = 1.0;
-        s.texture_file = k.texture;
+        s.extras().texture_file = k.texture;
         QImage img(400, 320, QImage::Format_RGB32);
         img.fill(Qt::white);
         CDC dc;

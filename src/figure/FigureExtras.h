@@ -1,0 +1,44 @@
+// CFigureExtras: what a figure holds only once it uses a feature most figures never
+// use (a gradient, a picture file, clip shapes, constraints, a reference line or
+// direction, a model origin, user information). A figure makes it on first write
+// (CFigure::extras) and reads through CFigure::extrasView, which answers the start
+// values without making one, so a plain line carries a null pointer for all of it.
+#pragma once
+
+#include "figure/Records.h"
+#include "geometry/Ray.h"
+#include "geometry/Vector.h"
+#include "platform/String.h"
+#include "platform/Types.h"
+
+#include <vector>
+
+class CConstraint;
+class CFigure;
+
+struct CFigureExtras {
+    // The gradient (stored and copied only): origin, plane, radius, mode (CFigure::BLENDMODE).
+    CVector blend_p{0, 0, 0, 0};
+    CVector blend_plane{0, 0, 0, 0};
+    double blend_radius = 0;
+    int blend_mode = 0;
+    COLORREF trans_col = 0;           // transparent colour of the texel grid
+    CString texture_file;             // picture of the texel grid; empty: none
+    // Device pixels the cells of the hatch grid stand for (right and bottom included): the
+    // fill reads a cell only through it, so a box changed since the hatch cannot index
+    // outside the grid. Empty while the grid is null.
+    CRect hatchrect;
+    std::vector<CFigure*> clipshape;  // figures this one was clipped against; not owned
+    std::vector<float> refl;          // curve parameters spanning the reference direction
+    float dir[2] = {0, 0};            // alignment direction (curve parameters)
+    CConstraint* constraint = nullptr;      // last constraint made on this figure
+    std::vector<CConstraint*> vconstraint;  // constraints to re-solve on a move; owned by the figure
+    CVector model_v0{0, 0, 0, 0};     // model origin (block insertion point)
+    CVector v0{0, 0, 0, 0};           // the null vector (a deleted curve keeps its last point)
+    FINFO myinfo;                     // the user's information and the measures
+    // The reference line the scripts, the constraints and the drags along a line use:
+    // its end point, its direction and the segment. It outlives any one edit.
+    CVector lrefen{0, 0, 0, 0};
+    CVector refline{0, 0, 0, 0};
+    CRay refRay;
+};
