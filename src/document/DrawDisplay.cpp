@@ -169,7 +169,7 @@ void CDraw::display(CDC* rhdc, CDC* hdc)
             if (!f)
                 return;
             const auto fetch = [](const auto&... members) { (fetchLine(&members), ...); };
-            fetch(*f, f->clipshape, f->move, f->lplb, f->lstyle, f->layer, f->linestate, f->click,
+            fetch(*f, f->move, f->lplb, f->lstyle, f->layer, f->linestate, f->click,
                   f->mesh, f->libst);
             // The first members of the figure's own class.
             fetchLine(reinterpret_cast<const char*>(f) + sizeof(CFigure));

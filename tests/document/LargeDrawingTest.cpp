@@ -202,10 +202,12 @@ TEST_F(LargeDrawingTest, OnlySelectedFiguresHoldTheirInteractionStateAndOnlyFigu
     EXPECT_TRUE(picked->hasInteraction()) << "the picked line";
     for (CFigure* f : d.fig) {
         const CVector c = f->box.center();
-        if (!f->inselectedstate())
+        if (!f->inselectedstate()) {
             EXPECT_FALSE(f->hasInteraction()) << f->getName() << " at " << c.x << ", " << c.y;
-        if (std::hypot(c.x - at.x, c.y - at.y) > 100)
+        }
+        if (std::hypot(c.x - at.x, c.y - at.y) > 100) {
             EXPECT_TRUE(f->mesh.isDerived()) << f->getName() << " at " << c.x << ", " << c.y;
+        }
     }
 
     const CVector refBegin(0, 0, 0, 1), refEnd(0, 50, 0, 1);
