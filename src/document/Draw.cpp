@@ -278,6 +278,7 @@ void CDraw::dropAllClipShapes(CFigure* g)
 
 void CDraw::setLcolor(CDC* hdc, uint32_t color, uint32_t bcolor)
 {
+    touch();
     for (CFigure* f : vs) {
         candraw = true;
         if (f->getName() != kTextName) {
@@ -295,6 +296,7 @@ void CDraw::setLcolor(CDC* hdc, uint32_t color, uint32_t bcolor)
 
 void CDraw::setlinestyle(uint32_t lst)
 {
+    touch();
     for (CFigure* f : fig)
         if (f->transselectedstate())
             f->setlistyle(lst);
@@ -302,6 +304,7 @@ void CDraw::setlinestyle(uint32_t lst)
 
 void CDraw::setlinewidth(double sl)
 {
+    touch();
     for (CFigure* f : fig)
         if (f->transselectedstate())
             f->setliwidth(sl);

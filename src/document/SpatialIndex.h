@@ -52,6 +52,10 @@ public:
     // every creation searching it).
     void follow(const std::vector<CFigure*>& list);
 
+    // How many changes of watched meshes were reported so far: a cheap sign that
+    // figures were edited.
+    uint64_t meshChanges() const { return m_meshChanges; }
+
     // CMesh::Watch.
     void meshChanged(void* cookie) override;
     void meshGone(void* cookie) override;
@@ -97,6 +101,7 @@ private:
     std::size_t m_placed = 0;          // entries in cells or wide
     std::size_t m_gridFor = 0;         // m_placed when the cell side was chosen
     bool m_listDirty = true;
+    uint64_t m_meshChanges = 0;
     bool m_twice = false;              // the list held a figure twice at the last reading
     uint32_t m_reading = 0;
     uint32_t m_query = 0;
