@@ -180,25 +180,30 @@ uint64_t CZarDoc::contentPasses()
     return g_contentPasses;
 }
 
+void CZarDoc::writeContent(CFile& f) const
+{
+    ++g_contentPasses;
+    writeI32(f, int32_t(m_objects->fig.size()));
+    for (CFigure* fg : m_objects->fig) {
+        if (!fg)
+            continue;
+        writeStr(f, fg->getName());
+        fg->savefile(f);
+    }
+    m_objects->currlayer.savefile(f, true);
+    writeI32(f, int32_t(m_objects->veclayer.size()));
+    for (const FLAYER& l : m_objects->veclayer)
+        l.savefile(f, true);
+}
+
 CContentDigest CZarDoc::contentDigest() const
 {
     if (!m_objects)
         return {};
-    ++g_contentPasses;
     try {
-        CDigestFile m;
-        writeI32(m, int32_t(m_objects->fig.size()));
-        for (CFigure* f : m_objects->fig) {
-            if (!f)
-                continue;
-            writeStr(m, f->getName());
-            f->savefile(m);
-        }
-        m_objects->currlayer.savefile(m, true);
-        writeI32(m, int32_t(m_objects->veclayer.size()));
-        for (const FLAYER& l : m_objects->veclayer)
-            l.savefile(m, true);
-        return m.digest();
+        CDigestFile sink;
+        writeContent(sink);
+        return sink.digest();
     } catch (const std::exception&) {
         return {};
     }

@@ -20,6 +20,7 @@
 
 class CCmdUI;
 class CDraw;
+class CFile;
 class CMainFrame;
 class CParser;
 class CZarView;
@@ -100,6 +101,9 @@ public:
     // How many times the drawing's contents were written out for the modified test
     // in this process (for tests that check that a click writes nothing).
     static uint64_t contentPasses();
+    // Writes the figures and layers to f as the modified test reads them (counted
+    // in contentPasses).
+    void writeContent(CFile& f) const;
     // Runs when the path or the modified state may have changed (the frame's title).
     void setChangedHandler(std::function<void()> h) { m_changed = std::move(h); }
 
