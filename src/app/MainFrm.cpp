@@ -874,7 +874,7 @@ void CMainFrame::updateTitle()
     if (!m_doc)
         return;
     setWindowTitle(toQString(m_doc->GetTitle()) + "[*] - ToskZAR");
-    setWindowModified(m_doc->IsModified());
+    setWindowModified(m_doc->seemsModified());
 }
 
 void CMainFrame::rebuildRecentFiles()

@@ -12,7 +12,6 @@
 #include "figure/Figure.h"
 #include "platform/ClassFactory.h"
 #include "platform/Heap.h"
-#include "platform/MemFile.h"
 #include "platform/StdioFile.h"
 #include "view/zarView.h"
 #include "platform/Message.h"
@@ -172,32 +171,86 @@ void CZarDoc::SetPathName(const CString& path, bool addToMRU)
     changed();
 }
 
-std::vector<uint8_t> CZarDoc::contentSnapshot() const
+namespace {
+uint64_t g_contentPasses = 0;
+}
+
+uint64_t CZarDoc::contentPasses()
+{
+    return g_contentPasses;
+}
+
+void CZarDoc::writeContent(CFile& f) const
+{
+    ++g_contentPasses;
+    writeI32(f, int32_t(m_objects->fig.size()));
+    for (CFigure* fg : m_objects->fig) {
+        if (!fg)
+            continue;
+        writeStr(f, fg->getName());
+        fg->savefile(f);
+    }
+    m_objects->currlayer.savefile(f, true);
+    writeI32(f, int32_t(m_objects->veclayer.size()));
+    for (const FLAYER& l : m_objects->veclayer)
+        l.savefile(f, true);
+}
+
+CContentDigest CZarDoc::contentDigest() const
 {
     if (!m_objects)
         return {};
     try {
-        CMemFile m;
-        writeI32(m, int32_t(m_objects->fig.size()));
-        for (CFigure* f : m_objects->fig) {
-            if (!f)
-                continue;
-            writeStr(m, f->getName());
-            f->savefile(m);
-        }
-        m_objects->currlayer.savefile(m, true);
-        writeI32(m, int32_t(m_objects->veclayer.size()));
-        for (const FLAYER& l : m_objects->veclayer)
-            l.savefile(m, true);
-        return m.bytes();
+        CDigestFile sink;
+        writeContent(sink);
+        return sink.digest();
     } catch (const std::exception&) {
         return {};
     }
 }
 
+CZarDoc::EditMark CZarDoc::editMark() const
+{
+    EditMark m;
+    if (!m_objects)
+        return m;
+    const CDraw& d = *m_objects;
+    m.revision = d.revision();
+    m.figures = d.fig.size();
+    m.lastFigure = d.fig.empty() ? nullptr : d.fig.back();
+    m.undo = d.undoList.size();
+    m.redo = d.redoList.size();
+    m.layers = d.veclayer.size();
+    return m;
+}
+
+bool CZarDoc::onlySelectionRecords(const EditMark& now) const
+{
+    const EditMark& c = m_cleanMark;
+    if (now.revision != c.revision || now.figures != c.figures || now.lastFigure != c.lastFigure ||
+        now.redo != c.redo || now.layers != c.layers || now.undo < c.undo)
+        return false;
+    // Only the records pushed since the clean state are looked at.
+    const auto& records = m_objects->undoList.records();
+    for (std::size_t i = c.undo; i < now.undo; ++i)
+        if (records[i].name != "Memento" || records[i].added)
+            return false;
+    return true;
+}
+
+bool CZarDoc::seemsModified()
+{
+    if (!m_modified && m_objects) {
+        const EditMark now = editMark();
+        if (!(now == m_cleanMark) && !onlySelectionRecords(now))
+            m_modified = true;
+    }
+    return m_modified;
+}
+
 bool CZarDoc::IsModified()
 {
-    if (!m_modified && contentSnapshot() != m_clean)
+    if (!seemsModified() && !(contentDigest() == m_cleanDigest))
         m_modified = true;
     return m_modified;
 }
@@ -215,7 +268,8 @@ void CZarDoc::SetModifiedFlag(bool modified)
 void CZarDoc::markClean()
 {
     m_modified = false;
-    m_clean = contentSnapshot();
+    m_cleanDigest = contentDigest();
+    m_cleanMark = editMark();
 }
 
 void CZarDoc::changed()

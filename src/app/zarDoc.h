@@ -5,6 +5,7 @@
 // "Utils", "Quit").
 #pragma once
 
+#include "app/DigestFile.h"
 #include "app/RecentFileList.h"
 #include "platform/Dispatch.h"
 #include "script/Auto.h"
@@ -19,6 +20,7 @@
 
 class CCmdUI;
 class CDraw;
+class CFile;
 class CMainFrame;
 class CParser;
 class CZarView;
@@ -84,12 +86,24 @@ public:
     CString GetTitle() const;
     void SetPathName(const CString& path, bool addToMRU = true);
     // Modified: set explicitly, or when the figures or layers differ from the last
-    // new, open or save.
+    // new, open or save. Exact: when the change signals saw nothing it compares the
+    // drawing's digest with the saved one (one streaming pass over every figure).
     bool IsModified();
+    // The modified mark of the title, for every mouse and key event: what the
+    // drawing's change signals (revision, figure list, undo histories, layer count)
+    // tell since the last new, open or save, without visiting the figures. A change
+    // they cannot see shows at the next IsModified.
+    bool seemsModified();
     void SetModifiedFlag(bool modified = true);
     // Takes the current drawing as the saved state.
     void markClean();
     CRecentFileList& recentFiles() { return m_recent; }
+    // How many times the drawing's contents were written out for the modified test
+    // in this process (for tests that check that a click writes nothing).
+    static uint64_t contentPasses();
+    // Writes the figures and layers to f as the modified test reads them (counted
+    // in contentPasses).
+    void writeContent(CFile& f) const;
     // Runs when the path or the modified state may have changed (the frame's title).
     void setChangedHandler(std::function<void()> h) { m_changed = std::move(h); }
 
@@ -117,9 +131,25 @@ public:
     DECLARE_DISPATCH_MAP()
 
 private:
-    // The figures and layers as bytes, for the modified test; empty when they cannot
-    // be written (then the document counts as modified).
-    std::vector<uint8_t> contentSnapshot() const;
+    // The cheap change signals of the drawing, compared with their values at the
+    // last new, open or save.
+    struct EditMark {
+        uint64_t revision = 0;
+        std::size_t figures = 0;
+        const void* lastFigure = nullptr;
+        std::size_t undo = 0;
+        std::size_t redo = 0;
+        std::size_t layers = 0;
+        bool operator==(const EditMark&) const = default;
+    };
+    EditMark editMark() const;
+    // Whether now differs from the clean mark only by undo records that presses of
+    // the selection tools make for the figures they select (no figure changed).
+    bool onlySelectionRecords(const EditMark& now) const;
+    // The length and hash of the figures and layers written out, streamed (no copy
+    // is kept); invalid when they cannot be written (then the document counts as
+    // modified).
+    CContentDigest contentDigest() const;
     void changed();
     // Lets the automation objects reach this document's drawing and window.
     void installAutoHost();
@@ -130,7 +160,8 @@ private:
     bool m_started = false;  // the first new document has run (the view can be touched)
     CString m_path;
     bool m_modified = false;
-    std::vector<uint8_t> m_clean;
+    CContentDigest m_cleanDigest;
+    EditMark m_cleanMark;
     CRecentFileList m_recent;
     std::function<void()> m_changed;
     std::function<void()> m_quit;

@@ -280,6 +280,7 @@ void CDraw::dropAllClipShapes(CFigure* g)
 
 void CDraw::setLcolor(CDC* hdc, uint32_t color, uint32_t bcolor)
 {
+    touch();
     for (CFigure* f : vs) {
         candraw = true;
         if (f->getName() != kTextName) {
@@ -297,6 +298,7 @@ void CDraw::setLcolor(CDC* hdc, uint32_t color, uint32_t bcolor)
 
 void CDraw::setlinestyle(uint32_t lst)
 {
+    touch();
     for (CFigure* f : fig)
         if (f->transselectedstate())
             f->setlistyle(lst);
@@ -304,6 +306,7 @@ void CDraw::setlinestyle(uint32_t lst)
 
 void CDraw::setlinewidth(double sl)
 {
+    touch();
     for (CFigure* f : fig)
         if (f->transselectedstate())
             f->setliwidth(sl);

@@ -106,6 +106,12 @@ public:
     void setFiltparam(double lk);
     // The camera and light dialogs' messages.
     void SendNotify(CString message, void** data) override;
+    // Grows whenever a watched figure's mesh changes or a style (colour, fill,
+    // texture, pen) is set on figures: a change signal that costs nothing to read.
+    // Edits it does not see (a figure changed before it was first indexed) show in
+    // the figure list and undo histories or in the drawing's contents.
+    uint64_t revision() const { return m_revision + m_index.meshChanges(); }
+    void touch() { ++m_revision; }
 
     // ---- undo recording ----------------------------------------------------------------
     // Records t with a memento of the figure at index i of fig; images are not recorded.
@@ -1083,4 +1089,5 @@ private:
     // Boxes of the listed figures for picking and snapping (SpatialIndex.h). Declared
     // last: destroyed first, it stops watching the figures that remain.
     CSpatialIndex m_index;
+    uint64_t m_revision = 0;  // style changes, see revision()
 };

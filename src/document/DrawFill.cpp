@@ -15,6 +15,7 @@ const char* const kTextName = "CTextZar";
 
 void CDraw::unfill(CDC* hdc)
 {
+    touch();
     for (CFigure* f : fig)
         if (f && !f->getLayer().clear && f->transselectedstate())
             f->unfill(hdc);
@@ -23,6 +24,7 @@ void CDraw::unfill(CDC* hdc)
 
 void CDraw::setTexture(CString s, CDC* hdc)
 {
+    touch();
     for (CFigure* f : vs) {
         if (!f || f->getName() == kTextName)
             continue;

@@ -70,6 +70,7 @@ void CSpatialIndex::meshChanged(void* cookie)
     const int id = int(reinterpret_cast<intptr_t>(cookie));
     if (id < 0 || id >= int(m_entries.size()))
         return;
+    ++m_meshChanges;
     Entry& e = m_entries[size_t(id)];
     if (e.dirty || e.kind == kGone || e.kind == kFree)
         return;

@@ -77,6 +77,10 @@ public:
     // every creation searching it).
     void follow(const std::vector<CFigure*>& list);
 
+    // How many changes of watched meshes were reported so far: a cheap sign that
+    // figures were edited.
+    uint64_t meshChanges() const { return m_meshChanges; }
+
     // CMesh::Watch.
     void meshChanged(void* cookie) override;
     void meshGone(void* cookie) override;
@@ -125,6 +129,7 @@ private:
     std::size_t m_ownBoxes = 0;        // of those, the entries whose figure's box is its own
     std::size_t m_gridFor = 0;         // m_placed when the cell side was chosen
     bool m_listDirty = true;
+    uint64_t m_meshChanges = 0;
     bool m_twice = false;              // the list held a figure twice at the last reading
     uint32_t m_reading = 0;
     uint32_t m_query = 0;
