@@ -18,11 +18,33 @@ namespace {
 constexpr DWORD kEditorStyle = 0x50801004;  // child, visible, border, multi-line, want-return
 constexpr UINT kEditorId = 215;
 constexpr LONG kParagraphOffset = 50;       // twips
+constexpr LONG kMeasureTwips = 1500;        // the size a placed text is measured at (100 pixels)
 
 std::function<double()>& zoomSource()
 {
     static std::function<double()> source;
     return source;
+}
+
+// The screen length (logical units) of the vector v from the origin, measured along
+// a run of it long enough for whole pixels to give the length precisely; precise is
+// false when no run reaches that length (v seen end on, or the view degenerate).
+double screenLength(const CVector& v, bool& precise)
+{
+    double d = 0;
+    precise = false;
+    for (double run = 1.0; run <= 1e12; run *= 1000.0) {
+        CVector o(0, 0, 0, 1);
+        CVector e(v.x * run, v.y * run, v.z * run, 1);
+        const CPoint a = o, b = e;
+        const double pixels = std::hypot(double(b.x) - double(a.x), double(b.y) - double(a.y));
+        d = pixels / run;
+        if (pixels >= 1e4) {
+            precise = true;
+            break;
+        }
+    }
+    return d;
 }
 
 double cameraZoom()
@@ -43,20 +65,27 @@ double CTextZar::zoomFactorNow()
     return cameraZoom();
 }
 
-double CTextZar::twipsPerUnit()
+double CTextZar::devicePerLogical(CDC* hdc)
 {
-    // The screen length of a run along x from the origin, as heightScreenLength
-    // measures, but long enough for whole pixels to give the scale precisely.
+    if (!hdc)
+        return 1.0;
+    constexpr LONG kRun = 100000;
+    SIZE s{kRun, kRun};
+    hdc->LPtoDP(&s);
+    const double r = std::abs(double(s.cx)) / double(kRun);
+    return r > 0 && std::isfinite(r) ? r : 1.0;
+}
+
+double CTextZar::twipsPerUnit(CDC* hdc)
+{
+    // The screen length of a unit along x, then in the pixels of the device, where the
+    // characters are laid out and drawn.
     constexpr double kTwipsPerPixel = 1440.0 / 96.0;
-    for (double run = 1.0; run <= 1e12; run *= 1000.0) {
-        CVector o(0, 0, 0, 1), e(run, 0, 0, 1);
-        const CPoint a = o, b = e;
-        const double d = std::hypot(double(b.x) - double(a.x), double(b.y) - double(a.y));
-        if (d >= 1e4)
-            return kTwipsPerPixel * d / run;
-    }
+    const double device = devicePerLogical(hdc);
+    bool precise = false;
+    const double d = screenLength(CVector(1, 0, 0, 0), precise);
     // The x axis is seen end on (or the view is degenerate): one pixel a unit.
-    return kTwipsPerPixel;
+    return kTwipsPerPixel * device * (precise ? d : 1.0);
 }
 
 CHARFORMAT CTextZar::defaultFormat()
@@ -202,12 +231,11 @@ CPoint CTextZar::toDevice(CDC* hdc, CPoint p) const
 
 float CTextZar::heightScreenLength() const
 {
-    CVector o(0, 0, 0, 1);
-    CVector c = curspos;
-    const CPoint a = o;
-    const CPoint b = c;
-    const int dx = b.x - a.x, dy = b.y - a.y;
-    return float(std::sqrt(double(dx) * dx + double(dy) * dy));
+    // Precise, not in whole pixels: the heights follow the ratio of two such lengths,
+    // and a length of a few pixels rounded would make a text grow or shrink each time
+    // the view zooms far out and in.
+    bool precise = false;
+    return float(screenLength(curspos, precise));
 }
 
 double CTextZar::frameAngle(CDC* hdc) const
@@ -342,9 +370,18 @@ void CTextZar::frameFromScreen(CRect r)
 
 namespace {
 
-// The extent of s in the format, in pixels at the screen's resolution; dpi receives
-// that resolution.
-CRect measureText(const CHARFORMAT& format, const CString& s, int& dpi)
+// The resolution texts are measured at: the screen's.
+int measureDpi()
+{
+    CDC measure;
+    measure.CreateCompatibleDC(nullptr);
+    return measure.GetDeviceCaps(LOGPIXELSY);
+}
+
+// The extent of s in the format, in pixels at the screen's resolution, its lines
+// broken between words at wrapPixels when that is above 0; dpi receives that
+// resolution.
+CRect measureText(const CHARFORMAT& format, const CString& s, int& dpi, double wrapPixels = 0)
 {
     CDC measure;
     measure.CreateCompatibleDC(nullptr);
@@ -356,8 +393,9 @@ CRect measureText(const CHARFORMAT& format, const CString& s, int& dpi)
     CString shown = s;
     shown.Replace("\r\n", "\n");
     shown.Replace("\r", "\n");
-    CRect extent(0, 0, 0, 0);
-    measure.DrawText(shown, &extent, DT_CALCRECT);
+    const bool wrap = wrapPixels > 0 && wrapPixels < 1e9;
+    CRect extent(0, 0, wrap ? roundInt32(wrapPixels) : 0, 0);
+    measure.DrawText(shown, &extent, DT_CALCRECT | (wrap ? DT_WORDBREAK : 0));
     measure.SelectObject(old);
     return extent;
 }
@@ -386,16 +424,21 @@ void CTextZar::assign(CDC* hdc, CVector p, CString s, CHARFORMAT* cf)
 }
 
 void CTextZar::assignPlaced(CDC* hdc, CVector anchor, CVector xdir, CVector ydir, double fx, int vertical,
-                            double unitHeight, CString s, CHARFORMAT* cf)
+                            double unitHeight, CString s, CHARFORMAT* cf, double wrapWidth)
 {
     mtext = s;
-    const CHARFORMAT format = cf ? *cf : defaultFormat();
-    int dpi = 96;
-    const CRect extent = measureText(format, s, dpi);
+    // Measured at a fixed size, not at the size the text has on the screen now: a text
+    // a few pixels high has advances rounded to whole pixels, which gives a frame too
+    // narrow for the same line at any larger zoom, and the line wraps in it.
+    CHARFORMAT format = cf ? *cf : defaultFormat();
+    format.yHeight = kMeasureTwips;
     // Pixels of the measure to drawing units: the font's pixel height is unitHeight.
-    const double pixels = double(format.yHeight) / 1440.0 * double(dpi);
+    int dpi = 96;
+    const double pixels = double(format.yHeight) / 1440.0 * double(measureDpi());
     const double perPixel = pixels > 0 && unitHeight > 0 ? unitHeight / pixels : 0.0;
-    const double w = std::max(1, extent.Width()) * perPixel;
+    const bool wraps = wrapWidth > 0 && std::isfinite(wrapWidth) && perPixel > 0;
+    const CRect extent = measureText(format, s, dpi, wraps ? wrapWidth / perPixel : 0.0);
+    const double w = wraps ? wrapWidth : std::max(1, extent.Width()) * perPixel;
     const double h = std::max(unitHeight, std::max(1, extent.Height()) * perPixel);
     xdir.w = 0;
     ydir.w = 0;

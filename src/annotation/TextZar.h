@@ -88,9 +88,11 @@ public:
     // unitHeight is the characters' height in drawing units. The point anchor lies on
     // the frame at the fraction fx of its width along xdir; vertically it is at the top
     // (vertical 3), the middle (2) or the bottom (1) of the frame, or (0) unitHeight
-    // below its top, on the baseline of the first line.
+    // below its top, on the baseline of the first line. A wrapWidth above 0 (drawing
+    // units) is the frame's width, where the lines wrap; else the frame is as wide as
+    // the longest line, which never wraps.
     void assignPlaced(CDC* hdc, CVector anchor, CVector xdir, CVector ydir, double fx, int vertical,
-                      double unitHeight, CString s, CHARFORMAT* cf);
+                      double unitHeight, CString s, CHARFORMAT* cf, double wrapWidth = 0);
     // The frame's size in drawing units: along its lines and along its height.
     double frameWidth() const;
     double frameHeight() const;
@@ -183,11 +185,18 @@ public:
 
     // The default character format: Tahoma, 200 twips, black, pitch and family 0x22.
     static CHARFORMAT defaultFormat();
-    // Twips of character height per drawing unit in the current view: characters h
-    // twips high look h / twipsPerUnit() drawing units high on the 96-dot-per-inch
-    // screen the text is laid out for, and keep that size as the zoom changes. The
-    // DXF reader and writer convert a text's height in drawing units by it.
-    static double twipsPerUnit();
+    // Twips of character height per drawing unit in the current view drawn on hdc:
+    // characters h twips high look h / twipsPerUnit(hdc) drawing units high on the
+    // 96-dot-per-inch screen the text is laid out for, and keep that size as the zoom
+    // changes. The characters are laid out in the device's pixels, so the mapping of
+    // hdc counts (the view maps a logical unit to a tenth or a hundredth of an inch);
+    // without a DC a logical unit is a pixel. The DXF reader and writer convert a
+    // text's height in drawing units by it, through the view's DC.
+    static double twipsPerUnit(CDC* hdc = nullptr);
+    // Device pixels per logical unit in the mapping of hdc (1 without a DC).
+    static double devicePerLogical(CDC* hdc);
+    // The DC the DXF writer converts heights through while it writes (may be null).
+    static void setWriterDC(CDC* hdc);
     // The text dialog; the application installs it. Answers false on Cancel; s holds
     // the text shown and, on OK, the text entered.
     static std::function<bool(CString& s)> textDialog;

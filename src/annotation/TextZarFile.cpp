@@ -204,6 +204,15 @@ std::vector<std::string> chunks(const std::string& text)
 
 }  // namespace
 
+namespace {
+CDC* g_writerDC = nullptr;
+}  // namespace
+
+void CTextZar::setWriterDC(CDC* hdc)
+{
+    g_writerDC = hdc;
+}
+
 void CTextZar::savefiledxf(CStdioFile& f)
 {
     const CString raw = rich->GetWindowText();
@@ -230,7 +239,7 @@ void CTextZar::savefiledxf(CStdioFile& f)
     rich->GetSel(a, b);
     CHARFORMAT cf;
     getfont(cf);
-    const double height = (n > 0 ? rich->charHeight(0) : double(cf.yHeight)) / twipsPerUnit();
+    const double height = (n > 0 ? rich->charHeight(0) : double(cf.yHeight)) / twipsPerUnit(g_writerDC);
     PARAFORMAT pf;
     rich->SetSel(0, 0);
     rich->GetParaFormat(pf);

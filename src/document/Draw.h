@@ -730,9 +730,12 @@ public:
     // A text placed as a DXF file places it (CTextZar::assignPlaced: the anchor at the
     // fraction fx of its lines and at the height vertical, lines along xdir, height along
     // ydir), content with its line breaks, height in drawing units (a style's fixed
-    // height wins), para "center", "right" or null for the paragraph's alignment.
+    // height wins), para "center", "right" or null for the paragraph's alignment;
+    // wrapWidth (drawing units) the width the lines wrap at, 0 for a frame as wide
+    // as the longest line.
     void AddPlacedText(CDC* hdc, CVector anchor, CVector xdir, CVector ydir, double fx, int vertical,
-                       const std::string& content, double height, const std::string& facename, const char* para);
+                       const std::string& content, double height, const std::string& facename, const char* para,
+                       double wrapWidth = 0);
     // Appends a layer record (handle 1; on when layer_color > 0; locked when
     // layer_status != 0) and a row of _tcl. layer_lineweight is not used.
     void AddLayer(std::string& layer_name, int layer_status, int layer_color, std::string& layer_linetype,
@@ -998,8 +1001,9 @@ private:
     // The text figure of the adding operations in the format of the style (or font)
     // facename at height (drawing units; a style's fixed height replaces it), and its
     // completion: the format applied at the exact height, the figure appended.
-    CTextZar* newText(CHARFORMAT& cf, double& height, const std::string& facename);
-    void finishText(CTextZar* text, CHARFORMAT& cf, double height);
+    // Heights go into twips through the mapping of hdc, where the text is laid out.
+    CTextZar* newText(CDC* hdc, CHARFORMAT& cf, double& height, const std::string& facename);
+    void finishText(CDC* hdc, CTextZar* text, CHARFORMAT& cf, double height);
     void commitWindow(CDC* hdc, CVector pos2);
     void settleSelection(CDC* hdc);
     // Erases the selection band on screen and returns the window to its closed state.

@@ -27,9 +27,9 @@ CVector planePoint(float x, float y) { return CVector(x, y, 0, 1); }
 
 // Character height in twips for a height in drawing units, as the text figure
 // measures it in the current view, kept inside the range of the record's field.
-double twips(double height)
+double twips(double height, CDC* hdc)
 {
-    const double t = height * CTextZar::twipsPerUnit();
+    const double t = height * CTextZar::twipsPerUnit(hdc);
     if (!std::isfinite(t))
         return 0;
     // LONG is the record's 32-bit field, not the C library's long.
@@ -186,7 +186,7 @@ bool CDraw::AddArc(CVector p1, CVector p2)
     return appendShape(arc);
 }
 
-CTextZar* CDraw::newText(CHARFORMAT& cf, double& height, const std::string& facename)
+CTextZar* CDraw::newText(CDC* hdc, CHARFORMAT& cf, double& height, const std::string& facename)
 {
     auto* text = new CTextZar();
     text->getfont(cf);
@@ -207,14 +207,14 @@ CTextZar* CDraw::newText(CHARFORMAT& cf, double& height, const std::string& face
     } else {
         setFace(cf, facename);
     }
-    const double exact = twips(height);
+    const double exact = twips(height, hdc);
     cf.yHeight = exact > 0 ? std::max<LONG>(1, truncInt32(exact)) : truncInt32(exact);
     return text;
 }
 
-void CDraw::finishText(CTextZar* text, CHARFORMAT& cf, double height)
+void CDraw::finishText(CDC* hdc, CTextZar* text, CHARFORMAT& cf, double height)
 {
-    const double exact = twips(height);
+    const double exact = twips(height, hdc);
     text->setfont(nullptr, LOGFONT{}, 0, cf);
     // The record holds whole twips; the characters keep the height exactly, so that a
     // small text keeps its size and the DXF writer gives back the height it was given.
@@ -228,21 +228,22 @@ void CDraw::AddText(CDC* hdc, CVector& v, std::string& _text, float yheight, std
     v_current = v;
     CHARFORMAT cf;
     double height = yheight;
-    CTextZar* text = newText(cf, height, facename);
+    CTextZar* text = newText(hdc, cf, height, facename);
     text->assign(hdc, v, CString(_text), &cf);
-    finishText(text, cf, height);
+    finishText(hdc, text, cf, height);
 }
 
 void CDraw::AddPlacedText(CDC* hdc, CVector anchor, CVector xdir, CVector ydir, double fx, int vertical,
-                          const std::string& content, double height, const std::string& facename, const char* para)
+                          const std::string& content, double height, const std::string& facename, const char* para,
+                          double wrapWidth)
 {
     v_current = anchor;
     CHARFORMAT cf;
-    CTextZar* text = newText(cf, height, facename);
-    text->assignPlaced(hdc, anchor, xdir, ydir, fx, vertical, height, CString(content), &cf);
+    CTextZar* text = newText(hdc, cf, height, facename);
+    text->assignPlaced(hdc, anchor, xdir, ydir, fx, vertical, height, CString(content), &cf, wrapWidth);
     if (para)
         text->setpara(para);
-    finishText(text, cf, height);
+    finishText(hdc, text, cf, height);
 }
 
 // ---- layers, styles, viewport ------------------------------------------------------------

@@ -4,6 +4,7 @@
 // dimension style, block records), the two space blocks, the entities each figure
 // writes, in model space, and the root dictionary, then the end marker. Lines end in
 // CR LF.
+#include "annotation/TextZar.h"
 #include "document/Draw.h"
 #include "dxf/DxfLines.h"
 #include "dxf/dxf_file.h"
@@ -88,7 +89,11 @@ std::string currentLayerName(const FLAYER& current, const std::vector<FLAYER>& l
 
 std::string CDraw::saveDXF(CDC* hdc, CStdioFile& target)
 {
-    (void)hdc;
+    // Text heights leave in drawing units through the view's mapping, as they came in.
+    struct WriterDC {
+        explicit WriterDC(CDC* dc) { CTextZar::setWriterDC(dc); }
+        ~WriterDC() { CTextZar::setWriterDC(nullptr); }
+    } writerDC(hdc);
     // Entity handles follow the handle the next layer record would get: above every
     // layer record and every fixed handle of the tables, blocks and objects.
     TextBuffer entities;

@@ -853,6 +853,7 @@ void Parser::text(bool mtext)
     double fx = 0;
     int vertical = 0;
     std::string content;
+    double wrapWidth = 0;
     if (!mtext) {
         // 72 places the text along its line (0 left, 1 centre, 2 right, 3 aligned and 5
         // fitted between both points, 4 middle), 73 across it (0 baseline, 1 bottom,
@@ -891,6 +892,9 @@ void Parser::text(bool mtext)
                 xdir = CVector(dx / len, dy / len, dz / len, 0);
         }
         content = mtextLines(S(1));
+        // 41 is the width of the reference rectangle, where the lines wrap; without it
+        // (or 0) they break only at the paragraph marks.
+        wrapWidth = std::max(0.0, F(41));
     }
     // The height runs across the lines in the object's plane: normal x lines.
     const double* n = axes.n;
@@ -899,7 +903,7 @@ void Parser::text(bool mtext)
     if (ylen > 0)
         ydir = CVector(ydir.x / ylen, ydir.y / ylen, ydir.z / ylen, 0);
     const char* para = fx == 0.5 ? "center" : fx == 1.0 ? "right" : nullptr;
-    dxfpDraw->AddPlacedText(dxfHdc, anchor, xdir, ydir, fx, vertical, content, F(40), S(7), para);
+    dxfpDraw->AddPlacedText(dxfHdc, anchor, xdir, ydir, fx, vertical, content, F(40), S(7), para, wrapWidth);
     added("text");
 }
 

@@ -164,6 +164,8 @@ void CTxtED::ShowWindow(int show)
         makeWidget();
     if (m_win->edit)
         m_win->edit->setVisible(m_visible);
+    // Shown, the layout wraps at the widget; hidden, as the figure paints it.
+    MoveWindow(m_rect);
 }
 
 bool CTxtED::IsWindowVisible() const
@@ -177,13 +179,39 @@ void CTxtED::MoveWindow(const CRect& rect)
     r.NormalizeRect();
     m_rect = r;
     const int width = std::max(1, int(r.Width()));
-    m_doc->setTextWidth(width);
     if (m_win->edit) {
         m_win->edit->setGeometry(r.left, r.top, std::max(1, int(r.Width())), std::max(1, int(r.Height())));
         // The widget wraps where the hidden layout wraps, whatever its border takes.
         m_win->edit->setLineWrapColumnOrWidth(width);
-        m_doc->setTextWidth(width);
     }
+    // The shown editor wraps at its frame as the user types; the hidden layout the
+    // figure paints from keeps a line that fits the frame on one line.
+    m_doc->setTextWidth(m_visible && m_win->edit ? double(width) : hiddenWrapWidth(width));
+}
+
+double CTxtED::hiddenWrapWidth(int width)
+{
+    if (width == m_fitFrame && m_doc->revision() == m_fitRevision)
+        return m_fitWidth;
+    // A line measured to fit its frame may lay out a few pixels wider: the layout keeps
+    // a margin inside the frame, the screen font takes a whole pixel size (at least
+    // one; the width at the exact size is the laid one over the ratio of the two), and
+    // each advance may round by half a pixel (together no more than half the frame,
+    // which only characters too small to read would reach). Such a line stays whole;
+    // a longer one wraps at the frame.
+    m_doc->setTextWidth(-1);
+    const double natural = m_doc->idealWidth();
+    int longest = 0;
+    for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next())
+        longest = std::max(longest, b.length());
+    const double twips = GetTextLength() > 0 ? std::abs(charHeight(0)) : 0.0;
+    const double exact = twips * kScreenDpi / 1440.0;
+    const double rounding = exact > 0 ? std::max(1.0, pixels(twips, kScreenDpi) / exact) : 1.0;
+    const double allowed = double(width) + 2 * kMargin + 1 + std::min(0.5 * longest, 0.5 * width);
+    m_fitWidth = natural / rounding <= allowed ? std::max(double(width), natural + 2 * kMargin + 1) : double(width);
+    m_fitFrame = width;
+    m_fitRevision = m_doc->revision();
+    return m_fitWidth;
 }
 
 void CTxtED::SetFocus()

@@ -144,6 +144,8 @@ private:
     void applyFormat(QTextCursor& c, const CHARFORMAT& cf) const;
     void applyFormat(QTextCharFormat& f, const CHARFORMAT& cf) const;
     void layout() const;
+    // The width the hidden layout wraps at in a frame width pixels wide.
+    double hiddenWrapWidth(int width);
     // The editor widget over the parent window, once (nothing without a parent).
     void makeWidget();
 
@@ -158,6 +160,10 @@ private:
     bool m_created = false;
     bool m_visible = false;
     DWORD m_options = 0;
+    // hiddenWrapWidth's last answer, for the frame width and the document's revision.
+    int m_fitFrame = -1;
+    int m_fitRevision = -1;
+    double m_fitWidth = 0;
 };
 
 // Metrics of a font for the glyph list, from Qt's font metrics at dpi (device pixels):

@@ -11,7 +11,10 @@
 #include "dxf/ParserDXF.h"
 #include "dxf/dxf.h"
 #include "figures/LibS.h"
+#include "platform/DC.h"
 #include "platform/StdioFile.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -100,22 +103,22 @@ fs::path tempPath(const std::string& tag)
     return fs::temp_directory_path() / ("zar_dxfi_" + std::to_string(::getpid()) + "_" + tag + ".dxf");
 }
 
-DxfImportResult importFile(CDraw& d, const fs::path& path, bool block = false)
+DxfImportResult importFile(CDraw& d, const fs::path& path, bool block = false, CDC* dc = nullptr)
 {
     CStdioFile f(path.string().c_str(), CFile::modeRead | CFile::typeText);
     CParserDxf reader;
     CString out;
-    return reader.executeFile(d, nullptr, f, out, block);
+    return reader.executeFile(d, dc, f, out, block);
 }
 
-DxfImportResult importText(CDraw& d, const std::string& text, bool block = false)
+DxfImportResult importText(CDraw& d, const std::string& text, bool block = false, CDC* dc = nullptr)
 {
     const fs::path p = tempPath("t");
     {
         std::ofstream o(p, std::ios::binary);
         o << text;
     }
-    DxfImportResult r = importFile(d, p, block);
+    DxfImportResult r = importFile(d, p, block, dc);
     fs::remove(p);
     return r;
 }
@@ -682,6 +685,92 @@ TEST_F(DxfImportTest, StyleWithoutWidthFactorKeepsTheTextVisible)
     ASSERT_EQ(texts.size(), 1u);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NEAR(unitsHighBeside(*static_cast<CTextZar*>(texts[0]), *lines[0], 100), 4, 0.05);
+}
+
+// ---- text lines -------------------------------------------------------------------------
+
+// A TEXT is one line wherever the view stands: its frame holds the line at its height
+// in any zoom, as the fitted view of a big drawing or one close up shows it. An MTEXT
+// breaks at its \P marks and at its reference width (41), and nowhere else.
+TEST_F(DxfImportTest, TextsBreakOnlyAtTheirOwnBreaksInEveryZoom)
+{
+    const std::string styles = section("TABLES", table("STYLE", groups({{0, "STYLE"}, {5, "11"}, {100, "AcDbSymbolTableRecord"},
+                                                                     {100, "AcDbTextStyleTableRecord"}, {2, "Wide"},
+                                                                     {70, "0"}, {40, "0"}, {41, "1.8"}, {3, "arial.ttf"}})));
+    struct Case {
+        const char* name;
+        std::string entity;
+        int lines;  // 0: wraps, into as many lines as the screen font's advances give
+    };
+    const auto text = [](std::initializer_list<std::pair<int, std::string>> data) { return entity("TEXT", "0", "AcDbText", data); };
+    const auto mtext = [](std::initializer_list<std::pair<int, std::string>> data) { return entity("MTEXT", "0", "AcDbMText", data); };
+    const std::vector<Case> cases = {
+        {"short TEXT", text({{10, "0"}, {20, "0"}, {40, "2.5"}, {1, "Room 51498"}}), 1},
+        {"long TEXT", text({{10, "0"}, {20, "10"}, {40, "2.5"}, {1, "Ground floor, north wing: store room 51498 and the stair to the roof"}}), 1},
+        {"rotated TEXT", text({{10, "40"}, {20, "40"}, {40, "3"}, {50, "37"}, {1, "Room 51498"}}), 1},
+        {"TEXT of a wide style", text({{10, "0"}, {20, "20"}, {40, "2"}, {41, "0.7"}, {7, "Wide"}, {1, "Room 51498"}}), 1},
+        {"centred TEXT", text({{10, "0"}, {20, "30"}, {40, "0.5"}, {72, "1"}, {11, "50"}, {21, "30"}, {1, "Room 51498"}}), 1},
+        {"MTEXT without width", mtext({{10, "0"}, {20, "60"}, {40, "2.5"}, {1, "Room 51498 and its long neighbour"}}), 1},
+        {"MTEXT with \\P", mtext({{10, "0"}, {20, "70"}, {40, "2.5"}, {1, "Room\\P51498\\Pnorth"}}), 3},
+        {"MTEXT with a wide width", mtext({{10, "0"}, {20, "80"}, {40, "2.5"}, {41, "500"}, {1, "Room 51498 north"}}), 1},
+        {"MTEXT with a narrow width", mtext({{10, "0"}, {20, "90"}, {40, "2.5"}, {41, "25"}, {1, "Room 51498 north wing, level two"}}), 0},
+    };
+    std::string body = lineEntity("0", 0, 0, 100, 0);
+    for (const Case& c : cases)
+        body += c.entity;
+    // Imported and drawn through a DC in the view's metric mapping, where a logical
+    // unit is not a pixel.
+    QImage img(1100, 800, QImage::Format_RGB32);
+    auto dc = CDC::fromImage(img);
+    dc->SetMapMode(MM_LOMETRIC);
+    importText(*draw, styles + entities(body) + kEof, false, dc.get());
+    auto texts = figuresNamed(*draw, "CTextZar");
+    ASSERT_EQ(texts.size(), cases.size());
+    for (double zoom : {0.02, 0.3, 1.0, 7.0, 60.0}) {
+        draw->setzoomrat(zoom, nullptr);
+        for (size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(std::string(cases[i].name) + " at zoom " + std::to_string(zoom));
+            auto* t = static_cast<CTextZar*>(texts[i]);
+            t->draw(dc.get());
+            const int lines = t->editor()->GetLineCount();
+            if (cases[i].lines > 0) {
+                EXPECT_EQ(lines, cases[i].lines);
+            } else if (t->editor()->charHeight(0) * 96.0 / 1440.0 >= 2) {  // readable characters
+                EXPECT_GE(lines, 2);
+            }
+        }
+    }
+    // The narrow MTEXT keeps its reference width as its frame, as tall as its lines.
+    EXPECT_NEAR(static_cast<CTextZar*>(texts.back())->frameWidth(), 25, 1e-6);
+    EXPECT_GE(static_cast<CTextZar*>(texts.back())->frameHeight(), 2 * 2.5);
+
+    // The heights are the file's in drawing units through the view's mapping (a tenth
+    // of a millimetre a logical unit): written out through it and read again, the same.
+    draw->setzoomrat(0.3, nullptr);
+    for (CFigure* t : texts)
+        t->draw(dc.get());  // the heights follow the zoom as the view paints
+    EXPECT_NEAR(CTextZar::twipsPerUnit(dc.get()) / CTextZar::twipsPerUnit(), 96.0 / 254.0, 1e-3);
+    const fs::path out = tempPath("lines");
+    {
+        CStdioFile f(out.string().c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
+        draw->saveDXF(dc.get(), f);
+        f.Close();
+    }
+    CDraw again;
+    importFile(again, out, false, dc.get());
+    fs::remove(out);
+    const double twipsPerUnit = CTextZar::twipsPerUnit(dc.get());
+    auto texts2 = figuresNamed(again, "CTextZar");
+    ASSERT_EQ(texts2.size(), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        auto* t = static_cast<CTextZar*>(texts2[i]);
+        EXPECT_NEAR(t->editor()->charHeight(0) / twipsPerUnit, i == 3 ? 2 : i == 2 ? 3 : i == 4 ? 0.5 : 2.5, 0.01);
+        t->draw(dc.get());
+        if (cases[i].lines > 0) {
+            EXPECT_EQ(t->editor()->GetLineCount(), cases[i].lines);
+        }
+    }
 }
 
 // ---- the sample files of other programs ----------------------------------------------
