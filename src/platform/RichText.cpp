@@ -152,7 +152,6 @@ void CTxtED::makeWidget()
         e->setCurrentCharFormat(f);
     }
     m_win->edit = e;
-    MoveWindow(m_rect);
 }
 
 void CTxtED::ShowWindow(int show)
@@ -164,7 +163,8 @@ void CTxtED::ShowWindow(int show)
         makeWidget();
     if (m_win->edit)
         m_win->edit->setVisible(m_visible);
-    // Shown, the layout wraps at the widget; hidden, as the figure paints it.
+    // Shown, the layout wraps at the widget; hidden, as the figure paints it. This
+    // also lays a widget just made over the control's rectangle.
     MoveWindow(m_rect);
 }
 
