@@ -1,15 +1,14 @@
 // CDigestFile: a write-only CFile that keeps no bytes, only their count and a 128-bit
 // hash of them, so that a drawing can be fingerprinted without a copy of it in memory.
+// The hash tells only whether two streams are the same bytes (it has no cryptographic
+// strength and needs none), so it is a fast multiply-mix that runs near memory speed.
 #pragma once
 
 #include "platform/File.h"
 
 #include <array>
 #include <cstdint>
-#include <memory>
-#include <vector>
-
-class QCryptographicHash;
+#include <cstring>
 
 // The fingerprint of a byte stream: its length and its 128-bit hash. An invalid
 // digest stands for a stream that could not be written and equals nothing.
@@ -32,25 +31,54 @@ public:
     bool Open(const char* path, UINT flags, CFileException* err = nullptr) override;
     // Reading has no meaning here: always throws.
     UINT Read(void* buf, UINT count) override;
-    void Write(const void* buf, UINT count) override;
+    // The records of a drawing arrive a field at a time, most of them 4 bytes, then 8
+    // (doubles), then whole points of 32: those are one move into the block buffer with
+    // no call out of here; every other write goes through writeAny.
+    void Write(const void* buf, UINT count) override
+    {
+        if (m_open && m_fill <= kBuffer - kBlock) {
+            uint8_t* to = m_buffer + m_fill;
+            if (count == 4)
+                return copyField<4>(to, buf);
+            if (count == 8)
+                return copyField<8>(to, buf);
+            if (count == 32)
+                return copyField<32>(to, buf);
+        }
+        writeAny(static_cast<const uint8_t*>(buf), count);
+    }
     // Only a move to the present end is possible (the bytes are not kept).
     int64_t Seek(int64_t off, UINT from) override;
-    uint64_t GetPosition() const override { return m_length; }
-    uint64_t GetLength() const override { return m_length; }
+    uint64_t GetPosition() const override { return m_hashed + m_fill; }
+    uint64_t GetLength() const override { return m_hashed + m_fill; }
     void SetLength(uint64_t len) override;
     void Flush() override {}
     void Close() override { m_open = false; }
     void Abort() override { m_open = false; }
     bool IsOpen() const override { return m_open; }
 
-    // The length and hash of everything written so far.
-    CContentDigest digest();
+    // The length and hash of everything written so far; more may be written after.
+    CContentDigest digest() const;
+
+    // The hash works on blocks of this many bytes, four 64-bit words in four lanes.
+    static constexpr std::size_t kBlock = 32;
 
 private:
-    void drain();
+    // Bytes gathered before they are hashed: a multiple of the block, small enough to
+    // stay in the first-level cache.
+    static constexpr UINT kBuffer = 8192;
 
-    std::unique_ptr<QCryptographicHash> m_hash;
-    std::vector<char> m_buffer;  // small writes are hashed in blocks
-    uint64_t m_length = 0;
+    template <UINT N>
+    void copyField(uint8_t* to, const void* from)
+    {
+        std::memcpy(to, from, N);
+        m_fill += N;
+    }
+    void writeAny(const uint8_t* p, UINT count);
+
+    std::array<uint64_t, 4> m_lanes;
+    uint64_t m_hashed = 0;  // bytes already mixed into the lanes, whole blocks only
+    UINT m_fill = 0;        // bytes waiting in m_buffer
     bool m_open = true;
+    alignas(64) uint8_t m_buffer[kBuffer];
 };

@@ -8,7 +8,10 @@
 #include "app/DigestFile.h"
 #include "platform/MemFile.h"
 
+#include <bit>
+#include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,6 +52,40 @@ CContentDigest digestOf(const std::vector<std::vector<uint8_t>>& writes)
     for (const auto& w : writes)
         f.Write(w.data(), UINT(w.size()));
     return f.digest();
+}
+
+// Bytes that look like nothing in particular, the same in every run.
+std::vector<uint8_t> noise(std::size_t n, uint32_t seed)
+{
+    std::vector<uint8_t> v(n);
+    for (uint8_t& b : v) {
+        seed = seed * 1103515245u + 12345u;
+        b = uint8_t(seed >> 16);
+    }
+    return v;
+}
+
+// The digest of bytes written in pieces of the given sizes, in turn, round and round.
+CContentDigest digestInPieces(const std::vector<uint8_t>& bytes, const std::vector<std::size_t>& sizes)
+{
+    CDigestFile f;
+    std::size_t at = 0;
+    for (std::size_t k = 0; at < bytes.size(); ++k) {
+        const std::size_t n = std::min(sizes[k % sizes.size()], bytes.size() - at);
+        f.Write(bytes.data() + at, UINT(n));
+        at += n;
+    }
+    return f.digest();
+}
+
+using Hash = std::array<uint8_t, 16>;
+
+int bitsApart(const Hash& a, const Hash& b)
+{
+    int n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        n += std::popcount(unsigned(a[i] ^ b[i]));
+    return n;
 }
 
 }  // namespace
@@ -162,4 +199,72 @@ TEST(DigestFile, SameBytesSameDigestAnyChangeAnother)
     EXPECT_THROW(f.Seek(2, CFile::begin), CFileException);
     uint8_t b = 0;
     EXPECT_THROW(f.Read(&b, 1), CFileException);
+}
+
+// Every length from empty to past three blocks, of noise and of zeros (where only the
+// length tells them apart), and every single bit flipped in each: no two of these
+// hashes are the same, and a flip changes about half of the 128 bits.
+TEST(DigestFile, EveryLengthAndEveryFlippedBitGiveAHashOfTheirOwn)
+{
+    std::set<Hash> seen;
+    std::size_t made = 0;
+    auto keep = [&](const CContentDigest& d) {
+        EXPECT_TRUE(d.valid);
+        seen.insert(d.hash);
+        ++made;
+    };
+    long flipDistance = 0, flips = 0;
+    int closest = 128;
+    for (std::size_t n = 0; n <= 100; ++n) {
+        SCOPED_TRACE(n);
+        std::vector<uint8_t> bytes = noise(n, uint32_t(n));
+        const CContentDigest plain = digestOf({bytes});
+        EXPECT_EQ(plain.length, n);
+        keep(plain);
+        if (n > 0)  // empty zeros are the empty noise
+            keep(digestOf({std::vector<uint8_t>(n, 0)}));
+        for (std::size_t bit = 0; bit < 8 * n; ++bit) {
+            bytes[bit / 8] ^= uint8_t(1u << (bit % 8));
+            const CContentDigest flipped = digestOf({bytes});
+            bytes[bit / 8] ^= uint8_t(1u << (bit % 8));
+            EXPECT_FALSE(flipped == plain) << "bit " << bit;
+            keep(flipped);
+            const int apart = bitsApart(flipped.hash, plain.hash);
+            flipDistance += apart;
+            closest = std::min(closest, apart);
+            ++flips;
+        }
+    }
+    EXPECT_EQ(seen.size(), made);
+    // Independent halves of the bits: the mean lies within a bit of 64, and no flip
+    // leaves the hash nearly as it was.
+    EXPECT_NEAR(double(flipDistance) / double(flips), 64.0, 1.0);
+    EXPECT_GT(closest, 30);
+}
+
+// The same bytes give the same digest whatever the pieces they are written in: pieces
+// that split blocks, whole blocks, pieces larger than the buffer, and a digest taken
+// half-way that writing goes on from.
+TEST(DigestFile, BytesWrittenInPiecesGiveTheDigestOfOneWrite)
+{
+    const std::vector<std::vector<std::size_t>> pieces = {
+        {1}, {3}, {4}, {8}, {31}, {32}, {33}, {4, 8, 1, 32, 5, 0, 6}, {8191}, {8193}, {20000, 1},
+    };
+    for (std::size_t n : {0u, 1u, 31u, 32u, 33u, 63u, 64u, 65u, 100u, 8159u, 8192u, 8193u, 8225u, 30000u}) {
+        const std::vector<uint8_t> bytes = noise(n, 7);
+        const CContentDigest whole = digestOf({bytes});
+        for (const auto& sizes : pieces) {
+            SCOPED_TRACE(testing::Message() << n << " bytes in pieces of " << sizes.front());
+            EXPECT_TRUE(digestInPieces(bytes, sizes) == whole);
+        }
+        CDigestFile f;
+        f.Write(bytes.data(), UINT(n / 2));
+        EXPECT_TRUE(f.digest() == digestOf({std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(n / 2))}));
+        f.Write(bytes.data() + n / 2, UINT(n - n / 2));
+        EXPECT_TRUE(f.digest() == whole);
+    }
+    CDigestFile closed;
+    closed.Close();
+    const uint32_t v = 1;
+    EXPECT_THROW(closed.Write(&v, 4), CFileException);
 }
