@@ -10,9 +10,11 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QTimer>
 
 using zar::apptest::AppTest;
 
@@ -33,17 +35,30 @@ CString tipAfter(const CString& path)
 
 }  // namespace
 
+// The splash goes by its timer: a loaded machine only makes the timer late, so the test
+// waits for the end with a deadline far past it and holds only the time that load
+// cannot shorten, not before the splash's time (less the 5% a coarse timer may fire
+// early). The clock starts before the splash, so the splash's own start lies inside it.
 TEST_F(AppTest, SplashEndsAfterItsTimeOrAtTheFirstPressWhichItSwallows)
 {
     CSplashWnd::EnableSplashScreen(TRUE);
+    QElapsedTimer clock;
+    clock.start();
     CSplashWnd::ShowSplashScreen(frame.get());
-    ASSERT_NE(CSplashWnd::current(), nullptr);
-    EXPECT_EQ(CSplashWnd::current()->size(), QSize(381, 387));
+    CSplashWnd* const first = CSplashWnd::current();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->size(), QSize(381, 387));
     CSplashWnd::ShowSplashScreen(frame.get());  // one at a time
-    zar::apptest::wait(2500);
-    EXPECT_NE(CSplashWnd::current(), nullptr);
-    zar::apptest::wait(500);
+    EXPECT_EQ(CSplashWnd::current(), first);
+    const QTimer* timer = first->findChild<QTimer*>();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_TRUE(timer->isSingleShot());
+    EXPECT_EQ(timer->interval(), CSplashWnd::kShowMs);
+    while (CSplashWnd::current() && clock.elapsed() < 60000)
+        zar::apptest::wait(10);
     EXPECT_EQ(CSplashWnd::current(), nullptr);
+    EXPECT_GE(clock.elapsed(), CSplashWnd::kShowMs - CSplashWnd::kShowMs / 20);
 
     // A new one goes at a key press, which does not reach the view.
     CSplashWnd::ShowSplashScreen(frame.get());
