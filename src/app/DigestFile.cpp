@@ -13,6 +13,7 @@
 #include "app/DigestFile.h"
 
 #include <bit>
+#include <cstring>
 
 namespace {
 
@@ -52,6 +53,31 @@ void mixBlocks(std::array<uint64_t, 4>& lanes, const uint8_t* p, std::size_t blo
     lanes = {a, b, c, d};
 }
 
+// n bytes, W <= n <= 2W, as a move of W bytes from the start and one to the end.
+template <std::size_t W>
+inline void twoMoves(uint8_t* to, const uint8_t* from, std::size_t n)
+{
+    std::memcpy(to, from, W);
+    std::memcpy(to + n - W, from + n - W, W);
+}
+
+// Copies n <= 32 bytes as two moves of the widest size that fits, overlapping in the
+// middle, so that no field calls out for its copy.
+inline void copyShort(uint8_t* to, const uint8_t* from, std::size_t n)
+{
+    if (n >= 16)
+        twoMoves<16>(to, from, n);
+    else if (n >= 8)
+        twoMoves<8>(to, from, n);
+    else if (n >= 4)
+        twoMoves<4>(to, from, n);
+    else if (n) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
 // Every input bit reaches every output bit; one-to-one.
 inline uint64_t avalanche(uint64_t x)
 {
@@ -79,6 +105,17 @@ bool CDigestFile::Open(const char*, UINT, CFileException* err)
 UINT CDigestFile::Read(void*, UINT)
 {
     throw CFileException(CFileException::generic, "", "A digest cannot be read back");
+}
+
+void CDigestFile::Write(const void* buf, UINT count)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(buf);
+    if (count <= kBlock && m_fill <= kBuffer - kBlock && m_open) {
+        copyShort(m_buffer + m_fill, p, count);
+        m_fill += count;
+        return;
+    }
+    writeAny(p, count);
 }
 
 void CDigestFile::writeAny(const uint8_t* p, UINT count)

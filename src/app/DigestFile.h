@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 // The fingerprint of a byte stream: its length and its 128-bit hash. An invalid
 // digest stands for a stream that could not be written and equals nothing.
@@ -31,22 +30,9 @@ public:
     bool Open(const char* path, UINT flags, CFileException* err = nullptr) override;
     // Reading has no meaning here: always throws.
     UINT Read(void* buf, UINT count) override;
-    // The records of a drawing arrive a field at a time, most of them 4 bytes, then 8
-    // (doubles), then whole points of 32: those are one move into the block buffer with
-    // no call out of here; every other write goes through writeAny.
-    void Write(const void* buf, UINT count) override
-    {
-        if (m_open && m_fill <= kBuffer - kBlock) {
-            uint8_t* to = m_buffer + m_fill;
-            if (count == 4)
-                return copyField<4>(to, buf);
-            if (count == 8)
-                return copyField<8>(to, buf);
-            if (count == 32)
-                return copyField<32>(to, buf);
-        }
-        writeAny(static_cast<const uint8_t*>(buf), count);
-    }
+    // The records of a drawing arrive a field at a time (mostly 4 and 8 bytes, then
+    // points of 32): a write of up to a block is a move or two into the block buffer.
+    void Write(const void* buf, UINT count) override;
     // Only a move to the present end is possible (the bytes are not kept).
     int64_t Seek(int64_t off, UINT from) override;
     uint64_t GetPosition() const override { return m_hashed + m_fill; }
@@ -68,12 +54,6 @@ private:
     // stay in the first-level cache.
     static constexpr UINT kBuffer = 8192;
 
-    template <UINT N>
-    void copyField(uint8_t* to, const void* from)
-    {
-        std::memcpy(to, from, N);
-        m_fill += N;
-    }
     void writeAny(const uint8_t* p, UINT count);
 
     std::array<uint64_t, 4> m_lanes;

@@ -247,14 +247,17 @@ TEST(DigestFile, EveryLengthAndEveryFlippedBitGiveAHashOfTheirOwn)
 // half-way that writing goes on from.
 TEST(DigestFile, BytesWrittenInPiecesGiveTheDigestOfOneWrite)
 {
-    const std::vector<std::vector<std::size_t>> pieces = {
-        {1}, {3}, {4}, {8}, {31}, {32}, {33}, {4, 8, 1, 32, 5, 0, 6}, {8191}, {8193}, {20000, 1},
+    std::vector<std::vector<std::size_t>> pieces = {
+        {1}, {3}, {4}, {8}, {31}, {32}, {33}, {4, 8, 1, 32, 5, 0, 6}, {8191}, {8193}, {20000, 1}, {},
     };
+    for (std::size_t k = 0; k <= 33; ++k)  // every size a field may have, in turn
+        pieces.back().push_back(k);
     for (std::size_t n : {0u, 1u, 31u, 32u, 33u, 63u, 64u, 65u, 100u, 8159u, 8192u, 8193u, 8225u, 30000u}) {
         const std::vector<uint8_t> bytes = noise(n, 7);
         const CContentDigest whole = digestOf({bytes});
         for (const auto& sizes : pieces) {
-            SCOPED_TRACE(testing::Message() << n << " bytes in pieces of " << sizes.front());
+            SCOPED_TRACE(testing::Message() << n << " bytes in pieces of " << sizes.front() << ", "
+                                            << sizes.size() << " sizes");
             EXPECT_TRUE(digestInPieces(bytes, sizes) == whole);
         }
         CDigestFile f;
