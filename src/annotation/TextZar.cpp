@@ -491,6 +491,11 @@ void CTextZar::fillEditor(CDC* hdc, CHARFORMAT* cf)
             given.dwMask = CFM_SIZE | CFM_COLOR;
         rich->SetSel(0, -1);
         rich->SetSelectionCharFormat(given);
+        // The height the zoom is followed from, as setting the font gives it.
+        if (given.dwMask & CFM_SIZE) {
+            curspos = CVector(given.yHeight, 0, 0, 1);
+            u_prev = heightScreenLength();
+        }
     }
     rich->SetSel(0, 0);
     rich->ShowWindow(SW_HIDE);
