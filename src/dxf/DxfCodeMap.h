@@ -1,8 +1,10 @@
 // DxfCodeMap: the values of one DXF record by group code, in code order. A record has
-// a few codes, and the scanner empties the map before every record: the entries stay
-// in one block from record to record, and emptying keeps each value's own storage (a
-// string's characters, a list's room) for the next record's value, where a tree map
-// made and freed a node, and often a string, for every value of every record.
+// a few codes (each record shape admits a fixed set of some tens at most, so a value
+// put in its place in order costs little whatever the file repeats), and the scanner
+// empties the map before every record: the entries stay in one block from record to
+// record, and emptying keeps each value's own storage (a string's characters, a list's
+// room) for the next record's value, where a tree map made and freed a node, and often
+// a string, for every value of every record.
 #pragma once
 
 #include <algorithm>
