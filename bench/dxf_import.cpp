@@ -456,10 +456,14 @@ void BM_EzdxfReadfileMixed(benchmark::State& state)
 
 }  // namespace
 
+// Our imports run before the references': a python process that has just ended leaves
+// the machine to take its memory back, and on a virtual machine the import that
+// follows at once pays for that in its first touch of fresh memory (the mixed import
+// measured twice as slow right after ezdxf's readfile of the lines as without it).
 BENCHMARK(BM_WarmUpHeap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_DxfImportLines)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(BM_EzdxfReadfileLines)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_DxfImportMixed)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_EzdxfReadfileLines)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_EzdxfReadfileMixed)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_DxfImportMixedKind)->DenseRange(0, kMixedKinds - 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_MakeMixedKind)->Arg(kMixedLine)->DenseRange(kMixedCircle, kMixedKinds - 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -456,6 +456,9 @@ void CTextZar::assignPlaced(CDC* hdc, CVector anchor, CVector xdir, CVector ydir
     mesh.copy(rec.getMesh());
     ptbegin = rec.ptbegin;
     ptend = rec.ptend;
+    // The frame's own outline is needed only while a text is drawn with the tool; a
+    // move or turn lays it again from the figure's, as for a text read from a file.
+    rec.getMesh()->empty();
     // No interaction state: a placed text (a DXF one) is a finished figure, as one
     // opened from a file is.
     updatecore();
@@ -482,15 +485,26 @@ double CTextZar::frameHeight() const
 void CTextZar::fillEditor(CDC* hdc, CHARFORMAT* cf)
 {
     makeEditor(hdc, editorRect(hdc), false);
+    // A format without a mask gives its height and colour.
+    CHARFORMAT given = cf ? *cf : CHARFORMAT();
+    if (cf && given.dwMask == 0)
+        given.dwMask = CFM_SIZE | CFM_COLOR;
     rich->SetSel(0, -1);
+    // Into an empty editor the characters are typed in the format, which spares the
+    // document a second change of every character; text already there is replaced
+    // and then takes the format.
+    const bool typed = cf && rich->GetTextLength() == 0;
+    if (typed)
+        rich->SetSelectionCharFormat(given);
     rich->ReplaceSel(mtext);
-    if (cf) {
-        // A format without a mask gives its height and colour.
-        CHARFORMAT given = *cf;
-        if (given.dwMask == 0)
-            given.dwMask = CFM_SIZE | CFM_COLOR;
+    if (cf && !typed) {
         rich->SetSel(0, -1);
         rich->SetSelectionCharFormat(given);
+    }
+    // The height the zoom is followed from, as setting the font gives it.
+    if (cf && (given.dwMask & CFM_SIZE)) {
+        curspos = CVector(given.yHeight, 0, 0, 1);
+        u_prev = heightScreenLength();
     }
     rich->SetSel(0, 0);
     rich->ShowWindow(SW_HIDE);

@@ -213,7 +213,8 @@ private:
     float heightScreenLength() const;
     // The frame becomes the screen rectangle r (logical units) taken into the model.
     void frameFromScreen(CRect r);
-    // The editor takes mtext in the format cf (null: the default) and stays hidden.
+    // The editor takes mtext in the format cf (null: the default), whose height the
+    // zoom is followed from, and stays hidden.
     void fillEditor(CDC* hdc, CHARFORMAT* cf);
     // Glyph list helpers.
     void eraseRange(int32_t j, int32_t k);

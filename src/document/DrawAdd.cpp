@@ -215,9 +215,9 @@ CTextZar* CDraw::newText(CDC* hdc, CHARFORMAT& cf, double& height, const std::st
 void CDraw::finishText(CDC* hdc, CTextZar* text, CHARFORMAT& cf, double height)
 {
     const double exact = twips(height, hdc);
-    text->setfont(nullptr, LOGFONT{}, 0, cf);
-    // The record holds whole twips; the characters keep the height exactly, so that a
-    // small text keeps its size and the DXF writer gives back the height it was given.
+    // The text took cf when it was filled (assign, assignPlaced). The record holds
+    // whole twips; the characters keep the height exactly, so that a small text keeps
+    // its size and the DXF writer gives back the height it was given.
     if (cf.yHeight != 0 && exact != double(cf.yHeight))
         text->rich->scaleHeights(exact / double(cf.yHeight));
     appendAdded(text);

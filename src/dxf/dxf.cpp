@@ -17,9 +17,9 @@ FILE* dxfout = nullptr;
 char* dxftext = nullptr;
 int dxfleng = 0;
 
-std::map<int, double> dxfvf;
-std::map<int, std::string> dxfvs;
-std::map<int, std::vector<double>> vdxfvf;
+DxfCodeMap<double> dxfvf;
+DxfCodeMap<std::string> dxfvs;
+DxfCodeMap<std::vector<double>> vdxfvf;
 
 namespace {
 
@@ -602,7 +602,7 @@ void storeValues(dxf_buffer_state& b, int token, size_t n)
                 dxfvf[code] = v;
         };
         if (isHandleCode(code) && token != ENTITY_CMN_GROUP) {
-            dxfvs[code] = std::string(value);
+            dxfvs[code].assign(value);
             continue;
         }
         switch (token) {
@@ -638,7 +638,7 @@ void storeValues(dxf_buffer_state& b, int token, size_t n)
             break;
         case TEXT_ENTRY:
             if (code == 1 || code == 7)
-                dxfvs[code] = std::string(value);
+                dxfvs[code].assign(value);
             else if (code != 100)
                 number(Store::LastWins);
             break;
@@ -654,13 +654,13 @@ void storeValues(dxf_buffer_state& b, int token, size_t n)
             break;
         case VPORT_ENTRY:
             if (inList(code, {2, 345, 346}))
-                dxfvs[code] = std::string(value);
+                dxfvs[code].assign(value);
             else if (code != 100)
                 number(Store::LastWins);
             break;
         case LAYER_ENTRY:
             if (inList(code, {2, 6, 347, 390}))
-                dxfvs[code] = std::string(value);
+                dxfvs[code].assign(value);
             else if (code != 100)
                 number(Store::LastWins);
             break;
@@ -669,11 +669,11 @@ void storeValues(dxf_buffer_state& b, int token, size_t n)
         case BLOCK_RECORD_ENTRY:
         case STYLE_ENTRY:
             if (code != 100)
-                dxfvs[code] = std::string(value);
+                dxfvs[code].assign(value);
             break;
         case ENTITY_CMN_GROUP:
             if (code != 0)
-                dxfvs[code] = std::string(value);
+                dxfvs[code].assign(value);
             break;
         default:
             return;
@@ -903,9 +903,9 @@ void dxf_reset_scanner()
 {
     dxf_delete_buffer(g_current);
     g_current = nullptr;
-    dxfvf.clear();
-    dxfvs.clear();
-    vdxfvf.clear();
+    dxfvf.release();
+    dxfvs.release();
+    vdxfvf.release();
     g_mode = DXF_MODE_NORMAL;
     std::vector<int>().swap(g_modeStack);
     std::string().swap(g_text);

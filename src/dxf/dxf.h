@@ -3,6 +3,8 @@
 // parser's actions read them. State is process-wide and not re-entrant.
 #pragma once
 
+#include "dxf/DxfCodeMap.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -75,9 +77,9 @@ extern int dxfleng;
 // Numbers are kept as doubles: survey coordinates need every digit the file gives.
 // Handles (codes 5, 105, 320-369) are kept as their text. An LWPOLYLINE's bulges (42)
 // are kept one per vertex, 0 for a vertex without one.
-extern std::map<int, double> dxfvf;
-extern std::map<int, std::string> dxfvs;
-extern std::map<int, std::vector<double>> vdxfvf;
+extern DxfCodeMap<double> dxfvf;
+extern DxfCodeMap<std::string> dxfvs;
+extern DxfCodeMap<std::vector<double>> vdxfvf;
 
 // Whether a numeric value of the last record returned was NaN, infinite or beyond the
 // range of a double ("nan", "inf", "1e400"); such a value is kept as 0 in the maps.

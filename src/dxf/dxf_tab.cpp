@@ -133,7 +133,7 @@ const std::vector<double>& L(int code)
     return it == vdxfvf.end() ? empty : it->second;
 }
 
-double N(const std::map<int, std::string>& values, int code, double absent)
+double N(const DxfCodeMap<std::string>& values, int code, double absent)
 {
     auto it = values.find(code);
     return it == values.end() ? absent : dxf_number(it->second);
@@ -559,7 +559,7 @@ void Parser::block()
 {
     // The block's own values: the next record (its first entity) is scanned before
     // the choice between an empty block and one with entities can be made.
-    const std::map<int, std::string> values = dxfvs;
+    const DxfCodeMap<std::string> values = dxfvs;
     trace("Catching a Block Entry \n");
     advance();
     if (tok == BLOCKEND_ENTRY) {

@@ -185,11 +185,29 @@ void CTxtED::MoveWindow(const CRect& rect)
         m_win->edit->setLineWrapColumnOrWidth(width);
     }
     // The shown editor wraps at its frame as the user types; the hidden layout the
-    // figure paints from keeps a line that fits the frame on one line.
-    m_doc->setTextWidth(m_visible && m_win->edit ? double(width) : hiddenWrapWidth(width));
+    // figure paints from keeps a line that fits the frame on one line, which needs
+    // the text laid out: that waits until the layout is read.
+    m_hiddenWidthDue = !(m_visible && m_win->edit);
+    if (!m_hiddenWidthDue)
+        setWrapWidth(double(width));
 }
 
-double CTxtED::hiddenWrapWidth(int width)
+void CTxtED::setWrapWidth(double width) const
+{
+    // A new width lays the whole document out again, even when it is the same one.
+    if (m_doc->textWidth() != width)
+        m_doc->setTextWidth(width);
+}
+
+void CTxtED::applyHiddenWidth() const
+{
+    if (!m_hiddenWidthDue)
+        return;
+    m_hiddenWidthDue = false;
+    setWrapWidth(hiddenWrapWidth(std::max(1, int(m_rect.Width()))));
+}
+
+double CTxtED::hiddenWrapWidth(int width) const
 {
     if (width == m_fitFrame && m_doc->revision() == m_fitRevision)
         return m_fitWidth;
@@ -199,7 +217,7 @@ double CTxtED::hiddenWrapWidth(int width)
     // each advance may round by half a pixel (together no more than half the frame,
     // which only characters too small to read would reach). Such a line stays whole;
     // a longer one wraps at the frame.
-    m_doc->setTextWidth(-1);
+    setWrapWidth(-1);
     const double natural = m_doc->idealWidth();
     int longest = 0;
     for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next())
@@ -559,6 +577,7 @@ bool CTxtED::SetParaFormat(const PARAFORMAT& pf)
 
 void CTxtED::layout() const
 {
+    applyHiddenWidth();
     // Asking the size lays the whole document out.
     (void)m_doc->documentLayout()->documentSize();
 }

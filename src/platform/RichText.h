@@ -143,9 +143,15 @@ public:
 private:
     void applyFormat(QTextCursor& c, const CHARFORMAT& cf) const;
     void applyFormat(QTextCharFormat& f, const CHARFORMAT& cf) const;
+    // Lays the document out at the width it wraps at now.
     void layout() const;
     // The width the hidden layout wraps at in a frame width pixels wide.
-    double hiddenWrapWidth(int width);
+    double hiddenWrapWidth(int width) const;
+    // The document wraps at width; the same width again lays nothing out anew.
+    void setWrapWidth(double width) const;
+    // The hidden layout's wrap width, found from the frame and the text as they are
+    // when the layout is first read after either changed.
+    void applyHiddenWidth() const;
     // The editor widget over the parent window, once (nothing without a parent).
     void makeWidget();
 
@@ -160,10 +166,14 @@ private:
     bool m_created = false;
     bool m_visible = false;
     DWORD m_options = 0;
+    // A hidden control's wrap width is found only when its layout is read: the
+    // document is laid out once for what the figure paints, not after every change
+    // made while it is filled.
+    mutable bool m_hiddenWidthDue = false;
     // hiddenWrapWidth's last answer, for the frame width and the document's revision.
-    int m_fitFrame = -1;
-    int m_fitRevision = -1;
-    double m_fitWidth = 0;
+    mutable int m_fitFrame = -1;
+    mutable int m_fitRevision = -1;
+    mutable double m_fitWidth = 0;
 };
 
 // Metrics of a font for the glyph list, from Qt's font metrics at dpi (device pixels):
