@@ -243,7 +243,7 @@ void CDraw::display(CDC* rhdc, CDC* hdc)
         }
         const int orphans = int(slots.size());  // the slot after the layers
         std::vector<std::vector<int>> waiting(slots.size() + 1);
-        const CString* lastName = nullptr;
+        const CTypeName* lastName = nullptr;
         int lastSlot = orphans;
         for (std::size_t k = 0; k < candidates.size(); ++k) {
             warmAhead(candidates, k);
@@ -252,7 +252,7 @@ void CDraw::display(CDC* rhdc, CDC* hdc)
             if (!f)
                 continue;
             // Neighbours mostly share a layer: compare with the last name before hashing.
-            const CString& name = f->layer.name;
+            const CTypeName& name = f->layer.name;
             if (!lastName || !(name == *lastName)) {
                 const auto it = slotOf.find(std::string_view(name.c_str(), std::size_t(name.GetLength())));
                 lastSlot = it == slotOf.end() ? orphans : it->second;

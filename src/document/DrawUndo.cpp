@@ -273,7 +273,7 @@ void CDraw::undoRecord(bool rdo)
         return;
     }
 
-    if (isUpdate(r.name)) {
+    if (isUpdate(CString(r.name.str()))) {
         // The record holds the figure as the extension left it; its state before is
         // the one recorded last before this record.
         CFigure* f = m ? m->getF() : nullptr;
@@ -289,7 +289,7 @@ void CDraw::undoRecord(bool rdo)
         return;
     }
 
-    if (isCreation(r.name)) {
+    if (isCreation(CString(r.name.str()))) {
         // With a memento the record names its figure: that one goes, wherever it is
         // in the list, and a figure that is gone already takes nothing else with it.
         // A bare "create" (file loads, the adding operations) takes the last figure.
@@ -376,7 +376,7 @@ void CDraw::redoRecord()
         return;
     }
 
-    if (isUpdate(r.name)) {
+    if (isUpdate(CString(r.name.str()))) {
         // The extension again; the undo record holds the extended state, as the
         // commit made it.
         CFigure* f = m->getF();

@@ -112,7 +112,7 @@ CHistory::operator std::stack<CString>() const
 {
     std::stack<CString> s;
     for (const CUndoRecord& r : m_records)
-        s.push(r.name);
+        s.push(CString(r.name.str()));
     return s;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "figure/Records.h"
+#include "figure/TypeName.h"
 #include "platform/String.h"
 
 #include <cstddef>
@@ -123,13 +124,15 @@ private:
 // One record of a history: the action name and the memento that belongs to it, if
 // any (owned by the history that holds the record), or the figures an action added
 // together.
+// A drawing holds one for each figure it made or read, so the action's name is one
+// shared text (the names are the program's few action names).
 struct CUndoRecord {
-    CString name;
+    CTypeName name;
     CMemento* memento = nullptr;
+    std::shared_ptr<CAddedFigures> added;
     // Taken by undo and redo together with the record before it: every record of one
     // user action but its first (a break's deletion and the pieces that replace it).
     bool joined = false;
-    std::shared_ptr<CAddedFigures> added;
 };
 
 // A history used as a stack of records, newest last. It owns the mementos of the
@@ -143,16 +146,16 @@ public:
     ~CHistory() { clear(); }
 
     // Appends the record name with m (taken over; may be null).
-    void push(const CString& name, CMemento* m = nullptr) { m_records.push_back({name, m, false, nullptr}); }
+    void push(CTypeName name, CMemento* m = nullptr) { m_records.push_back({name, m, nullptr, false}); }
     // Appends the record name holding the figures added together.
-    void push(const CString& name, std::shared_ptr<CAddedFigures> added)
+    void push(CTypeName name, std::shared_ptr<CAddedFigures> added)
     {
-        m_records.push_back({name, nullptr, false, std::move(added)});
+        m_records.push_back({name, nullptr, std::move(added), false});
     }
     bool empty() const { return m_records.empty(); }
     std::size_t size() const { return m_records.size(); }
     // The newest record's name; the history must not be empty.
-    const CString& top() const { return m_records.back().name; }
+    CString top() const { return CString(m_records.back().name.str()); }
     // The newest record; the history must not be empty.
     const CUndoRecord& topRecord() const { return m_records.back(); }
     // Removes the newest record and hands it over: the caller owns its memento.

@@ -87,17 +87,19 @@ public:
 
 private:
     enum Kind : uint8_t { kNew, kGrid, kWide, kLoose, kGone, kFree };
+    // One for every figure of the drawing, laid out widest first.
     struct Entry {
         CFigure* fig = nullptr;
-        int pos = -1;              // position in the list at the last reading
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // box of the vertices, world
         double z0 = 0, z1 = 0;
+        int pos = -1;              // position in the list at the last reading
         Kind kind = kFree;
         bool dirty = false;
         bool vertexBox = false;    // the box is the one the figure's getbox answers
         uint32_t stamp = 0;        // list reading that last met the figure
         uint32_t mark = 0;         // query that last collected it
     };
+    static_assert(sizeof(Entry) <= 72, "an index entry is held for every figure");
 
     // Brings the copy of the list and every changed box up to date.
     void sync(const std::vector<CFigure*>& list);

@@ -92,10 +92,11 @@ void CFigure::copy(const CFigure* f)
     ptend = f->ptend;
     // The handle points go with the box: stored when either figure holds interaction
     // state, else both follow their (equal) boxes.
-    if (m_ia || f->m_ia)
+    if (m_ia || f->m_ia) {
         ia().core = f->handles();
+        ia().rotHandle = f->m_ia ? f->m_ia->rotHandle : f->rotationHandle();
+    }
     m_coreOfBox = f->m_coreOfBox;
-    std::copy(std::begin(f->m_rotHandle), std::end(f->m_rotHandle), m_rotHandle);
     box = f->box;
     vbox = f->vbox;
     if (f->mytext) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "figure/FigureExtras.h"
+#include "figure/FigureLayer.h"
 #include "figure/Interaction.h"
 #include "figure/Observer.h"
 #include "figure/Records.h"
@@ -273,7 +274,7 @@ public:
     CString getName() const { return CString(name.c_str()); }
     void setHandle(std::string& h) { handle = h; }
     std::string gethandle() const { return handle; }
-    FLAYER getLayer() const { return layer; }
+    FLAYER getLayer() const { return FLAYER(layer); }
     void lclear(bool b) { layer.clear = b; }
     FINFO getInfo() const { return extrasView().myinfo; }
     void setinfo(FINFO i) { extras().myinfo = std::move(i); }
@@ -458,7 +459,7 @@ public:
     CAABB vbox;                      // box of ptend: texture mapping and vcore
     std::vector<CVector> ptbegin;    // begin points (click list); measures' positions
     std::vector<CVector> ptend;      // end points
-    FLAYER layer;                    // copy of the layer record the figure lies on
+    CFigureLayer layer;              // copy of the layer record the figure lies on
     std::string handle;              // handle in the drawing; DXF group 5
     CMesh mesh;                      // the geometry; owned
     CTypeName ntype;                 // the kind of a circle ("Circle", "Arc", "Ellipse", ...)
@@ -540,6 +541,11 @@ private:
     CFigureExtras& makeExtras();
     void fillCore(std::vector<CVector>& h) const;
     void fillVcore(std::vector<CVector>& h) const;
+    // The rotation handles of core and vcore placed from the rotation centre and the
+    // view of now (a figure with interaction state keeps those setcore and setvcore
+    // placed, which follow the view of that moment).
+    CVector rotationHandle() const;
+    CVector vrotationHandle() const;
     // pc: stored, or the centre of the box the named corners follow.
     CVector centreHandle() const;
     // p0..p3 and pc: the corners and centre of b (interaction state present).
@@ -550,10 +556,6 @@ private:
     void copyExtras(const CFigure* f);
     std::unique_ptr<CInteraction> m_ia;
     std::unique_ptr<CFigureExtras> m_extras;
-    // The rotation handles (x, y, z, w) as setcore and setvcore placed them: they follow
-    // the rotation centre and the view of that moment, not those of a later read.
-    double m_rotHandle[4] = {0, 0, 0, 0};
-    double m_vrotHandle[4] = {0, 0, 0, 0};
     bool m_coreOfBox = false;                         // core = the handles of box
     bool m_vcoreOfVbox = false;                       // vcore = the handles of vbox
     HandleSource m_namedOf = HandleSource::none;      // p0..p3, pc: corners of which box

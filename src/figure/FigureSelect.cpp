@@ -213,7 +213,10 @@ CInteraction& CFigure::makeInteraction()
     m_ia->piterb = m_ia->piterpb = ptbegin.end();
     m_ia->pitere = ptend.begin();
     m_ia->piterpe = ptend.end();
-    // The handle points and named corners as setcore and setvcore would have stored them.
+    // The handle points and named corners as setcore and setvcore would have stored them,
+    // the rotation handles placed from the rotation centre and the view of now.
+    m_ia->rotHandle = rotationHandle();
+    m_ia->vrotHandle = vrotationHandle();
     if (m_coreOfBox)
         fillCore(m_ia->core);
     if (m_vcoreOfVbox)
@@ -268,27 +271,28 @@ std::vector<CVector> CFigure::vhandles() const
 
 void CFigure::fillCore(std::vector<CVector>& h) const
 {
-    const double* r = m_rotHandle;
-    fillHandles(h, box, CVector(r[0], r[1], r[2], r[3]));
+    fillHandles(h, box, m_ia ? m_ia->rotHandle : rotationHandle());
 }
 
 void CFigure::fillVcore(std::vector<CVector>& h) const
 {
-    const double* r = m_vrotHandle;
-    fillHandles(h, vbox, CVector(r[0], r[1], r[2], r[3]));
+    fillHandles(h, vbox, m_ia ? m_ia->vrotHandle : vrotationHandle());
 }
 
-namespace {
-
-void keepPoint(double* to, const CVector& v)
+CVector CFigure::rotationHandle() const
 {
-    to[0] = v.x;
-    to[1] = v.y;
-    to[2] = v.z;
-    to[3] = v.w;
+    // The rotation handle sits 100 pixels right of the rotation centre on screen,
+    // whatever the zoom.
+    CPoint r = pixelOf(rotateCenter);
+    r += CSize(100, 0);
+    return CVector(r);
 }
 
-}  // namespace
+CVector CFigure::vrotationHandle() const
+{
+    // Here the rotation handle is 100 drawing units right of the centre.
+    return rotateCenter + CVector(100, 0, 0, 1);
+}
 
 CVector CFigure::centreHandle() const
 {
@@ -314,17 +318,14 @@ void CFigure::setNamedCorners(CAABB b)
 
 void CFigure::setcore()
 {
-    // The rotation handle sits 100 pixels right of the rotation centre on screen,
-    // whatever the zoom.
-    CPoint r = pixelOf(rotateCenter);
-    r += CSize(100, 0);
-    keepPoint(m_rotHandle, CVector(r));
     m_coreOfBox = true;
     m_namedOf = HandleSource::box;
-    // Without interaction state nothing is stored: the handles follow the box.
+    // Without interaction state nothing is stored: the handles follow the box, and the
+    // rotation handle the rotation centre and the view.
     if (!m_ia)
         return;
     CInteraction& s = *m_ia;
+    s.rotHandle = rotationHandle();
     if (!s.core.empty())
         s.coreprec = s.core;
     s.core.clear();
@@ -334,12 +335,11 @@ void CFigure::setcore()
 
 void CFigure::setvcore()
 {
-    // Here the rotation handle is 100 drawing units right of the centre.
-    keepPoint(m_vrotHandle, rotateCenter + CVector(100, 0, 0, 1));
     m_vcoreOfVbox = true;
     m_namedOf = HandleSource::vbox;
     if (!m_ia)
         return;
+    m_ia->vrotHandle = vrotationHandle();
     m_ia->vcore.clear();
     setNamedCorners(vbox);
     fillVcore(m_ia->vcore);

@@ -35,6 +35,10 @@ struct CInteraction {
     PointList coreprec;
     PointList vcore;
     std::vector<int> vs;  // ids of the selected nodes
+    // The rotation handles of core and vcore as setcore and setvcore placed them: they
+    // follow the rotation centre and the view of that moment, not those of a later read.
+    CVector rotHandle{0, 0, 0, 0};
+    CVector vrotHandle{0, 0, 0, 0};
     // Iteration cursors of the point-list walks; valid only inside the operation that
     // sets them.
     PointList::iterator piterb, pitere, piterpb, piterpe;

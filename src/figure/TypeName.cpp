@@ -1,14 +1,20 @@
-// CTypeName: the one table of tag texts, filled as tags are first assigned and kept
-// for the program's life (there are a few dozen).
+// CTypeName: the one table of shared texts, filled as texts are first assigned and kept
+// for the program's life (a few dozen tags and the drawing's layer names).
 #include "figure/TypeName.h"
 
 #include <string>
 #include <unordered_set>
 
-const char* CTypeName::intern(const char* s)
+const std::string& CTypeName::emptyText()
 {
-    if (!s || !*s)
-        return "";
+    static const std::string none;
+    return none;
+}
+
+const std::string* CTypeName::intern(std::string_view s)
+{
+    if (s.empty())
+        return &emptyText();
     static std::unordered_set<std::string> texts;
-    return texts.insert(s).first->c_str();
+    return &*texts.emplace(s).first;
 }

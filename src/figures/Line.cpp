@@ -78,6 +78,7 @@ CLine::CLine(const CLine& other)
       ptbvir(other.ptbvir),
       ptevir(other.ptevir)
 {
+    followListsAs(other);
     if (other.hasInteraction())
         ia().prevpos = other.iaView().prevpos;
 }
@@ -91,12 +92,23 @@ CLine& CLine::operator=(const CLine& other)
     down = other.down;
     ptbvir = other.ptbvir;
     ptevir = other.ptevir;
+    followListsAs(other);
     if (hasInteraction() || other.hasInteraction())
         ia().prevpos = other.iaView().prevpos;
     return *this;
 }
 
 CLine::~CLine() = default;
+
+void CLine::followListsAs(const CLine& other)
+{
+    // The copied point lists are other's, so histories that answered other's lists
+    // answer this line's.
+    if (other.ptbvir.follows(other.ptbegin))
+        ptbvir.follow(ptbegin);
+    if (other.ptevir.follows(other.ptend))
+        ptevir.follow(ptend);
+}
 
 void CLine::setLineDefaults()
 {

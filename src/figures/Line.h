@@ -4,6 +4,7 @@
 #pragma once
 
 #include "figure/Figure.h"
+#include "figures/ClickList.h"
 
 #include <initializer_list>
 #include <vector>
@@ -113,10 +114,14 @@ public:
 
     bool edge_on = true;           // the outline (the mesh edges) is drawn
     bool down = false;             // a press is pending (hides CFigure::down)
-    std::vector<CVector> ptbvir;   // begin point of every segment pressed
-    std::vector<CVector> ptevir;   // end point of every segment released
+    // The click histories: the begin point of every segment pressed, the end point of
+    // every segment released. Those of a line read from a file are its stored lists.
+    CClickList ptbvir;
+    CClickList ptevir;
 
 protected:
+    // Copying: the histories that follow other's point lists follow this line's.
+    void followListsAs(const CLine& other);
     // The construction defaults shared by every constructor.
     void setLineDefaults();
     // Empties the mesh and makes it the segment b (parameter ub) -> e (parameter ue).

@@ -4,6 +4,26 @@
 
 #include "figures/DxfWriter.h"
 
+#include <cstring>
+
+namespace {
+
+// Whether l holds exactly the mesh's vertex positions in ascending id, bit for bit.
+bool holdsPositionsOf(const CMesh& m, const std::vector<CVector>& l)
+{
+    if (std::size_t(m.Vcount()) != l.size())
+        return false;
+    std::size_t k = 0;
+    bool same = true;
+    m.forEachPosition([&](const CVector& p) {
+        same = same && k < l.size() && std::memcmp(&p, &l[k], sizeof p) == 0;
+        ++k;
+    });
+    return same && k == l.size();
+}
+
+}  // namespace
+
 void CLine::savefile(CFile& f)
 {
     CFigure::savefile(f);
@@ -12,8 +32,17 @@ void CLine::savefile(CFile& f)
 void CLine::openfile(CFile& f)
 {
     CFigure::openfile(f);
-    ptbvir.insert(ptbvir.end(), ptbegin.begin(), ptbegin.end());
-    ptevir.insert(ptevir.end(), ptend.begin(), ptend.end());
+    // The click histories take the stored lists on. A history without points answers
+    // the list itself instead of a copy; ptbegin only when it holds the mesh's positions,
+    // which updatecore below puts into it.
+    if (ptbvir.empty() && holdsPositionsOf(mesh, ptbegin))
+        ptbvir.follow(ptbegin);
+    else
+        ptbvir.append(ptbegin);
+    if (ptevir.empty())
+        ptevir.follow(ptend);
+    else
+        ptevir.append(ptend);
     updatecore();
     name = "CLine";
 }

@@ -36,7 +36,6 @@ CAABB::CAABB()
     empty();
 }
 
-CAABB::~CAABB() = default;
 
 void CAABB::empty()
 {

@@ -23,7 +23,8 @@ public:
     CAABB();
     CAABB(const CAABB&) = default;
     CAABB& operator=(const CAABB&) = default;
-    virtual ~CAABB();
+    // No virtual table: a box is a value held by every figure and mesh, never a base.
+    ~CAABB() = default;
 
     // min = (+grossnum, ...), max = (-grossnum, ...): any added point replaces both.
     void empty();

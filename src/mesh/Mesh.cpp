@@ -27,6 +27,8 @@ int CMesh::Edraw(CDC* hdc)
     return edrawHook ? edrawHook(hdc) : 0;
 }
 int CMesh::defaultVersion = 2;
+const std::map<int, int>* CMesh::s_filePos = nullptr;
+const CMesh* CMesh::s_fileMesh = nullptr;
 DWORD* CMesh::bits = nullptr;
 float* CMesh::zbuffer = nullptr;
 
@@ -252,7 +254,7 @@ CTriangle* CMesh::Triangle(int i) const
 CVector CMesh::Vector(int id) const
 {
     if (m_derived)
-        return id >= 0 && std::size_t(id) < m_chainPts.size() ? m_chainPts[std::size_t(id)] : CVector();
+        return id >= 0 && std::size_t(id) < m_chain.size() ? m_chain.points()[std::size_t(id)] : CVector();
     const CVertex* v = Vertex(id);
     return v ? v->v : CVector();
 }
@@ -278,7 +280,7 @@ std::vector<CEdge*> CMesh::getEdgeList() const
 std::vector<CVector> CMesh::getVectors() const
 {
     if (m_derived)
-        return m_chainPts;
+        return m_chain.pointList();
     std::vector<CVector> out;
     out.reserve(std::size_t(vertexcount));
     forEachPosition([&](const CVector& p) { out.push_back(p); });
@@ -288,7 +290,7 @@ std::vector<CVector> CMesh::getVectors() const
 int CMesh::maxVertexId() const
 {
     if (m_derived)
-        return int(m_chainPts.size()) - 1;
+        return int(m_chain.size()) - 1;
     return vertices().empty() ? -1 : vertices().rbegin()->first;
 }
 
@@ -314,11 +316,21 @@ void CMesh::empty()
         deleteAll(m_g->edgelist);
         deleteAll(m_g->vertexlist);
         // Every list is empty now: an empty mesh keeps no graph.
-        m_g.reset();
+        dropGraph();
     }
     tricount = edgecount = vertexcount = 0;
     eit = 0;
     vit = 0;
+}
+
+void CMesh::dropGraph()
+{
+    // The box the figure keeps here stays.
+    const bool keepBox = m_g && !m_g->box.isEmpty();
+    const CAABB box = keepBox ? m_g->box : CAABB();
+    m_g.reset();
+    if (keepBox)
+        store().box = box;
 }
 
 const CMesh::Graph& CMesh::emptyGraph()
@@ -333,9 +345,7 @@ void CMesh::dropChain()
 {
     m_derived = false;
     m_chainClosed = false;
-    std::vector<CVector>().swap(m_chainPts);
-    std::vector<float>().swap(m_chainUn);
-    std::vector<float>().swap(m_chainTex);
+    m_chain.clear();
 }
 
 int CMesh::chainValency(std::size_t k, std::size_t n, bool closed)
@@ -351,11 +361,7 @@ void CMesh::setChain(std::vector<CVector> points, std::vector<float> params, boo
     if (points.empty())
         return;
     const std::size_t n = points.size();
-    m_chainPts = std::move(points);
-    m_chainPts.shrink_to_fit();
-    params.resize(n, 0.0f);
-    params.shrink_to_fit();
-    m_chainUn = std::move(params);
+    m_chain.assign(points, params, {});
     m_chainClosed = closed;
     m_derived = true;
     vertexcount = int(n);
@@ -368,11 +374,10 @@ void CMesh::expandChain()
     if (!m_derived)
         return;
     // Taken out first: the building below goes through the accessors.
-    std::vector<CVector> pts;
-    std::vector<float> un, tex;
-    pts.swap(m_chainPts);
-    un.swap(m_chainUn);
-    tex.swap(m_chainTex);
+    const CChainStore chain = std::move(m_chain);
+    const CVector* pts = chain.points();
+    const float* un = chain.params();
+    const float* tex = chain.tex();
     const bool closed = m_chainClosed;
     m_derived = false;
     m_chainClosed = false;
@@ -382,9 +387,9 @@ void CMesh::expandChain()
     store();
     CVertex* first = nullptr;
     CVertex* prev = nullptr;
-    for (std::size_t k = 0; k < pts.size(); ++k) {
+    for (std::size_t k = 0; k < chain.size(); ++k) {
         CVertex* v = addVertex(new CVertex(pts[k], un[k], 0, -1), false);
-        if (!tex.empty()) {
+        if (tex) {
             v->pun = tex[2 * k];
             v->pvn = tex[2 * k + 1];
         }
@@ -465,10 +470,8 @@ bool CMesh::derive()
     // The graph goes; the counts and the edge counter stay what they are.
     deleteAll(m_g->edgelist);
     deleteAll(m_g->vertexlist);
-    m_g.reset();
-    m_chainPts = std::move(pts);
-    m_chainUn = std::move(un);
-    m_chainTex = std::move(tex);
+    dropGraph();
+    m_chain.assign(pts, un, tex);
     m_chainClosed = closed;
     m_derived = true;
     return true;
@@ -534,9 +537,7 @@ void CMesh::copyContent(const CMesh& src)
     t_pheight = src.t_pheight;
     if (src.m_derived) {
         // The copy of a chain is the chain: nothing is built.
-        m_chainPts = src.m_chainPts;
-        m_chainUn = src.m_chainUn;
-        m_chainTex = src.m_chainTex;
+        m_chain = src.m_chain;
         m_chainClosed = src.m_chainClosed;
         m_derived = true;
         vertexcount = src.vertexcount;

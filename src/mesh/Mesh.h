@@ -6,6 +6,7 @@
 
 #include "geometry/AABB.h"
 #include "geometry/Vector.h"
+#include "mesh/ChainStore.h"
 #include "mesh/Edge.h"
 #include "mesh/Triangle.h"
 #include "mesh/Vertex.h"
@@ -50,7 +51,7 @@ public:
     using TriList = std::vector<CTriangle*>;
 
     // What the moves apply to: every vertex, or the selected ones in s_vertex.
-    enum SELECTMODE { all = 0, vertex = 1, triangle = 2, none = 3 };
+    enum SELECTMODE : uint8_t { all = 0, vertex = 1, triangle = 2, none = 3 };
 
     CMesh();
     // n empty vertices under ids 0 .. n-1.
@@ -322,8 +323,9 @@ public:
     void forEachPosition(F&& f) const
     {
         if (m_derived) {
-            for (const CVector& p : m_chainPts)
-                f(p);
+            const CVector* p = m_chain.points();
+            for (std::size_t k = 0; k < m_chain.size(); ++k)
+                f(p[k]);
         } else if (m_g) {
             for (const auto& entry : m_g->vertexlist)
                 f(entry.second->v);
@@ -333,7 +335,7 @@ public:
     bool hasVertices() const { return vertexcount > 0; }
     // The derived form's points in one block (null when built or empty): a drawing
     // loop fetches them ahead of the figures it draws.
-    const CVector* chainPoints() const { return m_derived ? m_chainPts.data() : nullptr; }
+    const CVector* chainPoints() const { return m_derived ? m_chain.points() : nullptr; }
 
     // ---- the element containers ---------------------------------------------
     // Reading or changing the vertices, edges, triangles or the selection builds the
@@ -359,7 +361,10 @@ public:
     light* s_light = nullptr;  // not owned
     uint8_t redraw = false;
     SELECTMODE select = none;
-    CAABB box;
+    // A bounding box the owning figure may keep here (the store leaves it alone): made
+    // with the element lists on first use, empty until then.
+    CAABB& box() { return store().box; }
+    const CAABB& box() const { return m_g ? m_g->box : emptyGraph().box; }
     int tricount = 0, edgecount = 0, vertexcount = 0;
     int stricount = 0, sedgecount = 0, svertexcount = 0;
     int eit = 0;  // edges stored under a fresh id since the last empty
@@ -376,8 +381,11 @@ private:
         VertexMap vertexlist;
         VertexMap svertexlist;
         VertexMap s_vertex;  // the selection, a subset of vertexlist, not owned
+        CAABB box;           // see box()
     };
     static const Graph& emptyGraph();
+    // Frees the element part of a mesh whose lists are empty; the box stays.
+    void dropGraph();
     // Whether two values hold the same bytes (a float's sign of zero and NaN payload
     // count: the record keeps them).
     template <class T>
@@ -418,18 +426,19 @@ private:
     void copyContent(const CMesh& src);
     void readContent(CFile& file);
     std::unique_ptr<Graph> m_g;
-    std::vector<CVector> m_chainPts;  // the derived form's points
-    std::vector<float> m_chainUn;     // and their curve parameters
-    // Their texture coordinates (two a point), empty while all are 0.
-    std::vector<float> m_chainTex;
-    // Vertex positions in ascending id while a version 0 record is written.
-    const std::map<int, int>* m_filePos = nullptr;
+    // The derived form's points, their curve parameters and, once set, their texture
+    // coordinates (all 0 while none are held), in one block.
+    CChainStore m_chain;
+    // Vertex positions in ascending id of the mesh whose version 0 record is being
+    // written (one at a time: records are written on the user-interface thread).
+    static const std::map<int, int>* s_filePos;
+    static const CMesh* s_fileMesh;
     Watch* m_watch = nullptr;       // not owned
     void* m_watchCookie = nullptr;
     uint64_t m_revision = 0;
     bool m_reported = false;        // the watch heard of a change it has not read yet
     bool m_rendered = false;        // handed to the renderer (never copied)
-    bool m_derived = false;         // the content is the chain of m_chainPts
+    bool m_derived = false;         // the content is the chain of m_chain
     bool m_chainClosed = false;
     bool m_quiet = false;           // building the chain: no change to report
 };

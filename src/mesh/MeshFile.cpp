@@ -164,24 +164,27 @@ int64_t CTriangle::Readfile(CFile& file)
 
 int CMesh::fileRef(const CVertex* v) const
 {
-    if (!m_filePos)
+    if (!s_filePos || s_fileMesh != this)
         return v->sit;
-    auto found = m_filePos->find(v->sit);
-    return found == m_filePos->end() ? -1 : found->second;
+    auto found = s_filePos->find(v->sit);
+    return found == s_filePos->end() ? -1 : found->second;
 }
 
 void CMesh::saveChain(CFile& file) const
 {
     // The record the built chain writes: ids and positions are both 0 .. n - 1.
-    const std::size_t n = m_chainPts.size();
+    const std::size_t n = m_chain.size();
+    const CVector* pts = m_chain.points();
+    const float* un = m_chain.params();
+    const float* tex = m_chain.tex();
     writeI32(file, int32_t(n));
     writeI32(file, int32_t(edgecount));
     writeI32(file, 0);
     for (std::size_t k = 0; k < n; ++k) {
-        CVertex v(m_chainPts[k], m_chainUn[k], 0, int(k));
-        if (!m_chainTex.empty()) {
-            v.pun = m_chainTex[2 * k];
-            v.pvn = m_chainTex[2 * k + 1];
+        CVertex v(pts[k], un[k], 0, int(k));
+        if (tex) {
+            v.pun = tex[2 * k];
+            v.pvn = tex[2 * k + 1];
         }
         v.valency = chainValency(k, n, m_chainClosed);
         v.savefile(file);
@@ -204,12 +207,19 @@ void CMesh::savefile(CFile& file)
         int pos = 0;
         for (const auto& [id, v] : vertices())
             positions[id] = pos++;
-        m_filePos = &positions;
+        s_filePos = &positions;
+        s_fileMesh = this;
     }
     // Put the reference mode back even when a write throws.
     struct Reset {
         CMesh* m;
-        ~Reset() { m->m_filePos = nullptr; }
+        ~Reset()
+        {
+            if (s_fileMesh == m) {
+                s_filePos = nullptr;
+                s_fileMesh = nullptr;
+            }
+        }
     } reset{this};
 
     writeI32(file, int32_t(vertices().size()));
@@ -345,9 +355,7 @@ bool CMesh::readChain(CFile& file, int32_t V, int32_t E, int32_t T)
         file.Seek(int64_t(start), CFile::begin);
         return false;
     }
-    m_chainPts = std::move(pts);
-    m_chainUn = std::move(un);
-    m_chainTex = std::move(tex);
+    m_chain.assign(pts, un, tex);
     m_chainClosed = closed;
     m_derived = true;
     vertexcount = V;

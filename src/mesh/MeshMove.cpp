@@ -29,8 +29,9 @@ void CMesh::UpdateVertex()
 {
     touch();
     if (m_derived) {
-        for (CVector& p : m_chainPts)
-            carry(p);
+        CVector* p = m_chain.points();
+        for (std::size_t k = 0; k < m_chain.size(); ++k)
+            carry(p[k]);
         return;
     }
     for (auto& [id, v] : vertices())
@@ -52,8 +53,9 @@ void CMesh::translate(CVector prevpos, CVector postpos)
     touch();
     const CVector m(prevpos, postpos);
     if (select == all && m_derived) {
-        for (CVector& p : m_chainPts)
-            p += m;
+        CVector* p = m_chain.points();
+        for (std::size_t k = 0; k < m_chain.size(); ++k)
+            p[k] += m;
         return;
     }
     if (select == all) {
@@ -94,11 +96,13 @@ void CMesh::Rotate(int sens, CVector prevpoint, CVector postpoint, CVector rotat
 void CMesh::updateBoxUV(CAABB& b)
 {
     if (m_derived) {
-        m_chainTex.resize(2 * m_chainPts.size());
-        for (std::size_t k = 0; k < m_chainPts.size(); ++k) {
-            const CVector p = b.getParam(m_chainPts[k]);
-            m_chainTex[2 * k] = float(p.x);
-            m_chainTex[2 * k + 1] = float(p.y);
+        m_chain.makeTextured();
+        const CVector* pts = m_chain.points();
+        float* tex = m_chain.tex();
+        for (std::size_t k = 0; k < m_chain.size(); ++k) {
+            const CVector p = b.getParam(pts[k]);
+            tex[2 * k] = float(p.x);
+            tex[2 * k + 1] = float(p.y);
         }
         return;
     }
@@ -297,9 +301,10 @@ void CMesh::displayEdge(CDC* hdc)
     };
     if (m_derived) {
         // The chain's edges in id order, as the built ones are drawn.
-        const std::size_t count = m_chainPts.size();
+        const std::size_t count = m_chain.size();
+        const CVector* pts = m_chain.points();
         for (std::size_t k = 0; k < std::size_t(edgecount); ++k)
-            segment(m_chainPts[k], m_chainPts[(k + 1) % count]);
+            segment(pts[k], pts[(k + 1) % count]);
         flush();
         return;
     }

@@ -26,9 +26,10 @@
 namespace {
 
 constexpr int kLines = 100000;
-// Resident bytes a made line may hold at most. A line holds about 2.5 KB today; the
-// bound is twice that, so noise passes and a line that grows to its old size fails.
-constexpr double kBytesPerLine = 5 * 1024;
+// Resident bytes a made line may hold at most: about two and a half times the 1 KB a
+// line may hold (with its share of the index, the history and the handle list), so that
+// noise passes and a line that grows back towards its old 1.5 KB or more fails.
+constexpr double kBytesPerLine = 2.5 * 1024;
 constexpr int kCircles = 5000;
 // Resident bytes a made circle may hold at most: about twice what one holds today (its
 // mesh kept as its samples), a third of what one held with the samples built as vertices.

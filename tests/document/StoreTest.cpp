@@ -56,6 +56,11 @@ void expectSameFigure(CFigure& a, CFigure& b, const std::string& what, bool same
     }
     EXPECT_EQ(a.getInfName(), b.getInfName()) << what;
     EXPECT_TRUE(a.box == &b.box) << what;
+    // The rotation handle is placed from the view of the moment a figure's interaction
+    // state is made (it is not in the file): a figure that holds nothing lasting there
+    // gives its state back, so that both are placed in the same view.
+    a.releaseIdleInteraction();
+    b.releaseIdleInteraction();
     ASSERT_EQ(a.ia().core.size(), b.ia().core.size()) << what;
     for (size_t k = 0; k < a.ia().core.size(); ++k)
         EXPECT_TRUE(a.ia().core[k] == b.ia().core[k]) << what << " handle point " << k;

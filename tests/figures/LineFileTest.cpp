@@ -106,6 +106,70 @@ TEST_F(LineFileTest, theRecordIsTheCommonRecordAndRoundTrips)
     EXPECT_EQ(difference(withoutValency(recordOf(back)), withoutValency(bytes)), "same");
 }
 
+// A read line answers its stored lists as its click histories without holding a copy;
+// the first write to a history makes it a list of its own, and copies answer their
+// own lists, also once the line they were copied from is gone.
+TEST_F(LineFileTest, theHistoriesOfAReadLineAreItsListsUntilWritten)
+{
+    const std::vector<uint8_t> bytes = recordOf(proto);
+    CMemFile in(bytes);
+    auto back = std::make_unique<CLine>(in);
+    ASSERT_EQ(back->ptbvir.size(), 3u);
+    EXPECT_TRUE(back->ptbvir.follows(back->ptbegin));
+    EXPECT_TRUE(back->ptevir.follows(back->ptend));
+
+    CLine copy(*back);
+    CLine assigned;
+    assigned = *back;
+    back.reset();  // the copies must not read the lists of the line that is gone
+    for (CLine* l : {&copy, &assigned}) {
+        ASSERT_EQ(l->ptbvir.size(), 3u);
+        ASSERT_EQ(l->ptevir.size(), 2u);
+        expectAt(l->ptbvir[2], 100, 50, 0, "copied last begin");
+        expectAt(l->ptevir.back(), 100, 50, 0, "copied last end");
+    }
+
+    // A press appends to the history alone, a step back takes from it alone.
+    copy.ptbvir.push_back(P(7, 8));
+    EXPECT_EQ(copy.ptbvir.size(), 4u);
+    EXPECT_EQ(copy.ptbegin.size(), 3u);
+    expectAt(copy.ptbvir[0], 0, 0, 0, "first begin kept");
+    assigned.ptevir.pop_back();
+    EXPECT_EQ(assigned.ptevir.size(), 1u);
+    EXPECT_EQ(assigned.ptend.size(), 2u);
+    assigned.initL();
+    EXPECT_TRUE(assigned.ptbvir.empty());
+    EXPECT_TRUE(assigned.ptevir.empty());
+}
+
+// A record whose begin list is not what its mesh holds: the history is the list stored,
+// though updatecore then refills ptbegin from the mesh.
+TEST_F(LineFileTest, aStoredBeginListThatIsNotTheMeshIsTheHistoryAsStored)
+{
+    proto.ptbegin = {P(1, 2)};
+    const std::vector<uint8_t> bytes = recordOf(proto);
+    CMemFile in(bytes);
+    CLine back(in);
+    EXPECT_EQ(back.ptbegin.size(), 3u);
+    ASSERT_EQ(back.ptbvir.size(), 1u);
+    EXPECT_FALSE(back.ptbvir.follows(back.ptbegin));
+    expectAt(back.ptbvir[0], 1, 2, 0, "stored begin");
+}
+
+// The layer name is a shared text that keeps every byte: a name with a zero byte and
+// bytes above 127 reads back whole and writes the same record.
+TEST_F(LineFileTest, aLayerNameKeepsEveryByte)
+{
+    const std::string name("a\0b\xff", 4);
+    proto.layer.name = CString(name);
+    const std::vector<uint8_t> bytes = recordOf(proto);
+    CMemFile in(bytes);
+    CLine back(in);
+    EXPECT_EQ(back.layer.name.str(), name);
+    EXPECT_EQ(back.getLayer().name.str(), name);
+    EXPECT_EQ(difference(withoutValency(recordOf(back)), withoutValency(bytes)), "same");
+}
+
 TEST_F(LineFileTest, copiesStoreARecordThatReadsBackAsALine)
 {
     // Paste, undo and arrays all copy through generateCopy.

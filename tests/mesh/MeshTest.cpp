@@ -354,7 +354,7 @@ TEST_F(MeshStore, EmptyKeepsTheBoxAndReferences)
     auto pts = chain(m, {P(0, 0), P(10, 0)});
     new CTriangle(pts[0], pts[1], node(m, P(0, 10)));
     CVector corner(1, 2, 3, 1);
-    m.box.add(corner);
+    m.box().add(corner);
     m.select = CMesh::all;
     m.selection()[0] = pts[0];
     m.empty();
@@ -363,7 +363,7 @@ TEST_F(MeshStore, EmptyKeepsTheBoxAndReferences)
     EXPECT_EQ(m.Tcount(), 0);
     EXPECT_EQ(m.eit, 0);
     EXPECT_TRUE(m.selection().empty());
-    EXPECT_EQ(m.box.min.x, 1.0);
+    EXPECT_EQ(m.box().min.x, 1.0);
     EXPECT_EQ(m.select, CMesh::all);
     EXPECT_EQ(node(m, P(0, 0))->sit, 0);
 }

@@ -1,0 +1,44 @@
+#include "figure/FigureLayer.h"
+
+CFigureLayer& CFigureLayer::operator=(const FLAYER& l)
+{
+    name = l.name;
+    line_type = l.line_type;
+    handle = l.handle;
+    line_color = l.line_color;
+    on = l.on;
+    lock = l.lock;
+    clear = l.clear;
+    return *this;
+}
+
+CFigureLayer::operator FLAYER() const
+{
+    FLAYER l;
+    l.name = CString(name.str());
+    l.line_type = CString(line_type.str());
+    l.handle = handle;
+    l.line_color = line_color;
+    l.on = on;
+    l.lock = lock;
+    l.clear = clear;
+    return l;
+}
+
+void CFigureLayer::savefile(CFile& f, bool withLock) const
+{
+    FLAYER(*this).savefile(f, withLock);
+}
+
+void CFigureLayer::openfile(CFile& f, bool withLock)
+{
+    // FLAYER reads all or nothing and leaves what the form does not hold as it was.
+    FLAYER l = *this;
+    l.openfile(f, withLock);
+    *this = l;
+}
+
+int64_t CFigureLayer::Readfile(CFile& f, bool withLock) const
+{
+    return FLAYER().Readfile(f, withLock);
+}

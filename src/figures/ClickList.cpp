@@ -1,0 +1,55 @@
+#include "figures/ClickList.h"
+
+CClickList::CClickList(const CClickList& other)
+{
+    if (!other.empty())
+        m_bits = reinterpret_cast<uintptr_t>(new List(other.list()));
+}
+
+CClickList& CClickList::operator=(const CClickList& other)
+{
+    if (this != &other) {
+        CClickList copy(other);
+        release();
+        m_bits = copy.m_bits;
+        copy.m_bits = 0;
+    }
+    return *this;
+}
+
+const CClickList::List& CClickList::list() const
+{
+    static const List none;
+    const List* l = ptr();
+    return l ? *l : none;
+}
+
+CClickList::List& CClickList::own()
+{
+    if (m_bits & kFollow)
+        m_bits = reinterpret_cast<uintptr_t>(new List(*ptr()));
+    else if (!m_bits)
+        m_bits = reinterpret_cast<uintptr_t>(new List());
+    return *ptr();
+}
+
+void CClickList::release()
+{
+    if (!(m_bits & kFollow))
+        delete ptr();
+    m_bits = 0;
+}
+
+void CClickList::append(const List& l)
+{
+    if (l.empty())
+        return;
+    List& mine = own();
+    mine.insert(mine.end(), l.begin(), l.end());
+}
+
+void CClickList::follow(const List& source)
+{
+    release();
+    m_bits = reinterpret_cast<uintptr_t>(&source) | kFollow;
+}

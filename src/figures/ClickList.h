@@ -1,0 +1,56 @@
+// CClickList: a click history of the line tools (the point of every segment pressed or
+// released), read like a list of points. A line read from a file has no history of its
+// own: its histories are its stored point lists, so each answers that list until the
+// first change, which makes it a list of its own. A figure without any history holds one
+// null word for it.
+#pragma once
+
+#include "geometry/Vector.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class CClickList {
+public:
+    using List = std::vector<CVector>;
+
+    CClickList() = default;
+    // A list of its own with other's points (a list that follows a point list is
+    // copied as those points: the owner points the copy at its own list, see follows).
+    CClickList(const CClickList& other);
+    CClickList& operator=(const CClickList& other);
+    ~CClickList() { release(); }
+
+    // ---- reading --------------------------------------------------------------------
+    const List& list() const;
+    std::size_t size() const { return list().size(); }
+    bool empty() const { return list().empty(); }
+    const CVector& back() const { return list().back(); }
+    const CVector& operator[](std::size_t i) const { return list()[i]; }
+    List::const_iterator begin() const { return list().begin(); }
+    List::const_iterator end() const { return list().end(); }
+
+    // ---- changing (a list that follows a point list takes a copy of it first) ---------
+    void push_back(const CVector& p) { own().push_back(p); }
+    void pop_back() { own().pop_back(); }
+    // No points and nothing held.
+    void clear() { release(); }
+    // Appends the points of l.
+    void append(const List& l);
+
+    // ---- following a point list -------------------------------------------------------
+    // Answers source's points from now on, holding none of its own.
+    void follow(const List& source);
+    bool follows(const List& source) const { return (m_bits & kFollow) && ptr() == &source; }
+
+private:
+    static constexpr uintptr_t kFollow = 1;  // the word points at a list not owned
+    List* ptr() const { return reinterpret_cast<List*>(m_bits & ~kFollow); }
+    List& own();
+    void release();
+
+    // Null (no points), the address of a list owned, or that of the followed list with
+    // the low bit set.
+    uintptr_t m_bits = 0;
+};
