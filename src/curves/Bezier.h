@@ -483,7 +483,9 @@ public:
     // ---- samples of DrawBSpline and the offset's polygon ----------------------------------
     std::vector<CVector> Mr;       // samples of a volume (volume()); a curve's are in vMr
     light l;                       // the light and material record handed to the mesh
-    CMesh mesh2;                   // the control polygon the offset worked on
+    // The control polygon the offset worked on, made by the first offset (a curve that
+    // is never offset holds none).
+    std::unique_ptr<CMesh> mesh2;
 
 protected:
     // The pieces of this curve before the anchor at v1 and after the anchor at v2
