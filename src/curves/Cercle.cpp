@@ -224,6 +224,24 @@ void CCercle::addvec(std::vector<CVector> begin, std::vector<CVector> end_)
     CBezier::addvec(std::move(begin), std::move(end_));
 }
 
+void CCercle::UpdateMesh()
+{
+    auto map = [](CVector& p) {
+        CVector q;
+        q.assign(p, 1);
+        p = q;
+    };
+    CVector tip = Ct + r;
+    tip.w = 1;
+    map(Ct);
+    map(tip);
+    r = tip - Ct;
+    r.w = 0;
+    for (CVector* p : {&pt, &control1, &control2, &control3, &startpoint, &endpoint})
+        map(*p);
+    CBezier::UpdateMesh();
+}
+
 double CCercle::getRadius() const
 {
     if (ContP.empty())
