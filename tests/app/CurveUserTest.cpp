@@ -113,11 +113,17 @@ TEST_F(CurveUser, CirclesArcsAndACurveGoThroughMoveOffsetMirrorTrimUndoAndAReope
     EXPECT_GE(curve->vMr.size(), 2u);
     EXPECT_GT(inkPixels(screenshot("drawn")), 300);
 
-    // Moved by its rim with the select tool: its samples go along.
+    // Moved by its rim with the select tool: its centre and its samples go along, and
+    // it is still a full circle of its radius.
     const std::vector<CVector> rim = circle->vMr;
+    const double radius = circle->getRadius();
     selectNothing();
     dragWorld(P(-600 + 127, 127), P(-600 + 127, 7), 6);
     selectNothing();
+    EXPECT_NEAR(circle->getCenter().x, -600, kNear);
+    EXPECT_NEAR(circle->getCenter().y, -120, kNear);
+    EXPECT_NEAR(circle->getRadius(), radius, 1e-6);
+    EXPECT_TRUE(circle->isFullCircle());
     ASSERT_EQ(circle->vMr.size(), rim.size());
     EXPECT_NEAR(circle->vMr[0].y, rim[0].y - 120, kNear);
     EXPECT_LT(distanceTo(circle, P(-600, -300)), kNear) << "the moved circle's bottom";
