@@ -454,22 +454,27 @@ void CBezier::addtovecBezier(CDC* hdc)
         else
             CP = ContP;
         ncp = int(ContP.size());
+        std::vector<CVector> samples;
         if (isChainLayout()) {
             // The knots of the chain for the count it has now, so that the knots and
             // the control points always describe the same curve.
             deg = 3;
             Knot_UniverSp(0.0, 1.0, ncp, deg, Kn);
-            if (!(hdc && flattenChain(hdc)))
-                vMr = sampleChain(ContP);
-            N = int(vMr.size());
+            if (!(hdc && flattenChain(hdc, samples)))
+                samples = sampleChain(ContP);
+            N = int(samples.size());
             Para.assign(std::size_t(N) + 1, 0.0);
             for (int i = 0; i < N; ++i)
                 Para[std::size_t(i)] = N > 1 ? double(i) / (N - 1) : 0.0;
-        } else if (!sampleFromKnots()) {
-            vMr = ContP;  // knots that cannot carry the curve: its control polygon
-            N = int(vMr.size());
+        } else if (!sampleFromKnots(samples)) {
+            samples = ContP;  // knots that cannot carry the curve: its control polygon
+            N = int(samples.size());
             Para.assign(std::size_t(N) + 1, 0.0);
         }
+        vMr = std::move(samples);
+        // The knots a new figure starts with (fifty) would stay allocated behind the
+        // few a curve uses.
+        Kn.shrink_to_fit();
         ptbegin = ContP;
         ptend = ptbegin;
     }
@@ -495,7 +500,7 @@ void CBezier::addtovec(CDC* hdc)
     addtovecBezier(hdc);
 }
 
-bool CBezier::flattenChain(CDC* hdc)
+bool CBezier::flattenChain(CDC* hdc, std::vector<CVector>& samples) const
 {
     const std::vector<CPoint> pts = screenPoints();
     hdc->BeginPath();
@@ -510,10 +515,10 @@ bool CBezier::flattenChain(CDC* hdc)
     if (hdc->GetPath(flat.data(), types.data(), n) != n)
         return false;
     hdc->AbortPath();
-    vMr.clear();
-    vMr.reserve(flat.size());
+    samples.clear();
+    samples.reserve(flat.size());
     for (const POINT& q : flat)
-        vMr.push_back(CVector(CPoint(q.x, q.y)));
+        samples.push_back(CVector(CPoint(q.x, q.y)));
     return true;
 }
 
@@ -533,13 +538,13 @@ bool CBezier::knotsUsable() const
     return Kn[std::size_t(deg)] < Kn[std::size_t(ncp)];
 }
 
-bool CBezier::sampleFromKnots()
+bool CBezier::sampleFromKnots(std::vector<CVector>& samples)
 {
     if (!knotsUsable() || int(CP.size()) < ncp)
         return false;
     if (deg <= 1) {
         // A polyline: its corners are the samples, at their own knots.
-        vMr.assign(CP.begin(), CP.begin() + ncp);
+        samples.assign(CP.begin(), CP.begin() + ncp);
         N = ncp;
         Para.assign(std::size_t(N) + 1, 0.0);
         for (int i = 0; i < N; ++i)
@@ -550,12 +555,12 @@ bool CBezier::sampleFromKnots()
         N = 150;
     const double lo = Kn[std::size_t(deg)], hi = Kn[std::size_t(ncp)];
     Para.assign(std::size_t(N) + 1, hi);
-    vMr.resize(std::size_t(N));
+    samples.resize(std::size_t(N));
     for (int i = 0; i < N; ++i) {
         // Both ends of the range exactly: the last sample is the curve's end.
         const double u = i == N - 1 ? hi : lo + (hi - lo) * i / (N - 1);
         Para[std::size_t(i)] = u;
-        vMr[std::size_t(i)] = NURBS(deg, CP, ncp, u, Kn);
+        samples[std::size_t(i)] = NURBS(deg, CP, ncp, u, Kn);
     }
     return true;
 }
@@ -566,13 +571,14 @@ std::vector<CVector> CBezier::plainSamples()
         return {};
     if (isChainLayout())
         return sampleChain(ContP);
-    const std::vector<CVector> samples = vMr, cp = CP;
+    const std::vector<CVector> cp = CP;
     const std::vector<double> para = Para;
     const int n = N, count = ncp;
     CP = ContP;
     ncp = int(ContP.size());
-    std::vector<CVector> plain = sampleFromKnots() ? vMr : ContP;
-    vMr = samples;
+    std::vector<CVector> plain;
+    if (!sampleFromKnots(plain))
+        plain = ContP;
     Para = para;
     N = n;
     CP = cp;
@@ -591,14 +597,21 @@ std::vector<CPoint> CBezier::screenPoints() const
 
 void CBezier::meshFromSamples()
 {
+    std::vector<CVector> samples = vMr.release();
     lk = 0;
-    lh = int(vMr.size());
+    lh = int(samples.size());
     // The mesh keeps the samples and their parameters; its vertices and edges are
-    // made only for code that asks for them (picking, trims, edits).
-    std::vector<float> params(vMr.size(), 0.0f);
+    // made only for code that asks for them (picking, trims, edits). The samples are
+    // read from it from now on (vMr), so the curve holds them once.
+    std::vector<float> params(samples.size(), 0.0f);
     for (std::size_t i = 0; i < params.size() && i < Para.size(); ++i)
         params[i] = float(Para[i]);
-    mesh.setChain(vMr, std::move(params));
+    mesh.setChain(std::move(samples), std::move(params));
+    vMr.follow();
+    // A curve's sample parameters now live in its mesh, one a vertex; a surface keeps
+    // its own, which its net is sampled at.
+    if (!surf)
+        std::vector<double>().swap(Para);
 }
 
 void CBezier::buildspline(std::vector<CBezier*>* fg)

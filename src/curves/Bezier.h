@@ -11,6 +11,7 @@
 // edits, trim, break, extend and offset).
 #pragma once
 
+#include "curves/Samples.h"
 #include "figure/Figure.h"
 #include "geometry/CVector.h"
 #include "mesh/Light.h"
@@ -75,8 +76,10 @@ public:
     // The model box of the curve as it stands (its handles refreshed first).
     CAABB getbox(CDC* hdc) override;
     // Clipped by the outline of f, keeping the part outside.
-    CMesh* Clip(CFigure* f) { return CFigure::Clip(f, false); }
-    using CFigure::Clip;
+    CMesh* Clip(CFigure* f) { return Clip(f, false); }
+    // The figure's clip; the samples are kept by the curve first, since the cut mesh
+    // no longer holds them as they were made.
+    CMesh* Clip(CFigure* f, bool side) override;
     // N + 1 points of the curve over its parameter range; the caller owns the array.
     CVector* getVector() override;
     // Reference point near curve parameter u from the samples around it.
@@ -348,7 +351,7 @@ public:
     std::vector<CVector> CP;       // control points handed to the evaluations
     std::vector<CVector> C;        // control net of a surface (empty for a curve)
     std::vector<CVector> P;        // working points of degree elevation
-    std::vector<CVector> vMr;      // samples of the rebuild, one per mesh vertex
+    CSamples vMr{mesh};            // samples of the rebuild, one per mesh vertex (held by the mesh)
     int lk = 0, lh = 0;            // first and one-past-last sample made a vertex
     std::vector<CPoint> Pprev;     // pixels of the rubber band drawn last
     int prevstart = 0;             // number of points in Pprev
@@ -480,7 +483,9 @@ public:
     // ---- samples of DrawBSpline and the offset's polygon ----------------------------------
     std::vector<CVector> Mr;       // samples of a volume (volume()); a curve's are in vMr
     light l;                       // the light and material record handed to the mesh
-    CMesh mesh2;                   // the control polygon the offset worked on
+    // The control polygon the offset worked on, made by the first offset (a curve that
+    // is never offset holds none).
+    std::unique_ptr<CMesh> mesh2;
 
 protected:
     // The pieces of this curve before the anchor at v1 and after the anchor at v2
@@ -491,7 +496,8 @@ protected:
     void copyCurveMembers(const CBezier& other);
     // This figure's own lattice of other's layout (none when other has none).
     void copyLattice(const CBezier& other);
-    // Mesh = the samples vMr joined in order; parameters from Para.
+    // Mesh = the samples vMr joined in order, parameters from Para; the mesh holds both
+    // from then on (a curve's Para is given back, a surface keeps its own).
     void meshFromSamples();
     // The edges and triangles of the sampled faces over the vertices of computesurfacep.
     void buildSurfaceFaces();
@@ -503,14 +509,14 @@ protected:
     void capEnds(bool vctop, bool vcbot, void (CBezier::*method)(bool top));
     void capGrid(bool top);
     void capPolygon(bool top);
-    // vMr = N samples of CP over the knot range (both ends included), Para their
+    // samples = N samples of CP over the knot range (both ends included), Para their
     // parameters. False when the knots cannot carry the curve (too few, decreasing).
-    bool sampleFromKnots();
+    bool sampleFromKnots(std::vector<CVector>& samples);
     // ContP holds a chain of cubic segments (3k + 1 points) to be drawn as one.
     bool isChainLayout() const;
-    // vMr = the world points of ContP's chain flattened on hdc (screen-space density);
-    // false when the path gives no points.
-    bool flattenChain(CDC* hdc);
+    // samples = the world points of ContP's chain flattened on hdc (screen-space
+    // density); false when the path gives no points.
+    bool flattenChain(CDC* hdc, std::vector<CVector>& samples) const;
     // The screen points of ContP for PolyBezier.
     std::vector<CPoint> screenPoints() const;
     // True when the knots in use are usable: enough of them, never decreasing, a

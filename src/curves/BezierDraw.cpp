@@ -68,16 +68,17 @@ void CBezier::DrawBSpline(CDC* hdc)
         // knot, where the basis vanishes and the point would fall to the origin.
         const int n = N >= 2 ? N : 150;
         const double lo = Kn[std::size_t(deg)], hi = Kn[std::size_t(ncp)];
-        // The samples go straight to vMr, the one list the mesh is made from: a
-        // second list of them would only double what the curve holds.
-        vMr.resize(std::size_t(n));
+        // The samples go to the mesh, which then holds them for vMr: a second list
+        // of them would only double what the curve holds.
+        std::vector<CVector> samples(static_cast<std::size_t>(n));
         Para.assign(std::size_t(n) + 1, hi);
         for (int i = 0; i < n; ++i) {
             const double u = i == n - 1 ? hi : lo + (hi - lo) * i / (n - 1);
             Para[std::size_t(i)] = u;
-            vMr[std::size_t(i)] = NURBS(deg, CP, ncp, u, Kn);
+            samples[std::size_t(i)] = NURBS(deg, CP, ncp, u, Kn);
         }
         N = n;
+        vMr = std::move(samples);
         // The mesh follows the samples, clipped as the rebuild clips it.
         meshFromSamples();
         clippedBy.clear();
@@ -137,6 +138,12 @@ void CBezier::postTranslate(CVector v)
         FFDbox->postTranslate(v);
 }
 
+CMesh* CBezier::Clip(CFigure* f, bool side)
+{
+    vMr.keep();
+    return CFigure::Clip(f, side);
+}
+
 void CBezier::reclipIfShapesMoved()
 {
     std::vector<CAABB> now;
@@ -147,8 +154,10 @@ void CBezier::reclipIfShapesMoved()
                       std::equal(now.begin(), now.end(), clippedBy.begin(), sameBox);
     if (same || vMr.empty())
         return;
-    // Clipping cuts the mesh it is given: it starts again from the samples.
+    // Clipping cuts the mesh it is given: it starts again from the samples, which the
+    // curve keeps for the next clip since the cut mesh no longer holds them.
     meshFromSamples();
+    vMr.keep();
     const std::vector<CFigure*> shapes = extrasView().clipshape;
     for (CFigure* shape : shapes)
         if (shape)

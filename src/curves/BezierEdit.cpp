@@ -546,17 +546,19 @@ void CBezier::OffsetMesh(float u, CFigure* f)
             distinct.push_back(poly[i]);
         slot[i] = distinct.size() - 1;
     }
-    mesh2.empty();
+    if (!mesh2)
+        mesh2 = std::make_unique<CMesh>();
+    mesh2->empty();
     const int count = int(distinct.size());
     CVertex* prev = nullptr;
     for (int i = 0; i < count; ++i) {
-        CVertex* vtx = mesh2.addVertex(new CVertex(distinct[std::size_t(i)], float(i) / count, 0, -1), false);
+        CVertex* vtx = mesh2->addVertex(new CVertex(distinct[std::size_t(i)], float(i) / count, 0, -1), false);
         if (prev)
-            new CEdge(prev, vtx, mesh2.Ecount());
+            new CEdge(prev, vtx, mesh2->Ecount());
         prev = vtx;
     }
-    CMesh scratch(mesh2);
-    mesh2.offset(u, &scratch);
+    CMesh scratch(*mesh2);
+    mesh2->offset(u, &scratch);
     const std::vector<CVector> moved = scratch.getVectors();
     if (moved.size() != distinct.size())
         return;

@@ -254,8 +254,9 @@ void CBezier::openfile(CFile& f)
             Para1 = surfaceParameters(minpara1, maxpara1, N1);
             Para2 = surfaceParameters(0.0, 1.0, N2);
         } else {
-            Para_universp(minpara, maxpara, N, Para);
-            Para_universp(minpara1, maxpara1, N1, Para1);
+            // A curve's sample parameters are read with its mesh, one a vertex.
+            std::vector<double>().swap(Para);
+            std::vector<double>().swap(Para1);
         }
         CFigure::openfile(f);
         if (surf)
@@ -306,9 +307,9 @@ void CBezier::openfile(CFile& f)
     if (ffd)
         select = full;
     // The stored mesh is the curve's samples until the next rebuild.
-    vMr = mesh.getVectors();
+    vMr.follow();
     lk = 0;
-    lh = int(vMr.size());
+    lh = mesh.vertexcount;
     redraw = false;
     updatecore();
     name = "CBezier";

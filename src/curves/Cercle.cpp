@@ -213,14 +213,33 @@ void CCercle::addtovec(CDC* hdc)
     // A circle is sampled from its own knots (an arc's last segment is shorter than
     // the others), never as a uniform chain.
     chain = false;
-    if (hdc && ContP.size() >= 4 && (ContP.size() - 1) % 3 == 0 && flattenChain(hdc))
-        N = std::max(int(vMr.size()), 2);
+    std::vector<CVector> flat;
+    if (hdc && ContP.size() >= 4 && (ContP.size() - 1) % 3 == 0 && flattenChain(hdc, flat))
+        N = std::max(int(flat.size()), 2);
     addtovecBezier(nullptr);
 }
 
 void CCercle::addvec(std::vector<CVector> begin, std::vector<CVector> end_)
 {
     CBezier::addvec(std::move(begin), std::move(end_));
+}
+
+void CCercle::UpdateMesh()
+{
+    auto map = [](CVector& p) {
+        CVector q;
+        q.assign(p, 1);
+        p = q;
+    };
+    CVector tip = Ct + r;
+    tip.w = 1;
+    map(Ct);
+    map(tip);
+    r = tip - Ct;
+    r.w = 0;
+    for (CVector* p : {&pt, &control1, &control2, &control3, &startpoint, &endpoint})
+        map(*p);
+    CBezier::UpdateMesh();
 }
 
 double CCercle::getRadius() const
@@ -301,6 +320,8 @@ void CCercle::elevate(int last)
     elevateDegree();
     for (CVector& p : CP)
         p.w = 1.0;
+    // The elevation's working points are in CP now: a circle does not keep them.
+    std::vector<CVector>().swap(P);
 }
 
 void CCercle::fixHandles(double R, bool scaleLast)
@@ -345,9 +366,10 @@ void CCercle::sampleDisplayForm()
     lh = int(N * Kn[std::size_t(ncp + deg)]);
     Para.assign(std::size_t(N) + 1, 0.0);
     Para_universp(0.0, 1.0, N, Para);
-    vMr.resize(std::size_t(N));
+    std::vector<CVector> samples(static_cast<std::size_t>(std::max(N, 0)));
     for (int i = 0; i < N; ++i)
-        vMr[std::size_t(i)] = NURBS(deg, CP, ncp, std::min(Para[std::size_t(i)], 1.0), Kn);
+        samples[std::size_t(i)] = NURBS(deg, CP, ncp, std::min(Para[std::size_t(i)], 1.0), Kn);
+    vMr = std::move(samples);
     addtovec(nullptr);
 }
 
@@ -422,11 +444,12 @@ bool CCercle::DrawCircle(bool fPrev, CDC* hdc, CVector p)
         N = 150;
     lk = 0;
     lh = N;
-    Para.assign(std::size_t(N) + 1, 0.0);
-    Para_universp(0.0, 1.0, N, Para);
+    // The band's parameters are its own: the figure's live in its mesh.
+    std::vector<double> para(std::size_t(N) + 1, 0.0);
+    Para_universp(0.0, 1.0, N, para);
     std::vector<CPoint> pts(static_cast<std::size_t>(N));
     for (int i = 0; i < N; ++i)
-        pts[std::size_t(i)] = CPoint(NURBS(deg, CP, ncp, std::min(Para[std::size_t(i)], 1.0), Kn));
+        pts[std::size_t(i)] = CPoint(NURBS(deg, CP, ncp, std::min(para[std::size_t(i)], 1.0), Kn));
     if (hdc) {
         CPen pen(PS_SOLID, lwidth, lcolor);
         CBrush brush(bcolor);

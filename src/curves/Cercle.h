@@ -80,6 +80,10 @@ public:
     void addtovec(CDC* hdc);
     // Forwards to the curve's node update (nothing for a plain curve).
     void addvec(std::vector<CVector> begin, std::vector<CVector> end) override;
+    // The pending world transform (a move, turn, scale or mirror of the figure) carries
+    // the centre, the radius vector and the defining points with the outline, so that
+    // a moved circle keeps its centre and radius.
+    void UpdateMesh() override;
     // Erases the rubber band drawn last, whichever kind it was.
     void eraseBand(CDC* hdc);
 

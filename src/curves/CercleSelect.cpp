@@ -76,14 +76,15 @@ bool CCercle::inRegion(CVector point)
     if (N < 2 || n <= deg || int(Kn.size()) < n + deg + 1)
         return false;
 
-    Para_universp(minpara, maxpara, N, Para);
+    std::vector<double> para;
+    Para_universp(minpara, maxpara, N, para);
     ia().selectvec.assign(3, CVector());
     std::set<CVector, isclose> hits{isclose(point)};
     const CPoint P = CPoint(CVector(point));
-    CVector a = NURBS(deg, CP, n, std::min(Para[0], maxpara), Kn);
+    CVector a = NURBS(deg, CP, n, std::min(para[0], maxpara), Kn);
     CPoint A = CPoint(CVector(a));
     for (int iter = 0; iter + 1 < N; ++iter) {
-        const CVector b = NURBS(deg, CP, n, std::min(Para[std::size_t(iter + 1)], maxpara), Kn);
+        const CVector b = NURBS(deg, CP, n, std::min(para[std::size_t(iter + 1)], maxpara), Kn);
         const CPoint B = CPoint(CVector(b));
         const double ex = B.x - A.x, ey = B.y - A.y, px = P.x - A.x, py = P.y - A.y;
         // The distance from the segment itself: the line through two pixels a few

@@ -389,24 +389,26 @@ void forEachCircle(CFigure* f, const std::function<void(CCercle&)>& visit)
     }
 }
 
-// The definition of a circle or arc whose outline and control points a transform has
-// moved, carried by the same map: the centre, the points of its construction, and its
-// sweep (which the turn replaces by its own angle).
-void placeCircle(CCercle& c, const std::function<CVector(const CVector&)>& map, double sweep,
-                 const CCercle* before = nullptr)
+// A circle or arc that the transforms have moved, placed again by the one map from
+// before, as it was before them (the transforms turn in single precision): its control
+// points, centre, radius vector and defining points, and its sweep (which the turn
+// replaces by its own angle).
+void placeCircle(CCercle& c, const std::function<CVector(const CVector&)>& map, double sweep, const CCercle& before)
 {
-    const CVector centre = c.Ct;
-    c.Ct = map(c.Ct);
-    // From the points as they were when given (the transforms turn in single precision).
-    if (before && before->ContP.size() == c.ContP.size() && before->CP.size() == c.CP.size()) {
+    if (before.ContP.size() == c.ContP.size() && before.CP.size() == c.CP.size()) {
         for (size_t i = 0; i < c.ContP.size(); ++i)
-            c.ContP[i] = map(before->ContP[i]);
+            c.ContP[i] = map(before.ContP[i]);
         for (size_t i = 0; i < c.CP.size(); ++i)
-            c.CP[i] = map(before->CP[i]);
+            c.CP[i] = map(before.CP[i]);
     }
-    for (CVector* p : {&c.pt, &c.control1, &c.control2, &c.control3, &c.startpoint, &c.endpoint})
-        *p = map(*p);
-    CVector radius = map(centre + c.r) - c.Ct;
+    c.Ct = map(before.Ct);
+    c.pt = map(before.pt);
+    c.control1 = map(before.control1);
+    c.control2 = map(before.control2);
+    c.control3 = map(before.control3);
+    c.startpoint = map(before.startpoint);
+    c.endpoint = map(before.endpoint);
+    CVector radius = map(before.Ct + before.r) - c.Ct;
     radius.w = 0;
     c.r = radius;
     c.angle = sweep;
@@ -503,6 +505,14 @@ int32_t CDraw::AddBlock3(std::string& name, double rot_angle, CVector vscale, CV
         auto k = std::make_unique<Kept>(Kept{&c, c.computeAngle(), CCercle()});
         k->before.ContP = c.ContP;
         k->before.CP = c.CP;
+        k->before.Ct = c.Ct;
+        k->before.r = c.r;
+        k->before.pt = c.pt;
+        k->before.control1 = c.control1;
+        k->before.control2 = c.control2;
+        k->before.control3 = c.control3;
+        k->before.startpoint = c.startpoint;
+        k->before.endpoint = c.endpoint;
         kept.push_back(std::move(k));
     });
     for (int axis = 1; axis <= 3; ++axis) {
@@ -523,7 +533,7 @@ int32_t CDraw::AddBlock3(std::string& name, double rot_angle, CVector vscale, CV
     copy->Translate(move);
     const bool mirrored = (vscale.x < 0) != (vscale.y < 0);
     for (const auto& k : kept)
-        placeCircle(*k->circle, place, mirrored ? -k->sweep : k->sweep, &k->before);
+        placeCircle(*k->circle, place, mirrored ? -k->sweep : k->sweep, k->before);
     copy->updatecore();
     append(*this, g);
     // The array is of this copy alone (other selected figures are not copied with it),
@@ -542,11 +552,8 @@ int32_t CDraw::AddBlock3(std::string& name, double rot_angle, CVector vscale, CV
                 continue;
             CVector step = colStep * double(k) + rowStep * double(r);
             step.w = 1;
+            // The move carries the circles' centres and defining points with them.
             CFigure* arrayCopy = g->translatep(origin, step);
-            forEachCircle(arrayCopy, [&step](CCercle& c) {
-                placeCircle(c, [&step](const CVector& p) { return CVector(p.x + step.x, p.y + step.y, p.z + step.z, p.w); },
-                            c.computeAngle());
-            });
             appendArrayCopy(arrayCopy);
             ++placed;
         }

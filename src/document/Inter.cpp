@@ -87,14 +87,7 @@ void applyFrame(CFigure* f, const Frame& steps)
     t.pushUnit();
     steps(t);
     t.endT();
-    f->UpdateMesh();
-    auto carry = [](CVector& p) {
-        CVector c;
-        c.assign(p, 1);
-        p = c;
-    };
-    if (auto* circle = dynamic_cast<CCercle*>(f))
-        carry(circle->Ct);
+    f->UpdateMesh();  // a circle's centre goes with it
     t.popTransform();
     f->updatecore();
 }

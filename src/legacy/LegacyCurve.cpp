@@ -501,9 +501,16 @@ bool CLegacyCurve::fsnap(CVector& v, CDC*)
         v = *cand.begin();
         return true;
     }
-    if (b.inRegion(v) && b.petit >= 0 && b.petit < int(b.Para.size()) && evaluable(b, b.CP, b.ncp)) {
-        v = CBezier::NURBS(b.deg, b.CP, b.ncp, b.Para[std::size_t(b.petit)], b.Kn);
-        return true;
+    if (b.inRegion(v) && b.petit >= 0 && evaluable(b, b.CP, b.ncp)) {
+        // A curve gives its sample parameters to its mesh once sampled: the even ones
+        // over its range stand in for them.
+        std::vector<double> para = b.Para;
+        if (b.petit >= int(para.size()))
+            CBezier::Para_universp(b.minpara, b.maxpara, b.N, para);
+        if (b.petit < int(para.size())) {
+            v = CBezier::NURBS(b.deg, b.CP, b.ncp, para[std::size_t(b.petit)], b.Kn);
+            return true;
+        }
     }
     return false;
 }

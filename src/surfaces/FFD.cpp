@@ -507,8 +507,9 @@ void CFFD::deform()
             b->ptend.push_back(v->getNormal());
         if (!b->ptbegin.empty())
             b->ptend.push_back(b->ptbegin.front());
-    } else if (b->vMr.size() == b->mesh.vertices().size()) {
+    } else if (!b->vMr.inMesh() && b->vMr.size() == b->mesh.vertices().size()) {
         // The samples the curve's mesh is made from again (clipping) are the bent ones.
+        // (Samples the mesh holds are its bent points already.)
         b->vMr = b->mesh.getVectors();
     }
 }

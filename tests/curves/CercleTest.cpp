@@ -548,3 +548,55 @@ TEST_F(CercleTest, theArcToolsEndOnTheClicksAndStayOnTheirCircle)
         expectChainOnCircle(c, O, R, 4.2e-3);
     }
 }
+
+namespace {
+
+// A circle and an arc moved, turned and scaled as figures: the centre, the radius
+// vector and the ends go with the outline, so the circle stays a full circle of its
+// radius about the new centre (before, a moved circle kept its old centre, measured a
+// wrong radius and no longer counted as a full circle).
+TEST_F(CercleTest, aTransformCarriesTheCentreWithTheOutline)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CCercle&)> apply;
+        CVector centre;   // where the centre (20, 10) goes
+        double radius;    // the radius afterwards (5 before)
+    };
+    const Case cases[] = {
+        {"move", [](CCercle& c) { c.Translate(CVector(100, -40, 0, 0)); }, P(120, -30), 5},
+        {"turn about the origin",
+         [](CCercle& c) {
+             c.setRotateCenter(P(0, 0));
+             c.rotate(float(std::numbers::pi / 2), 3);
+         },
+         P(-10, 20), 5},
+        {"scale about the origin",
+         [](CCercle& c) {
+             c.setRotateCenter(P(0, 0));
+             c.scale(2.0f, 1);
+             c.scale(2.0f, 2);
+         },
+         P(40, 20), 10},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        CCercle circle(P(20, 10), 5.0, false);
+        k.apply(circle);
+        EXPECT_LT(dist(circle.getCenter(), k.centre), 1e-4);
+        EXPECT_NEAR(circle.getRadius(), k.radius, 1e-4);
+        EXPECT_TRUE(circle.isFullCircle());
+        for (const CVector& s : circle.vMr)
+            EXPECT_NEAR(dist(s, circle.getCenter()), k.radius, 3e-4 * k.radius);  // the cubic form
+        EXPECT_NEAR(std::hypot(circle.r.x, circle.r.y), k.radius, 1e-4);
+
+        CCercle arc;
+        ASSERT_TRUE(arc.drawArc(P(20, 10), P(25, 10), std::numbers::pi / 2));
+        k.apply(arc);
+        EXPECT_LT(dist(arc.getCenter(), k.centre), 1e-4);
+        EXPECT_NEAR(arc.getRadius(), k.radius, 1e-4);
+        EXPECT_NEAR(dist(arc.vMr.back(), arc.getCenter()), k.radius, 3e-4 * k.radius);
+    }
+}
+
+}  // namespace

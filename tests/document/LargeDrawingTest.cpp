@@ -31,9 +31,9 @@ constexpr int kLines = 100000;
 // noise passes and a line that grows back towards its old 1.5 KB or more fails.
 constexpr double kBytesPerLine = 2.5 * 1024;
 constexpr int kCircles = 5000;
-// Resident bytes a made circle may hold at most: about twice what one holds today (its
-// mesh kept as its samples), a third of what one held with the samples built as vertices.
-constexpr double kBytesPerCircle = 48 * 1024;
+// Resident bytes a made circle may hold at most: twice the 16 KB a circle may take, a
+// little over twice what one holds today (its samples kept once, in its mesh).
+constexpr double kBytesPerCircle = 32 * 1024;
 
 class LargeDrawingTest : public ::testing::Test {
 protected:

@@ -1,0 +1,76 @@
+#include "curves/Samples.h"
+
+#include "mesh/Mesh.h"
+
+#include <algorithm>
+#include <utility>
+
+CSamples& CSamples::operator=(const CSamples& other)
+{
+    if (this == &other)
+        return *this;
+    m_inMesh = other.m_inMesh;
+    if (m_inMesh)
+        std::vector<CVector>().swap(m_own);
+    else
+        m_own = other.m_own;
+    return *this;
+}
+
+CSamples& CSamples::operator=(std::vector<CVector> pts)
+{
+    m_own = std::move(pts);
+    m_inMesh = false;
+    return *this;
+}
+
+std::size_t CSamples::size() const
+{
+    if (m_inMesh)
+        return std::size_t(std::max(m_mesh->vertexcount, 0));
+    return m_own.size();
+}
+
+const CVector* CSamples::data() const
+{
+    if (m_inMesh) {
+        if (const CVector* chain = m_mesh->chainPoints())
+            return chain;
+        // The vertices are built: their points, as they stand, become the list.
+        m_own = m_mesh->getVectors();
+        m_inMesh = false;
+    }
+    return m_own.data();
+}
+
+bool operator==(const CSamples& a, const std::vector<CVector>& b)
+{
+    return a.size() == b.size() && std::equal(b.begin(), b.end(), a.begin());
+}
+
+void CSamples::clear()
+{
+    std::vector<CVector>().swap(m_own);
+    m_inMesh = false;
+}
+
+std::vector<CVector> CSamples::release()
+{
+    if (m_inMesh)
+        return std::vector<CVector>(*this);
+    std::vector<CVector> out;
+    out.swap(m_own);
+    return out;
+}
+
+void CSamples::follow()
+{
+    std::vector<CVector>().swap(m_own);
+    m_inMesh = true;
+}
+
+void CSamples::keep()
+{
+    if (m_inMesh)
+        *this = std::vector<CVector>(*this);
+}
