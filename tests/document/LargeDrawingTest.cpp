@@ -32,7 +32,8 @@ constexpr int kLines = 100000;
 constexpr double kBytesPerLine = 2.5 * 1024;
 constexpr int kCircles = 5000;
 // Resident bytes a made circle may hold at most: twice the 16 KB a circle may take, a
-// little over twice what one holds today (its samples kept once, in its mesh).
+// little over twice what one holds today (its samples kept in its point list and its
+// mesh's chain, no longer also in a sample list of its own).
 constexpr double kBytesPerCircle = 32 * 1024;
 
 class LargeDrawingTest : public ::testing::Test {
