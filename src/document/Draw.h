@@ -14,6 +14,7 @@
 
 #include "curves/Cercle.h"
 #include "document/CAM.h"
+#include "document/HandleList.h"
 #include "document/Memento.h"
 #include "document/Snap.h"
 #include "document/SpatialIndex.h"
@@ -858,7 +859,7 @@ public:
     CDim* Dim = nullptr;
     bool cancharge = false;
     int sefit = 0;               // count of sfig; stays 0
-    std::vector<CString> vhan;   // handles given to new figures and of deleted ones
+    CHandleList vhan;            // handles given to new figures and of deleted ones
     int count = 0;               // running handle counter
     CTextZar* textcad = nullptr; // the text figure being placed; owned
     bool cdel = false;

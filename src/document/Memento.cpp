@@ -41,15 +41,16 @@ CMemento* CMemento::naming(CFigure* i)
 {
     auto* m = new CMemento();
     m->fig = i;
-    m->deferred = i != nullptr;
+    if (i)
+        m->gone = kUnsettled;
     return m;
 }
 
 void CMemento::settle() const
 {
-    if (!deferred)
+    if (gone != kUnsettled)
         return;
-    deferred = false;
+    gone = 0;
     cfig = copyOf(fig);
 }
 
@@ -61,7 +62,7 @@ CMemento::~CMemento()
 void CMemento::Restore()
 {
     // A naming record holds no earlier state: the figure already is what it names.
-    if (deferred)
+    if (gone == kUnsettled)
         return;
     if (fig && cfig) {
         fig->copy(cfig);

@@ -26,7 +26,7 @@ public:
     CMemento(const CMemento&) = delete;
     CMemento& operator=(const CMemento&) = delete;
     // Deletes the copy.
-    virtual ~CMemento();
+    ~CMemento();
 
     // The named figure takes back the recorded state (CFigure::copy from the copy) and
     // the rotation centre it had then.
@@ -46,7 +46,8 @@ public:
     void setF(CFigure* l)
     {
         fig = l;
-        gone = 0;
+        if (gone != kUnsettled)
+            gone = 0;
     }
     // The recorded state itself (owned by the memento), for the drawing's clean-up of
     // references to a deleted figure.
@@ -69,7 +70,7 @@ public:
         gone = key;
     }
     // The key given by markGone; 0 while the figure is alive or after setF.
-    uint64_t goneKey() const { return gone; }
+    uint64_t goneKey() const { return gone == kUnsettled ? 0 : gone; }
     // A key not handed out before (never 0).
     static uint64_t newGoneKey();
 
@@ -78,11 +79,15 @@ private:
     // A naming record makes its copy now, from the figure as it is.
     void settle() const;
 
+    // gone of a naming record whose copy is not made yet. Such a record is never
+    // marked gone before it settles, so the value cannot be a real key; keeping the
+    // flag here holds a memento to three words, one small block per creation.
+    static constexpr uint64_t kUnsettled = ~uint64_t(0);
+
     CFigure* fig = nullptr;   // the recorded figure; not owned
     // Its state when recorded (for a naming record: when first asked); owned.
     mutable CFigure* cfig = nullptr;
-    mutable bool deferred = false;  // a naming record whose copy is not made yet
-    uint64_t gone = 0;        // see markGone
+    mutable uint64_t gone = 0;  // see markGone, or kUnsettled
 };
 
 // The figures one action added all at once (an import), held by reference, with the

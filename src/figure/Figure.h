@@ -16,6 +16,7 @@
 #include "geometry/Vector.h"
 #include "mesh/Mesh.h"
 #include "platform/CharFormat.h"
+#include "platform/ShortString.h"
 #include "platform/String.h"
 #include "platform/Types.h"
 
@@ -460,7 +461,7 @@ public:
     std::vector<CVector> ptbegin;    // begin points (click list); measures' positions
     std::vector<CVector> ptend;      // end points
     CFigureLayer layer;              // copy of the layer record the figure lies on
-    std::string handle;              // handle in the drawing; DXF group 5
+    CShortString handle;             // handle in the drawing; DXF group 5 (short: in place)
     CMesh mesh;                      // the geometry; owned
     CTypeName ntype;                 // the kind of a circle ("Circle", "Arc", "Ellipse", ...)
     CTypeName name = "CFigure";      // class-name tag used for type dispatch

@@ -108,7 +108,7 @@ void CFigure::savefile(CFile& f)
         }
         writeStr(f, extrasView().texture_file);
     }
-    writeStr(f, CString(handle));
+    writeStr(f, CString(handle.str()));
     writeI32(f, int32_t(ptbegin.size()));
     writeI32(f, int32_t(ptend.size()));
     for (const CVector& p : ptbegin)

@@ -5,6 +5,7 @@
 
 #include "platform/String.h"
 
+#include <memory>
 #include <vector>
 
 class CSubject;
@@ -25,12 +26,14 @@ public:
 
     // The subjects this observer is registered with, each once, in the order of
     // first registration. Maintained by CSubject; not owned.
-    const std::vector<CSubject*>& subjects() const { return m_subjects; }
+    const std::vector<CSubject*>& subjects() const;
 
 private:
     friend class CSubject;
     void noteSubject(CSubject* s);
     void forgetSubject(CSubject* s);
 
-    std::vector<CSubject*> m_subjects;
+    // Made at the first registration: most observers (every figure is one) never
+    // register, and then hold a null pointer.
+    std::unique_ptr<std::vector<CSubject*>> m_subjects;
 };

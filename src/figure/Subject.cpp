@@ -5,23 +5,33 @@
 
 #include <algorithm>
 
+const std::vector<CObserver*>& CSubject::ObserverList::none()
+{
+    static const std::vector<CObserver*> empty;
+    return empty;
+}
+
 void CSubject::Unregister(CObserver* o)
 {
-    const auto removed = std::erase(observers, o);
+    if (!observers.m_rec)
+        return;
+    const auto removed = std::erase(observers.m_rec->items, o);
     if (removed && o)
         o->forgetSubject(this);
 }
 
 void CSubject::RegisterInterest(CObserver* o)
 {
-    observers.push_back(o);
+    observers.record().items.push_back(o);
     if (o)
         o->noteSubject(this);
 }
 
 CSubject::~CSubject()
 {
-    for (Walk* w = m_walks; w; w = w->outer)
+    if (!observers.m_rec)
+        return;
+    for (Walk* w = observers.m_rec->walks; w; w = w->outer)
         w->subjectGone = true;
     // forgetSubject is idempotent, so an observer listed twice is harmless.
     for (CObserver* o : observers)
@@ -31,7 +41,8 @@ CSubject::~CSubject()
 
 void CSubject::dropObserver(CObserver* o)
 {
-    std::erase(observers, o);
+    if (observers.m_rec)
+        std::erase(observers.m_rec->items, o);
 }
 
 void CSubject::notify(const CString& message, void** data)
@@ -43,17 +54,20 @@ void CSubject::notify(const CString& message, void** data)
         Walk walk;
         explicit Guard(CSubject* s) : subject(s)
         {
-            walk.outer = s->m_walks;
-            s->m_walks = &walk;
+            walk.outer = s->observers.m_rec->walks;
+            s->observers.m_rec->walks = &walk;
         }
         ~Guard()
         {
             if (!walk.subjectGone)
-                subject->m_walks = walk.outer;
+                subject->observers.m_rec->walks = walk.outer;
         }
     };
 
-    const std::vector<CObserver*> snapshot = observers;
+    // Without a registration there is nobody to tell (and no record to walk on).
+    if (!observers.m_rec)
+        return;
+    const std::vector<CObserver*> snapshot = observers.items();
     Guard guard(this);
     // Index into the snapshot: an observer listed twice is called twice, and its
     // k-th call needs at least k entries of it still in the list.

@@ -5,13 +5,57 @@
 
 #include "platform/String.h"
 
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 class CObserver;
 class CView;
 
 class CSubject {
+    // Notification walks in progress on this subject, innermost first, so the
+    // destructor can tell them the subject is gone.
+    struct Walk {
+        Walk* outer = nullptr;
+        bool subjectGone = false;
+    };
+
 public:
+    // The registered observers, read like a vector. Nearly every subject (every
+    // figure is one) never has an observer, so the list and the walks in progress
+    // live in one record made at the first registration, and an unobserved subject
+    // holds a single null pointer.
+    class ObserverList {
+    public:
+        using value_type = CObserver*;
+        using const_iterator = std::vector<CObserver*>::const_iterator;
+        using iterator = const_iterator;
+
+        const std::vector<CObserver*>& items() const { return m_rec ? m_rec->items : none(); }
+        operator const std::vector<CObserver*>&() const { return items(); }
+        const_iterator begin() const { return items().begin(); }
+        const_iterator end() const { return items().end(); }
+        std::size_t size() const { return items().size(); }
+        bool empty() const { return items().empty(); }
+        CObserver* operator[](std::size_t i) const { return items()[i]; }
+        friend bool operator==(const ObserverList& a, const std::vector<CObserver*>& b) { return a.items() == b; }
+
+    private:
+        friend class CSubject;
+        struct Record {
+            std::vector<CObserver*> items;
+            Walk* walks = nullptr;
+        };
+        static const std::vector<CObserver*>& none();
+        Record& record()
+        {
+            if (!m_rec)
+                m_rec = std::make_unique<Record>();
+            return *m_rec;
+        }
+        std::unique_ptr<Record> m_rec;
+    };
+
     CSubject() = default;
     // A copy is a new subject with no observers: the observers of the original
     // registered with the original only. The associated view is copied.
@@ -43,7 +87,7 @@ public:
     // Registered observers in registration order; not owned. Change it only
     // through RegisterInterest and Unregister, which keep the observers'
     // bookkeeping in step.
-    std::vector<CObserver*> observers;
+    ObserverList observers;
     // A view associated with the subject (the dialogs a view opens); not owned.
     CView* view = nullptr;
 
@@ -51,12 +95,4 @@ private:
     friend class CObserver;
     // Removes o from the list without calling back into o (used by o's destructor).
     void dropObserver(CObserver* o);
-
-    // Notification walks in progress on this subject, innermost first, so the
-    // destructor can tell them the subject is gone.
-    struct Walk {
-        Walk* outer = nullptr;
-        bool subjectGone = false;
-    };
-    Walk* m_walks = nullptr;
 };
