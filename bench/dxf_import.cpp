@@ -8,17 +8,23 @@
 // kind of that file alone (what each kind costs of the whole) and the same figures
 // made without a file (what making them costs of that); then a
 // file of CIRCLE entities (each a curve figure) and, when ZAR_BENCH_DXF names one, a
-// file of the user's. The counter "entities" is per second.
+// file of the user's; and the first and second paint of the imported texts beside
+// QPainter's drawText of the same strings. The counter "entities" is per second.
 #include "PaintScreen.h"
 
+#include "annotation/TextZar.h"
 #include "document/Draw.h"
 #include "dxf/ParserDXF.h"
 #include "dxf/dxf.h"
 #include "platform/Heap.h"
 #include "platform/StdioFile.h"
 
+#include <QFont>
+#include <QImage>
+#include <QPainter>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -419,6 +425,67 @@ void BM_MakeMixedKind(benchmark::State& state)
     state.counters["entities"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The texts of the mixed file (10,000) imported, then painted onto the view's
+// off-screen context: range(0) 1 times the first paint after the import (each text
+// laid out then), 2 the paint that follows it. The reference below draws the same
+// strings with QPainter.
+void BM_PaintImportedTexts(benchmark::State& state)
+{
+    int n = 0;
+    const std::string& path = mixedKindFileOf(kMixedText, 100000, n);
+    const bool second = state.range(0) == 2;
+    state.SetLabel(second ? "second paint" : "first paint");
+    PaintScreen screen;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CVector::resetGlobalView();
+        auto d = std::make_unique<CDraw>();
+        CStdioFile file(path.c_str(), CFile::modeRead | CFile::typeText);
+        CString out;
+        CParserDxf reader;
+        reader.executeFile(*d, nullptr, file, out, false);
+        if (second)
+            for (CFigure* f : d->fig)
+                f->draw(&screen.mem);
+        state.ResumeTiming();
+        for (CFigure* f : d->fig)
+            f->draw(&screen.mem);
+        state.PauseTiming();
+        d.reset();
+        state.ResumeTiming();
+    }
+    state.counters["texts"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// Reference: QPainter's drawText of the same strings, one call a text, on an image of
+// the view's size, in a font of the imported texts' pixel height.
+void BM_PaintTextsQPainter(benchmark::State& state)
+{
+    std::vector<QString> texts;
+    std::vector<QPointF> at;
+    for (int i = 0; i < 100000; ++i) {
+        if (mixedKindOf(i) != kMixedText)
+            continue;
+        texts.push_back(QString("Room %1").arg(i));
+        at.emplace_back(double(i % 1000) * 10 / 10.0, double(i / 1000) * 10 / 10.0);
+    }
+    CVector::resetGlobalView();
+    const double pixels = std::max(1.0, 2.5 * CTextZar::twipsPerUnit() * 96.0 / 1440.0);
+    QImage image(kPaintWidth, kPaintHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter p(&image);
+        QFont font("Arial");
+        font.setPixelSize(int(pixels + 0.5));
+        p.setFont(font);
+        for (size_t k = 0; k < texts.size(); ++k)
+            p.drawText(at[k], texts[k]);
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["texts"] = benchmark::Counter(double(texts.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 // The reference for the files above: ezdxf's readfile of the same file, timed inside
 // the python process (its start-up is not counted); skipped without ezdxf.
 void ezdxfReadfile(benchmark::State& state, const std::string& path, int n)
@@ -467,6 +534,8 @@ BENCHMARK(BM_EzdxfReadfileLines)->Arg(100000)->Unit(benchmark::kMillisecond)->Us
 BENCHMARK(BM_EzdxfReadfileMixed)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_DxfImportMixedKind)->DenseRange(0, kMixedKinds - 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_MakeMixedKind)->Arg(kMixedLine)->DenseRange(kMixedCircle, kMixedKinds - 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_PaintImportedTexts)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_PaintTextsQPainter)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DxfImportCircles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_DxfImportNamedFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_AddLinesDirect)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

@@ -1,10 +1,14 @@
-// CTxtED on a QTextDocument that the control owns; the editor widget, when there is a
-// parent window, shows and edits that same document. The character format fields that
-// Qt has no place for (twips heights, offsets, character set, pitch, the face as
-// given) ride along as user properties of each character's format.
+// CTxtED: a control keeps its characters and formats in their plain form (Plain,
+// RichTextPlain.h) until its editor widget first shows; from then on in a
+// QTextDocument that the widget shows and edits. A plain control lays its text out in
+// a document of the moment and keeps the character positions alone, since a drawing
+// of many texts (a DXF plan) cannot hold a document for each. The character format
+// fields that Qt has no place for (twips heights, offsets, character set, pitch, the
+// face as given) ride along as user properties of each character's format.
 #include "platform/RichText.h"
 
 #include "platform/DC.h"
+#include "platform/RichTextPlain.h"
 #include "platform/Truncate.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -28,61 +32,7 @@ constexpr double kMargin = 2.0;  // document margin, pixels
 constexpr QChar kParagraph(0x2029);
 constexpr QChar kLineBreak(0x2028);
 
-enum Prop {
-    kHeight = QTextFormat::UserProperty + 1,  // double, twips
-    kOffset,                                  // int, twips
-    kCharSet,                                 // int
-    kPitch,                                   // int
-    kFace,                                    // QByteArray, the face as given
-    kNumbering,                               // paragraph: int
-    kStartIndent,                             // paragraph: int, twips
-    kRightIndent,                             // paragraph: int, twips
-    kParaOffset,                              // paragraph: int, twips
-    kAlignment                                // paragraph: int, as stored
-};
-
 QWidget* g_parent = nullptr;
-
-int pixels(double twips, int dpi) { return std::max(1, roundInt32(twips * dpi / 1440.0)); }
-
-QColor toQColor(COLORREF c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
-
-COLORREF fromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
-
-// The character format held by a Qt format; fields it lacks come from fallback.
-CHARFORMAT toCharFormat(const QTextCharFormat& f, const CHARFORMAT& fallback)
-{
-    CHARFORMAT cf = fallback;
-    cf.dwMask = CFM_SIZE | CFM_COLOR | CFM_FACE | CFM_CHARSET | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE |
-                CFM_STRIKEOUT;
-    if (f.hasProperty(kHeight))
-        cf.yHeight = LONG(std::lround(f.doubleProperty(kHeight)));
-    if (f.hasProperty(kOffset))
-        cf.yOffset = f.intProperty(kOffset);
-    if (f.hasProperty(kCharSet))
-        cf.bCharSet = BYTE(f.intProperty(kCharSet));
-    if (f.hasProperty(kPitch))
-        cf.bPitchAndFamily = BYTE(f.intProperty(kPitch));
-    if (f.hasProperty(kFace)) {
-        const QByteArray face = f.property(kFace).toByteArray();
-        std::memset(cf.szFaceName, 0, sizeof cf.szFaceName);
-        std::memcpy(cf.szFaceName, face.constData(), std::min<size_t>(size_t(face.size()), LF_FACESIZE - 1));
-    }
-    if (f.hasProperty(QTextFormat::ForegroundBrush))
-        cf.crTextColor = fromQColor(f.foreground().color());
-    DWORD e = 0;
-    if (f.hasProperty(QTextFormat::FontWeight) && f.fontWeight() >= QFont::Bold)
-        e |= CFE_BOLD;
-    if (f.hasProperty(QTextFormat::FontItalic) && f.fontItalic())
-        e |= CFE_ITALIC;
-    if (f.hasProperty(QTextFormat::TextUnderlineStyle) && f.fontUnderline())
-        e |= CFE_UNDERLINE;
-    if (f.hasProperty(QTextFormat::FontStrikeOut) && f.fontStrikeOut())
-        e |= CFE_STRIKEOUT;
-    if (f.hasProperty(QTextFormat::FontWeight) || f.hasProperty(QTextFormat::FontItalic))
-        cf.dwEffects = e;
-    return cf;
-}
 
 QString toQText(const CString& s)
 {
@@ -93,6 +43,77 @@ QString toQText(const CString& s)
     return q;
 }
 
+// A cursor of d from anchor to position.
+QTextCursor cursorOver(QTextDocument& d, long anchor, long position)
+{
+    QTextCursor c(&d);
+    c.setPosition(int(anchor));
+    c.setPosition(int(position), QTextCursor::KeepAnchor);
+    return c;
+}
+
+// The Qt format of character i (a paragraph break has its paragraph's).
+QTextCharFormat formatAt(const QTextDocument& doc, int i)
+{
+    const QTextBlock b = doc.findBlock(i);
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fr = it.fragment();
+        if (i >= fr.position() && i < fr.position() + fr.length())
+            return fr.charFormat();
+    }
+    return b.charFormat();
+}
+
+// The left end of character i's baseline in the laid-out document d.
+CPoint charPos(const QTextDocument& d, long i)
+{
+    const long n = long(d.characterCount()) - 1;
+    i = std::clamp(i, 0L, std::max(n, 0L));
+    const QTextBlock b = d.findBlock(int(i));
+    const QRectF br = d.documentLayout()->blockBoundingRect(b);
+    const QTextLayout* l = b.layout();
+    if (!l || l->lineCount() == 0)
+        return CPoint(roundInt32(br.left() + kMargin), roundInt32(br.top()));
+    const int at = int(i) - b.position();
+    QTextLine line = l->lineForTextPosition(at);
+    if (!line.isValid())
+        line = l->lineAt(l->lineCount() - 1);
+    const double x = br.left() + line.cursorToX(at);
+    const double y = br.top() + line.y() + line.ascent();
+    return CPoint(roundInt32(x), roundInt32(y));
+}
+
+int lineCount(const QTextDocument& d)
+{
+    int lines = 0;
+    for (QTextBlock b = d.begin(); b.isValid(); b = b.next())
+        lines += b.layout() ? std::max(1, b.layout()->lineCount()) : 1;
+    return lines;
+}
+
+// The width the hidden layout of d wraps at in a frame width pixels wide; height0 is
+// the exact height of the first character (twips, 0 without characters).
+double fitWidth(QTextDocument& d, int width, double height0)
+{
+    // A line measured to fit its frame may lay out a few pixels wider: the layout keeps
+    // a margin inside the frame, the screen font takes a whole pixel size (at least
+    // one; the width at the exact size is the laid one over the ratio of the two), and
+    // each advance may round by half a pixel (together no more than half the frame,
+    // which only characters too small to read would reach). Such a line stays whole;
+    // a longer one wraps at the frame.
+    if (d.textWidth() != -1)
+        d.setTextWidth(-1);
+    const double natural = d.idealWidth();
+    int longest = 0;
+    for (QTextBlock b = d.begin(); b.isValid(); b = b.next())
+        longest = std::max(longest, b.length());
+    const double twips = std::abs(height0);
+    const double exact = twips * kScreenDpi / 1440.0;
+    const double rounding = exact > 0 ? std::max(1.0, twipsToPixels(twips, kScreenDpi) / exact) : 1.0;
+    const double allowed = double(width) + 2 * kMargin + 1 + std::min(0.5 * longest, 0.5 * width);
+    return natural / rounding <= allowed ? std::max(double(width), natural + 2 * kMargin + 1) : double(width);
+}
+
 }  // namespace
 
 struct CTxtED::Window {
@@ -100,23 +121,42 @@ struct CTxtED::Window {
     QTextCursor cursor;  // the selection while there is no widget
 };
 
-CTxtED::CTxtED() : m_doc(std::make_unique<QTextDocument>()), m_win(std::make_unique<Window>())
-{
-    m_doc->setDocumentMargin(kMargin);
-    m_doc->setUndoRedoEnabled(true);
-    m_win->cursor = QTextCursor(m_doc.get());
-}
+CTxtED::CTxtED() : m_plain(std::make_unique<Plain>()) {}
 
 CTxtED::~CTxtED()
 {
     // The widget shows the document: it goes first.
-    if (m_win->edit)
+    if (m_win && m_win->edit)
         delete m_win->edit.data();
 }
 
 void CTxtED::setParentWindow(QWidget* parent) { g_parent = parent; }
 
 QWidget* CTxtED::parentWindow() { return g_parent; }
+
+std::unique_ptr<QTextDocument> CTxtED::newDocument() const
+{
+    auto d = std::make_unique<QTextDocument>();
+    d->setDocumentMargin(kMargin);
+    if (m_defaultSet)
+        d->setDefaultFont(documentFont(d->defaultFont(), m_default));
+    return d;
+}
+
+void CTxtED::holdDocument()
+{
+    if (m_doc)
+        return;
+    m_doc = newDocument();
+    m_doc->setUndoRedoEnabled(false);
+    m_plain->build(*m_doc);
+    // The editor's undo starts from the text as it is now.
+    m_doc->setUndoRedoEnabled(true);
+    m_win = std::make_unique<Window>();
+    m_win->cursor = cursorOver(*m_doc, m_selStart, m_selEnd);
+    m_plain.reset();
+    m_hiddenWidthDue = true;
+}
 
 // ---- the window ---------------------------------------------------------------------------
 
@@ -130,11 +170,13 @@ bool CTxtED::Create(DWORD style, const CRect& rect, UINT)
 
 void CTxtED::makeWidget()
 {
-    // A hidden control has no widget: the document alone answers every call, as it
+    // A hidden control has no widget: the plain text alone answers every call, as it
     // does without a parent window. A drawing of many texts (a DXF plan) would
-    // otherwise hold a widget for each, whose making costs more than the text.
-    if (m_win->edit || !g_parent)
+    // otherwise hold a widget and a document for each, whose making costs more than
+    // the text.
+    if ((m_win && m_win->edit) || !g_parent)
         return;
+    holdDocument();
     auto* e = new QTextEdit(g_parent);
     e->setVisible(false);
     e->setDocument(m_doc.get());
@@ -148,10 +190,15 @@ void CTxtED::makeWidget()
     // What is typed next keeps the format given to the hidden control.
     if (m_typingSet) {
         QTextCharFormat f;
-        applyFormat(f, m_typing);
+        RichChars::of(m_typing).toQt(f);
         e->setCurrentCharFormat(f);
     }
     m_win->edit = e;
+}
+
+QTextEdit* CTxtED::edit() const
+{
+    return m_win ? m_win->edit.data() : nullptr;
 }
 
 void CTxtED::ShowWindow(int show)
@@ -161,8 +208,8 @@ void CTxtED::ShowWindow(int show)
     m_visible = show != SW_HIDE;
     if (m_visible)
         makeWidget();
-    if (m_win->edit)
-        m_win->edit->setVisible(m_visible);
+    if (QTextEdit* e = edit())
+        e->setVisible(m_visible);
     // Shown, the layout wraps at the widget; hidden, as the figure paints it. This
     // also lays a widget just made over the control's rectangle.
     MoveWindow(m_rect);
@@ -179,15 +226,16 @@ void CTxtED::MoveWindow(const CRect& rect)
     r.NormalizeRect();
     m_rect = r;
     const int width = std::max(1, int(r.Width()));
-    if (m_win->edit) {
-        m_win->edit->setGeometry(r.left, r.top, std::max(1, int(r.Width())), std::max(1, int(r.Height())));
+    QTextEdit* e = edit();
+    if (e) {
+        e->setGeometry(r.left, r.top, std::max(1, int(r.Width())), std::max(1, int(r.Height())));
         // The widget wraps where the hidden layout wraps, whatever its border takes.
-        m_win->edit->setLineWrapColumnOrWidth(width);
+        e->setLineWrapColumnOrWidth(width);
     }
     // The shown editor wraps at its frame as the user types; the hidden layout the
     // figure paints from keeps a line that fits the frame on one line, which needs
     // the text laid out: that waits until the layout is read.
-    m_hiddenWidthDue = !(m_visible && m_win->edit);
+    m_hiddenWidthDue = !(m_visible && e);
     if (!m_hiddenWidthDue)
         setWrapWidth(double(width));
 }
@@ -211,22 +259,7 @@ double CTxtED::hiddenWrapWidth(int width) const
 {
     if (width == m_fitFrame && m_doc->revision() == m_fitRevision)
         return m_fitWidth;
-    // A line measured to fit its frame may lay out a few pixels wider: the layout keeps
-    // a margin inside the frame, the screen font takes a whole pixel size (at least
-    // one; the width at the exact size is the laid one over the ratio of the two), and
-    // each advance may round by half a pixel (together no more than half the frame,
-    // which only characters too small to read would reach). Such a line stays whole;
-    // a longer one wraps at the frame.
-    setWrapWidth(-1);
-    const double natural = m_doc->idealWidth();
-    int longest = 0;
-    for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next())
-        longest = std::max(longest, b.length());
-    const double twips = GetTextLength() > 0 ? std::abs(charHeight(0)) : 0.0;
-    const double exact = twips * kScreenDpi / 1440.0;
-    const double rounding = exact > 0 ? std::max(1.0, pixels(twips, kScreenDpi) / exact) : 1.0;
-    const double allowed = double(width) + 2 * kMargin + 1 + std::min(0.5 * longest, 0.5 * width);
-    m_fitWidth = natural / rounding <= allowed ? std::max(double(width), natural + 2 * kMargin + 1) : double(width);
+    m_fitWidth = fitWidth(*m_doc, width, GetTextLength() > 0 ? charHeight(0) : 0.0);
     m_fitFrame = width;
     m_fitRevision = m_doc->revision();
     return m_fitWidth;
@@ -234,32 +267,34 @@ double CTxtED::hiddenWrapWidth(int width) const
 
 void CTxtED::SetFocus()
 {
-    if (m_win->edit) {
-        m_win->edit->raise();
-        m_win->edit->setFocus(Qt::OtherFocusReason);
+    if (QTextEdit* e = edit()) {
+        e->raise();
+        e->setFocus(Qt::OtherFocusReason);
     }
 }
 
 void CTxtED::Invalidate()
 {
-    if (m_win->edit)
-        m_win->edit->viewport()->update();
+    if (QTextEdit* e = edit())
+        e->viewport()->update();
 }
 
 QWidget* CTxtED::widget() const
 {
-    return m_win->edit.data();
+    return edit();
 }
 
 // ---- text ----------------------------------------------------------------------------------
 
 long CTxtED::GetTextLength() const
 {
-    return long(m_doc->characterCount()) - 1;
+    return m_doc ? long(m_doc->characterCount()) - 1 : m_plain->length();
 }
 
 CString CTxtED::GetWindowText() const
 {
+    if (!m_doc)
+        return CString(m_plain->text);
     const long n = GetTextLength();
     std::string s;
     s.reserve(size_t(std::max(n, 0L)));
@@ -279,15 +314,23 @@ CString CTxtED::GetWindowText() const
 
 void CTxtED::SetWindowText(const CString& text)
 {
-    QTextCursor c(m_doc.get());
-    c.select(QTextCursor::Document);
-    c.removeSelectedText();
-    SetSel(0, 0);
-    m_typingSet = false;
-    QTextCharFormat f;
-    applyFormat(f, m_default);
-    c.setBlockCharFormat(f);
-    c.setCharFormat(f);
+    // Emptying text of several paragraphs leaves the paragraph format the document
+    // chooses: such a text is worked in its document.
+    if (!m_doc && m_plain->paras.size() > 1)
+        holdDocument();
+    const RichChars format = RichChars::of(m_default);
+    if (m_doc) {
+        QTextCursor c(m_doc.get());
+        c.select(QTextCursor::Document);
+        c.removeSelectedText();
+        QTextCharFormat f;
+        format.toQt(f);
+        c.setBlockCharFormat(f);
+    } else {
+        m_plain->erase(0, m_plain->length());
+        m_plain->firstBlock = format;
+        ++m_plain->revision;
+    }
     m_typing = m_default;
     m_typingSet = true;
     SetSel(0, 0);
@@ -304,18 +347,27 @@ void CTxtED::SetSel(long start, long end)
     if (start < 0)
         start = end;
     start = std::min(start, n);
-    QTextCursor c(m_doc.get());
-    c.setPosition(int(start));
-    c.setPosition(int(end), QTextCursor::KeepAnchor);
-    m_win->cursor = c;
-    if (m_win->edit)
-        m_win->edit->setTextCursor(c);
     m_typingSet = false;
+    if (!m_doc) {
+        m_selStart = start;
+        m_selEnd = end;
+        return;
+    }
+    QTextCursor c = cursorOver(*m_doc, start, end);
+    m_win->cursor = c;
+    if (QTextEdit* e = edit())
+        e->setTextCursor(c);
 }
 
 void CTxtED::GetSel(long& start, long& end) const
 {
-    const QTextCursor c = m_win->edit ? m_win->edit->textCursor() : m_win->cursor;
+    if (!m_doc) {
+        start = std::min(m_selStart, m_selEnd);
+        end = std::max(m_selStart, m_selEnd);
+        return;
+    }
+    const QTextEdit* e = edit();
+    const QTextCursor c = e ? e->textCursor() : m_win->cursor;
     start = c.selectionStart();
     end = c.selectionEnd();
 }
@@ -331,13 +383,24 @@ void CTxtED::ReplaceSel(const CString& text)
 {
     long a = 0, b = 0;
     GetSel(a, b);
+    // Paragraphs joined by a removal keep the paragraph format the document chooses:
+    // such an edit is worked in the document.
+    if (!m_doc && m_plain->breaksIn(a, b))
+        holdDocument();
     CHARFORMAT cf;
     GetSelectionCharFormat(cf);
+    const RichChars format = RichChars::of(cf);
+    if (!m_doc) {
+        m_plain->erase(a, b);
+        const std::string s = text.str();
+        m_plain->insert(a, s, format);
+        const long at = a + long(s.size());
+        SetSel(at, at);
+        return;
+    }
     QTextCharFormat f;
-    applyFormat(f, cf);
-    QTextCursor c(m_doc.get());
-    c.setPosition(int(a));
-    c.setPosition(int(b), QTextCursor::KeepAnchor);
+    format.toQt(f);
+    QTextCursor c = cursorOver(*m_doc, a, b);
     c.removeSelectedText();
     const QString q = toQText(text);
     QString run;
@@ -363,66 +426,32 @@ void CTxtED::ReplaceSel(const CString& text)
 
 // ---- formats -------------------------------------------------------------------------------
 
-void CTxtED::applyFormat(QTextCursor& c, const CHARFORMAT& cf) const
+RichChars CTxtED::charsAt(long i) const
 {
+    return m_doc ? RichChars::fromQt(formatAt(*m_doc, int(i))) : m_plain->formatAt(i);
+}
+
+void CTxtED::mergeChars(long a, long b, const RichChars& m)
+{
+    if (a >= b)
+        return;
+    if (!m_doc) {
+        m_plain->mergeChars(a, b, m);
+        return;
+    }
     QTextCharFormat f;
-    applyFormat(f, cf);
+    m.toQt(f);
+    QTextCursor c = cursorOver(*m_doc, a, b);
     c.mergeCharFormat(f);
 }
-
-void CTxtED::applyFormat(QTextCharFormat& f, const CHARFORMAT& cf) const
-{
-    if (cf.dwMask & CFM_SIZE) {
-        f.setProperty(kHeight, double(cf.yHeight));
-        f.setProperty(QTextFormat::FontPixelSize, pixels(std::abs(double(cf.yHeight)), kScreenDpi));
-    }
-    if (cf.dwMask & CFM_OFFSET)
-        f.setProperty(kOffset, int(cf.yOffset));
-    if (cf.dwMask & CFM_CHARSET) {
-        f.setProperty(kCharSet, int(cf.bCharSet));
-        f.setProperty(kPitch, int(cf.bPitchAndFamily));
-    }
-    if (cf.dwMask & CFM_FACE) {
-        const QByteArray face(cf.szFaceName, int(strnlen(cf.szFaceName, LF_FACESIZE)));
-        f.setProperty(kFace, face);
-        f.setFontFamilies(QStringList{QString::fromLatin1(face)});
-        f.setProperty(kPitch, int(cf.bPitchAndFamily));
-    }
-    if (cf.dwMask & CFM_COLOR)
-        f.setForeground(toQColor(cf.crTextColor));
-    if (cf.dwMask & CFM_BOLD)
-        f.setFontWeight((cf.dwEffects & CFE_BOLD) ? QFont::Bold : QFont::Normal);
-    if (cf.dwMask & CFM_ITALIC)
-        f.setFontItalic((cf.dwEffects & CFE_ITALIC) != 0);
-    if (cf.dwMask & CFM_UNDERLINE)
-        f.setFontUnderline((cf.dwEffects & CFE_UNDERLINE) != 0);
-    if (cf.dwMask & CFM_STRIKEOUT)
-        f.setFontStrikeOut((cf.dwEffects & CFE_STRIKEOUT) != 0);
-}
-
-namespace {
-
-// The Qt format of character i (a paragraph break has its paragraph's).
-QTextCharFormat formatAt(const QTextDocument& doc, int i)
-{
-    const QTextBlock b = doc.findBlock(i);
-    for (auto it = b.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fr = it.fragment();
-        if (i >= fr.position() && i < fr.position() + fr.length())
-            return fr.charFormat();
-    }
-    return b.charFormat();
-}
-
-}  // namespace
 
 DWORD CTxtED::GetSelectionCharFormat(CHARFORMAT& cf) const
 {
     long a = 0, b = 0;
     GetSel(a, b);
     if (a == b) {
-        if (m_win->edit) {
-            cf = toCharFormat(m_win->edit->currentCharFormat(), m_default);
+        if (const QTextEdit* e = edit()) {
+            cf = RichChars::fromQt(e->currentCharFormat()).format(m_default);
             return cf.dwMask;
         }
         if (m_typingSet) {
@@ -431,17 +460,17 @@ DWORD CTxtED::GetSelectionCharFormat(CHARFORMAT& cf) const
         }
         // What is typed takes the format of the character before the caret.
         if (a > 0) {
-            cf = toCharFormat(formatAt(*m_doc, int(a - 1)), m_default);
+            cf = charsAt(a - 1).format(m_default);
             return cf.dwMask;
         }
         if (GetTextLength() > 0) {
-            cf = toCharFormat(formatAt(*m_doc, 0), m_default);
+            cf = charsAt(0).format(m_default);
             return cf.dwMask;
         }
         cf = m_default;
         return cf.dwMask;
     }
-    cf = toCharFormat(formatAt(*m_doc, int(a)), m_default);
+    cf = charsAt(a).format(m_default);
     return cf.dwMask;
 }
 
@@ -452,43 +481,38 @@ bool CTxtED::SetSelectionCharFormat(const CHARFORMAT& cf)
     if (a == b) {
         CHARFORMAT now;
         GetSelectionCharFormat(now);
-        QTextCharFormat merged;
-        applyFormat(merged, now);
-        QTextCharFormat f;
-        applyFormat(f, cf);
-        merged.merge(f);
-        m_typing = toCharFormat(merged, m_default);
+        RichChars merged = RichChars::of(now);
+        merged.merge(RichChars::of(cf));
+        m_typing = merged.format(m_default);
         m_typingSet = true;
-        if (m_win->edit)
-            m_win->edit->setCurrentCharFormat(merged);
+        if (QTextEdit* e = edit()) {
+            QTextCharFormat f;
+            merged.toQt(f);
+            e->setCurrentCharFormat(f);
+        }
         return true;
     }
-    QTextCursor c(m_doc.get());
-    c.setPosition(int(a));
-    c.setPosition(int(b), QTextCursor::KeepAnchor);
-    applyFormat(c, cf);
+    mergeChars(a, b, RichChars::of(cf));
     return true;
 }
 
 bool CTxtED::SetDefaultCharFormat(const CHARFORMAT& cf)
 {
-    QTextCharFormat f;
-    applyFormat(f, m_default);
-    QTextCharFormat g;
-    applyFormat(g, cf);
-    f.merge(g);
-    m_default = toCharFormat(f, m_default);
-    QFont font = m_doc->defaultFont();
-    font.setFamilies(QStringList{QString::fromLatin1(m_default.szFaceName)});
-    font.setPixelSize(pixels(std::abs(double(m_default.yHeight)), kScreenDpi));
-    m_doc->setDefaultFont(font);
+    RichChars f = RichChars::of(m_default);
+    f.merge(RichChars::of(cf));
+    m_default = f.format(m_default);
+    m_defaultSet = true;
+    if (m_doc)
+        m_doc->setDefaultFont(documentFont(m_doc->defaultFont(), m_default));
+    else
+        ++m_plain->revision;
     return true;
 }
 
 double CTxtED::charHeight(long i) const
 {
-    const QTextCharFormat f = formatAt(*m_doc, int(i));
-    return f.hasProperty(kHeight) ? f.doubleProperty(kHeight) : double(m_default.yHeight);
+    const RichChars f = charsAt(i);
+    return (f.set & RichChars::kHeightSet) ? f.height : double(m_default.yHeight);
 }
 
 void CTxtED::setCharHeight(long i, double twips)
@@ -498,13 +522,19 @@ void CTxtED::setCharHeight(long i, double twips)
 
 void CTxtED::setCharHeights(long from, long to, double twips)
 {
-    QTextCharFormat f;
-    f.setProperty(kHeight, twips);
-    f.setProperty(QTextFormat::FontPixelSize, pixels(std::abs(twips), kScreenDpi));
-    QTextCursor c(m_doc.get());
-    c.setPosition(int(from));
-    c.setPosition(int(to), QTextCursor::KeepAnchor);
-    c.mergeCharFormat(f);
+    // As a cursor set to the two positions: one outside the text leaves the cursor
+    // where it was.
+    const long n = GetTextLength();
+    long anchor = 0;
+    if (from >= 0 && from <= n)
+        anchor = from;
+    long position = anchor;
+    if (to >= 0 && to <= n)
+        position = to;
+    RichChars f;
+    f.set = RichChars::kHeightSet;
+    f.height = twips;
+    mergeChars(std::min(anchor, position), std::max(anchor, position), f);
 }
 
 void CTxtED::scaleHeights(double ratio)
@@ -514,7 +544,7 @@ void CTxtED::scaleHeights(double ratio)
     // step each. Text of several paragraphs, whose breaks answer the format of their
     // paragraph rather than of a run, goes a character at a time as it always did.
     const long n = GetTextLength();
-    if (m_doc->blockCount() > 1) {
+    if (m_doc ? m_doc->blockCount() > 1 : m_plain->paras.size() > 1) {
         for (long i = 0; i < n; ++i)
             setCharHeight(i, charHeight(i) * ratio);
         return;
@@ -535,40 +565,23 @@ void CTxtED::GetParaFormat(PARAFORMAT& pf) const
 {
     long a = 0, b = 0;
     GetSel(a, b);
-    const QTextBlockFormat f = m_doc->findBlock(int(a)).blockFormat();
-    pf.dwMask = PFM_STARTINDENT | PFM_RIGHTINDENT | PFM_OFFSET | PFM_ALIGNMENT | PFM_NUMBERING;
-    pf.wNumbering = WORD(f.intProperty(kNumbering));
-    pf.dxStartIndent = f.intProperty(kStartIndent);
-    pf.dxRightIndent = f.intProperty(kRightIndent);
-    pf.dxOffset = f.intProperty(kParaOffset);
-    pf.wAlignment = f.hasProperty(kAlignment) ? WORD(f.intProperty(kAlignment)) : PFA_LEFT;
+    const RichPara p =
+        m_doc ? RichPara::fromQt(m_doc->findBlock(int(a)).blockFormat()) : m_plain->paras[m_plain->paragraphOf(a)];
+    pf = p.format();
 }
 
 bool CTxtED::SetParaFormat(const PARAFORMAT& pf)
 {
     long a = 0, b = 0;
     GetSel(a, b);
-    QTextBlockFormat f;
-    if (pf.dwMask & PFM_NUMBERING)
-        f.setProperty(kNumbering, int(pf.wNumbering));
-    if (pf.dwMask & PFM_STARTINDENT)
-        f.setProperty(kStartIndent, int(pf.dxStartIndent));
-    if (pf.dwMask & PFM_RIGHTINDENT)
-        f.setProperty(kRightIndent, int(pf.dxRightIndent));
-    if (pf.dwMask & PFM_OFFSET)
-        f.setProperty(kParaOffset, int(pf.dxOffset));
-    if (pf.dwMask & PFM_ALIGNMENT) {
-        f.setProperty(kAlignment, int(pf.wAlignment));
-        switch (pf.wAlignment) {
-        case PFA_RIGHT: f.setAlignment(Qt::AlignRight); break;
-        case PFA_CENTER: f.setAlignment(Qt::AlignHCenter); break;
-        case PFA_JUSTIFY: f.setAlignment(Qt::AlignJustify); break;
-        default: f.setAlignment(Qt::AlignLeft); break;
-        }
+    const RichPara p = RichPara::of(pf);
+    if (!m_doc) {
+        m_plain->mergeParas(m_plain->paragraphOf(a), m_plain->paragraphOf(b), p);
+        return true;
     }
-    QTextCursor c(m_doc.get());
-    c.setPosition(int(a));
-    c.setPosition(int(b), QTextCursor::KeepAnchor);
+    QTextBlockFormat f;
+    p.toQt(f);
+    QTextCursor c = cursorOver(*m_doc, a, b);
     c.mergeBlockFormat(f);
     return true;
 }
@@ -577,43 +590,58 @@ bool CTxtED::SetParaFormat(const PARAFORMAT& pf)
 
 void CTxtED::layout() const
 {
+    if (!m_doc) {
+        layPlain();
+        return;
+    }
     applyHiddenWidth();
     // Asking the size lays the whole document out.
     (void)m_doc->documentLayout()->documentSize();
 }
 
+void CTxtED::layPlain() const
+{
+    Plain& p = *m_plain;
+    const int frame = std::max(1, int(m_rect.Width()));
+    if (p.laidRevision == p.revision && p.laidFrame == frame)
+        return;
+    // Laid out as the hidden document of the same text would be, and kept as the
+    // positions of the characters: the document goes again.
+    const std::unique_ptr<QTextDocument> d = newDocument();
+    d->setUndoRedoEnabled(false);
+    p.build(*d);
+    d->setTextWidth(fitWidth(*d, frame, p.length() > 0 ? charHeight(0) : 0.0));
+    (void)d->documentLayout()->documentSize();
+    const long n = p.length();
+    p.positions.resize(size_t(n) + 1);
+    p.positions.shrink_to_fit();
+    for (long i = 0; i <= n; ++i)
+        p.positions[size_t(i)] = charPos(*d, i);
+    p.lines = lineCount(*d);
+    p.laidRevision = p.revision;
+    p.laidFrame = frame;
+}
+
 CPoint CTxtED::GetCharPos(long i) const
 {
     layout();
-    const long n = GetTextLength();
-    i = std::clamp(i, 0L, std::max(n, 0L));
-    const QTextBlock b = m_doc->findBlock(int(i));
-    const QRectF br = m_doc->documentLayout()->blockBoundingRect(b);
-    const QTextLayout* l = b.layout();
-    if (!l || l->lineCount() == 0)
-        return CPoint(roundInt32(br.left() + kMargin), roundInt32(br.top()));
-    const int at = int(i) - b.position();
-    QTextLine line = l->lineForTextPosition(at);
-    if (!line.isValid())
-        line = l->lineAt(l->lineCount() - 1);
-    const double x = br.left() + line.cursorToX(at);
-    const double y = br.top() + line.y() + line.ascent();
-    return CPoint(roundInt32(x), roundInt32(y));
+    if (!m_doc) {
+        const long n = m_plain->length();
+        return m_plain->positions[size_t(std::clamp(i, 0L, n))];
+    }
+    return charPos(*m_doc, i);
 }
 
 int CTxtED::GetLineCount() const
 {
     layout();
-    int lines = 0;
-    for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next())
-        lines += b.layout() ? std::max(1, b.layout()->lineCount()) : 1;
-    return lines;
+    return m_doc ? lineCount(*m_doc) : m_plain->lines;
 }
 
 LOGFONT CTxtED::logFont(const CHARFORMAT& cf, int dpi)
 {
     LOGFONT lf;
-    lf.lfHeight = -pixels(std::abs(double(cf.yHeight)), dpi);
+    lf.lfHeight = -twipsToPixels(std::abs(double(cf.yHeight)), dpi);
     lf.lfWeight = (cf.dwEffects & CFE_BOLD) ? FW_BOLD : FW_NORMAL;
     lf.lfItalic = (cf.dwEffects & CFE_ITALIC) ? 1 : 0;
     lf.lfUnderline = (cf.dwEffects & CFE_UNDERLINE) ? 1 : 0;

@@ -1,10 +1,11 @@
-// CTxtED: the rich-text control of the text figures. A document of characters, each
-// with its own format (height and baseline offset in twips, colour, character set,
-// pitch and family, face), and a paragraph format; it lays the characters out in a
-// rectangle and answers their positions. It works without any window (file reading,
-// tests); once a parent window is known, Create puts an editor widget over the frame
-// that shows and edits the same document in place. Also the font metrics of the
-// text figure's glyph list, from Qt's font metrics.
+// CTxtED: the rich-text control of the text figures. Characters, each with its own
+// format (height and baseline offset in twips, colour, character set, pitch and
+// family, face), and a paragraph format; it lays the characters out in a rectangle
+// and answers their positions. It works without any window (file reading, tests),
+// keeping the text in a plain form and only the character positions of its layout;
+// once a parent window is known and the window shows, an editor widget over the frame
+// shows and edits the text in place, in a document the control holds from then on.
+// Also the font metrics of the text figure's glyph list, from Qt's font metrics.
 #pragma once
 
 #include "platform/CharFormat.h"
@@ -16,8 +17,8 @@
 
 class QWidget;
 class QTextDocument;
-class QTextCursor;
-class QTextCharFormat;
+class QTextEdit;
+struct RichChars;
 struct TEXTMETRIC;
 
 // Paragraph format of the control (alignment, indents in twips, numbering).
@@ -92,6 +93,10 @@ public:
     // The editor widget, null without one (before the window first showed, or without
     // a parent window); tests reach it to type into it.
     QWidget* widget() const;
+    // The text is kept in a document from now on, as the editor widget keeps it (the
+    // widget's first showing does this; tests compare the two forms).
+    void holdDocument();
+    bool holdsDocument() const { return m_doc != nullptr; }
 
     // ---- text ------------------------------------------------------------------------------
     // Characters of the text; a paragraph break counts as one character ('\r').
@@ -141,10 +146,20 @@ public:
     static LOGFONT logFont(const CHARFORMAT& cf, int dpi);
 
 private:
-    void applyFormat(QTextCursor& c, const CHARFORMAT& cf) const;
-    void applyFormat(QTextCharFormat& f, const CHARFORMAT& cf) const;
-    // Lays the document out at the width it wraps at now.
+    struct Plain;
+    struct Window;
+
+    // A document with the control's margin and default font, empty.
+    std::unique_ptr<QTextDocument> newDocument() const;
+    QTextEdit* edit() const;
+    // The format fields of character i as the text answers them.
+    RichChars charsAt(long i) const;
+    // The set fields of m on the characters [a, b).
+    void mergeChars(long a, long b, const RichChars& m);
+    // Lays the document out at the width it wraps at now; the plain text keeps the
+    // positions of that layout until the text or the frame's width change.
     void layout() const;
+    void layPlain() const;
     // The width the hidden layout wraps at in a frame width pixels wide.
     double hiddenWrapWidth(int width) const;
     // The document wraps at width; the same width again lays nothing out anew.
@@ -155,13 +170,16 @@ private:
     // The editor widget over the parent window, once (nothing without a parent).
     void makeWidget();
 
+    // The text in its plain form, or (once held) in the document with its window
+    // state; one of the two is null.
+    std::unique_ptr<Plain> m_plain;
     std::unique_ptr<QTextDocument> m_doc;
-    struct Window;
     std::unique_ptr<Window> m_win;
     CHARFORMAT m_default;
+    bool m_defaultSet = false;  // the default format gave the document its font
     CHARFORMAT m_typing;        // format of the text typed next with an empty selection
     bool m_typingSet = false;
-    long m_selStart = 0, m_selEnd = 0;
+    long m_selStart = 0, m_selEnd = 0;  // the plain text's selection: anchor and caret
     CRect m_rect;
     bool m_created = false;
     bool m_visible = false;

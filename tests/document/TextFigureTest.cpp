@@ -1,10 +1,12 @@
 // The text figure in a drawing: its hit tests (a click inside the frame selects it
 // whole about the frame's centre, a miss hides the editor), the character heights that
 // follow the camera's zoom when the text is painted, and the turn and the drag that
-// carry the editor's rectangle with the frame.
+// carry the editor's rectangle with the frame; a text kept without its document
+// (imported, copied, reopened) edited, undone, saved and painted as one holding it.
 #include "DrawingFixture.h"
 
 #include "annotation/TextZar.h"
+#include "platform/MemFile.h"
 
 #include <cmath>
 #include <vector>
@@ -42,6 +44,25 @@ protected:
         }
         ed.SetSel(0, 0);
         return out;
+    }
+
+    // t painted alone on a white image of the fixture's size and mapping.
+    static QImage painted(CTextZar& t)
+    {
+        QImage img(1100, 851, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        auto on = CDC::fromImage(img);
+        on->SetViewportOrg(0, 850);
+        t.draw(on.get());
+        on.reset();
+        return img;
+    }
+
+    static std::vector<uint8_t> record(CTextZar& t)
+    {
+        CMemFile f;
+        t.savefile(f);
+        return f.bytes();
     }
 
     static void expectSameOutline(CTextZar& t)
@@ -162,4 +183,52 @@ TEST_F(TextFigureTest, TurningAndDraggingCarryTheEditorRectangleWithTheFrame)
         EXPECT_NEAR(t->mesh.Vector(i).y, turned[std::size_t(i)].y - 30, 1e-6);
     }
     expectSameOutline(*t);
+}
+
+TEST_F(TextFigureTest, ATextWithoutItsDocumentIsEditedCopiedUndoneSavedAndReopenedAsOneHoldingIt)
+{
+    // An imported text keeps no document; its twin holds one from the import on.
+    draw->AddPlacedText(dc.get(), P(-200, 100), CVector(1, 0, 0, 0), CVector(0, 1, 0, 0), 0.5, 0, "Room 101", 24,
+                        "", "center");
+    ASSERT_EQ(draw->fig.size(), 1u);
+    auto* lazy = dynamic_cast<CTextZar*>(draw->fig[0]);
+    ASSERT_NE(lazy, nullptr);
+    std::unique_ptr<CTextZar> held(dynamic_cast<CTextZar*>(lazy->generateCopy()));
+    held->editor()->holdDocument();
+    EXPECT_FALSE(lazy->editor()->holdsDocument());
+    const std::vector<uint8_t> imported = record(*lazy);
+    EXPECT_EQ(record(*held), imported);
+
+    // Painted (its layout made and given back), then edited: the paint follows the edit.
+    const QImage first = painted(*lazy);
+    EXPECT_EQ(first, painted(*held));
+    draw->forundo(lazy, "Memento");
+    for (CTextZar* t : {lazy, held.get()})
+        t->setText("Room 101\rstore and\nstairs", dc.get());
+    const QImage edited = painted(*lazy);
+    EXPECT_NE(edited, first);
+    EXPECT_EQ(edited, painted(*held));
+    EXPECT_EQ(record(*lazy), record(*held));
+    EXPECT_FALSE(lazy->editor()->holdsDocument());
+
+    // A copy of the edited text, and the undo of the edit.
+    std::unique_ptr<CTextZar> copy(dynamic_cast<CTextZar*>(lazy->generateCopy()));
+    EXPECT_EQ(record(*copy), record(*held));
+    EXPECT_EQ(painted(*copy), edited);
+    std::string cmd;
+    draw->undo(cmd, true);
+    ASSERT_EQ(draw->fig.size(), 1u);
+    auto* undone = dynamic_cast<CTextZar*>(draw->fig[0]);
+    ASSERT_NE(undone, nullptr);
+    EXPECT_EQ(record(*undone), imported);
+    EXPECT_EQ(painted(*undone), first);
+
+    // Saved and reopened: the same record and picture, still without a document.
+    CMemFile file;
+    copy->savefile(file);
+    file.SeekToBegin();
+    CTextZar reopened(file, dc.get());
+    EXPECT_FALSE(reopened.editor()->holdsDocument());
+    EXPECT_EQ(record(reopened), record(*held));
+    EXPECT_EQ(painted(reopened), edited);
 }
