@@ -1,5 +1,7 @@
 // DXF texts imported through File > Import as a user sees them on a real X server: a
-// one-line TEXT draws on one line, wider than it is high, not broken inside its frame.
+// one-line TEXT draws on one line, wider than it is high, not broken inside its frame;
+// a TEXT opened by a double click takes what is typed, and the texts not edited keep
+// no editor document.
 #include "XvfbUser.h"
 
 #include "annotation/TextZar.h"
@@ -8,9 +10,12 @@
 #include <QFile>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
+using zar::xvfbuser::inkPixels;
+using zar::xvfbuser::P;
 using zar::xvfbuser::UserTest;
 
 class TextImportUser : public UserTest {};
@@ -46,6 +51,49 @@ TEST_F(TextImportUser, AOneLineTextDrawsOnOneLine)
     // Ten characters on one line are several times wider than high; broken over
     // lines of three or four characters they would be about as high as wide.
     EXPECT_GT(ink.width(), 3 * ink.height()) << ink.width() << " x " << ink.height();
+}
+
+TEST_F(TextImportUser, AnImportedTextIsEditedInPlaceAndTheOthersStayAsImported)
+{
+    const QByteArray dxf = "  0\nSECTION\n  2\nENTITIES\n"
+                           "  0\nTEXT\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n 40\n40\n  1\nRoom 51498\n"
+                           "  0\nMTEXT\n  8\n0\n 10\n0\n 20\n-60\n 30\n0\n 40\n20\n 71\n1\n  1\nStore\\Pshelves\n"
+                           "  0\nTEXT\n  8\n0\n 10\n-250\n 20\n-150\n 30\n0\n 40\n25\n 50\n30\n  1\nDoor\n"
+                           "  0\nENDSEC\n  0\nEOF\n";
+    QFile f(QString::fromStdString(file("rooms.dxf").toStdString()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(dxf);
+    f.close();
+
+    answerFileDialog(file("rooms.dxf"));
+    command(ID_FILE_IMPORT);
+    settle(400);
+    const std::vector<CTextZar*> texts = figuresOf<CTextZar>();
+    ASSERT_EQ(texts.size(), 3u);
+    const QImage imported = screenshot("imported");
+    EXPECT_GT(inkPixels(imported), 200);
+    for (CTextZar* t : texts)
+        EXPECT_FALSE(t->editor()->holdsDocument());
+
+    // A double click on the first text opens its editor; the caret goes to the end
+    // and the user types; a click on the empty page closes the editor.
+    moveWorld(P(30, 20));
+    ASSERT_TRUE(zar::xvfbuser::xdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
+    waitForEvent(QEvent::MouseButtonDblClick);
+    settle(200);
+    ASSERT_TRUE(texts[0]->WndVisible());
+    key("ctrl+End");
+    type(" west");
+    settle(100);
+    clickWorld(P(250, -250));
+    settle(300);
+    EXPECT_FALSE(texts[0]->WndVisible());
+    EXPECT_EQ(texts[0]->editor()->GetWindowText(), CString("Room 51498 west"));
+    const QImage edited = screenshot("edited");
+    EXPECT_GT(inkPixels(edited), inkPixels(imported));
+    EXPECT_TRUE(texts[0]->editor()->holdsDocument());
+    EXPECT_FALSE(texts[1]->editor()->holdsDocument());
+    EXPECT_FALSE(texts[2]->editor()->holdsDocument());
 }
 
 TEST(TextImportUserOnXvfb, Runs)
