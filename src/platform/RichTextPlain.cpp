@@ -386,19 +386,19 @@ size_t CTxtED::Plain::split(long i)
     return at;
 }
 
-void CTxtED::Plain::tidy()
+void CTxtED::Plain::join(size_t from, size_t to)
 {
-    std::vector<Run> out;
-    out.reserve(runs.size());
-    for (size_t k = 0; k < runs.size(); ++k) {
-        const long end = k + 1 < runs.size() ? runs[k + 1].start : length();
-        if (runs[k].start >= end)
-            continue;
-        if (!out.empty() && out.back().chars == runs[k].chars)
-            continue;
-        out.push_back(runs[k]);
-    }
-    runs = std::move(out);
+    // Only the runs an edit touched and their neighbours can have become equal: a
+    // text of many runs edited a character at a time stays linear.
+    const size_t lo = from > 0 ? from - 1 : 0;
+    const size_t hi = std::min(to + 1, runs.size());
+    if (lo + 1 >= hi)
+        return;
+    size_t kept = lo + 1;
+    for (size_t k = lo + 1; k < hi; ++k)
+        if (!(runs[k].chars == runs[kept - 1].chars))
+            runs[kept++] = runs[k];
+    runs.erase(runs.begin() + long(kept), runs.begin() + long(hi));
 }
 
 void CTxtED::Plain::mergeChars(long a, long b, const RichChars& m)
@@ -409,7 +409,7 @@ void CTxtED::Plain::mergeChars(long a, long b, const RichChars& m)
     const size_t to = split(b);
     for (size_t k = from; k < to; ++k)
         runs[k].chars.merge(m);
-    tidy();
+    join(from, to);
     ++revision;
 }
 
@@ -425,7 +425,7 @@ void CTxtED::Plain::insert(long at, const std::string& s, const RichChars& f)
     text.insert(size_t(at), s);
     const long breaks = std::count(s.begin(), s.end(), '\r');
     paras.insert(paras.begin() + long(para) + 1, size_t(breaks), paras[para]);
-    tidy();
+    join(k, k + 1);
     ++revision;
 }
 
@@ -439,7 +439,7 @@ void CTxtED::Plain::erase(long a, long b)
     for (size_t j = from; j < runs.size(); ++j)
         runs[j].start -= int32_t(b - a);
     text.erase(size_t(a), size_t(b - a));
-    tidy();
+    join(from, from);
     ++revision;
 }
 

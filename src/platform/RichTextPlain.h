@@ -124,7 +124,7 @@ private:
     // The index of the run that starts at i (0 <= i <= length), split there if
     // needed; runs.size() at the end.
     size_t split(long i);
-    // Drops empty runs and joins equal neighbours.
-    void tidy();
+    // Joins equal neighbours among the runs from - 1 to to.
+    void join(size_t from, size_t to);
     const RichChars& runAt(long i) const;
 };

@@ -193,6 +193,23 @@ TEST(RichText, ThePlainTextAnswersAsTheDocumentDoes)
           [](CTxtED& ed) { ed.SetWindowText("a\rb"); },
           [](CTxtED& ed) { ed.SetWindowText(""); }},
          false},
+        {"many runs: every other character a format of its own, then joined again",
+         {[](CTxtED& ed) { fill(ed, std::string(400, 'x').c_str(), face("Tahoma", 200, 0)); },
+          [](CTxtED& ed) {
+              for (long i = 0; i < ed.GetTextLength(); i += 2) {
+                  ed.SetSel(i, i + 1);
+                  ed.SetSelectionCharFormat(face("Arial", 200 + LONG(i % 7), 0));
+              }
+          },
+          [](CTxtED& ed) {
+              ed.SetSel(100, 300);
+              ed.SetSelectionCharFormat(face("Tahoma", 200, 0));
+          },
+          [](CTxtED& ed) {
+              ed.SetSel(1, 399);
+              ed.ReplaceSel("yz");
+          }},
+         true},
         {"a full-length face, a colour with a high byte, a default format changed",
          {[wide](CTxtED& ed) { fill(ed, "Face", wide); },
           [](CTxtED& ed) {
