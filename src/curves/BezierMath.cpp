@@ -364,8 +364,15 @@ void CBezier::NURBSPoints(int p, std::vector<CVector>& P, int n, const double* u
     constexpr int kLanes = 8;
     int i = 0;
     int last = -1;
-    if (p >= 1 && p <= 3) {
-        for (; i + kLanes <= count; i += kLanes) {
+    if (p >= 1 && p <= 3 && count >= kLanes) {
+        for (;; i += kLanes) {
+            // The last group ends at the last parameter; it repeats a few of the
+            // group before, which give the same points again.
+            if (i + kLanes > count) {
+                if (i == count)
+                    break;
+                i = count - kLanes;
+            }
             int k[kLanes];
             bool fast = true;
             for (int l = 0; l < kLanes; ++l) {
