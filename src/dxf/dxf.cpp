@@ -24,7 +24,9 @@ DxfCodeMap<std::vector<double>> vdxfvf;
 
 namespace {
 
-constexpr size_t kReadChunk = 8192;
+// What one read of the input asks for: a large file is read in a few hundred calls
+// rather than thousands.
+constexpr size_t kReadChunk = 65536;
 constexpr size_t kMaxErrors = 200;
 
 std::vector<DxfScanError> g_errors;

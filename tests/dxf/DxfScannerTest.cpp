@@ -151,9 +151,9 @@ TEST_F(DxfScannerTest, TextKeepsStyleAndAlignmentAfterRotation)
 
 TEST_F(DxfScannerTest, LwpolylineVerticesAcrossReadChunks)
 {
-    // Over 8 KiB in one record, read through a stream in several chunks.
-    std::string text = "100\nAcDbPolyline\n90\n3000\n";
-    for (int i = 0; i < 3000; ++i)
+    // Several hundred KiB in one record, read through a stream in several chunks.
+    std::string text = "100\nAcDbPolyline\n90\n30000\n";
+    for (int i = 0; i < 30000; ++i)
         text += "10\n" + std::to_string(i) + "\n20\n" + std::to_string(-i) + "\n";
     text += "0\nENDSEC\n";
     FILE* f = std::tmpfile();
@@ -165,10 +165,10 @@ TEST_F(DxfScannerTest, LwpolylineVerticesAcrossReadChunks)
     EXPECT_EQ(dxflex(), SECTION_END);
     EXPECT_EQ(dxflex(), 0);
     std::fclose(f);
-    ASSERT_EQ(vdxfvf.at(10).size(), 3000u);
-    EXPECT_FLOAT_EQ(vdxfvf.at(10)[2999], 2999.0f);
-    EXPECT_FLOAT_EQ(vdxfvf.at(20)[1234], -1234.0f);
-    EXPECT_FLOAT_EQ(dxfvf.at(90), 3000.0f);
+    ASSERT_EQ(vdxfvf.at(10).size(), 30000u);
+    EXPECT_FLOAT_EQ(vdxfvf.at(10)[29999], 29999.0f);
+    EXPECT_FLOAT_EQ(vdxfvf.at(20)[12345], -12345.0f);
+    EXPECT_FLOAT_EQ(dxfvf.at(90), 30000.0f);
     EXPECT_TRUE(dxf_errors().empty());
 }
 
