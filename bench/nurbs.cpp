@@ -3,6 +3,7 @@
 // (span by binary search, the deg + 1 points of the span blended in homogeneous form).
 // Both run in the same binary, so their rates can be compared directly.
 #include "curves/Bezier.h"
+#include "curves/Cercle.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,6 +70,54 @@ void BM_NurbsKernel(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kSamples);
 }
 
+// The same parameters through the kernel's run of points, 150 at a time (a curve's
+// samples).
+void BM_NurbsKernelPoints(benchmark::State& state)
+{
+    Curve c = makeCurve();
+    constexpr int kRun = 150;
+    std::vector<double> u(kRun);
+    std::vector<CVector> out(kRun);
+    for (auto _ : state) {
+        double sum = 0;
+        for (int i0 = 0; i0 < kSamples; i0 += kRun) {
+            const int m = std::min(kRun, kSamples - i0);
+            for (int i = 0; i < m; ++i)
+                u[std::size_t(i)] = double(i0 + i) / (kSamples - 1);
+            CBezier::NURBSPoints(kDegree, c.P, kPoints, u.data(), m, c.U, out.data());
+            for (int i = 0; i < m; ++i)
+                sum += out[std::size_t(i)].x + out[std::size_t(i)].y;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kSamples);
+}
+
+// A circle's 150 samples (degree 3 on its refined control polygon, as a circle is
+// made), 10,000 circles' worth: one call a sample (range 0) or the run of them (1).
+void BM_NurbsCircleSamples(benchmark::State& state)
+{
+    CCercle circle(CVector(0, 0, 0, 1), 5.0, false);
+    const double lo = circle.Kn[std::size_t(circle.deg)], hi = circle.Kn[std::size_t(circle.ncp)];
+    std::vector<double> para(150, hi);
+    for (std::size_t i = 0; i + 1 < para.size(); ++i)
+        para[i] = lo + (hi - lo) * double(i) / double(para.size() - 1);
+    std::vector<CVector> out(para.size());
+    constexpr int kCircles = 10000;
+    for (auto _ : state) {
+        for (int c = 0; c < kCircles; ++c) {
+            if (state.range(0) == 0)
+                for (std::size_t i = 0; i < para.size(); ++i)
+                    out[i] = CBezier::NURBS(circle.deg, circle.CP, circle.ncp, para[i], circle.Kn);
+            else
+                CBezier::NURBSPoints(circle.deg, circle.CP, circle.ncp, para.data(), int(para.size()), circle.Kn,
+                                     out.data());
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kCircles * std::int64_t(para.size()));
+}
+
 void BM_NurbsDeBoorReference(benchmark::State& state)
 {
     const Curve c = makeCurve();
@@ -86,4 +135,6 @@ void BM_NurbsDeBoorReference(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_NurbsKernel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NurbsKernelPoints)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NurbsCircleSamples)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NurbsDeBoorReference)->Unit(benchmark::kMillisecond);

@@ -555,13 +555,12 @@ bool CBezier::sampleFromKnots(std::vector<CVector>& samples)
         N = 150;
     const double lo = Kn[std::size_t(deg)], hi = Kn[std::size_t(ncp)];
     Para.assign(std::size_t(N) + 1, hi);
-    samples.resize(std::size_t(N));
-    for (int i = 0; i < N; ++i) {
-        // Both ends of the range exactly: the last sample is the curve's end.
-        const double u = i == N - 1 ? hi : lo + (hi - lo) * i / (N - 1);
-        Para[std::size_t(i)] = u;
-        samples[std::size_t(i)] = NURBS(deg, CP, ncp, u, Kn);
-    }
+    // Both ends of the range exactly: the last sample is the curve's end.
+    for (int i = 0; i < N - 1; ++i)
+        Para[std::size_t(i)] = lo + (hi - lo) * i / (N - 1);
+    // Filled by a copy of one value (a default point asks the view), then evaluated.
+    samples.assign(std::size_t(N), CVector(0, 0, 0, 0));
+    NURBSPoints(deg, CP, ncp, Para.data(), N, Kn, samples.data());
     return true;
 }
 

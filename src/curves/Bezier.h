@@ -278,6 +278,10 @@ public:
     // a clamped curve's range only the deg + 1 basis values of u's span are computed
     // (span by binary search, nothing allocated), so the knots must not decrease.
     static CVector NURBS(int p, std::vector<CVector>& P, int n, double u, std::vector<double>& U);
+    // The points NURBS(p, P, n, u[i], U), i = 0..count-1, into out: each bit for bit that
+    // call's (knots that do not decrease, as NURBS asks); a run costs less than calls.
+    static void NURBSPoints(int p, std::vector<CVector>& P, int n, const double* u, int count, std::vector<double>& U,
+                            CVector* out);
     // Non-rational curve point, weights ignored, w = 1; n a count. Outside the knots: origin.
     static CVector Bspline(int p, const std::vector<CVector>& P, int n, double u, const std::vector<double>& U);
     // Rational surface and volume points; last indices; w of the result is 1, or 0 when

@@ -125,23 +125,35 @@ struct WeightedSum {
 
 // The p + 1 basis values N(k-p..k, p)(u) of the non-empty span k into N, by the
 // triangular scheme: only the functions that are not zero on the span are computed.
-// Needs the knots B[k-p+1..k+p]. Always inlined, so that a call with a constant degree
-// unrolls its loops.
-[[gnu::always_inline]] inline void spanBasis(int p, int k, double u, const double* B, double* N)
+// Needs the knots B[k-p+1..k+p]. L parameters at once (lane l: span k[l], u[l], values
+// N[r][l]): each lane does the very operations of one parameter alone, in the same
+// order, so its values are those of a single evaluation bit for bit; the lanes only
+// let the divisions of independent parameters overlap. Always inlined, so that a call
+// with a constant degree unrolls its loops.
+template <int L>
+[[gnu::always_inline]] inline void spanBasis(int p, const int* k, const double* u, const double* B,
+                                             double (*N)[L])
 {
-    double left[kMaxFastDegree + 1];
-    double right[kMaxFastDegree + 1];
-    N[0] = 1.0;
+    double left[kMaxFastDegree + 1][L];
+    double right[kMaxFastDegree + 1][L];
+    for (int l = 0; l < L; ++l)
+        N[0][l] = 1.0;
     for (int j = 1; j <= p; ++j) {
-        left[j] = u - B[k + 1 - j];
-        right[j] = B[k + j] - u;
-        double saved = 0.0;
-        for (int r = 0; r < j; ++r) {
-            const double t = N[r] / (right[r + 1] + left[j - r]);
-            N[r] = saved + right[r + 1] * t;
-            saved = left[j - r] * t;
+        double saved[L];
+        for (int l = 0; l < L; ++l) {
+            left[j][l] = u[l] - B[k[l] + 1 - j];
+            right[j][l] = B[k[l] + j] - u[l];
+            saved[l] = 0.0;
         }
-        N[j] = saved;
+        for (int r = 0; r < j; ++r) {
+            for (int l = 0; l < L; ++l) {
+                const double t = N[r][l] / (right[r + 1][l] + left[j - r][l]);
+                N[r][l] = saved[l] + right[r + 1][l] * t;
+                saved[l] = left[j - r][l] * t;
+            }
+        }
+        for (int l = 0; l < L; ++l)
+            N[j][l] = saved[l];
     }
 }
 
@@ -163,29 +175,74 @@ int fastSpan(int p, double u, const Knots& B, int n)
     return k < p || k > n - 1 ? -1 : k;
 }
 
-// The rational point of span k (see fastSpan): homogeneous sums over the p + 1 points
-// the span reaches. Inlined like spanBasis.
+// fastSpan(p, u, B, n) for a parameter that often lies in the span k of the one before
+// (a run of increasing samples): that span is the answer when u lies in it, since the
+// search finds the one span with B[k] <= u < B[k+1]; -1 or another span searches.
+int spanAfter(int p, double u, const Knots& B, int n, int k)
+{
+    if (k >= p && k < n && B[std::size_t(k)] <= u && u < B[std::size_t(k) + 1])
+        return k;
+    return fastSpan(p, u, B, n);
+}
+
+// The rational points of L parameters on their spans k[l] (see fastSpan) into out:
+// homogeneous sums over the p + 1 points each span reaches. Inlined like spanBasis.
+template <int L>
+[[gnu::always_inline]] inline void rationalOnSpans(int p, const int* k, const double* u, const CVector* P,
+                                                   const double* K, CVector* out)
+{
+    double N[kMaxFastDegree + 1][L];
+    spanBasis<L>(p, k, u, K, N);
+    if constexpr (L == 1) {
+        WeightedSum sum;
+        for (int r = 0; r <= p; ++r)
+            sum.add(N[r][0], P[k[0] - p + r]);
+        out[0] = sum.point();
+        return;
+    }
+    // The sums of WeightedSum, lane by lane, in its order.
+    double W[L], x[L], y[L], z[L];
+    for (int l = 0; l < L; ++l)
+        W[l] = x[l] = y[l] = z[l] = 0.0;
+    for (int r = 0; r <= p; ++r) {
+        for (int l = 0; l < L; ++l) {
+            const CVector& c = P[k[l] - p + r];
+            const double b = N[r][l] * c.w;
+            W[l] += b;
+            x[l] += b * c.x;
+            y[l] += b * c.y;
+            z[l] += b * c.z;
+        }
+    }
+    for (int l = 0; l < L; ++l) {
+        WeightedSum sum;
+        sum.W = W[l];
+        sum.x = x[l];
+        sum.y = y[l];
+        sum.z = z[l];
+        out[l] = sum.point();
+    }
+}
+
+// The rational point of span k alone.
 [[gnu::always_inline]] inline CVector rationalOnSpan(int p, int k, double u, const CVector* P, const double* K)
 {
-    double N[kMaxFastDegree + 1];
-    spanBasis(p, k, u, K, N);
-    WeightedSum sum;
-    for (int r = 0; r <= p; ++r)
-        sum.add(N[r], P[k - p + r]);
-    return sum.point();
+    CVector out;
+    rationalOnSpans<1>(p, &k, &u, P, K, &out);
+    return out;
 }
 
 // The same, the weights ignored.
 [[gnu::always_inline]] inline CVector polynomialOnSpan(int p, int k, double u, const CVector* P, const double* K)
 {
-    double N[kMaxFastDegree + 1];
-    spanBasis(p, k, u, K, N);
+    double N[kMaxFastDegree + 1][1];
+    spanBasis<1>(p, &k, &u, K, N);
     CVector r(0, 0, 0, 1);
     for (int i = 0; i <= p; ++i) {
         const CVector& c = P[k - p + i];
-        r.x += N[i] * c.x;
-        r.y += N[i] * c.y;
-        r.z += N[i] * c.z;
+        r.x += N[i][0] * c.x;
+        r.y += N[i][0] * c.y;
+        r.z += N[i][0] * c.z;
     }
     return r;
 }
@@ -318,6 +375,48 @@ CVector CBezier::NURBS(int p, std::vector<CVector>& P, int n, double u, std::vec
         w += base[i] * P[i].w / W;
     }
     return CVector(x / w, y / w, z / w, w);
+}
+
+void CBezier::NURBSPoints(int p, std::vector<CVector>& P, int n, const double* u, int count, std::vector<double>& U,
+                          CVector* out)
+{
+    n = std::min(n, static_cast<int>(P.size()));
+    // Eight parameters side by side: one alone waits on its chain of divisions (the
+    // triangular scheme's degree levels, then the weight sum), eight keep the divider
+    // busy. Their spans are mostly the one before.
+    constexpr int kLanes = 8;
+    int i = 0;
+    int last = -1;
+    if (p >= 1 && p <= 3 && count >= kLanes) {
+        for (;; i += kLanes) {
+            // The last group ends at the last parameter; it repeats a few of the
+            // group before, which give the same points again.
+            if (i + kLanes > count) {
+                if (i == count)
+                    break;
+                i = count - kLanes;
+            }
+            int k[kLanes];
+            bool fast = true;
+            for (int l = 0; l < kLanes; ++l) {
+                k[l] = spanAfter(p, u[i + l], U, n, last);
+                last = k[l];
+                fast = fast && k[l] >= 0;
+            }
+            if (!fast) {
+                for (int l = 0; l < kLanes; ++l)
+                    out[i + l] = NURBS(p, P, n, u[i + l], U);
+                continue;
+            }
+            switch (p) {
+            case 1: rationalOnSpans<kLanes>(1, k, u + i, P.data(), U.data(), out + i); break;
+            case 2: rationalOnSpans<kLanes>(2, k, u + i, P.data(), U.data(), out + i); break;
+            default: rationalOnSpans<kLanes>(3, k, u + i, P.data(), U.data(), out + i); break;
+            }
+        }
+    }
+    for (; i < count; ++i)
+        out[i] = NURBS(p, P, n, u[i], U);
 }
 
 CVector CBezier::Bspline(int p, const std::vector<CVector>& P, int n, double u, const std::vector<double>& U)

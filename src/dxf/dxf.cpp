@@ -5,6 +5,7 @@
 #include "dxf/dxf.h"
 
 #include <algorithm>
+#include <bitset>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -23,7 +24,9 @@ DxfCodeMap<std::vector<double>> vdxfvf;
 
 namespace {
 
-constexpr size_t kReadChunk = 8192;
+// What one read of the input asks for: a large file is read in a few hundred calls
+// rather than thousands.
+constexpr size_t kReadChunk = 65536;
 constexpr size_t kMaxErrors = 200;
 
 std::vector<DxfScanError> g_errors;
@@ -104,12 +107,17 @@ namespace {
 
 namespace {
 std::string_view skipBlanks(std::string_view s);
+int codeOf(std::string_view s);
 }
 
-// One line of the buffer: offset into data and length without its line end.
+// One line of the buffer: offset into data and length without its line end, and the
+// group code it reads as, once asked (every record shape tried and the values' store
+// ask it again).
 struct DxfLineSpan {
+    static constexpr int kNotRead = -2;
     size_t start = 0;
     size_t length = 0;
+    int code = kNotRead;
 };
 
 struct dxf_buffer_state {
@@ -186,8 +194,17 @@ struct dxf_buffer_state {
         }
     }
 
-    // Makes line k (0 = the line at pos) available; false at the end of input.
+    // Makes line k (0 = the line at pos) available; false at the end of input. Asked
+    // for every pair of every shape tried, mostly of a line already split.
     bool ensure(size_t k)
+    {
+        if (started && k < lines.size())
+            return true;
+        return split(k);
+    }
+
+    // Splits lines until line k is one (see ensure).
+    bool split(size_t k)
     {
         if (!started)
             checkStart();
@@ -239,6 +256,15 @@ struct dxf_buffer_state {
     std::string_view line(size_t k) const
     {
         return std::string_view(data).substr(lines[k].start, lines[k].length);
+    }
+
+    // codeOf(line(k)) (available), read once.
+    int code(size_t k)
+    {
+        DxfLineSpan& l = lines[k];
+        if (l.code == DxfLineSpan::kNotRead)
+            l.code = codeOf(line(k));
+        return l.code;
     }
 
     // Drops the first n lines (all available).
@@ -297,17 +323,18 @@ bool plausibleCode(std::string_view s)
     return !s.empty() && ec == std::errc() && p == s.data() + s.size() && v >= -5 && v <= 1071;
 }
 
-// A set of group codes given as single codes and inclusive ranges.
+// A set of group codes given as single codes and inclusive ranges, kept as one bit a
+// code: every pair of a record is looked up in its shape's set.
 struct CodeSet {
-    std::vector<std::pair<int, int>> ranges;
-    CodeSet(std::initializer_list<std::pair<int, int>> r) : ranges(r) {}
-    bool has(int c) const
+    static constexpr int kCodes = 1072;  // 0..1071, the codes the format uses
+    std::bitset<kCodes> bits;
+    CodeSet(std::initializer_list<std::pair<int, int>> r)
     {
-        for (auto [a, b] : ranges)
-            if (c >= a && c <= b)
-                return true;
-        return false;
+        for (auto [a, b] : r)
+            for (int c = std::max(a, 0); c <= b && c < kCodes; ++c)
+                bits.set(std::size_t(c));
     }
+    bool has(int c) const { return c >= 0 && c < kCodes && bits.test(std::size_t(c)); }
 };
 
 using R = std::pair<int, int>;
@@ -486,6 +513,80 @@ const std::vector<Shape>& shapes()
     return table;
 }
 
+// The shapes that can open at a code line and the line after it, in table order: those
+// whose opening is that code with that keyword, and those whose opening takes any value
+// of that code. Built once from shapes(); a record's scan tries only these.
+class Openings {
+public:
+    Openings()
+    {
+        for (const Shape& s : shapes()) {
+            const Element& e = s.elements.front();
+            if (e.kind == Element::AnyPair)
+                anyValue(e.code).push_back(&s);
+            else
+                for (std::string_view k : e.keys)
+                    keyed(e.code, k);
+        }
+        // Every list in table order, the shapes of any value among the keyed ones.
+        for (const Shape& s : shapes()) {
+            const Element& e = s.elements.front();
+            for (Entry& en : m_keyed)
+                if (en.code == e.code &&
+                    (e.kind == Element::AnyPair || std::find(e.keys.begin(), e.keys.end(), en.key) != e.keys.end()))
+                    en.shapes.push_back(&s);
+        }
+        std::sort(m_keyed.begin(), m_keyed.end(), [](const Entry& a, const Entry& b) { return a.before(b.code, b.key); });
+    }
+
+    // The shapes for a code line of code followed by the line second (null: none).
+    const std::vector<const Shape*>& at(int code, const std::string_view* second) const
+    {
+        if (second) {
+            const std::string_view key = skipBlanks(*second);
+            auto it = std::lower_bound(m_keyed.begin(), m_keyed.end(), 0, [&](const Entry& e, int) { return e.before(code, key); });
+            if (it != m_keyed.end() && it->code == code && it->key == key)
+                return it->shapes;
+        }
+        for (const auto& [c, list] : m_anyValue)
+            if (c == code)
+                return list;
+        return m_none;
+    }
+
+private:
+    struct Entry {
+        int code;
+        std::string_view key;
+        std::vector<const Shape*> shapes;
+        bool before(int c, std::string_view k) const { return code != c ? code < c : key < k; }
+    };
+    std::vector<const Shape*>& anyValue(int code)
+    {
+        for (auto& [c, list] : m_anyValue)
+            if (c == code)
+                return list;
+        return m_anyValue.emplace_back(code, std::vector<const Shape*>()).second;
+    }
+    void keyed(int code, std::string_view key)
+    {
+        for (const Entry& e : m_keyed)
+            if (e.code == code && e.key == key)
+                return;
+        m_keyed.push_back({code, key, {}});
+    }
+
+    std::vector<Entry> m_keyed;
+    std::vector<std::pair<int, std::vector<const Shape*>>> m_anyValue;
+    std::vector<const Shape*> m_none;
+};
+
+const Openings& openings()
+{
+    static const Openings table;
+    return table;
+}
+
 // The data shape of a record type for files of the older form (no subclass markers):
 // the type of its common record names it; null for a type without one.
 const Shape* dataShapeOf(std::string_view type)
@@ -517,12 +618,12 @@ size_t matchShape(dxf_buffer_state& b, const Shape& s, bool withMarkers = true)
         case Element::Key:
             if (!withMarkers && e.code == 100)
                 break;
-            if (!b.ensure(k + 1) || codeOf(b.line(k)) != e.code || !isKeyword(b.line(k + 1), e.keys))
+            if (!b.ensure(k + 1) || b.code(k) != e.code || !isKeyword(b.line(k + 1), e.keys))
                 return 0;
             k += 2;
             break;
         case Element::AnyPair:
-            if (!b.ensure(k + 1) || codeOf(b.line(k)) != e.code)
+            if (!b.ensure(k + 1) || b.code(k) != e.code)
                 return 0;
             k += 2;
             break;
@@ -530,7 +631,7 @@ size_t matchShape(dxf_buffer_state& b, const Shape& s, bool withMarkers = true)
         case Element::MixedPairs: {
             int count = 0;
             while (count < e.maxCount && b.ensure(k + 1)) {
-                int code = codeOf(b.line(k));
+                int code = b.code(k);
                 bool ok = code >= 0 && e.set->has(code);
                 if (!ok && e.kind == Element::MixedPairs && code == 100)
                     ok = isKeyword(b.line(k + 1), e.keys);
@@ -551,6 +652,45 @@ size_t matchShape(dxf_buffer_state& b, const Shape& s, bool withMarkers = true)
 // How the values of a token's pairs are stored.
 enum class Store { Nothing, FirstWins, LastWins };
 
+// The value of n when it starts with a plain decimal of few digits ("-12.375", ".5",
+// "7."), as std::from_chars reads it: its digits as a whole number of at most 2^53 and
+// at most 22 of them after the point are both exact doubles, so one division rounds
+// their quotient once, correctly, which is the nearest double to the decimal, the
+// value from_chars gives. False for anything else (an exponent, more digits, no
+// digits), which from_chars reads. Most values of a drawing are such decimals.
+bool shortDecimal(std::string_view n, double& v)
+{
+    static constexpr double kTens[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    size_t i = 0;
+    const bool negative = i < n.size() && n[i] == '-';
+    if (negative)
+        ++i;
+    uint64_t whole = 0;
+    int digits = 0, after = 0;
+    bool point = false;
+    for (; i < n.size(); ++i) {
+        const char c = n[i];
+        if (c >= '0' && c <= '9') {
+            if (++digits > 19)
+                return false;
+            whole = whole * 10 + uint64_t(c - '0');
+            after += point;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0 || after > 22 || whole > (uint64_t(1) << 53))
+        return false;
+    if (i < n.size() && (n[i] == 'e' || n[i] == 'E'))
+        return false;  // an exponent may follow
+    const double q = double(whole) / kTens[after];
+    v = negative ? -q : q;
+    return true;
+}
+
 // Reads a numeric value as "%f" would (blanks skipped, the longest numeric prefix), but
 // independent of the locale, as a double. Text that is no number is reported and gives
 // 0; a value that is no finite double gives 0 and marks the record (its entity is
@@ -562,6 +702,8 @@ double numberOf(std::string_view s, int code, int32_t lineNo)
     if (!n.empty() && n[0] == '+')
         n.remove_prefix(1);
     double v = 0.0;
+    if (shortDecimal(n, v))
+        return v;
     auto [p, ec] = std::from_chars(n.data(), n.data() + n.size(), v);
     if (p == n.data() && ec != std::errc::result_out_of_range) {
         report(lineNo, "value " + quote(s) + " of group code " + std::to_string(code) +
@@ -593,7 +735,7 @@ void storeValues(dxf_buffer_state& b, int token, size_t n)
 {
     g_notFinite = false;
     for (size_t k = 0; k + 1 < n; k += 2) {
-        int code = codeOf(b.line(k));
+        int code = b.code(k);
         std::string_view value = b.line(k + 1);
         int32_t valueLine = b.lineNo + static_cast<int32_t>(k + 1);
         auto number = [&](Store how) {
@@ -698,7 +840,7 @@ void tallySkipped(dxf_buffer_state& b)
     if (kind == "SECTION") {
         g_inSkippedSection = true;
         kind = "section";
-        if (b.ensure(3) && codeOf(b.line(2)) == 2)
+        if (b.ensure(3) && b.code(2) == 2)
             kind += " " + dxf_printable(skipBlanks(b.line(3)), 40);
     } else if (g_inSkippedSection) {
         return;
@@ -756,7 +898,7 @@ int dxflex()
         int best = 0;
         size_t bestLines = 0;
         // Right after a common record: its data without a subclass marker (older form).
-        if (first && !pendingType.empty() && codeOf(b.line(0)) != 100)
+        if (first && !pendingType.empty() && b.code(0) != 100)
             if (const Shape* data = dataShapeOf(pendingType))
                 if (size_t n = matchShape(b, *data, false); n > 0) {
                     bestLines = n;
@@ -765,26 +907,23 @@ int dxflex()
         first = false;
         // Every shape opens with a code line, most with a keyword after it: shapes
         // that cannot open here are not tried.
-        const int firstCode = codeOf(b.line(0));
+        const int firstCode = b.code(0);
         const bool haveSecond = b.ensure(1);
-        for (const Shape& s : shapes()) {
+        const std::string_view second = haveSecond ? b.line(1) : std::string_view();
+        for (const Shape* s : openings().at(firstCode, haveSecond ? &second : nullptr)) {
             if (bestLines > 0)
                 break;
-            if (s.headerOnly && g_mode != DXF_MODE_HEADER)
+            if (s->headerOnly && g_mode != DXF_MODE_HEADER)
                 continue;
-            const Element& opening = s.elements.front();
-            if (opening.code != firstCode ||
-                (opening.kind == Element::Key && (!haveSecond || !isKeyword(b.line(1), opening.keys))))
-                continue;
-            size_t n = matchShape(b, s);
+            size_t n = matchShape(b, *s);
             if (n > bestLines) {
                 bestLines = n;
-                best = s.token;
+                best = s->token;
             }
         }
         if (bestLines == 0) {
             // The closing "0"/"EOF" record ends the input: what follows it is not DXF.
-            if (b.codeExpected && b.ensure(1) && codeOf(b.line(0)) == 0 &&
+            if (b.codeExpected && b.ensure(1) && b.code(0) == 0 &&
                 isKeyword(b.line(1), {"EOF"})) {
                 b.finish();
                 return 0;

@@ -81,16 +81,6 @@ int CAABB::operator==(CAABB* b)
     return (min == b->min && max == b->max) ? 1 : 0;
 }
 
-void CAABB::add(CVector& p)
-{
-    if (p.x < min.x) min.x = p.x;
-    if (p.x > max.x) max.x = p.x;
-    if (p.y < min.y) min.y = p.y;
-    if (p.y > max.y) max.y = p.y;
-    if (p.z < min.z) min.z = p.z;
-    if (p.z > max.z) max.z = p.z;
-}
-
 void CAABB::add(const CAABB& box)
 {
     if (box.min.x < min.x) min.x = box.min.x;

@@ -7,6 +7,8 @@
 #include "geometry/Vectorm.h"
 #include "platform/Types.h"
 
+#include <algorithm>
+
 class CDC;
 
 // Sentinel of the empty box: the float 1e37 widened to double.
@@ -38,7 +40,18 @@ public:
     // 1 when both corners are equal within the point tolerance, else 0.
     int operator==(CAABB* b);
 
-    void add(CVector& p);
+    // Inline: a figure's box grows by every one of its points when it is made.
+    void add(CVector& p)
+    {
+        // A bound moves only to a coordinate strictly beyond it (a NaN moves none):
+        // std::min(a, b) is b < a ? b : a, std::max(a, b) is a < b ? b : a.
+        min.x = std::min(min.x, p.x);
+        max.x = std::max(max.x, p.x);
+        min.y = std::min(min.y, p.y);
+        max.y = std::max(max.y, p.y);
+        min.z = std::min(min.z, p.z);
+        max.z = std::max(max.z, p.z);
+    }
     void add(const CAABB& box);
     // Pixel box: flattens z to 0 first, then grows x and y by the pixel.
     void add(CPoint& p);

@@ -5,6 +5,8 @@
 #include "figure/FigureFixture.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -148,6 +150,70 @@ TEST_F(NurbsMathTest, cubicBezierPointsAndNonRationalEvaluation)
                               W(4, -1, 0, 1), W(5, -1, 0, 1), W(6, 0, 0, 1)};
     Knots V = {0, 0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1, 1};
     expectNear(CBezier::NURBS(3, Q, 7, 0.5, V), Q[3]);
+}
+
+// A run of points through NURBSPoints is the point of each single call, bit for bit,
+// whatever the degree (the fast degrees 1 to 3 and one beyond), the weights, repeated
+// and broken knots, the run's length (shorter than, equal to and past a multiple of the lanes)
+// and parameters out of order, at the ends, outside the knots or not a number.
+TEST_F(NurbsMathTest, aRunOfPointsIsEachPointBitForBit)
+{
+    struct Curve {
+        const char* name;
+        int p;
+        std::vector<CVector> P;
+        Knots U;
+    };
+    const std::vector<Curve> curves = {
+        {"nine-point circle", 2, nineCircle(), kNineKnots},
+        {"weighted cubic, triple interior knot", 3,
+         {W(0, 0, 0, 1), W(1, 1, 0, 0.5), W(2, 1, 3, 2), W(3, 0, 0, 1), W(4, -1, 0, 0.7), W(5, -1, 1, 1.3),
+          W(6, 0, 0, 1)},
+         {0, 0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1, 1}},
+        {"cubic on uneven knots from 2 to 7", 3,
+         {W(0, 0, 0, 1), W(1, 2, 0, 1), W(2, 3, 1, 1), W(4, 3, 0, 1), W(5, 1, 2, 1), W(6, 0, 0, 1)},
+         {2, 2, 2, 2, 2.3, 6.1, 7, 7, 7, 7}},
+        {"quadratic broken in the middle", 2,
+         {W(0, 0, 0, 1), W(1, 1, 0, 1), W(2, 0, 0, 1), W(5, 5, 0, 1), W(6, 6, 0, 1), W(7, 5, 0, 1)},
+         {0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1}},
+        {"polyline", 1, {W(0, 0, 0, 1), W(1, 2, 0, 1), W(3, 2, 0, 1), W(4, 0, 0, 1)}, {0, 0, 0.25, 0.5, 1, 1}},
+        {"quartic", 4, {W(0, 0, 0, 1), W(1, 2, 0, 2), W(3, 2, 0, 1), W(4, 0, 1, 1), W(6, 1, 0, 1)},
+         {0, 0, 0, 0, 0, 1, 1, 1, 1, 1}},
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const Curve& c : curves) {
+        const double lo = c.U[std::size_t(c.p)], hi = c.U[c.U.size() - std::size_t(c.p) - 1];
+        std::vector<double> u;
+        for (int i = 0; i < 150; ++i)
+            u.push_back(i == 149 ? hi : lo + (hi - lo) * i / 149);
+        // Out of order and repeated (a whole run of lanes), then outside the range and
+        // not a number.
+        const double mid = 0.5 * (lo + hi);
+        for (double t : {hi, lo, mid, lo + 0.01, hi, lo, 0.3 * hi, mid, mid, hi, lo - 1, hi + 1, nan, lo})
+            u.push_back(t);
+        for (int count : {0, 1, 7, 8, 9, 150, int(u.size())}) {
+            for (int from : {0, 150 - std::min(count, 150)}) {
+                if (from + count > int(u.size()))
+                    continue;
+                std::vector<CVector> P = c.P;
+                Knots U = c.U;
+                const int n = int(P.size());
+                std::vector<CVector> run(std::size_t(count) + 1, W(7, 7, 7, 7));
+                CBezier::NURBSPoints(c.p, P, n, u.data() + from, count, U, run.data());
+                for (int i = 0; i < count; ++i) {
+                    const CVector one = CBezier::NURBS(c.p, P, n, u[std::size_t(from + i)], U);
+                    const double a[4] = {run[std::size_t(i)].x, run[std::size_t(i)].y, run[std::size_t(i)].z,
+                                         run[std::size_t(i)].w};
+                    const double b[4] = {one.x, one.y, one.z, one.w};
+                    EXPECT_EQ(std::memcmp(a, b, sizeof a), 0)
+                        << c.name << ": parameter " << u[std::size_t(from + i)] << " (" << from + i << "), run of "
+                        << count;
+                }
+                // Nothing is written past the run.
+                EXPECT_EQ(run[std::size_t(count)].x, 7.0) << c.name;
+            }
+        }
+    }
 }
 
 TEST_F(NurbsMathTest, surfaceAndVolumePointsAndSurfaceDerivatives)

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -148,9 +151,9 @@ TEST_F(DxfScannerTest, TextKeepsStyleAndAlignmentAfterRotation)
 
 TEST_F(DxfScannerTest, LwpolylineVerticesAcrossReadChunks)
 {
-    // Over 8 KiB in one record, read through a stream in several chunks.
-    std::string text = "100\nAcDbPolyline\n90\n3000\n";
-    for (int i = 0; i < 3000; ++i)
+    // Several hundred KiB in one record, read through a stream in several chunks.
+    std::string text = "100\nAcDbPolyline\n90\n30000\n";
+    for (int i = 0; i < 30000; ++i)
         text += "10\n" + std::to_string(i) + "\n20\n" + std::to_string(-i) + "\n";
     text += "0\nENDSEC\n";
     FILE* f = std::tmpfile();
@@ -162,10 +165,10 @@ TEST_F(DxfScannerTest, LwpolylineVerticesAcrossReadChunks)
     EXPECT_EQ(dxflex(), SECTION_END);
     EXPECT_EQ(dxflex(), 0);
     std::fclose(f);
-    ASSERT_EQ(vdxfvf.at(10).size(), 3000u);
-    EXPECT_FLOAT_EQ(vdxfvf.at(10)[2999], 2999.0f);
-    EXPECT_FLOAT_EQ(vdxfvf.at(20)[1234], -1234.0f);
-    EXPECT_FLOAT_EQ(dxfvf.at(90), 3000.0f);
+    ASSERT_EQ(vdxfvf.at(10).size(), 30000u);
+    EXPECT_FLOAT_EQ(vdxfvf.at(10)[29999], 29999.0f);
+    EXPECT_FLOAT_EQ(vdxfvf.at(20)[12345], -12345.0f);
+    EXPECT_FLOAT_EQ(dxfvf.at(90), 30000.0f);
     EXPECT_TRUE(dxf_errors().empty());
 }
 
@@ -228,6 +231,48 @@ TEST_F(DxfScannerTest, NumbersDoNotDependOnTheLocale)
     EXPECT_FLOAT_EQ(dxfvf.at(40), 2.25f);
     EXPECT_FLOAT_EQ(dxfvf.at(10), 3.0f);
     EXPECT_TRUE(dxf_errors().empty());
+}
+
+// A value is the double std::from_chars reads from it (after blanks and a plus sign),
+// bit for bit, whatever its form: short decimals, long ones, many digits after the
+// point, the largest exact whole numbers and one past, exponents, a point at either
+// end, negative zero, text after the number. Random decimals of up to 20 digits add
+// to the table.
+TEST_F(DxfScannerTest, NumbersAreTheNearestDoubleToTheirText)
+{
+    std::vector<std::string> texts = {"0", "-0", "-0.0", "1", "+7", "  2.25", "0.1", "0.3", "-12.375", ".5", "7.",
+                                      "-.25", "123456.789", "3.14159265358979", "0.000000000000000000001",
+                                      "0.0000000000000000000001", "0.00000000000000000000001",
+                                      "9007199254740992", "9007199254740993", "9007199254740991.5",
+                                      "1234567890123456789", "12345678901234567890", "1.7976931348623157",
+                                      "2.5e3", "1E-7", "4.5e", "1.5.3", "12abc", "0x1A", "1e22", "8.000000000000001",
+                                      "100000000000000000000000"};
+    std::mt19937_64 rng(53);
+    for (int i = 0; i < 2000; ++i) {
+        std::string t = (rng() & 1) ? "-" : "";
+        const int digits = 1 + int(rng() % 20), point = int(rng() % (digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point)
+                t += '.';
+            t += char('0' + rng() % 10);
+        }
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts) {
+        dxf_reset_scanner();
+        dxfout = nullptr;
+        tokens("100\nAcDbCircle\n40\n" + t + "\n");
+        std::string_view n = t;
+        while (!n.empty() && n[0] == ' ')
+            n.remove_prefix(1);
+        if (!n.empty() && n[0] == '+')
+            n.remove_prefix(1);
+        double expected = 0;
+        std::from_chars(n.data(), n.data() + n.size(), expected);
+        ASSERT_EQ(dxfvf.count(40), 1u) << t;
+        const double got = dxfvf.at(40);
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << t << ": " << got << " against " << expected;
+    }
 }
 
 // Counts worked out with a separate script reading each file as pairs of lines:
