@@ -561,18 +561,11 @@ private:
     bool m_vcoreOfVbox = false;                       // vcore = the handles of vbox
     HandleSource m_namedOf = HandleSource::none;      // p0..p3, pc: corners of which box
 
-    // Declared last, so it is destroyed first of the members while the observer lists
-    // of both bases are still intact: it deletes this figure's own constraints and
-    // drops, from every figure bound to this one by notification, the constraints that
-    // name it, so that no constraint outlives one of its figures (FigureConstraint.cpp).
-    struct ConstraintRelease {
-        explicit ConstraintRelease(CFigure* f) : owner(f) {}
-        ConstraintRelease(const ConstraintRelease&) = delete;
-        ConstraintRelease& operator=(const ConstraintRelease&) = delete;
-        ~ConstraintRelease();
-        CFigure* owner;
-    };
-    ConstraintRelease m_constraintRelease{this};
+    // Run first by the destructor, while every member and the observer lists of both
+    // bases are still intact: deletes this figure's own constraints and drops, from
+    // every figure bound to this one by notification, the constraints that name it,
+    // so that no constraint outlives one of its figures (FigureConstraint.cpp).
+    void releaseConstraints();
     static uint64_t s_rotationStarts;
     static bool s_marksHidden;
 };
