@@ -33,7 +33,7 @@ struct Scene {
     {
         lit.alpha = 1;
         lit.M_diff = CCVector(1, 1, 1);
-        mesh.s_light = &lit;
+        mesh.setLight(&lit);
         unsigned seed = 12345;
         auto next = [&seed](int range) {
             seed = seed * 1103515245u + 12345u;

@@ -140,7 +140,7 @@ void CDraw::endAdding(const CString& name)
     m_layersBeforeAdding.clear();
     if (added.empty() && before.size() == veclayer.size())
         return;
-    undoList.push(name, std::make_shared<CAddedFigures>(std::move(added), std::move(before), m_currentBeforeAdding));
+    undoList.push(name, std::make_unique<CAddedFigures>(std::move(added), std::move(before), m_currentBeforeAdding));
 }
 
 std::vector<CFigure*> CDraw::addedSinceBegin() const
@@ -226,14 +226,14 @@ void CDraw::undo(std::string& /*cmd*/, bool rdo)
 
 void CDraw::undoRecord(bool rdo)
 {
-    const CUndoRecord r = undoList.take();
+    CUndoRecord r = undoList.take();
     const std::unique_ptr<CMemento> m(r.memento);
     candraw = true;
 
     if (r.added) {
         takeOutAdded(*r.added);
         if (rdo)
-            redoList.push(r.name, r.added);
+            redoList.push(r.name, std::move(r.added));
         return;
     }
 
@@ -327,12 +327,12 @@ void CDraw::redo(CDC* /*hdc*/, std::string& /*cmd*/)
 
 void CDraw::redoRecord()
 {
-    const CUndoRecord r = redoList.take();
+    CUndoRecord r = redoList.take();
     const std::unique_ptr<CMemento> m(r.memento);
     if (r.added) {
         candraw = true;
         putBackAdded(*r.added);
-        undoList.push(r.name, r.added);
+        undoList.push(r.name, std::move(r.added));
         return;
     }
     if (!m)

@@ -85,7 +85,7 @@ uint64_t CMemento::newGoneKey()
 
 CUndoRecord CHistory::take()
 {
-    CUndoRecord r = m_records.back();
+    CUndoRecord r = std::move(m_records.back());
     m_records.pop_back();
     return r;
 }

@@ -130,11 +130,13 @@ private:
 // any (owned by the history that holds the record), or the figures an action added
 // together.
 // A drawing holds one for each figure it made or read, so the action's name is one
-// shared text (the names are the program's few action names).
+// shared text (the names are the program's few action names) and the record is four
+// words: the added figures belong to the one record that holds them, and move with it
+// between the undo and redo histories.
 struct CUndoRecord {
     CTypeName name;
     CMemento* memento = nullptr;
-    std::shared_ptr<CAddedFigures> added;
+    std::unique_ptr<CAddedFigures> added;
     // Taken by undo and redo together with the record before it: every record of one
     // user action but its first (a break's deletion and the pieces that replace it).
     bool joined = false;
@@ -153,7 +155,7 @@ public:
     // Appends the record name with m (taken over; may be null).
     void push(CTypeName name, CMemento* m = nullptr) { m_records.push_back({name, m, nullptr, false}); }
     // Appends the record name holding the figures added together.
-    void push(CTypeName name, std::shared_ptr<CAddedFigures> added)
+    void push(CTypeName name, std::unique_ptr<CAddedFigures> added)
     {
         m_records.push_back({name, nullptr, std::move(added), false});
     }

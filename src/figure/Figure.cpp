@@ -35,6 +35,7 @@ CFigure& CFigure::operator=(const CFigure& f)
 
 CFigure::~CFigure()
 {
+    releaseConstraints();
     releaseTexture();
     delete[] hatch;
     hatch = nullptr;

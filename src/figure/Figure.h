@@ -470,7 +470,6 @@ public:
     double angle = 0;                // current rotation angle, radians
     double distprec = 5.0;           // pick and distance tolerance, drawing units
     DWORD* lpStyle = nullptr;        // user dash pattern; never owned, shared by copies
-    CImagex* im = nullptr;           // not used by the base
     // Texel grid, pheight rows of pwidth texels, row 0 the top of the picture;
     // owned, allocated with new col[], null when there is none.
     col* mytext = nullptr;
@@ -498,31 +497,33 @@ public:
     SNAPSTATE snapstate = O;
     RECSELECT recselectpoint = fsca;
     ROTSTATE rotstate = R0;
-    bool fPrevB = false;             // creation flag of the curve classes
-    bool transref = false;           // a drag moves along refline
-    bool move = false;               // drawn for a drag (not-XOR image)
-    bool snapPrev = false;
-    bool colchange = false;
-    bool recselect = false;          // a handle is under the cursor
-    bool spline = false;             // held by a group: no selection decoration
-    bool Isselect = false;
-    bool Isrotate = false;
-    bool snap = false;
-    bool cancharge = false;
-    bool down = false;
-    bool Up = false;
-    bool menusel = false;
-    bool click = false;              // picked in the current selection step
-    bool multiselect = false;
-    bool cl = false;                 // the closed outline is filled
-    bool brk = false;
-    bool Bisclick = false;
-    bool multcore = false;
-    bool libst = false;
-    bool intersectv = false;
-    bool glinee = false, glineb = false;
-    bool inReg = false;
-    bool rotclick = false;
+    // The flags are single bits (they are read and written as bools, never through a
+    // pointer or reference).
+    bool fPrevB : 1 = false;             // creation flag of the curve classes
+    bool transref : 1 = false;           // a drag moves along refline
+    bool move : 1 = false;               // drawn for a drag (not-XOR image)
+    bool snapPrev : 1 = false;
+    bool colchange : 1 = false;
+    bool recselect : 1 = false;          // a handle is under the cursor
+    bool spline : 1 = false;             // held by a group: no selection decoration
+    bool Isselect : 1 = false;
+    bool Isrotate : 1 = false;
+    bool snap : 1 = false;
+    bool cancharge : 1 = false;
+    bool down : 1 = false;
+    bool Up : 1 = false;
+    bool menusel : 1 = false;
+    bool click : 1 = false;              // picked in the current selection step
+    bool multiselect : 1 = false;
+    bool cl : 1 = false;                 // the closed outline is filled
+    bool brk : 1 = false;
+    bool Bisclick : 1 = false;
+    bool multcore : 1 = false;
+    bool libst : 1 = false;
+    bool intersectv : 1 = false;
+    bool glinee : 1 = false, glineb : 1 = false;
+    bool inReg : 1 = false;
+    bool rotclick : 1 = false;
 
     // ---- what most figures never set ----------------------------------------------------
     // The rare state, made on first use: a figure that never takes a gradient, a picture,
@@ -561,18 +562,11 @@ private:
     bool m_vcoreOfVbox = false;                       // vcore = the handles of vbox
     HandleSource m_namedOf = HandleSource::none;      // p0..p3, pc: corners of which box
 
-    // Declared last, so it is destroyed first of the members while the observer lists
-    // of both bases are still intact: it deletes this figure's own constraints and
-    // drops, from every figure bound to this one by notification, the constraints that
-    // name it, so that no constraint outlives one of its figures (FigureConstraint.cpp).
-    struct ConstraintRelease {
-        explicit ConstraintRelease(CFigure* f) : owner(f) {}
-        ConstraintRelease(const ConstraintRelease&) = delete;
-        ConstraintRelease& operator=(const ConstraintRelease&) = delete;
-        ~ConstraintRelease();
-        CFigure* owner;
-    };
-    ConstraintRelease m_constraintRelease{this};
+    // Run first by the destructor, while every member and the observer lists of both
+    // bases are still intact: deletes this figure's own constraints and drops, from
+    // every figure bound to this one by notification, the constraints that name it,
+    // so that no constraint outlives one of its figures (FigureConstraint.cpp).
+    void releaseConstraints();
     static uint64_t s_rotationStarts;
     static bool s_marksHidden;
 };

@@ -114,9 +114,9 @@ void CFigure::dropConstraintsOn(const CFigure* f)
         e.constraint = e.vconstraint.back();
 }
 
-CFigure::ConstraintRelease::~ConstraintRelease()
+void CFigure::releaseConstraints()
 {
-    CFigure* const me = owner;
+    CFigure* const me = this;
     // Every constraint naming this figure is owned by this figure or by a figure
     // bound to it by notification (the constraint registered its two figures with
     // each other, and a third owner with both), so the two observer lists, still

@@ -14,6 +14,7 @@
 #include <vector>
 
 class CConstraint;
+class CImagex;
 class CFigure;
 
 struct CFigureExtras {
@@ -24,6 +25,7 @@ struct CFigureExtras {
     int blend_mode = 0;
     COLORREF trans_col = 0;           // transparent colour of the texel grid
     CString texture_file;             // picture of the texel grid; empty: none
+    CImagex* im = nullptr;            // not used by the base; not owned
     // Device pixels the cells of the hatch grid stand for (right and bottom included): the
     // fill reads a cell only through it, so a box changed since the hatch cannot index
     // outside the grid. Empty while the grid is null.

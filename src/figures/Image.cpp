@@ -88,7 +88,6 @@ int channel(double v) { return std::clamp(roundInt32(v), 0, 255); }
 CImage::CImage()
 {
     name = "CImage";
-    im = nullptr;
 }
 
 CImage::CImage(CDC* hdc, CFile& file) : CImage()

@@ -212,22 +212,22 @@ int CMesh::SaddVertex(CVertex* v)
         v->mesh = this;
         svertices().emplace(v->sit, v);
     }
-    svertexcount = int(svertices().size());
-    return svertexcount;
+    store().svertexcount = int(svertices().size());
+    return m_g->svertexcount;
 }
 
 int CMesh::SaddTri(CTriangle* t)
 {
     t->mesh = this;
     stris().push_back(t);
-    stricount = int(stris().size());
-    return stricount;
+    store().stricount = int(stris().size());
+    return m_g->stricount;
 }
 
 int CMesh::SaddEdge(CEdge* e)
 {
     sedges().emplace(e->it, e);
-    ++sedgecount;
+    ++store().sedgecount;
     return int(sedges().size());
 }
 
@@ -298,9 +298,9 @@ int CMesh::maxVertexId() const
 
 void CMesh::emptyscreen()
 {
-    svertexcount = sedgecount = stricount = 0;
     if (!m_g)
         return;
+    m_g->svertexcount = m_g->sedgecount = m_g->stricount = 0;
     deleteAll(m_g->svertexlist);
     deleteAll(m_g->sedgelist);
     deleteScreenTriangles(m_g->strilist);
@@ -320,17 +320,37 @@ void CMesh::empty()
     }
     tricount = edgecount = vertexcount = 0;
     eit = 0;
-    vit = 0;
+    if (m_g)
+        m_g->vit = 0;
 }
 
 void CMesh::dropGraph()
 {
-    // The box the figure keeps here stays.
-    const bool keepBox = m_g && !m_g->box.isEmpty();
-    const CAABB box = keepBox ? m_g->box : CAABB();
+    // The box the figure keeps here and the renderer's references stay.
+    if (!m_g)
+        return;
+    const CAABB box = m_g->box;
+    const Graph::Shading shading = m_g->shading;
     m_g.reset();
-    if (keepBox)
-        store().box = box;
+    if (!box.isEmpty() || shading.any()) {
+        Graph& g = store();
+        g.box = box;
+        g.shading = shading;
+    }
+}
+
+void CMesh::takeShading(const CMesh& src)
+{
+    if (src.m_g && src.m_g->shading.any())
+        store().shading = src.m_g->shading;
+    else if (m_g)
+        m_g->shading = Graph::Shading();
+}
+
+void CMesh::setLight(light* l)
+{
+    if (l || m_g)
+        store().shading.s_light = l;
 }
 
 const CMesh::Graph& CMesh::emptyGraph()
@@ -531,10 +551,7 @@ static CEdge* copyEdgeInto(CMesh* m, const CEdge* src, int shift, bool keepId)
 
 void CMesh::copyContent(const CMesh& src)
 {
-    s_light = src.s_light;
-    texture = src.texture;
-    t_pwidth = src.t_pwidth;
-    t_pheight = src.t_pheight;
+    takeShading(src);
     if (src.m_derived) {
         // The copy of a chain is the chain: nothing is built.
         m_chain = src.m_chain;
@@ -579,10 +596,7 @@ void CMesh::add(const CMesh* src)
         add(&snapshot);
         return;
     }
-    s_light = src->s_light;
-    texture = src->texture;
-    t_pwidth = src->t_pwidth;
-    t_pheight = src->t_pheight;
+    takeShading(*src);
     // Past the largest id in use, so that ids with gaps never collide.
     const int shift = maxVertexId() + 1;
     for (const auto& [id, sv] : src->vertices()) {
@@ -670,8 +684,7 @@ int CMesh::displayTri(CDC* hdc, CVector*, CCVector*, col*, int, int, light*)
 
 void CMesh::updateShadingpara(col* tex, int width, int height, light* l)
 {
-    texture = tex;
-    t_pwidth = width;
-    t_pheight = height;
-    s_light = l;
+    const Graph::Shading shading{tex, width, height, l};
+    if (shading.any() || m_g)
+        store().shading = shading;
 }

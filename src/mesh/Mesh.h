@@ -57,8 +57,10 @@ public:
     // n empty vertices under ids 0 .. n-1.
     explicit CMesh(int n);
     CMesh(const CMesh& src);
-    // Deletes every element once, then leaves the renderer's list of regions.
-    virtual ~CMesh();
+    // Deletes every element once, then leaves the renderer's list of regions. Every
+    // figure holds a mesh by value and none is deleted through a base: it carries no
+    // virtual table.
+    ~CMesh();
 
     // ---- storing elements -------------------------------------------------
     // keep false: the smallest free id. keep true: v's own id when free; when it is
@@ -195,8 +197,8 @@ public:
     void intersect_near(int u, int& jiter, CMesh* m, CVector& v, int& iter);
     bool isEdge(int i1, int i2);
     // The tandem walk of two quadtrees hands every pair of overlapping cells here.
-    // Virtual so that a mesh kind can act on the pairs; the plain mesh does nothing.
-    virtual void intersect(CQuadTree* q1, CQuadTree* q2, std::string option);
+    // The plain mesh does nothing with them.
+    void intersect(CQuadTree* q1, CQuadTree* q2, std::string option);
     // Gives CQuadTree the triangle and edge boxes, the triangle centroid and the
     // call back into intersect. Every constructor runs it; the work is done once.
     static void installQuadTreeHooks();
@@ -231,14 +233,11 @@ public:
     {
         if (m_quiet)
             return;
-        ++m_revision;
         if (m_watch && !m_reported) {
             m_reported = true;
             m_watch->meshChanged(m_watchCookie);
         }
     }
-    // Number of changes so far (a copy starts again from its own count).
-    uint64_t revision() const { return m_revision; }
 
     // ---- links to the layers above ----------------------------------------
     // The mesh sits below the document, view and renderer, so it reaches them only
@@ -354,21 +353,35 @@ public:
     VertexMap& svertices() { return store().svertexlist; }
     const VertexMap& svertices() const { return m_g ? m_g->svertexlist : emptyGraph().svertexlist; }
 
-    // Members, in this order.
-    col* texture = nullptr;  // the figure's texel grid, not owned
-    int t_pwidth = 0;
-    int t_pheight = 0;
-    light* s_light = nullptr;  // not owned
-    uint8_t redraw = false;
-    SELECTMODE select = none;
+    // ---- what the renderer reads ------------------------------------------------
+    // The texel grid and light record a shaded mesh is handed (updateShadingpara), and
+    // the counts of the renderer's screen lists. They live in the part made on first
+    // use, so a mesh that is never shaded holds none of them; each reads 0 or null
+    // until it is set.
+    col* texture() const { return m_g ? m_g->shading.texture : nullptr; }
+    int t_pwidth() const { return m_g ? m_g->shading.t_pwidth : 0; }
+    int t_pheight() const { return m_g ? m_g->shading.t_pheight : 0; }
+    light* s_light() const { return m_g ? m_g->shading.s_light : nullptr; }
+    // Points the mesh at the light record l alone (the texture stays).
+    void setLight(light* l);
+    int stricount() const { return m_g ? m_g->stricount : 0; }
+    int sedgecount() const { return m_g ? m_g->sedgecount : 0; }
+    int svertexcount() const { return m_g ? m_g->svertexcount : 0; }
+    // Kept with the element lists; nothing reads them, vit is 0 after every empty.
+    int it() const { return m_g ? m_g->it : 0; }
+    int vit() const { return m_g ? m_g->vit : 0; }
+
     // A bounding box the owning figure may keep here (the store leaves it alone): made
     // with the element lists on first use, empty until then.
     CAABB& box() { return store().box; }
     const CAABB& box() const { return m_g ? m_g->box : emptyGraph().box; }
+
+    // Members, in this order: the counts and flags first, then the words, so that the
+    // mesh every figure holds carries no gaps.
     int tricount = 0, edgecount = 0, vertexcount = 0;
-    int stricount = 0, sedgecount = 0, svertexcount = 0;
     int eit = 0;  // edges stored under a fresh id since the last empty
-    int it = 0, vit = 0;
+    uint8_t redraw = false;
+    SELECTMODE select = none;
 
 private:
     // The built elements, made on first use: a mesh without any keeps a null pointer.
@@ -382,7 +395,19 @@ private:
         VertexMap svertexlist;
         VertexMap s_vertex;  // the selection, a subset of vertexlist, not owned
         CAABB box;           // see box()
+        // What updateShadingpara hands over for the renderer; none is owned.
+        struct Shading {
+            col* texture = nullptr;
+            int t_pwidth = 0;
+            int t_pheight = 0;
+            light* s_light = nullptr;
+            bool any() const { return texture || t_pwidth || t_pheight || s_light; }
+        } shading;
+        int stricount = 0, sedgecount = 0, svertexcount = 0;
+        int it = 0, vit = 0;
     };
+    // Takes the renderer's references over (a mesh without any gains no part).
+    void takeShading(const CMesh& src);
     static const Graph& emptyGraph();
     // Frees the element part of a mesh whose lists are empty; the box stays.
     void dropGraph();
@@ -425,20 +450,19 @@ private:
     bool readChain(CFile& file, int32_t V, int32_t E, int32_t T);
     void copyContent(const CMesh& src);
     void readContent(CFile& file);
-    std::unique_ptr<Graph> m_g;
-    // The derived form's points, their curve parameters and, once set, their texture
-    // coordinates (all 0 while none are held), in one block.
-    CChainStore m_chain;
-    // Vertex positions in ascending id of the mesh whose version 0 record is being
-    // written (one at a time: records are written on the user-interface thread).
-    static const std::map<int, int>* s_filePos;
-    static const CMesh* s_fileMesh;
-    Watch* m_watch = nullptr;       // not owned
-    void* m_watchCookie = nullptr;
-    uint64_t m_revision = 0;
     bool m_reported = false;        // the watch heard of a change it has not read yet
     bool m_rendered = false;        // handed to the renderer (never copied)
     bool m_derived = false;         // the content is the chain of m_chain
     bool m_chainClosed = false;
     bool m_quiet = false;           // building the chain: no change to report
+    std::unique_ptr<Graph> m_g;
+    // The derived form's points, their curve parameters and, once set, their texture
+    // coordinates (all 0 while none are held), in one block.
+    CChainStore m_chain;
+    Watch* m_watch = nullptr;       // not owned
+    void* m_watchCookie = nullptr;
+    // Vertex positions in ascending id of the mesh whose version 0 record is being
+    // written (one at a time: records are written on the user-interface thread).
+    static const std::map<int, int>* s_filePos;
+    static const CMesh* s_fileMesh;
 };

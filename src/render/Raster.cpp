@@ -185,18 +185,18 @@ struct Scan {
 bool rasterizeTriangle(CTriangle& t, std::uint8_t* bits, float* zbuffer, int bheight, int bwidth, int bpp)
 {
     CMesh* mesh = t.mesh;
-    if (!mesh || !mesh->s_light || !t.sit || !t.sjt || !t.skt || !bits || !zbuffer || bheight <= 0 ||
+    if (!mesh || !mesh->s_light() || !t.sit || !t.sjt || !t.skt || !bits || !zbuffer || bheight <= 0 ||
         bwidth <= 0 || bpp < 4)
         return false;
-    const light& l = *mesh->s_light;
-    t.mytext = mesh->texture;
+    const light& l = *mesh->s_light();
+    t.mytext = mesh->texture();
     Scan scan{bits, zbuffer, bheight, bwidth, bpp, nullptr, 0, 0, double(l.alpha),
               {float(l.M_diff.r), float(l.M_diff.g), float(l.M_diff.b)},
               {float(l.M_spec.r), float(l.M_spec.g), float(l.M_spec.b)}};
-    if (mesh->texture && mesh->t_pwidth > 0 && mesh->t_pheight > 0) {
-        scan.texture = mesh->texture;
-        scan.tw = mesh->t_pwidth;
-        scan.th = mesh->t_pheight;
+    if (mesh->texture() && mesh->t_pwidth() > 0 && mesh->t_pheight() > 0) {
+        scan.texture = mesh->texture();
+        scan.tw = mesh->t_pwidth();
+        scan.th = mesh->t_pheight();
     }
 
     Corner p[3] = {corner(*t.sit), corner(*t.sjt), corner(*t.skt)};

@@ -258,7 +258,7 @@ void CRender::Update(CDC* hdc)
         mesh->emptyscreen();
         mesh->redraw = false;
         // A mesh nobody gave a light record has no colours to draw with.
-        if (!mesh->s_light)
+        if (!mesh->s_light())
             continue;
         for (auto& [id, v] : mesh->vertices())
             render::toScreen(*v, hdc);

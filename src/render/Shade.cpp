@@ -116,8 +116,8 @@ void toScreen(CVertex& v, CDC* hdc)
         hdc->LPtoDP(&pt);
     v.p = CPoint(pt.x, pt.y);
     v.z = screenDepth(pv.z);
-    if (v.mesh && v.mesh->s_light)
-        lightWithNormal(v, *v.mesh->s_light, viewerSideNormal(v));
+    if (v.mesh && v.mesh->s_light())
+        lightWithNormal(v, *v.mesh->s_light(), viewerSideNormal(v));
 }
 
 CCVector shadePoint(CVector p, CVector nn, CVector eye, CVector source, const CCVector* lit)

@@ -25,7 +25,7 @@ using zar::xvfbuser::P;
 using zar::xvfbuser::UserTest;
 
 constexpr UINT kSelect = 5043, kLine = 5030, kCircle = 5040, kArc = 5078, kCurve = 5038;
-constexpr UINT kOffset = 5062, kMirror = 5064, kTrim = 5161, kSaveAs = 57604, kOpen = 57601;
+constexpr UINT kOffset = 5062, kMirror = 5064, kTrim = 5161;
 
 double planeDist(const CVector& a, const CVector& b)
 {
@@ -194,11 +194,7 @@ TEST_F(CurveUser, CirclesArcsAndACurveGoThroughMoveOffsetMirrorTrimUndoAndAReope
     // Saved and opened again: the same figures with the same samples, drawn.
     const std::vector<std::vector<CVector>> kept = samples();
     const std::size_t count = drawing().fig.size();
-    answerFileDialog(file("curves.tkd"));
-    command(kSaveAs);
-    answerFileDialog(file("curves.tkd"));
-    command(kOpen);
-    settle(300);
+    saveAndReopen("curves.tkd");
     ASSERT_EQ(drawing().fig.size(), count);
     const std::vector<std::vector<CVector>> read = samples();
     ASSERT_EQ(read.size(), kept.size());

@@ -174,6 +174,17 @@ protected:
     CString file(const char* name) const;
     // The next file dialog answers path (empty: the user cancels).
     void answerFileDialog(const CString& path, int filterIndex = 1) { m_answers.push_back({path, filterIndex}); }
+    // File > Save As to name in the test's folder, then File > Open of that file, as
+    // the user picks them in the file dialogs; the view has settled after the open.
+    void saveAndReopen(const char* name)
+    {
+        constexpr UINT kSaveAs = 57604, kOpen = 57601;
+        answerFileDialog(file(name));
+        command(kSaveAs);
+        answerFileDialog(file(name));
+        command(kOpen);
+        settle(300);
+    }
 
 private:
     struct Answer {

@@ -463,7 +463,7 @@ TEST_F(SurfaceTest, LightRecordTakesTheStaticsAndTheFillColour)
     EXPECT_DOUBLE_EQ(b.l.M_amb.g, 128.0 / 255);
     EXPECT_DOUBLE_EQ(b.l.G_amb.b, 0.3);
     EXPECT_FLOAT_EQ(b.l.alpha, 0.25f);
-    EXPECT_EQ(b.mesh.s_light, &b.l);
+    EXPECT_EQ(b.mesh.s_light(), &b.l);
 
     // A change of the statics reaches the record at the next draw.
     CBezier::M_spec = CCVector(0.2, 0.3, 0.4);

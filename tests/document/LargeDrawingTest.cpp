@@ -26,10 +26,10 @@
 namespace {
 
 constexpr int kLines = 100000;
-// Resident bytes a made line may hold at most: about two and a half times the 1 KB a
-// line may hold (with its share of the index, the history and the handle list), so that
-// noise passes and a line that grows back towards its old 1.5 KB or more fails.
-constexpr double kBytesPerLine = 2.5 * 1024;
+// Resident bytes a made line may hold at most: twice the 1 KB a line may hold (with its
+// share of the index, the history and the handle list), a little over twice what one
+// holds today (about 870 B), so that noise passes and a line that doubles fails.
+constexpr double kBytesPerLine = 2 * 1024;
 constexpr int kCircles = 5000;
 // Resident bytes a made circle may hold at most: twice the 16 KB a circle may take, a
 // little over twice what one holds today (its samples kept in its point list and its

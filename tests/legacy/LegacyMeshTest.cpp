@@ -74,7 +74,7 @@ TEST_F(LegacyMeshTest, sphereGridIntoAnEmptyMesh)
     EXPECT_EQ(m.Edge(4)->Start(), m.Vertex(0));
     EXPECT_EQ(m.Edge(4)->End(), m.Vertex(5));
     // Material from the fill colour, the mesh pointing at the figure's record.
-    EXPECT_EQ(m.s_light, &f.l);
+    EXPECT_EQ(m.s_light(), &f.l);
     EXPECT_DOUBLE_EQ(f.l.M_diff.r, 0);
     EXPECT_DOUBLE_EQ(f.l.M_diff.g, 128 / 255.0);
     EXPECT_DOUBLE_EQ(f.l.M_diff.b, 1);

@@ -42,16 +42,30 @@ protected:
     CMesh mesh;
 };
 
-// Records every pair of cells the tandem walk hands over.
+// Records every pair of cells the tandem walk hands to the mesh it is given, in
+// place of the mesh's own intersect (the hook the mesh installs calls it), for as
+// long as it lives.
 class RecordingMesh : public CMesh {
 public:
-    void intersect(CQuadTree* q1, CQuadTree* q2, std::string option) override
+    RecordingMesh() : m_kept(CQuadTree::hooks.meshIntersect)
     {
-        pairs.push_back({q1, q2});
-        options.push_back(std::move(option));
+        CQuadTree::hooks.meshIntersect = [this](CMesh* mesh, CQuadTree* q1, CQuadTree* q2, std::string option) {
+            if (mesh != this) {
+                m_kept(mesh, q1, q2, std::move(option));
+                return;
+            }
+            pairs.push_back({q1, q2});
+            options.push_back(std::move(option));
+        };
     }
+    RecordingMesh(const RecordingMesh&) = delete;
+    RecordingMesh& operator=(const RecordingMesh&) = delete;
+    ~RecordingMesh() { CQuadTree::hooks.meshIntersect = m_kept; }
     std::vector<std::pair<CQuadTree*, CQuadTree*>> pairs;
     std::vector<std::string> options;
+
+private:
+    decltype(CQuadTree::hooks.meshIntersect) m_kept;
 };
 
 // Cells after one split of (0, 0)-(100, 100): 0 = x 0..50 y 0..50, 1 = x 50..100

@@ -4,6 +4,7 @@
 #include "EdgeChainFixture.h"
 
 #include "mesh/Edge.h"
+#include "mesh/Light.h"
 #include "mesh/Mesh.h"
 #include "mesh/Triangle.h"
 #include "mesh/Vertex.h"
@@ -366,6 +367,65 @@ TEST_F(MeshStore, EmptyKeepsTheBoxAndReferences)
     EXPECT_EQ(m.box().min.x, 1.0);
     EXPECT_EQ(m.select, CMesh::all);
     EXPECT_EQ(node(m, P(0, 0))->sit, 0);
+}
+
+// The texel grid and light record a shaded mesh is handed stay through an empty and
+// through the mesh turning into its derived form and back, go with every copy and
+// append, and a mesh never handed any copies none.
+TEST_F(MeshStore, ShadingReferencesStayThroughEmptyAndGoWithCopies)
+{
+    col texels[6] = {};
+    light lit;
+    auto expectShading = [&](const CMesh& m, bool shaded, const char* what) {
+        EXPECT_EQ(m.texture(), shaded ? texels : nullptr) << what;
+        EXPECT_EQ(m.t_pwidth(), shaded ? 2 : 0) << what;
+        EXPECT_EQ(m.t_pheight(), shaded ? 3 : 0) << what;
+        EXPECT_EQ(m.s_light(), shaded ? &lit : nullptr) << what;
+    };
+    struct Case {
+        const char* what;
+        bool derived;  // the points only, no vertices built
+    };
+    for (const Case& c : {Case{"built chain", false}, Case{"derived chain", true}}) {
+        SCOPED_TRACE(c.what);
+        CMesh m;
+        if (c.derived)
+            m.setChain({P(0, 0), P(10, 0), P(20, 5)}, {0, 0.5f, 1});
+        else
+            chain(m, {P(0, 0), P(10, 0), P(20, 5)});
+        expectShading(m, false, "never handed any");
+        m.updateShadingpara(texels, 2, 3, &lit);
+        expectShading(m, true, "handed");
+        EXPECT_EQ(m.isDerived(), c.derived);
+
+        const CMesh copy(m);
+        expectShading(copy, true, "copy");
+        CMesh appended;
+        appended.add(&m);
+        expectShading(appended, true, "append");
+        if (!c.derived) {
+            ASSERT_TRUE(m.derive());
+            expectShading(m, true, "derived from the built chain");
+            m.vertices();  // built again
+            expectShading(m, true, "built again");
+        }
+        m.empty();
+        expectShading(m, true, "emptied");
+
+        // A copy takes the source's references, none included.
+        CMesh plain;
+        chain(plain, {P(0, 0), P(1, 1)});
+        m = plain;
+        expectShading(m, false, "assigned a mesh without any");
+        expectShading(CMesh(plain), false, "copy of a mesh without any");
+    }
+
+    // The light alone: the texture stays.
+    CMesh m;
+    m.updateShadingpara(texels, 2, 3, &lit);
+    m.setLight(nullptr);
+    EXPECT_EQ(m.s_light(), nullptr);
+    EXPECT_EQ(m.texture(), texels);
 }
 
 CRender* g_hookRender = nullptr;

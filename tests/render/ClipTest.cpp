@@ -66,7 +66,7 @@ TEST_F(ClipTest, TrianglesAreKeptDroppedOrCutAgainstTheFirstSeparatingSide)
     for (const ClipCase& c : cases) {
         SCOPED_TRACE(c.name);
         CMesh m;
-        m.s_light = &lit;
+        m.setLight(&lit);
         const ScreenCorner sc[3] = {c.a, c.b, c.c};
         CVertex* v[3];
         for (int i = 0; i < 3; ++i) {
@@ -103,7 +103,7 @@ TEST_F(ClipTest, NewCornersTakeAttributesByDistanceAlongTheCutEdge)
     // The cut on 0-1 lies 2/3 of the way from corner 0 to corner 1; the one on 1-2
     // a third of the way from corner 1 to corner 2.
     CMesh m;
-    m.s_light = &lit;
+    m.setLight(&lit);
     const ScreenCorner sc[3] = {{10, 10}, {-5, 50}, {10, 90}};
     const float z[3] = {0.3f, 0.9f, 0.6f};
     const float un[3] = {0, 1, 0.25f};

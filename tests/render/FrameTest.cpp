@@ -56,7 +56,7 @@ protected:
     CMesh* litTriangle()
     {
         auto* m = new CMesh;
-        m->s_light = &lit;
+        m->setLight(&lit);
         lit.S_diff = CCVector(0.5, 0.5, 0.5);
         lit.G_amb = CCVector(0.102, 0.102, 0.102);
         lit.M_diff = CCVector(1, 0.5, 0.2);
@@ -153,7 +153,7 @@ TEST_F(FrameTest, FramesWithNothingToDrawLeaveTheImageAlone)
     EXPECT_EQ(CRender::Edraw(dc.get()), 0);
     EXPECT_EQ(CMesh::zbuffer, nullptr);
     // A flagged mesh that nobody gave a light record.
-    m->s_light = nullptr;
+    m->setLight(nullptr);
     m->redraw = true;
     CRender::Bdraw(dc.get());
     EXPECT_EQ(CRender::Edraw(dc.get()), 0);
@@ -227,7 +227,7 @@ TEST_F(FrameTest, InstallMakesTheCurveRendererFirstAndLeavesTheDrawingsCurrent)
     EXPECT_TRUE(registered(CRender::document(), &m));
     EXPECT_TRUE(curves::render->regions().empty());
     // A frame run on the curve module's renderer has nothing to draw.
-    m.s_light = &lit;
+    m.setLight(&lit);
     m.redraw = true;
     CRender::Bdraw(dc.get());
     EXPECT_EQ(curves::render->displayTri(dc.get()), 0);

@@ -245,7 +245,7 @@ TEST_F(RenderTest, TrianglesBeyondTheBufferStayInsideIt)
 
 TEST_F(RenderTest, MeshWithoutLightRecordIsNotScanned)
 {
-    mesh.s_light = nullptr;
+    mesh.setLight(nullptr);
     Buffers b(8, 8);
     CTriangle* t = triangle({0, 0}, {6, 0}, {0, 6});
     EXPECT_FALSE(rasterizeTriangle(*t, b.bits(), b.zbuf(), b.h, b.w, 4));

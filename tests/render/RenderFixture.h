@@ -74,7 +74,7 @@ protected:
         lit.alpha = 1;
         lit.M_diff = CCVector(1, 1, 1);
         lit.M_spec = CCVector(0, 0, 0);
-        mesh.s_light = &lit;
+        mesh.setLight(&lit);
     }
     void TearDown() override { reset(); }
     static void reset()

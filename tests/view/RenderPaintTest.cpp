@@ -43,7 +43,7 @@ public:
             v[i]->n = CVector(0, 0, 1, 0);
         }
         new CTriangle(v[0], v[1], v[2]);
-        mesh.s_light = &lit;
+        mesh.setLight(&lit);
         mesh.RWRender();
         updatecore();
     }
