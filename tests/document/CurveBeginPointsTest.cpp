@@ -69,6 +69,9 @@ TEST_F(CurveBeginPointsTest, MadeCopiedAndReadCurvesReadTheirOwnSamplesAndWriteT
         CBezier* b = addCurve(k);
         ASSERT_NE(b, nullptr);
         EXPECT_TRUE(sharesItsSamples(*b)) << k.name << " made";
+        // Drawn, as every redraw does, it still keeps no list.
+        b->draw(dc.get());
+        EXPECT_TRUE(sharesItsSamples(*b)) << k.name << " drawn";
         const std::vector<CVector> samples = b->mesh.getVectors();
         const Bytes shared = recordOf(*b);
 
