@@ -147,8 +147,8 @@ void CBezier::init()
     deg = 3;
     N1 = N2 = ncp1 = ncp2 = deg1 = deg2 = ncpe = 0;
     Kn.assign(50, 0.0);
-    Kn1.assign(50, 0.0);
-    Kn2.assign(50, 0.0);
+    Kn1.assignZeros(50);
+    Kn2.assignZeros(50);
     CP.assign(50, CVector());
     // A curve has no net: a surface or volume construction sizes it as it fills it,
     // and a record holds exactly the points its counts name. Every reader checks the

@@ -164,3 +164,23 @@ TEST_F(CurveBeginPointsTest, AMoveUndoneGivesTheSamplesBack)
         draw->Select(nullptr, dc.get(), false);
     }
 }
+
+TEST_F(CurveBeginPointsTest, UnusedKnotListsOfEveryValueComeBackFromTheRecordByteForByte)
+{
+    // The fifty zeros every curve writes, and lists that only look like them.
+    const std::vector<std::vector<double>> lists = {
+        {}, std::vector<double>(50, 0.0), {0.0, -0.0, 0.0}, {0.0, 0.0, 1e-300}, {2.0}};
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        CBezier* b = addCurve(kinds()[2]);
+        ASSERT_NE(b, nullptr);
+        b->Kn1 = lists[i];
+        b->Kn2 = lists[lists.size() - 1 - i];
+        const Bytes record = recordOf(*b);
+        CMemFile m;
+        b->savefile(m);
+        m.SeekToBegin();
+        CBezier read(m);
+        EXPECT_EQ(recordOf(read), record) << "list " << i;
+        EXPECT_TRUE(read.Kn1 == lists[i]) << "list " << i;
+    }
+}
