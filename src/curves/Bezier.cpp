@@ -118,6 +118,8 @@ CBezier::CBezier(CVector begin, CVector end, int d)
 
 CBezier::CBezier(const CBezier& other) : CFigure(other)
 {
+    ptbegin.allowSharing(true);
+    ptbegin.shareIfSame();
     copyCurveMembers(other);
     copyLattice(other);
 }
@@ -127,6 +129,7 @@ CBezier& CBezier::operator=(const CBezier& other)
     if (this == &other)
         return *this;
     CFigure::copy(&other);
+    ptbegin.shareIfSame();
     copyCurveMembers(other);
     copyLattice(other);
     return *this;
@@ -136,13 +139,16 @@ CBezier::~CBezier() = default;
 
 void CBezier::init()
 {
+    // A curve's begin points are its samples, which its mesh holds: they are read from
+    // there rather than kept twice (CBeginPoints).
+    ptbegin.allowSharing(true);
     N = 150;
     ncp = 4;
     deg = 3;
     N1 = N2 = ncp1 = ncp2 = deg1 = deg2 = ncpe = 0;
     Kn.assign(50, 0.0);
-    Kn1.assign(50, 0.0);
-    Kn2.assign(50, 0.0);
+    Kn1.assignZeros(50);
+    Kn2.assignZeros(50);
     CP.assign(50, CVector());
     // A curve has no net: a surface or volume construction sizes it as it fills it,
     // and a record holds exactly the points its counts name. Every reader checks the
@@ -238,6 +244,7 @@ void CBezier::copy(const CFigure* f)
         Pprev = band;
         select = b->select;
         CFigure::copy(f);
+        ptbegin.shareIfSame();
         copyLattice(*b);
         return;
     }

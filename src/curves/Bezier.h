@@ -11,6 +11,7 @@
 // edits, trim, break, extend and offset).
 #pragma once
 
+#include "curves/KnotList.h"
 #include "curves/Samples.h"
 #include "figure/Figure.h"
 #include "geometry/CVector.h"
@@ -348,7 +349,8 @@ public:
     int ncpe = 0;                  // control-point count of degree elevation
     int N = 150, N1 = 0, N2 = 0;   // sample counts in u, v, w
     int deg = 3, deg1 = 0, deg2 = 0;
-    std::vector<double> Kn, Kn1, Kn2;        // knot vectors
+    std::vector<double> Kn;                  // knot vector
+    CKnotList Kn1, Kn2;                      // knot vectors of a surface's v and w
     std::vector<double> Para, Para1, Para2;  // sample parameters (v and w: surfaces only)
     double minpara = 0, maxpara = 1, minpara1 = 0, maxpara1 = 1;
     std::vector<CVector> ContP;    // construction polygon (world)

@@ -62,7 +62,10 @@ void CBezier::DrawDynaBspline(CDC*)
 
 void CBezier::DrawBSpline(CDC* hdc)
 {
-    addvec(ptbegin, ptend);
+    // Only a surface takes its node lists back (a copy of them for a plain curve would
+    // cost every draw a list of its samples).
+    if (surf)
+        addvec(ptbegin, ptend);
     if (redraw && knotsUsable() && int(CP.size()) >= ncp) {
         // N samples within the knot range, both ends included: never past the last
         // knot, where the basis vanishes and the point would fall to the origin.

@@ -10,6 +10,8 @@
 #include "platform/File.h"
 #include "platform/StdioFile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -123,6 +125,16 @@ std::vector<CVector> readPoints(CFile& f, uint64_t n)
     return out;
 }
 
+// Knots that are all +0.0, byte for byte (the unused lists every curve writes), kept as
+// a count; anything else stays as read.
+void zerosAsCount(CKnotList& k)
+{
+    const std::vector<double>& l = k.list();
+    if (l.empty() || !std::all_of(l.begin(), l.end(), [](double v) { return v == 0.0 && !std::signbit(v); }))
+        return;
+    k.assignZeros(l.size());
+}
+
 // n knot values; the first inUse of them are searched by the evaluations, so they
 // must not decrease.
 std::vector<double> readKnots(CFile& f, int32_t n, int inUse)
@@ -209,9 +221,11 @@ void CBezier::savefile(CFile& f)
     writeU8(f, vol);
     writePoints(f, CP, std::size_t(count));
     writePoints(f, C, std::size_t(netRecordPoints(count, net, ncp2)));
-    for (const std::vector<double>* k : {&Kn, &Kn1, &Kn2})
-        for (double v : *k)
-            writeF64(f, v);
+    for (double v : Kn)
+        writeF64(f, v);
+    for (const CKnotList* k : {&Kn1, &Kn2})
+        for (std::size_t i = 0; i < k->size(); ++i)
+            writeF64(f, (*k)[i]);
     CFigure::savefile(f);
     const bool lattice = ffd && FFDbox;
     writeU8(f, lattice);
@@ -245,6 +259,8 @@ void CBezier::openfile(CFile& f)
             Kn = readKnots(f, h.ukn, knotsInUse());
             Kn1 = readKnots(f, h.ukn1, 0);
             Kn2 = readKnots(f, h.ukn2, 0);
+            zerosAsCount(Kn1);
+            zerosAsCount(Kn2);
         }
         Para.clear();
         Para1.clear();

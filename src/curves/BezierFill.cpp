@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -88,12 +89,12 @@ void CBezier::ScanPolygon(CDC* hdc, unsigned long rgba, CVector*, int, CImagex*)
 {
     if (!hdc)
         return;
-    ptbegin = mesh.getVectors();
+    ptbegin.takeMesh();
     if (ptbegin.size() < 3)
         return;
     std::vector<DevicePoint> pts;
     pts.reserve(ptbegin.size());
-    for (CVector v : ptbegin) {
+    for (CVector v : std::as_const(ptbegin)) {
         POINT p = CPoint(v);
         hdc->LPtoDP(&p);
         pts.push_back({double(p.x), double(p.y)});

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 using namespace cercle;
 
@@ -47,7 +48,6 @@ bool CCercle::inRegion(CVector point)
     }
     if (surf)
         return CBezier::inRegion(point);
-    addvec(ptbegin, ptend);
     select = full;
 
     const int n = std::min<int>(ncp, int(CP.size()));
@@ -55,7 +55,7 @@ bool CCercle::inRegion(CVector point)
         if (!pointinRegion(point, CP[std::size_t(i)]) || multiselect)
             continue;
         select = pnt;
-        if (ptbegin.size() > 1 && CP[std::size_t(i)] == ptbegin[1]) {
+        if (ptbegin.size() > 1 && CP[std::size_t(i)] == std::as_const(ptbegin)[1]) {
             select = st;
             petit = i;
         }
@@ -213,7 +213,7 @@ bool CCercle::fsnap(CVector& v, CDC*)
             v = p;
         }
     };
-    for (const CVector& p : ptbegin)
+    for (const CVector& p : std::as_const(ptbegin))
         test(p);
     test(Ct);
     if (!candidates.empty()) {

@@ -284,7 +284,7 @@ std::vector<CVector>* CFigure::getpt()
 
 void CFigure::updatepts()
 {
-    for (PointList* list : {&ptbegin, &ptend})
+    for (PointList* list : {&ptbegin.own(), &ptend})
         for (CVector& p : *list) {
             const CVector c = p;
             p.assignPL(c);

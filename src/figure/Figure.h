@@ -4,6 +4,7 @@
 // operations through which the drawing reaches figures without knowing their class.
 #pragma once
 
+#include "figure/BeginPoints.h"
 #include "figure/FigureExtras.h"
 #include "figure/FigureLayer.h"
 #include "figure/Interaction.h"
@@ -458,7 +459,7 @@ public:
     CVector rotateCenter;            // centre of rotation and scaling, world
     CAABB box;                       // model box of ptbegin
     CAABB vbox;                      // box of ptend: texture mapping and vcore
-    std::vector<CVector> ptbegin;    // begin points (click list); measures' positions
+    CBeginPoints ptbegin{mesh};      // begin points (click list); measures' positions
     std::vector<CVector> ptend;      // end points
     CFigureLayer layer;              // copy of the layer record the figure lies on
     CShortString handle;             // handle in the drawing; DXF group 5 (short: in place)

@@ -56,7 +56,7 @@ void keepSegments(CFigure& g, std::vector<CVector> begins)
         return;
     g.ptbegin = std::move(begins);
     g.box.empty();
-    for (const auto* list : {&g.ptbegin, &g.ptend})
+    for (const std::vector<CVector>* list : {&g.ptbegin.list(), static_cast<const std::vector<CVector>*>(&g.ptend)})
         for (CVector q : *list)
             g.box.add(q);
     g.setcore();
@@ -136,7 +136,7 @@ std::vector<CFigure>* CFigure::RotateCopyP(CDC*, CVector point, std::vector<CFig
 {
     if (!pbulk)
         return pbulk;
-    ptbegin = mesh.getVectors();
+    ptbegin.takeMesh();
     ia().prevptbegin = ptbegin;
     ia().prevptend = ptend;
     if (ia().core.size() < 5)

@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -111,7 +112,7 @@ void CFigure::savefile(CFile& f)
     writeStr(f, CString(handle.str()));
     writeI32(f, int32_t(ptbegin.size()));
     writeI32(f, int32_t(ptend.size()));
-    for (const CVector& p : ptbegin)
+    for (const CVector& p : std::as_const(ptbegin))
         p.savefile(f);
     for (const CVector& p : ptend)
         p.savefile(f);

@@ -219,7 +219,7 @@ void CFigure::ScanPolygon(CDC* hdc, unsigned long rgba, CImagex*)
 {
     if (!hdc)
         return;
-    ptbegin = mesh.getVectors();
+    ptbegin.takeMesh();
     if (!mesh.isClosed() && !mesh.Close())
         return;
     TRACE("Starting to clip the shape\n");

@@ -35,10 +35,11 @@ bool hasClosingEdge(const CMesh& mesh, const CVector& first, const CVector& last
 void CFigure::computedist()
 {
     extras().myinfo.distance = 0;
-    ptbegin = mesh.getVectors();
-    for (size_t i = 0; i + 1 < ptbegin.size(); ++i) {
-        const CVector& a = ptbegin[i];
-        const CVector& b = ptbegin[i + 1];
+    ptbegin.takeMesh();
+    const CBeginPoints& pts = ptbegin;
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        const CVector& a = pts[i];
+        const CVector& b = pts[i + 1];
         extras().myinfo.distance += std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) +
                                      (b.z - a.z) * (b.z - a.z));
     }
@@ -50,19 +51,20 @@ void CFigure::computedist()
 // to its start) encloses nothing.
 void CFigure::computesurface()
 {
-    ptbegin = mesh.getVectors();
+    ptbegin.takeMesh();
     extras().myinfo.surface = 0;
-    const size_t n = ptbegin.size();
+    const CBeginPoints& pts = ptbegin;
+    const size_t n = pts.size();
     if (n < 3)
         return;
-    const CVector& first = ptbegin.front();
-    const CVector& last = ptbegin.back();
+    const CVector& first = pts.front();
+    const CVector& last = pts.back();
     if (OpClstate != close && !samePosition(first, last) && !hasClosingEdge(mesh, first, last))
         return;
     double s = 0;
     for (size_t i = 0; i < n; ++i) {
-        const CVector& a = ptbegin[i];
-        const CVector& b = ptbegin[(i + 1) % n];
+        const CVector& a = pts[i];
+        const CVector& b = pts[(i + 1) % n];
         s += a.x * b.y - b.x * a.y;
     }
     extras().myinfo.surface = std::fabs(s) / 2.0;
@@ -86,10 +88,11 @@ void CFigure::updateinfo()
 bool CFigure::takeinfo(CVector p)
 {
     updateinfo();
-    ptbegin = mesh.getVectors();
-    for (size_t i = 0; i + 1 < ptbegin.size(); ++i) {
-        const CVector a = ptbegin[i];
-        const CVector b = ptbegin[i + 1];
+    ptbegin.takeMesh();
+    const CBeginPoints& pts = ptbegin;
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        const CVector a = pts[i];
+        const CVector b = pts[i + 1];
         const CVector A = p - a;
         const CVector B = b - a;
         const CVector M = (a + b) / 2.0;

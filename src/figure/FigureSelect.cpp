@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -180,11 +181,11 @@ void CFigure::selectSM(CDC* dc)
 void CFigure::updatecore()
 {
     if (!multiselect) {
-        ptbegin = mesh.getVectors();
+        ptbegin.takeMesh();
         if (ptbegin.empty())
             return;
         box.empty();
-        for (CVector& p : ptbegin)
+        for (CVector p : std::as_const(ptbegin))
             box.add(p);
     }
     setcore();
@@ -388,11 +389,12 @@ std::vector<CVector> CFigure::getSSvec()
 {
     std::vector<CVector>& selectvec = ia().selectvec;
     selectvec.clear();
-    ptbegin = mesh.getVectors();
-    for (size_t i = 0; i + 1 < ptbegin.size(); ++i) {
-        selectvec.push_back(ptbegin[i]);
-        selectvec.push_back(ptbegin[i]);
-        selectvec.push_back(ptbegin[i + 1]);
+    ptbegin.takeMesh();
+    const CBeginPoints& pts = ptbegin;
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        selectvec.push_back(pts[i]);
+        selectvec.push_back(pts[i]);
+        selectvec.push_back(pts[i + 1]);
     }
     return selectvec;
 }

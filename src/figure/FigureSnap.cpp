@@ -50,10 +50,10 @@ bool turnLeft(CVector vl, CVector& n)
 
 bool CFigure::fsnap(CVector& v, CVector& vl, const char* snapmode, CDC*)
 {
-    ptbegin = mesh.getVectors();
+    ptbegin.takeMesh();
     if (!snapmode)
         return false;
-    const std::vector<CVector>& P = ptbegin;
+    const CBeginPoints& P = ptbegin;
     const std::size_t n = P.size();
 
     if (std::strcmp(snapmode, "endpoint") == 0) {

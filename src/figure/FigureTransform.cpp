@@ -235,7 +235,7 @@ void CFigure::alignWith(CFigure* f, float u)
 
 void CFigure::connectNodeTo(CVector v)
 {
-    ptbegin = mesh.getVectors();
+    ptbegin.takeMesh();
     if (ptbegin.empty())
         return;
     // min_element keeps the first of equally near positions: the lower id wins.

@@ -110,6 +110,6 @@ void CLine::SendNotify(CString message, void** data)
 void CLine::RegisterInterest(CObserver* o)
 {
     CSubject::RegisterInterest(o);
-    void* lists[2] = {&ptbegin, &ptend};
+    void* lists[2] = {&ptbegin.own(), &ptend};
     notify("vertices", lists);
 }

@@ -123,7 +123,7 @@ TEST_F(FiguresTest, registeringWithALineSendsItsPointsToEveryObserver)
     VertexListener a, b;
     l.RegisterInterest(&a);
     EXPECT_EQ(a.count, 1);
-    EXPECT_EQ(a.begin, &l.ptbegin);
+    EXPECT_EQ(a.begin, &l.ptbegin.own());
     EXPECT_EQ(a.end, &l.ptend);
 
     l.RegisterInterest(&b);

@@ -1,0 +1,87 @@
+// CBeginPoints: a figure's begin points (CFigure::ptbegin), read and changed like a list
+// of points. Most code sets them to the positions of the figure's mesh (updatecore, the
+// measures, the snaps); a figure that allows it (a curve, whose mesh holds its 150
+// samples) then keeps none of its own and reads them from the mesh's chain, so its
+// samples are held once. Any change through the list, and any reader that needs a
+// std::vector, first takes the points as they stand into a list of its own, which the
+// next takeMesh gives back. A figure that does not allow it keeps a list as before.
+#pragma once
+
+#include "geometry/Vector.h"
+
+#include <cstddef>
+#include <initializer_list>
+#include <vector>
+
+class CMesh;
+
+class CBeginPoints {
+public:
+    using List = std::vector<CVector>;
+    using value_type = CVector;
+    using iterator = List::iterator;
+    using const_iterator = const CVector*;
+
+    // The begin points of the figure whose mesh is mesh: none at first.
+    explicit CBeginPoints(const CMesh& mesh) : m_mesh(&mesh) {}
+    CBeginPoints(const CBeginPoints&) = delete;
+    // Other's points as a list of this figure's own: the two meshes need not hold the
+    // same points yet (a figure's copy copies its mesh afterwards; see shareIfSame).
+    CBeginPoints& operator=(const CBeginPoints& other);
+    CBeginPoints& operator=(List pts);
+    CBeginPoints& operator=(std::initializer_list<CVector> pts) { return *this = List(pts); }
+
+    // ---- sharing the mesh's points ----------------------------------------------------
+    // Whether these points may be read from the mesh instead of being kept (off at first).
+    void allowSharing(bool on);
+    // The points become the mesh's positions as they stand: read from the mesh's chain
+    // while sharing is allowed and the mesh is a chain, else copied as before.
+    void takeMesh();
+    // When sharing is allowed and the points kept are byte for byte the mesh's chain,
+    // they are given back and read from the mesh from now on (after a copy or a read).
+    void shareIfSame();
+    // The points are read from the mesh (nothing kept).
+    bool sharesMesh() const { return m_inMesh; }
+
+    // ---- reading ----------------------------------------------------------------------
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
+    const CVector* data() const;
+    const CVector* begin() const { return data(); }
+    const CVector* end() const { return data() + size(); }
+    const CVector& operator[](std::size_t i) const { return data()[i]; }
+    const CVector& at(std::size_t i) const;
+    const CVector& front() const { return data()[0]; }
+    const CVector& back() const { return data()[size() - 1]; }
+    // The points as a list: a shared list is first taken as a list of its own.
+    const List& list() const;
+    operator const List&() const { return list(); }
+    friend bool operator==(const CBeginPoints& a, const List& b);
+
+    // ---- changing (a shared list is first taken as a list of its own) -----------------
+    List& own();
+    operator List&() { return own(); }
+    iterator begin() { return own().begin(); }
+    iterator end() { return own().end(); }
+    CVector& operator[](std::size_t i) { return own()[i]; }
+    CVector& at(std::size_t i) { return own().at(i); }
+    CVector& front() { return own().front(); }
+    CVector& back() { return own().back(); }
+    void push_back(const CVector& p) { own().push_back(p); }
+    template <class It>
+    void insert(iterator at, It first, It last) { own().insert(at, first, last); }
+    template <class It>
+    void assign(It first, It last) { own().assign(first, last); }
+    void reserve(std::size_t n) { own().reserve(n); }
+    void swap(List& other) { own().swap(other); }
+    // No points and nothing kept.
+    void clear();
+
+private:
+    void takeOwn() const;
+
+    const CMesh* m_mesh;           // the figure's mesh, not owned
+    mutable List m_own;            // the points while they are kept here
+    mutable bool m_inMesh = false; // the points are the mesh's chain
+    bool m_sharing = false;        // reading from the mesh is allowed
+};
