@@ -41,6 +41,8 @@ public:
     // CP refreshed from the wireframe (the places the user has moved the points to);
     // ptbegin takes CP, ptend CP turned by one place.
     std::vector<CVector>& getPoint();
+    // The figure's point at a curve parameter stays callable beside the lattice's list.
+    using CFigure::getPoint;
     std::vector<double>& getKnu() { return Knu; }
     std::vector<double>& getKnv() { return Knv; }
     std::vector<double>& getKnw() { return Knw; }
