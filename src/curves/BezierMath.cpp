@@ -193,35 +193,12 @@ template <int L>
 {
     double N[kMaxFastDegree + 1][L];
     spanBasis<L>(p, k, u, K, N);
-    if constexpr (L == 1) {
-        WeightedSum sum;
-        for (int r = 0; r <= p; ++r)
-            sum.add(N[r][0], P[k[0] - p + r]);
-        out[0] = sum.point();
-        return;
-    }
-    // The sums of WeightedSum, lane by lane, in its order.
-    double W[L], x[L], y[L], z[L];
+    WeightedSum sum[L];
+    for (int r = 0; r <= p; ++r)
+        for (int l = 0; l < L; ++l)
+            sum[l].add(N[r][l], P[k[l] - p + r]);
     for (int l = 0; l < L; ++l)
-        W[l] = x[l] = y[l] = z[l] = 0.0;
-    for (int r = 0; r <= p; ++r) {
-        for (int l = 0; l < L; ++l) {
-            const CVector& c = P[k[l] - p + r];
-            const double b = N[r][l] * c.w;
-            W[l] += b;
-            x[l] += b * c.x;
-            y[l] += b * c.y;
-            z[l] += b * c.z;
-        }
-    }
-    for (int l = 0; l < L; ++l) {
-        WeightedSum sum;
-        sum.W = W[l];
-        sum.x = x[l];
-        sum.y = y[l];
-        sum.z = z[l];
-        out[l] = sum.point();
-    }
+        out[l] = sum[l].point();
 }
 
 // The rational point of span k alone.
