@@ -494,6 +494,11 @@ public:
     std::unique_ptr<CMesh> mesh2;
 
 protected:
+    // One SPLINE entity of this figure's layer and style: the degree, the knots and the
+    // control points (x, y, z as they are; the weights and the rational flag when a
+    // weight is not 1).
+    void writeSpline(CStdioFile& file, int degree, const std::vector<double>& knots,
+                     const std::vector<CVector>& points);
     // The pieces of this curve before the anchor at v1 and after the anchor at v2
     // (first anchors in ContP order within the node-grab tolerance); none when either
     // is missing or an end anchor.

@@ -359,8 +359,14 @@ void CBezier::savefiledxf(CStdioFile& f)
     }
     const std::size_t n = ContP.size();
     const std::size_t knots = std::min(n + std::size_t(std::max(deg, 0)) + 1, Kn.size());
+    writeSpline(f, deg, std::vector<double>(Kn.begin(), Kn.begin() + std::ptrdiff_t(knots)), ContP);
+}
+
+void CBezier::writeSpline(CStdioFile& f, int degree, const std::vector<double>& knots,
+                          const std::vector<CVector>& points)
+{
     bool rational = false;
-    for (const CVector& p : ContP)
+    for (const CVector& p : points)
         rational = rational || p.w != 1.0;
     dxf::group(f, 0, "SPLINE");
     dxf::group(f, 5, dxf::entityHandle(handle));
@@ -374,18 +380,18 @@ void CBezier::savefiledxf(CStdioFile& f)
     dxf::group(f, 230, "1.0");
     // Flags: planar (8), and rational (4) when a weight is not 1.
     dxf::groupInt(f, 70, rational ? 12 : 8, 6);
-    dxf::groupInt(f, 71, deg);
-    dxf::groupInt(f, 72, (long long)knots);
-    dxf::groupInt(f, 73, (long long)n);
+    dxf::groupInt(f, 71, degree);
+    dxf::groupInt(f, 72, (long long)knots.size());
+    dxf::groupInt(f, 73, (long long)points.size());
     dxf::groupInt(f, 74, 0, 6);
     dxf::group(f, 42, "0.0000000001");
     dxf::group(f, 43, "0.0000000001");
-    for (std::size_t i = 0; i < knots; ++i)
-        dxf::groupReal(f, 40, Kn[i]);
+    for (double k : knots)
+        dxf::groupReal(f, 40, k);
     if (rational)
-        for (const CVector& p : ContP)
+        for (const CVector& p : points)
             dxf::groupReal(f, 41, p.w);
-    for (const CVector& p : ContP) {
+    for (const CVector& p : points) {
         dxf::groupReal(f, 10, p.x);
         dxf::groupReal(f, 20, p.y);
         dxf::groupReal(f, 30, p.z);

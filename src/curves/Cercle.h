@@ -178,8 +178,9 @@ public:
     void openfile(CFile& file) override;
     using CBezier::openfile;
     int64_t Readfile(CFile& file) override;
-    // A full circle (closed, anchors at one radius from Ct) as a CIRCLE entity, every
-    // other shape as the SPLINE of its display form; nothing without a shape.
+    // A full circle (closed, anchors at one radius from Ct) as a CIRCLE entity, a
+    // circular arc as the exact rational cubic SPLINE of its circle, every other
+    // shape as the SPLINE of its display form; nothing without a shape.
     void savefiledxf(CStdioFile& file) override;
     // The figure is a full circle: its display form closes on itself and every anchor
     // lies at one distance from Ct.

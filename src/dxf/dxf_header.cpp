@@ -60,6 +60,8 @@ const std::vector<HeaderValue>& headerValues()
          "$REGENMODE $FILLMODE $MIRRTEXT $ATTMODE $DIMTAD $DIMASO $DIMSHO $DIMTOFL $USRTIMER $WORLDVIEW $VISRETAIN $PSLTSCALE $PROXYGRAPHICS $MEASUREMENT"},
         {{{40, "1.0", false}},
          "$LTSCALE $TRACEWID $CELTSCALE $DIMSCALE $DIMLFAC $DIMTFAC $DIMFXL $SKETCHINC"},
+        {{{40, "1.0", false}},
+         "$PSVPSCALE"},  // one without extents; see paperScale
         {{{40, "2.5", false}},
          "$TEXTSIZE $DIMASZ $DIMTXT $DIMCEN"},
         {{{7, "Standard", false}},
@@ -73,7 +75,7 @@ const std::vector<HeaderValue>& headerValues()
         {{{40, "3.75", false}},
          "$DIMDLI"},
         {{{40, "0.0", false}},
-         "$DIMRND $DIMDLE $DIMTP $DIMTM $DIMTSZ $DIMTVP $DIMALTRND $ELEVATION $PELEVATION $THICKNESS $CHAMFERA $CHAMFERB $CHAMFERC $CHAMFERD $PDSIZE $PLINEWID $USERR1 $USERR2 $USERR3 $USERR4 $USERR5 $PSVPSCALE $CAMERAHEIGHT $LOFTMAG1 $LOFTMAG2 $NORTHDIRECTION $SHADOWPLANELOCATION"},
+         "$DIMRND $DIMDLE $DIMTP $DIMTM $DIMTSZ $DIMTVP $DIMALTRND $ELEVATION $PELEVATION $THICKNESS $CHAMFERA $CHAMFERB $CHAMFERC $CHAMFERD $PDSIZE $PLINEWID $USERR1 $USERR2 $USERR3 $USERR4 $USERR5 $CAMERAHEIGHT $LOFTMAG1 $LOFTMAG2 $NORTHDIRECTION $SHADOWPLANELOCATION"},
         {{{40, "1.25", false}},
          "$DIMEXE"},
         {{{70, "8", true}},
@@ -271,6 +273,31 @@ std::string extentValue(const std::string& name, std::size_t i, const DxfExtents
     return {};
 }
 
+// The paper sheet of $PLIMMAX, in drawing units.
+constexpr double kSheetWidth = 420, kSheetHeight = 297;
+
+// $PSVPSCALE, the scale at which new paper-space viewports show model space, and the
+// one at which readers print the file when not told to fit it: the largest scale of the
+// 1-2-5 series (1:20, 1:50, 2:1...) at which the drawing's extents fit the sheet. A
+// scale of zero would print every entity as a point. Empty without extents: the
+// constant (one) stays.
+std::string paperScale(const DxfExtents* e)
+{
+    if (e == nullptr || !e->valid)
+        return {};
+    const double w = e->max[0] - e->min[0], h = e->max[1] - e->min[1];
+    if (!(w > 0 || h > 0))
+        return {};
+    const double fits = std::min(w > 0 ? kSheetWidth / w : HUGE_VAL, h > 0 ? kSheetHeight / h : HUGE_VAL);
+    // From 1:1,000,000 (the smallest the six written decimals hold) to 5000:1.
+    double scale = 1e-6;
+    for (int decade = -6; decade <= 3; ++decade)
+        for (const double step : {1.0, 2.0, 5.0})
+            if (step * std::pow(10.0, decade) <= fits * (1 + 1e-12))
+                scale = step * std::pow(10.0, decade);
+    return dxf::real(scale);
+}
+
 void writeVariable(CStdioFile& f, const std::string& name, const FileValues& file)
 {
     if (name == "$CLAYER") {
@@ -294,7 +321,8 @@ void writeVariable(CStdioFile& f, const std::string& name, const FileValues& fil
             bare(f, std::to_string(g.code));
         else
             f.WriteString(dxf::code(g.code).append("\n").c_str());
-        const std::string extent = extentValue(name, i, file.extents);
+        const std::string extent = name == "$PSVPSCALE" ? paperScale(file.extents)
+                                                        : extentValue(name, i, file.extents);
         if (name == "$HANDSEED")
             bare(f, file.handseed);
         else if (!extent.empty())

@@ -5,6 +5,7 @@
 // check_dxf_export_kinds.py reads the drawing of every kind with ezdxf.
 #include "support/FigureState.h"
 
+#include "annotation/DimA.h"
 #include "annotation/TextZar.h"
 #include "curves/Bezier.h"
 #include "curves/Cercle.h"
@@ -13,12 +14,15 @@
 #include "figure/Figure.h"
 #include "figures/Image.h"
 #include "geometry/Vector.h"
+#include "mesh/Edge.h"
 #include "mesh/Mesh.h"
+#include "mesh/Vertex.h"
 #include "platform/StdioFile.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -159,6 +163,96 @@ void buildEveryKind(CDraw& d)
     d.vs = {d.fig[8], d.fig[9]};
     d.group(nullptr);
     d.currlayer = d.veclayer[0];
+}
+
+// The floor plan's outer wall: a rectangle of 7200 x 5400 whose top right corner is
+// rounded by a fillet of 600 and whose bottom right corner is cut by a chamfer of 600,
+// each made by the tool's two clicks on the rectangle's sides.
+void buildCornerCutRectangle(CDraw& d)
+{
+    d.AddRectangle(P(0, 0), P(7200, 5400));
+    CDimA::setFiltParam(600);
+    d.Create(nullptr, "Fillet", P(7000, 5400));
+    d.Create(nullptr, "Fillet", P(7200, 5200));
+    CDimA::setChamfParam(600);
+    d.Create(nullptr, "Chamfer", P(7000, 0));
+    d.Create(nullptr, "Chamfer", P(7200, 200));
+    CDimA::setFiltParam(0);
+    CDimA::setChamfParam(0);
+}
+
+// The straight walls that rectangle keeps, and the fillet's circle.
+struct Segment {
+    CVector a, b;
+};
+const std::vector<Segment>& cornerCutWalls()
+{
+    static const std::vector<Segment> walls = {
+        {P(0, 0), P(6600, 0)},       {P(0, 0), P(0, 5400)},       {P(0, 5400), P(6600, 5400)},
+        {P(7200, 600), P(7200, 4800)}, {P(6600, 0), P(7200, 600)},  // the chamfer
+    };
+    return walls;
+}
+const CVector kFilletCentre = P(6600, 4800);
+constexpr double kFilletRadius = 600;
+
+bool near(const CVector& p, const CVector& q, double tol) { return std::hypot(p.x - q.x, p.y - q.y, p.z - q.z) <= tol; }
+
+// Checks that the straight pieces are exactly the walls, each once: no piece joins two
+// points that are not neighbours on the outline, and no wall is missing.
+void expectExactlyTheWalls(const std::vector<Segment>& pieces, double tol)
+{
+    std::vector<bool> found(cornerCutWalls().size(), false);
+    for (const Segment& s : pieces) {
+        bool matched = false;
+        for (std::size_t i = 0; i < found.size() && !matched; ++i) {
+            const Segment& w = cornerCutWalls()[i];
+            if (!found[i] && ((near(s.a, w.a, tol) && near(s.b, w.b, tol)) || (near(s.a, w.b, tol) && near(s.b, w.a, tol))))
+                matched = found[i] = true;
+        }
+        EXPECT_TRUE(matched) << "a piece from (" << s.a.x << ", " << s.a.y << ") to (" << s.b.x << ", " << s.b.y
+                             << ") is no wall of the outline";
+    }
+    for (std::size_t i = 0; i < found.size(); ++i)
+        EXPECT_TRUE(found[i]) << "wall " << i << " is missing";
+}
+
+// A point of the rational B-spline of the given degree at u, by de Boor's algorithm on
+// the homogeneous points (the textbook form, independent of the program's curves).
+CVector deBoor(int degree, const std::vector<double>& knots, const std::vector<CVector>& pts, double u)
+{
+    std::size_t k = std::size_t(degree);
+    while (k + 1 < pts.size() && knots[k + 1] <= u)
+        ++k;
+    std::vector<std::array<double, 4>> d;
+    for (std::size_t j = 0; j <= std::size_t(degree); ++j) {
+        const CVector& p = pts[k - std::size_t(degree) + j];
+        d.push_back({p.x * p.w, p.y * p.w, p.z * p.w, p.w});
+    }
+    for (int r = 1; r <= degree; ++r)
+        for (int j = degree; j >= r; --j) {
+            const std::size_t i = k - std::size_t(degree) + std::size_t(j);
+            const double den = knots[i + std::size_t(degree) + 1 - std::size_t(r)] - knots[i];
+            const double a = den > 0 ? (u - knots[i]) / den : 0;
+            for (int c = 0; c < 4; ++c)
+                d[std::size_t(j)][std::size_t(c)] = (1 - a) * d[std::size_t(j) - 1][std::size_t(c)] + a * d[std::size_t(j)][std::size_t(c)];
+        }
+    const auto& h = d[std::size_t(degree)];
+    return CVector(h[0] / h[3], h[1] / h[3], h[2] / h[3], 1);
+}
+
+// Imports one of the program's own exports into d: the file holds nothing the reader
+// passes over, so the import reads something and says nothing.
+void importOwnExport(CDraw& d, const fs::path& p)
+{
+    CStdioFile f(p.string().c_str(), CFile::modeRead | CFile::typeText);
+    CParserDxf reader;
+    CString out;
+    const DxfImportResult r = reader.executeFile(d, nullptr, f, out, false);
+    ASSERT_FALSE(r.refused) << r.summary;
+    ASSERT_FALSE(r.nothingRead) << r.summary;
+    EXPECT_FALSE(r.needsAttention) << r.summary;
+    EXPECT_EQ(r.summary.find("Passed over"), std::string::npos) << r.summary;
 }
 
 class DxfExportTest : public ::testing::Test {
@@ -307,17 +401,7 @@ TEST_F(DxfExportTest, AnExportReadBackGivesTheSameFiguresLayersAndTexts)
 
     resetFigureState();
     CDraw back;
-    {
-        CStdioFile f((dir / "kinds.dxf").string().c_str(), CFile::modeRead | CFile::typeText);
-        CParserDxf reader;
-        CString out;
-        const DxfImportResult r = reader.executeFile(back, nullptr, f, out, false);
-        ASSERT_FALSE(r.refused) << r.summary;
-        ASSERT_FALSE(r.nothingRead) << r.summary;
-        // Our own file holds nothing the reader passes over: the import says nothing.
-        EXPECT_FALSE(r.needsAttention) << r.summary;
-        EXPECT_EQ(r.summary.find("Passed over"), std::string::npos) << r.summary;
-    }
+    ASSERT_NO_FATAL_FAILURE(importOwnExport(back, dir / "kinds.dxf"));
     std::set<std::string> layers;
     for (const FLAYER& l : back.veclayer)
         layers.insert(l.name.toStdString());
@@ -525,7 +609,7 @@ TEST_F(DxfExportTest, AWriteThatFailsPartWayLeavesTheOldFile)
 }
 
 // Writes the drawing of every kind for check_dxf_export_kinds.py, which reads and
-// audits it with ezdxf. The file goes to $ZAR_DXF_OUT (set by ctest), else to the
+// audits it with ezdxf, and the floor plan's wall for check_dxf_outline.py. The file goes to $ZAR_DXF_OUT (set by ctest), else to the
 // temporary folder.
 TEST_F(DxfExportTest, EveryKindForAnIndependentReader)
 {
@@ -568,6 +652,156 @@ TEST_F(DxfExportTest, EveryKindForAnIndependentReader)
     f.Close();
     EXPECT_NE(notice.find("1 surface"), std::string::npos) << notice;
     EXPECT_NE(notice.find("1 picture"), std::string::npos) << notice;
+
+    // The floor plan's outer wall with a rounded and a cut corner, for
+    // check_dxf_outline.py (ezdxf and a second CAD program's converter).
+    resetFigureState();
+    CDraw plan;
+    buildCornerCutRectangle(plan);
+    exportTo(plan, out / "plan.dxf");
 }
 
 }  // namespace
+
+namespace {
+
+// The entities of an exported file, as an independent reader sees them: the straight
+// pieces of its LINE and LWPOLYLINE records and its SPLINE records.
+struct SplineRecord {
+    int flags = 0, degree = 0;
+    std::vector<double> knots, weights;
+    std::vector<CVector> points;
+};
+struct Entities {
+    std::vector<Segment> pieces;
+    std::vector<SplineRecord> splines;
+    int other = 0;
+};
+
+Entities entitiesOf(const std::string& text)
+{
+    const std::vector<std::pair<int, std::string>> pairs = pairsOf(crlfLines(text));
+    Entities out;
+    std::size_t i = 0;
+    while (i < pairs.size() && !(pairs[i].first == 2 && pairs[i].second == "ENTITIES"))
+        ++i;
+    while (++i < pairs.size() && !(pairs[i].first == 0 && pairs[i].second == "ENDSEC")) {
+        if (pairs[i].first != 0)
+            continue;
+        const std::string kind = pairs[i].second;
+        std::vector<std::pair<int, double>> values;
+        for (std::size_t j = i + 1; j < pairs.size() && pairs[j].first != 0; ++j)
+            if ((pairs[j].first >= 10 && pairs[j].first <= 43) || pairs[j].first == 70 || pairs[j].first == 71)
+                values.emplace_back(pairs[j].first, std::stod(pairs[j].second));
+        if (kind == "LINE") {
+            std::map<int, double> v(values.begin(), values.end());
+            out.pieces.push_back({CVector(v[10], v[20], v[30], 1), CVector(v[11], v[21], v[31], 1)});
+        } else if (kind == "LWPOLYLINE") {
+            std::vector<CVector> pts;
+            for (const auto& [c, x] : values) {
+                if (c == 10)
+                    pts.push_back(CVector(x, 0, 0, 1));
+                else if (c == 20 && !pts.empty())
+                    pts.back().y = x;
+            }
+            for (std::size_t k = 1; k < pts.size(); ++k)
+                out.pieces.push_back({pts[k - 1], pts[k]});
+        } else if (kind == "SPLINE") {
+            SplineRecord sp;
+            for (const auto& [c, x] : values) {
+                if (c == 70)
+                    sp.flags = int(x);
+                else if (c == 71)
+                    sp.degree = int(x);
+                else if (c == 40)
+                    sp.knots.push_back(x);
+                else if (c == 41)
+                    sp.weights.push_back(x);
+                else if (c == 10)
+                    sp.points.push_back(CVector(x, 0, 0, 1));
+                else if (c == 20 && !sp.points.empty())
+                    sp.points.back().y = x;
+                else if (c == 30 && !sp.points.empty())
+                    sp.points.back().z = x;
+            }
+            for (std::size_t k = 0; k < sp.weights.size() && k < sp.points.size(); ++k)
+                sp.points[k].w = sp.weights[k];
+            out.splines.push_back(sp);
+        } else {
+            ++out.other;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// A rectangle whose corners were cut by a fillet and a chamfer is written along its
+// outline: each remaining run of walls as a polyline or line in the order of its
+// corners (no piece across the plan), and the fillet's arc as the exact rational
+// quadratic of its circle, ending on the walls' ends.
+TEST_F(DxfExportTest, ACornerCutRectangleIsWrittenAlongItsOutlineWithTheExactArc)
+{
+    buildCornerCutRectangle(*draw);
+    ASSERT_EQ(draw->fit, 2) << "the rectangle (the chamfer's edge joins its chain) and the fillet's arc";
+    ExportFolder dir;
+    exportTo(*draw, dir / "plan.dxf");
+    const std::string text = readAll(dir / "plan.dxf");
+    // Readers print the file at its header's viewport scale unless told to fit it: the
+    // plan of 7.2 m fits the 420 x 297 sheet at 1:20.
+    EXPECT_NE(text.find("$PSVPSCALE\r\n 40\r\n0.050000\r\n"), std::string::npos);
+    const Entities e = entitiesOf(text);
+    EXPECT_EQ(e.other, 0);
+    expectExactlyTheWalls(e.pieces, 1e-6);
+
+    ASSERT_EQ(e.splines.size(), 1u);
+    const SplineRecord& arc = e.splines[0];
+    EXPECT_EQ(arc.flags & 4, 4) << "rational";
+    EXPECT_EQ(arc.weights.size(), arc.points.size());
+    EXPECT_EQ(arc.degree, 3) << "cubic, as every reader of splines reads them";
+    ASSERT_EQ(arc.knots.size(), arc.points.size() + std::size_t(arc.degree) + 1);
+    const CVector first = deBoor(arc.degree, arc.knots, arc.points, arc.knots.front());
+    const CVector last = deBoor(arc.degree, arc.knots, arc.points, arc.knots.back());
+    EXPECT_TRUE((near(first, P(6600, 5400), 1e-6) && near(last, P(7200, 4800), 1e-6)) ||
+                (near(first, P(7200, 4800), 1e-6) && near(last, P(6600, 5400), 1e-6)));
+    // The written digits (six decimals) leave the circle by far less than the cubic
+    // display form does (about 0.16 at this radius).
+    double worst = 0;
+    for (int k = 0; k <= 64; ++k) {
+        const double u = arc.knots.front() + (arc.knots.back() - arc.knots.front()) * k / 64;
+        const CVector p = deBoor(arc.degree, arc.knots, arc.points, u);
+        worst = std::max(worst, std::fabs(std::hypot(p.x - kFilletCentre.x, p.y - kFilletCentre.y) - kFilletRadius));
+        EXPECT_GE(p.x, 6600 - 1e-6);
+        EXPECT_GE(p.y, 4800 - 1e-6);
+    }
+    EXPECT_LT(worst, 1e-3);
+}
+
+// The same file read back by the program's own import gives the walls as they were
+// (no diagonal, none lost) and an arc on the fillet's circle.
+TEST_F(DxfExportTest, ACornerCutRectangleReadBackKeepsItsWallsAndArc)
+{
+    buildCornerCutRectangle(*draw);
+    ExportFolder dir;
+    exportTo(*draw, dir / "plan.dxf");
+
+    resetFigureState();
+    CDraw back;
+    ASSERT_NO_FATAL_FAILURE(importOwnExport(back, dir / "plan.dxf"));
+    std::vector<Segment> pieces;
+    int arcs = 0;
+    for (CFigure* f : back.fig) {
+        if (f->getName() == "CLine") {
+            for (CEdge* edge : f->mesh.getEdgeList())
+                pieces.push_back({edge->Start()->v, edge->End()->v});
+            continue;
+        }
+        ++arcs;
+        const std::vector<CVector> samples = f->mesh.getVectors();
+        ASSERT_GE(samples.size(), 8u);
+        for (const CVector& p : samples)
+            EXPECT_NEAR(std::hypot(p.x - kFilletCentre.x, p.y - kFilletCentre.y), kFilletRadius, 1e-3);
+    }
+    EXPECT_EQ(arcs, 1);
+    expectExactlyTheWalls(pieces, 1e-6);
+}

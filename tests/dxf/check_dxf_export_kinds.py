@@ -71,17 +71,18 @@ def check_entity(e, kind, layer, want):
         knots = list(e.knots)
         check(close(knots, [0, 0, 0, 0, 1, 1, 1, 1]), "%s: knots %s" % (label, knots))
     elif kind == "SPLINE":
-        # The arc: from (11, 1) to (1, 11), its middle on the circle of radius 10 about
-        # (1, 1). The figure is the cubic of a quarter circle, which strays from the
-        # circle by at most 2.7e-4 of the radius between its ends and its middle.
+        # The arc: from (11, 1) to (1, 11) on the circle of radius 10 about (1, 1),
+        # written as the exact rational curve of its circle: it stays on the circle to
+        # the written digits, where the cubic display form strays by 2.7e-4 of the radius.
         curve = e.construction_tool()
+        check(curve.is_rational, "%s: the arc is not rational" % label)
         samples = [tuple(p) for p in curve.approximate(32)]
         check(close6(samples[0][:2], (11, 1)), "%s: arc starts at %s" % (label, samples[0]))
         check(close6(samples[-1][:2], (1, 11)), "%s: arc ends at %s" % (label, samples[-1]))
         mid = samples[16]
         check(abs(math.hypot(mid[0] - 1, mid[1] - 1) - 10) < 1e-5, "%s: arc middle %s" % (label, mid))
         off = max(abs(math.hypot(x - 1, y - 1) - 10) for x, y, _ in samples)
-        check(off < 2.8e-3, "%s: arc off its circle by %g" % (label, off))
+        check(off < 1e-6, "%s: arc off its circle by %g" % (label, off))
     elif kind == "TEXT":
         check(e.dxf.text == want, "%s: text %r" % (label, e.dxf.text))
     elif kind == "MTEXT":
