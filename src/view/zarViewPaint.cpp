@@ -185,7 +185,10 @@ void CZarView::drawPageStrokes(CDC* pDC, CPoint o, CSize page)
     const int level = pDC->SaveDC();
     OnPrepareDC(pDC);
     pDC->SetWindowOrg(o.x, o.y);
-    pDC->IntersectClipRect(o.x, o.y, o.x + page.cx, o.y - page.cy);
+    // Clipped to the printable area and a millimetre round it, so that a stroke on
+    // the area's edge (the figures' corner lies on it) stays whole.
+    constexpr int kSlack = 10;  // a millimetre in tenths, a hundredth of an inch more
+    pDC->IntersectClipRect(o.x - kSlack, o.y + kSlack, o.x + page.cx + kSlack, o.y - page.cy - kSlack);
     m_objects->drawforbmp(pDC);
     pDC->RestoreDC(level);
 }

@@ -182,9 +182,10 @@ TEST_F(PrintUser, TheFirstPrintIsAtTheScaleFromThePlansCorner)
     ASSERT_FALSE(ink.isEmpty()) << "the page is blank";
     EXPECT_NEAR(ink.left(), printable.left(), 2);
     EXPECT_NEAR(ink.top(), printable.top(), 2);
-    // 720 mm by 540 mm: the page shows its corner, cut at the printable area's edges.
-    EXPECT_NEAR(ink.right(), printable.right(), 2);
-    EXPECT_NEAR(ink.bottom(), printable.bottom(), 2);
+    // 720 mm by 540 mm: the page shows its corner, cut at the printable area's edges
+    // (a millimetre out, so that strokes on them stay whole).
+    EXPECT_NEAR(ink.right(), printable.right() + kDpi / 25.4, 3);
+    EXPECT_NEAR(ink.bottom(), printable.bottom() + kDpi / 25.4, 3);
     const int wall = printable.left() + int(std::lround(72 * kDpi / 25.4));
     EXPECT_FALSE(inkBox(page, QRect(wall - 3, printable.top() + 50, 7, 50)).isEmpty()) << "no inner wall at " << wall;
     expectPreviewIsThePage(page);

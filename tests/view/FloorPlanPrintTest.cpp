@@ -201,9 +201,18 @@ TEST_F(FloorPlanPrintTest, ThePlanLandsWhereThePageSetupPutsIt)
         ASSERT_FALSE(ink.isEmpty()) << "the page is blank";
         EXPECT_NEAR(ink.left(), printable.left(), 2);
         EXPECT_NEAR(ink.top(), printable.top(), 2);
-        // What lies beyond the printable area is cut off at its edges.
-        EXPECT_NEAR(ink.width(), std::min<double>(width, printable.width()), 3);
-        EXPECT_NEAR(ink.height(), std::min<double>(height, printable.height()), 3);
+        // What lies beyond the printable area is cut off at its edges (a stroke on
+        // an edge is kept whole: the cut is a millimetre out).
+        const auto expectExtent = [&](int got, double want, int areaEnd, int inkEnd, const char* what) {
+            if (want < areaEnd) {
+                EXPECT_NEAR(got, want, 3) << what;
+                return;
+            }
+            EXPECT_GE(inkEnd, areaEnd - 1) << what;
+            EXPECT_LE(inkEnd, areaEnd + kMm + 2) << what;
+        };
+        expectExtent(ink.width(), width, printable.width(), ink.right() - printable.left(), "width");
+        expectExtent(ink.height(), height, printable.height(), ink.bottom() - printable.top(), "height");
         // The inner wall a tenth of the width from the left, where it is on the page.
         if (width / 10 < printable.width() && width > 200) {
             const int x = printable.left() + int(std::lround(width / 10));
