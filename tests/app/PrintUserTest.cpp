@@ -9,6 +9,7 @@
 #include "annotation/DimText.h"
 #include "figures/LibS.h"
 #include "figures/Line.h"
+#include "support/PrintedPage.h"
 #include "view/PaperPag.h"
 #include "view/ScrollView.h"
 #include "view/zarView.h"
@@ -17,15 +18,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTabWidget>
 
 #include <string>
@@ -97,22 +95,13 @@ protected:
         settle(200);
     }
 
-    static void setUpPrinter(QPrinter& printer, const QString& pdf)
-    {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        printer.setPageOrientation(QPageLayout::Portrait);
-        printer.setPageMargins(QMarginsF(15, 20, 15, 20), QPageLayout::Millimeter);
-    }
-
     // File > Print, the print dialog accepted with "Print to File (PDF)" and its
     // file; the page rendered at kDpi. printable: the printable area on it.
     QImage printThroughTheMenu(const char* name, QRect& printable)
     {
         const QString pdf = QString(file(name).c_str()) + ".pdf";
         QPrinter& printer = CView::applicationPrinter();
-        setUpPrinter(printer, pdf);
+        zar::testsupport::setUpA4Pdf(printer, pdf);
         printable = printer.pageLayout().paintRectPixels(kDpi);
         later(400, [] {
             auto* dlg = dynamic_cast<QPrintDialog*>(QApplication::activeModalWidget());
@@ -121,10 +110,9 @@ protected:
         });
         command(kPrint);
         settle(200);
-        const QString png = QString(file(name).c_str());
-        EXPECT_EQ(QProcess::execute("pdftoppm", {"-r", QString::number(kDpi), "-png", "-singlefile", pdf, png}), 0);
-        QImage page(png + ".png");
-        return page.isNull() ? page : page.convertToFormat(QImage::Format_RGB32);
+        const QImage page = zar::testsupport::renderPdfPage(pdf, QString(file(name).c_str()), kDpi);
+        EXPECT_FALSE(page.isNull()) << "pdftoppm failed";
+        return page;
     }
 
     // File > Print Preview at its real size: the paper cut out of the preview.
@@ -172,7 +160,7 @@ protected:
 // millimetre, whatever the view's zoom: the inner wall 720 units in stands 72 mm in.
 TEST_F(PrintUser, TheFirstPrintIsAtTheScaleFromThePlansCorner)
 {
-    if (QStandardPaths::findExecutable("pdftoppm").isEmpty())
+    if (!zar::testsupport::canRenderPdf())
         GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
     makePlan();
     QRect printable;
@@ -197,7 +185,7 @@ TEST_F(PrintUser, TheFirstPrintIsAtTheScaleFromThePlansCorner)
 // fills the printable width.
 TEST_F(PrintUser, PaperSettingsShowTheValuesAndDecideTextsAndPrint)
 {
-    if (QStandardPaths::findExecutable("pdftoppm").isEmpty())
+    if (!zar::testsupport::canRenderPdf())
         GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
     makePlan();
     std::vector<std::string> precisions, anglePrecisions;

@@ -10,14 +10,12 @@
 #include "annotation/TextZar.h"
 #include "curves/Cercle.h"
 #include "figures/Line.h"
+#include "support/PrintedPage.h"
 
 #include <QDir>
 #include <QFontDatabase>
-#include <QPageLayout>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstring>
@@ -62,7 +60,7 @@ protected:
     void SetUp() override
     {
         ViewTest::SetUp();
-        if (QStandardPaths::findExecutable("pdftoppm").isEmpty())
+        if (!zar::testsupport::canRenderPdf())
             GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
         ASSERT_TRUE(dir.isValid());
         setClientSize(800, 600);
@@ -100,22 +98,13 @@ protected:
     {
         const QString pdf = dir.filePath(QString(name) + ".pdf");
         QPrinter printer(QPrinter::HighResolution);
-        setUpPrinter(printer);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
+        printer.setResolution(150);
+        zar::testsupport::setUpA4Pdf(printer, pdf);
         printable = printer.pageLayout().paintRectPixels(kDpi);
         EXPECT_TRUE(view->printTo(printer));
-        const QString png = dir.filePath(name);
-        EXPECT_EQ(QProcess::execute("pdftoppm", {"-r", QString::number(kDpi), "-png", "-singlefile", pdf, png}), 0);
-        QImage page(png + ".png");
-        return page.isNull() ? page : page.convertToFormat(QImage::Format_RGB32);
-    }
-    static void setUpPrinter(QPrinter& printer)
-    {
-        printer.setResolution(150);
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        printer.setPageOrientation(QPageLayout::Portrait);
-        printer.setPageMargins(QMarginsF(15, 20, 15, 20), QPageLayout::Millimeter);
+        const QImage page = zar::testsupport::renderPdfPage(pdf, dir.filePath(name), kDpi);
+        EXPECT_FALSE(page.isNull()) << "pdftoppm failed";
+        return page;
     }
 
     // The print preview's page at its real size on a kDpi screen: the paper as the
@@ -123,7 +112,8 @@ protected:
     QImage previewPage()
     {
         QPrinter printer(QPrinter::HighResolution);
-        setUpPrinter(printer);
+        printer.setResolution(150);
+        zar::testsupport::setUpA4Pdf(printer, dir.filePath("preview.pdf"));
         QPrintPreviewWidget preview(&printer);
         QObject::connect(&preview, &QPrintPreviewWidget::paintRequested,
                          [this](QPrinter* p) { view->printTo(*p, true); });
