@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -249,6 +250,31 @@ TEST_F(PrintUser, PaperSettingsShowTheValuesAndDecideTextsAndPrint)
     EXPECT_NEAR(ink.left(), printable.left(), 2);
     EXPECT_NEAR(ink.top(), printable.top(), 2);
     EXPECT_NEAR(ink.width(), printable.width() * 0.99, 4);
+    expectPreviewIsThePage(page);
+}
+
+// A scale typed in Paper Settings: 50 world units to 10 paper units (a millimetre) is
+// 1:50 for a plan in millimetres, so the 7200 wall prints 144 mm long from the corner.
+TEST_F(PrintUser, ATypedScalePrintsThePlanAtIt)
+{
+    if (!zar::testsupport::canRenderPdf())
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    makePlan();
+    paperSettings([](CPaperPag& page) {
+        page.controls().worldUnits->setText("50");
+        page.controls().paperUnits->setText("10");
+    });
+    EXPECT_FLOAT_EQ(view().m_mode.delta, 5.0f);
+    QRect printable;
+    const QImage page = printThroughTheMenu("1to50", printable);
+    ASSERT_FALSE(page.isNull());
+    const QRect ink = inkBox(page);
+    ASSERT_FALSE(ink.isEmpty()) << "the page is blank";
+    const double mm = kDpi / 25.4;
+    EXPECT_NEAR(ink.left(), printable.left(), 2);
+    EXPECT_NEAR(ink.top(), printable.top(), 2);
+    EXPECT_NEAR(ink.width(), 144 * mm, 3);
+    EXPECT_NEAR(ink.height(), 108 * mm, 3);
     expectPreviewIsThePage(page);
 }
 
