@@ -60,7 +60,14 @@ void CTextZar::draw3D(CDC* hdc)
     if (rich->IsWindowVisible())
         return;
 
-    rich->MoveWindow(r);
+    const int dpi = hdc->GetDeviceCaps(LOGPIXELSY);
+    // The characters are laid out at the layout resolution and drawn at the device's
+    // (a printed page has two to three times the screen's pixels to the inch): the
+    // frame is laid out at its size in layout pixels and every offset is scaled back,
+    // so the glyphs, made at the device's resolution, keep their spacing.
+    const double k = dpi > 0 ? double(dpi) / CTxtED::kLayoutDpi : 1.0;
+    rich->MoveWindow(k == 1.0 ? r : CRect(r.left, r.top, r.left + roundInt32(r.Width() / k),
+                                           r.top + roundInt32(r.Height() / k)));
     const long n = rich->GetTextLength();
     if (n <= 0)
         return;
@@ -69,7 +76,6 @@ void CTextZar::draw3D(CDC* hdc)
     const CPoint p0 = toDevice(hdc, CPoint(v0));
     const double ca = std::cos(angle), sa = std::sin(angle);
     const int escapement = int(angle * 1800.0 / kPi);
-    const int dpi = hdc->GetDeviceCaps(LOGPIXELSY);
 
     // Characters are written in device pixels; the layout's offsets from the frame's
     // top-left corner turn with the frame about its first corner.
@@ -88,7 +94,7 @@ void CTextZar::draw3D(CDC* hdc)
         CHARFORMAT cf;
         rich->GetSelectionCharFormat(cf);
         cf.yHeight = roundInt32(rich->charHeight(i));
-        const double dx = pos.x, dy = pos.y - cf.yOffset * double(dpi) / 1440.0;
+        const double dx = pos.x * k, dy = pos.y * k - cf.yOffset * double(dpi) / 1440.0;
         const int x = roundInt32(p0.x + dx * ca + dy * sa);
         const int y = roundInt32(p0.y - dx * sa + dy * ca);
         LOGFONT lf = CTxtED::logFont(cf, dpi);

@@ -145,7 +145,7 @@ void CDialogHost::transparency(const std::function<void(CSubject&)>& prepare)
 
 // ---- options sheet ----------------------------------------------------------------------------
 
-bool CDialogHost::optionsSheet(const CDraw* drawing)
+bool CDialogHost::optionsSheet(const CDraw* drawing, CCPaperSize* paper)
 {
     QDialog sheet;
     sheet.setObjectName("OptionsSheet");
@@ -153,9 +153,9 @@ bool CDialogHost::optionsSheet(const CDraw* drawing)
     sheet.setWindowTitle(title.isEmpty() ? QStringLiteral("ToskZAR") : title);
     auto* tabs = new QTabWidget(&sheet);
     auto* grid = new CGridPag;
-    auto* paper = new CPaperPag;
+    auto* page = new CPaperPag;
     tabs->addTab(grid, grid->caption());
-    tabs->addTab(paper, paper->caption());
+    tabs->addTab(page, page->caption());
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &sheet);
     auto* layout = new QVBoxLayout(&sheet);
     layout->addWidget(tabs);
@@ -164,10 +164,16 @@ bool CDialogHost::optionsSheet(const CDraw* drawing)
         grid->setGrid(drawing->snappy.m_gridon != 0, drawing->snappy.m_gridxspacing, drawing->snappy.m_gridyspacing);
     else
         grid->UpdateData(false);
-    // OK closes the sheet only when the grid page accepts its entries.
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &sheet, [&sheet, grid] {
-        if (grid->OnKillActive())
-            sheet.accept();
+    if (paper)
+        page->present(*paper);
+    // OK closes the sheet only when the grid page and the paper page's unit boxes
+    // accept their entries; the paper values go back only then.
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &sheet, [&sheet, grid, page, paper] {
+        if (!grid->OnKillActive())
+            return;
+        if (paper && !page->readInto(*paper))
+            return;
+        sheet.accept();
     });
     QObject::connect(buttons, &QDialogButtonBox::rejected, &sheet, &QDialog::reject);
     return sheet.exec() == QDialog::Accepted;

@@ -42,7 +42,7 @@ public:
     void transparency(const std::function<void(CSubject&)>& prepare) override;
     // The options sheet: the grid page, then the paper page, under the program's title.
     // The grid page opens on the drawing's grid, so that OK alone is taken.
-    bool optionsSheet(const CDraw* drawing) override;
+    bool optionsSheet(const CDraw* drawing, CCPaperSize* paper) override;
 
     CCameraDlg* camdlg() const { return m_camdlg.get(); }
     CLightD* lightdlg() const { return m_lightdlg.get(); }

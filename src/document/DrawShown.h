@@ -1,7 +1,7 @@
 // The figures a drawing shows, for the operations that frame, print or export
 // them: layer by layer in layer order (the first layer of a name decides), hidden
 // layers skipped; a figure whose layer is not in the list is shown, as the display
-// shows it. Used only inside the document library.
+// shows it. Used inside the document library and by the view's printed page.
 #pragma once
 
 #include "document/Draw.h"

@@ -109,10 +109,21 @@ namespace {
 using zar::document::shownBox;
 using zar::document::shownFigures;
 
+// The distance of two world points on the screen, in view units (pixels to a factor)
+// and unrounded: a drawing of a few units spans a few pixels at the reset zoom, where
+// whole pixels would miss its extent by a large part of it.
 double pixelDistance(CVector a, CVector b)
 {
-    const CPoint pa = a, pb = b;
-    return std::hypot(double(pa.x - pb.x), double(pa.y - pb.y));
+    const auto onView = [](CVector v) {
+        CVector c = v.camxyz();
+        if (CVector::getPerspective() && c.z != 0) {
+            c.x *= CVector::n / c.z;
+            c.y *= CVector::n / c.z;
+        }
+        return c;
+    };
+    const CVector pa = onView(a), pb = onView(b);
+    return std::hypot(pa.x - pb.x, pa.y - pb.y);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kScreenDpi = 96;
+constexpr int kScreenDpi = CTxtED::kLayoutDpi;
 constexpr double kMargin = 2.0;  // document margin, pixels
 constexpr QChar kParagraph(0x2029);
 constexpr QChar kLineBreak(0x2028);

@@ -138,6 +138,9 @@ public:
     bool SetParaFormat(const PARAFORMAT& pf);
 
     // ---- layout (device pixels relative to the formatting rectangle's top-left) --------
+    // The resolution the characters are laid out at, whatever the device they are
+    // drawn on: a device of another resolution scales the positions by its own.
+    static constexpr int kLayoutDpi = 96;
     // The left end of character i's baseline; i = the length gives the end of the text.
     CPoint GetCharPos(long i) const;
     int GetLineCount() const;

@@ -30,7 +30,7 @@ enum Prop {
     kAlignment                                // paragraph: int, as stored
 };
 
-constexpr int kScreenDpi = 96;
+constexpr int kScreenDpi = CTxtED::kLayoutDpi;
 constexpr QChar kLineBreak(0x2028);
 
 QColor toQColor(COLORREF c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }

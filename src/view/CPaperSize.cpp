@@ -117,10 +117,13 @@ PaperControls buildPaperControls(QWidget* parent, bool withButtons, QDialog* dia
 
 }  // namespace zar::paper
 
-CCPaperSize::CCPaperSize(QWidget* parent) : QDialog(parent)
+CCPaperSize::CCPaperSize(QWidget* parent, bool asPage) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Paper Settings"));
-    m_ui = zar::paper::buildPaperControls(this, true, this);
+    // A page is a plain child widget of its sheet, not a window of its own.
+    if (asPage)
+        setWindowFlags(Qt::Widget);
+    m_ui = zar::paper::buildPaperControls(this, !asPage, this);
     m_cmet = m_ui.metric;
     m_cimp = m_ui.imperial;
     // The radios are checked by the handlers, not by Qt's exclusive group.
@@ -142,6 +145,20 @@ CCPaperSize::CCPaperSize(QWidget* parent) : QDialog(parent)
 }
 
 CCPaperSize::~CCPaperSize() = default;
+
+void CCPaperSize::takeValues(const CCPaperSize& o)
+{
+    m_wunit = o.m_wunit;
+    m_ewu = o.m_ewu;
+    m_epu = o.m_epu;
+    length_type = o.length_type;
+    length_subtype = o.length_subtype;
+    length_prec = o.length_prec;
+    angle_type = o.angle_type;
+    angle_prec = o.angle_prec;
+    fit = o.fit;
+    unit = o.unit;
+}
 
 void CCPaperSize::setdata(int f, float fw, float fp, int, int)
 {

@@ -50,8 +50,13 @@ class CCPaperSize : public QDialog {
 public:
     enum UNIT { metric = 0, inch = 1 };
 
-    explicit CCPaperSize(QWidget* parent = nullptr);
+    // asPage: the controls without OK and Cancel, shown inside the options sheet.
+    explicit CCPaperSize(QWidget* parent = nullptr, bool asPage = false);
     ~CCPaperSize() override;
+
+    // The values of other (scale, unit system, unit text, formats, fit flag), as the
+    // presets and the handlers left them.
+    void takeValues(const CCPaperSize& other);
 
     // Presets: the scale and the unit system (f not 0: metric); lprec and aprec are
     // not used.

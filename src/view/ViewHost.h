@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+class CCPaperSize;
 class CDC;
 class CDraw;
 class CListCtrl;
@@ -141,10 +142,12 @@ public:
     virtual void transparency(const std::function<void(CSubject&)>& prepare) { (void)prepare; }
 
     // The modal options sheet (the grid and paper pages), its grid page showing the
-    // grid of drawing (none: the page's own start values); true on OK.
-    virtual bool optionsSheet(const CDraw* drawing)
+    // grid of drawing (none: the page's own start values) and its paper page the
+    // values of paper (none: the template's), which OK writes back; true on OK.
+    virtual bool optionsSheet(const CDraw* drawing, CCPaperSize* paper)
     {
         (void)drawing;
+        (void)paper;
         return false;
     }
     // The document is marked modified and all its views are updated.

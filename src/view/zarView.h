@@ -394,6 +394,11 @@ public:
 
     // ---- page setup and printing (zarViewPrint.cpp) ----------------------------------------
     void OnPageSetup();
+    // The two halves of Page Setup around its dialog, which the options sheet's paper
+    // page shares: papersize preset from the page record and the drawing, and after OK
+    // papersize's values made the scale, mapping mode, dimension units and fit flag.
+    void presetPaper();
+    void applyPaper();
     void OnPageSetup2(float paper_width, float paper_height);
     // Mapping mode map_mode, origins (0, 0); for a printer also the one page (0, 0)-Sg.
     void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr) override;
@@ -608,6 +613,13 @@ private:
     void lattice(const char* layout);
     // The print branch of OnDraw.
     void drawPage(CDC* pDC);
+    // True when a shown figure is a shaded surface: the page is then drawn as a picture.
+    bool pageNeedsPicture() const;
+    // The page with the figures' corner o (logical) at the printable area's corner,
+    // page (logical units) wide and high: as the printer's strokes and letters, or as
+    // one picture stretched onto the printer (physical: the printable area in pixels).
+    void drawPageStrokes(CDC* pDC, CPoint o, CSize page);
+    void drawPagePicture(CDC* pDC, CPoint o, CSize page, CSize physical);
     // A window context prepared by OnPrepareDC; release with ReleaseDC.
     CDC* preparedDC();
     // The client rectangle in logical units of dc, normalised.

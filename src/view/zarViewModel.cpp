@@ -139,7 +139,14 @@ void CZarView::OnTransform4Ffd() { lattice("4x4x4"); }
 // The values typed into the pages are not used: OK only tells the document.
 void CZarView::OnToolCustom()
 {
-    if (askOptions() && m_host)
+    // The paper page edits what Page Setup edits, preset and applied the same way.
+    if (m_objects)
+        presetPaper();
+    if (!askOptions())
+        return;
+    if (m_objects)
+        applyPaper();
+    if (m_host)
         m_host->documentModified();
 }
 
@@ -168,7 +175,7 @@ bool CZarView::openAddress(const CString& address)
 bool CZarView::askThickness(CThickDFields& f) { return m_host && m_host->askThickness(f); }
 bool CZarView::askSmooth(CSmoothDFields& f) { return m_host && m_host->askSmooth(f); }
 bool CZarView::askCap(CDlgCapFields& f) { return m_host && m_host->askCap(f); }
-bool CZarView::askOptions() { return m_host && m_host->optionsSheet(m_objects); }
+bool CZarView::askOptions() { return m_host && m_host->optionsSheet(m_objects, &papersize); }
 
 // ---- commands that do nothing -------------------------------------------------------------------
 

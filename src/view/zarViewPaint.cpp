@@ -4,6 +4,8 @@
 #include "view/zarView.h"
 
 #include "document/Draw.h"
+#include "document/DrawShown.h"
+#include "figures/LibS.h"
 #include "mesh/Mesh.h"
 #include "platform/DC.h"
 #include "platform/Gdi.h"
@@ -85,6 +87,34 @@ void CZarView::OnDraw(CDC* pDC)
     change = 0;
 }
 
+namespace {
+
+// A figure whose mesh the renderer shades, itself or as a member of a group.
+bool isShaded(CFigure* f)
+{
+    if (!f)
+        return false;
+    if (f->mesh.isRendered())
+        return true;
+    if (auto* g = dynamic_cast<CLibS*>(f))
+        for (int i = 0; i < g->getnblibelemt(); ++i)
+            if (isShaded(g->getEl(i)))
+                return true;
+    return false;
+}
+
+}  // namespace
+
+bool CZarView::pageNeedsPicture() const
+{
+    if (!m_objects)
+        return false;
+    for (CFigure* f : zar::document::shownFigures(*m_objects))
+        if (isShaded(f))
+            return true;
+    return false;
+}
+
 void CZarView::drawPage(CDC* pDC)
 {
     isPrint = 1;
@@ -126,26 +156,13 @@ void CZarView::drawPage(CDC* pDC)
     m_objects->setpixel0(2 * cx, 2 * cy);
     const CPoint o = m_objects->PreparePrint();
 
-    // The page bitmap, at the printer's resolution or at most kMaxPageDpi.
-    const int dpiX = pDC->GetDeviceCaps(LOGPIXELSX), dpiY = pDC->GetDeviceCaps(LOGPIXELSY);
-    const double k = std::min(1.0, double(kMaxPageDpi) / double(std::max(dpiX, dpiY)));
-    CDC mem;
-    mem.CreateCompatibleDC(pDC);
-    mem.setResolution(std::max(1, roundInt32(dpiX * k)), std::max(1, roundInt32(dpiY * k)));
-    CBitmap page;
-    page.CreateCompatibleBitmap(pDC, std::max(1, roundInt32(xSize * k)), std::max(1, roundInt32(ySize * k)));
-    CBitmap* previous = mem.SelectObject(&page);
-    OnPrepareDC(&mem);
     // The page starts at the figures' corner o, wherever the print camera put it in
-    // the window's logical space: o is the bitmap's top-left pixel.
-    mem.SetWindowOrg(o.x, o.y);
+    // the window's logical space: o is the printable area's top-left corner.
+    if (pageNeedsPicture())
+        drawPagePicture(pDC, o, CSize(cx, cy), CSize(xSize, ySize));
+    else
+        drawPageStrokes(pDC, o, CSize(cx, cy));
 
-    // The white page, without an outline: the page shows the drawing alone.
-    RECT white{o.x, o.y, o.x + cx, o.y - cy};
-    mem.FillSolidRect(&white, RGB(255, 255, 255));
-    CMesh::Bdraw(&mem);
-    m_objects->drawforbmp(&mem);
-    CMesh::Edraw(&mem);
     m_objects->endPrint();
     // The fitted print set the print page twice more: give the user's camera back.
     if (fitted) {
@@ -157,14 +174,54 @@ void CZarView::drawPage(CDC* pDC)
     ReleaseDC(window);
     m_objects->setpixel0(client.Width(), client.Height());
     CVector::n = nearPlane;
+    isPrint = 0;
+    change = 0;
+}
+
+void CZarView::drawPageStrokes(CDC* pDC, CPoint o, CSize page)
+{
+    // The figures go onto the page as the printer's own lines and letters, sharp at
+    // any resolution and at any zoom of the print preview.
+    const int level = pDC->SaveDC();
+    OnPrepareDC(pDC);
+    pDC->SetWindowOrg(o.x, o.y);
+    // Clipped to the printable area and a millimetre round it, so that a stroke on
+    // the area's edge (the figures' corner lies on it) stays whole.
+    constexpr int kSlack = 10;  // a millimetre in tenths, a hundredth of an inch more
+    pDC->IntersectClipRect(o.x - kSlack, o.y + kSlack, o.x + page.cx + kSlack, o.y - page.cy - kSlack);
+    m_objects->drawforbmp(pDC);
+    pDC->RestoreDC(level);
+}
+
+void CZarView::drawPagePicture(CDC* pDC, CPoint o, CSize page, CSize physical)
+{
+    // Shaded surfaces are shaded into pixels: such a page is drawn as one picture, at
+    // the printer's resolution or at most kMaxPageDpi, and stretched onto the printer.
+    const int cx = page.cx, cy = page.cy;
+    const int dpiX = pDC->GetDeviceCaps(LOGPIXELSX), dpiY = pDC->GetDeviceCaps(LOGPIXELSY);
+    const double k = std::min(1.0, double(kMaxPageDpi) / double(std::max(dpiX, dpiY)));
+    CDC mem;
+    mem.CreateCompatibleDC(pDC);
+    mem.setResolution(std::max(1, roundInt32(dpiX * k)), std::max(1, roundInt32(dpiY * k)));
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(pDC, std::max(1, roundInt32(physical.cx * k)), std::max(1, roundInt32(physical.cy * k)));
+    CBitmap* previous = mem.SelectObject(&bitmap);
+    OnPrepareDC(&mem);
+    // o is the bitmap's top-left pixel.
+    mem.SetWindowOrg(o.x, o.y);
+
+    // The white page, without an outline: the page shows the drawing alone.
+    RECT white{o.x, o.y, o.x + cx, o.y - cy};
+    mem.FillSolidRect(&white, RGB(255, 255, 255));
+    CMesh::Bdraw(&mem);
+    m_objects->drawforbmp(&mem);
+    CMesh::Edraw(&mem);
     transfer(pDC, CPoint(0, 0), CSize(cx, -cy), &mem, o, CSize(cx, -cy), true);
 
     if (previous)
         mem.SelectObject(previous);
     mem.DeleteDC();
-    page.DeleteObject();
-    isPrint = 0;
-    change = 0;
+    bitmap.DeleteObject();
 }
 
 CRect CZarView::getClientRect() const

@@ -28,6 +28,14 @@ void CZarView::OnPageSetup()
 {
     if (!m_objects)
         return;
+    presetPaper();
+    if (papersize.DoModal() != IDOK)
+        return;
+    applyPaper();
+}
+
+void CZarView::presetPaper()
+{
     papersize.setdata(m_mode.unit, m_mode.wu, m_mode.pu, m_mode.lprec, m_mode.aprec);
     int type = 1, subtype = 1, prec = 1;
     m_objects->getdimL(type, subtype, prec);
@@ -36,9 +44,10 @@ void CZarView::OnPageSetup()
     m_objects->getdimA(atype, aprec);
     papersize.setdata3(atype, aprec);
     papersize.setdata4(m_objects->fittopage ? 1 : 0);
-    if (papersize.DoModal() != IDOK)
-        return;
+}
 
+void CZarView::applyPaper()
+{
     m_mode.unit = papersize.getUnit();
     // The dialog accepts only unit values greater than 0.
     m_mode.delta = papersize.m_ewu / papersize.m_epu;

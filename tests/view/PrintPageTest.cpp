@@ -11,6 +11,7 @@
 #include "annotation/TextZar.h"
 #include "platform/Picture.h"
 #include "render/Render.h"
+#include "support/PrintedPage.h"
 
 #include <QDir>
 #include <QPageLayout>
@@ -67,7 +68,7 @@ protected:
     void SetUp() override
     {
         ViewTest::SetUp();
-        if (QStandardPaths::findExecutable("pdftoppm").isEmpty())
+        if (!zar::testsupport::canRenderPdf())
             GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
         ASSERT_TRUE(dir.isValid());
         CRender::install();
@@ -173,19 +174,12 @@ protected:
         const QString pdf = dir.filePath(QString(name) + ".pdf");
         QPrinter printer(QPrinter::HighResolution);
         printer.setResolution(150);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        printer.setPageOrientation(QPageLayout::Portrait);
-        printer.setPageMargins(QMarginsF(15, 20, 15, 20), QPageLayout::Millimeter);
+        zar::testsupport::setUpA4Pdf(printer, pdf);
         printable = printer.pageLayout().paintRectPixels(kDpi);
         EXPECT_TRUE(view->printTo(printer));
-        const QString png = dir.filePath(name);
-        EXPECT_EQ(QProcess::execute("pdftoppm", {"-r", QString::number(kDpi), "-png", "-singlefile", pdf, png}), 0);
-        QImage page(png + ".png");
-        if (::testing::Test::HasFailure() || page.isNull())
-            return page;
-        return page.convertToFormat(QImage::Format_RGB32);
+        const QImage page = zar::testsupport::renderPdfPage(pdf, dir.filePath(name), kDpi);
+        EXPECT_FALSE(page.isNull()) << "pdftoppm failed";
+        return page;
     }
 
     // Where a screen rectangle of the drawing falls on the page, by its place inside

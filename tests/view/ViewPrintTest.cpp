@@ -1,6 +1,6 @@
 // Page setup and printing: the Page Setup command through the paper settings dialog
 // (driven without a modal loop), the preparation of device contexts, and a print to
-// a PDF file, which has exactly one page holding the drawing's picture.
+// a PDF file, which has exactly one page holding the drawing.
 #include "ViewFixture.h"
 
 #include "platform/Message.h"
@@ -224,7 +224,7 @@ TEST_F(ViewPrintTest, PrinterContextsGetTheOnePage)
     dc.detach();
 }
 
-TEST_F(ViewPrintTest, PrintingToPdfGivesOnePageWithThePicture)
+TEST_F(ViewPrintTest, PrintingToPdfGivesOnePageDrawnInStrokes)
 {
     draw->create(new LineFigure(100, 500, -100, RGB(255, 0, 0)));
     view->UpdateWindow();
@@ -245,7 +245,8 @@ TEST_F(ViewPrintTest, PrintingToPdfGivesOnePageWithThePicture)
     EXPECT_TRUE(pdf.startsWith("%PDF"));
     const QString text = QString::fromLatin1(pdf);
     EXPECT_EQ(text.count(QRegularExpression("/Type\\s*/Page[^s]")), 1);
-    EXPECT_TRUE(text.contains("/Subtype /Image"));
+    // Without shaded surfaces the page holds the printer's own strokes, no picture.
+    EXPECT_FALSE(text.contains("/Subtype /Image"));
 
     EXPECT_EQ(view->isPrint, 0);
     EXPECT_EQ(view->change, 0);
