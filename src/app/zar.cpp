@@ -303,7 +303,22 @@ BOOL CZarApp::startWithWindow(const CCommandLineInfo& cmdInfo)
     m_frame->setAcceptDrops(true);
     ShowTipAtStartup();
     addSendItem(m_frame->fileMenu());
+    tellOfLeftOverAutosaves();
     return TRUE;
+}
+
+void CZarApp::tellOfLeftOverAutosaves()
+{
+    const std::vector<CString> copies = CZarView::leftOverAutosaves();
+    if (copies.empty())
+        return;
+    CString text = copies.size() == 1 ? "ToskZAR did not end normally before: a copy of its unsaved drawing is kept in\n"
+                                      : "ToskZAR did not end normally before: copies of its unsaved drawings are kept in\n";
+    for (const CString& c : copies)
+        text += c + "\n";
+    text += copies.size() == 1 ? "Open it with File > Open to get the work back; it stays until you delete it."
+                               : "Open them with File > Open to get the work back; they stay until you delete them.";
+    AfxMessageBox(text.c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
 int CZarApp::ExitInstance()

@@ -77,6 +77,10 @@ public:
     // Writes the activation file starting program with the automation switch.
     static bool writeActivationFile(const CString& program, CString* error = nullptr);
     static bool removeActivationFile(CString* error = nullptr);
+    // Tells the user where the autosave copies of runs that did not end normally are
+    // (a message naming each file, to open with File > Open); nothing when there are
+    // none. The normal start calls it once its window shows.
+    static void tellOfLeftOverAutosaves();
     // Appends "Sen&d..." and a separator before the last item of the File menu,
     // unless the menu already holds that item.
     static void addSendItem(QMenu* fileMenu);
