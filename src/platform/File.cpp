@@ -305,10 +305,14 @@ void removeAbandonedTemps(const std::string& folder, const std::string& stem)
         if (!isTempOf(e->d_name, stem))
             continue;
         const std::string path = folder + e->d_name;
+        // Only a plain file is opened: opening a device or a pipe may have effects.
+        struct stat named {};
+        if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != ::geteuid())
+            continue;
         const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
-        struct stat held {}, named {};
+        struct stat held {};
         if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
             ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
             named.st_ino == held.st_ino && named.st_dev == held.st_dev)
