@@ -21,7 +21,7 @@ namespace {
 const QString kProgram = QStringLiteral(ZAR_BINARY);
 
 // Calls member of the document's object at path (under the document) with args, and
-// waits at most 20 s for the answer.
+// waits at most 15 s for the answer.
 QDBusMessage callMember(const char* object, const char* member, const QVariantList& args)
 {
     const QString interface = QStringLiteral("org.toskzar.ToskZAR.") + QString::fromLatin1(object).section('/', -1);
@@ -29,7 +29,7 @@ QDBusMessage callMember(const char* object, const char* member, const QVariantLi
                                                     QStringLiteral("/org/toskzar/ToskZAR/Document/") + object,
                                                     interface, member);
     m.setArguments(args);
-    return QDBusConnection::sessionBus().call(m, QDBus::Block, 20000);
+    return QDBusConnection::sessionBus().call(m, QDBus::Block, 15000);
 }
 
 std::string readAll(const std::string& path)
@@ -46,8 +46,8 @@ void expectAnswersAndQuits(QProcess& zar)
     QDBusMessage quit = QDBusMessage::createMethodCall(CDBusAutomationServer::kServiceName,
                                                        "/org/toskzar/ToskZAR/Document", "org.toskzar.ToskZAR.Document",
                                                        "Quit");
-    QDBusConnection::sessionBus().call(quit, QDBus::Block, 20000);
-    EXPECT_TRUE(zar.waitForFinished(20000));
+    QDBusConnection::sessionBus().call(quit, QDBus::Block, 15000);
+    EXPECT_TRUE(zar.waitForFinished(15000));
 }
 
 TEST(SaveTargetProgramTest, ASaveIntoAPipeIsRefusedAndTheProgramGoesOnAnswering)
