@@ -985,5 +985,8 @@ void CMainFrame::dropEvent(QDropEvent* e)
     if (urls.isEmpty() || !urls.first().isLocalFile() || !m_doc)
         return;
     e->acceptProposedAction();
-    m_doc->OpenDocumentFile(fromQString(urls.first().toLocalFile()).c_str());
+    // The URL's escaped bytes are the file's name as the file system stores it, also
+    // where they are not valid UTF-8 (which toLocalFile would lose).
+    const QByteArray name = QByteArray::fromPercentEncoding(urls.first().path(QUrl::FullyEncoded).toLatin1());
+    m_doc->OpenDocumentFile(name.constData());
 }

@@ -1,10 +1,8 @@
 // The recent-file list and its profile entries.
 #include "app/RecentFileList.h"
 
-#include "app/QtText.h"
+#include "platform/PathName.h"
 #include "platform/Settings.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 #include <string>
@@ -21,7 +19,7 @@ std::string entry(int i)
 // Two paths name the same file when their absolute forms agree.
 bool sameFile(const CString& a, const CString& b)
 {
-    return QFileInfo(toQString(a)).absoluteFilePath() == QFileInfo(toQString(b)).absoluteFilePath();
+    return absolutePathName(a) == absolutePathName(b);
 }
 
 }  // namespace
@@ -46,7 +44,7 @@ void CRecentFileList::Add(const CString& path)
 {
     if (path.IsEmpty())
         return;
-    const CString full = fromQString(QFileInfo(toQString(path)).absoluteFilePath());
+    const CString full = absolutePathName(path);
     m_files.erase(std::remove_if(m_files.begin(), m_files.end(), [&](const CString& f) { return sameFile(f, full); }),
                   m_files.end());
     m_files.insert(m_files.begin(), full);

@@ -50,7 +50,16 @@ CString wholeCommandLine(const QStringList& args)
 
 void CCommandLineInfo::ParseCommandLine(const QStringList& args)
 {
-    for (const QString& arg : args) {
+    std::vector<CString> bytes;
+    for (const QString& arg : args)
+        bytes.push_back(fromQString(arg));
+    ParseCommandLine(bytes);
+}
+
+void CCommandLineInfo::ParseCommandLine(const std::vector<CString>& args)
+{
+    for (const CString& bytes : args) {
+        const QString arg = toQString(bytes);
         const bool dash = arg.startsWith('-');
         const bool slash = arg.startsWith('/');
         const QString word = arg.mid(1);
@@ -81,7 +90,7 @@ void CCommandLineInfo::ParseCommandLine(const QStringList& args)
                 continue;
         }
         if (m_strFileName.IsEmpty()) {
-            m_strFileName = fromQString(arg);
+            m_strFileName = bytes;
             if (m_nShellCommand == FileNew)
                 m_nShellCommand = FileOpen;
         }
@@ -106,6 +115,9 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 
 CZarApp::CZarApp(int& argc, char** argv) : QApplication(argc, argv)
 {
+    // Qt's own arguments() are decoded text; the file names keep their bytes.
+    for (int i = 0; i < argc; ++i)
+        m_argBytes.emplace_back(argv[i]);
     setApplicationName("ToskZAR");
     setApplicationDisplayName("ToskZAR");
     // The program ends when its main frame has closed or an automation client quits.
@@ -211,7 +223,7 @@ BOOL CZarApp::InitInstance()
     // Surface meshes register with the drawing's renderer from the first drawing on.
     CRender::install();
     CCommandLineInfo cmdInfo;
-    cmdInfo.ParseCommandLine(arguments().mid(1));
+    cmdInfo.ParseCommandLine(std::vector<CString>(m_argBytes.begin() + (m_argBytes.empty() ? 0 : 1), m_argBytes.end()));
     CSplashWnd::EnableSplashScreen(cmdInfo.m_bShowSplash);
     // The document class for clients: every client of this copy of the program gets
     // the one document. It exists before the registration switches run, so that they
@@ -291,7 +303,22 @@ BOOL CZarApp::startWithWindow(const CCommandLineInfo& cmdInfo)
     m_frame->setAcceptDrops(true);
     ShowTipAtStartup();
     addSendItem(m_frame->fileMenu());
+    tellOfLeftOverAutosaves();
     return TRUE;
+}
+
+void CZarApp::tellOfLeftOverAutosaves()
+{
+    const std::vector<CString> copies = CZarView::leftOverAutosaves();
+    if (copies.empty())
+        return;
+    CString text = copies.size() == 1 ? "ToskZAR did not end normally before: a copy of its unsaved drawing is kept in\n"
+                                      : "ToskZAR did not end normally before: copies of its unsaved drawings are kept in\n";
+    for (const CString& c : copies)
+        text += c + "\n";
+    text += copies.size() == 1 ? "Open it with File > Open to get the work back; it stays until you delete it."
+                               : "Open them with File > Open to get the work back; they stay until you delete them.";
+    AfxMessageBox(text.c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
 int CZarApp::ExitInstance()
@@ -339,7 +366,7 @@ void CZarApp::ShowTipOfTheDay()
 void CZarApp::ShowTipAtStartup()
 {
     CCommandLineInfo cmdInfo;
-    cmdInfo.ParseCommandLine(arguments().mid(1));
+    cmdInfo.ParseCommandLine(std::vector<CString>(m_argBytes.begin() + (m_argBytes.empty() ? 0 : 1), m_argBytes.end()));
     if (!cmdInfo.m_bShowSplash)
         return;
     CTipDlg dlg(m_frame.get());

@@ -20,6 +20,8 @@ class CZarDoc;
 class QMenu;
 #include <QStringList>
 
+#include <vector>
+
 // What the command line asks for. A switch starts with '-' or '/' and is matched in
 // any case; on this system '/' also starts every absolute path, so a word after '/'
 // is a switch only when it is one of the known switches.
@@ -27,7 +29,9 @@ class CCommandLineInfo {
 public:
     enum ShellCommand { FileNew, FileOpen, FilePrint, FileNothing, AppUnregister };
 
-    // args without the program name.
+    // args without the program name, as the bytes the system passed: a file name
+    // keeps them (a name that is not valid UTF-8 still opens).
+    void ParseCommandLine(const std::vector<CString>& args);
     void ParseCommandLine(const QStringList& args);
 
     ShellCommand m_nShellCommand = FileNew;
@@ -73,6 +77,10 @@ public:
     // Writes the activation file starting program with the automation switch.
     static bool writeActivationFile(const CString& program, CString* error = nullptr);
     static bool removeActivationFile(CString* error = nullptr);
+    // Tells the user where the autosave copies of runs that did not end normally are
+    // (a message naming each file, to open with File > Open); nothing when there are
+    // none. The normal start calls it once its window shows.
+    static void tellOfLeftOverAutosaves();
     // Appends "Sen&d..." and a separator before the last item of the File menu,
     // unless the menu already holds that item.
     static void addSendItem(QMenu* fileMenu);
@@ -80,6 +88,9 @@ public:
     int m_bATLInited = 0;
 
 private:
+    // The arguments as the system passed them, the program's path first.
+    std::vector<CString> m_argBytes;
+
     BOOL startAutomationServer();
     BOOL startWithWindow(const CCommandLineInfo& cmdInfo);
 

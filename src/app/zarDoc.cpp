@@ -12,6 +12,7 @@
 #include "figure/Figure.h"
 #include "platform/ClassFactory.h"
 #include "platform/Heap.h"
+#include "platform/PathName.h"
 #include "platform/StdioFile.h"
 #include "view/zarView.h"
 #include "platform/Message.h"
@@ -96,19 +97,31 @@ CString withExtension(const CString& path, const CString& pattern)
     return path + pattern.Mid(1);
 }
 
-// The message of a file error, at most 255 characters as the message box takes it.
+// The message of a file error, at most 255 characters as the message box takes it. A
+// message that is longer for a long path shows the path's start and end around "..."
+// so that the reason after it stays in view.
 CString errorText(const CFileException& e)
 {
+    constexpr int kLongest = 255;
     CString text;
     if (!e.GetErrorMessage(text))
         text = "The file could not be accessed.";
-    return text.Left(255);
-}
-
-bool writableFile(const CString& path)
-{
-    const QFileInfo info(toQString(path));
-    return !path.IsEmpty() && info.exists() && info.isWritable();
+    const std::string& all = text.str();
+    const std::string& name = e.m_strFileName.str();
+    const std::size_t at = name.empty() ? std::string::npos : all.find(name);
+    const std::size_t rest = all.size() - name.size() + 3;
+    if (all.size() <= std::size_t(kLongest) || at == std::string::npos || rest + 24 > std::size_t(kLongest))
+        return text.Left(kLongest);
+    // A cut never falls inside a multi-byte character.
+    auto continues = [&](std::size_t i) { return i < name.size() && (static_cast<unsigned char>(name[i]) & 0xC0) == 0x80; };
+    const std::size_t keep = std::size_t(kLongest) - rest;
+    std::size_t head = keep / 3, tail = name.size() - (keep - keep / 3);
+    while (head > 0 && continues(head))
+        --head;
+    while (continues(tail))
+        ++tail;
+    const std::string shown = name.substr(0, head) + "..." + name.substr(tail);
+    return CString(all.substr(0, at) + shown + all.substr(at + name.size()));
 }
 
 }  // namespace
@@ -160,12 +173,12 @@ CString CZarDoc::GetTitle() const
 {
     if (m_path.IsEmpty())
         return "Untitled";
-    return fromQString(QFileInfo(toQString(m_path)).fileName());
+    return fileNamePart(m_path);
 }
 
 void CZarDoc::SetPathName(const CString& path, bool addToMRU)
 {
-    m_path = fromQString(QFileInfo(toQString(path)).absoluteFilePath());
+    m_path = absolutePathName(path);
     if (addToMRU)
         m_recent.Add(m_path);
     changed();
@@ -406,7 +419,7 @@ BOOL CZarDoc::SaveModified()
     case IDNO: return TRUE;
     default: break;
     }
-    return writableFile(m_path) ? DoSave(m_path.c_str(), TRUE) : DoSave("", TRUE);
+    return writablePath(m_path) ? DoSave(m_path.c_str(), TRUE) : DoSave("", TRUE);
 }
 
 void CZarDoc::OnCloseDocument()
@@ -441,7 +454,7 @@ void CZarDoc::OnFileOpen()
 
 void CZarDoc::OnFileSave()
 {
-    DoSave(writableFile(m_path) ? m_path.c_str() : "", TRUE);
+    DoSave(writablePath(m_path) ? m_path.c_str() : "", TRUE);
 }
 
 void CZarDoc::OnFileSaveAs()
@@ -468,7 +481,7 @@ void CZarDoc::OnFileImport()
         FileKind kind = zar::document::fileKindOf(path);
         if (kind == FileKind::Unknown)
             kind = zar::document::fileKindOfName(path);
-        if (kind == FileKind::Unknown && QFileInfo::exists(toQString(path))) {
+        if (kind == FileKind::Unknown && pathExists(path)) {
             throw CFileException(CFileException::invalidFile, path,
                                  "Invalid file '" + path + "': neither a ToskZAR drawing (.tkd) nor a DXF file (.dxf)");
         }
@@ -517,7 +530,7 @@ bool CZarDoc::OnCmdMsg(UINT id)
         const CString path = m_recent[index];
         if (path.IsEmpty())
             return true;
-        if (!QFileInfo::exists(toQString(path))) {
+        if (!pathExists(path)) {
             AfxMessageBox(("Cannot open file '" + path + "': it no longer exists").c_str(), MB_OK | MB_ICONEXCLAMATION);
             m_recent.Remove(index);
             changed();

@@ -6,12 +6,17 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 // ---------------------------------------------------------------- CFileException
 
@@ -139,27 +144,112 @@ bool CFile::Open(const char* path, UINT flags, CFileException* err)
 
 namespace {
 
-// The file path names with symbolic links followed, into target (a link to a missing
-// file names the file a save creates). False for a chain of links that does not end.
-bool followLinks(const std::string& path, std::string& target)
+// Why a save target is refused before anything is opened; none: it may be written.
+enum class Refusal { none, protectedLink, notRegular };
+
+// The errno of a failed resolution, or 0; refusal says when the kernel's own rule
+// for shared folders stopped it.
+struct Resolved {
+    int err = 0;
+    Refusal refusal = Refusal::none;
+};
+
+// A link in a sticky folder that anyone may write to (the system's temporary folder)
+// is followed only when it belongs to the user or to the folder's owner, as the
+// kernel's protection of such folders does: another user's link there must not
+// redirect a save into a file of ours.
+bool mayFollowLinkIn(const std::string& folder, const struct stat& link)
 {
-    target = path;
-    for (int depth = 0; depth < 40; ++depth) {
-        struct stat st {};
-        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return true;
-        std::string to(std::size_t(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
-        const ssize_t n = ::readlink(target.c_str(), to.data(), to.size());
-        if (n < 0)
-            return true;
-        to.resize(std::size_t(n));
-        if (to.empty() || to[0] != '/') {
-            const std::size_t slash = target.rfind('/');
-            to = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + to;
-        }
-        target = to;
+    struct stat dir {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &dir) != 0)
+        return false;
+    const bool shared = (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH);
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == dir.st_uid;
+}
+
+std::string joinPath(const std::string& folder, const std::string& name)
+{
+    if (folder.empty())
+        return name;
+    return folder.back() == '/' ? folder + name : folder + '/' + name;
+}
+
+// Pushes the components of path onto todo, last first, so that back() is the next.
+void pushComponents(const std::string& path, std::vector<std::string>& todo)
+{
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        const std::size_t slash = path.find('/', at);
+        const std::size_t end = slash == std::string::npos ? path.size() : slash;
+        if (end > at)
+            parts.push_back(path.substr(at, end - at));
+        if (slash == std::string::npos)
+            break;
+        at = slash + 1;
     }
-    return false;
+    todo.insert(todo.end(), parts.rbegin(), parts.rend());
+}
+
+// The path with every symbolic link in it followed, component by component as the
+// kernel walks a path, into target (a link to a missing file names the file a save
+// creates). The walk follows at most 40 links (ELOOP after), and refuses a link that
+// the protection of shared folders would not follow (EACCES).
+Resolved resolveLinks(const std::string& path, std::string& target)
+{
+    std::string done = !path.empty() && path[0] == '/' ? "/" : "";
+    std::vector<std::string> todo;
+    pushComponents(path, todo);
+    int links = 0;
+    while (!todo.empty()) {
+        const std::string part = todo.back();
+        todo.pop_back();
+        if (part == ".")
+            continue;
+        if (part == "..") {
+            // done holds no links, so its parent is its text without the last name.
+            const std::size_t slash = done.rfind('/');
+            const std::string last = slash == std::string::npos ? done : done.substr(slash + 1);
+            if (done == "/")
+                continue;
+            if (done.empty() || last == "..")
+                done = joinPath(done, "..");
+            else
+                done = slash == std::string::npos ? std::string() : slash == 0 ? "/" : done.substr(0, slash);
+            continue;
+        }
+        const std::string next = joinPath(done, part);
+        struct stat st {};
+        if (::lstat(next.c_str(), &st) != 0) {
+            if (errno == ENOENT && todo.empty()) {
+                target = next;  // a new file
+                return {};
+            }
+            return {errno, Refusal::none};
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            if (!todo.empty() && !S_ISDIR(st.st_mode))
+                return {ENOTDIR, Refusal::none};
+            done = next;
+            continue;
+        }
+        if (++links > 40)
+            return {ELOOP, Refusal::none};
+        if (!mayFollowLinkIn(done, st))
+            return {EACCES, Refusal::protectedLink};
+        std::string to(std::size_t(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
+        const ssize_t n = ::readlink(next.c_str(), to.data(), to.size());
+        if (n < 0)
+            return {errno, Refusal::none};
+        to.resize(std::size_t(n));
+        if (to.empty())
+            return {ENOENT, Refusal::none};
+        if (to[0] == '/')
+            done = "/";
+        pushComponents(to, todo);
+    }
+    target = done.empty() ? "." : done;
+    return {};
 }
 
 // The folder of path, written through to its disk: a renamed entry survives a power cut.
@@ -174,6 +264,96 @@ void syncFolderOf(const std::string& path)
     }
 }
 
+// The temporary file of a save beside its target: ".zar", 16 hexadecimal digits of a
+// hash of the target's name, '.' and six characters that make it unique. Its length
+// does not depend on the target's, so any name the folder takes can be saved, and
+// the hash tells which target a file left by an interrupted save belongs to.
+constexpr std::size_t kTempHashDigits = 16;
+constexpr std::size_t kTempUnique = 6;
+constexpr const char kTempPrefix[] = ".zar";
+
+std::string tempStem(const std::string& name)
+{
+    uint64_t h = 14695981039346656037ull;  // 64-bit FNV-1a: stable across runs and hosts
+    for (unsigned char c : name) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    char hex[kTempHashDigits + 1];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return std::string(kTempPrefix) + hex + '.';
+}
+
+bool isTempOf(const char* entry, const std::string& stem)
+{
+    const std::size_t n = std::strlen(entry);
+    if (n != stem.size() + kTempUnique || std::strncmp(entry, stem.c_str(), stem.size()) != 0)
+        return false;
+    return std::all_of(entry + stem.size(), entry + n, [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+// A save holds an exclusive lock on its temporary file while it writes; a file of the
+// target's kind that nobody holds, that is ours and a plain file was left by a save
+// that died: it is removed. A save running in another copy of the program keeps its
+// file.
+void removeAbandonedTemps(const std::string& folder, const std::string& stem)
+{
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* e = ::readdir(dir)) {
+        if (!isTempOf(e->d_name, stem))
+            continue;
+        const std::string path = folder + e->d_name;
+        // Only a plain file is opened: opening a device or a pipe may have effects.
+        struct stat named {};
+        if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != ::geteuid())
+            continue;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held {};
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+            named.st_ino == held.st_ino && named.st_dev == held.st_dev)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// Makes and locks a new temporary file for the target named name in folder; the
+// descriptor, or -1 with errno set.
+int makeLockedTemp(const std::string& folder, const std::string& stem, std::string& temp)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temp = folder + stem + std::string(kTempUnique, 'X');
+        const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        // A save starting at the same moment may have taken the new file for a left-over
+        // between its making and its lock: then it is gone, and another name is made.
+        struct stat held {}, named {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::lstat(temp.c_str(), &named) == 0 &&
+            named.st_ino == held.st_ino && named.st_dev == held.st_dev)
+            return fd;
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+const char* kindOf(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return "a named pipe";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return "not a regular file";
+}
+
 }  // namespace
 
 bool CFile::openReplacing(const CString& name, UINT flags, CFileException* err)
@@ -183,19 +363,28 @@ bool CFile::openReplacing(const CString& name, UINT flags, CFileException* err)
             *err = CFileException::fromErrno(e, "Cannot open file", name);
         return false;
     };
+    auto refuse = [&](const CString& why) {
+        if (err)
+            *err = CFileException(CFileException::accessDenied, name, "Cannot open file '" + name + "': " + why);
+        return false;
+    };
     std::string target;
-    if (!followLinks(name.toStdString(), target))
-        return fail(ELOOP);
+    const Resolved resolved = resolveLinks(name.toStdString(), target);
+    if (resolved.refusal == Refusal::protectedLink)
+        return refuse("it is a link that another user made in a shared folder, and such a link is not followed");
+    if (resolved.err != 0)
+        return fail(resolved.err);
     struct stat st {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
+    const bool exists = ::lstat(target.c_str(), &st) == 0;
     if (!exists && errno != ENOENT)
         return fail(errno);
     if (exists) {
         if (S_ISDIR(st.st_mode))
             return fail(EISDIR);
-        // A device or a pipe cannot be replaced: it is written in place.
+        // Opening a pipe waits for a reader and a device or socket is no drawing: only
+        // a plain file is replaced, and the target is refused before it is opened.
         if (!S_ISREG(st.st_mode))
-            return Open(name.c_str(), flags & ~UINT(modeReplace), err);
+            return refuse(CString("it is ") + kindOf(st.st_mode) + ", not a file a drawing can be saved to");
         // The permission the file shows counts even for a user who may write any file:
         // a file marked read-only is not replaced behind its owner's back.
         if (::access(target.c_str(), W_OK) != 0)
@@ -205,14 +394,18 @@ bool CFile::openReplacing(const CString& name, UINT flags, CFileException* err)
     }
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    std::string temp = folder + "." + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    const std::string stem = tempStem(target.substr(slash == std::string::npos ? 0 : slash + 1));
+    removeAbandonedTemps(folder, stem);
+    std::string temp;
+    const int fd = makeLockedTemp(folder, stem, temp);
     if (fd < 0)
         return fail(errno);
     // The new file gets the old one's owner (where the system lets us) and permissions;
-    // a new name gets what any new file gets.
+    // a new name gets what any new file gets, or the owner alone for a private file.
     mode_t mode = 0;
-    if (exists) {
+    if (flags & modePrivate) {
+        mode = S_IRUSR | S_IWUSR;
+    } else if (exists) {
         if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
             // Only a privileged user may give a file away: the saver then owns it.
         }
@@ -247,12 +440,17 @@ void CFile::commitReplacing(std::FILE* fp)
         e = errno ? errno : EIO;
     else if (::fsync(::fileno(fp)) != 0 && errno != EINVAL)
         e = errno;
+    // The file takes its place while still open: its lock keeps other saves from
+    // taking it for a left-over until then.
+    if (e == 0 && std::rename(m_tempPath.c_str(), m_replacePath.c_str()) != 0)
+        e = errno;
+    const bool renamed = e == 0;
     errno = 0;
     if (std::fclose(fp) != 0 && e == 0)
         e = errno ? errno : EIO;
-    if (e == 0 && std::rename(m_tempPath.c_str(), m_replacePath.c_str()) != 0)
-        e = errno;
     if (e != 0) {
+        if (renamed)
+            m_tempPath.clear();  // nothing is left under the temporary name
         discardReplacing();
         throwErrno(e, "Cannot write file");
     }

@@ -66,12 +66,21 @@ public:
         typeText = 0x4000,
         typeBinary = 0x8000,
         // With modeCreate and a write mode: the file is written under a temporary name
-        // beside the target (through a symbolic link, beside the file it points to) and
+        // beside the target (through symbolic links, beside the file they lead to) and
         // takes the target's place at Close(), flushed and synced first, with the old
-        // file's permissions and owner. A target that exists without write permission is
-        // refused at Open. Abort, a failed Close or destruction before Close discard the
-        // new file and leave the target as it was. Messages name the path given.
+        // file's permissions and owner. Refused at Open, before anything is opened: a
+        // target that exists without write permission, one that is no plain file (a
+        // pipe, a device, a socket), and a path through a link that another user made
+        // in a sticky folder anyone may write to (unless that user owns the folder).
+        // The temporary name has a fixed length (".zar<hash of the name>.XXXXXX") and
+        // is locked while written; Open removes such files of the same target that a
+        // killed save left behind. Abort, a failed Close or destruction before Close
+        // discard the new file and leave the target as it was. Messages name the path
+        // given.
         modeReplace = 0x100000,
+        // With modeReplace: the new file is readable and writable by its owner alone,
+        // whatever the file it replaces allowed.
+        modePrivate = 0x200000,
     };
     enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
 

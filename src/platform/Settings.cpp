@@ -1,5 +1,6 @@
 // Profile access over QSettings. Values are written as UTF-8 text so that the
-// ini file stays readable; every call syncs, the program writes settings rarely.
+// ini file stays readable (other bytes as a byte array); every call syncs, the
+// program writes settings rarely.
 #include "platform/Settings.h"
 
 #include <QSettings>
@@ -36,13 +37,21 @@ CString GetProfileString(const char* section, const char* entry, const char* def
     const QVariant v = s->value(key(section, entry));
     if (!v.isValid())
         return CString(defaultValue);
+    if (v.typeId() == QMetaType::QByteArray)
+        return CString(v.toByteArray().toStdString());
     return CString(v.toString().toUtf8().toStdString());
 }
 
 bool WriteProfileString(const char* section, const char* entry, const char* value)
 {
     auto s = openSettings();
-    s->setValue(key(section, entry), QString::fromUtf8(value ? value : ""));
+    // Bytes that are not UTF-8 (a file name from another system) are kept as bytes.
+    const QByteArray bytes(value ? value : "");
+    const QString text = QString::fromUtf8(bytes);
+    if (text.toUtf8() == bytes)
+        s->setValue(key(section, entry), text);
+    else
+        s->setValue(key(section, entry), bytes);
     s->sync();
     return s->status() == QSettings::NoError;
 }

@@ -32,6 +32,7 @@
 #include "view/ScrollView.h"
 
 #include <cstdint>
+#include <vector>
 
 class CBitmap;
 class CDC;
@@ -439,17 +440,25 @@ public:
     static constexpr UINT kAutosaveTimer = 10;
     static constexpr UINT kSnapMarkerTimer = 2;
     static constexpr UINT kAutosaveElapse = 180000;  // ms
-    // The autosave copy: "temp000-<process id>.tkd" in the user's data folder, so
-    // that two running programs keep a copy each, whatever folder they started in.
+    // The autosave copy of this run: "temp000-XXXXXX.tkd" in the user's data folder
+    // (readable by the user alone), named uniquely when first asked, so that every
+    // running program keeps its own, whatever folder it started in and whatever its
+    // process id. The run holds a lock on "temp000-XXXXXX.lock" beside it while it
+    // lives. Empty when the data folder cannot be made.
     static constexpr const char* kAutosavePrefix = "temp000";
     static CString autosavePath();
+    // The copies in the user's data folder that runs which did not end normally left
+    // (nobody holds their lock), sorted by name; this run's own and those of programs
+    // still running are not listed.
+    static std::vector<CString> leftOverAutosaves();
     // Starts the three-minute autosave timer (the view's start-up calls it).
     void startAutosave();
     // Writes the drawing to the autosave file; a failure is reported to the user once
     // (until an autosave succeeds again) and answered false, never thrown.
     bool autosave();
-    // Deletes the autosave copy this view wrote (a normal end of the program); a copy
-    // left by a program that did not end normally stays for the user.
+    // Deletes the autosave copy this view wrote and the run's lock (a normal end of
+    // the program); a copy left by a program that did not end normally stays for the
+    // user.
     void removeAutosave();
     bool reportAutosaveFailure(const CString& target, const CString& reason);
     void OnTimer(UINT nIDEvent) override;

@@ -13,13 +13,19 @@
 #include "view/ViewHost.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <dirent.h>
 #include <exception>
+#include <fcntl.h>
 #include <functional>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -218,14 +224,101 @@ void CZarView::startAutosave()
     SetTimer(kAutosaveTimer, kAutosaveElapse);
 }
 
-CString CZarView::autosavePath()
+namespace {
+
+// This run's autosave copy: "temp000-XXXXXX.tkd" in the user's data folder, the six
+// characters chosen when the run first needs the name, with "temp000-XXXXXX.lock"
+// beside it. The run holds an exclusive lock on that file for as long as it lives, and
+// the system drops it however the run ends: a copy whose lock nobody holds was left
+// by a run that did not end normally. Process ids do not tell runs apart (the same id
+// comes back, always 1 in a container).
+struct RunCopy {
+    CString path;  // empty: not made yet, or the data folder cannot be made
+    std::string lockPath;
+    int lockFd = -1;
+};
+
+RunCopy g_runCopy;
+
+constexpr const char kCopySuffix[] = ".tkd";
+constexpr const char kLockSuffix[] = ".lock";
+
+void makeRunCopyName()
 {
     const CString folder = userDataFolder();
     if (folder.IsEmpty())
-        return CString();
-    CString name;
-    name.Format("%s/%s-%lld.tkd", folder.str().c_str(), kAutosavePrefix, currentProcessId());
-    return name;
+        return;
+    const std::string stem = folder.str() + "/" + CZarView::kAutosavePrefix + "-";
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::string lock = stem + "XXXXXX" + kLockSuffix;
+        const int fd = ::mkostemps(lock.data(), int(sizeof kLockSuffix - 1), O_CLOEXEC);
+        if (fd < 0)
+            return;
+        const std::string copy = lock.substr(0, lock.size() - (sizeof kLockSuffix - 1)) + kCopySuffix;
+        struct stat st {};
+        // A copy of that name left by an earlier run (its lock file deleted) is not ours.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(copy.c_str(), &st) != 0) {
+            g_runCopy = {CString(copy), lock, fd};
+            return;
+        }
+        ::unlink(lock.c_str());
+        ::close(fd);
+    }
+}
+
+void releaseRunCopyName()
+{
+    if (g_runCopy.lockFd >= 0) {
+        ::unlink(g_runCopy.lockPath.c_str());
+        ::close(g_runCopy.lockFd);
+    }
+    g_runCopy = {};
+}
+
+// True when a live run holds the lock of the copy at path.
+bool heldByLiveRun(const std::string& copy)
+{
+    const std::string lock = copy.substr(0, copy.size() - (sizeof kCopySuffix - 1)) + kLockSuffix;
+    const int fd = ::open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+}  // namespace
+
+CString CZarView::autosavePath()
+{
+    if (g_runCopy.path.IsEmpty())
+        makeRunCopyName();
+    return g_runCopy.path;
+}
+
+std::vector<CString> CZarView::leftOverAutosaves()
+{
+    std::vector<CString> out;
+    const CString folder = userDataFolder();
+    DIR* dir = folder.IsEmpty() ? nullptr : ::opendir(folder.c_str());
+    if (!dir)
+        return out;
+    const std::string prefix = std::string(kAutosavePrefix) + "-";
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - 4, 4, kCopySuffix) != 0)
+            continue;
+        const std::string path = folder.str() + "/" + name;
+        struct stat st {};
+        if (CString(path) == g_runCopy.path || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_size == 0 || heldByLiveRun(path))
+            continue;
+        out.emplace_back(path);
+    }
+    ::closedir(dir);
+    std::sort(out.begin(), out.end(), [](const CString& a, const CString& b) { return a.str() < b.str(); });
+    return out;
 }
 
 bool CZarView::autosave()
@@ -238,15 +331,15 @@ bool CZarView::autosave()
     CString reason;
     try {
         const std::vector<char> bytes = writeThroughTemporary([this](CStdioFile& f) { Save(1, f); });
-        // The previous autosave is replaced only by a complete new one.
-        QSaveFile out(QString::fromUtf8(target.str().c_str()));
-        if (out.open(QIODevice::WriteOnly) && out.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) &&
-            out.commit()) {
-            autosaveFailed = 0;
-            autosaveWritten = 1;
-            return true;
-        }
-        reason = CString(out.errorString().toStdString());
+        // The previous autosave is replaced only by a complete new one; the copy is the
+        // user's alone, whoever else may read the data folder.
+        CFile out(target.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary | CFile::modeReplace |
+                                      CFile::modePrivate);
+        out.Write(bytes.data(), UINT(bytes.size()));
+        out.Close();
+        autosaveFailed = 0;
+        autosaveWritten = 1;
+        return true;
     } catch (const CFileException& e) {
         reason = e.m_message;
     } catch (const std::exception& e) {
@@ -269,12 +362,10 @@ bool CZarView::reportAutosaveFailure(const CString& target, const CString& reaso
 
 void CZarView::removeAutosave()
 {
-    if (!autosaveWritten)
-        return;
-    const CString target = autosavePath();
-    if (!target.IsEmpty())
-        QFile::remove(QString::fromUtf8(target.str().c_str()));
+    if (autosaveWritten && !g_runCopy.path.IsEmpty())
+        ::unlink(g_runCopy.path.c_str());
     autosaveWritten = 0;
+    releaseRunCopyName();
 }
 
 void CZarView::OnTimer(UINT nIDEvent)

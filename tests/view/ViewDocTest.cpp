@@ -15,10 +15,15 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QFileInfo>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <string>
+#include <sys/file.h>
+#include <unistd.h>
 #include <vector>
 
 using zar::viewtest::ViewTest;
@@ -444,30 +449,88 @@ TEST_F(AutosaveTest, RunsOnItsTimerAndWritesTheNativeFileOfTheLastVersion)
 
     saveTo(path("kind2.tkd"), 2);  // version 1 stays in force
     view->OnTimer(CZarView::kAutosaveTimer);
-    // In the user's data folder, named for this running program; nothing in the
-    // folder the program started from.
-    const QString autosaved = QDir(data.path()).filePath(
-        QString("TosskZAR/temp000-%1.tkd").arg(QCoreApplication::applicationPid()));
-    EXPECT_EQ(CZarView::autosavePath(), CString(autosaved.toStdString()));
+    // In the user's data folder, named for this run ("temp000-" and six characters),
+    // readable by the user alone; nothing in the folder the program started from.
+    const QString autosaved = QString::fromStdString(CZarView::autosavePath().str());
+    const QString name = autosaved.section('/', -1);
+    EXPECT_EQ(autosaved.section('/', 0, -2), QDir(data.path()).filePath("TosskZAR"));
+    EXPECT_TRUE(QRegularExpression("^temp000-[A-Za-z0-9]{6}\\.tkd$").match(name).hasMatch()) << name.toStdString();
     ASSERT_TRUE(QFile::exists(autosaved));
+    EXPECT_EQ(QFile::permissions(autosaved), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     EXPECT_EQ(QDir(start.path()).entryList(QDir::Files).size(), 0);
     EXPECT_EQ(readAll(autosaved), readAll(QString::fromStdString(path("kind2.tkd"))));
     auto r = reopen(autosaved.toStdString());
     EXPECT_EQ(r->draw->version, 1);
     expectSameFigures(*r->draw);
-    // A second autosave replaces the copy; no temporary file is left anywhere.
+    // A second autosave replaces the copy; no temporary file is left anywhere, only
+    // the run's lock beside the copy.
     EXPECT_TRUE(view->autosave());
-    EXPECT_EQ(QDir(data.path() + "/TosskZAR").entryList(QDir::Files), QStringList({autosaved.section('/', -1)}));
+    const QString lock = name.left(name.size() - 4) + ".lock";
+    EXPECT_EQ(QDir(data.path() + "/TosskZAR").entryList(QDir::Files | QDir::Hidden), QStringList({lock, name}));
     EXPECT_EQ(QDir(dir.path()).entryList(QStringList() << "toskc*").size(), 0);
-    // The copy goes when the program ends normally (its view is destroyed).
+    // The copy and the lock go when the program ends normally (its view is destroyed).
     view.reset();
-    EXPECT_FALSE(QFile::exists(autosaved));
+    EXPECT_EQ(QDir(data.path() + "/TosskZAR").entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+TEST_F(AutosaveTest, ACopyNobodyHoldsIsListedAsLeftOverAndACopyOfALiveRunIsNot)
+{
+    // Files as runs leave them: a crashed run's copy and its lock file, a live run's
+    // copy whose lock is held, a copy of an older program without a lock, an empty
+    // copy (nothing to get back) and a file of another name.
+    const QString folder = data.path() + "/TosskZAR";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto write = [&](const QString& name, const char* bytes) {
+        QFile f(folder + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write("temp000-crash1.tkd", "crashed");
+    write("temp000-crash1.lock", "");
+    write("temp000-alive1.tkd", "alive");
+    write("temp000-alive1.lock", "");
+    write("temp000-4711.tkd", "older program");
+    write("temp000-empty1.tkd", "");
+    write("notes.tkd", "notes");
+    const int held = ::open((folder + "/temp000-alive1.lock").toUtf8().constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    ASSERT_TRUE(view->autosave());  // this run's own copy is not listed either
+
+    std::vector<std::string> listed;
+    for (const CString& c : CZarView::leftOverAutosaves())
+        listed.push_back(c.str());
+    const std::string f = folder.toStdString();
+    EXPECT_EQ(listed, (std::vector<std::string>{f + "/temp000-4711.tkd", f + "/temp000-crash1.tkd"}));
+    ::close(held);
+    // Once the live run has gone, its copy is left over too; a run's end removes only
+    // its own copy.
+    EXPECT_EQ(CZarView::leftOverAutosaves().size(), 3u);
+    view.reset();
+    EXPECT_EQ(QDir(folder).entryList(QStringList() << "temp000-*.tkd").size(), 4);
+}
+
+TEST_F(AutosaveTest, AFullDiskIsReportedWithItsReason)
+{
+    CCaptureMessageSink sink;
+    CMessageSinkScope scope(&sink);
+    ASSERT_TRUE(view->autosave());
+    const qint64 size = QFileInfo(QString::fromStdString(CZarView::autosavePath().str())).size();
+    ASSERT_GT(size, 0);
+    const std::vector<char> before = readAll(QString::fromStdString(CZarView::autosavePath().str()));
+    // The disk fills while the copy is written, after its temporary form was made.
+    CFile::simulateWriteFailureAfter(size + size / 2);
+    EXPECT_FALSE(view->autosave());
+    CFile::simulateWriteFailureAfter(-1);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_NE(sink.messages[0].Find("No space left on device"), -1) << sink.messages[0].c_str();
+    EXPECT_EQ(readAll(QString::fromStdString(CZarView::autosavePath().str())), before);
 }
 
 TEST_F(AutosaveTest, AnotherProgramsCopyIsLeftAlone)
 {
     ASSERT_TRUE(QDir(data.path()).mkpath("TosskZAR"));
-    const QString other = data.path() + "/TosskZAR/temp000-999999999.tkd";
+    const QString other = data.path() + "/TosskZAR/temp000-" + QString::number(QCoreApplication::applicationPid()) + ".tkd";
     {
         QFile f(other);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
