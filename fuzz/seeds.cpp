@@ -220,5 +220,18 @@ int main(int argc, char** argv)
         writeBytes(root / "rtf_reader" / ("seed" + std::to_string(i) + ".rtf"),
                    std::vector<uint8_t>(text.begin(), text.end()));
     }
+    // Edit scripts: each kind of edit once after two lines, then all of them in turn.
+    fs::remove_all(root / "draw_edit");
+    fs::create_directories(root / "draw_edit");
+    const std::vector<uint8_t> twoLines = {0, 0x80, 0, 0x80, 0, 0x90, 0, 0x80, 0, 0, 0x80, 0, 0x80, 0, 0x80, 0, 0x90, 0};
+    std::vector<uint8_t> all = twoLines;
+    for (uint8_t kind = 0; kind < 16; ++kind) {
+        const std::vector<uint8_t> edit = {kind, 1, 0x81, 0, 0x7f, 0x40, 0x82, 0x10, 0x7e, 0, 0x3f, 0x80, 0x85, 0};
+        std::vector<uint8_t> one = twoLines;
+        one.insert(one.end(), edit.begin(), edit.end());
+        all.insert(all.end(), edit.begin(), edit.end());
+        writeBytes(root / "draw_edit" / ("edit-" + std::to_string(kind) + ".bin"), one);
+    }
+    writeBytes(root / "draw_edit" / "all.bin", all);
     return 0;
 }

@@ -3,55 +3,104 @@
 // and degree elevation. Curves, circles, surfaces and the lattice deformation share it.
 #include "curves/Bezier.h"
 
+#include "geometry/BandMatrix.h"
 #include "geometry/Matrix1.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 namespace {
 
 using Knots = std::vector<double>;
+
+// The row r that the degree-0 basis of B sets for u (see BasisWindow), or -1 when it
+// sets none. The knots must not decrease: the span is found by binary search.
+int degreeZeroRow(int p, double u, const Knots& B, int n)
+{
+    if (p < 0 || n < 0 || B.size() < static_cast<std::size_t>(n + p + 2))
+        return -1;
+    const int rows = n + p + 1;
+    if (u == B[n + p + 1]) {
+        for (int r = rows - 1; r >= 0; --r)
+            if (B[r] < B[r + 1])
+                return r;
+        return -1;
+    }
+    // The first knot beyond u closes the one span that holds it.
+    const int r = int(std::upper_bound(B.begin(), B.begin() + rows + 1, u) - B.begin()) - 1;
+    return r >= 0 && r < rows && B[r] <= u && u < B[r + 1] ? r : -1;
+}
+
+// The entries (r, j), r = lo..hi, j = 0..p, of the basis functions N(r, j)(u) of the
+// knot vector B with last control index n, from the degree-0 rows lo..hi + p that they
+// depend on; a row off the table (r < 0, r > n + p) reads 0. Interpolation through many
+// points reads a few rows per point; the whole table is the window over every row.
+class BasisWindow {
+public:
+    BasisWindow(int p, double u, const Knots& B, int n, int lo, int hi) : m_p(p), m_n(n), m_lo(lo)
+    {
+        if (p < 0 || n < 0 || lo > hi || B.size() < static_cast<std::size_t>(n + p + 2))
+            return;
+        const int rows = n + p + 1;
+        // The rows lo..top of the table (which has rows 0..rows, the last one zero).
+        const int top = std::min(hi + p, rows);
+        m_rows = top - lo + 1;
+        m_t.assign(static_cast<std::size_t>(p + 1) * m_rows, 0.0);
+
+        // Degree 0: the half-open span B[r] <= u < B[r+1]. The last knot belongs to the
+        // last non-empty span, so the end of a clamped curve is reached; no second entry
+        // is ever set, whether the vector is clamped or not.
+        const double last = B[n + p + 1];
+        if (u == last) {
+            for (int r = rows - 1; r >= 0; --r) {
+                if (B[r] < B[r + 1]) {
+                    if (r >= lo && r <= top)
+                        at(r, 0) = 1.0;
+                    break;
+                }
+            }
+        } else {
+            for (int r = std::max(lo, 0); r <= std::min(top, rows - 1); ++r)
+                if (B[r] <= u && u < B[r + 1])
+                    at(r, 0) = 1.0;
+        }
+
+        for (int j = 1; j <= p; ++j) {
+            for (int r = std::max(lo, 0); r <= std::min(top - j, n + p - j); ++r) {
+                double v = 0.0;
+                if (B[r + j] != B[r])
+                    v += (u - B[r]) / (B[r + j] - B[r]) * at(r, j - 1);
+                if (B[r + j + 1] != B[r + 1])
+                    v += (B[r + j + 1] - u) / (B[r + j + 1] - B[r + 1]) * at(r + 1, j - 1);
+                at(r, j) = v;
+            }
+        }
+    }
+    // Entry (i, j) as tableEntry reads it from the whole table; i must lie in lo..hi.
+    double entry(int i, int j) const
+    {
+        if (m_t.empty() || i < 0 || i > m_n + m_p || j < 0 || j > m_p || i < m_lo || i - m_lo >= m_rows)
+            return 0.0;
+        return m_t[static_cast<std::size_t>(m_p + 1) * (i - m_lo) + j];
+    }
+    // The entries, (r, j) at (p + 1)(r - lo) + j.
+    std::vector<double> take() { return std::move(m_t); }
+
+private:
+    double& at(int r, int j) { return m_t[static_cast<std::size_t>(m_p + 1) * (r - m_lo) + j]; }
+
+    int m_p, m_n, m_lo;
+    int m_rows = 0;
+    std::vector<double> m_t;
+};
 
 // Every basis function N(r, j)(u), r = 0..n+p, j = 0..p, of the knot vector B with last
 // control index n, as a table with entry (r, j) at (p + 1)·r + j. Empty when B is too
 // short for n and p or the arguments make no table.
 std::vector<double> basisTable(int p, double u, const Knots& B, int n)
 {
-    if (p < 0 || n < 0 || B.size() < static_cast<std::size_t>(n + p + 2))
-        return {};
-    const int ab = p + 1;
-    const int rows = n + p + 1;
-    std::vector<double> t(static_cast<std::size_t>(ab) * (rows + 1), 0.0);
-    auto at = [&](int r, int j) -> double& { return t[static_cast<std::size_t>(ab) * r + j]; };
-
-    // Degree 0: the half-open span B[r] <= u < B[r+1]. The last knot belongs to the
-    // last non-empty span, so the end of a clamped curve is reached; no second entry is
-    // ever set, whether the vector is clamped or not.
-    const double last = B[n + p + 1];
-    if (u == last) {
-        for (int r = rows - 1; r >= 0; --r) {
-            if (B[r] < B[r + 1]) {
-                at(r, 0) = 1.0;
-                break;
-            }
-        }
-    } else {
-        for (int r = 0; r < rows; ++r)
-            if (B[r] <= u && u < B[r + 1])
-                at(r, 0) = 1.0;
-    }
-
-    for (int j = 1; j <= p; ++j) {
-        for (int r = 0; r <= n + p - j; ++r) {
-            double v = 0.0;
-            if (B[r + j] != B[r])
-                v += (u - B[r]) / (B[r + j] - B[r]) * at(r, j - 1);
-            if (B[r + j + 1] != B[r + 1])
-                v += (B[r + j + 1] - u) / (B[r + j + 1] - B[r + 1]) * at(r + 1, j - 1);
-            at(r, j) = v;
-        }
-    }
-    return t;
+    return BasisWindow(p, u, B, n, 0, n + p).take();
 }
 
 // Entry (i, j) of a table of basisTable(p, ...), 0 outside it.
@@ -310,22 +359,48 @@ double CBezier::computebase(int pp, int p, double u, std::vector<double> U, int 
     return tableEntry(basisTable(p, u, U, n), p, n, i, pp);
 }
 
-double CBezier::compute_D1base(int pp, int p, double u, std::vector<double> T, std::vector<double> U, int i, int n)
+namespace {
+
+// The first derivative of basis function i of degree p from the entries
+// entry(r, column) of the degree-p basis table (its column pp - 1).
+template <typename Entry>
+double d1From(int pp, int p, const Knots& T, int i, const Entry& entry)
 {
     if (pp <= 0 || p <= 0)
         return 0.0;  // a piecewise constant has derivative 0
-    const double d = ratio(p, knotAt(T, i + p), knotAt(T, i)) * computebase(pp - 1, p, u, U, i, n);
-    const double f = -ratio(p, knotAt(T, i + p + 1), knotAt(T, i + 1)) * computebase(pp - 1, p, u, U, i + 1, n);
+    const double d = ratio(p, knotAt(T, i + p), knotAt(T, i)) * entry(i, pp - 1);
+    const double f = -ratio(p, knotAt(T, i + p + 1), knotAt(T, i + 1)) * entry(i + 1, pp - 1);
     return d + f;
+}
+
+// The second derivative of basis function i of degree p, entry reading the table of
+// degree p - 1.
+template <typename Entry>
+double d2From(int pp, int p, const Knots& T, int i, const Entry& entry)
+{
+    if (pp <= 1 || p <= 1)
+        return 0.0;
+    const double d = ratio(p, knotAt(T, i + p), knotAt(T, i)) * d1From(pp - 1, p - 1, T, i, entry);
+    const double f = -ratio(p, knotAt(T, i + p + 1), knotAt(T, i + 1)) * d1From(pp - 1, p - 1, T, i + 1, entry);
+    return d + f;
+}
+
+}  // namespace
+
+double CBezier::compute_D1base(int pp, int p, double u, std::vector<double> T, std::vector<double> U, int i, int n)
+{
+    if (pp <= 0 || p <= 0)
+        return 0.0;
+    const std::vector<double> table = basisTable(p, u, U, n);
+    return d1From(pp, p, T, i, [&](int r, int j) { return tableEntry(table, p, n, r, j); });
 }
 
 double CBezier::compute_D2base(int pp, int p, double u, std::vector<double> T, std::vector<double> U, int i, int n)
 {
     if (pp <= 1 || p <= 1)
         return 0.0;
-    const double d = ratio(p, knotAt(T, i + p), knotAt(T, i)) * compute_D1base(pp - 1, p - 1, u, T, U, i, n);
-    const double f = -ratio(p, knotAt(T, i + p + 1), knotAt(T, i + 1)) * compute_D1base(pp - 1, p - 1, u, T, U, i + 1, n);
-    return d + f;
+    const std::vector<double> table = basisTable(p - 1, u, U, n);
+    return d2From(pp, p, T, i, [&](int r, int j) { return tableEntry(table, p - 1, n, r, j); });
 }
 
 // ---- points -------------------------------------------------------------------------------
@@ -552,6 +627,55 @@ void CBezier::Knot_Univer(int n, int p, std::vector<double>& U, double min, doub
 
 // ---- interpolation --------------------------------------------------------------------------
 
+namespace {
+
+// One row of the interpolation system: its non-zero entries from column first on.
+struct SystemRow {
+    int first = 0;
+    std::vector<double> values;
+};
+
+// Row of the values at u of the degree-p basis functions 0..nv over U (the functions
+// that may not vanish there: those of the degree-0 row s and the p before it).
+SystemRow valueRow(int p, double u, const Knots& U, int nv)
+{
+    SystemRow row;
+    const int s = degreeZeroRow(p, u, U, nv);
+    if (s < 0)
+        return row;
+    const int lo = std::max(s - p, 0), hi = std::min(s, nv);
+    const BasisWindow w(p, u, U, nv, lo, hi);
+    row.first = lo;
+    for (int j = lo; j <= hi; ++j)
+        row.values.push_back(w.entry(j, p));
+    return row;
+}
+
+// Row of the second derivatives at u of the degree-p basis functions 0..nv: each reads
+// the degree p - 1 table at rows j..j + 2, which vanish away from its degree-0 row.
+SystemRow secondDerivativeRow(int p, double u, const Knots& T, const Knots& U, int nv)
+{
+    SystemRow row;
+    if (p <= 1)
+        return row;
+    const int s = degreeZeroRow(p - 1, u, U, nv);
+    if (s < 0)
+        return row;
+    const int lo = std::max(s - p, 0), hi = std::min(s, nv);
+    const BasisWindow w(p - 1, u, U, nv, lo, hi + 2);
+    row.first = lo;
+    for (int j = lo; j <= hi; ++j)
+        row.values.push_back(d2From(p, p, T, j, [&](int r, int c) { return w.entry(r, c); }));
+    return row;
+}
+
+bool nonDecreasing(const Knots& K)
+{
+    return std::is_sorted(K.begin(), K.end());
+}
+
+}  // namespace
+
 void CBezier::INT_curve(std::vector<CVector> point, int n, int p, std::vector<double> U,
                         std::vector<double> T, std::vector<CVector>& P)
 {
@@ -562,17 +686,51 @@ void CBezier::INT_curve(std::vector<CVector> point, int n, int p, std::vector<do
     const int size = nv + 1;
     if (T.size() < static_cast<std::size_t>(nv + p + 2) || U.size() < T.size())
         return;
-    std::vector<double> M(static_cast<std::size_t>(size) * size, 0.0);
-    auto at = [&](int i, int j) -> double& { return M[static_cast<std::size_t>(i) * size + j]; };
-    for (int j = 0; j < size; ++j) {
-        at(0, j) = compute_D2base(p, p, T[p], T, U, j, nv);
-        for (int i = 1; i <= n + 1; ++i)
-            at(i, j) = compute_base(p, T[p + i - 1], U, j, nv);
-        at(n + 2, j) = compute_D2base(p, p, T[p + n], T, U, j, nv);
-    }
-
     if (P.size() < static_cast<std::size_t>(size))
         P.resize(static_cast<std::size_t>(size), CVector(0, 0, 0, 1));
+
+    // The rows: zero second derivative at the start, the points at T[p..p+n], the last
+    // chord as second derivative at the end. Each row holds only the entries that do
+    // not vanish, so the system is banded and solves in time linear in the points.
+    std::vector<SystemRow> rows(static_cast<std::size_t>(size));
+    const bool banded = p >= 2 && nonDecreasing(U);
+    if (banded) {
+        rows[0] = secondDerivativeRow(p, T[p], T, U, nv);
+        for (int i = 1; i <= n + 1; ++i)
+            rows[i] = valueRow(p, T[p + i - 1], U, nv);
+        rows[n + 2] = secondDerivativeRow(p, T[p + n], T, U, nv);
+    } else {
+        for (int i = 0; i < size; ++i)
+            rows[i].values.assign(static_cast<std::size_t>(size), 0.0);
+        for (int j = 0; j < size; ++j) {
+            rows[0].values[j] = compute_D2base(p, p, T[p], T, U, j, nv);
+            for (int i = 1; i <= n + 1; ++i)
+                rows[i].values[j] = compute_base(p, T[p + i - 1], U, j, nv);
+            rows[n + 2].values[j] = compute_D2base(p, p, T[p + n], T, U, j, nv);
+        }
+    }
+    int lower = 0, upper = 0;
+    for (int i = 0; banded && i < size; ++i) {
+        if (rows[i].values.empty())
+            continue;
+        lower = std::max(lower, i - rows[i].first);
+        upper = std::max(upper, rows[i].first + int(rows[i].values.size()) - 1 - i);
+    }
+    CBandMatrix band(banded ? size : 0, lower, upper);
+    for (int i = 0; banded && i < size; ++i)
+        for (std::size_t k = 0; k < rows[i].values.size(); ++k)
+            band.set(i, rows[i].first + int(k), rows[i].values[k]);
+    const bool factored = banded && band.factor();
+
+    // A singular system (too few points for the degree, repeated parameters) goes to
+    // the dense solver, which answers 0 for the unknowns beyond its pseudo-rank.
+    std::vector<double> dense;
+    if (!factored) {
+        dense.assign(static_cast<std::size_t>(size) * size, 0.0);
+        for (int i = 0; i < size; ++i)
+            for (std::size_t k = 0; k < rows[i].values.size(); ++k)
+                dense[static_cast<std::size_t>(i) * size + rows[i].first + k] = rows[i].values[k];
+    }
     CMatrix solver;
     for (int a = 0; a < 3; ++a) {
         auto coord = [a](const CVector& c) { return a == 0 ? c.x : a == 1 ? c.y : c.z; };
@@ -580,8 +738,12 @@ void CBezier::INT_curve(std::vector<CVector> point, int n, int p, std::vector<do
         for (int i = 0; i <= n; ++i)
             rhs[i + 1] = coord(point[i]);
         rhs[n + 2] = coord(point[n]) - coord(point[n - 1]);
-        std::vector<double> Mc = M;
-        solver.LUG(rhs.data(), Mc.data(), nv, nv, 1);
+        if (factored) {
+            band.solve(rhs.data());
+        } else {
+            std::vector<double> Mc = dense;
+            solver.LUG(rhs.data(), Mc.data(), nv, nv, 1);
+        }
         for (int j = 0; j < size; ++j)
             (a == 0 ? P[j].x : a == 1 ? P[j].y : P[j].z) = rhs[j];
     }

@@ -406,8 +406,12 @@ public:
     void paste(CDC* hdc, CVector point);
     bool getselect() const { return Bminus; }
     // Two or more selected figures become one group figure (each recorded "delete",
-    // the group "create"); the selection ends empty.
-    void group(CDC* hdc);
+    // the group "create"); the selection ends empty. A group that would be nested
+    // deeper than a drawing file keeps (CLibS::kMaxNesting) is not made: false, and
+    // nothing changes (groupTooDeepMessage says why); true otherwise.
+    bool group(CDC* hdc);
+    // "Cannot group these figures: the group would be nested 65 deep, ...".
+    static std::string groupTooDeepMessage();
     // The first selected group gives way to its members (the group recorded "delete",
     // each member "create"); the selection ends empty.
     void ungroup(CDC* hdc);
@@ -507,16 +511,18 @@ public:
     void setdimA(int type, int precision);
 
     // ---- camera commands, standard views, dialogs (DrawZoom.cpp) ---------------------
-    // Moves the eye by v (world units).
-    void translatecam(CVector v);
+    // Moves the eye by v (world units). A step that is not finite, or that would take
+    // the eye beyond the finite numbers, is refused (false): the drawing file could not
+    // keep such a camera.
+    bool translatecam(CVector v);
     // The orbit and swivel tools: the camera's Rotate with the direction code (31, 32,
     // 33 drag about x, y, z; 0/1, 10/11, 20/21 key steps of 0.1 radian), the world
     // turning about the pivot (b false) or the camera turning (b true); the mouse
     // state's previous position becomes its post position.
     void rotatecam(int sens, CVector prevpoint, CVector postpoint, bool b);
     // Centres on the selection first (setCenter), then turns by angle radians about
-    // axis sens: 1 x, 2 y, 3 z.
-    void rotatecam(int sens, float angle, bool b);
+    // axis sens: 1 x, 2 y, 3 z. An angle that is not finite is refused (false).
+    bool rotatecam(int sens, float angle, bool b);
     // Looks from pos at target (world) and answers "Camera" to the observers.
     void LookAt(CVector pos, CVector target);
     // Standard view of the global view ("front", "back", "left", "right", "top",
@@ -805,10 +811,16 @@ public:
     // second click keeps waiting.
     void Chamfer(CFigure* f1, float u1, CFigure* f2, float u2, float length);
     void Fillet(CFigure* f1, float u1, CFigure* f2, float u2, float length);
+    // Why Chamfer or Fillet (mode "Chamfer" or "Fillet") refuses these arguments with a
+    // message: a parameter outside [0, 1], or a figure of the drawing that is not a
+    // line; empty when it does not. Callers that cannot show a message ask it first.
+    std::string cornerRefusal(const CString& mode, const CFigure* f1, float u1, const CFigure* f2,
+                              float u2) const;
     // f1 and f2 (each when it is in the drawing) join the selection, and the selection,
     // when it then holds two figures or more, becomes one group as the group command
-    // makes it; undo takes the whole grouping back in one step.
-    void Group(CFigure* f1, CFigure* f2);
+    // makes it; undo takes the whole grouping back in one step. False when the group
+    // would be nested too deep (see group): nothing is grouped.
+    bool Group(CFigure* f1, CFigure* f2);
     // The surfaces of kind from the selected curves, as the surface command builds
     // them (each with a handle of its own and undo); cap bit 0 caps the top, bit 1 the
     // bottom; ext is the extrusion length of "extrus". The number made comes back.

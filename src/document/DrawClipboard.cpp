@@ -4,6 +4,7 @@
 #include "document/Draw.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace {
@@ -72,7 +73,14 @@ void CDraw::paste(CDC*, CVector point)
     candraw = true;
 }
 
-void CDraw::group(CDC*)
+std::string CDraw::groupTooDeepMessage()
+{
+    const std::string most = std::to_string(CLibS::kMaxNesting);
+    return "Cannot group these figures: the group would be nested more than " + most +
+           " deep, and a drawing file keeps groups at most " + most + " deep";
+}
+
+bool CDraw::group(CDC*)
 {
     // The members: the selected figures still in the list, each once. A figure
     // picked twice or already gone must not be copied, recorded or deleted twice.
@@ -81,7 +89,12 @@ void CDraw::group(CDC*)
         if (f && listed(fig, f) && !listed(members, f))
             members.push_back(f);
     if (members.size() < 2)
-        return;
+        return true;
+    int deepest = 0;
+    for (const CFigure* f : members)
+        deepest = std::max(deepest, CLibS::nesting(f));
+    if (deepest + 1 > CLibS::kMaxNesting)
+        return false;
 
     candraw = true;
     auto* g = new CLibS();
@@ -102,6 +115,7 @@ void CDraw::group(CDC*)
     restoreLayers(*g, layers, k);
     vs.clear();
     sefit = 0;
+    return true;
 }
 
 void CDraw::ungroup(CDC*)

@@ -8,6 +8,7 @@
 #include "platform/Message.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace {
@@ -45,18 +46,24 @@ std::vector<CVector> pickAt(CFigure* f, float u)
 
 }  // namespace
 
+std::string CDraw::cornerRefusal(const CString& mode, const CFigure* f1, float u1, const CFigure* f2,
+                                 float u2) const
+{
+    if (!inUnitInterval(u1) || !inUnitInterval(u2))
+        return "The two parameter values should be in the Interval [0,1]";
+    if (f1 && f2 && inDrawing(f1) && inDrawing(f2) && (!isCornerLine(f1) || !isCornerLine(f2)))
+        return mode == "Chamfer" ? "You can chamfer only line" : "You can Fillet only line";
+    return {};
+}
+
 void CDraw::cornerBetween(const CString& mode, CFigure* f1, float u1, CFigure* f2, float u2, float length)
 {
-    if (!inUnitInterval(u1) || !inUnitInterval(u2)) {
-        AfxMessageBox("The two parameter values should be in the Interval [0,1]", MB_OK);
+    if (const std::string refused = cornerRefusal(mode, f1, u1, f2, u2); !refused.empty()) {
+        AfxMessageBox(refused.c_str(), MB_OK);
         return;
     }
     if (!f1 || !f2 || !inDrawing(f1) || !inDrawing(f2))
         return;
-    if (!isCornerLine(f1) || !isCornerLine(f2)) {
-        AfxMessageBox(mode == "Chamfer" ? "You can chamfer only line" : "You can Fillet only line", MB_OK);
-        return;
-    }
     const std::vector<CVector> sv1 = pickAt(f1, u1);
     if (sv1.empty())
         return;
@@ -93,14 +100,15 @@ void CDraw::Fillet(CFigure* f1, float u1, CFigure* f2, float u2, float length)
     cornerBetween("Fillet", f1, u1, f2, u2, length);
 }
 
-void CDraw::Group(CFigure* f1, CFigure* f2)
+bool CDraw::Group(CFigure* f1, CFigure* f2)
 {
     for (CFigure* f : {f1, f2})
         if (f && inDrawing(f) && std::find(vs.begin(), vs.end(), f) == vs.end())
             Select(f, nullptr, true);
     const std::size_t mark = undoList.size();
-    group(nullptr);
+    const bool grouped = group(nullptr);
     undoList.joinFrom(mark);
+    return grouped;
 }
 
 int CDraw::surface2(CString type, float vthick, short cap, int ext)

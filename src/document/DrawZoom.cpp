@@ -59,10 +59,15 @@ int to255(double v)
 
 // ---- camera movement ---------------------------------------------------------------
 
-void CDraw::translatecam(CVector v)
+bool CDraw::translatecam(CVector v)
 {
+    const CVector eye = cam.getcamor() + v;
+    for (double c : {v.x, v.y, v.z, eye.x, eye.y, eye.z})
+        if (!std::isfinite(c))
+            return false;
     cam.Translate(v);
     candraw = true;
+    return true;
 }
 
 void CDraw::rotatecam(int sens, CVector prevpoint, CVector postpoint, bool b)
@@ -72,11 +77,14 @@ void CDraw::rotatecam(int sens, CVector prevpoint, CVector postpoint, bool b)
     candraw = true;
 }
 
-void CDraw::rotatecam(int sens, float angle, bool b)
+bool CDraw::rotatecam(int sens, float angle, bool b)
 {
+    if (!std::isfinite(angle))
+        return false;
     setCenter(CVector(0, 0, 0, 1));
     cam.Rotate(sens, angle, b);
     candraw = true;
+    return true;
 }
 
 void CDraw::LookAt(CVector pos, CVector target)

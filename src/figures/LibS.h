@@ -20,6 +20,10 @@ public:
     // Deepest nesting of groups a record may hold; deeper records are refused as corrupt
     // rather than exhausting the stack.
     static constexpr int kMaxNesting = 64;
+    // How deep the groups of f are nested: 0 for a figure that is not a group, 1 for a
+    // group of plain figures, one more than its deepest member otherwise. A group whose
+    // nesting passes kMaxNesting is never made, since its record could not be read.
+    static int nesting(const CFigure* f);
 
     // An empty group, name "CLibS".
     CLibS();

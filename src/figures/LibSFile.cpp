@@ -11,6 +11,7 @@
 #include "figures/Rectangle.h"
 #include "platform/File.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -72,6 +73,28 @@ struct DepthGuard {
     ~DepthGuard() { --g_depth; }
     DepthGuard(const DepthGuard&) = delete;
     DepthGuard& operator=(const DepthGuard&) = delete;
+};
+
+// Nesting depth of the group records being written. The outermost one checks its whole
+// nesting before it writes anything: a file the reader would refuse is never written.
+int g_saveDepth = 0;
+
+struct SaveDepthGuard {
+    SaveDepthGuard(CFile& f, const CLibS& g)
+    {
+        if (g_saveDepth == 0) {
+            const int depth = CLibS::nesting(&g);
+            if (depth > CLibS::kMaxNesting)
+                throw CFileException(CFileException::generic, f.GetFilePath(),
+                                     "Cannot save '" + f.GetFilePath() + "': a group is nested " +
+                                         std::to_string(depth) + " deep, and a drawing file keeps groups at most " +
+                                         std::to_string(CLibS::kMaxNesting) + " deep");
+        }
+        ++g_saveDepth;
+    }
+    ~SaveDepthGuard() { --g_saveDepth; }
+    SaveDepthGuard(const SaveDepthGuard&) = delete;
+    SaveDepthGuard& operator=(const SaveDepthGuard&) = delete;
 };
 
 }  // namespace
@@ -142,8 +165,20 @@ CFigure* CLibS::readFigure(int32_t figtype, CFile& file, CDC* hdc)
 
 // ---- LIBRECORD ----------------------------------------------------------------------------------
 
+int CLibS::nesting(const CFigure* f)
+{
+    const auto* g = dynamic_cast<const CLibS*>(f);
+    if (!g)
+        return 0;
+    int deepest = 0;
+    for (const CFigure* c : g->elem)
+        deepest = std::max(deepest, nesting(c));
+    return deepest + 1;
+}
+
 void CLibS::savefile(CFile& f)
 {
+    SaveDepthGuard depth(f, *this);
     // Every code is checked before anything is written: a child that could not be read
     // back must not leave a record that breaks the rest of the file.
     std::vector<int32_t> codes;

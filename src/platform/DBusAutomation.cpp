@@ -54,6 +54,7 @@ QString errorName(HRESULT hr)
     case CTL_E_SETNOTSUPPORTED: kind = "SetNotSupported"; break;
     case CTL_E_GETNOTSUPPORTED: kind = "GetNotSupported"; break;
     case E_INVALIDARG: kind = "InvalidArg"; break;
+    case E_NOTIMPL: kind = "NotImplemented"; break;
     case CO_E_CLASSSTRING: kind = "UnknownClass"; break;
     case REGDB_E_CLASSNOTREG: kind = "ClassNotRegistered"; break;
     case CLASS_E_CLASSNOTAVAILABLE: kind = "ClassNotAvailable"; break;

@@ -4,6 +4,7 @@
 #include "platform/Dispatch.h"
 
 #include "platform/ClassFactory.h"
+#include "platform/Message.h"
 
 #include <cstdio>
 #include <cstring>
@@ -234,6 +235,56 @@ private:
     CCmdTarget& m_t;
 };
 
+// An automation call never opens a message box: its caller waits for the answer and
+// nobody may be at the screen to close the box (and another call would run inside the
+// box's loop meanwhile). While the outermost call runs, what the drawing code would
+// show is kept instead, and the first message becomes the call's error. A question is
+// answered as its cancelling button would be, so nothing is done on the caller's behalf.
+class CallMessages final : public CMessageSink {
+public:
+    CallMessages() : m_outermost(!s_running)
+    {
+        if (!m_outermost)
+            return;
+        s_running = true;
+        m_previous = messageSink();
+        setMessageSink(this);
+    }
+    ~CallMessages() override
+    {
+        if (!m_outermost)
+            return;
+        setMessageSink(m_previous);
+        s_running = false;
+    }
+    CallMessages(const CallMessages&) = delete;
+    CallMessages& operator=(const CallMessages&) = delete;
+
+    int show(const CString& text, UINT type) override
+    {
+        if (!m_raised) {
+            m_raised = true;
+            m_first = text;
+        }
+        switch (type & MB_TYPEMASK) {
+        case MB_YESNO: return IDNO;
+        case MB_OKCANCEL:
+        case MB_YESNOCANCEL: return IDCANCEL;
+        default: return IDOK;
+        }
+    }
+    // The message the call raised, when it raised one.
+    bool raised() const { return m_raised; }
+    const CString& first() const { return m_first; }
+
+private:
+    static inline bool s_running = false;
+    bool m_outermost;
+    CMessageSink* m_previous = nullptr;
+    bool m_raised = false;
+    CString m_first;
+};
+
 }  // namespace
 
 HRESULT CCmdTarget::Invoke(DISPID id, WORD flags, std::span<const CVariant> args, CVariant* result,
@@ -276,6 +327,7 @@ HRESULT CCmdTarget::Invoke(DISPID id, WORD flags, std::span<const CVariant> args
     }
 
     CallGuard guard(*this);
+    CallMessages messages;
     CVariant value;
     try {
         if (put)
@@ -289,6 +341,8 @@ HRESULT CCmdTarget::Invoke(DISPID id, WORD flags, std::span<const CVariant> args
     } catch (...) {
         return fail(error, DISP_E_EXCEPTION);
     }
+    if (messages.raised())
+        return fail(error, E_FAIL, -1, messages.first());
     if (result)
         *result = std::move(value);
     return S_OK;

@@ -79,8 +79,57 @@ CFigure* shapeArg(IDispatch* p)
     return s ? s->figure() : nullptr;
 }
 
-// The points of a Collection argument, each item read by its x, y and z.
-bool collectionArg(IDispatch* p, std::vector<CVector>& out)
+// "nan", "inf", "-inf", or the number as %g writes it.
+std::string number(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+// A number argument must be finite: "The left of AddLine must be a finite number, not
+// nan". position is the argument's place in the call, counted from 0.
+void finiteNumber(double value, const char* argument, const char* member, int position)
+{
+    if (std::isfinite(value))
+        return;
+    throw CDispatchException(E_INVALIDARG,
+                             CString("The ") + argument + " of " + member + " must be a finite number, not " +
+                                 number(value),
+                             position);
+}
+
+bool finite(const CVector& p, bool whole)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && (!whole || std::isfinite(p.w));
+}
+
+std::string pointText(const CVector& p, bool whole)
+{
+    return "(" + number(p.x) + ", " + number(p.y) + ", " + number(p.z) + (whole ? ", " + number(p.w) : "") + ")";
+}
+
+// A point argument (read whole: w too) must be finite: "The p1 of AddLinev must be a
+// finite point, not (nan, 0, 0)".
+void finitePoint(const CVector& p, bool whole, const char* argument, const char* member, int position)
+{
+    if (finite(p, whole))
+        return;
+    throw CDispatchException(E_INVALIDARG,
+                             CString("The ") + argument + " of " + member + " must be a finite point, not " +
+                                 pointText(p, whole),
+                             position);
+}
+
+// The answer of a member that does nothing: the caller must not take it for done.
+[[noreturn]] void doesNothing(const char* what)
+{
+    throw CDispatchException(E_NOTIMPL, what);
+}
+
+// The points of a Collection argument, each item read by its x, y and z; a point that
+// is not finite fails the call of member.
+bool collectionArg(IDispatch* p, std::vector<CVector>& out, const char* member)
 {
     CZarAutoCollection* c = own<CZarAutoCollection>(p, IID_IZarAutoCollection);
     if (!c)
@@ -100,6 +149,11 @@ bool collectionArg(IDispatch* p, std::vector<CVector>& out)
                                          "Item " + std::to_string(i) + " of the points is not a point");
         }
         out.emplace_back(xyz[0], xyz[1], xyz[2], 1);
+        if (!finite(out.back(), false))
+            throw CDispatchException(E_INVALIDARG, "Item " + std::to_string(i) + " of the points of " + member +
+                                                       " must be a finite point, not " +
+                                                       pointText(out.back(), false),
+                                     0);
     }
     return true;
 }
@@ -115,6 +169,14 @@ constexpr const char* kNoVector = "Problem getting the vector Object";
 constexpr const char* kNoCircle = "These points make no circle";
 constexpr const char* kNoArc = "These points make no arc";
 constexpr const char* kBadParameters = "Bad parameters";
+
+// The three points of AddCircle3 and AddArc3, each finite.
+void finitePoints3(const CVector& a, const CVector& b, const CVector& c, const char* member)
+{
+    finitePoint(a, false, "p1", member, 0);
+    finitePoint(b, false, "p2", member, 1);
+    finitePoint(c, false, "p3", member, 2);
+}
 
 }  // namespace
 
@@ -146,10 +208,6 @@ CDraw& changingDrawing()
 
 void autoReport(const char* text, HRESULT hr)
 {
-    if (windowShown()) {
-        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
     throw CDispatchException(hr, text);
 }
 
@@ -259,6 +317,32 @@ const CDispatchMap* CZarAutoCollection::GetDispatchMap() const
     return &map;
 }
 
+void CZarAutoVector::SetX(float f)
+{
+    finiteNumber(f, "x", "the Vector", 0);
+    v.x = f;
+}
+
+void CZarAutoVector::SetY(float f)
+{
+    finiteNumber(f, "y", "the Vector", 0);
+    v.y = f;
+}
+
+void CZarAutoVector::SetZ(float f)
+{
+    finiteNumber(f, "z", "the Vector", 0);
+    v.z = f;
+}
+
+void CZarAutoVector::Init(float x, float y, float z)
+{
+    finiteNumber(x, "x", "Init", 0);
+    finiteNumber(y, "y", "Init", 1);
+    finiteNumber(z, "z", "Init", 2);
+    v = CVector(x, y, z, 1);
+}
+
 void CZarAutoCollection::Add(IDispatch* item)
 {
     if (item)
@@ -277,10 +361,8 @@ void CZarAutoCollection::Clear()
 
 IDispatch* CZarAutoCollection::Item(int32_t index)
 {
-    if (index < 0 || index >= int32_t(v.size())) {
+    if (index < 0 || index >= int32_t(v.size()))
         autoReport(outOfRange(index, v.size(), "the collection holds", "item").c_str(), DISP_E_BADINDEX);
-        return nullptr;
-    }
     IDispatch* p = v[std::size_t(index)];
     if (p)
         p->AddRef();
@@ -307,32 +389,60 @@ const CDispatchMap* CZarAutoCamera::GetDispatchMap() const
     return &map;
 }
 
+void CZarAutoCamera::SetFPlane(float f)
+{
+    finiteNumber(f, "fPlane", "the Camera", 0);
+}
+
+void CZarAutoCamera::SetNPlane(float f)
+{
+    finiteNumber(f, "nPlane", "the Camera", 0);
+}
+
+void CZarAutoCamera::SetFOV(float f)
+{
+    finiteNumber(f, "FOV", "the Camera", 0);
+}
+
 void CZarAutoCamera::Zoom(float u)
 {
+    finiteNumber(u, "u", "Zoom", 0);
+    if (!(u > 0))
+        throw CDispatchException(E_INVALIDARG, "The zoom ratio must be positive, not " + number(u), 0);
     autoDrawing().setzoomrat(double(u), nullptr);
 }
 
 void CZarAutoCamera::Rotate(float angle, int16_t axis)
 {
+    finiteNumber(angle, "angle", "Rotate", 0);
     autoDrawing().rotatecam(axis, angle, false);
 }
 
 void CZarAutoCamera::LooktAt(IDispatch* cam_pos, IDispatch* target_pos)
 {
     CVector a, b;
-    vectorArg(cam_pos, a);
-    vectorArg(target_pos, b);
+    if (vectorArg(cam_pos, a))
+        finitePoint(a, false, "cam_pos", "LooktAt", 0);
+    if (vectorArg(target_pos, b))
+        finitePoint(b, false, "target_pos", "LooktAt", 1);
+    doesNothing("LooktAt does not move the camera: Translate, Rotate and Swivel do");
 }
 
 void CZarAutoCamera::Translate(IDispatch* v)
 {
     CVector p;
-    if (vectorArg(v, p, true))
-        autoDrawing().translatecam(p);
+    if (!vectorArg(v, p, true))
+        return;
+    finitePoint(p, true, "v", "Translate", 0);
+    if (!autoDrawing().translatecam(p))
+        throw CDispatchException(E_INVALIDARG, "Translate by " + pointText(p, true) +
+                                                   " would move the camera beyond the finite numbers",
+                                 0);
 }
 
 void CZarAutoCamera::Swivel(float angle, int16_t axis)
 {
+    finiteNumber(angle, "angle", "Swivel", 0);
     autoDrawing().rotatecam(axis, angle, true);
 }
 
@@ -359,13 +469,28 @@ const CDispatchMap* CZarAutoDrawing::GetDispatchMap() const
     return &map;
 }
 
+namespace {
+
+// The four numbers of AddLine and AddRectangle, each finite.
+void finiteCorners(const char* member, float left, float top, float right, float bottom)
+{
+    finiteNumber(left, "left", member, 0);
+    finiteNumber(top, "top", member, 1);
+    finiteNumber(right, "right", member, 2);
+    finiteNumber(bottom, "bottom", member, 3);
+}
+
+}  // namespace
+
 void CZarAutoDrawing::AddLine(float left, float top, float right, float bottom)
 {
+    finiteCorners("AddLine", left, top, right, bottom);
     changingDrawing().AddLine(left, top, right, bottom);
 }
 
 void CZarAutoDrawing::AddRectangle(float left, float top, float right, float bottom)
 {
+    finiteCorners("AddRectangle", left, top, right, bottom);
     changingDrawing().AddRectangle(left, top, right, bottom);
 }
 
@@ -374,7 +499,14 @@ void CZarAutoDrawing::AddLinev(IDispatch* p1, IDispatch* p2)
     CVector a, b;
     if (!vectorArg(p1, a) || !vectorArg(p2, b))
         return autoReport(kNoVector);
+    finitePoint(a, false, "p1", "AddLinev", 0);
+    finitePoint(b, false, "p2", "AddLinev", 1);
     changingDrawing().AddLine(std::vector<CVector>{a, b});
+}
+
+void CZarAutoDrawing::AddRectanglev(IDispatch*, IDispatch*)
+{
+    doesNothing("AddRectanglev adds no rectangle: AddRectangle does");
 }
 
 void CZarAutoDrawing::AddCircle(IDispatch* center, float radius)
@@ -382,7 +514,9 @@ void CZarAutoDrawing::AddCircle(IDispatch* center, float radius)
     CVector c;
     if (!vectorArg(center, c, true))
         return autoReport(kNoVector);
-    if (!(radius > 0) || !std::isfinite(radius)) {
+    finitePoint(c, true, "center", "AddCircle", 0);
+    finiteNumber(radius, "radius", "AddCircle", 1);
+    if (!(radius > 0)) {
         char text[96];
         std::snprintf(text, sizeof text, "The radius of a circle must be positive, not %g", double(radius));
         return autoReport(text, E_INVALIDARG);
@@ -396,6 +530,8 @@ void CZarAutoDrawing::AddCirclev(IDispatch* center, IDispatch* rvec)
     CVector c, r;
     if (!vectorArg(center, c, true) || !vectorArg(rvec, r, true))
         return autoReport(kNoVector);
+    finitePoint(c, true, "center", "AddCirclev", 0);
+    finitePoint(r, true, "rvec", "AddCirclev", 1);
     if (!changingDrawing().AddCircle(c, r))
         autoReport(kNoCircle, E_INVALIDARG);
 }
@@ -403,7 +539,7 @@ void CZarAutoDrawing::AddCirclev(IDispatch* center, IDispatch* rvec)
 void CZarAutoDrawing::AddSpline(IDispatch* ponts)
 {
     std::vector<CVector> points;
-    if (!collectionArg(ponts, points))
+    if (!collectionArg(ponts, points, "AddSpline"))
         return autoReport(kNoVector);
     if (!points.empty())
         changingDrawing().AddSpline(points, true, nullptr);
@@ -412,7 +548,7 @@ void CZarAutoDrawing::AddSpline(IDispatch* ponts)
 void CZarAutoDrawing::AddPolyLine(IDispatch* points)
 {
     std::vector<CVector> list;
-    if (!collectionArg(points, list))
+    if (!collectionArg(points, list, "AddPolyLine"))
         return autoReport(kNoVector);
     if (!list.empty())
         changingDrawing().AddLine(list);
@@ -423,15 +559,19 @@ void CZarAutoDrawing::AddCircle3(IDispatch* p1, IDispatch* p2, IDispatch* p3)
     CVector a, b, c;
     if (!vectorArg(p1, a) || !vectorArg(p2, b) || !vectorArg(p3, c))
         return autoReport(kNoVector);
+    finitePoints3(a, b, c, "AddCircle3");
     if (!changingDrawing().AddCircle(a, b, c))
         autoReport(kNoCircle, E_INVALIDARG);
 }
 
-void CZarAutoDrawing::AddArc(IDispatch* center, float)
+void CZarAutoDrawing::AddArc(IDispatch* center, float radius)
 {
     CVector c;
     if (!vectorArg(center, c))
         return autoReport(kNoVector);
+    finitePoint(c, false, "center", "AddArc", 0);
+    finiteNumber(radius, "radius", "AddArc", 1);
+    doesNothing("AddArc adds no arc: AddArc2 and AddArc3 do");
 }
 
 void CZarAutoDrawing::AddArc2(IDispatch* p1, IDispatch* p2)
@@ -439,6 +579,8 @@ void CZarAutoDrawing::AddArc2(IDispatch* p1, IDispatch* p2)
     CVector a, b;
     if (!vectorArg(p1, a) || !vectorArg(p2, b))
         return autoReport(kNoVector);
+    finitePoint(a, false, "p1", "AddArc2", 0);
+    finitePoint(b, false, "p2", "AddArc2", 1);
     if (!changingDrawing().AddArc(a, b))
         autoReport(kNoArc, E_INVALIDARG);
 }
@@ -448,6 +590,7 @@ void CZarAutoDrawing::AddArc3(IDispatch* p1, IDispatch* p2, IDispatch* p3)
     CVector a, b, c;
     if (!vectorArg(p1, a) || !vectorArg(p2, b) || !vectorArg(p3, c))
         return autoReport(kNoVector);
+    finitePoints3(a, b, c, "AddArc3");
     if (!changingDrawing().AddArc(a, b, c))
         autoReport(kNoArc, E_INVALIDARG);
 }
@@ -471,10 +614,8 @@ int32_t CZarAutoDrawingCollection::GetCount()
 IDispatch* CZarAutoDrawingCollection::Item(int32_t i)
 {
     CDraw& d = autoDrawing();
-    if (i < 0 || std::size_t(i) >= d.fig.size()) {
+    if (i < 0 || std::size_t(i) >= d.fig.size())
         autoReport(outOfRange(i, d.fig.size(), "the drawing holds", "figure").c_str(), DISP_E_BADINDEX);
-        return nullptr;
-    }
     CCAdAutoShape* s = new CCAdAutoShape();
     s->setFigure(d.fig[std::size_t(i)]);
     return s->GetIDispatch(false);
@@ -557,12 +698,19 @@ void CZarAutoEdit::Group(IDispatch* object1, IDispatch* object2)
     if (!a || !b || a == b)
         return autoReport(kBadParameters);
     CDraw& d = autoDrawing();
-    for (CFigure* f : d.vs)
-        f->setSelect(false);
-    d.vs.clear();
-    d.Group(a, b);
+    const auto deselect = [&d] {
+        for (CFigure* f : d.vs)
+            f->setSelect(false);
+        d.vs.clear();
+    };
+    deselect();
+    const bool grouped = d.Group(a, b);
+    if (!grouped)
+        deselect();
     if (autoHost().selectionChanged)
         autoHost().selectionChanged();
+    if (!grouped)
+        autoReport(CDraw::groupTooDeepMessage().c_str(), E_INVALIDARG);
 }
 
 void CZarAutoEdit::SelectNode(IDispatch* object, int16_t)
@@ -587,6 +735,7 @@ void CZarAutoEdit::Move(IDispatch* object, IDispatch* v)
     CVector by;
     if (!f || !vectorArg(v, by, true))
         return autoReport("Bad parameters to Move");
+    finitePoint(by, true, "v", "Move", 1);
     changingDrawing().Move(f, by);
 }
 
@@ -596,15 +745,31 @@ void CZarAutoEdit::MoveNode(IDispatch* object, int16_t node, IDispatch* v)
     CVector by;
     if (!f || !vectorArg(v, by, true))
         return autoReport("Bad parameters to Move");
+    finitePoint(by, true, "v", "MoveNode", 2);
     changingDrawing().Move(f, node, by);
 }
+
+namespace {
+
+// The two lines of a chamfer or fillet and its parameters, checked as the drawing
+// checks them, so that its refusal comes back as the call's error.
+void cornerArgs(const char* mode, CFigure* a, float u1, CFigure* b, float u2, float length, const char* lengthName)
+{
+    if (!a || !b)
+        autoReport(kBadParameters);
+    finiteNumber(length, lengthName, mode, 4);
+    const std::string refused = autoDrawing().cornerRefusal(mode, a, u1, b, u2);
+    if (!refused.empty())
+        autoReport(refused.c_str(), E_INVALIDARG);
+}
+
+}  // namespace
 
 void CZarAutoEdit::Chamfer(IDispatch* f1, float u1, IDispatch* f2, float u2, float length)
 {
     CFigure* a = shapeArg(f1);
     CFigure* b = shapeArg(f2);
-    if (!a || !b)
-        return autoReport(kBadParameters);
+    cornerArgs("Chamfer", a, u1, b, u2, length, "length");
     changingDrawing().Chamfer(a, u1, b, u2, length);
 }
 
@@ -612,8 +777,7 @@ void CZarAutoEdit::Fillet(IDispatch* f1, float u1, IDispatch* f2, float u2, floa
 {
     CFigure* a = shapeArg(f1);
     CFigure* b = shapeArg(f2);
-    if (!a || !b)
-        return autoReport(kBadParameters);
+    cornerArgs("Fillet", a, u1, b, u2, l, "l");
     changingDrawing().Fillet(a, u1, b, u2, l);
 }
 
@@ -622,6 +786,7 @@ BOOL CZarAutoEdit::Trim(IDispatch* obj_to_trim, IDispatch* obj_trim, IDispatch* 
     CVector p;
     if (!shapeArg(obj_to_trim) || !shapeArg(obj_trim) || !vectorArg(point, p))
         autoReport(kBadParameters);
+    finitePoint(p, false, "point", "Trim", 2);
     return FALSE;
 }
 
@@ -647,11 +812,13 @@ const CDispatchMap* CZarAutoTransform::GetDispatchMap() const
 
 void CZarAutoTransform::Rotate(float u, int16_t axis)
 {
+    finiteNumber(u, "u", "Rotate", 0);
     changingDrawing().rotate(u, axis);
 }
 
 void CZarAutoTransform::Scale(float u, int16_t axis)
 {
+    finiteNumber(u, "u", "Scale", 0);
     changingDrawing().scale(u, axis);
 }
 
@@ -669,17 +836,24 @@ void copiesMadeOrRefused(bool made)
 
 void CZarAutoTransform::AngCopy(float u, int16_t nb, int16_t level, float dst)
 {
+    finiteNumber(u, "u", "AngCopy", 0);
+    finiteNumber(dst, "dst", "AngCopy", 3);
     copiesMadeOrRefused(changingDrawing().copyRSparam(nullptr, double(u), nb, level, int(dst), false));
 }
 
 void CZarAutoTransform::PolarCopy(float u, int16_t nb, int16_t level, float dst)
 {
+    finiteNumber(u, "u", "PolarCopy", 0);
+    finiteNumber(dst, "dst", "PolarCopy", 3);
     copiesMadeOrRefused(changingDrawing().copyRSparam(nullptr, double(u), nb, level, int(dst), true));
 }
 
 void CZarAutoTransform::ArrayCopy(int16_t rows, float r_space, int16_t column, float c_space, int16_t level,
                                   float l_spacing)
 {
+    finiteNumber(r_space, "r_space", "ArrayCopy", 1);
+    finiteNumber(c_space, "c_space", "ArrayCopy", 3);
+    finiteNumber(l_spacing, "l_spacing", "ArrayCopy", 5);
     copiesMadeOrRefused(changingDrawing().pastearray(nullptr, true, rows, column, r_space, c_space, level, l_spacing));
 }
 
@@ -714,6 +888,7 @@ void CZarAutoTransform::Copy2(IDispatch* figure)
 
 void CZarAutoTransform::Scale2(float u)
 {
+    finiteNumber(u, "u", "Scale2", 0);
     changingDrawing().copy2(u);
 }
 
@@ -731,11 +906,14 @@ const CDispatchMap* CZarAutoSurface::GetDispatchMap() const
 
 void CZarAutoSurface::Loft(float thick, int16_t cap)
 {
+    finiteNumber(thick, "thick", "Loft", 0);
     changingDrawing().surface2("loft", thick, cap, 0);
 }
 
 void CZarAutoSurface::Extrude(float thick, int16_t cap, float extr)
 {
+    finiteNumber(thick, "thick", "Extrude", 0);
+    finiteNumber(extr, "extr", "Extrude", 2);
     // Cut toward zero; a length beyond the integers is taken as the largest one.
     constexpr float kMax = 2147483520.0f;  // the largest float below 2^31
     const int extent = std::isnan(extr) ? 0 : int(std::clamp(extr, -kMax, kMax));
@@ -744,16 +922,19 @@ void CZarAutoSurface::Extrude(float thick, int16_t cap, float extr)
 
 void CZarAutoSurface::Extrude2(float thick, int16_t cap)
 {
+    finiteNumber(thick, "thick", "Extrude2", 0);
     changingDrawing().surface2("extrus2", thick, cap, 0);
 }
 
 void CZarAutoSurface::gCylinder(float thick, int16_t cap)
 {
+    finiteNumber(thick, "thick", "gCylinder", 0);
     autoDrawing().surface2("gextrusion", thick, cap, 0);
 }
 
 void CZarAutoSurface::Revolve(float thick, int16_t cap)
 {
+    finiteNumber(thick, "thick", "Revolve", 0);
     autoDrawing().surface2("simplerevol", thick, cap, 0);
 }
 

@@ -4,9 +4,10 @@
 // adapter: every call finds the drawing the program shows through the host that
 // the application installs, and calls the drawing object.
 //
-// Wrong arguments never change the drawing. Their message goes to the caller as
-// the call's error; only when the program shows its window is it a message box
-// instead (a server without a window has nobody to close a box).
+// Wrong arguments never change the drawing: their message goes to the caller as the
+// call's error, never to a message box (the caller would wait for an answer while
+// the box waits for a click). A number that is not finite (NaN, an infinity) is a
+// wrong argument, named in the message; a member that does nothing says so.
 #pragma once
 
 #include "geometry/Vector.h"
@@ -57,9 +58,8 @@ const CAutoHost& autoHost();
 CDraw& autoDrawing();
 // The same for a call that changes the drawing: the host hears of the change.
 CDraw& changingDrawing();
-// Reports a wrong call: a message box when the window shows (the call then returns
-// normally), otherwise the call's error hr with that text.
-void autoReport(const char* text, HRESULT hr = DISP_E_TYPEMISMATCH);
+// Reports a wrong call: the call fails with hr and that text.
+[[noreturn]] void autoReport(const char* text, HRESULT hr = DISP_E_TYPEMISMATCH);
 
 class CZarAutoWnd : public CCmdTarget {
 public:
@@ -87,14 +87,15 @@ class CZarAutoVector : public CCmdTarget {
 public:
     CZarAutoVector() { EnableAutomation(); }
     float GetX() { return float(v.x); }
-    void SetX(float f) { v.x = f; }
+    void SetX(float f);
     float GetY() { return float(v.y); }
-    void SetY(float f) { v.y = f; }
+    void SetY(float f);
     float GetZ() { return float(v.z); }
-    void SetZ(float f) { v.z = f; }
+    void SetZ(float f);
     CVariant GetV() { return CVariant::byRef(&v); }
     void SetV(CVariant) {}
-    void Init(float x, float y, float z) { v = CVector(x, y, z, 1); }
+    // The point (x, y, z) with w 1; a coordinate that is not finite is refused.
+    void Init(float x, float y, float z);
     CVector getV() const { return v; }
 
     CVector v;
@@ -122,18 +123,22 @@ public:
 class CZarAutoCamera : public CCmdTarget {
 public:
     CZarAutoCamera() { EnableAutomation(); }
+    // The planes and the field of view read 0 and keep no value written; a value
+    // that is not finite is refused all the same.
     float GetFPlane() { return 0; }
-    void SetFPlane(float) {}
+    void SetFPlane(float f);
     float GetNPlane() { return 0; }
-    void SetNPlane(float) {}
+    void SetNPlane(float f);
     float GetFOV() { return 0; }
-    void SetFOV(float) {}
+    void SetFOV(float f);
     int16_t GetView() { return 0; }
     void SetView(int16_t) {}
     int16_t GetPerspective() { return 0; }
     void SetPerspective(int16_t) {}
+    // The zoom ratio becomes u, which must be a positive finite number.
     void Zoom(float u);
     void Rotate(float angle, int16_t axis);
+    // Moves no camera: it checks its two Vectors and answers that it does nothing.
     void LooktAt(IDispatch* cam_pos, IDispatch* target_pos);
     void Init() {}
     void Translate(IDispatch* v);
@@ -160,12 +165,14 @@ public:
     void AddLine(float left, float top, float right, float bottom);
     void AddRectangle(float left, float top, float right, float bottom);
     void AddLinev(IDispatch* p1, IDispatch* p2);
-    void AddRectanglev(IDispatch*, IDispatch*) {}
+    // Adds no rectangle and reads nothing: it answers that it does nothing.
+    void AddRectanglev(IDispatch*, IDispatch*);
     void AddCircle(IDispatch* center, float radius);
     void AddCirclev(IDispatch* center, IDispatch* rvec);
     void AddSpline(IDispatch* ponts);
     void AddPolyLine(IDispatch* points);
     void AddCircle3(IDispatch* p1, IDispatch* p2, IDispatch* p3);
+    // Adds no arc: it checks its arguments and answers that it does nothing.
     void AddArc(IDispatch* center, float radius);
     void AddArc2(IDispatch* p1, IDispatch* p2);
     void AddArc3(IDispatch* p1, IDispatch* p2, IDispatch* p3);

@@ -103,9 +103,11 @@ void CZarView::OnGroup()
     submenu = group;
     if (m_objects) {
         CDC* dc = preparedDC();
-        m_objects->group(dc);
+        const bool grouped = m_objects->group(dc);
         ReleaseDC(dc);
         refresh(*this);
+        if (!grouped)
+            AfxMessageBox(CDraw::groupTooDeepMessage().c_str(), MB_OK | MB_ICONEXCLAMATION);
     }
     submenu = nothing;
 }

@@ -5,6 +5,8 @@
 #include "BusSession.h"
 
 #include "app/zarDoc.h"
+#include "document/Draw.h"
+#include "platform/File.h"
 #include "script/Auto.h"
 
 #include <QCoreApplication>
@@ -23,6 +25,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -182,6 +187,89 @@ TEST(AutoBusTest, IntrospectionOfEveryObjectKindListsItsMembers)
     }
     invoke(doc, "Quit", 1);
     EXPECT_TRUE(zar.waitForFinished(15000));
+}
+
+// Calls that once never answered, or took minutes, answer at once: a chamfer or fillet
+// the drawing refuses answers its error instead of waiting behind a message box nobody
+// sees; a spline through 5,000 points is made while the caller waits (the dense solve
+// took longer than any caller waits). A Vector that is not finite is refused, so a
+// drawing saved after a camera pan opens again.
+TEST(AutoBusTest, RefusedEditsAndLargeSplinesAnswerAndTheDrawingReopens)
+{
+    ZAR_SERVE_IN_OWN_SESSION(dir, zar, kProgram);
+
+    const QDBusObjectPath doc = call("CreateObject", {QString("ToskZAR.Document")}).arguments().at(0).value<QDBusObjectPath>();
+    const QDBusObjectPath canvas = object(invoke(doc, "Canvas", 2));
+    const QDBusObjectPath utils = object(invoke(doc, "Utils", 2));
+    const QDBusObjectPath drawing = object(invoke(canvas, "Drawing", 2));
+    const QDBusObjectPath edit = object(invoke(canvas, "Edit", 2));
+    const QDBusObjectPath collection = object(invoke(drawing, "DrawingCollection", 2));
+    invoke(drawing, "AddLine", 1, {0.0, 0.0, 100.0, 0.0});
+    invoke(drawing, "AddLine", 1, {0.0, 0.0, 0.0, 100.0});
+    const QDBusObjectPath centre = object(invoke(utils, "Vector", 2));
+    invoke(centre, "Init", 1, {50.0, 50.0, 0.0});
+    invoke(drawing, "AddCircle", 1, {path(centre), 5.0});
+    const QDBusObjectPath a = object(invoke(collection, "Item", 1, {0}));
+    const QDBusObjectPath b = object(invoke(collection, "Item", 1, {1}));
+    const QDBusObjectPath circle = object(invoke(collection, "Item", 1, {2}));
+
+    const struct {
+        const char* member;
+        QDBusObjectPath f2;
+        double u1;
+        const char* text;
+    } refused[] = {
+        {"Chamfer", b, 1.5, "The two parameter values should be in the Interval [0,1]"},
+        {"Fillet", b, -0.5, "The two parameter values should be in the Interval [0,1]"},
+        {"Chamfer", circle, 0.5, "You can chamfer only line"},
+        {"Fillet", circle, 0.5, "You can Fillet only line"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.text);
+        const QDBusMessage m = invoke(edit, r.member, 1, {path(a), r.u1, path(r.f2), 0.5, 5.0});
+        EXPECT_EQ(m.errorName(), QString("org.toskzar.Automation.Error.InvalidArg"));
+        EXPECT_TRUE(m.errorMessage().startsWith(r.text)) << m.errorMessage().toStdString();
+    }
+    EXPECT_EQ(result(invoke(collection, "Count", 2)).toInt(), 3);
+
+    const QDBusObjectPath by = object(invoke(utils, "Vector", 2));
+    const QDBusMessage nan = invoke(by, "Init", 1, {std::nan(""), 0.0, 0.0});
+    EXPECT_EQ(nan.errorName(), QString("org.toskzar.Automation.Error.InvalidArg"));
+    const QDBusObjectPath camera = object(invoke(object(invoke(doc, "Window", 2)), "camera", 2));
+    QDBusMessage r = invoke(camera, "Translate", 1, {path(by)});
+    ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+
+    // 5,000 points: fifty Vectors along a wave, each added a hundred times over.
+    const QDBusObjectPath points = object(invoke(utils, "Collection", 2));
+    std::vector<QDBusObjectPath> wave;
+    for (int k = 0; k < 50; ++k) {
+        wave.push_back(object(invoke(utils, "Vector", 2)));
+        invoke(wave.back(), "Init", 1, {10.0 * k, 100 * std::sin(k * 0.4), 0.0});
+    }
+    for (int i = 0; i < 5000; ++i)
+        invoke(points, "Add", 1, {path(wave[std::size_t(i % 50)])});
+    EXPECT_EQ(result(invoke(points, "Count", 2)).toInt(), 5000);
+    QDBusMessage spline = QDBusMessage::createMethodCall(CDBusAutomationServer::kServiceName,
+                                                         CDBusAutomationServer::kObjectPath,
+                                                         CDBusAutomationServer::kInterface, "Invoke");
+    spline.setArguments({path(drawing), QString("AddSpline"), 1, QVariant::fromValue(QVariantList{path(points)})});
+    r = QDBusConnection::sessionBus().call(spline, QDBus::Block, 60000);
+    ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+    EXPECT_EQ(result(invoke(collection, "Count", 2)).toInt(), 4);
+
+    const QString file = dir.filePath("after.tkd");
+    r = invoke(canvas, "Save", 1, {file});
+    ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+    invoke(doc, "Quit", 1);
+    EXPECT_TRUE(zar.waitForFinished(15000));
+    CDraw back;
+    try {
+        CFile in(file.toLocal8Bit().constData(), CFile::modeRead | CFile::typeBinary);
+        back.open(nullptr, in);
+    } catch (const CFileException& e) {
+        FAIL() << e.m_message.c_str();
+    }
+    EXPECT_EQ(back.fig.size(), 4u);
 }
 
 // Both classes are written by "-RegServer" and removed by "-UnregServer".

@@ -218,19 +218,47 @@ TEST_F(StoreFuzzTest, zeroBytesAreRefused)
 
 TEST_F(StoreFuzzTest, groupsNestedPastTheLimitAreRefusedAndShallowOnesRead)
 {
+    // The program never writes a group nested past the limit, so the file is spliced:
+    // a group's record is its child count and child code, the child's record, then the
+    // group's own names and common part; wrapping a record in those bytes again and
+    // again nests it one group deeper each time. The drawing's one line becomes it.
     auto nested = [&](int depth) {
         CDraw d;
-        CFigure* inner = new CLine(P(0, 0), P(3, 4));
+        d.version = 2;
+        d.create(new CLine(P(0, 0), P(3, 4)), -1);
+        const Bytes line = recordOf(*d.fig[0], 2);
+        CLibS one;
+        one.add(d.fig[0]);
+        const Bytes group = recordOf(one, 2);
+        const Bytes member = recordOf(*one.elem[0], 2);
+        const Bytes prefix(group.begin(), group.begin() + 8);
+        const Bytes suffix(group.begin() + 8 + std::ptrdiff_t(member.size()), group.end());
+        Bytes record = member;
         for (int k = 0; k < depth; ++k) {
-            auto* g = new CLibS();
-            g->add(inner);
-            delete inner;
-            inner = g;
+            Bytes wrapped = prefix;
+            if (k > 0)
+                putI32At(wrapped, 4, 5);  // the child is a group from the second level on
+            wrapped.insert(wrapped.end(), record.begin(), record.end());
+            wrapped.insert(wrapped.end(), suffix.begin(), suffix.end());
+            record = std::move(wrapped);
         }
-        d.create(inner, -1);
-        return fileOf(d);
+        Bytes file = fileOf(d);
+        Frame fr;
+        readFrame(file, {line}, fr);
+        // The index entry's kind (after its position and name) and the FIGTYPE before
+        // the record both become a group's.
+        putI32At(file, 8 + 4 + 4 + fr.index[0].name.size(), 5);
+        const std::size_t code = fr.figureAt[0];
+        putI32At(file, code, 5);
+        file.erase(file.begin() + std::ptrdiff_t(code + 4), file.begin() + std::ptrdiff_t(code + 4 + line.size()));
+        file.insert(file.begin() + std::ptrdiff_t(code + 4), record.begin(), record.end());
+        return file;
     };
     EXPECT_EQ(openError(*target, nested(8)), "");
+    resetTarget();
+    EXPECT_EQ(openError(*target, nested(CLibS::kMaxNesting)), "");
+    resetTarget();
+    EXPECT_NE(openError(*target, nested(CLibS::kMaxNesting + 1)).find("nested more than 64 deep"), std::string::npos);
     resetTarget();
     expectRefused(nested(CLibS::kMaxNesting + 6), "groups nested too deep");
 }

@@ -62,10 +62,16 @@ TEST_F(AutoModelTest, ChamferAndFilletReachTheDrawingWithTheirParameters)
     CCaptureMessageSink messages;
     CMessageSinkScope scope(&messages);
 
-    // Out of the interval: the drawing's message, nothing changed.
-    edit.Invoke("Chamfer", CALL, {a, CVariant(1.01f), b, CVariant(0.0f), CVariant(5.0f)});
-    ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_EQ(messages.messages[0], "The two parameter values should be in the Interval [0,1]");
+    // Out of the interval: the drawing's message as the call's error, no box, nothing
+    // changed.
+    try {
+        edit.Invoke("Chamfer", CALL, {a, CVariant(1.01f), b, CVariant(0.0f), CVariant(5.0f)});
+        ADD_FAILURE() << "the chamfer was not refused";
+    } catch (const CDispatchException& e) {
+        EXPECT_EQ(e.scode(), E_INVALIDARG);
+        EXPECT_EQ(e.description(), "The two parameter values should be in the Interval [0,1]");
+    }
+    EXPECT_TRUE(messages.messages.empty());
     EXPECT_EQ(draw->fig.size(), 2u);
     EXPECT_TRUE(samePoints(nodes(0), {P(0, 0), P(100, 0)}));
 
@@ -81,7 +87,7 @@ TEST_F(AutoModelTest, ChamferAndFilletReachTheDrawingWithTheirParameters)
     ASSERT_EQ(draw->fig.size(), 6u);
     EXPECT_EQ(figure(5)->getName(), "CCercle");
     EXPECT_TRUE(samePoints(nodes(3), {P(300, 0), P(220, 0)}));
-    EXPECT_EQ(messages.messages.size(), 1u);
+    EXPECT_TRUE(messages.messages.empty());
 }
 
 TEST_F(AutoModelTest, SurfaceMembersBuildTheirKindFromTheSelection)

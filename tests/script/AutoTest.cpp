@@ -4,12 +4,15 @@
 
 #include "platform/ClassFactory.h"
 #include "platform/File.h"
+#include "platform/Message.h"
 #include "script/Auto.h"
 
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
+#include <limits>
 
 using namespace script;
 
@@ -61,11 +64,38 @@ public:
         return n;
     }
 
+    // A Vector holding (x, y, z) as it stands, finite or not: what another program's
+    // object could hand in, which a Vector of this program never holds.
+    CVariant rawVec(double x, double y, double z = 0)
+    {
+        auto* v = new CZarAutoVector();
+        v->v = CVector(x, y, z, 1);
+        return CVariant(v->GetIDispatch(false), false);
+    }
+    // The drawing saved by Canvas "Save" and opened again; the open's error, "" when it
+    // opens.
+    std::string reopenError(CDraw& back)
+    {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("d.tkd").toStdString();
+        canvas.Invoke("Save", CALL, {CVariant(path.c_str())});
+        try {
+            CFile file(path.c_str(), CFile::modeRead | CFile::typeBinary);
+            back.open(nullptr, file);
+        } catch (const CFileException& e) {
+            return e.m_message.toStdString();
+        }
+        return "";
+    }
+
     CZarAutoCanvas canvasObject;
     CZarAutoUtils utilsObject;
     CDispatchDriver canvas, utils, drawing, edit;
     int saves = 0;
 };
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
 
 // Calls f and gives the failure it raised (S_OK when none).
 std::pair<HRESULT, std::string> failure(const std::function<void()>& f)
@@ -260,8 +290,6 @@ TEST_F(AutoTest, DrawingAddsFiguresTheCollectionCountsAndEditMoves)
     drawing.Invoke("AddLinev", CALL, {vec(0, 0), vec(0, 9)});
     drawing.Invoke("AddRectangle", CALL, {CVariant(0.0f), CVariant(0.0f), CVariant(4.0f), CVariant(3.0f)});
     drawing.Invoke("AddArc3", CALL, {vec(10, 0), vec(0, 10), vec(-10, 0)});
-    drawing.Invoke("AddRectanglev", CALL, {vec(0, 0), vec(1, 1)});
-    drawing.Invoke("AddArc", CALL, {vec(0, 0), CVariant(5.0f)});
     EXPECT_EQ(count(), 7);
     EXPECT_TRUE(samePoints(nodes(3), {P(0, 0), P(5, 5), P(10, 0)}));
     EXPECT_TRUE(samePoints(nodes(4), {P(0, 0), P(0, 9)}));
@@ -471,6 +499,231 @@ TEST_F(AutoTest, TheWindowFactoryMakesWindowsThatHoldTheProgram)
     EXPECT_EQ(failure([&] { window.SetProperty(1, CVariant(true)); }).first, E_FAIL);
     window.ReleaseDispatch();
     EXPECT_EQ(afxOleLockCount(), locks);
+}
+
+// Every member that takes a number or a point refuses one that is not finite, with an
+// error that names the argument, and changes nothing: not the drawing, not the camera,
+// not the Vector.
+TEST_F(AutoTest, NumbersThatAreNotFiniteAreRefusedByTheirName)
+{
+    drawing.Invoke("AddLine", CALL, {CVariant(0.0f), CVariant(0.0f), CVariant(10.0f), CVariant(0.0f)});
+    CVariant line = item(0);
+    drawing.Invoke("AddLine", CALL, {CVariant(0.0f), CVariant(0.0f), CVariant(0.0f), CVariant(10.0f)});
+    CVariant upright = item(1);
+    CZarAutoWnd wnd;
+    CDispatchDriver window(wnd.GetIDispatch(true));
+    CDispatchDriver camera(window.Invoke("camera", GET).Detach().pdispVal);
+    CDispatchDriver v(utils.Invoke("Vector", GET).Detach().pdispVal);
+    v.Invoke("Init", CALL, {CVariant(1.0f), CVariant(2.0f), CVariant(3.0f)});
+    CDispatchDriver points(utils.Invoke("Collection", GET).Detach().pdispVal);
+    points.Invoke("Add", CALL, {vec(0, 0)});
+    points.Invoke("Add", CALL, {rawVec(5, kInf)});
+    points.Invoke("Add", CALL, {vec(10, 0)});
+    const CVariant nan(kNaN), inf(kInf), minusInf(-kInf), one(1.0f), half(0.5f);
+    const CVector eye = draw->cam.getcamor();
+    const double zoom = draw->getzoomrat();
+    using Call = std::function<void()>;
+    const auto on = [](CDispatchDriver& o, const char* member, std::initializer_list<CVariant> args) -> Call {
+        return [&o, member, args = std::vector<CVariant>(args)] {
+            if (args.size() == 1 && std::string(member).find("=") == 0)
+                o.Invoke(member + 1, DISPATCH_PROPERTYPUT, {args[0]});
+            else if (args.size() == 1)
+                o.Invoke(member, CALL, {args[0]});
+            else if (args.size() == 2)
+                o.Invoke(member, CALL, {args[0], args[1]});
+            else if (args.size() == 3)
+                o.Invoke(member, CALL, {args[0], args[1], args[2]});
+            else if (args.size() == 4)
+                o.Invoke(member, CALL, {args[0], args[1], args[2], args[3]});
+            else
+                o.Invoke(member, CALL, {args[0], args[1], args[2], args[3], args[4]});
+        };
+    };
+    const struct {
+        Call call;
+        const char* text;
+    } rows[] = {
+        {on(drawing, "AddLine", {nan, one, one, one}), "The left of AddLine must be a finite number, not nan"},
+        {on(drawing, "AddLine", {one, one, inf, one}), "The right of AddLine must be a finite number, not inf"},
+        {on(drawing, "AddRectangle", {one, minusInf, one, one}),
+         "The top of AddRectangle must be a finite number, not -inf"},
+        {on(drawing, "AddRectangle", {one, one, one, nan}),
+         "The bottom of AddRectangle must be a finite number, not nan"},
+        {on(drawing, "AddLinev", {rawVec(kNaN, 0), vec(1, 1)}),
+         "The p1 of AddLinev must be a finite point, not (nan, 0, 0)"},
+        {on(drawing, "AddCircle", {rawVec(0, 0, kInf), CVariant(5.0f)}),
+         "The center of AddCircle must be a finite point, not (0, 0, inf, 1)"},
+        {on(drawing, "AddCircle", {vec(0, 0), nan}), "The radius of AddCircle must be a finite number, not nan"},
+        {on(drawing, "AddCirclev", {vec(0, 0), rawVec(kNaN, 1)}),
+         "The rvec of AddCirclev must be a finite point, not (nan, 1, 0, 1)"},
+        {on(drawing, "AddCircle3", {vec(1, 0), vec(0, 1), rawVec(-1, kNaN)}),
+         "The p3 of AddCircle3 must be a finite point, not (-1, nan, 0)"},
+        {on(drawing, "AddArc", {vec(0, 0), inf}), "The radius of AddArc must be a finite number, not inf"},
+        {on(drawing, "AddArc2", {rawVec(kInf, 0), vec(1, 1)}),
+         "The p1 of AddArc2 must be a finite point, not (inf, 0, 0)"},
+        {on(drawing, "AddArc3", {vec(1, 0), rawVec(0, kNaN), vec(-1, 0)}),
+         "The p2 of AddArc3 must be a finite point, not (0, nan, 0)"},
+        {on(drawing, "AddSpline", {CVariant(points.dispatch())}),
+         "Item 1 of the points of AddSpline must be a finite point, not (5, inf, 0)"},
+        {on(drawing, "AddPolyLine", {CVariant(points.dispatch())}),
+         "Item 1 of the points of AddPolyLine must be a finite point, not (5, inf, 0)"},
+        {on(edit, "Move", {line, rawVec(kNaN, 0)}), "The v of Move must be a finite point, not (nan, 0, 0, 1)"},
+        {on(edit, "MoveNode", {line, CVariant(std::int16_t(0)), rawVec(0, kInf)}),
+         "The v of MoveNode must be a finite point, not (0, inf, 0, 1)"},
+        {on(edit, "Chamfer", {line, half, upright, half, nan}), "The length of Chamfer must be a finite number, not nan"},
+        {on(edit, "Fillet", {line, half, upright, half, inf}), "The l of Fillet must be a finite number, not inf"},
+        {on(edit, "Trim", {line, upright, rawVec(kNaN, 0)}), "The point of Trim must be a finite point, not (nan, 0, 0)"},
+        {on(v, "Init", {one, nan, one}), "The y of Init must be a finite number, not nan"},
+        {on(v, "=x", {inf}), "The x of the Vector must be a finite number, not inf"},
+        {on(v, "=z", {nan}), "The z of the Vector must be a finite number, not nan"},
+        {on(camera, "Translate", {rawVec(0, kNaN)}), "The v of Translate must be a finite point, not (0, nan, 0, 1)"},
+        {on(camera, "Zoom", {nan}), "The u of Zoom must be a finite number, not nan"},
+        {on(camera, "Zoom", {CVariant(0.0f)}), "The zoom ratio must be positive, not 0"},
+        {on(camera, "Rotate", {nan, CVariant(std::int16_t(1))}), "The angle of Rotate must be a finite number, not nan"},
+        {on(camera, "Swivel", {inf, CVariant(std::int16_t(2))}), "The angle of Swivel must be a finite number, not inf"},
+        {on(camera, "LooktAt", {rawVec(kNaN, 0), vec(0, 0)}),
+         "The cam_pos of LooktAt must be a finite point, not (nan, 0, 0)"},
+        {on(camera, "=FOV", {nan}), "The FOV of the Camera must be a finite number, not nan"},
+        {on(camera, "=fPlane", {inf}), "The fPlane of the Camera must be a finite number, not inf"},
+        {on(camera, "=nPlane", {minusInf}), "The nPlane of the Camera must be a finite number, not -inf"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        const auto [hr, text] = failure(row.call);
+        EXPECT_EQ(hr, E_INVALIDARG);
+        EXPECT_EQ(text, row.text);
+        ASSERT_EQ(draw->fig.size(), 2u);
+        EXPECT_TRUE(samePoints(nodes(0), {P(0, 0), P(10, 0)}));
+        EXPECT_TRUE(samePoints(nodes(1), {P(0, 0), P(0, 10)}));
+        EXPECT_EQ(draw->cam.getcamor(), eye);
+        EXPECT_EQ(draw->getzoomrat(), zoom);
+        EXPECT_EQ(static_cast<CVector*>(v.Invoke("v", GET).byref)->x, 1.0);
+        EXPECT_EQ(static_cast<CVector*>(v.Invoke("v", GET).byref)->z, 3.0);
+    }
+    CDraw back;
+    EXPECT_EQ(reopenError(back), "");
+}
+
+// A member that adds or moves nothing answers so, instead of a success the caller
+// would take for done; with finite arguments the drawing stays as it was.
+TEST_F(AutoTest, MembersThatDoNothingSaySo)
+{
+    CZarAutoWnd wnd;
+    CDispatchDriver window(wnd.GetIDispatch(true));
+    CDispatchDriver camera(window.Invoke("camera", GET).Detach().pdispVal);
+    const CVector eye = draw->cam.getcamor();
+    const struct {
+        std::function<void()> call;
+        const char* text;
+    } rows[] = {
+        {[&] { drawing.Invoke("AddArc", CALL, {vec(0, 0), CVariant(5.0f)}); }, "AddArc adds no arc: AddArc2 and AddArc3 do"},
+        {[&] { drawing.Invoke("AddRectanglev", CALL, {vec(0, 0), vec(1, 1)}); },
+         "AddRectanglev adds no rectangle: AddRectangle does"},
+        {[&] { camera.Invoke("LooktAt", CALL, {vec(0, 0, 100), vec(0, 0)}); },
+         "LooktAt does not move the camera: Translate, Rotate and Swivel do"},
+    };
+    for (const auto& row : rows) {
+        const auto [hr, text] = failure(row.call);
+        EXPECT_EQ(hr, E_NOTIMPL) << row.text;
+        EXPECT_EQ(text, row.text);
+    }
+    EXPECT_TRUE(draw->fig.empty());
+    EXPECT_EQ(draw->cam.getcamor(), eye);
+    // The planes and the field of view read 0 and keep no finite value written.
+    EXPECT_EQ(failure([&] { camera.SetProperty(3, CVariant(45.0f)); }).first, S_OK);
+    float fov = -1;
+    variantTo(camera.GetProperty(3), fov);
+    EXPECT_EQ(fov, 0.0f);
+}
+
+// Edit "Group" of a group 64 deep with a line is refused with the reason: both figures
+// stay, nothing is left selected, and the drawing reopens.
+TEST_F(AutoTest, GroupingPastTheDepthTheFileKeepsIsRefused)
+{
+    drawing.Invoke("AddLine", CALL, {CVariant(0.0f), CVariant(0.0f), CVariant(10.0f), CVariant(0.0f)});
+    for (int level = 1; level <= CLibS::kMaxNesting; ++level) {
+        drawing.Invoke("AddLine", CALL, {CVariant(0.0f), CVariant(float(level)), CVariant(10.0f), CVariant(0.0f)});
+        edit.Invoke("Group", CALL, {item(0), item(1)});
+        ASSERT_EQ(count(), 1) << level;
+    }
+    drawing.Invoke("AddLine", CALL, {CVariant(0.0f), CVariant(99.0f), CVariant(10.0f), CVariant(0.0f)});
+    const auto [hr, text] = failure([&] { edit.Invoke("Group", CALL, {item(0), item(1)}); });
+    EXPECT_EQ(hr, E_INVALIDARG);
+    EXPECT_EQ(text, CDraw::groupTooDeepMessage());
+    ASSERT_EQ(count(), 2);
+    EXPECT_EQ(CLibS::nesting(figure(0)), CLibS::kMaxNesting);
+    EXPECT_TRUE(draw->vs.empty());
+    CDraw back;
+    ASSERT_EQ(reopenError(back), "");
+    EXPECT_EQ(back.fig.size(), 2u);
+}
+
+// A camera pan by a point that is not finite leaves a drawing that reopens; before the
+// pan, one that is finite moves the camera and reopens too.
+TEST_F(AutoTest, ThePanOfTheCameraKeepsTheDrawingReadable)
+{
+    drawing.Invoke("AddLine", CALL, {CVariant(0.0f), CVariant(0.0f), CVariant(10.0f), CVariant(5.0f)});
+    CZarAutoWnd wnd;
+    CDispatchDriver window(wnd.GetIDispatch(true));
+    CDispatchDriver camera(window.Invoke("camera", GET).Detach().pdispVal);
+    camera.Invoke("Translate", CALL, {vec(3, 4)});
+    const CVector eye = draw->cam.getcamor();
+    EXPECT_EQ(failure([&] { camera.Invoke("Translate", CALL, {rawVec(kNaN, 0)}); }).first, E_INVALIDARG);
+    EXPECT_EQ(failure([&] { camera.Invoke("Translate", CALL, {rawVec(1.5e308, 0)}); }).first, S_OK);
+    EXPECT_EQ(failure([&] { camera.Invoke("Translate", CALL, {rawVec(1.5e308, 0)}); }).second,
+              "Translate by (1.5e+308, 0, 0, 1) would move the camera beyond the finite numbers");
+    EXPECT_EQ(draw->cam.getcamor().x, eye.x + 1.5e308);
+    CDraw back;
+    EXPECT_EQ(reopenError(back), "");
+}
+
+// Chamfer and fillet arguments that the drawing refuses come back as the call's error
+// even while the main window shows: no message box opens for a caller that waits.
+TEST_F(AutoTest, ChamferAndFilletRefusalsAreTheCallsErrorNotABox)
+{
+    CAutoHost host = autoHost();
+    host.isVisible = [] { return true; };
+    setAutoHost(host);
+    CCaptureMessageSink screen;
+    CMessageSinkScope scope(&screen);
+    drawing.Invoke("AddLine", CALL, {CVariant(0.0f), CVariant(0.0f), CVariant(100.0f), CVariant(0.0f)});
+    drawing.Invoke("AddLine", CALL, {CVariant(0.0f), CVariant(0.0f), CVariant(0.0f), CVariant(100.0f)});
+    drawing.Invoke("AddCircle", CALL, {vec(50, 50), CVariant(5.0f)});
+    CVariant a = item(0), b = item(1), circle = item(2);
+    const CVariant half(0.5f), length(5.0f);
+    const struct {
+        const char* member;
+        CVariant f1;
+        CVariant u1;
+        CVariant f2;
+        CVariant u2;
+        HRESULT hr;
+        const char* text;
+    } rows[] = {
+        {"Chamfer", a, CVariant(1.01f), b, half, E_INVALIDARG, "The two parameter values should be in the Interval [0,1]"},
+        {"Fillet", a, half, b, CVariant(-0.1f), E_INVALIDARG, "The two parameter values should be in the Interval [0,1]"},
+        {"Chamfer", a, CVariant(kNaN), b, half, E_INVALIDARG, "The two parameter values should be in the Interval [0,1]"},
+        {"Chamfer", a, half, circle, half, E_INVALIDARG, "You can chamfer only line"},
+        {"Fillet", circle, half, b, half, E_INVALIDARG, "You can Fillet only line"},
+        {"Fillet", a, half, CVariant(static_cast<IDispatch*>(nullptr)), half, DISP_E_TYPEMISMATCH, "Bad parameters"},
+        {"Trim", a, half, b, half, DISP_E_TYPEMISMATCH, "Bad parameters"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.member + std::string(": ") + row.text);
+        const auto [hr, text] = failure([&] {
+            if (std::string(row.member) == "Trim")
+                edit.Invoke("Trim", CALL, {row.f1, row.f2, row.f1});
+            else
+                edit.Invoke(row.member, CALL, {row.f1, row.u1, row.f2, row.u2, length});
+        });
+        EXPECT_EQ(hr, row.hr);
+        EXPECT_EQ(text, row.text);
+        EXPECT_EQ(draw->fig.size(), 3u);
+    }
+    EXPECT_TRUE(screen.messages.empty());
+    edit.Invoke("Chamfer", CALL, {a, half, b, half, CVariant(10.0f)});
+    EXPECT_EQ(draw->fig.size(), 4u);
+    EXPECT_TRUE(screen.messages.empty());
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 // zoom 1: a figure drawn with the line tool between two pixels is painted on them.
 #include "ViewFixture.h"
 
+#include "platform/Message.h"
+
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -470,4 +472,29 @@ TEST_F(EditTest, GridCommandDrawsIntoTheImageUntilTheNextRegeneration)
     view->change = 1;
     draw->candraw = true;
     EXPECT_EQ(gridPixels(paint()), 0);
+}
+
+// The group command refuses a group that the drawing file could not keep: its message
+// says why, and the group and the line stay as they were.
+TEST_F(EditTest, GroupPastTheDepthTheFileKeepsIsRefusedWithItsReason)
+{
+    draw->AddLine(0, 0, 100, 0);
+    for (int level = 1; level <= CLibS::kMaxNesting; ++level) {
+        draw->AddLine(0, float(level), 100, float(level));
+        ASSERT_TRUE(draw->Group(draw->fig[0], draw->fig[1]));
+    }
+    CFigure* deep = draw->fig[0];
+    CFigure* line = drawLine(QPoint(50, 200), QPoint(250, 200));
+    for (CFigure* f : {deep, line})
+        draw->Select(f, nullptr, true);
+    ASSERT_EQ(draw->vs.size(), 2u);
+    CCaptureMessageSink messages;
+    CMessageSinkScope scope(&messages);
+    ASSERT_TRUE(run(5007));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0], CDraw::groupTooDeepMessage().c_str());
+    ASSERT_EQ(draw->fig.size(), 2u);
+    EXPECT_EQ(draw->fig[0], deep);
+    EXPECT_EQ(draw->fig[1], line);
+    EXPECT_EQ(CLibS::nesting(deep), CLibS::kMaxNesting);
 }
