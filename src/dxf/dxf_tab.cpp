@@ -8,6 +8,7 @@
 #include "document/Draw.h"
 #include "dxf/dxf.h"
 #include "figures/DxfWriter.h"
+#include "figures/LibS.h"
 #include "platform/Truncate.h"
 #include "geometry/Vector.h"
 #include "platform/Tick.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <string_view>
@@ -393,8 +395,33 @@ private:
         int64_t figures = 0;
         int32_t depth = 1;  // levels of blocks in a copy: 1 + those of the deepest insert inside
     };
-    int32_t m_innerDepth = 0;  // deepest copy placed in the block being defined
     std::unordered_map<std::string, BlockTally> m_blockTally;
+
+    // What an INSERT places: the block by name, turned (radians), scaled, at a point,
+    // in columns and rows (counts.x, counts.y) spacing apart, on the layer it named.
+    struct InsertCall {
+        std::string name;
+        double rotation = 0;
+        CVector scale, at, counts, spacing;
+        int64_t copies = 1;
+        FLAYER layer;
+    };
+    // An INSERT inside a block definition, placed once the BLOCKS section is read:
+    // the block it stands in (and its name), the child position it takes there.
+    struct Pending {
+        CLibS* owner;
+        std::string ownerName;
+        size_t position;
+        InsertCall call;
+    };
+    std::vector<Pending> m_pending;
+    std::string m_defining;  // name of the block being defined
+    // Places call's copies into the drawing (into null) or, for a block being
+    // filled, into the tally of that block; the number of figures appended.
+    int32_t place(const InsertCall& call, BlockTally* into);
+    CLibS* blockNamed(const std::string& name);
+    // Places the pending inserts, each block's after those of the blocks it holds.
+    void resolveInserts();
     static std::map<std::string, int32_t> scannerCounts()
     {
         std::map<std::string, int32_t> m = dxf_skipped();
@@ -547,6 +574,7 @@ void Parser::blocks()
         else if (endsSection({BLOCK_ENTRY, SECTION_END}))
             break;
     }
+    resolveInserts();
     if (tok == SECTION_END) {
         if (!dxfBlock)
             trace("Catching a Block Section End \n");
@@ -577,7 +605,7 @@ void Parser::block()
     const auto scannerBefore = scannerCounts();
     const auto parserBefore = g_report.skipped;
     const int64_t madeBefore = g_figuresMade;
-    m_innerDepth = 0;
+    m_defining = name;
     entities(BLOCKEND_ENTRY);
     if (!dxfBlock) {
         // The definition's losses are told per copy placed (by insert), not once here.
@@ -585,7 +613,7 @@ void Parser::block()
         t.scanner = difference(scannerCounts(), scannerBefore);
         t.parser = difference(g_report.skipped, parserBefore);
         t.figures = g_figuresMade - madeBefore;
-        t.depth = 1 + m_innerDepth;
+        t.depth = 1;  // the blocks it places come in at the end of the section
         for (const auto& [k, n] : t.scanner)
             g_report.scannerAdjust[k] -= n;
         for (const auto& [k, n] : t.parser)
@@ -648,6 +676,9 @@ void Parser::entity()
         advance();
         return;
     }
+    // A layer named after the subclass marker, among the data, is the entity's.
+    if (data && dxfvs.find(8) != dxfvs.end())
+        g_layers.follow(*dxfpDraw, S(8));
     switch (tok) {
     case ARC_ENTRY: arc(); break;
     case CIRCLE_ENTRY: circle(); break;
@@ -909,56 +940,150 @@ void Parser::text(bool mtext)
 
 void Parser::insert()
 {
-    std::string name = S(2);
+    InsertCall call;
+    call.name = S(2);
     const ObjectAxes axes = objectAxes(true);
-    double rotation = N(dxfvs, 50, 0) * std::numbers::pi / 180.0;
-    CVector scale(N(dxfvs, 41, 1), N(dxfvs, 42, 1), N(dxfvs, 43, 1), 1);
-    const CVector at = axes.world(N(dxfvs, 10, 0), N(dxfvs, 20, 0), N(dxfvs, 30, 0));
+    call.rotation = N(dxfvs, 50, 0) * std::numbers::pi / 180.0;
+    call.scale = CVector(N(dxfvs, 41, 1), N(dxfvs, 42, 1), N(dxfvs, 43, 1), 1);
+    call.at = axes.world(N(dxfvs, 10, 0), N(dxfvs, 20, 0), N(dxfvs, 30, 0));
     if (axes.mirrored()) {
         // Seen from below, the copy is mirrored across the y axis: the turn goes the
         // other way and the x and z scales change sign.
-        rotation = -rotation;
-        scale.x = -scale.x;
-        scale.z = -scale.z;
+        call.rotation = -call.rotation;
+        call.scale.x = -call.scale.x;
+        call.scale.z = -call.scale.z;
     }
     int64_t cols = std::max<int32_t>(1, dxf_to_int(N(dxfvs, 70, 0)));
     int64_t rows = std::max<int32_t>(1, dxf_to_int(N(dxfvs, 71, 0)));
     const int64_t cap = std::max<int64_t>(1, std::min<int64_t>(kMaxInsertCopies, g_arrayCopiesLeft));
     if (cols * rows > cap) {
-        note("The array of '" + name + "' (" + std::to_string(cols) + " x " + std::to_string(rows) +
+        note("The array of '" + call.name + "' (" + std::to_string(cols) + " x " + std::to_string(rows) +
              ") was cut to " + std::to_string(cap) + (cap == 1 ? " copy." : " copies."));
         cols = std::min<int64_t>(cols, cap);
         rows = std::max<int64_t>(1, cap / cols);
     }
     if (cols * rows > 1)
         g_arrayCopiesLeft -= cols * rows;
-    const CVector spacing((axes.mirrored() ? -1 : 1) * N(dxfvs, 44, 0), N(dxfvs, 45, 0), 0, 1);
-    // The figures the copies make, their children and grandchildren included, count
-    // against the file's limit before any copy is made.
-    const auto tally = m_blockTally.find(name);
-    if (tally != m_blockTally.end() && _token == BLOCK_START) {
-        // Every level copies the levels below it again: deep nesting costs the square
-        // of its depth in figures and memory.
-        m_innerDepth = std::max(m_innerDepth, tally->second.depth);
-        if (m_innerDepth >= kMaxBlockNesting)
-            throw ParseStopped{"its blocks are nested deeper than " + std::to_string(kMaxBlockNesting) + " levels"};
-    }
-    spend(cols * rows * (1 + (tally == m_blockTally.end() ? 0 : tally->second.figures)));
-    const int32_t placed = dxfpDraw->AddBlock3(name, rotation, scale, at, CVector(double(cols), double(rows), 0, 1), spacing);
-    if (placed == 0) {
-        refused("INSERT of a block that is not defined");
+    call.copies = cols * rows;
+    call.counts = CVector(double(cols), double(rows), 0, 1);
+    call.spacing = CVector((axes.mirrored() ? -1 : 1) * N(dxfvs, 44, 0), N(dxfvs, 45, 0), 0, 1);
+    call.layer = dxfpDraw->currlayer;
+    if (_token == BLOCK_START && dxfpDraw->current_block) {
+        // Inside a definition the block may be one defined further down: the copy is
+        // placed once the whole section is read, where this insert stood.
+        CLibS* owner = dxfpDraw->current_block;
+        m_pending.push_back({owner, m_defining, owner->elem.size(), std::move(call)});
         return;
     }
-    g_report.added["insert"] += placed;
-    if (tally != m_blockTally.end()) {
-        for (const auto& [k, n] : tally->second.scanner)
-            g_report.scannerAdjust[k] += n * placed;
-        for (const auto& [k, n] : tally->second.parser)
-            g_report.skipped[k] += n * placed;
+    place(call, nullptr);
+}
+
+int32_t Parser::place(const InsertCall& call, BlockTally* into)
+{
+    // The figures the copies make, their children and grandchildren included, count
+    // against the file's limit before any copy is made.
+    const auto found = m_blockTally.find(call.name);
+    const BlockTally* tally = found == m_blockTally.end() ? nullptr : &found->second;
+    if (tally && into) {
+        // Every level copies the levels below it again: deep nesting costs the square
+        // of its depth in figures and memory.
+        into->depth = std::max(into->depth, 1 + tally->depth);
+        if (into->depth > kMaxBlockNesting)
+            throw ParseStopped{"its blocks are nested deeper than " + std::to_string(kMaxBlockNesting) + " levels"};
     }
-    if (_token == BLOCK_START)
-        for (int32_t i = 0; i < placed; ++i)
-            dxfpDraw->AddToBlock();
+    const int64_t made = call.copies * (1 + (tally ? tally->figures : 0));
+    spend(made);
+    std::string name = call.name;
+    const FLAYER layer = dxfpDraw->currlayer;
+    dxfpDraw->currlayer = call.layer;  // the copy is on the layer of its INSERT
+    const int32_t placed = dxfpDraw->AddBlock3(name, call.rotation, call.scale, call.at, call.counts, call.spacing);
+    dxfpDraw->currlayer = layer;
+    if (placed == 0) {
+        const std::string why = "INSERT of a block that is not defined";
+        if (into)
+            ++into->parser[why];  // lost once per copy of the block it stands in
+        else
+            refused(why);
+        return 0;
+    }
+    g_report.added["insert"] += placed;
+    if (into)
+        into->figures += made;
+    if (tally) {
+        for (const auto& [k, n] : tally->scanner)
+            (into ? into->scanner[k] : g_report.scannerAdjust[k]) += n * placed;
+        for (const auto& [k, n] : tally->parser)
+            (into ? into->parser[k] : g_report.skipped[k]) += n * placed;
+    }
+    return placed;
+}
+
+// The block that an INSERT of name places: the latest defined under that name.
+CLibS* Parser::blockNamed(const std::string& name)
+{
+    CLibS* found = nullptr;
+    const CString key(name);
+    for (CLibS* b : dxfpDraw->vblocks)
+        if (b && b->libname == key)
+            found = b;
+    return found;
+}
+
+void Parser::resolveInserts()
+{
+    if (m_pending.empty())
+        return;
+    // The pending inserts of each block, in file order.
+    std::unordered_map<CLibS*, std::vector<size_t>> byOwner;
+    std::vector<CLibS*> owners;
+    for (size_t i = 0; i < m_pending.size(); ++i) {
+        auto& list = byOwner[m_pending[i].owner];
+        if (list.empty())
+            owners.push_back(m_pending[i].owner);
+        list.push_back(i);
+    }
+    enum class State { Open, Filling, Done };
+    std::unordered_map<CLibS*, State> state;
+    CLibS* const wasCurrent = dxfpDraw->current_block;
+    // Fills owner's inserts after those of the blocks they place, so that every copy
+    // holds its block whole; a block that reaches itself again is refused there.
+    std::function<void(CLibS*, int32_t)> fill = [&](CLibS* owner, int32_t depth) {
+        if (depth > kMaxBlockNesting)
+            throw ParseStopped{"its blocks are nested deeper than " + std::to_string(kMaxBlockNesting) + " levels"};
+        state[owner] = State::Filling;
+        size_t shift = 0;  // children already placed in front of the next insert's position
+        for (size_t i : byOwner[owner]) {
+            const Pending& p = m_pending[i];
+            BlockTally* into = dxfBlock ? nullptr : &m_blockTally[p.ownerName];
+            CLibS* target = blockNamed(p.call.name);
+            if (target && state[target] == State::Filling) {
+                const std::string why = "INSERT of a block inside itself";
+                if (into)
+                    ++into->parser[why];
+                else
+                    refused(why);
+                continue;
+            }
+            if (target && state[target] == State::Open && byOwner.count(target))
+                fill(target, depth + 1);
+            dxfpDraw->current_block = owner;
+            const int32_t placed = place(p.call, into);
+            for (int32_t k = 0; k < placed; ++k)
+                dxfpDraw->AddToBlock();
+            // AddToBlock appends: the copies go back where the INSERT stood.
+            std::vector<CFigure*>& elem = owner->elem;
+            const size_t at = std::min(p.position + shift, elem.size());
+            const size_t count = std::min(size_t(placed), elem.size() - at);
+            std::rotate(elem.begin() + std::ptrdiff_t(at), elem.end() - std::ptrdiff_t(count), elem.end());
+            shift += count;
+        }
+        state[owner] = State::Done;
+    };
+    for (CLibS* owner : owners)
+        if (state[owner] == State::Open)
+            fill(owner, 1);
+    dxfpDraw->current_block = wasCurrent;
+    m_pending.clear();
 }
 
 void Parser::viewport(bool entity)

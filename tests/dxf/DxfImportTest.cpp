@@ -976,6 +976,8 @@ void expectPoint(const CVector& p, double x, double y, double z, const char* wha
 
 std::vector<CVector> vertices(CFigure* f) { return f->getMesh()->getVectors(); }
 
+std::string layerOf(CFigure* f) { return f->getLayer().name.toStdString(); }
+
 // The files tests/dxf/make_dxf_cases.py writes with ezdxf (its folder in ZAR_DXF_CASES),
 // each imported into a drawing of its own, the figures' numbers against those written.
 TEST_F(DxfImportTest, EzdxfFilesKeepTheirNumbers)
@@ -1110,6 +1112,133 @@ TEST_F(DxfImportTest, EzdxfFilesKeepTheirNumbers)
         expectClose(second->getRadius(), 4, "radius in the array");
         EXPECT_NE(r.summary.find("26 POLYLINE"), std::string::npos) << r.summary;
     }
+    {
+        SCOPED_TRACE("an insert of a block defined further down");
+        resetFigureState();
+        CDraw d;
+        const DxfImportResult r = import(d, "nested_later.dxf");
+        EXPECT_EQ(r.summary.find("not defined"), std::string::npos) << r.summary;
+        const auto placed = figuresNamed(d, "CLibS");
+        ASSERT_EQ(placed.size(), 1u) << r.summary;
+        auto* outer = static_cast<CLibS*>(placed[0]);
+        ASSERT_EQ(outer->elem.size(), 2u) << r.summary;
+        auto* inner = dynamic_cast<CLibS*>(outer->elem[1]);
+        ASSERT_NE(inner, nullptr);
+        ASSERT_EQ(inner->elem.size(), 1u);
+        // INNER's circle (5, 0) r 1, tripled at (0, 20) inside OUTER, which sits at (100, 0).
+        auto* circle = static_cast<CCercle*>(inner->elem[0]);
+        expectPoint(circle->getCenter(), 115, 20, 0, "circle centre");
+        expectClose(circle->getRadius(), 3, "circle radius");
+    }
+}
+
+// ---- entities as other writers write them ------------------------------------------------
+
+// An entity whose layer, colour, line type and weight follow its subclass marker, as a
+// common C++ library writes them (R2000).
+std::string markerFirst(const std::string& type, const std::string& subclass, const std::string& layer,
+                        std::initializer_list<std::pair<int, std::string>> data)
+{
+    return groups({{0, type}, {5, "1F"}, {330, "1F"}, {100, "AcDbEntity"}, {100, subclass}, {8, layer}, {62, "1"},
+                   {6, "CONTINUOUS"}, {370, "-1"}}) +
+           groups(data);
+}
+
+TEST_F(DxfImportTest, CommonCodesAfterTheSubclassMarkerAreReadAsTheEntitys)
+{
+    const std::string file =
+        section("TABLES", table("LAYER", layerRecord("WALLS", 0, 1) + layerRecord("DOORS", 0, 2))) +
+        section("BLOCKS", block("B", lineEntity("0", 0, 0, 1, 0))) +
+        entities(markerFirst("LINE", "AcDbLine", "WALLS", {{10, "1"}, {20, "2"}, {30, "0"}, {11, "4"}, {21, "6"}, {31, "0"}}) +
+                 markerFirst("CIRCLE", "AcDbCircle", "DOORS", {{10, "5"}, {20, "5"}, {30, "0"}, {40, "2"}}) +
+                 markerFirst("ARC", "AcDbCircle", "WALLS", {{10, "0"}, {20, "0"}, {40, "3"}}) +
+                 groups({{100, "AcDbArc"}, {62, "1"}, {50, "0"}, {51, "90"}}) +
+                 markerFirst("LWPOLYLINE", "AcDbPolyline", "DOORS", {{90, "2"}, {70, "0"}, {10, "0"}, {20, "0"}, {10, "3"}, {20, "4"}}) +
+                 markerFirst("TEXT", "AcDbText", "WALLS", {{10, "0"}, {20, "0"}, {40, "1"}, {1, "Hi"}, {100, "AcDbText"}}) +
+                 markerFirst("MTEXT", "AcDbMText", "DOORS", {{10, "0"}, {20, "0"}, {40, "1"}, {1, "Two"}}) +
+                 markerFirst("SPLINE", "AcDbSpline", "WALLS",
+                             {{71, "3"}, {72, "8"}, {73, "4"}, {40, "0"}, {40, "0"}, {40, "0"}, {40, "0"}, {40, "1"},
+                              {40, "1"}, {40, "1"}, {40, "1"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "2"}, {10, "2"},
+                              {20, "2"}, {10, "3"}, {20, "0"}}) +
+                 markerFirst("INSERT", "AcDbBlockReference", "DOORS", {{2, "B"}, {10, "7"}, {20, "0"}, {30, "0"}})) +
+        kEof;
+    const DxfImportResult r = importText(*draw, file);
+    EXPECT_EQ(r.parse, 0) << r.summary;
+    EXPECT_FALSE(r.needsAttention) << r.summary;
+    EXPECT_EQ(r.summary.find("without subclass"), std::string::npos) << r.summary;
+
+    // Every entity, in file order, of its kind and on the layer named after its marker.
+    const std::vector<std::pair<const char*, const char*>> want = {
+        {"CLine", "WALLS"},  {"CCercle", "DOORS"}, {"CCercle", "WALLS"}, {"CLine", "DOORS"},
+        {"CTextZar", "WALLS"}, {"CTextZar", "DOORS"}, {"CBezier", "WALLS"}, {"CLibS", "DOORS"}};
+    ASSERT_EQ(draw->fig.size(), want.size()) << r.summary;
+    for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(draw->fig[i]->getName(), std::string(want[i].first));
+        EXPECT_EQ(layerOf(draw->fig[i]), want[i].second);
+    }
+    const auto line = vertices(draw->fig[0]);
+    ASSERT_EQ(line.size(), 2u);
+    expectPoint(line[0], 1, 2, 0, "line start");
+    expectPoint(line[1], 4, 6, 0, "line end");
+    expectClose(static_cast<CCercle*>(draw->fig[1])->getRadius(), 2, "circle radius");
+    expectClose(static_cast<CCercle*>(draw->fig[2])->computeAngle(), kPi / 2, "arc sweep");
+    EXPECT_EQ(static_cast<CTextZar*>(draw->fig[4])->mtext, "Hi");
+}
+
+// BLOCK records with a colour (the anonymous blocks of R12 files) and nested inserts
+// of blocks defined further down, or of a block inside itself.
+TEST_F(DxfImportTest, BlocksAreDefinedWhateverTheirColourAndOrder)
+{
+    const std::string r12Block = groups({{0, "BLOCK"}, {8, "0"}, {2, "*U1"}, {70, "1"}, {62, "7"}, {10, "0"}, {20, "0"},
+                                         {30, "0"}, {3, "*U1"}}) +
+                                 groups({{0, "LINE"}, {8, "0"}, {62, "1"}, {10, "0"}, {20, "0"}, {11, "5"}, {21, "0"}}) +
+                                 groups({{0, "ENDBLK"}, {8, "0"}, {62, "7"}});
+    const std::string colouredBlock =
+        groups({{0, "BLOCK"}, {5, "30"}, {100, "AcDbEntity"}, {8, "0"}, {62, "3"}, {6, "BYLAYER"}, {370, "-1"},
+                {100, "AcDbBlockBegin"}, {2, "GREEN"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {3, "GREEN"}}) +
+        entity("CIRCLE", "0", "AcDbCircle", {{10, "0"}, {20, "0"}, {40, "1"}}) +
+        groups({{0, "ENDBLK"}, {5, "31"}, {100, "AcDbEntity"}, {8, "0"}, {62, "3"}, {100, "AcDbBlockEnd"}});
+    // OUTER places INNER, defined after it; SELF places itself; PING and PONG each other.
+    const std::string blocks =
+        block("OUTER", lineEntity("0", 0, 0, 1, 0) + insertEntity("INNER", {{41, "2"}, {42, "2"}})) +
+        block("INNER", entity("CIRCLE", "0", "AcDbCircle", {{10, "3"}, {20, "0"}, {40, "1"}})) +
+        block("SELF", lineEntity("0", 0, 0, 1, 1) + insertEntity("SELF", {})) + block("PING", insertEntity("PONG", {})) +
+        block("PONG", lineEntity("0", 0, 0, 2, 2) + insertEntity("PING", {}));
+    const std::string file =
+        section("BLOCKS", r12Block + colouredBlock + blocks) +
+        entities(groups({{0, "INSERT"}, {8, "0"}, {2, "*U1"}, {10, "10"}, {20, "0"}}) + insertEntity("GREEN", {}) +
+                 insertEntity("OUTER", {{10, "100"}}) + insertEntity("SELF", {}) + insertEntity("PONG", {})) +
+        kEof;
+    const DxfImportResult r = importText(*draw, file);
+    EXPECT_EQ(r.parse, 0) << r.summary;
+    EXPECT_EQ(r.summary.find("not defined"), std::string::npos) << r.summary;
+    const auto placed = figuresNamed(*draw, "CLibS");
+    ASSERT_EQ(placed.size(), 5u) << r.summary;
+    auto child = [](CFigure* g, size_t i) { return static_cast<CLibS*>(g)->elem.at(i); };
+
+    ASSERT_EQ(static_cast<CLibS*>(placed[0])->elem.size(), 1u);
+    const auto line = vertices(child(placed[0], 0));
+    expectPoint(line[0], 10, 0, 0, "R12 block's line, start");
+    expectPoint(line[1], 15, 0, 0, "R12 block's line, end");
+    ASSERT_EQ(static_cast<CLibS*>(placed[1])->elem.size(), 1u);
+    EXPECT_EQ(child(placed[1], 0)->getName(), std::string("CCercle"));
+
+    // OUTER: its line, then INNER's circle doubled, where the insert stood.
+    auto* outer = static_cast<CLibS*>(placed[2]);
+    ASSERT_EQ(outer->elem.size(), 2u) << r.summary;
+    EXPECT_EQ(outer->elem[0]->getName(), std::string("CLine"));
+    auto* inner = dynamic_cast<CLibS*>(outer->elem[1]);
+    ASSERT_NE(inner, nullptr);
+    ASSERT_EQ(inner->elem.size(), 1u);
+    auto* circle = static_cast<CCercle*>(inner->elem[0]);
+    expectPoint(circle->getCenter(), 106, 0, 0, "inner circle centre");
+    expectClose(circle->getRadius(), 2, "inner circle radius");
+
+    // A block that reaches itself keeps what it holds besides, and the loss is told.
+    EXPECT_EQ(static_cast<CLibS*>(placed[3])->elem.size(), 1u);
+    EXPECT_NE(r.summary.find("INSERT of a block inside itself"), std::string::npos) << r.summary;
+    EXPECT_TRUE(r.needsAttention);
 }
 
 // ---- hostile files ------------------------------------------------------------------------

@@ -87,10 +87,23 @@ def insert_circle(out):
     doc.saveas(os.path.join(out, "insert_circle.dxf"))
 
 
+def nested_later(out):
+    # Block OUTER holds a line and an insert of INNER, which the BLOCKS section defines
+    # after it; INNER holds a circle of radius 1 at (5, 0). OUTER placed at (100, 0).
+    doc = ezdxf.new("R2010")
+    outer = doc.blocks.new("OUTER")
+    outer.add_line((0, 0), (10, 0))
+    outer.add_blockref("INNER", (0, 20), dxfattribs={"xscale": 3, "yscale": 3, "zscale": 3})
+    inner = doc.blocks.new("INNER")
+    inner.add_circle((5, 0), 1)
+    doc.modelspace().add_blockref("OUTER", (100, 0))
+    doc.saveas(os.path.join(out, "nested_later.dxf"))
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
-    for case in (older_form, survey, polyline, texts, spline, insert_circle):
+    for case in (older_form, survey, polyline, texts, spline, insert_circle, nested_later):
         case(out)
 
 
