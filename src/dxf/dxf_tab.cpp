@@ -5,6 +5,7 @@
 // so no value of one record ever reaches another.
 #include "dxf/dxf_tab.h"
 
+#include "curves/Bezier.h"
 #include "document/Draw.h"
 #include "dxf/dxf.h"
 #include "figures/DxfWriter.h"
@@ -719,10 +720,17 @@ void Parser::arc()
     }
     const ObjectAxes axes = objectAxes(false);
     const CVector c = axes.world(F(10), F(20), F(30));
+    // The arc runs counterclockwise from 50 to 51, however many turns the angles hold;
+    // the same angle twice sweeps nothing.
     double a0 = F(50);
-    double a1 = F(51);
-    if (a1 < a0)
-        a1 += 360;
+    double sweep = std::fmod(F(51) - a0, 360.0);
+    if (sweep < 0)
+        sweep += 360;
+    if (!(sweep > 0)) {
+        refused("ARC with a sweep of zero");
+        return;
+    }
+    double a1 = a0 + sweep;
     if (axes.mirrored()) {
         // Seen from below, the arc runs the other way: an angle a of its own plane is
         // 180 - a in the drawing's, so it goes counter-clockwise from 180 - a1 to 180 - a0.
@@ -730,10 +738,10 @@ void Parser::arc()
         a0 = b0;
         a1 = b1;
     }
-    if (dxfpDraw->AddArc(c, F(40), a0, a1))
+    if (dxfpDraw->AddArc(c, F(40), a0, a1, true))
         added("arc");
     else
-        refused("ARC with a radius or sweep of zero");
+        refused("ARC too small to be drawn");
 }
 
 void Parser::circle()
@@ -830,12 +838,14 @@ void Parser::spline()
     if (nKnots >= 0 && size_t(nKnots) < k)
         k = size_t(nKnots);
     const int32_t degree = dxf_to_int(F(71));
-    // The curve figure is cubic and takes clamped knot vectors of points + 4 values.
-    if (degree != 3 || n < 4 || k != n + 4) {
-        refused("SPLINE not of degree 3 with its control points and knots");
+    // The curve takes any degree up to its own limit with clamped or unclamped knots:
+    // one knot more than the control points and the degree together.
+    if (degree < 1 || degree > CBezier::kMaxDegree || n < size_t(degree) + 1 || k != n + size_t(degree) + 1) {
+        refused("SPLINE without control points and knots that make a curve");
         note("A spline of degree " + std::to_string(degree) + " with " + std::to_string(n) + " control points and " +
              std::to_string(k) + " knots (line " + std::to_string(dxf_token_line()) +
-             ") was skipped: only cubic splines with control points and knots are read.");
+             ") was skipped: a spline is read from its control points and as many knots as the points and " +
+             "the degree and one more (degree 1 to " + std::to_string(CBezier::kMaxDegree) + ").");
         return;
     }
     // A rational spline weights each control point (41, one per point); a weight that
@@ -849,7 +859,7 @@ void Parser::spline()
         v.push_back(p);
     }
     std::vector<double> knots(knotsRead.begin(), knotsRead.begin() + std::ptrdiff_t(k));
-    dxfpDraw->AddSpline2(v, knots, dxfHdc);
+    dxfpDraw->AddSpline2(v, knots, dxfHdc, degree);
     added("spline");
 }
 

@@ -218,13 +218,33 @@ TEST_F(DxfImportTest, FaultsOfTheReaderStayMended)
              ASSERT_FALSE(lines[0]->ptbegin.empty());
              EXPECT_EQ(lines[0]->ptbegin.size() + lines[0]->ptend.size() >= 4u, true);
          }},
-        {"spline of degree 2 is skipped and told",
+        {"spline of degree 2 comes in as it is",
          entities(entity("SPLINE", "0", "AcDbSpline",
                          {{71, "2"}, {72, "6"}, {73, "3"}, {40, "0"}, {40, "0"}, {40, "0"}, {40, "1"}, {40, "1"}, {40, "1"},
                           {10, "0"}, {20, "0"}, {30, "0"}, {10, "1"}, {20, "1"}, {30, "0"}, {10, "2"}, {20, "0"}, {30, "0"}})),
          [](CDraw& d, const DxfImportResult& r) {
+             auto curves = figuresNamed(d, "CBezier");
+             ASSERT_EQ(curves.size(), 1u) << r.summary;
+             auto* b = static_cast<CBezier*>(curves[0]);
+             EXPECT_EQ(b->deg, 2);
+             EXPECT_EQ(b->ContP.size(), 3u);
+             // The quadratic Bezier (0,0) (1,1) (2,0) passes (1, 0.5) halfway, its apex.
+             const CVector mid = CBezier::NURBS(b->deg, b->CP, b->ncp, 0.5, b->Kn);
+             EXPECT_NEAR(mid.x, 1, 1e-12);
+             EXPECT_NEAR(mid.y, 0.5, 1e-12);
+             EXPECT_FALSE(r.needsAttention) << r.summary;
+         }},
+        {"spline whose knots do not fit its degree is skipped and told",
+         entities(entity("SPLINE", "0", "AcDbSpline",
+                         {{71, "2"}, {72, "5"}, {73, "3"}, {40, "0"}, {40, "0"}, {40, "0"}, {40, "1"}, {40, "1"},
+                          {10, "0"}, {20, "0"}, {10, "1"}, {20, "1"}, {10, "2"}, {20, "0"}}) +
+                  entity("SPLINE", "0", "AcDbSpline",
+                         {{71, "0"}, {72, "2"}, {73, "2"}, {40, "0"}, {40, "1"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "1"}})),
+         [](CDraw& d, const DxfImportResult& r) {
              EXPECT_TRUE(figuresNamed(d, "CBezier").empty());
-             EXPECT_NE(r.summary.find("degree 2"), std::string::npos) << r.summary;
+             EXPECT_NE(r.summary.find("degree 2 with 3 control points and 5 knots"), std::string::npos) << r.summary;
+             EXPECT_NE(r.summary.find("2 SPLINE without control points and knots that make a curve"), std::string::npos)
+                 << r.summary;
              EXPECT_TRUE(r.needsAttention);
          }},
         {"spline counts past its values read those present",
@@ -1129,6 +1149,73 @@ TEST_F(DxfImportTest, EzdxfFilesKeepTheirNumbers)
         auto* circle = static_cast<CCercle*>(inner->elem[0]);
         expectPoint(circle->getCenter(), 115, 20, 0, "circle centre");
         expectClose(circle->getRadius(), 3, "circle radius");
+    }
+    {
+        SCOPED_TRACE("splines of degree 1, 2 and 5, and a rational quadratic quarter circle");
+        resetFigureState();
+        CDraw d;
+        const DxfImportResult r = import(d, "spline_degrees.dxf");
+        EXPECT_FALSE(r.needsAttention) << r.summary;
+        const auto curves = figuresNamed(d, "CBezier");
+        ASSERT_EQ(curves.size(), 4u) << r.summary;
+        const int degrees[] = {1, 2, 5, 2};
+        const size_t points[] = {3, 4, 8, 3};
+        for (size_t i = 0; i < 4; ++i) {
+            auto* b = static_cast<CBezier*>(curves[i]);
+            EXPECT_EQ(b->deg, degrees[i]);
+            ASSERT_EQ(b->ContP.size(), points[i]);
+            // Clamped: the curve starts and ends on its end control points.
+            const auto v = vertices(b);
+            ASSERT_GE(v.size(), 2u);
+            expectPoint(v.front(), b->ContP.front().x, b->ContP.front().y, 0, "start");
+            expectPoint(v.back(), b->ContP.back().x, b->ContP.back().y, 0, "end");
+        }
+        // Degree 1 is the control polygon: its corner (10, 0) is on it.
+        const auto corner = vertices(curves[0]);
+        EXPECT_NE(std::find_if(corner.begin(), corner.end(), [](const CVector& p) { return p.x == 10 && p.y == 0; }),
+                  corner.end());
+        // Degree 2 at its middle knot: halfway between its two middle control points.
+        auto* quadratic = static_cast<CBezier*>(curves[1]);
+        const double middle = quadratic->Kn[3];
+        const CVector q = CBezier::NURBS(2, quadratic->CP, quadratic->ncp, middle, quadratic->Kn);
+        expectPoint(q, 7.5, 25, 0, "degree 2 at its middle knot");
+        // The weighted quadratic is the exact quarter circle: every sample at radius 10.
+        for (const CVector& p : vertices(curves[3]))
+            expectClose(std::hypot(p.x, p.y), 10, "on the circle");
+    }
+    {
+        SCOPED_TRACE("arcs down to a millionth");
+        resetFigureState();
+        CDraw d;
+        const DxfImportResult r = import(d, "small_arcs.dxf");
+        EXPECT_FALSE(r.needsAttention) << r.summary;
+        // Radius, start and end angle (degrees), as make_dxf_cases.py writes them.
+        const double rad = 1e-6 * 180 / kPi;
+        const double arcs[][3] = {{1e-6, 0, 90}, {1e-6, 10, 10 + rad}, {1, 30, 30 + rad},
+                                  {1, 89, 91},   {250, 359.5, 0.5},    {0.002, 45, 47.5}};
+        const auto round = figuresNamed(d, "CCercle");
+        ASSERT_EQ(round.size(), std::size(arcs)) << r.summary;
+        for (size_t i = 0; i < std::size(arcs); ++i) {
+            SCOPED_TRACE(i);
+            auto* a = static_cast<CCercle*>(round[i]);
+            const double radius = arcs[i][0], a0 = arcs[i][1] * kPi / 180;
+            double sweep = (arcs[i][2] - arcs[i][1]) * kPi / 180;
+            if (sweep < 0)
+                sweep += 2 * kPi;
+            // Points are world coordinates: away from the origin a millionth's arc has
+            // only the digits its centre's coordinates leave (slack).
+            const CVector c = a->getCenter();
+            expectPoint(c, 10.0 * double(i), 0, 0, "centre");
+            const double slack = 1e-15 * std::hypot(c.x, c.y), near = 1e-9 * radius + slack;
+            EXPECT_NEAR(a->computeAngle(), sweep, 1e-9 * sweep + 2 * slack / radius);
+            EXPECT_NEAR(a->getRadius(), radius, near);
+            // The ends lie where the angles put them, on the circle.
+            const CVector first = a->ContP.front(), last = a->ContP.back();
+            EXPECT_NEAR(first.x - c.x, radius * std::cos(a0), near);
+            EXPECT_NEAR(first.y - c.y, radius * std::sin(a0), near);
+            EXPECT_NEAR(last.x - c.x, radius * std::cos(a0 + sweep), near);
+            EXPECT_NEAR(last.y - c.y, radius * std::sin(a0 + sweep), near);
+        }
     }
 }
 

@@ -100,10 +100,43 @@ def nested_later(out):
     doc.saveas(os.path.join(out, "nested_later.dxf"))
 
 
+def spline_degrees(out):
+    # Open clamped splines of degree 1, 2 and 5, and a rational quadratic quarter circle
+    # of radius 10 about the origin (weights 1, 1/sqrt(2), 1).
+    doc = ezdxf.new("R2010")
+    msp = doc.modelspace()
+    msp.add_open_spline([(0, 0), (10, 0), (10, 10)], degree=1)
+    msp.add_open_spline([(0, 20), (5, 30), (10, 20), (15, 30)], degree=2)
+    msp.add_open_spline([(i, (i % 2) * 4 + 40) for i in range(8)], degree=5)
+    msp.add_rational_spline([(10, 0), (10, 10), (0, 10)], [1.0, math.sqrt(0.5), 1.0], degree=2,
+                            knots=[0, 0, 0, 1, 1, 1])
+    doc.saveas(os.path.join(out, "spline_degrees.dxf"))
+
+
+def small_arcs(out):
+    # Arcs of a CNC contour down to a millionth: radius, start and end angle (degrees).
+    doc = ezdxf.new("R2010")
+    msp = doc.modelspace()
+    for i, (r, a0, a1) in enumerate(SMALL_ARCS):
+        msp.add_arc((10 * i, 0), r, a0, a1)
+    doc.saveas(os.path.join(out, "small_arcs.dxf"))
+
+
+SMALL_ARCS = [
+    (1e-6, 0, 90),
+    (1e-6, 10, 10 + math.degrees(1e-6)),
+    (1, 30, 30 + math.degrees(1e-6)),
+    (1, 89, 91),
+    (250, 359.5, 0.5),
+    (0.002, 45, 47.5),
+]
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
-    for case in (older_form, survey, polyline, texts, spline, insert_circle, nested_later):
+    for case in (older_form, survey, polyline, texts, spline, insert_circle, nested_later, spline_degrees,
+                 small_arcs):
         case(out)
 
 
