@@ -852,6 +852,11 @@ void storeValues(dxf_buffer_state& b, int token, size_t n)
             if (code != 0)
                 dxfvs[code].assign(value);
             break;
+        case HEADER_VAR:
+            // The variable's name and its text: the version and the code page.
+            if (code == 9 || code == 1 || code == 3)
+                dxfvs[code].assign(value);
+            break;
         default:
             return;
         }

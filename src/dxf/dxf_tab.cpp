@@ -7,6 +7,7 @@
 
 #include "curves/Bezier.h"
 #include "document/Draw.h"
+#include "dxf/DxfText.h"
 #include "dxf/dxf.h"
 #include "figures/DxfWriter.h"
 #include "figures/LibS.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <string_view>
 #include <unordered_map>
@@ -128,6 +130,10 @@ const std::string& S(int code)
     auto it = dxfvs.find(code);
     return it == dxfvs.end() ? empty : it->second;
 }
+
+// The string of code as UTF-8, in the file's encoding: names and texts.
+std::unique_ptr<dxf::FileText> g_fileText = std::make_unique<dxf::FileText>();
+std::string U(int code) { return g_fileText->utf8(S(code)); }
 
 const std::vector<double>& L(int code)
 {
@@ -492,6 +498,11 @@ void Parser::listSection(int entry, const char* startMessage, const char* entryM
     advance();
     while (true) {
         if (tok == entry) {
+            // The version and the code page tell how the file's strings are encoded.
+            if (entry == HEADER_VAR && S(9) == "$ACADVER")
+                g_fileText->setVersion(S(1));
+            else if (entry == HEADER_VAR && S(9) == "$DWGCODEPAGE")
+                g_fileText->setCodePage(S(3));
             trace(entryMessage);
             advance();
         } else if (endsSection({entry, SECTION_END})) {
@@ -600,7 +611,7 @@ void Parser::block()
         auto it = values.find(code);
         return it == values.end() ? std::string() : it->second;
     };
-    std::string name = at(2), layerName = at(8), handle = at(5);
+    std::string name = g_fileText->utf8(at(2)), layerName = g_fileText->utf8(at(8)), handle = at(5);
     dxfpDraw->AddBlock2(name, layerName, handle, point(N(values, 10, 0), N(values, 20, 0), N(values, 30, 0)));
     ++g_report.blocks;
     const auto scannerBefore = scannerCounts();
@@ -666,7 +677,7 @@ void Parser::entities(int endToken)
 void Parser::entity()
 {
     const std::string type = entityType();
-    g_layers.follow(*dxfpDraw, S(8));
+    g_layers.follow(*dxfpDraw, U(8));
     trace("Catching an Entity Common Entry \n");
     advance();
     const bool data = tok == ARC_ENTRY || tok == CIRCLE_ENTRY || tok == LINE_ENTRY || tok == LWPOLYLINE_ENTRY ||
@@ -679,7 +690,7 @@ void Parser::entity()
     }
     // A layer named after the subclass marker, among the data, is the entity's.
     if (data && dxfvs.find(8) != dxfvs.end())
-        g_layers.follow(*dxfpDraw, S(8));
+        g_layers.follow(*dxfpDraw, U(8));
     switch (tok) {
     case ARC_ENTRY: arc(); break;
     case CIRCLE_ENTRY: circle(); break;
@@ -914,7 +925,7 @@ void Parser::text(bool mtext)
             fx = (h == 1 || h == 4) ? 0.5 : h == 2 ? 1.0 : 0.0;
             vertical = h == 4 ? 2 : std::clamp<int32_t>(v, 0, 3);
         }
-        content = S(1);
+        content = dxf::latin1FromUtf8(U(1));
     } else {
         // 71 is the attachment point: 1-3 along the top, 4-6 the middle, 7-9 the bottom,
         // each left, centre and right; 11/21/31 the direction of the lines (in the
@@ -932,7 +943,7 @@ void Parser::text(bool mtext)
             if (len > 0 && std::isfinite(len))
                 xdir = CVector(dx / len, dy / len, dz / len, 0);
         }
-        content = mtextLines(S(1));
+        content = mtextLines(dxf::latin1FromUtf8(U(1)));
         // 41 is the width of the reference rectangle, where the lines wrap; without it
         // (or 0) they break only at the paragraph marks.
         wrapWidth = std::max(0.0, F(41));
@@ -944,14 +955,14 @@ void Parser::text(bool mtext)
     if (ylen > 0)
         ydir = CVector(ydir.x / ylen, ydir.y / ylen, ydir.z / ylen, 0);
     const char* para = fx == 0.5 ? "center" : fx == 1.0 ? "right" : nullptr;
-    dxfpDraw->AddPlacedText(dxfHdc, anchor, xdir, ydir, fx, vertical, content, F(40), S(7), para, wrapWidth);
+    dxfpDraw->AddPlacedText(dxfHdc, anchor, xdir, ydir, fx, vertical, content, F(40), U(7), para, wrapWidth);
     added("text");
 }
 
 void Parser::insert()
 {
     InsertCall call;
-    call.name = S(2);
+    call.name = U(2);
     const ObjectAxes axes = objectAxes(true);
     call.rotation = N(dxfvs, 50, 0) * std::numbers::pi / 180.0;
     call.scale = CVector(N(dxfvs, 41, 1), N(dxfvs, 42, 1), N(dxfvs, 43, 1), 1);
@@ -1117,8 +1128,8 @@ void Parser::layer()
 {
     if (dxfBlock)
         return;
-    std::string name = S(2);
-    std::string lineType = S(6);
+    std::string name = U(2);
+    std::string lineType = U(6);
     // Bit 4 of the flags locks a layer, whatever the other bits (1 frozen, ...).
     const int status = (dxf_to_int(F(70)) & 4) != 0 ? 1 : 0;
     dxfpDraw->AddLayer(name, status, dxf_to_int(F(62)), lineType, dxf_to_int(F(370)));
@@ -1127,8 +1138,8 @@ void Parser::layer()
 
 void Parser::style()
 {
-    std::string name = S(2);
-    dxfpDraw->AddTextStyle(name, S(3), float(N(dxfvs, 40, 0)), float(N(dxfvs, 41, 0)));
+    std::string name = U(2);
+    dxfpDraw->AddTextStyle(name, U(3), float(N(dxfvs, 40, 0)), float(N(dxfvs, 41, 0)));
     ++g_report.styles;
 }
 
@@ -1136,7 +1147,7 @@ void Parser::blockRecord()
 {
     if (dxfBlock)
         return;
-    std::string name = S(2);
+    std::string name = U(2);
     dxfpDraw->AddBlock(name);
 }
 
@@ -1157,6 +1168,7 @@ int dxfparse()
     _out.clear();
     sar.clear();
     g_layers.reset();
+    g_fileText = std::make_unique<dxf::FileText>();
     g_arrayCopiesLeft = dxfMaxArrayCopies;
     g_figuresMade = 0;
     g_tokensSinceCheck = 0;
@@ -1202,6 +1214,7 @@ void dxf_reset_parser()
     std::vector<std::string>().swap(sar);
     g_report = DxfParseReport();
     g_layers.reset();
+    g_fileText = std::make_unique<dxf::FileText>();
 }
 
 int32_t dxf_to_int(double v)

@@ -1217,6 +1217,34 @@ TEST_F(DxfImportTest, EzdxfFilesKeepTheirNumbers)
             EXPECT_NEAR(last.y - c.y, radius * std::sin(a0 + sweep), near);
         }
     }
+    {
+        SCOPED_TRACE("texts and names in the file's code page, or UTF-8 from R2007 on");
+        struct Encoded {
+            const char* file;
+            const char* layer;  // UTF-8
+            const char* text;   // the text figure's Latin-1 characters
+        };
+        const Encoded files[] = {
+            {"text_1252.dxf", "F\xC3\xA6llesrum", "F\xE6llesrum"},
+            {"text_utf8.dxf", "F\xC3\xA6llesrum", "F\xE6llesrum"},
+            {"text_1251.dxf", "\xD0\xA1\xD1\x82\xD0\xB5\xD0\xBD\xD1\x8B", nullptr},  // Стены
+        };
+        for (const Encoded& e : files) {
+            SCOPED_TRACE(e.file);
+            resetFigureState();
+            CDraw d;
+            const DxfImportResult r = import(d, e.file);
+            EXPECT_NE(layerNamed(d, e.layer), nullptr) << r.summary;
+            const auto texts = figuresNamed(d, "CTextZar");
+            ASSERT_EQ(texts.size(), 2u) << r.summary;
+            EXPECT_EQ(layerOf(texts[0]), e.layer);
+            // A text figure holds Latin-1 characters: the Cyrillic file is tried on its names.
+            if (e.text) {
+                EXPECT_EQ(static_cast<CTextZar*>(texts[0])->mtext.toStdString(), e.text);
+                EXPECT_EQ(static_cast<CTextZar*>(texts[1])->mtext.toStdString(), "Bad 4,5 m\xB2");
+            }
+        }
+    }
 }
 
 // ---- entities as other writers write them ------------------------------------------------
@@ -1326,6 +1354,34 @@ TEST_F(DxfImportTest, BlocksAreDefinedWhateverTheirColourAndOrder)
     EXPECT_EQ(static_cast<CLibS*>(placed[3])->elem.size(), 1u);
     EXPECT_NE(r.summary.find("INSERT of a block inside itself"), std::string::npos) << r.summary;
     EXPECT_TRUE(r.needsAttention);
+}
+
+// The program's own export of texts and names beyond ASCII comes back as written.
+TEST_F(DxfImportTest, OwnExportOfLatin1TextsComesBackAsWritten)
+{
+    const std::vector<std::string> texts = {"K\xFC" "che", "Bad 4,5 m\xB2", "F\xE6llesrum \xC5rhus"};
+    std::string layer = "F\xC3\xA6llesrum", lt = "CONTINUOUS";  // a layer name is UTF-8, as the layer bar gives it
+    draw->AddLayer(layer, 0, 7, lt, 0);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        CVector at(0, 10.0 * double(i), 0, 1);
+        std::string t = texts[i];
+        draw->AddText(nullptr, at, t, 2.0f, "Arial");
+    }
+    const fs::path p = tempPath("own");
+    {
+        CStdioFile f(p.string().c_str(), CFile::modeCreate | CFile::modeReadWrite | CFile::modeReplace | CFile::typeText);
+        draw->saveDXF(nullptr, f);
+        f.Close();
+    }
+    resetFigureState();
+    CDraw back;
+    const DxfImportResult r = importFile(back, p);
+    fs::remove(p);
+    const auto read = figuresNamed(back, "CTextZar");
+    ASSERT_EQ(read.size(), texts.size()) << r.summary;
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(static_cast<CTextZar*>(read[i])->mtext.toStdString(), texts[i]);
+    EXPECT_NE(layerNamed(back, "F\xC3\xA6llesrum"), nullptr);
 }
 
 // ---- hostile files ------------------------------------------------------------------------

@@ -132,11 +132,27 @@ SMALL_ARCS = [
 ]
 
 
+def encodings(out):
+    # Texts and layer names beyond ASCII: an R2000 file in its code page 1252, one in
+    # 1251 (Cyrillic), and an R2010 file, which is UTF-8 whatever its code page says.
+    for name, version, codepage in (("text_1252.dxf", "R2000", "ANSI_1252"), ("text_1251.dxf", "R2000", "ANSI_1251"),
+                                    ("text_utf8.dxf", "R2010", "ANSI_1252")):
+        doc = ezdxf.new(version)
+        doc.encoding = "cp" + codepage[5:]  # writes $DWGCODEPAGE with it
+        layer = "Стены" if codepage == "ANSI_1251" else "Fællesrum"
+        doc.layers.add(layer)
+        msp = doc.modelspace()
+        msp.add_text("Fællesrum" if codepage != "ANSI_1251" else "Кухня", dxfattribs={"layer": layer, "height": 1})
+        # Code page 1251 has no "²" (ezdxf would write it as "\xb2").
+        msp.add_mtext("Bad 4,5 m²" if codepage != "ANSI_1251" else "Bad 4,5", dxfattribs={"insert": (0, 10), "char_height": 1})
+        doc.saveas(os.path.join(out, name))
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
     for case in (older_form, survey, polyline, texts, spline, insert_circle, nested_later, spline_degrees,
-                 small_arcs):
+                 small_arcs, encodings):
         case(out)
 
 
