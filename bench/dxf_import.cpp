@@ -9,7 +9,10 @@
 // made without a file (what making them costs of that); then a
 // file of CIRCLE entities (each a curve figure) and, when ZAR_BENCH_DXF names one, a
 // file of the user's; and the first and second paint of the imported texts beside
-// QPainter's drawText of the same strings. The counter "entities" is per second.
+// QPainter's drawText of the same strings. First of all, before anything touches the
+// heap, a plan's file of seven kinds as ezdxf writes them is imported once, as a user's
+// first import after the program starts (ezdxf reads it in a fresh interpreter
+// beside). The counter "entities" is per second.
 #include "PaintScreen.h"
 
 #include "annotation/TextZar.h"
@@ -137,6 +140,21 @@ std::size_t importOnce(benchmark::State& state, const std::string& path)
     d.reset();
     state.ResumeTiming();
     return made;
+}
+
+// Runs before everything else, the warm-up included: a plan's file imported as a user's
+// first action after the program starts, every figure on fresh memory (the figure of a
+// first import, beside ezdxf's readfile in a fresh interpreter).
+const std::string& sevenKindsFileOf(int n);
+
+void BM_DxfImportFirst(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const std::string& path = sevenKindsFileOf(n);
+    for (auto _ : state)
+        if (importOnce(state, path) != std::size_t(n))
+            state.SkipWithError("not every entity was imported");
+    state.counters["entities"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // Runs first: the first figures a process makes pay for the kernel's first touch of
@@ -335,6 +353,57 @@ const std::string& mixedFileOf(int n)
     return entityFile("mixed", n, mixedEntity);
 }
 
+// Entity i of a plan's file as ezdxf writes it (R2010, each with its owner): lines,
+// circles, arcs, polylines, texts, splines and paragraph texts, a seventh each.
+void sevenKindsEntity(std::FILE* f, int i)
+{
+    const double x = double(i % 1000) * 10, y = double(i / 1000) * 10;
+    const int handle = 0x100 + i;
+    const char* common = "330\n1F\n100\nAcDbEntity\n  8\n0\n";
+    switch (i % 7) {
+    case 0:
+        std::fprintf(f, "  0\nLINE\n  5\n%X\n%s100\nAcDbLine\n 10\n%.3f\n 20\n%.3f\n 30\n0.0\n 11\n%.3f\n 21\n%.3f\n 31\n0.0\n",
+                     handle, common, x, y, x + 5, y + 2.5);
+        break;
+    case 1:
+        std::fprintf(f, "  0\nCIRCLE\n  5\n%X\n%s100\nAcDbCircle\n 10\n%.3f\n 20\n%.3f\n 30\n0.0\n 40\n%.1f\n",
+                     handle, common, x, y, 2.0 + i % 3);
+        break;
+    case 2:
+        std::fprintf(f, "  0\nARC\n  5\n%X\n%s100\nAcDbCircle\n 10\n%.3f\n 20\n%.3f\n 30\n0.0\n 40\n3.0\n"
+                        "100\nAcDbArc\n 50\n10.0\n 51\n200.0\n",
+                     handle, common, x, y);
+        break;
+    case 3:
+        std::fprintf(f, "  0\nLWPOLYLINE\n  5\n%X\n%s100\nAcDbPolyline\n 90\n3\n 70\n0\n 43\n0.0\n"
+                        " 10\n%.3f\n 20\n%.3f\n 42\n0.4\n 10\n%.3f\n 20\n%.3f\n 10\n%.3f\n 20\n%.3f\n",
+                     handle, common, x, y, x + 4, y, x + 4, y + 3);
+        break;
+    case 4:
+        std::fprintf(f, "  0\nTEXT\n  5\n%X\n%s100\nAcDbText\n 10\n%.3f\n 20\n%.3f\n 30\n0.0\n 40\n1.5\n  1\nRoom %d\n"
+                        "100\nAcDbText\n",
+                     handle, common, x, y, i);
+        break;
+    case 5:
+        std::fprintf(f, "  0\nSPLINE\n  5\n%X\n%s100\nAcDbSpline\n 70\n8\n 71\n3\n 72\n8\n 73\n4\n 74\n0\n"
+                        " 40\n0.0\n 40\n0.0\n 40\n0.0\n 40\n0.0\n 40\n1.0\n 40\n1.0\n 40\n1.0\n 40\n1.0\n"
+                        " 10\n%.3f\n 20\n%.3f\n 30\n0.0\n 10\n%.3f\n 20\n%.3f\n 30\n0.0\n"
+                        " 10\n%.3f\n 20\n%.3f\n 30\n0.0\n 10\n%.3f\n 20\n%.3f\n 30\n0.0\n",
+                     handle, common, x, y, x + 1, y + 2, x + 3, y + 2, x + 4, y);
+        break;
+    default:
+        std::fprintf(f, "  0\nMTEXT\n  5\n%X\n%s100\nAcDbMText\n 10\n%.3f\n 20\n%.3f\n 30\n0.0\n 40\n1.0\n"
+                        " 71\n1\n  1\nLine one\\Pline %d\n",
+                     handle, common, x, y, i);
+        break;
+    }
+}
+
+const std::string& sevenKindsFileOf(int n)
+{
+    return entityFile("seven", n, sevenKindsEntity);
+}
+
 // The entities of one kind of the mixed file of n entities, alone and as they stand
 // there: the mixed import's time, split by kind.
 const std::string& mixedKindFileOf(MixedKind kind, int n, int& count)
@@ -516,6 +585,13 @@ void BM_EzdxfReadfileLines(benchmark::State& state)
     ezdxfReadfile(state, fileOf(int(state.range(0))), int(state.range(0)));
 }
 
+// Its reference for the first import: ezdxf's readfile of the plan's file in a fresh
+// interpreter.
+void BM_EzdxfReadfileSevenKinds(benchmark::State& state)
+{
+    ezdxfReadfile(state, sevenKindsFileOf(int(state.range(0))), int(state.range(0)));
+}
+
 void BM_EzdxfReadfileMixed(benchmark::State& state)
 {
     ezdxfReadfile(state, mixedFileOf(int(state.range(0))), int(state.range(0)));
@@ -527,6 +603,7 @@ void BM_EzdxfReadfileMixed(benchmark::State& state)
 // the machine to take its memory back, and on a virtual machine the import that
 // follows at once pays for that in its first touch of fresh memory (the mixed import
 // measured twice as slow right after ezdxf's readfile of the lines as without it).
+BENCHMARK(BM_DxfImportFirst)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_WarmUpHeap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_DxfImportLines)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_DxfImportMixed)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -535,6 +612,7 @@ BENCHMARK(BM_DxfImportMixed)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRea
 BENCHMARK(BM_DxfImportMixed)->Name("BM_DxfImportMixedWarm")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_EzdxfReadfileLines)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_EzdxfReadfileMixed)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_EzdxfReadfileSevenKinds)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_DxfImportMixedKind)->DenseRange(0, kMixedKinds - 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_MakeMixedKind)->Arg(kMixedLine)->DenseRange(kMixedCircle, kMixedKinds - 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_PaintImportedTexts)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

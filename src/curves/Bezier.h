@@ -28,6 +28,10 @@ class CVertex;
 
 class CBezier : public CFigure {
 public:
+    // The highest degree a curve holds: its record refuses more, and no tool makes more
+    // than a few (the parameter lists of a higher one would take gigabytes).
+    static constexpr int32_t kMaxDegree = 64;
+
     // An empty curve: the defaults of init, no control points, empty mesh.
     CBezier();
     // A curve of the given degree from a point list: with fit true it passes through

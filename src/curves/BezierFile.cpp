@@ -20,8 +20,6 @@ constexpr int32_t kFigType = 3;
 // Sample counts beyond this are not a curve's but a damaged record's: they would make
 // the parameter lists take gigabytes.
 constexpr int32_t kMaxSamples = 1 << 20;
-// Degrees beyond this are refused for the same reason (no tool makes more than a few).
-constexpr int32_t kMaxDegree = 64;
 // Bytes of the fixed head: fourteen int32, four doubles, two flags.
 constexpr uint64_t kHeadSize = 14 * 4 + 4 * 8 + 2;
 
@@ -80,7 +78,7 @@ Head readHead(CFile& f)
         if (n < 0 || n > kMaxSamples)
             corrupt(f, "sample count " + std::to_string(n));
     for (int32_t d : {h.deg, h.deg1, h.deg2})
-        if (d < 0 || d > kMaxDegree)
+        if (d < 0 || d > CBezier::kMaxDegree)
             corrupt(f, "degree " + std::to_string(d));
     for (int32_t n : {h.ncp, h.ncp1, h.ncp2, h.ukn, h.ukn1, h.ukn2})
         if (n < 0)

@@ -106,11 +106,16 @@ public:
     // of a or b) to the counterclockwise arc from CP[0] to the other point: the two
     // parameters are inserted as knots, the points past the end dropped, the knots kept
     // rescaled to 0..1; ncp := the count kept (1: nothing left), angle := the sweep.
-    void setArc(CVector a, CVector b);
+    // A point within 0.01 of a turn of a knot is taken onto it, as a pointer is; exact
+    // takes the points as they are (a knot only within rounding), for arcs from numbers
+    // given to the last digit (a file's arcs, however small).
+    void setArc(CVector a, CVector b, bool exact = false);
     // Arc about center from startpoint over the signed sweep (radians); a negative
     // sweep mirrors the counterclockwise arc across the centre–start line. False, with
     // the figure as it was, for a zero radius or a sweep of a whole number of turns.
-    bool drawArc(CVector center, CVector startpoint, double angle);
+    // exact: the cut of setArc without snapping, so sweeps of a few degrees and less
+    // are kept as they are.
+    bool drawArc(CVector center, CVector startpoint, double angle, bool exact = false);
     // Counterclockwise arc about center from vstart to the direction of vend.
     bool drawArc2(CVector center, CVector vstart, CVector vend);
     // Arc from start through mid to end in the x-y plane; false for points on one line.

@@ -31,7 +31,7 @@ private:
 
 // ---- the cut ------------------------------------------------------------------------------
 
-void CCercle::setArc(CVector a, CVector b)
+void CCercle::setArc(CVector a, CVector b, bool exact)
 {
     // The construction form (degree 2) names its last control point in ncp, the display
     // form its count. Points and knots past the form are left over from longer forms the
@@ -47,9 +47,11 @@ void CCercle::setArc(CVector a, CVector b)
     // The share of a turn from CP[0] to p, snapped to a knot within 0.01. The knots
     // of both circle forms sit at the quarters, where a share and the curve parameter
     // agree; between them the parameter follows the angle along the span's curve.
+    // Exact: the points are given to the last digit; only rounding is taken onto a knot.
+    const double snap = exact ? 1e-12 : 0.01;
     auto shareOf = [&](const CVector& p) {
         double delta = argu(p - Ct, false) - argu(w0, false);
-        if (std::fabs(delta) < 0.01)
+        if (std::fabs(delta) < snap)
             delta = 0;
         if (delta < 0)
             delta += turn;
@@ -57,7 +59,7 @@ void CCercle::setArc(CVector a, CVector b)
         double s = delta / turn;
         const int m = n + deg;
         for (int g = 0; g <= m && g < int(Kn.size()); ++g) {
-            if (std::fabs(s - Kn[std::size_t(g)]) < 0.01) {
+            if (std::fabs(s - Kn[std::size_t(g)]) < snap) {
                 s = Kn[std::size_t(g)];
                 break;
             }
@@ -119,8 +121,10 @@ void CCercle::setArc(CVector a, CVector b)
     // the nearest one.
     int kept = 0;
     double best = -1;
+    // Exact: the nearest point, as an arc a few millionths across has all its points
+    // within the tolerance of point equality.
     for (int i = 0; i < n; ++i) {
-        if (CP[std::size_t(i)] == q) {
+        if (!exact && CP[std::size_t(i)] == q) {
             kept = i;
             break;
         }
@@ -185,7 +189,7 @@ struct KeptShape {
 
 }  // namespace
 
-bool CCercle::drawArc(CVector center, CVector startp, double sweep)
+bool CCercle::drawArc(CVector center, CVector startp, double sweep, bool exact)
 {
     ntype = "Arc";
     const KeptShape kept(*this);
@@ -215,7 +219,7 @@ bool CCercle::drawArc(CVector center, CVector startp, double sweep)
         r = CVector(-R, 0, 0, 1);
         frontCircle(*this, control2, R);
     }
-    setArc(control2, pt);
+    setArc(control2, pt, exact);
     if (ncp <= 1)
         return refuse();
     elevate(ncp - 1);

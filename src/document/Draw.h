@@ -707,9 +707,9 @@ public:
     // the knot values fv; the pen moves to the last point.
     void AddSpline(const std::vector<CVector>& v, bool _fit, CDC* hdc);
     void AddSpline2(const std::vector<CVector>& v, const std::vector<float>& fv, bool _fit, CDC* hdc);
-    // A cubic curve controlled by v (the weights in w) with the knot values knots, in
-    // double as the DXF reader has them.
-    void AddSpline2(const std::vector<CVector>& v, const std::vector<double>& knots, CDC* hdc);
+    // A curve of degree (cubic unless told) controlled by v (the weights in w) with the
+    // knot values knots, in double as the DXF reader has them.
+    void AddSpline2(const std::vector<CVector>& v, const std::vector<double>& knots, CDC* hdc, int degree = 3);
     // Full circles: centre and radius (pen to the centre), through three points (pen
     // to p3), on the diameter p1 -> p2 (pen to p2). False, with no figure added, when
     // the input makes no circle (radius not positive, points equal or on one line).
@@ -722,8 +722,10 @@ public:
     // angle below the start, as DXF arcs always run counterclockwise; the arc then ends
     // at the end angle.
     // Every arc form answers false, with no figure added, when the input makes no arc
-    // (zero radius or sweep, equal points, points on one line).
-    bool AddArc(CVector p1, double radius, double startangle, double endangle);
+    // (zero radius or sweep, equal points, points on one line). exact keeps the arc as
+    // given however small its sweep (a file's arcs); else an end within 3.6 degrees of
+    // a quarter of the turn is taken onto it, as the arc tools take it.
+    bool AddArc(CVector p1, double radius, double startangle, double endangle, bool exact = false);
     // Arc about centre p1 from the start point p2 over the signed sweep `radius`
     // (radians, whatever the name says); the pen moves to the centre.
     bool AddArc(CVector p1, CVector p2, float radius);
@@ -1010,7 +1012,7 @@ private:
     // Appends c as an added figure when it holds a shape (true), else deletes it.
     bool appendShape(CCercle* c);
     // The centre/start/sweep arc of both AddArc forms, the sweep kept in double.
-    bool appendArc(CVector centre, CVector start, double sweep);
+    bool appendArc(CVector centre, CVector start, double sweep, bool exact = false);
     // The text figure of the adding operations in the format of the style (or font)
     // facename at height (drawing units; a style's fixed height replaces it), and its
     // completion: the format applied at the exact height, the figure appended.

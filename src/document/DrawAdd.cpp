@@ -122,12 +122,12 @@ void CDraw::AddSpline2(const std::vector<CVector>& v, const std::vector<float>& 
     appendBuilt(new CBezier(3, points, knots, _fit, hdc));
 }
 
-void CDraw::AddSpline2(const std::vector<CVector>& v, const std::vector<double>& knots, CDC* hdc)
+void CDraw::AddSpline2(const std::vector<CVector>& v, const std::vector<double>& knots, CDC* hdc, int degree)
 {
     if (!v.empty())
         v_current = v.back();
     std::vector<CVector> points = v;
-    appendBuilt(new CBezier(3, points, knots, hdc));
+    appendBuilt(new CBezier(degree, points, knots, hdc));
 }
 
 bool CDraw::appendShape(CCercle* c)
@@ -158,11 +158,11 @@ bool CDraw::AddCircle(CVector p1, CVector p2)
     return appendShape(new CCercle(p1, p2, false));
 }
 
-bool CDraw::AddArc(CVector p1, double radius, double startangle, double endangle)
+bool CDraw::AddArc(CVector p1, double radius, double startangle, double endangle, bool exact)
 {
     const double start = startangle * kDegree;
     const CVector from = p1 + polarc(radius, start, false);
-    return appendArc(p1, from, endangle * kDegree - start);
+    return appendArc(p1, from, endangle * kDegree - start, exact);
 }
 
 bool CDraw::AddArc(CVector p1, CVector p2, float radius)

@@ -14,10 +14,10 @@ void CDraw::resetConstructions()
     endDimension();
 }
 
-bool CDraw::appendArc(CVector centre, CVector start, double sweep)
+bool CDraw::appendArc(CVector centre, CVector start, double sweep, bool exact)
 {
     v_current = centre;
     auto* arc = new CCercle();
-    arc->drawArc(centre, start, sweep);
+    arc->drawArc(centre, start, sweep, exact);
     return appendShape(arc);
 }

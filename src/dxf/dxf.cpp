@@ -346,6 +346,9 @@ struct Element {
     int code = 0;                       // Key/AnyPair: the code line's code
     std::vector<std::string_view> keys; // Key: accepted keywords; MixedPairs: the 100 value
     const CodeSet* set = nullptr;       // Pairs/MixedPairs
+    // Pairs: codes taken besides those of set, the entity's common codes that some
+    // writers put after the subclass marker; null for none.
+    const CodeSet* common = nullptr;
     int minCount = 1;
     int maxCount = std::numeric_limits<int>::max();
 };
@@ -409,8 +412,12 @@ const CodeSet sHeaderVar{c(1), c(2), c(3), c(5), c(6), c(7), c(8), c(10), c(20),
 const CodeSet sClass{c(1), c(2), c(3), c(90), c(280), c(281)};
 const CodeSet sTable{c(2), c(5), c(70), c(102), c(330), c(360)};
 const CodeSet sTableCmn{c(5), c(105), c(330)};
-const CodeSet sBlock{R{1, 5}, c(8), c(10), c(20), c(30), c(67), c(70), c(100), c(102), c(330)};
-const CodeSet sBlockEnd{c(5), c(8), c(67), c(100), c(102), c(330), c(360)};
+// A block's begin and end records may carry the common codes of an entity (colour,
+// line type and weight), as files of the older form write them.
+const CodeSet sBlock{R{1, 6}, c(8), c(10), c(20), c(30), c(48), c(60), c(62), c(67), c(70), c(100), c(102),
+                     c(330), c(347), c(360), c(370), c(390), c(420), c(430), c(440)};
+const CodeSet sBlockEnd{c(5), c(6), c(8), c(48), c(60), c(62), c(67), c(100), c(102), c(330), c(347), c(360),
+                        c(370), c(390), c(420), c(430), c(440)};
 const CodeSet sInsert{c(2), c(10), c(20), c(30), R{41, 45}, c(50), c(66), c(70), c(71),
                       c(210), c(220), c(230)};
 const CodeSet sCircle{c(10), c(20), c(30), c(39), c(40), c(210), c(220), c(230)};
@@ -457,12 +464,40 @@ const CodeSet sEntityCmn{c(5), c(6), c(8), c(48), c(60), c(62), c(67), c(92), c(
                          c(310), c(330), c(347), c(360), c(370), c(390), c(410), c(420),
                          c(430), c(440)};
 
+// The data pairs of an entity of a kind the parser reads: its own codes and, wherever
+// they come, its common ones (a writer may put the layer and colour after the marker).
+Element data(const CodeSet& s, int lo = 1)
+{
+    Element e = pairs(s, lo);
+    e.common = &sEntityCmn;
+    return e;
+}
+
+// Whether code, in a data record of token, is one of the entity's common codes rather
+// than one of the data's own (an MTEXT's 420 is its background colour).
+bool commonInData(int token, int code)
+{
+    if (!sEntityCmn.has(code))
+        return false;
+    switch (token) {
+    case LINE_ENTRY: return !sLine.has(code);
+    case LWPOLYLINE_ENTRY: return !sLwpoly.has(code);
+    case INSERT_ENTRY: return !sInsert.has(code);
+    case ARC_ENTRY: return !sCircle.has(code) && !sArc.has(code);
+    case CIRCLE_ENTRY: return !sCircle.has(code);
+    case SPLINE_ENTRY: return !sSpline.has(code);
+    case TEXT_ENTRY: return !sText.has(code);
+    case MTEXT_ENTRY: return !sMtext.has(code);
+    default: return false;
+    }
+}
+
 // The record shapes in the order that decides ties.
 const std::vector<Shape>& shapes()
 {
     static const std::vector<Shape> table = {
-        {LINE_ENTRY, false, {key(100, {"AcDbLine"}), pairs(sLine)}},
-        {LWPOLYLINE_ENTRY, false, {key(100, {"AcDbPolyline"}), pairs(sLwpoly)}},
+        {LINE_ENTRY, false, {key(100, {"AcDbLine"}), data(sLine)}},
+        {LWPOLYLINE_ENTRY, false, {key(100, {"AcDbPolyline"}), data(sLwpoly)}},
         {HEADER_START, false, {key(0, {"SECTION"}), key(2, {"HEADER"})}},
         {HEADER_VAR, true, {anyPair(9), pairs(sHeaderVar)}},
         {CLASS_START, false, {key(0, {"SECTION"}), key(2, {"CLASSES"})}},
@@ -478,13 +513,13 @@ const std::vector<Shape>& shapes()
         {BLOCK_START, false, {key(0, {"SECTION"}), key(2, {"BLOCKS"})}},
         {BLOCK_ENTRY, false, {key(0, {"BLOCK"}), pairs(sBlock)}},
         {BLOCKEND_ENTRY, false, {key(0, {"ENDBLK"}), pairs(sBlockEnd)}},
-        {INSERT_ENTRY, false, {key(100, {"AcDbBlockReference", "AcDbMInsertBlock"}), pairs(sInsert)}},
+        {INSERT_ENTRY, false, {key(100, {"AcDbBlockReference", "AcDbMInsertBlock"}), data(sInsert)}},
         {ARC_ENTRY, false,
-         {key(100, {"AcDbCircle"}), pairs(sCircle, 0), key(100, {"AcDbArc"}), pairs(sArc)}},
-        {CIRCLE_ENTRY, false, {key(100, {"AcDbCircle"}), pairs(sCircle)}},
-        {SPLINE_ENTRY, false, {key(100, {"AcDbSpline"}), pairs(sSpline)}},
-        {TEXT_ENTRY, false, {key(100, {"AcDbText"}), pairs(sText)}},
-        {MTEXT_ENTRY, false, {key(100, {"AcDbMText"}), pairs(sMtext)}},
+         {key(100, {"AcDbCircle"}), data(sCircle, 0), key(100, {"AcDbArc"}), data(sArc)}},
+        {CIRCLE_ENTRY, false, {key(100, {"AcDbCircle"}), data(sCircle)}},
+        {SPLINE_ENTRY, false, {key(100, {"AcDbSpline"}), data(sSpline)}},
+        {TEXT_ENTRY, false, {key(100, {"AcDbText"}), data(sText)}},
+        {MTEXT_ENTRY, false, {key(100, {"AcDbMText"}), data(sMtext)}},
         {VIEWPORT_ENTRY, false, {key(100, {"AcDbViewport"}), pairs(sViewport)}},
         {VPORT_ENTRY, false, {key(100, {"AcDbViewportTableRecord"}), pairs(sVport)}},
         {APPID_ENTRY, false, {key(100, {"AcDbRegAppTableRecord"}), pairs(sAppid)}},
@@ -632,7 +667,7 @@ size_t matchShape(dxf_buffer_state& b, const Shape& s, bool withMarkers = true)
             int count = 0;
             while (count < e.maxCount && b.ensure(k + 1)) {
                 int code = b.code(k);
-                bool ok = code >= 0 && e.set->has(code);
+                bool ok = code >= 0 && (e.set->has(code) || (e.common && e.common->has(code)));
                 if (!ok && e.kind == Element::MixedPairs && code == 100)
                     ok = isKeyword(b.line(k + 1), e.keys);
                 if (!ok)
@@ -743,7 +778,7 @@ void storeValues(dxf_buffer_state& b, int token, size_t n)
             if (how == Store::LastWins || dxfvf.find(code) == dxfvf.end())
                 dxfvf[code] = v;
         };
-        if (isHandleCode(code) && token != ENTITY_CMN_GROUP) {
+        if ((isHandleCode(code) && token != ENTITY_CMN_GROUP) || commonInData(token, code)) {
             dxfvs[code].assign(value);
             continue;
         }
@@ -815,6 +850,11 @@ void storeValues(dxf_buffer_state& b, int token, size_t n)
             break;
         case ENTITY_CMN_GROUP:
             if (code != 0)
+                dxfvs[code].assign(value);
+            break;
+        case HEADER_VAR:
+            // The variable's name and its text: the version and the code page.
+            if (code == 9 || code == 1 || code == 3)
                 dxfvs[code].assign(value);
             break;
         default:

@@ -5,9 +5,12 @@
 // so no value of one record ever reaches another.
 #include "dxf/dxf_tab.h"
 
+#include "curves/Bezier.h"
 #include "document/Draw.h"
+#include "dxf/DxfText.h"
 #include "dxf/dxf.h"
 #include "figures/DxfWriter.h"
+#include "figures/LibS.h"
 #include "platform/Truncate.h"
 #include "geometry/Vector.h"
 #include "platform/Tick.h"
@@ -15,7 +18,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <string_view>
 #include <unordered_map>
@@ -125,6 +130,10 @@ const std::string& S(int code)
     auto it = dxfvs.find(code);
     return it == dxfvs.end() ? empty : it->second;
 }
+
+// The string of code as UTF-8, in the file's encoding: names and texts.
+std::unique_ptr<dxf::FileText> g_fileText = std::make_unique<dxf::FileText>();
+std::string U(int code) { return g_fileText->utf8(S(code)); }
 
 const std::vector<double>& L(int code)
 {
@@ -393,8 +402,33 @@ private:
         int64_t figures = 0;
         int32_t depth = 1;  // levels of blocks in a copy: 1 + those of the deepest insert inside
     };
-    int32_t m_innerDepth = 0;  // deepest copy placed in the block being defined
     std::unordered_map<std::string, BlockTally> m_blockTally;
+
+    // What an INSERT places: the block by name, turned (radians), scaled, at a point,
+    // in columns and rows (counts.x, counts.y) spacing apart, on the layer it named.
+    struct InsertCall {
+        std::string name;
+        double rotation = 0;
+        CVector scale, at, counts, spacing;
+        int64_t copies = 1;
+        FLAYER layer;
+    };
+    // An INSERT inside a block definition, placed once the BLOCKS section is read:
+    // the block it stands in (and its name), the child position it takes there.
+    struct Pending {
+        CLibS* owner;
+        std::string ownerName;
+        size_t position;
+        InsertCall call;
+    };
+    std::vector<Pending> m_pending;
+    std::string m_defining;  // name of the block being defined
+    // Places call's copies into the drawing (into null) or, for a block being
+    // filled, into the tally of that block; the number of figures appended.
+    int32_t place(const InsertCall& call, BlockTally* into);
+    CLibS* blockNamed(const std::string& name);
+    // Places the pending inserts, each block's after those of the blocks it holds.
+    void resolveInserts();
     static std::map<std::string, int32_t> scannerCounts()
     {
         std::map<std::string, int32_t> m = dxf_skipped();
@@ -464,6 +498,11 @@ void Parser::listSection(int entry, const char* startMessage, const char* entryM
     advance();
     while (true) {
         if (tok == entry) {
+            // The version and the code page tell how the file's strings are encoded.
+            if (entry == HEADER_VAR && S(9) == "$ACADVER")
+                g_fileText->setVersion(S(1));
+            else if (entry == HEADER_VAR && S(9) == "$DWGCODEPAGE")
+                g_fileText->setCodePage(S(3));
             trace(entryMessage);
             advance();
         } else if (endsSection({entry, SECTION_END})) {
@@ -547,6 +586,7 @@ void Parser::blocks()
         else if (endsSection({BLOCK_ENTRY, SECTION_END}))
             break;
     }
+    resolveInserts();
     if (tok == SECTION_END) {
         if (!dxfBlock)
             trace("Catching a Block Section End \n");
@@ -571,13 +611,13 @@ void Parser::block()
         auto it = values.find(code);
         return it == values.end() ? std::string() : it->second;
     };
-    std::string name = at(2), layerName = at(8), handle = at(5);
+    std::string name = g_fileText->utf8(at(2)), layerName = g_fileText->utf8(at(8)), handle = at(5);
     dxfpDraw->AddBlock2(name, layerName, handle, point(N(values, 10, 0), N(values, 20, 0), N(values, 30, 0)));
     ++g_report.blocks;
     const auto scannerBefore = scannerCounts();
     const auto parserBefore = g_report.skipped;
     const int64_t madeBefore = g_figuresMade;
-    m_innerDepth = 0;
+    m_defining = name;
     entities(BLOCKEND_ENTRY);
     if (!dxfBlock) {
         // The definition's losses are told per copy placed (by insert), not once here.
@@ -585,7 +625,7 @@ void Parser::block()
         t.scanner = difference(scannerCounts(), scannerBefore);
         t.parser = difference(g_report.skipped, parserBefore);
         t.figures = g_figuresMade - madeBefore;
-        t.depth = 1 + m_innerDepth;
+        t.depth = 1;  // the blocks it places come in at the end of the section
         for (const auto& [k, n] : t.scanner)
             g_report.scannerAdjust[k] -= n;
         for (const auto& [k, n] : t.parser)
@@ -637,7 +677,7 @@ void Parser::entities(int endToken)
 void Parser::entity()
 {
     const std::string type = entityType();
-    g_layers.follow(*dxfpDraw, S(8));
+    g_layers.follow(*dxfpDraw, U(8));
     trace("Catching an Entity Common Entry \n");
     advance();
     const bool data = tok == ARC_ENTRY || tok == CIRCLE_ENTRY || tok == LINE_ENTRY || tok == LWPOLYLINE_ENTRY ||
@@ -648,6 +688,9 @@ void Parser::entity()
         advance();
         return;
     }
+    // A layer named after the subclass marker, among the data, is the entity's.
+    if (data && dxfvs.find(8) != dxfvs.end())
+        g_layers.follow(*dxfpDraw, U(8));
     switch (tok) {
     case ARC_ENTRY: arc(); break;
     case CIRCLE_ENTRY: circle(); break;
@@ -688,10 +731,17 @@ void Parser::arc()
     }
     const ObjectAxes axes = objectAxes(false);
     const CVector c = axes.world(F(10), F(20), F(30));
+    // The arc runs counterclockwise from 50 to 51, however many turns the angles hold;
+    // the same angle twice sweeps nothing.
     double a0 = F(50);
-    double a1 = F(51);
-    if (a1 < a0)
-        a1 += 360;
+    double sweep = std::fmod(F(51) - a0, 360.0);
+    if (sweep < 0)
+        sweep += 360;
+    if (!(sweep > 0)) {
+        refused("ARC with a sweep of zero");
+        return;
+    }
+    double a1 = a0 + sweep;
     if (axes.mirrored()) {
         // Seen from below, the arc runs the other way: an angle a of its own plane is
         // 180 - a in the drawing's, so it goes counter-clockwise from 180 - a1 to 180 - a0.
@@ -699,10 +749,10 @@ void Parser::arc()
         a0 = b0;
         a1 = b1;
     }
-    if (dxfpDraw->AddArc(c, F(40), a0, a1))
+    if (dxfpDraw->AddArc(c, F(40), a0, a1, true))
         added("arc");
     else
-        refused("ARC with a radius or sweep of zero");
+        refused("ARC too small to be drawn");
 }
 
 void Parser::circle()
@@ -799,12 +849,14 @@ void Parser::spline()
     if (nKnots >= 0 && size_t(nKnots) < k)
         k = size_t(nKnots);
     const int32_t degree = dxf_to_int(F(71));
-    // The curve figure is cubic and takes clamped knot vectors of points + 4 values.
-    if (degree != 3 || n < 4 || k != n + 4) {
-        refused("SPLINE not of degree 3 with its control points and knots");
+    // The curve takes any degree up to its own limit with clamped or unclamped knots:
+    // one knot more than the control points and the degree together.
+    if (degree < 1 || degree > CBezier::kMaxDegree || n < size_t(degree) + 1 || k != n + size_t(degree) + 1) {
+        refused("SPLINE without control points and knots that make a curve");
         note("A spline of degree " + std::to_string(degree) + " with " + std::to_string(n) + " control points and " +
              std::to_string(k) + " knots (line " + std::to_string(dxf_token_line()) +
-             ") was skipped: only cubic splines with control points and knots are read.");
+             ") was skipped: a spline is read from its control points and as many knots as the points and " +
+             "the degree and one more (degree 1 to " + std::to_string(CBezier::kMaxDegree) + ").");
         return;
     }
     // A rational spline weights each control point (41, one per point); a weight that
@@ -818,7 +870,7 @@ void Parser::spline()
         v.push_back(p);
     }
     std::vector<double> knots(knotsRead.begin(), knotsRead.begin() + std::ptrdiff_t(k));
-    dxfpDraw->AddSpline2(v, knots, dxfHdc);
+    dxfpDraw->AddSpline2(v, knots, dxfHdc, degree);
     added("spline");
 }
 
@@ -873,7 +925,7 @@ void Parser::text(bool mtext)
             fx = (h == 1 || h == 4) ? 0.5 : h == 2 ? 1.0 : 0.0;
             vertical = h == 4 ? 2 : std::clamp<int32_t>(v, 0, 3);
         }
-        content = S(1);
+        content = dxf::latin1FromUtf8(U(1));
     } else {
         // 71 is the attachment point: 1-3 along the top, 4-6 the middle, 7-9 the bottom,
         // each left, centre and right; 11/21/31 the direction of the lines (in the
@@ -891,7 +943,7 @@ void Parser::text(bool mtext)
             if (len > 0 && std::isfinite(len))
                 xdir = CVector(dx / len, dy / len, dz / len, 0);
         }
-        content = mtextLines(S(1));
+        content = mtextLines(dxf::latin1FromUtf8(U(1)));
         // 41 is the width of the reference rectangle, where the lines wrap; without it
         // (or 0) they break only at the paragraph marks.
         wrapWidth = std::max(0.0, F(41));
@@ -903,62 +955,156 @@ void Parser::text(bool mtext)
     if (ylen > 0)
         ydir = CVector(ydir.x / ylen, ydir.y / ylen, ydir.z / ylen, 0);
     const char* para = fx == 0.5 ? "center" : fx == 1.0 ? "right" : nullptr;
-    dxfpDraw->AddPlacedText(dxfHdc, anchor, xdir, ydir, fx, vertical, content, F(40), S(7), para, wrapWidth);
+    dxfpDraw->AddPlacedText(dxfHdc, anchor, xdir, ydir, fx, vertical, content, F(40), U(7), para, wrapWidth);
     added("text");
 }
 
 void Parser::insert()
 {
-    std::string name = S(2);
+    InsertCall call;
+    call.name = U(2);
     const ObjectAxes axes = objectAxes(true);
-    double rotation = N(dxfvs, 50, 0) * std::numbers::pi / 180.0;
-    CVector scale(N(dxfvs, 41, 1), N(dxfvs, 42, 1), N(dxfvs, 43, 1), 1);
-    const CVector at = axes.world(N(dxfvs, 10, 0), N(dxfvs, 20, 0), N(dxfvs, 30, 0));
+    call.rotation = N(dxfvs, 50, 0) * std::numbers::pi / 180.0;
+    call.scale = CVector(N(dxfvs, 41, 1), N(dxfvs, 42, 1), N(dxfvs, 43, 1), 1);
+    call.at = axes.world(N(dxfvs, 10, 0), N(dxfvs, 20, 0), N(dxfvs, 30, 0));
     if (axes.mirrored()) {
         // Seen from below, the copy is mirrored across the y axis: the turn goes the
         // other way and the x and z scales change sign.
-        rotation = -rotation;
-        scale.x = -scale.x;
-        scale.z = -scale.z;
+        call.rotation = -call.rotation;
+        call.scale.x = -call.scale.x;
+        call.scale.z = -call.scale.z;
     }
     int64_t cols = std::max<int32_t>(1, dxf_to_int(N(dxfvs, 70, 0)));
     int64_t rows = std::max<int32_t>(1, dxf_to_int(N(dxfvs, 71, 0)));
     const int64_t cap = std::max<int64_t>(1, std::min<int64_t>(kMaxInsertCopies, g_arrayCopiesLeft));
     if (cols * rows > cap) {
-        note("The array of '" + name + "' (" + std::to_string(cols) + " x " + std::to_string(rows) +
+        note("The array of '" + call.name + "' (" + std::to_string(cols) + " x " + std::to_string(rows) +
              ") was cut to " + std::to_string(cap) + (cap == 1 ? " copy." : " copies."));
         cols = std::min<int64_t>(cols, cap);
         rows = std::max<int64_t>(1, cap / cols);
     }
     if (cols * rows > 1)
         g_arrayCopiesLeft -= cols * rows;
-    const CVector spacing((axes.mirrored() ? -1 : 1) * N(dxfvs, 44, 0), N(dxfvs, 45, 0), 0, 1);
-    // The figures the copies make, their children and grandchildren included, count
-    // against the file's limit before any copy is made.
-    const auto tally = m_blockTally.find(name);
-    if (tally != m_blockTally.end() && _token == BLOCK_START) {
-        // Every level copies the levels below it again: deep nesting costs the square
-        // of its depth in figures and memory.
-        m_innerDepth = std::max(m_innerDepth, tally->second.depth);
-        if (m_innerDepth >= kMaxBlockNesting)
-            throw ParseStopped{"its blocks are nested deeper than " + std::to_string(kMaxBlockNesting) + " levels"};
-    }
-    spend(cols * rows * (1 + (tally == m_blockTally.end() ? 0 : tally->second.figures)));
-    const int32_t placed = dxfpDraw->AddBlock3(name, rotation, scale, at, CVector(double(cols), double(rows), 0, 1), spacing);
-    if (placed == 0) {
-        refused("INSERT of a block that is not defined");
+    call.copies = cols * rows;
+    call.counts = CVector(double(cols), double(rows), 0, 1);
+    call.spacing = CVector((axes.mirrored() ? -1 : 1) * N(dxfvs, 44, 0), N(dxfvs, 45, 0), 0, 1);
+    call.layer = dxfpDraw->currlayer;
+    if (_token == BLOCK_START && dxfpDraw->current_block) {
+        // Inside a definition the block may be one defined further down: the copy is
+        // placed once the whole section is read, where this insert stood.
+        CLibS* owner = dxfpDraw->current_block;
+        m_pending.push_back({owner, m_defining, owner->elem.size(), std::move(call)});
         return;
     }
-    g_report.added["insert"] += placed;
-    if (tally != m_blockTally.end()) {
-        for (const auto& [k, n] : tally->second.scanner)
-            g_report.scannerAdjust[k] += n * placed;
-        for (const auto& [k, n] : tally->second.parser)
-            g_report.skipped[k] += n * placed;
+    place(call, nullptr);
+}
+
+int32_t Parser::place(const InsertCall& call, BlockTally* into)
+{
+    // The figures the copies make, their children and grandchildren included, count
+    // against the file's limit before any copy is made.
+    const auto found = m_blockTally.find(call.name);
+    const BlockTally* tally = found == m_blockTally.end() ? nullptr : &found->second;
+    if (tally && into) {
+        // Every level copies the levels below it again: deep nesting costs the square
+        // of its depth in figures and memory.
+        into->depth = std::max(into->depth, 1 + tally->depth);
+        if (into->depth > kMaxBlockNesting)
+            throw ParseStopped{"its blocks are nested deeper than " + std::to_string(kMaxBlockNesting) + " levels"};
     }
-    if (_token == BLOCK_START)
-        for (int32_t i = 0; i < placed; ++i)
-            dxfpDraw->AddToBlock();
+    const int64_t made = call.copies * (1 + (tally ? tally->figures : 0));
+    spend(made);
+    std::string name = call.name;
+    const FLAYER layer = dxfpDraw->currlayer;
+    dxfpDraw->currlayer = call.layer;  // the copy is on the layer of its INSERT
+    const int32_t placed = dxfpDraw->AddBlock3(name, call.rotation, call.scale, call.at, call.counts, call.spacing);
+    dxfpDraw->currlayer = layer;
+    if (placed == 0) {
+        const std::string why = "INSERT of a block that is not defined";
+        if (into)
+            ++into->parser[why];  // lost once per copy of the block it stands in
+        else
+            refused(why);
+        return 0;
+    }
+    g_report.added["insert"] += placed;
+    if (into)
+        into->figures += made;
+    if (tally) {
+        for (const auto& [k, n] : tally->scanner)
+            (into ? into->scanner[k] : g_report.scannerAdjust[k]) += n * placed;
+        for (const auto& [k, n] : tally->parser)
+            (into ? into->parser[k] : g_report.skipped[k]) += n * placed;
+    }
+    return placed;
+}
+
+// The block that an INSERT of name places: the latest defined under that name.
+CLibS* Parser::blockNamed(const std::string& name)
+{
+    CLibS* found = nullptr;
+    const CString key(name);
+    for (CLibS* b : dxfpDraw->vblocks)
+        if (b && b->libname == key)
+            found = b;
+    return found;
+}
+
+void Parser::resolveInserts()
+{
+    if (m_pending.empty())
+        return;
+    // The pending inserts of each block, in file order.
+    std::unordered_map<CLibS*, std::vector<size_t>> byOwner;
+    std::vector<CLibS*> owners;
+    for (size_t i = 0; i < m_pending.size(); ++i) {
+        auto& list = byOwner[m_pending[i].owner];
+        if (list.empty())
+            owners.push_back(m_pending[i].owner);
+        list.push_back(i);
+    }
+    enum class State { Open, Filling, Done };
+    std::unordered_map<CLibS*, State> state;
+    CLibS* const wasCurrent = dxfpDraw->current_block;
+    // Fills owner's inserts after those of the blocks they place, so that every copy
+    // holds its block whole; a block that reaches itself again is refused there.
+    std::function<void(CLibS*, int32_t)> fill = [&](CLibS* owner, int32_t depth) {
+        if (depth > kMaxBlockNesting)
+            throw ParseStopped{"its blocks are nested deeper than " + std::to_string(kMaxBlockNesting) + " levels"};
+        state[owner] = State::Filling;
+        size_t shift = 0;  // children already placed in front of the next insert's position
+        for (size_t i : byOwner[owner]) {
+            const Pending& p = m_pending[i];
+            BlockTally* into = dxfBlock ? nullptr : &m_blockTally[p.ownerName];
+            CLibS* target = blockNamed(p.call.name);
+            if (target && state[target] == State::Filling) {
+                const std::string why = "INSERT of a block inside itself";
+                if (into)
+                    ++into->parser[why];
+                else
+                    refused(why);
+                continue;
+            }
+            if (target && state[target] == State::Open && byOwner.count(target))
+                fill(target, depth + 1);
+            dxfpDraw->current_block = owner;
+            const int32_t placed = place(p.call, into);
+            for (int32_t k = 0; k < placed; ++k)
+                dxfpDraw->AddToBlock();
+            // AddToBlock appends: the copies go back where the INSERT stood.
+            std::vector<CFigure*>& elem = owner->elem;
+            const size_t at = std::min(p.position + shift, elem.size());
+            const size_t count = std::min(size_t(placed), elem.size() - at);
+            std::rotate(elem.begin() + std::ptrdiff_t(at), elem.end() - std::ptrdiff_t(count), elem.end());
+            shift += count;
+        }
+        state[owner] = State::Done;
+    };
+    for (CLibS* owner : owners)
+        if (state[owner] == State::Open)
+            fill(owner, 1);
+    dxfpDraw->current_block = wasCurrent;
+    m_pending.clear();
 }
 
 void Parser::viewport(bool entity)
@@ -982,8 +1128,8 @@ void Parser::layer()
 {
     if (dxfBlock)
         return;
-    std::string name = S(2);
-    std::string lineType = S(6);
+    std::string name = U(2);
+    std::string lineType = U(6);
     // Bit 4 of the flags locks a layer, whatever the other bits (1 frozen, ...).
     const int status = (dxf_to_int(F(70)) & 4) != 0 ? 1 : 0;
     dxfpDraw->AddLayer(name, status, dxf_to_int(F(62)), lineType, dxf_to_int(F(370)));
@@ -992,8 +1138,8 @@ void Parser::layer()
 
 void Parser::style()
 {
-    std::string name = S(2);
-    dxfpDraw->AddTextStyle(name, S(3), float(N(dxfvs, 40, 0)), float(N(dxfvs, 41, 0)));
+    std::string name = U(2);
+    dxfpDraw->AddTextStyle(name, U(3), float(N(dxfvs, 40, 0)), float(N(dxfvs, 41, 0)));
     ++g_report.styles;
 }
 
@@ -1001,7 +1147,7 @@ void Parser::blockRecord()
 {
     if (dxfBlock)
         return;
-    std::string name = S(2);
+    std::string name = U(2);
     dxfpDraw->AddBlock(name);
 }
 
@@ -1022,6 +1168,7 @@ int dxfparse()
     _out.clear();
     sar.clear();
     g_layers.reset();
+    g_fileText = std::make_unique<dxf::FileText>();
     g_arrayCopiesLeft = dxfMaxArrayCopies;
     g_figuresMade = 0;
     g_tokensSinceCheck = 0;
@@ -1067,6 +1214,7 @@ void dxf_reset_parser()
     std::vector<std::string>().swap(sar);
     g_report = DxfParseReport();
     g_layers.reset();
+    g_fileText = std::make_unique<dxf::FileText>();
 }
 
 int32_t dxf_to_int(double v)

@@ -218,13 +218,33 @@ TEST_F(DxfImportTest, FaultsOfTheReaderStayMended)
              ASSERT_FALSE(lines[0]->ptbegin.empty());
              EXPECT_EQ(lines[0]->ptbegin.size() + lines[0]->ptend.size() >= 4u, true);
          }},
-        {"spline of degree 2 is skipped and told",
+        {"spline of degree 2 comes in as it is",
          entities(entity("SPLINE", "0", "AcDbSpline",
                          {{71, "2"}, {72, "6"}, {73, "3"}, {40, "0"}, {40, "0"}, {40, "0"}, {40, "1"}, {40, "1"}, {40, "1"},
                           {10, "0"}, {20, "0"}, {30, "0"}, {10, "1"}, {20, "1"}, {30, "0"}, {10, "2"}, {20, "0"}, {30, "0"}})),
          [](CDraw& d, const DxfImportResult& r) {
+             auto curves = figuresNamed(d, "CBezier");
+             ASSERT_EQ(curves.size(), 1u) << r.summary;
+             auto* b = static_cast<CBezier*>(curves[0]);
+             EXPECT_EQ(b->deg, 2);
+             EXPECT_EQ(b->ContP.size(), 3u);
+             // The quadratic Bezier (0,0) (1,1) (2,0) passes (1, 0.5) halfway, its apex.
+             const CVector mid = CBezier::NURBS(b->deg, b->CP, b->ncp, 0.5, b->Kn);
+             EXPECT_NEAR(mid.x, 1, 1e-12);
+             EXPECT_NEAR(mid.y, 0.5, 1e-12);
+             EXPECT_FALSE(r.needsAttention) << r.summary;
+         }},
+        {"spline whose knots do not fit its degree is skipped and told",
+         entities(entity("SPLINE", "0", "AcDbSpline",
+                         {{71, "2"}, {72, "5"}, {73, "3"}, {40, "0"}, {40, "0"}, {40, "0"}, {40, "1"}, {40, "1"},
+                          {10, "0"}, {20, "0"}, {10, "1"}, {20, "1"}, {10, "2"}, {20, "0"}}) +
+                  entity("SPLINE", "0", "AcDbSpline",
+                         {{71, "0"}, {72, "2"}, {73, "2"}, {40, "0"}, {40, "1"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "1"}})),
+         [](CDraw& d, const DxfImportResult& r) {
              EXPECT_TRUE(figuresNamed(d, "CBezier").empty());
-             EXPECT_NE(r.summary.find("degree 2"), std::string::npos) << r.summary;
+             EXPECT_NE(r.summary.find("degree 2 with 3 control points and 5 knots"), std::string::npos) << r.summary;
+             EXPECT_NE(r.summary.find("2 SPLINE without control points and knots that make a curve"), std::string::npos)
+                 << r.summary;
              EXPECT_TRUE(r.needsAttention);
          }},
         {"spline counts past its values read those present",
@@ -976,6 +996,8 @@ void expectPoint(const CVector& p, double x, double y, double z, const char* wha
 
 std::vector<CVector> vertices(CFigure* f) { return f->getMesh()->getVectors(); }
 
+std::string layerOf(CFigure* f) { return f->getLayer().name.toStdString(); }
+
 // The files tests/dxf/make_dxf_cases.py writes with ezdxf (its folder in ZAR_DXF_CASES),
 // each imported into a drawing of its own, the figures' numbers against those written.
 TEST_F(DxfImportTest, EzdxfFilesKeepTheirNumbers)
@@ -1110,6 +1132,256 @@ TEST_F(DxfImportTest, EzdxfFilesKeepTheirNumbers)
         expectClose(second->getRadius(), 4, "radius in the array");
         EXPECT_NE(r.summary.find("26 POLYLINE"), std::string::npos) << r.summary;
     }
+    {
+        SCOPED_TRACE("an insert of a block defined further down");
+        resetFigureState();
+        CDraw d;
+        const DxfImportResult r = import(d, "nested_later.dxf");
+        EXPECT_EQ(r.summary.find("not defined"), std::string::npos) << r.summary;
+        const auto placed = figuresNamed(d, "CLibS");
+        ASSERT_EQ(placed.size(), 1u) << r.summary;
+        auto* outer = static_cast<CLibS*>(placed[0]);
+        ASSERT_EQ(outer->elem.size(), 2u) << r.summary;
+        auto* inner = dynamic_cast<CLibS*>(outer->elem[1]);
+        ASSERT_NE(inner, nullptr);
+        ASSERT_EQ(inner->elem.size(), 1u);
+        // INNER's circle (5, 0) r 1, tripled at (0, 20) inside OUTER, which sits at (100, 0).
+        auto* circle = static_cast<CCercle*>(inner->elem[0]);
+        expectPoint(circle->getCenter(), 115, 20, 0, "circle centre");
+        expectClose(circle->getRadius(), 3, "circle radius");
+    }
+    {
+        SCOPED_TRACE("splines of degree 1, 2 and 5, and a rational quadratic quarter circle");
+        resetFigureState();
+        CDraw d;
+        const DxfImportResult r = import(d, "spline_degrees.dxf");
+        EXPECT_FALSE(r.needsAttention) << r.summary;
+        const auto curves = figuresNamed(d, "CBezier");
+        ASSERT_EQ(curves.size(), 4u) << r.summary;
+        const int degrees[] = {1, 2, 5, 2};
+        const size_t points[] = {3, 4, 8, 3};
+        for (size_t i = 0; i < 4; ++i) {
+            auto* b = static_cast<CBezier*>(curves[i]);
+            EXPECT_EQ(b->deg, degrees[i]);
+            ASSERT_EQ(b->ContP.size(), points[i]);
+            // Clamped: the curve starts and ends on its end control points.
+            const auto v = vertices(b);
+            ASSERT_GE(v.size(), 2u);
+            expectPoint(v.front(), b->ContP.front().x, b->ContP.front().y, 0, "start");
+            expectPoint(v.back(), b->ContP.back().x, b->ContP.back().y, 0, "end");
+        }
+        // Degree 1 is the control polygon: its corner (10, 0) is on it.
+        const auto corner = vertices(curves[0]);
+        EXPECT_NE(std::find_if(corner.begin(), corner.end(), [](const CVector& p) { return p.x == 10 && p.y == 0; }),
+                  corner.end());
+        // Degree 2 at its middle knot: halfway between its two middle control points.
+        auto* quadratic = static_cast<CBezier*>(curves[1]);
+        const double middle = quadratic->Kn[3];
+        const CVector q = CBezier::NURBS(2, quadratic->CP, quadratic->ncp, middle, quadratic->Kn);
+        expectPoint(q, 7.5, 25, 0, "degree 2 at its middle knot");
+        // The weighted quadratic is the exact quarter circle: every sample at radius 10.
+        for (const CVector& p : vertices(curves[3]))
+            expectClose(std::hypot(p.x, p.y), 10, "on the circle");
+    }
+    {
+        SCOPED_TRACE("arcs down to a millionth");
+        resetFigureState();
+        CDraw d;
+        const DxfImportResult r = import(d, "small_arcs.dxf");
+        EXPECT_FALSE(r.needsAttention) << r.summary;
+        // Radius, start and end angle (degrees), as make_dxf_cases.py writes them.
+        const double rad = 1e-6 * 180 / kPi;
+        const double arcs[][3] = {{1e-6, 0, 90}, {1e-6, 10, 10 + rad}, {1, 30, 30 + rad},
+                                  {1, 89, 91},   {250, 359.5, 0.5},    {0.002, 45, 47.5}};
+        const auto round = figuresNamed(d, "CCercle");
+        ASSERT_EQ(round.size(), std::size(arcs)) << r.summary;
+        for (size_t i = 0; i < std::size(arcs); ++i) {
+            SCOPED_TRACE(i);
+            auto* a = static_cast<CCercle*>(round[i]);
+            const double radius = arcs[i][0], a0 = arcs[i][1] * kPi / 180;
+            double sweep = (arcs[i][2] - arcs[i][1]) * kPi / 180;
+            if (sweep < 0)
+                sweep += 2 * kPi;
+            // Points are world coordinates: away from the origin a millionth's arc has
+            // only the digits its centre's coordinates leave (slack).
+            const CVector c = a->getCenter();
+            expectPoint(c, 10.0 * double(i), 0, 0, "centre");
+            const double slack = 1e-15 * std::hypot(c.x, c.y), near = 1e-9 * radius + slack;
+            EXPECT_NEAR(a->computeAngle(), sweep, 1e-9 * sweep + 2 * slack / radius);
+            EXPECT_NEAR(a->getRadius(), radius, near);
+            // The ends lie where the angles put them, on the circle.
+            const CVector first = a->ContP.front(), last = a->ContP.back();
+            EXPECT_NEAR(first.x - c.x, radius * std::cos(a0), near);
+            EXPECT_NEAR(first.y - c.y, radius * std::sin(a0), near);
+            EXPECT_NEAR(last.x - c.x, radius * std::cos(a0 + sweep), near);
+            EXPECT_NEAR(last.y - c.y, radius * std::sin(a0 + sweep), near);
+        }
+    }
+    {
+        SCOPED_TRACE("texts and names in the file's code page, or UTF-8 from R2007 on");
+        struct Encoded {
+            const char* file;
+            const char* layer;  // UTF-8
+            const char* text;   // the text figure's Latin-1 characters
+        };
+        const Encoded files[] = {
+            {"text_1252.dxf", "F\xC3\xA6llesrum", "F\xE6llesrum"},
+            {"text_utf8.dxf", "F\xC3\xA6llesrum", "F\xE6llesrum"},
+            {"text_1251.dxf", "\xD0\xA1\xD1\x82\xD0\xB5\xD0\xBD\xD1\x8B", nullptr},  // Стены
+        };
+        for (const Encoded& e : files) {
+            SCOPED_TRACE(e.file);
+            resetFigureState();
+            CDraw d;
+            const DxfImportResult r = import(d, e.file);
+            EXPECT_NE(layerNamed(d, e.layer), nullptr) << r.summary;
+            const auto texts = figuresNamed(d, "CTextZar");
+            ASSERT_EQ(texts.size(), 2u) << r.summary;
+            EXPECT_EQ(layerOf(texts[0]), e.layer);
+            // A text figure holds Latin-1 characters: the Cyrillic file is tried on its names.
+            if (e.text) {
+                EXPECT_EQ(static_cast<CTextZar*>(texts[0])->mtext.toStdString(), e.text);
+                EXPECT_EQ(static_cast<CTextZar*>(texts[1])->mtext.toStdString(), "Bad 4,5 m\xB2");
+            }
+        }
+    }
+}
+
+// ---- entities as other writers write them ------------------------------------------------
+
+// An entity whose layer, colour, line type and weight follow its subclass marker, as a
+// common C++ library writes them (R2000).
+std::string markerFirst(const std::string& type, const std::string& subclass, const std::string& layer,
+                        std::initializer_list<std::pair<int, std::string>> data)
+{
+    return groups({{0, type}, {5, "1F"}, {330, "1F"}, {100, "AcDbEntity"}, {100, subclass}, {8, layer}, {62, "1"},
+                   {6, "CONTINUOUS"}, {370, "-1"}}) +
+           groups(data);
+}
+
+TEST_F(DxfImportTest, CommonCodesAfterTheSubclassMarkerAreReadAsTheEntitys)
+{
+    const std::string file =
+        section("TABLES", table("LAYER", layerRecord("WALLS", 0, 1) + layerRecord("DOORS", 0, 2))) +
+        section("BLOCKS", block("B", lineEntity("0", 0, 0, 1, 0))) +
+        entities(markerFirst("LINE", "AcDbLine", "WALLS", {{10, "1"}, {20, "2"}, {30, "0"}, {11, "4"}, {21, "6"}, {31, "0"}}) +
+                 markerFirst("CIRCLE", "AcDbCircle", "DOORS", {{10, "5"}, {20, "5"}, {30, "0"}, {40, "2"}}) +
+                 markerFirst("ARC", "AcDbCircle", "WALLS", {{10, "0"}, {20, "0"}, {40, "3"}}) +
+                 groups({{100, "AcDbArc"}, {62, "1"}, {50, "0"}, {51, "90"}}) +
+                 markerFirst("LWPOLYLINE", "AcDbPolyline", "DOORS", {{90, "2"}, {70, "0"}, {10, "0"}, {20, "0"}, {10, "3"}, {20, "4"}}) +
+                 markerFirst("TEXT", "AcDbText", "WALLS", {{10, "0"}, {20, "0"}, {40, "1"}, {1, "Hi"}, {100, "AcDbText"}}) +
+                 markerFirst("MTEXT", "AcDbMText", "DOORS", {{10, "0"}, {20, "0"}, {40, "1"}, {1, "Two"}}) +
+                 markerFirst("SPLINE", "AcDbSpline", "WALLS",
+                             {{71, "3"}, {72, "8"}, {73, "4"}, {40, "0"}, {40, "0"}, {40, "0"}, {40, "0"}, {40, "1"},
+                              {40, "1"}, {40, "1"}, {40, "1"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "2"}, {10, "2"},
+                              {20, "2"}, {10, "3"}, {20, "0"}}) +
+                 markerFirst("INSERT", "AcDbBlockReference", "DOORS", {{2, "B"}, {10, "7"}, {20, "0"}, {30, "0"}})) +
+        kEof;
+    const DxfImportResult r = importText(*draw, file);
+    EXPECT_EQ(r.parse, 0) << r.summary;
+    EXPECT_FALSE(r.needsAttention) << r.summary;
+    EXPECT_EQ(r.summary.find("without subclass"), std::string::npos) << r.summary;
+
+    // Every entity, in file order, of its kind and on the layer named after its marker.
+    const std::vector<std::pair<const char*, const char*>> want = {
+        {"CLine", "WALLS"},  {"CCercle", "DOORS"}, {"CCercle", "WALLS"}, {"CLine", "DOORS"},
+        {"CTextZar", "WALLS"}, {"CTextZar", "DOORS"}, {"CBezier", "WALLS"}, {"CLibS", "DOORS"}};
+    ASSERT_EQ(draw->fig.size(), want.size()) << r.summary;
+    for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(draw->fig[i]->getName(), std::string(want[i].first));
+        EXPECT_EQ(layerOf(draw->fig[i]), want[i].second);
+    }
+    const auto line = vertices(draw->fig[0]);
+    ASSERT_EQ(line.size(), 2u);
+    expectPoint(line[0], 1, 2, 0, "line start");
+    expectPoint(line[1], 4, 6, 0, "line end");
+    expectClose(static_cast<CCercle*>(draw->fig[1])->getRadius(), 2, "circle radius");
+    expectClose(static_cast<CCercle*>(draw->fig[2])->computeAngle(), kPi / 2, "arc sweep");
+    EXPECT_EQ(static_cast<CTextZar*>(draw->fig[4])->mtext, "Hi");
+}
+
+// BLOCK records with a colour (the anonymous blocks of R12 files) and nested inserts
+// of blocks defined further down, or of a block inside itself.
+TEST_F(DxfImportTest, BlocksAreDefinedWhateverTheirColourAndOrder)
+{
+    const std::string r12Block = groups({{0, "BLOCK"}, {8, "0"}, {2, "*U1"}, {70, "1"}, {62, "7"}, {10, "0"}, {20, "0"},
+                                         {30, "0"}, {3, "*U1"}}) +
+                                 groups({{0, "LINE"}, {8, "0"}, {62, "1"}, {10, "0"}, {20, "0"}, {11, "5"}, {21, "0"}}) +
+                                 groups({{0, "ENDBLK"}, {8, "0"}, {62, "7"}});
+    const std::string colouredBlock =
+        groups({{0, "BLOCK"}, {5, "30"}, {100, "AcDbEntity"}, {8, "0"}, {62, "3"}, {6, "BYLAYER"}, {370, "-1"},
+                {100, "AcDbBlockBegin"}, {2, "GREEN"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {3, "GREEN"}}) +
+        entity("CIRCLE", "0", "AcDbCircle", {{10, "0"}, {20, "0"}, {40, "1"}}) +
+        groups({{0, "ENDBLK"}, {5, "31"}, {100, "AcDbEntity"}, {8, "0"}, {62, "3"}, {100, "AcDbBlockEnd"}});
+    // OUTER places INNER, defined after it; SELF places itself; PING and PONG each other.
+    const std::string blocks =
+        block("OUTER", lineEntity("0", 0, 0, 1, 0) + insertEntity("INNER", {{41, "2"}, {42, "2"}})) +
+        block("INNER", entity("CIRCLE", "0", "AcDbCircle", {{10, "3"}, {20, "0"}, {40, "1"}})) +
+        block("SELF", lineEntity("0", 0, 0, 1, 1) + insertEntity("SELF", {})) + block("PING", insertEntity("PONG", {})) +
+        block("PONG", lineEntity("0", 0, 0, 2, 2) + insertEntity("PING", {}));
+    const std::string file =
+        section("BLOCKS", r12Block + colouredBlock + blocks) +
+        entities(groups({{0, "INSERT"}, {8, "0"}, {2, "*U1"}, {10, "10"}, {20, "0"}}) + insertEntity("GREEN", {}) +
+                 insertEntity("OUTER", {{10, "100"}}) + insertEntity("SELF", {}) + insertEntity("PONG", {})) +
+        kEof;
+    const DxfImportResult r = importText(*draw, file);
+    EXPECT_EQ(r.parse, 0) << r.summary;
+    EXPECT_EQ(r.summary.find("not defined"), std::string::npos) << r.summary;
+    const auto placed = figuresNamed(*draw, "CLibS");
+    ASSERT_EQ(placed.size(), 5u) << r.summary;
+    auto child = [](CFigure* g, size_t i) { return static_cast<CLibS*>(g)->elem.at(i); };
+
+    ASSERT_EQ(static_cast<CLibS*>(placed[0])->elem.size(), 1u);
+    const auto line = vertices(child(placed[0], 0));
+    expectPoint(line[0], 10, 0, 0, "R12 block's line, start");
+    expectPoint(line[1], 15, 0, 0, "R12 block's line, end");
+    ASSERT_EQ(static_cast<CLibS*>(placed[1])->elem.size(), 1u);
+    EXPECT_EQ(child(placed[1], 0)->getName(), std::string("CCercle"));
+
+    // OUTER: its line, then INNER's circle doubled, where the insert stood.
+    auto* outer = static_cast<CLibS*>(placed[2]);
+    ASSERT_EQ(outer->elem.size(), 2u) << r.summary;
+    EXPECT_EQ(outer->elem[0]->getName(), std::string("CLine"));
+    auto* inner = dynamic_cast<CLibS*>(outer->elem[1]);
+    ASSERT_NE(inner, nullptr);
+    ASSERT_EQ(inner->elem.size(), 1u);
+    auto* circle = static_cast<CCercle*>(inner->elem[0]);
+    expectPoint(circle->getCenter(), 106, 0, 0, "inner circle centre");
+    expectClose(circle->getRadius(), 2, "inner circle radius");
+
+    // A block that reaches itself keeps what it holds besides, and the loss is told.
+    EXPECT_EQ(static_cast<CLibS*>(placed[3])->elem.size(), 1u);
+    EXPECT_NE(r.summary.find("INSERT of a block inside itself"), std::string::npos) << r.summary;
+    EXPECT_TRUE(r.needsAttention);
+}
+
+// The program's own export of texts and names beyond ASCII comes back as written.
+TEST_F(DxfImportTest, OwnExportOfLatin1TextsComesBackAsWritten)
+{
+    const std::vector<std::string> texts = {"K\xFC" "che", "Bad 4,5 m\xB2", "F\xE6llesrum \xC5rhus"};
+    std::string layer = "F\xC3\xA6llesrum", lt = "CONTINUOUS";  // a layer name is UTF-8, as the layer bar gives it
+    draw->AddLayer(layer, 0, 7, lt, 0);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        CVector at(0, 10.0 * double(i), 0, 1);
+        std::string t = texts[i];
+        draw->AddText(nullptr, at, t, 2.0f, "Arial");
+    }
+    const fs::path p = tempPath("own");
+    {
+        CStdioFile f(p.string().c_str(), CFile::modeCreate | CFile::modeReadWrite | CFile::modeReplace | CFile::typeText);
+        draw->saveDXF(nullptr, f);
+        f.Close();
+    }
+    resetFigureState();
+    CDraw back;
+    const DxfImportResult r = importFile(back, p);
+    fs::remove(p);
+    const auto read = figuresNamed(back, "CTextZar");
+    ASSERT_EQ(read.size(), texts.size()) << r.summary;
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(static_cast<CTextZar*>(read[i])->mtext.toStdString(), texts[i]);
+    EXPECT_NE(layerNamed(back, "F\xC3\xA6llesrum"), nullptr);
 }
 
 // ---- hostile files ------------------------------------------------------------------------

@@ -23,7 +23,7 @@ except ImportError:
 DIFFERENCES = [
     ("LINE and LWPOLYLINE", "both become line figures; a polyline of fewer than two vertices is skipped"),
     ("CIRCLE", "a radius of zero or below makes no circle (refused and told)"),
-    ("SPLINE", "only cubic splines with control points and points + 4 knots are read; others are skipped and told"),
+    ("SPLINE", "splines are read from control points and points + degree + 1 knots (degree 1 to 64); others are skipped and told"),
     ("TEXT, MTEXT, ATTRIB, ATTDEF", "all four become text figures (attributes are read as text)"),
     ("INSERT", "an insert with column and row counts makes count(70) x count(71) placed copies"),
     ("blocks", "blocks ezdxf makes itself (arrow heads whose name the file never holds) are not compared"),
@@ -66,7 +66,8 @@ def kind_counts(entities):
                 c["arc"] += 1
         elif t == "SPLINE":
             n = len(e.control_points)
-            if e.dxf.degree == 3 and n >= 4 and len(e.knots) == n + 4:
+            d = e.dxf.degree
+            if 1 <= d <= 64 and n >= d + 1 and len(e.knots) == n + d + 1:
                 c["spline"] += 1
         elif t in ("TEXT", "MTEXT", "ATTDEF"):
             c["text"] += 1

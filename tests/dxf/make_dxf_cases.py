@@ -87,10 +87,72 @@ def insert_circle(out):
     doc.saveas(os.path.join(out, "insert_circle.dxf"))
 
 
+def nested_later(out):
+    # Block OUTER holds a line and an insert of INNER, which the BLOCKS section defines
+    # after it; INNER holds a circle of radius 1 at (5, 0). OUTER placed at (100, 0).
+    doc = ezdxf.new("R2010")
+    outer = doc.blocks.new("OUTER")
+    outer.add_line((0, 0), (10, 0))
+    outer.add_blockref("INNER", (0, 20), dxfattribs={"xscale": 3, "yscale": 3, "zscale": 3})
+    inner = doc.blocks.new("INNER")
+    inner.add_circle((5, 0), 1)
+    doc.modelspace().add_blockref("OUTER", (100, 0))
+    doc.saveas(os.path.join(out, "nested_later.dxf"))
+
+
+def spline_degrees(out):
+    # Open clamped splines of degree 1, 2 and 5, and a rational quadratic quarter circle
+    # of radius 10 about the origin (weights 1, 1/sqrt(2), 1).
+    doc = ezdxf.new("R2010")
+    msp = doc.modelspace()
+    msp.add_open_spline([(0, 0), (10, 0), (10, 10)], degree=1)
+    msp.add_open_spline([(0, 20), (5, 30), (10, 20), (15, 30)], degree=2)
+    msp.add_open_spline([(i, (i % 2) * 4 + 40) for i in range(8)], degree=5)
+    msp.add_rational_spline([(10, 0), (10, 10), (0, 10)], [1.0, math.sqrt(0.5), 1.0], degree=2,
+                            knots=[0, 0, 0, 1, 1, 1])
+    doc.saveas(os.path.join(out, "spline_degrees.dxf"))
+
+
+def small_arcs(out):
+    # Arcs of a CNC contour down to a millionth: radius, start and end angle (degrees).
+    doc = ezdxf.new("R2010")
+    msp = doc.modelspace()
+    for i, (r, a0, a1) in enumerate(SMALL_ARCS):
+        msp.add_arc((10 * i, 0), r, a0, a1)
+    doc.saveas(os.path.join(out, "small_arcs.dxf"))
+
+
+SMALL_ARCS = [
+    (1e-6, 0, 90),
+    (1e-6, 10, 10 + math.degrees(1e-6)),
+    (1, 30, 30 + math.degrees(1e-6)),
+    (1, 89, 91),
+    (250, 359.5, 0.5),
+    (0.002, 45, 47.5),
+]
+
+
+def encodings(out):
+    # Texts and layer names beyond ASCII: an R2000 file in its code page 1252, one in
+    # 1251 (Cyrillic), and an R2010 file, which is UTF-8 whatever its code page says.
+    for name, version, codepage in (("text_1252.dxf", "R2000", "ANSI_1252"), ("text_1251.dxf", "R2000", "ANSI_1251"),
+                                    ("text_utf8.dxf", "R2010", "ANSI_1252")):
+        doc = ezdxf.new(version)
+        doc.encoding = "cp" + codepage[5:]  # writes $DWGCODEPAGE with it
+        layer = "Стены" if codepage == "ANSI_1251" else "Fællesrum"
+        doc.layers.add(layer)
+        msp = doc.modelspace()
+        msp.add_text("Fællesrum" if codepage != "ANSI_1251" else "Кухня", dxfattribs={"layer": layer, "height": 1})
+        # Code page 1251 has no "²" (ezdxf would write it as "\xb2").
+        msp.add_mtext("Bad 4,5 m²" if codepage != "ANSI_1251" else "Bad 4,5", dxfattribs={"insert": (0, 10), "char_height": 1})
+        doc.saveas(os.path.join(out, name))
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
-    for case in (older_form, survey, polyline, texts, spline, insert_circle):
+    for case in (older_form, survey, polyline, texts, spline, insert_circle, nested_later, spline_degrees,
+                 small_arcs, encodings):
         case(out)
 
 
