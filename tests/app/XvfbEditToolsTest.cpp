@@ -25,26 +25,13 @@
 
 namespace {
 
+using zar::xvfbuser::handlePixels;
 using zar::xvfbuser::inkPixels;
 using zar::xvfbuser::UserTest;
 
 CVector P(double x, double y, double z = 0)
 {
     return CVector(x, y, z, 1);
-}
-
-// The pixels of the selection handles' blue in img, within r.
-int handlePixels(const QImage& img, const QRect& r = QRect())
-{
-    const QRect box = r.isNull() ? img.rect() : r & img.rect();
-    int n = 0;
-    for (int y = box.top(); y <= box.bottom(); ++y)
-        for (int x = box.left(); x <= box.right(); ++x) {
-            const QRgb c = img.pixel(x, y);
-            if (std::abs(qRed(c) - 42) < 30 && std::abs(qGreen(c) - 112) < 30 && std::abs(qBlue(c) - 219) < 30)
-                ++n;
-        }
-    return n;
 }
 
 // The figures in a selected state (drawn with handles), whether or not the drawing

@@ -110,6 +110,19 @@ int inkPixels(const QImage& img, const QRect& within)
     return n;
 }
 
+int handlePixels(const QImage& img, const QRect& within)
+{
+    const QRect r = within.isNull() ? img.rect() : within & img.rect();
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            if (std::abs(qRed(c) - 42) < 30 && std::abs(qGreen(c) - 112) < 30 && std::abs(qBlue(c) - 219) < 30)
+                ++n;
+        }
+    return n;
+}
+
 QRect inkBox(const QImage& img, const QRect& within)
 {
     const QRect r = within.isNull() ? img.rect() : within & img.rect();
