@@ -18,12 +18,13 @@
 
 namespace {
 
+using zar::xvfbuser::edgeOver;
 using zar::xvfbuser::handlePixels;
 using zar::xvfbuser::inkPixels;
 using zar::xvfbuser::P;
 using zar::xvfbuser::UserTest;
 
-constexpr UINT kRectangleTool = 5032, kSelectTool = 5043, kUndo = 57643, kParallelCopy = 5062;
+constexpr UINT kRectangleTool = 5032, kSelectTool = 5043, kUndo = 57643, kParallelCopy = 5062, kTrimTool = 5161;
 
 bool shownSelected(const CFigure* f)
 {
@@ -221,6 +222,31 @@ TEST_F(SelectionUser, AClickOnTheDrawingTakesTheKeysBackFromTheConsole)
     ASSERT_TRUE(zar::xvfbuser::xdotool({"key", "ctrl+z"}));
     settle(100);
     EXPECT_TRUE(drawing().fig.empty());
+}
+
+TEST_F(SelectionUser, TheTrimToolsFirstClickPicksTheCuttingFigureAndTheNextCuts)
+{
+    lineTool(P(-300, 0), P(100, 0));
+    lineTool(P(0, -100), P(0, 100));
+    ASSERT_EQ(drawing().fig.size(), 2u);
+    CFigure* wall = drawing().fig[0];
+    CFigure* cutter = drawing().fig[1];
+    clickWorld(P(200, 250));  // nothing selected
+    ASSERT_TRUE(drawing().vs.empty());
+
+    command(kTrimTool);
+    clickWorld(P(0, 60));  // the cutting line
+    ASSERT_EQ(drawing().vs.size(), 1u) << "the click picked the cutting figure";
+    EXPECT_EQ(drawing().vs[0], cutter);
+    EXPECT_TRUE(shownSelected(cutter));
+    EXPECT_TRUE(edgeOver(wall, P(-150, 0))) << "picking cuts nothing";
+
+    clickWorld(P(-150, 0));  // the piece left of the crossing
+    EXPECT_FALSE(edgeOver(wall, P(-150, 0)));
+    EXPECT_FALSE(edgeOver(wall, P(-20, 0)));
+    EXPECT_TRUE(edgeOver(wall, P(50, 0)));
+    EXPECT_TRUE(edgeOver(cutter, P(0, 60)));
+    EXPECT_TRUE(edgeOver(cutter, P(0, -60)));
 }
 
 TEST(SelectionUserOnXvfb, Runs)

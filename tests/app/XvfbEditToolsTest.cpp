@@ -25,6 +25,7 @@
 
 namespace {
 
+using zar::xvfbuser::edgeOver;
 using zar::xvfbuser::handlePixels;
 using zar::xvfbuser::inkPixels;
 using zar::xvfbuser::UserTest;
@@ -108,20 +109,6 @@ protected:
 };
 
 // ---- trim --------------------------------------------------------------------------------
-
-// Whether some edge of a figure passes over a point (x and y).
-bool edgeOver(CFigure* f, const CVector& p)
-{
-    for (const auto& [id, e] : f->getMesh()->edges()) {
-        const CVector a = e->VertexPos(0), b = e->VertexPos(1);
-        const double len = std::hypot(b.x - a.x, b.y - a.y);
-        const double along = ((p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y)) / (len * len);
-        const double off = std::fabs((p.x - a.x) * (b.y - a.y) - (p.y - a.y) * (b.x - a.x)) / len;
-        if (along > 0 && along < 1 && off < 3.0)  // the pointer lands on whole pixels
-            return true;
-    }
-    return false;
-}
 
 TEST_F(EditUser, TrimCutsOnlyThePieceOfAPolylineBetweenItsCrossingsWithTheCircle)
 {
