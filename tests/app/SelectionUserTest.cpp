@@ -6,6 +6,7 @@
 #include "XvfbUser.h"
 
 #include "app/CommandBar.h"
+#include "app/InfoBar.h"
 #include "figures/Line.h"
 #include "figures/Rectangle.h"
 #include "view/zarView.h"
@@ -247,6 +248,30 @@ TEST_F(SelectionUser, TheTrimToolsFirstClickPicksTheCuttingFigureAndTheNextCuts)
     EXPECT_TRUE(edgeOver(wall, P(50, 0)));
     EXPECT_TRUE(edgeOver(cutter, P(0, 60)));
     EXPECT_TRUE(edgeOver(cutter, P(0, -60)));
+}
+
+TEST_F(SelectionUser, APickedRectangleShowsItsPerimeterAsItsLength)
+{
+    // Two inner walls as the rectangle tool draws them, picked one after the other.
+    struct Case {
+        CVector a, b;
+    } cases[] = {{P(-300, -100), P(-100, 0)}, {P(50, 50), P(150, 250)}};
+    for (const Case& c : cases) {
+        CRectangle* r = rectangle(c.a, c.b);
+        ASSERT_NE(r, nullptr);
+        const CAABB box = r->getbox(nullptr);
+        const double w = box.max.x - box.min.x, h = box.max.y - box.min.y;
+        command(kSelectTool);
+        clickWorld(P(0, -300));  // nothing selected
+        clickWorld(P(box.min.x, (box.min.y + box.max.y) / 2));
+        ASSERT_TRUE(inSelection(drawing(), r));
+        moveWorld(P(box.min.x + 5, (box.min.y + box.max.y) / 2));  // the bar follows the pointer
+        auto* bar = dynamic_cast<CInfoBar*>(frame().m_wndMyDialogBar);
+        ASSERT_NE(bar, nullptr);
+        // The bar shows whole units.
+        EXPECT_NEAR(bar->field(CInfoBar::kFieldLength)->text().toDouble(), 2 * (w + h), 1.0) << w << " x " << h;
+        EXPECT_NEAR(bar->field(CInfoBar::kFieldArea)->text().toDouble(), w * h, 1.0);
+    }
 }
 
 TEST(SelectionUserOnXvfb, Runs)
