@@ -104,7 +104,7 @@ const std::vector<CommandText>& table()
         {5011, "Send Backward", "Send one step backward", "Send Backward"},
         {5125, "Fillet", "Round a corner", " Create a  Fillet"},
         {5126, "Chamfer", "Cut a corner", "Chamfer"},
-        {5161, "Trim", "Trim: select the cutting figures, then click the piece to cut away", " Trim objetcs or entities"},
+        {5161, "Trim", "Trim: click the cutting figures (Shift adds one more), then the piece to cut away", " Trim objetcs or entities"},
         {5084, "", "Change the font", "Change Font"},
         {40322, "Snap", "Snap and grid settings", "Snap"},
         {5053, "Custom", "Custom line width", "Custom"},

@@ -41,6 +41,13 @@ void CMainFrame::buildAccelerators()
     }
     own.push_back({FVIRTKEY, WORD(VK_F1), WORD(ID_HELP)});
     own.push_back({FVIRTKEY | FSHIFT, WORD(VK_F1), WORD(ID_CONTEXT_HELP)});
+    // The editing keys that no menu item shows: Delete deletes the selection, and the
+    // older clipboard and undo keys stand beside Ctrl+C, Ctrl+X and Ctrl+Z.
+    constexpr WORD kCopy = 57634, kCut = 57635, kUndo = 57643, kDelete = 5138;
+    own.push_back({FVIRTKEY, WORD(VK_DELETE), kDelete});
+    own.push_back({FVIRTKEY | FCONTROL, WORD(VK_INSERT), kCopy});
+    own.push_back({FVIRTKEY | FSHIFT, WORD(VK_DELETE), kCut});
+    own.push_back({FVIRTKEY | FALT, WORD(VK_BACK), kUndo});
     DestroyAcceleratorTable(m_hAccelTable);
     m_hAccelTable = CreateAcceleratorTable(own.data(), int(own.size()));
     rebuildShortcuts();

@@ -5,6 +5,7 @@
 #include "document/Draw.h"
 
 #include "curves/Bezier.h"
+#include "document/SelectionState.h"
 #include "platform/Message.h"
 
 #include <algorithm>
@@ -260,14 +261,20 @@ void CDraw::clip(CVector v)
 
 void CDraw::Offset(float u)
 {
-    // The count is taken once: the copies are appended, not selected.
+    // The count is taken once: the copies are appended, not selected. A copy starts
+    // from its source's state, selection included; it joins the drawing as a new,
+    // unselected figure. The copies of one command are one undo step.
     const std::vector<CFigure*> selected = vs;
+    const std::size_t mark = undoList.size();
     for (CFigure* s : selected) {
         if (!s)
             continue;
-        if (CFigure* copy = s->Offset(u))
+        if (CFigure* copy = s->Offset(u)) {
+            zar::document::showUnselected(copy);
             create(copy, -1);
+        }
     }
+    undoList.joinFrom(mark);
     candraw = true;
 }
 

@@ -28,7 +28,16 @@ CFigure* hitFigure(CFigure* f, CVector v)
             return nullptr;
         }
     }
-    return f->inRegion(v) ? f : nullptr;
+    // The snap only aims. The hit test marks the figure it finds as clicked (and
+    // clears the mark on a miss), which the figure's next drawing would turn into the
+    // handles of a selection the drawing does not hold, or take from one it holds:
+    // the marks go back as they were.
+    const bool clicked = f->click;
+    const SELECT mode = f->getselectmode();
+    const bool hit = f->inRegion(v);
+    f->click = clicked;
+    f->setselectmode(mode);
+    return hit ? f : nullptr;
 }
 
 // Pick tolerance of the edge and node hit tests, pixels (CEdge::onEdge, pointinRegion).

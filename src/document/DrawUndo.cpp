@@ -87,12 +87,16 @@ void CDraw::forundo(CWnd*, CDC*)
 {
     if (fit == 0)
         return;
+    // One step for the whole selection: a drag moves every selected figure, and one
+    // undo puts them all back.
+    const std::size_t mark = undoList.size();
     for (CFigure* f : vs) {
         // The selection holds figures of the list; anything else is not touched.
         if (!listed(fig, f) || f->getName() == kImageName)
             continue;
         undoList.push("Memento", new CMemento(f));
     }
+    undoList.joinFrom(mark);
 }
 
 void CDraw::forundo(int i, std::string t)

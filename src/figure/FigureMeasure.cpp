@@ -1,6 +1,7 @@
 // CFigure: the measures every figure keeps in its information record: outline
 // length, enclosed area and the angle of a picked segment. They read the mesh
-// positions in ascending vertex id as a chain; the length has no closing segment.
+// positions in ascending vertex id as a chain; a closed outline (a rectangle's
+// frame) counts its closing side too.
 #include "figure/Figure.h"
 
 #include "mesh/Edge.h"
@@ -30,6 +31,23 @@ bool hasClosingEdge(const CMesh& mesh, const CVector& first, const CVector& last
     return false;
 }
 
+double distance3(const CVector& a, const CVector& b)
+{
+    return std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
+}
+
+// Whether f's outline through pts (its mesh positions) is closed: marked closed,
+// ending where it starts, or with an edge back to its start. Two points make a
+// segment, whose one edge joins its ends without closing anything.
+bool closedOutline(const CFigure& f, const CBeginPoints& pts)
+{
+    if (pts.size() < 3)
+        return false;
+    const CVector& first = pts.front();
+    const CVector& last = pts.back();
+    return f.OpClstate == CFigure::close || samePosition(first, last) || hasClosingEdge(f.mesh, first, last);
+}
+
 }  // namespace
 
 void CFigure::computedist()
@@ -37,12 +55,13 @@ void CFigure::computedist()
     extras().myinfo.distance = 0;
     ptbegin.takeMesh();
     const CBeginPoints& pts = ptbegin;
-    for (size_t i = 0; i + 1 < pts.size(); ++i) {
-        const CVector& a = pts[i];
-        const CVector& b = pts[i + 1];
-        extras().myinfo.distance += std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) +
-                                     (b.z - a.z) * (b.z - a.z));
-    }
+    double d = 0;
+    for (size_t i = 0; i + 1 < pts.size(); ++i)
+        d += distance3(pts[i], pts[i + 1]);
+    // A closed outline's length is its perimeter, the side back to the start included.
+    if (closedOutline(*this, pts))
+        d += distance3(pts.back(), pts.front());
+    extras().myinfo.distance = d;
 }
 
 // The area enclosed in x and y: the shoelace sum over the outline with its closing
@@ -55,11 +74,7 @@ void CFigure::computesurface()
     extras().myinfo.surface = 0;
     const CBeginPoints& pts = ptbegin;
     const size_t n = pts.size();
-    if (n < 3)
-        return;
-    const CVector& first = pts.front();
-    const CVector& last = pts.back();
-    if (OpClstate != close && !samePosition(first, last) && !hasClosingEdge(mesh, first, last))
+    if (!closedOutline(*this, pts))
         return;
     double s = 0;
     for (size_t i = 0; i < n; ++i) {

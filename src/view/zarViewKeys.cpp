@@ -439,6 +439,10 @@ void CZarView::keyReleaseEvent(QKeyEvent* e)
 
 void CZarView::mousePressEvent(QMouseEvent* e)
 {
+    // A press on the drawing gives it the keyboard, wherever the keys went before (the
+    // console's field): the undo, delete and nudge keys that follow are the drawing's.
+    if (!hasFocus())
+        setFocus(Qt::MouseFocusReason);
     if (e->button() == Qt::RightButton) {
         OnRButtonDown(mouseFlags(e), clientPoint(e));
         return;

@@ -253,6 +253,17 @@ void CZarView::OnLButtonDown(UINT nFlags, CPoint point)
             d.fill(dc, pos);
             break;
         case trim:
+            // The tool's first step picks the cutting figures: with none selected a
+            // press on a figure selects it, and a Shift press adds one more. Once
+            // cutters are chosen a press cuts the piece under it.
+            if (d.vs.empty() || (nFlags & MK_SHIFT) != 0) {
+                if (d.select(false, 0, world, dc)) {
+                    d.displayselect(dc);
+                    trimPicked = true;
+                }
+                Invalidate(true);
+                break;
+            }
             // The Ctrl key as it was at the press keeps the other side. The cut
             // figure is drawn again from a regenerated picture.
             d.Trim(dc, world, (nFlags & MK_CONTROL) != 0);
@@ -333,7 +344,10 @@ void CZarView::OnLButtonUp(UINT nFlags, CPoint point)
         menu = select;
     } else if (menu == rotate || menu == scale) {
         d.SelectRotState(false);
+    } else if (menu == trim && trimPicked) {
+        d.finaladd(dc, "select", world, "");
     }
+    trimPicked = false;
 
     if (selT) {
         change = 1;

@@ -153,6 +153,26 @@ TEST_F(AcceleratorFrameTest, AddedKeysWorkAfterTheStartUpMergeBehindTheFramesOwn
     EXPECT_NE(view->menu, CZarView::polybezier);
 }
 
+TEST_F(AcceleratorFrameTest, TheEditingKeysWithoutMenuTextSendTheirCommands)
+{
+    struct Case {
+        BYTE modifiers;
+        UINT key;
+        UINT command;
+    };
+    const Case cases[] = {
+        {0, VK_DELETE, 5138},         // delete the selection
+        {FCONTROL, VK_INSERT, 57634}, // copy
+        {FSHIFT, VK_DELETE, 57635},   // cut
+        {FALT, VK_BACK, 57643},       // undo
+        {FCONTROL, 'Z', 57643},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frame->TranslateAccelerator(c.modifiers, WORD(c.key)), c.command) << c.key;
+    // Delete with Ctrl is no key of the frame.
+    EXPECT_EQ(frame->TranslateAccelerator(FCONTROL, WORD(VK_DELETE)), 0u);
+}
+
 TEST_F(AcceleratorFrameTest, RemoveCommandsTakesTheItemOffTheMenusAndHidesTheStandardButton)
 {
     QToolBar* standard = frame->m_wndToolBar;

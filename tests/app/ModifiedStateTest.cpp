@@ -7,6 +7,10 @@
 #include "app/Commands.h"
 #include "app/DigestFile.h"
 #include "platform/MemFile.h"
+#include "script/Parser.h"
+#include "view/zarView.h"
+
+#include <QScrollBar>
 
 #include <bit>
 #include <cstring>
@@ -171,6 +175,60 @@ TEST_F(ModifiedStateTest, AnOpenedDrawingStaysCleanAndClicksWriteNothingOut)
     EXPECT_FALSE(newAsksToSave());
     EXPECT_EQ(CZarDoc::contentPasses(), passes + 2);  // the question, then the new drawing
     EXPECT_EQ(doc->m_objects->fig.size(), 0u);
+}
+
+// What only changes how the drawing is seen (zoom, fit, the camera) or copies it
+// into another format leaves a saved drawing saved: nothing to ask before New.
+TEST_F(ModifiedStateTest, ViewChangesAndExportsLeaveASavedDrawingClean)
+{
+    constexpr UINT kZoomIn = 5087, kZoomOut = 5086, kFit = 5018, kNormal = 5017, kFront = 40149, kSouthEast = 40160,
+                   kWalk = 40129, kCamRotate = 40130;
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    const std::vector<Case> cases = {
+        {"zoom in and out", [&] { command(kZoomIn); command(kZoomIn); command(kZoomOut); }},
+        {"fit and normal size", [&] { command(kFit); command(kNormal); }},
+        {"south-east view and back", [&] { command(kSouthEast); command(kFront); }},
+        {"scroll bars", [&] {
+             CZarView* v = frame->GetActiveView();
+             v->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+             v->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+         }},
+        {"camera walk", [&] {
+             command(kWalk);
+             QWidget* target = frame->GetActiveView()->viewport();
+             QKeyEvent press(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+             QKeyEvent release(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier);
+             QApplication::sendEvent(target, &press);
+             QApplication::sendEvent(target, &release);
+             command(kSelect);
+         }},
+        {"camera rotation", [&] { command(kCamRotate); drag(QPoint(300, 300), QPoint(340, 320)); command(kSelect); }},
+        {"PNG export", [&] { answer(file("two.png"), 5); command(ID_FILE_SAVE_AS); }},
+        {"DXF export", [&] { answer(file("two.dxf"), 4); command(ID_FILE_SAVE_AS); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        command(ID_FILE_NEW);
+        drawTwoLines();
+        // A circle, an arc, a rectangle and a curve beside the lines, as the console makes them.
+        for (const char* line : {"circle <0,0> 500", "arc <0,0> <500,0> <300,200>", "rect <0,0> <300,200>",
+                                 "spline <0,0> <100,100> <200,0> <300,50>"}) {
+            CString in(line), out;
+            doc->m_parser->execute(in, out, nullptr);
+        }
+        ASSERT_EQ(doc->m_objects->fig.size(), 6u);
+        answer(file("two.tkd"));
+        command(ID_FILE_SAVE_AS);
+        ASSERT_FALSE(doc->IsModified());
+        c.act();
+        EXPECT_FALSE(frame->isWindowModified());
+        EXPECT_FALSE(newAsksToSave());
+        EXPECT_FALSE(doc->IsModified());
+        doc->SetModifiedFlag(false);
+    }
 }
 
 TEST(DigestFile, SameBytesSameDigestAnyChangeAnother)

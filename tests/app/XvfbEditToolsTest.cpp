@@ -25,26 +25,14 @@
 
 namespace {
 
+using zar::xvfbuser::edgeOver;
+using zar::xvfbuser::handlePixels;
 using zar::xvfbuser::inkPixels;
 using zar::xvfbuser::UserTest;
 
 CVector P(double x, double y, double z = 0)
 {
     return CVector(x, y, z, 1);
-}
-
-// The pixels of the selection handles' blue in img, within r.
-int handlePixels(const QImage& img, const QRect& r = QRect())
-{
-    const QRect box = r.isNull() ? img.rect() : r & img.rect();
-    int n = 0;
-    for (int y = box.top(); y <= box.bottom(); ++y)
-        for (int x = box.left(); x <= box.right(); ++x) {
-            const QRgb c = img.pixel(x, y);
-            if (std::abs(qRed(c) - 42) < 30 && std::abs(qGreen(c) - 112) < 30 && std::abs(qBlue(c) - 219) < 30)
-                ++n;
-        }
-    return n;
 }
 
 // The figures in a selected state (drawn with handles), whether or not the drawing
@@ -121,20 +109,6 @@ protected:
 };
 
 // ---- trim --------------------------------------------------------------------------------
-
-// Whether some edge of a figure passes over a point (x and y).
-bool edgeOver(CFigure* f, const CVector& p)
-{
-    for (const auto& [id, e] : f->getMesh()->edges()) {
-        const CVector a = e->VertexPos(0), b = e->VertexPos(1);
-        const double len = std::hypot(b.x - a.x, b.y - a.y);
-        const double along = ((p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y)) / (len * len);
-        const double off = std::fabs((p.x - a.x) * (b.y - a.y) - (p.y - a.y) * (b.x - a.x)) / len;
-        if (along > 0 && along < 1 && off < 3.0)  // the pointer lands on whole pixels
-            return true;
-    }
-    return false;
-}
 
 TEST_F(EditUser, TrimCutsOnlyThePieceOfAPolylineBetweenItsCrossingsWithTheCircle)
 {

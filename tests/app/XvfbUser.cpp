@@ -4,6 +4,7 @@
 
 #include "app/Commands.h"
 #include "app/TextDialog.h"
+#include "mesh/Edge.h"
 #include "mesh/Mesh.h"
 #include "mesh/Vertex.h"
 #include "platform/DC.h"
@@ -108,6 +109,32 @@ int inkPixels(const QImage& img, const QRect& within)
             if (qGray(img.pixel(x, y)) < 100)
                 ++n;
     return n;
+}
+
+int handlePixels(const QImage& img, const QRect& within)
+{
+    const QRect r = within.isNull() ? img.rect() : within & img.rect();
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            if (std::abs(qRed(c) - 42) < 30 && std::abs(qGreen(c) - 112) < 30 && std::abs(qBlue(c) - 219) < 30)
+                ++n;
+        }
+    return n;
+}
+
+bool edgeOver(CFigure* f, const CVector& p)
+{
+    for (const auto& [id, e] : f->getMesh()->edges()) {
+        const CVector a = e->VertexPos(0), b = e->VertexPos(1);
+        const double len = std::hypot(b.x - a.x, b.y - a.y);
+        const double along = ((p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y)) / (len * len);
+        const double off = std::fabs((p.x - a.x) * (b.y - a.y) - (p.y - a.y) * (b.x - a.x)) / len;
+        if (along > 0 && along < 1 && off < 3.0)  // the pointer lands on whole pixels
+            return true;
+    }
+    return false;
 }
 
 QRect inkBox(const QImage& img, const QRect& within)

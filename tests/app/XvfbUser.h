@@ -90,6 +90,10 @@ double planeDistance(const CVector& a, const CVector& b);
 
 // The pixels of img darker than grey level 100 (the drawing's lines on the white page).
 int inkPixels(const QImage& img, const QRect& within = QRect());
+// Whether some edge of a figure's mesh passes within 3 drawing units of p (x and y).
+bool edgeOver(CFigure* f, const CVector& p);
+// The pixels of the selection handles' blue (0x2A70DB) in img, within the rectangle.
+int handlePixels(const QImage& img, const QRect& within = QRect());
 // The box of those pixels; empty when there are none.
 QRect inkBox(const QImage& img, const QRect& within = QRect());
 

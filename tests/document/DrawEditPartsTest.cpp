@@ -354,6 +354,12 @@ TEST_F(DrawEditPartsTest, OffsetAppendsOneUnselectedCopyPerSelectedFigure)
     std::vector<CFigure*> src;
     for (double x : xs)
         src.push_back(put(chainFigure({P(x, -10), P(x, 10)}), true));
+    // Shown selected, as a settled selection is: clicked, in the selected state.
+    for (CFigure* s : src) {
+        s->select_full();
+        s->selectSM(nullptr);
+        s->setclick(true);
+    }
     draw.candraw = false;
 
     draw.Offset(20);
@@ -369,6 +375,21 @@ TEST_F(DrawEditPartsTest, OffsetAppendsOneUnselectedCopyPerSelectedFigure)
     }
     EXPECT_EQ(names(draw.undoList), std::vector<CString>(6, "create"));
     EXPECT_TRUE(draw.candraw);
+    // The copies show no handles at their next drawing (its step of the pick machine).
+    for (int i = 3; i < 6; ++i) {
+        draw.fig[size_t(i)]->selectSM(nullptr);
+        EXPECT_FALSE(draw.fig[size_t(i)]->inselectedstate()) << i;
+    }
+
+    // One undo takes the three copies away, a second nothing of the sources.
+    std::string cmd;
+    draw.undo(cmd, true);
+    EXPECT_EQ(draw.fig, src);
+    draw.undo(cmd, true);
+    EXPECT_EQ(draw.fig.size(), 2u) << "the creations before are steps of their own";
+    draw.redo(nullptr, cmd);
+    draw.redo(nullptr, cmd);
+    ASSERT_EQ(draw.fig.size(), 6u) << "one redo brings the copies back";
 
     draw.vs.clear();
     draw.Offset(20);

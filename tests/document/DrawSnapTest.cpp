@@ -222,6 +222,29 @@ TEST_F(DrawSnapTest, IntersectionTakesTheFirstTwoFiguresUnderTheCursor)
     }
 }
 
+TEST_F(DrawSnapTest, TheCrossingQueryLeavesWhatShowsSelectedAsItWas)
+{
+    // A and B cross at (60, 0); C, first in the list, passes 14 px from the cursor,
+    // beyond the pick distance. C is selected (clicked, as a settled selection is),
+    // A and B are not.
+    CFigure* c = line(0, 15, 100, 15);
+    CFigure* a = line(0, 0, 100, 0);
+    CFigure* b = line(60, -40, 60, 80);
+    c->select_full();
+    c->selectSM(nullptr);
+    c->setclick(true);
+    ASSERT_TRUE(c->inselectedstate());
+
+    CVector v = P(61, 1);
+    ASSERT_TRUE(draw.getSnapInter(v, nullptr));
+    expectXY(v, 60, 0);
+    for (CFigure* f : {a, b, c})
+        f->selectSM(nullptr);  // the step every drawing of a figure takes
+    EXPECT_FALSE(a->inselectedstate());
+    EXPECT_FALSE(b->inselectedstate());
+    EXPECT_TRUE(c->inselectedstate());
+}
+
 TEST_F(DrawSnapTest, ParallelFiguresUnderTheCursorHaveNoCrossing)
 {
     // Two horizontal lines 4 px apart, both hit at (50, 2): their lines never meet,

@@ -40,20 +40,23 @@ TEST_F(MeasureTest, lengthAndAreaOfSmallOutlines)
     }
 }
 
-TEST_F(MeasureTest, anOutlineMarkedClosedEnclosesItsAreaWithTheClosingSide)
+TEST_F(MeasureTest, anOutlineMarkedClosedCountsItsClosingSideInAreaAndLength)
 {
     struct Closed {
         const char* what;
         std::vector<CVector> pts;
-        double surface;
+        double surface, distance;
     };
+    const double d2 = std::sqrt(200.0);
     const Closed cases[] = {
-        // The side from (10, 10) back to (0, 10) completes the 10 x 10 square.
-        {"three sides of a square", {P(0, 10), P(0, 0), P(10, 0), P(10, 10)}, 100},
-        {"anticlockwise triangle", {P(0, 0), P(10, 0), P(0, 10)}, 50},
-        // A 30 x 20 rectangle away from the origin: 600.
-        {"rectangle off the origin", {P(100, 100), P(130, 100), P(130, 120), P(100, 120)}, 600},
-        {"two positions", {P(0, 0), P(5, 5)}, 0},
+        // The side from (10, 10) back to (0, 10) completes the 10 x 10 square, in the
+        // area and in the length.
+        {"three sides of a square", {P(0, 10), P(0, 0), P(10, 0), P(10, 10)}, 100, 40},
+        {"anticlockwise triangle", {P(0, 0), P(10, 0), P(0, 10)}, 50, 20 + d2},
+        // A 30 x 20 rectangle away from the origin: 600, and 100 round.
+        {"rectangle off the origin", {P(100, 100), P(130, 100), P(130, 120), P(100, 120)}, 600, 100},
+        // Two positions are a segment: nothing to close.
+        {"two positions", {P(0, 0), P(5, 5)}, 0, std::sqrt(50.0)},
     };
     for (const Closed& c : cases) {
         CFigure f;
@@ -61,6 +64,7 @@ TEST_F(MeasureTest, anOutlineMarkedClosedEnclosesItsAreaWithTheClosingSide)
         chain(f.mesh, c.pts);
         f.updateinfo();
         EXPECT_NEAR(f.getInfo().surface, c.surface, 1e-9) << c.what;
+        EXPECT_NEAR(f.getInfo().distance, c.distance, 1e-9) << c.what;
     }
 }
 

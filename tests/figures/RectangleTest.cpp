@@ -182,6 +182,26 @@ TEST_F(RectangleTest, pressMoveReleaseBuildsTheClosedOutline)
     expectCorners(r, second, "second");
 }
 
+TEST_F(RectangleTest, itsLengthIsThePerimeterWithTheClosingSide)
+{
+    // The sizes a floor plan has: the outer walls and an inner wall.
+    const struct {
+        CVector a, b;
+        double perimeter, area;
+    } cases[] = {
+        {P(0, 0, 0), P(7200, 5400, 0), 25200, 7200.0 * 5400.0},
+        {P(100, 300, 0), P(500, 500, 0), 1200, 400.0 * 200.0},
+        {P(10, 10, 0), P(-20, -5, 0), 90, 450},  // dragged towards the lower left
+    };
+    for (const auto& c : cases) {
+        CRectangle r;
+        ASSERT_TRUE(drag(r, c.a, c.b));
+        r.updateinfo();
+        EXPECT_NEAR(r.getInfo().distance, c.perimeter, 1e-6) << c.perimeter;
+        EXPECT_NEAR(r.getInfo().surface, c.area, 1e-6) << c.perimeter;
+    }
+}
+
 TEST_F(RectangleTest, aDegenerateDragStillBuildsFourCorners)
 {
     CRectangle r;

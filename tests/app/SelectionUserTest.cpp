@@ -1,0 +1,282 @@
+// Selection as a user meets it on a real X server: a move undone and the tools changed
+// after it, the window (rubber-band) selection and its frame, the Delete key, and the
+// keyboard coming back to the drawing after the console was typed in. Each test
+// presses, moves, releases and types through xdotool (XvfbUser.h) and reads the
+// figures, the drawing's selection and the pixels the server shows.
+#include "XvfbUser.h"
+
+#include "app/CommandBar.h"
+#include "app/InfoBar.h"
+#include "figures/Line.h"
+#include "figures/Rectangle.h"
+#include "view/zarView.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using zar::xvfbuser::edgeOver;
+using zar::xvfbuser::handlePixels;
+using zar::xvfbuser::inkPixels;
+using zar::xvfbuser::P;
+using zar::xvfbuser::UserTest;
+
+constexpr UINT kRectangleTool = 5032, kSelectTool = 5043, kUndo = 57643, kParallelCopy = 5062, kTrimTool = 5161;
+
+bool shownSelected(const CFigure* f)
+{
+    return f && f->inselectedstate();
+}
+
+bool inSelection(CDraw& d, const CFigure* f)
+{
+    return std::find(d.vs.begin(), d.vs.end(), f) != d.vs.end();
+}
+
+class SelectionUser : public UserTest {
+protected:
+    // A rectangle by the rectangle tool: a drag from one corner to the other.
+    CRectangle* rectangle(const CVector& a, const CVector& b)
+    {
+        const std::size_t before = drawing().fig.size();
+        command(kRectangleTool);
+        dragWorld(a, b);
+        EXPECT_EQ(drawing().fig.size(), before + 1) << "the rectangle tool made no figure";
+        return drawing().fig.size() > before ? dynamic_cast<CRectangle*>(drawing().fig.back()) : nullptr;
+    }
+    // The pixels around a figure's box on screen (its handles lie on the box).
+    QRect around(CFigure* f)
+    {
+        const CAABB b = f->getbox(nullptr);
+        const QPoint lo = pixel(P(b.min.x, b.min.y)), hi = pixel(P(b.max.x, b.max.y));
+        return QRect(lo, hi).normalized().adjusted(-20, -20, 20, 20);
+    }
+    CVector lowerLeft(CFigure* f) { return f->getbox(nullptr).min; }
+};
+
+TEST_F(SelectionUser, AnUndoneMoveLeavesNoHandlesAndTheFigureIsSelectedAndDeletedAfresh)
+{
+    CRectangle* wall = rectangle(P(-300, -100), P(-100, 50));
+    ASSERT_NE(wall, nullptr);
+
+    const CVector drawn = lowerLeft(wall);
+
+    // A drag of the wall by mistake, then Edit > Undo.
+    command(kSelectTool);
+    dragWorld(P(drawn.x, -20), P(drawn.x + 60, 10));
+    EXPECT_NEAR(lowerLeft(wall).x, drawn.x + 60, 3) << "the drag moved the wall";
+    command(kUndo);
+    ASSERT_EQ(drawing().fig.size(), 1u);
+    EXPECT_EQ(lowerLeft(wall).x, drawn.x) << "the undo put it back";
+    EXPECT_EQ(lowerLeft(wall).y, drawn.y);
+
+    // Another tool, another figure: the wall shows no handles and is not selected.
+    CRectangle* table = rectangle(P(100, 100), P(250, 200));
+    ASSERT_NE(table, nullptr);
+    EXPECT_FALSE(inSelection(drawing(), wall));
+    EXPECT_FALSE(shownSelected(wall));
+    EXPECT_EQ(handlePixels(screenshot("other-tool"), around(wall)), 0);
+
+    // The selection tool, an empty click and Escape leave it so.
+    command(kSelectTool);
+    clickWorld(P(0, -250));
+    key("Escape");
+    EXPECT_FALSE(shownSelected(wall));
+    EXPECT_EQ(handlePixels(screenshot("empty-click"), around(wall)), 0);
+
+    // Picked again it shows selected, and the Delete key deletes it, and it alone.
+    clickWorld(P(drawn.x, -20));
+    ASSERT_TRUE(inSelection(drawing(), wall));
+    EXPECT_GT(handlePixels(screenshot("picked"), around(wall)), 50);
+    key("Delete");
+    ASSERT_EQ(drawing().fig.size(), 1u) << "the Delete key deleted the selection";
+    EXPECT_EQ(drawing().fig[0], static_cast<CFigure*>(table));
+    EXPECT_TRUE(drawing().vs.empty());
+}
+
+TEST_F(SelectionUser, AParallelCopyJoinsUnselectedAndOneUndoTakesItAway)
+{
+    CRectangle* outer = rectangle(P(-300, -200), P(200, 150));
+    ASSERT_NE(outer, nullptr);
+    const CAABB drawn = outer->getbox(nullptr);
+    command(kSelectTool);
+    clickWorld(P(drawn.min.x, 0));
+    ASSERT_TRUE(inSelection(drawing(), outer));
+
+    // Parallel Copy at 30 units, typed into its dialog.
+    later(400, [] {
+        if (QWidget* dlg = QApplication::activeModalWidget())
+            dlg->activateWindow();
+        zar::xvfbuser::xdotool({"key", "--delay", "30", "ctrl+a"});
+        zar::xvfbuser::xdotool({"type", "--delay", "30", "30"});
+        zar::xvfbuser::xdotool({"key", "Return"});
+    });
+    command(kParallelCopy);
+    settle(200);
+    ASSERT_EQ(drawing().fig.size(), 2u);
+    CFigure* copy = drawing().fig.back();
+    const CAABB inner = copy->getbox(nullptr);
+    EXPECT_NEAR(inner.max.x - inner.min.x, drawn.max.x - drawn.min.x - 60, 1e-3) << "the copy lies 30 inside";
+
+    // The copy is a new figure: not selected, and not drawn with handles.
+    EXPECT_FALSE(inSelection(drawing(), copy));
+    EXPECT_FALSE(shownSelected(copy));
+    clickWorld(P(drawn.max.x + 100, drawn.max.y + 100));
+    EXPECT_TRUE(drawing().vs.empty());
+    EXPECT_EQ(handlePixels(screenshot("copied")), 0);
+
+    // One undo takes the copy away, on screen too.
+    const QPoint side = pixel(P(inner.min.x, 0));
+    EXPECT_GT(inkPixels(screenshot("before-undo"), QRect(side.x() - 2, side.y() - 20, 5, 41)), 10);
+    command(kUndo);
+    ASSERT_EQ(drawing().fig.size(), 1u);
+    EXPECT_EQ(drawing().fig[0], static_cast<CFigure*>(outer));
+    EXPECT_EQ(inkPixels(screenshot("undone"), QRect(side.x() - 2, side.y() - 20, 5, 41)), 0);
+}
+
+TEST_F(SelectionUser, AWindowSelectsWhatLiesWhollyInsideAndItsFrameLeavesTheLinesAsTheyWere)
+{
+    CRectangle* a = rectangle(P(-250, -100), P(-150, 0));
+    CRectangle* b = rectangle(P(-100, 20), P(0, 100));
+    CRectangle* across = rectangle(P(50, -50), P(250, 50));  // sticks out of the window
+    ASSERT_TRUE(a && b && across);
+    command(kSelectTool);
+    const QImage before = screenshot("before");
+
+    // The window from below left to above right, over part of the third rectangle.
+    const QPoint from = pixel(P(-300, -150)), to = pixel(P(150, 150));
+    pressAt(from);
+    moveAt(from + QPoint(1, -1));
+    for (int i = 1; i <= 4; ++i)
+        moveAt(from + (to - from) * i / 4);
+    const QImage dragging = screenshot("dragging");
+    // The frame shows: its top side runs over blank paper.
+    const QPoint top = pixel(P(-200, 150));
+    EXPECT_GT(inkPixels(dragging, QRect(top.x() - 10, top.y() - 2, 21, 5)), 5) << "the frame is drawn";
+    releaseAt(to);
+
+    const std::vector<CFigure*>& vs = drawing().vs;
+    EXPECT_TRUE(inSelection(drawing(), a));
+    EXPECT_TRUE(inSelection(drawing(), b));
+    EXPECT_FALSE(inSelection(drawing(), across));
+    EXPECT_EQ(vs.size(), 2u);
+    EXPECT_TRUE(shownSelected(a) && shownSelected(b));
+    EXPECT_FALSE(shownSelected(across));
+
+    // The frame is gone and every line it crossed is whole again: the third
+    // rectangle's sides where the frame's right side ran over them.
+    const QImage after = screenshot("after");
+    EXPECT_EQ(inkPixels(after, QRect(top.x() - 10, top.y() - 2, 21, 5)), 0) << "the frame is gone";
+    const QRect crossed = QRect(pixel(P(140, 60)), pixel(P(160, -60))).normalized();
+    EXPECT_EQ(inkPixels(after, crossed), inkPixels(before, crossed));
+
+    // One drag moves both, and one undo puts both back.
+    const CVector aAt = a->getbox(nullptr).min, bAt = b->getbox(nullptr).min;
+    dragWorld(P(-250, -50), P(-200, -20));
+    EXPECT_GT(a->getbox(nullptr).min.x, aAt.x + 30);
+    EXPECT_GT(b->getbox(nullptr).min.x, bAt.x + 30);
+    command(kUndo);
+    EXPECT_EQ(a->getbox(nullptr).min.x, aAt.x);
+    EXPECT_EQ(b->getbox(nullptr).min.x, bAt.x);
+}
+
+TEST_F(SelectionUser, AClickOnTheDrawingTakesTheKeysBackFromTheConsole)
+{
+    auto* bar = dynamic_cast<CParseDlg*>(frame().comd_dlg);
+    ASSERT_NE(bar, nullptr);
+    if (!bar->isVisible())
+        command(40326);
+    // A line typed into the console field, as the user types it.
+    QWidget* field = bar->field();
+    const QPoint g = field->mapToGlobal(QPoint(field->width() - 8, field->height() / 2));
+    ASSERT_TRUE(zar::xvfbuser::xdotool({"mousemove", QString::number(g.x()), QString::number(g.y()), "click", "1"}));
+    settle(100);
+    ASSERT_TRUE(zar::xvfbuser::xdotool({"type", "--delay", "20", "line <-200,0> <200,0>"}));
+    ASSERT_TRUE(zar::xvfbuser::xdotool({"key", "Return"}));
+    settle(200);
+    ASSERT_EQ(drawing().fig.size(), 1u);
+    ASSERT_TRUE(field->hasFocus());
+
+    // A click on the drawing, then the keys: Ctrl+Z undoes the line, Ctrl+Y brings it
+    // back, and the Delete key deletes it once it is picked.
+    command(kSelectTool);
+    clickWorld(P(0, -200));
+    EXPECT_FALSE(field->hasFocus());
+    key("ctrl+z");
+    EXPECT_TRUE(drawing().fig.empty()) << "Ctrl+Z undid the line";
+    key("ctrl+y");
+    ASSERT_EQ(drawing().fig.size(), 1u);
+    clickWorld(P(0, 0));
+    ASSERT_EQ(drawing().vs.size(), 1u);
+    key("Delete");
+    EXPECT_TRUE(drawing().fig.empty()) << "the Delete key deleted the picked line";
+
+    // Back in the console the keys are the field's again: Ctrl+Z there leaves the
+    // drawing alone.
+    ASSERT_TRUE(zar::xvfbuser::xdotool({"mousemove", QString::number(g.x()), QString::number(g.y()), "click", "1"}));
+    settle(100);
+    ASSERT_TRUE(field->hasFocus());
+    ASSERT_TRUE(zar::xvfbuser::xdotool({"key", "ctrl+z"}));
+    settle(100);
+    EXPECT_TRUE(drawing().fig.empty());
+}
+
+TEST_F(SelectionUser, TheTrimToolsFirstClickPicksTheCuttingFigureAndTheNextCuts)
+{
+    lineTool(P(-300, 0), P(100, 0));
+    lineTool(P(0, -100), P(0, 100));
+    ASSERT_EQ(drawing().fig.size(), 2u);
+    CFigure* wall = drawing().fig[0];
+    CFigure* cutter = drawing().fig[1];
+    clickWorld(P(200, 250));  // nothing selected
+    ASSERT_TRUE(drawing().vs.empty());
+
+    command(kTrimTool);
+    clickWorld(P(0, 60));  // the cutting line
+    ASSERT_EQ(drawing().vs.size(), 1u) << "the click picked the cutting figure";
+    EXPECT_EQ(drawing().vs[0], cutter);
+    EXPECT_TRUE(shownSelected(cutter));
+    EXPECT_TRUE(edgeOver(wall, P(-150, 0))) << "picking cuts nothing";
+
+    clickWorld(P(-150, 0));  // the piece left of the crossing
+    EXPECT_FALSE(edgeOver(wall, P(-150, 0)));
+    EXPECT_FALSE(edgeOver(wall, P(-20, 0)));
+    EXPECT_TRUE(edgeOver(wall, P(50, 0)));
+    EXPECT_TRUE(edgeOver(cutter, P(0, 60)));
+    EXPECT_TRUE(edgeOver(cutter, P(0, -60)));
+}
+
+TEST_F(SelectionUser, APickedRectangleShowsItsPerimeterAsItsLength)
+{
+    // Two inner walls as the rectangle tool draws them, picked one after the other.
+    struct Case {
+        CVector a, b;
+    } cases[] = {{P(-300, -100), P(-100, 0)}, {P(50, 50), P(150, 250)}};
+    for (const Case& c : cases) {
+        CRectangle* r = rectangle(c.a, c.b);
+        ASSERT_NE(r, nullptr);
+        const CAABB box = r->getbox(nullptr);
+        const double w = box.max.x - box.min.x, h = box.max.y - box.min.y;
+        command(kSelectTool);
+        clickWorld(P(0, -300));  // nothing selected
+        clickWorld(P(box.min.x, (box.min.y + box.max.y) / 2));
+        ASSERT_TRUE(inSelection(drawing(), r));
+        moveWorld(P(box.min.x + 5, (box.min.y + box.max.y) / 2));  // the bar follows the pointer
+        auto* bar = dynamic_cast<CInfoBar*>(frame().m_wndMyDialogBar);
+        ASSERT_NE(bar, nullptr);
+        // The bar shows whole units.
+        EXPECT_NEAR(bar->field(CInfoBar::kFieldLength)->text().toDouble(), 2 * (w + h), 1.0) << w << " x " << h;
+        EXPECT_NEAR(bar->field(CInfoBar::kFieldArea)->text().toDouble(), w * h, 1.0);
+    }
+}
+
+TEST(SelectionUserOnXvfb, Runs)
+{
+    zar::xvfbuser::runOnXvfb("SelectionUser.*");
+}
+
+}  // namespace
