@@ -2,32 +2,69 @@
 // pressed button back onto the IDOK/IDCANCEL/IDYES/IDNO answers callers test.
 #include "app/QtMessageSink.h"
 
+#include "app/Splash.h"
+
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
+
+namespace {
+
+// The answer of a box that went before the user pressed anything: the one that
+// changes nothing.
+int unansweredReply(UINT type)
+{
+    switch (type & 0x0F) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL: return IDCANCEL;
+    case MB_YESNO: return IDNO;
+    default: return IDOK;
+    }
+}
+
+}  // namespace
 
 int CQtMessageSink::show(const CString& text, UINT type)
 {
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle("ToskZAR");
-    box.setText(QString::fromLocal8Bit(text.c_str()));
+    // Started from a terminal with ZAR_TRACE set, the trace tells every message too.
+    TRACE("message: %s\n", text.c_str());
+    QWidget* parent = QApplication::activeWindow();
+    // A message ends the splash screen first: the splash would swallow the first
+    // press meant for the box, and it deletes itself later, which must not take the
+    // box along; the box goes over the window the splash stood over.
+    if (CSplashWnd* splash = CSplashWnd::current()) {
+        if (parent == splash)
+            parent = splash->parentWidget();
+        splash->HideSplashScreen();
+    }
+    // On the heap and watched: whatever deletes the parent while the box waits for
+    // the user deletes the box with it, and the answer is then the one that changes
+    // nothing.
+    QPointer<QMessageBox> box = new QMessageBox(parent);
+    box->setWindowTitle("ToskZAR");
+    box->setText(QString::fromLocal8Bit(text.c_str()));
 
     switch (type & 0xF0) {
-    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    default: box.setIcon(QMessageBox::Information); break;
+    case MB_ICONERROR: box->setIcon(QMessageBox::Critical); break;
+    case MB_ICONWARNING: box->setIcon(QMessageBox::Warning); break;
+    case MB_ICONQUESTION: box->setIcon(QMessageBox::Question); break;
+    default: box->setIcon(QMessageBox::Information); break;
     }
 
     switch (type & 0x0F) {
-    case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MB_OKCANCEL: box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MB_YESNO: box->setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     case MB_YESNOCANCEL:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
-    default: box.setStandardButtons(QMessageBox::Ok); break;
+    default: box->setStandardButtons(QMessageBox::Ok); break;
     }
 
-    switch (box.exec()) {
+    const int pressed = box->exec();
+    if (!box)
+        return unansweredReply(type);
+    delete box;
+    switch (pressed) {
     case QMessageBox::Cancel: return IDCANCEL;
     case QMessageBox::Yes: return IDYES;
     case QMessageBox::No: return IDNO;

@@ -293,11 +293,10 @@ BOOL CZarApp::startWithWindow(const CCommandLineInfo& cmdInfo)
     m_frame->InitialUpdateFrame();
 
     m_frame->showAtStart();
-    if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen &&
-        !m_doc->OpenDocumentFile(cmdInfo.m_strFileName.c_str())) {
-        m_exitCode = 1;
-        return FALSE;
-    }
+    // A file that cannot be opened has said why in its message; the program goes on
+    // with the empty drawing, as after a failed File > Open.
+    if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen)
+        m_doc->OpenDocumentFile(cmdInfo.m_strFileName.c_str());
     // The keys add-ins asked for go behind the frame's own.
     m_frame->LoadAditionalAccelerators();
     m_frame->setAcceptDrops(true);

@@ -97,6 +97,27 @@ CString withExtension(const CString& path, const CString& pattern)
     return path + pattern.Mid(1);
 }
 
+// Open reads drawings only: a DXF file or a file of any other kind is refused by
+// what its first bytes hold, with a message that says what the file is, before
+// the drawing reader takes it for a damaged drawing.
+void refuseAllButDrawings(CFile& file, const CString& path)
+{
+    using zar::document::FileKind;
+    unsigned char head[64];
+    const UINT n = file.Read(head, sizeof head);
+    file.SeekToBegin();
+    switch (zar::document::fileKindOf(head, n)) {
+    case FileKind::Drawing: return;
+    case FileKind::Dxf:
+        throw CFileException(CFileException::invalidFile, path,
+                             "Cannot open '" + path +
+                                 "' as a drawing: it is a DXF file, which File > Import reads into the drawing");
+    case FileKind::Unknown: break;
+    }
+    throw CFileException(CFileException::invalidFile, path,
+                         "Cannot open '" + path + "': it is not a ToskZAR drawing (.tkd)");
+}
+
 // The message of a file error, at most 255 characters as the message box takes it. A
 // message that is longer for a long path shows the path's start and end around "..."
 // so that the reason after it stays in view.
@@ -320,6 +341,7 @@ BOOL CZarDoc::OnOpenDocument(const char* lpszPathName)
         return TRUE;  // loaded by the application once the main window exists
     try {
         CFile file(path.c_str(), CFile::modeRead | CFile::typeBinary);
+        refuseAllButDrawings(file, path);
         view->Open(1, file);
         file.Close();
     } catch (const CFileException& e) {

@@ -437,8 +437,10 @@ public:
     // Ends the placement of a built dimension (the next press starts a new one) and
     // drops an angular dimension still waiting for its second line.
     void endDimension();
-    // The dimensions of a drawing just read follow the figures they measure again.
-    void reassociateDimensions();
+    // The dimensions of a drawing just read follow the figures they measure again:
+    // those listed from position `from` on, measuring figures from there on (an open
+    // reads the whole list, an import the figures it added after the drawing's own).
+    void reassociateDimensions(std::size_t from = 0);
     // The world point under pixel p, snapped while snapping is on, as three floats.
     void getPoint(CPoint p, float& u1, float& u2, float& u3, CDC* hdc);
     // A move: updates the prototype and redraws its rubber band in NOT-XOR, erasing

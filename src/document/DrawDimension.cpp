@@ -89,11 +89,14 @@ void CDraw::dropDimension(CFigure* d)
     eraseFigure(d);
 }
 
-void CDraw::reassociateDimensions()
+void CDraw::reassociateDimensions(std::size_t from)
 {
     // A stored dimension keeps its children only: the figures it measures are those
-    // that its anchors lie on, found through the index around each anchor.
-    for (CFigure* f : std::vector<CFigure*>(fig)) {
+    // that its anchors lie on, found through the index around each anchor. The file's
+    // dimensions measured the file's figures only.
+    if (from >= fig.size())
+        return;
+    for (CFigure* f : std::vector<CFigure*>(fig.begin() + std::ptrdiff_t(from), fig.end())) {
         auto* d = dynamic_cast<CDimLinks*>(f);
         if (!d)
             continue;
@@ -107,6 +110,8 @@ void CDraw::reassociateDimensions()
             if (!m_index.near(fig, q, int(fig.size()), near))
                 continue;
             for (int i : near) {
+                if (std::size_t(i) < from)
+                    continue;
                 CFigure* c = fig[std::size_t(i)];
                 const CString n = c->getName();
                 if (c == f || (n != "CLine" && n != "CRectangle" && n != "CCercle"))

@@ -490,6 +490,7 @@ void CDraw::import(CDC* hdc, CFile& file)
     StoredDrawing d = readStored(file, hdc, cam);
 
     version = d.version;
+    const std::size_t first = fig.size();
     for (auto& owned : d.figures) {
         CFigure* f = owned.release();
         std::string handle = std::to_string(count);
@@ -507,5 +508,7 @@ void CDraw::import(CDC* hdc, CFile& file)
         if (!known)
             veclayer.push_back(l);
     }
+    // The file's dimensions follow the file's figures, as after an open.
+    reassociateDimensions(first);
     candraw = true;
 }

@@ -91,7 +91,7 @@ TEST_F(TextCommandsTest, TheFontDialogStartsOnTheTextsFormatAndOkAppliesTheChoic
 
     // Cancel after choosing: the text keeps its format.
     whenFontDialog([](QFontDialog* d) {
-        QFont f("DejaVu Sans");
+        QFont f("Liberation Sans");
         f.setPointSize(24);
         d->setCurrentFont(f);
         d->reject();
@@ -102,9 +102,10 @@ TEST_F(TextCommandsTest, TheFontDialogStartsOnTheTextsFormatAndOkAppliesTheChoic
     EXPECT_EQ(format().yHeight, before.yHeight);
     EXPECT_STREQ(format().szFaceName, before.szFaceName);
 
-    // OK: face, size (14 pt is 280 twips) and the bold and italic effects.
+    // OK: face, size (14 pt is 280 twips) and the bold and italic effects, in a face whose
+    // bold italic is among the fonts the tests load.
     whenFontDialog([](QFontDialog* d) {
-        QFont f("DejaVu Sans");
+        QFont f("Liberation Sans");
         f.setPointSize(14);
         f.setBold(true);
         f.setItalic(true);
@@ -113,7 +114,7 @@ TEST_F(TextCommandsTest, TheFontDialogStartsOnTheTextsFormatAndOkAppliesTheChoic
     });
     command(5084);
     const CHARFORMAT after = format();
-    EXPECT_STREQ(after.szFaceName, "DejaVu Sans");
+    EXPECT_STREQ(after.szFaceName, "Liberation Sans");
     EXPECT_EQ(after.yHeight, 280);
     EXPECT_NE(after.dwEffects & CFE_BOLD, 0u);
     EXPECT_NE(after.dwEffects & CFE_ITALIC, 0u);
@@ -122,7 +123,7 @@ TEST_F(TextCommandsTest, TheFontDialogStartsOnTheTextsFormatAndOkAppliesTheChoic
     // The next opening starts on the new format.
     whenFontDialog([](QFontDialog* d) { d->reject(); });
     command(5084);
-    EXPECT_EQ(shown.family(), QString("DejaVu Sans"));
+    EXPECT_EQ(shown.family(), QString("Liberation Sans"));
     EXPECT_TRUE(shown.bold());
     EXPECT_DOUBLE_EQ(shown.pointSizeF(), 14.0);
 }

@@ -14,17 +14,17 @@ namespace {
 
 using zar::apptest::AppTest;
 
-class XvfbFrameChild : public AppTest {
+class XvfbFrame : public AppTest {
 protected:
     void SetUp() override
     {
         if (!zar::xvfb::isChild())
-            GTEST_SKIP() << "runs on the X display that XvfbFrameTest starts";
+            GTEST_SKIP() << "runs on the X display that XvfbFrameOnXvfb starts";
         AppTest::SetUp();
     }
 };
 
-TEST_F(XvfbFrameChild, TheStartShowsTheFrameOverTheScreenWithEveryToolbarWhole)
+TEST_F(XvfbFrame, TheStartShowsTheFrameOverTheScreenWithEveryToolbarWhole)
 {
     // A frame as the program makes it: shown on the screen, not the fixture's hidden one.
     closeFrame();
@@ -51,9 +51,9 @@ TEST_F(XvfbFrameChild, TheStartShowsTheFrameOverTheScreenWithEveryToolbarWhole)
     EXPECT_GT(bars, 5);
 }
 
-TEST(XvfbFrameTest, TheStartOnARealDisplay)
+TEST(XvfbFrameOnXvfb, TheStartOnARealDisplay)
 {
-    zar::xvfb::runChildren("1600x1000", "XvfbFrameChild.*", 1);
+    zar::xvfb::runChildren("1600x1000", "XvfbFrame.*", 1);
 }
 
 }  // namespace

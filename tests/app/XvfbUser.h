@@ -13,7 +13,8 @@
 //   using zar::xvfbuser::UserTest;
 //
 //   // The tests that run on the display: named <Suite> with the fixture UserTest
-//   // (or a fixture derived from it). Outside the display they are skipped.
+//   // (or a fixture derived from it). Outside the display the shared test main
+//   // leaves out every suite that has a <Suite>OnXvfb beside it.
 //   class LineUser : public UserTest {};
 //
 //   TEST_F(LineUser, DragDrawsALine)

@@ -687,17 +687,22 @@ CVector pixelPoint(int x, int y) { return CVector(CPoint(x, y)); }
 
 }  // namespace
 
-// Picking a surface: a click inside a cell, far from every sample line, picks it; a click
-// near a sample line of a surface seen edge-on picks it by the iso-line test; a click
-// beside it does not. Its control points are the points of its net and can be grabbed,
-// which leaves its samples where they are.
+// Picking a surface: a click inside a cell, far from every mesh edge, picks it; a click
+// near a sample line of a surface seen edge-on, past the line's end where no edge or
+// sample is within reach, picks it by the iso-line test; a click beside it does not.
+// The mesh's own edge test answers neither click. Its control points are the points
+// of its net and can be grabbed, which leaves its samples where they are.
 TEST_F(SurfaceTest, ClicksInsideACellOrNearASampleLinePickTheSurface)
 {
     auto s = coarsePlane();
     ASSERT_TRUE(s->isSurface());
     ASSERT_GT(s->mesh.Tcount(), 0);
     const CPoint a = CPoint(CVector(0, 0, 0, 1)), b = CPoint(CVector(200, 100, 0, 1));
-    const CPoint inside(a.x + (b.x - a.x) / 4, (a.y + b.y) / 2);  // amid the first cell
+    // At (50, 20) in the first cell of 100 x 100: 20 pixels from its sides and 21 from
+    // either diagonal, twice the edge pick distance.
+    const CPoint inside(a.x + (b.x - a.x) / 4, a.y + (b.y - a.y) / 5);
+    s->select = null;
+    EXPECT_FALSE(s->CFigure::PtinRegion(pixelPoint(inside.x, inside.y))) << "an edge is within reach";
     s->select = null;
     s->click = false;
     EXPECT_TRUE(s->PtinRegion(pixelPoint(inside.x, inside.y)));
@@ -716,10 +721,18 @@ TEST_F(SurfaceTest, ClicksInsideACellOrNearASampleLinePickTheSurface)
     s->UpdateMesh();
     t.popTransform();
     s->draw(nullptr);
+    // 15 pixels past the first sample of the near row and 2 beside its line: beyond the
+    // 10 pixels of the edge and sample picks, within the iso-line test's reach.
     const CPoint lineA = CPoint(s->mesh.Vertex(0)->v), lineB = CPoint(s->mesh.Vertex(1)->v);
-    const CPoint onLine((lineA.x + lineB.x) / 2, (lineA.y + lineB.y) / 2 + 3);
+    const double ux = lineA.x - lineB.x, uy = lineA.y - lineB.y, ul = std::hypot(ux, uy);
+    ASSERT_GT(ul, 40);
+    const CPoint pastEnd(lineA.x + int(std::lround((15 * ux - 2 * uy) / ul)),
+                         lineA.y + int(std::lround((15 * uy + 2 * ux) / ul)));
     s->select = null;
-    EXPECT_TRUE(s->PtinRegion(pixelPoint(onLine.x, onLine.y)));
+    EXPECT_FALSE(s->CFigure::PtinRegion(pixelPoint(pastEnd.x, pastEnd.y))) << "an edge is within reach";
+    s->select = null;
+    EXPECT_TRUE(s->PtinRegion(pixelPoint(pastEnd.x, pastEnd.y)));
+    EXPECT_EQ(s->select, full);
 
     // The net's corner (200, 100) is a control point of the surface.
     auto n = coarsePlane();

@@ -1,7 +1,7 @@
 // The dimension tools through the drawing's press, move and release, as the view sends
 // them with world points (a new drawing maps one world unit to one pixel): what each
-// tool appends, records and leaves waiting; dimensions that follow a dragged line, and
-// a drawing with dimensions saved, reopened and refused when damaged.
+// tool appends, records and leaves waiting; dimensions that follow a dragged line, also
+// after an import, and a drawing with dimensions saved, reopened and refused when damaged.
 #include "annotation/Dim.h"
 #include "annotation/DimA.h"
 #include "annotation/DimL.h"
@@ -23,6 +23,7 @@
 #include <cstring>
 #include <utility>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -304,6 +305,67 @@ TEST_F(DimensionTest, everyLinearKindAndTheDoubleLineFollowALineAlsoReopened)
             ASSERT_EQ(before.size(), 2u);
         }
     }
+}
+
+// A file of a line with a free dimension along it and a circle with a diameter
+// dimension, imported behind a drawing's own line and circle that lie exactly where
+// the file's do: each imported dimension follows the imported figure it measures, and
+// moving the drawing's own figures moves no imported dimension.
+TEST_F(DimensionTest, ImportedDimensionsFollowTheImportedFiguresTheyMeasure)
+{
+    addLine(P(-100, -50), P(300, 150));
+    drag("DimF", P(0, 0), {P(50, 25), P(100, 50)});
+    drag("DimF", P(100, 50), {P(80, 90)});
+    draw->create(new CCercle(P(500, 0), 100, false));
+    const double q = 100 / std::sqrt(2.0);
+    drag("DimD", P(500 - q, -q), {P(440, 60)});
+    ASSERT_EQ(draw->fig.size(), 4u);
+    CMemFile out(Bytes{}, "dimensions.tkd");
+    draw->save(nullptr, out);
+
+    // The drawing's own figures, listed first.
+    draw = std::make_unique<CDraw>();
+    addLine(P(-100, -50), P(300, 150));
+    draw->create(new CCercle(P(500, 0), 100, false));
+    CMemFile in(out.bytes(), "dimensions.tkd");
+    draw->import(dc.get(), in);
+    ASSERT_EQ(draw->fig.size(), 6u);
+    CFigure* ownLine = draw->fig[0];
+    CFigure* ownCircle = draw->fig[1];
+    CFigure* line = draw->fig[2];
+    CFigure* linear = draw->fig[3];
+    CFigure* circle = draw->fig[4];
+    CFigure* diameter = draw->fig[5];
+    ASSERT_NE(dynamic_cast<CLibS*>(linear), nullptr);
+    ASSERT_NE(dynamic_cast<CLibS*>(diameter), nullptr);
+
+    const std::vector<CVector> linearAt = anchorsOf(linear), diameterAt = anchorsOf(diameter);
+    ASSERT_EQ(linearAt.size(), 2u);
+    ASSERT_FALSE(diameterAt.empty());
+
+    // The drawing's own figures move: the imported dimensions stay.
+    moveFigure(*ownLine, P(0, 70));
+    moveFigure(*ownCircle, P(0, 70));
+    for (const auto& [d, at] : {std::pair{linear, linearAt}, std::pair{diameter, diameterAt}}) {
+        const std::vector<CVector> now = anchorsOf(d);
+        ASSERT_EQ(now.size(), at.size());
+        for (std::size_t i = 0; i < at.size(); ++i)
+            expectPoint(now[i], at[i].x, at[i].y, "unmoved anchor " + std::to_string(i));
+    }
+
+    // The imported line and circle move by (10, -20): their dimensions go along.
+    const CVector v = P(10, -20) - P(0, 0);
+    moveFigure(*line, v);
+    moveFigure(*circle, v);
+    for (const auto& [d, at, what] : {std::tuple{linear, linearAt, "free dimension"},
+                                      std::tuple{diameter, diameterAt, "diameter dimension"}}) {
+        SCOPED_TRACE(what);
+        const std::vector<CVector> now = anchorsOf(d);
+        ASSERT_EQ(now.size(), at.size());
+        for (std::size_t i = 0; i < at.size(); ++i)
+            expectPoint(now[i], at[i].x + v.x, at[i].y + v.y, "anchor " + std::to_string(i));
+    }
+    EXPECT_EQ(labelOf(dynamic_cast<CLibS*>(diameter)->getEl(3)), "D 200 mm");
 }
 
 TEST_F(DimensionTest, anOuterArrowDimensionBetweenTwoPostsMeasuresTheirNewDistance)

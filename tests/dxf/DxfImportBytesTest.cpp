@@ -5,8 +5,8 @@
 // with no DC and through the view's metric mapping, and each drawing's file is
 // compared byte for byte with the one kept beside the fixture. A change to how the
 // import builds its figures (faster sampling, a leaner text) must leave these files as
-// they are. The texts' frames are measured with the machine's fonts: the kept files
-// were written on the project's build image. With ZAR_WRITE_GOLDEN set the test writes
+// they are. The texts' frames are measured with the fonts the test main loads by file,
+// whatever the machine has besides. With ZAR_WRITE_GOLDEN set the test writes
 // the files instead of comparing (for a deliberate change of what the import makes).
 #include "support/FigureState.h"
 

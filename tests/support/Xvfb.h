@@ -1,7 +1,9 @@
 // A private X server for the tests that need a real display: the parent test starts
 // Xvfb (ZAR_XVFB_DISPLAY picks the display number; without it Xvfb chooses a free
 // one) and runs its own test program again on that display with a filter, where the
-// child tests, which skip unless ZAR_XVFB_CHILD is set, show real windows.
+// child tests, which skip unless ZAR_XVFB_CHILD is set, show real windows. A child
+// suite S has its parent test in the suite SOnXvfb: elsewhere the shared test main
+// leaves S out.
 #pragma once
 
 #include <QCoreApplication>

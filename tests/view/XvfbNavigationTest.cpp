@@ -50,12 +50,12 @@ QRect inkBox(const QImage& img)
     return box;
 }
 
-class XvfbChild : public ::testing::Test {
+class XvfbNavigation : public ::testing::Test {
 protected:
     void SetUp() override
     {
         if (!zar::xvfb::isChild())
-            GTEST_SKIP() << "runs on the X display that XvfbNavigationTest starts";
+            GTEST_SKIP() << "runs on the X display that XvfbNavigationOnXvfb starts";
         resetProcessState();
         draw = std::make_unique<CDraw>();
         view = std::make_unique<CZarView>();
@@ -106,7 +106,7 @@ protected:
     std::unique_ptr<CZarView> view;
 };
 
-TEST_F(XvfbChild, BarsWheelAndKeysMoveWhatTheScreenShows)
+TEST_F(XvfbNavigation, BarsWheelAndKeysMoveWhatTheScreenShows)
 {
     QImage shot = screen();
     ASSERT_FALSE(inkBox(shot).isEmpty()) << "the drawing is painted";
@@ -158,7 +158,7 @@ TEST_F(XvfbChild, BarsWheelAndKeysMoveWhatTheScreenShows)
     }
 }
 
-TEST_F(XvfbChild, ArrowKeysNudgeTheSelectionUnderTheSelectTool)
+TEST_F(XvfbNavigation, ArrowKeysNudgeTheSelectionUnderTheSelectTool)
 {
     view->menu = CZarView::select;
     for (CFigure* f : draw->fig)
@@ -176,7 +176,7 @@ TEST_F(XvfbChild, ArrowKeysNudgeTheSelectionUnderTheSelectTool)
 
 // A click in a bar's trough moves the drawing by a page: the cross leaves the
 // window, and the opposite trough brings it back to where it stood.
-TEST_F(XvfbChild, TroughClicksMoveByAPage)
+TEST_F(XvfbNavigation, TroughClicksMoveByAPage)
 {
     const QImage shot = screen();
     const QRect start = inkBox(shot);
@@ -210,9 +210,9 @@ TEST_F(XvfbChild, TroughClicksMoveByAPage)
     }
 }
 
-TEST(XvfbNavigationTest, ScrollBarsWheelAndKeysOnARealDisplay)
+TEST(XvfbNavigationOnXvfb, ScrollBarsWheelAndKeysOnARealDisplay)
 {
-    zar::xvfb::runChildren("800x600", "XvfbChild.*", 3);
+    zar::xvfb::runChildren("800x600", "XvfbNavigation.*", 3);
 }
 
 }  // namespace
