@@ -62,6 +62,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CFigure;
@@ -141,6 +142,10 @@ protected:
     // A line drawn with the line tool from a to b (Escape ends the polyline), then the
     // select tool.
     void lineTool(const CVector& a, const CVector& b);
+    // Types a command into the console (shown first when hidden) and runs it with
+    // Enter; the console's log of what it answered.
+    void console(const QString& text);
+    std::string consoleLog();
 
     // ---- waiting and reading ----------------------------------------------
     // Waits until the viewport has received an event of type t since the last call
