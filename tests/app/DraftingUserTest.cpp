@@ -1,6 +1,7 @@
-// Arcs as a user drafting a floor plan makes them on a real X server: the arc from its
-// centre by clicks and by drags, also on a wall that is already drawn, and the
-// console's arc. Each step is read back from the figures' points.
+// Arcs and polar copies as a user drafting a floor plan makes them on a real X
+// server: the arc from its centre by clicks and by drags, also on a wall that is
+// already drawn, the console's arc, and the polar copy from the toolbar's dialog and
+// the console. Each step is read back from the figures' points.
 #include "XvfbUser.h"
 
 #include "app/CommandBar.h"
@@ -24,7 +25,7 @@ namespace {
 using zar::xvfbuser::P;
 using zar::xvfbuser::UserTest;
 
-constexpr UINT kSelect = 5043, kLine = 5030, kArc = 5078;
+constexpr UINT kSelect = 5043, kLine = 5030, kArc = 5078, kPolarCopy = 5061;
 
 // Drawing units a point may lie off where the pointer put it: the view shows about
 // two and a half units a pixel, and the pointer lands on whole pixels.
@@ -118,6 +119,76 @@ TEST_F(DraftUser, TheConsolesArcSweepsDegrees)
     console("arc <100,-200> <-100,0> 400");
     EXPECT_EQ(drawing().fig.size(), 1u);
     EXPECT_NE(consoleLog().find("The sweep must lie within a full turn"), std::string::npos) << consoleLog();
+}
+
+// A chair of 120 by 80 above its table, copied round the table three times by 90
+// degrees. From the toolbar's dialog the chair's rotation centre is its own middle,
+// so the copies would all lie on it: the tool waits for the press that gives the
+// centre. The console's polar copy gets its centre typed; both keep the chair's
+// orientation, and the console's angular copy turns the copies with the angle.
+TEST_F(DraftUser, APolarCopyGoesRoundTheCentreItIsGiven)
+{
+    struct Case {
+        const char* what;
+        double table;     // the table's centre x (y 0)
+        const char* console;  // null: the toolbar's dialog and a press at the centre
+        bool turned;      // the copies turned with their angle
+    };
+    const Case cases[] = {
+        {"the dialog", -700, nullptr, false},
+        {"the console's polar copy", 0, "polarcopy <0,0> 90 3 1 0", false},
+        {"the console's angular copy", 700, "angcopy <700,0> 90 3 1 0", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t base = drawing().fig.size();
+        const double x = c.table;
+        console(QString("rect <%1,200> <%2,280>").arg(x - 60).arg(x + 60));
+        ASSERT_EQ(drawing().fig.size(), base + 1);
+        CFigure* chair = drawing().fig[base];
+        selectNothing();
+        clickWorld(P(x, 280));
+        ASSERT_EQ(drawing().vs.size(), 1u) << "the chair is not selected";
+        if (!c.console) {
+            // "Choose Angle": 90 degrees and 3 copies put into their fields as a paste
+            // does; then Enter.
+            later(400, [] {
+                QWidget* dlg = QApplication::activeModalWidget();
+                if (!dlg)
+                    return;
+                dlg->activateWindow();
+                for (const auto& [id, text] : {std::pair{1026, "90"}, std::pair{1027, "3"}})
+                    if (auto* field = dlg->findChild<QLineEdit*>(QString::number(id)))
+                        field->setText(text);
+                zar::xvfbuser::xdotool({"key", "Return"});
+            });
+            command(kPolarCopy);
+            EXPECT_EQ(drawing().fig.size(), base + 1) << "copies were made before their centre was given";
+            EXPECT_EQ(view().menu, CZarView::copyanglin) << "the polar copy does not wait for its centre";
+            clickWorld(P(x, 0));
+        } else {
+            console(c.console);
+        }
+        ASSERT_EQ(drawing().fig.size(), base + 4);
+        const CVector centres[] = {P(x - 240, 0), P(x, -240), P(x + 240, 0)};
+        for (std::size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            CAABB box = drawing().fig[base + 1 + i]->getbox(nullptr);
+            // The pressed centre lies on a whole pixel; the typed one is exact.
+            EXPECT_LT(planeDist(box.center(), centres[i]), c.console ? 1e-6 : kNear);
+            const bool across = i != 1;  // a quarter turn lays the chair across
+            const double wide = c.turned && across ? 80 : 120, high = c.turned && across ? 120 : 80;
+            EXPECT_NEAR(box.max.x - box.min.x, wide, 1e-6);
+            EXPECT_NEAR(box.max.y - box.min.y, high, 1e-6);
+            EXPECT_NEAR(box.min.z, 0, 1e-9);
+            EXPECT_NEAR(box.max.z, 0, 1e-9);
+        }
+        CAABB chairBox = chair->getbox(nullptr);
+        EXPECT_LT(planeDist(chairBox.center(), P(x, 240)), 1e-6) << "the chair moved";
+        if (!c.console) {
+            EXPECT_EQ(view().menu, CZarView::select) << "the tool did not go back to select";
+        }
+    }
 }
 
 TEST(DraftUserOnXvfb, Runs) { zar::xvfbuser::runOnXvfb("DraftUser.*"); }
