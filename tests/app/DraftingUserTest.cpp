@@ -1,7 +1,8 @@
-// Arcs and polar copies as a user drafting a floor plan makes them on a real X
+// Arcs, polar copies and curves as a user drafting a floor plan makes them on a real X
 // server: the arc from its centre by clicks and by drags, also on a wall that is
-// already drawn, the console's arc, and the polar copy from the toolbar's dialog and
-// the console. Each step is read back from the figures' points.
+// already drawn, the console's arc, the polar copy from the toolbar's dialog and the
+// console, and the spline tool's clicked points. Each step is read back from the
+// figures' points.
 #include "XvfbUser.h"
 
 #include "app/CommandBar.h"
@@ -25,7 +26,7 @@ namespace {
 using zar::xvfbuser::P;
 using zar::xvfbuser::UserTest;
 
-constexpr UINT kSelect = 5043, kLine = 5030, kArc = 5078, kPolarCopy = 5061;
+constexpr UINT kSelect = 5043, kLine = 5030, kArc = 5078, kCurve = 5038, kPolarCopy = 5061;
 
 // Drawing units a point may lie off where the pointer put it: the view shows about
 // two and a half units a pixel, and the pointer lands on whole pixels.
@@ -189,6 +190,46 @@ TEST_F(DraftUser, APolarCopyGoesRoundTheCentreItIsGiven)
             EXPECT_EQ(view().menu, CZarView::select) << "the tool did not go back to select";
         }
     }
+}
+
+// Six clicks of the spline tool and Enter: a smooth curve through the six points,
+// starting at the first and ending at the last, with no corner at any of them.
+TEST_F(DraftUser, ClickedSplinePointsGiveASmoothCurveThroughThem)
+{
+    const std::vector<CVector> clicks = {P(-400, 0), P(-240, 150), P(-80, 0), P(80, 150), P(240, 0), P(400, 150)};
+    command(kCurve);
+    for (const CVector& p : clicks) {
+        moveWorld(p);
+        clickWorld(p);
+    }
+    key("Return");
+    std::vector<CBezier*> curves;
+    for (CBezier* b : figuresOf<CBezier>())
+        if (!dynamic_cast<CCercle*>(b))
+            curves.push_back(b);
+    ASSERT_EQ(curves.size(), 1u);
+    const std::vector<CVector> pts = points(curves[0]);
+    ASSERT_GE(pts.size(), 20u);
+    EXPECT_LT(planeDist(pts.front(), clicks.front()), kNear);
+    EXPECT_LT(planeDist(pts.back(), clicks.back()), kNear);
+    for (const CVector& c : clicks) {
+        double best = 1e300;
+        for (const CVector& q : pts)
+            best = std::min(best, planeDist(q, c));
+        EXPECT_LT(best, kNear) << "the curve misses the click at " << c.x << ", " << c.y;
+    }
+    // A corner turns the curve by about 86 degrees at once; the smooth curve bends a
+    // little from one sample to the next.
+    double sharpest = 0;
+    for (std::size_t i = 1; i + 1 < pts.size(); ++i) {
+        const double a = std::atan2(pts[i].y - pts[i - 1].y, pts[i].x - pts[i - 1].x);
+        const double b = std::atan2(pts[i + 1].y - pts[i].y, pts[i + 1].x - pts[i].x);
+        if (planeDist(pts[i], pts[i - 1]) > 1e-6 && planeDist(pts[i + 1], pts[i]) > 1e-6)
+            sharpest = std::max(sharpest, std::abs(std::remainder(b - a, 2 * std::numbers::pi)));
+    }
+    EXPECT_LT(sharpest * 180 / std::numbers::pi, 30) << "the curve has a corner";
+    for (const CVector& q : pts)
+        EXPECT_NEAR(q.z, 0, 1e-9);
 }
 
 TEST(DraftUserOnXvfb, Runs) { zar::xvfbuser::runOnXvfb("DraftUser.*"); }
