@@ -1,12 +1,13 @@
 // Arcs, polar copies and curves as a user drafting a floor plan makes them on a real X
 // server: the arc from its centre by clicks and by drags, also on a wall that is
 // already drawn, the console's arc, the polar copy from the toolbar's dialog and the
-// console, and the spline tool's clicked points. Each step is read back from the
-// figures' points.
+// console, the spline tool's clicked points, and a small floor plan drawn end to end
+// without grid snap. Each step is read back from the figures' points.
 #include "XvfbUser.h"
 
 #include "app/CommandBar.h"
 #include "curves/Cercle.h"
+#include "figures/LibS.h"
 #include "figures/Line.h"
 #include "view/zarView.h"
 
@@ -27,6 +28,7 @@ using zar::xvfbuser::P;
 using zar::xvfbuser::UserTest;
 
 constexpr UINT kSelect = 5043, kLine = 5030, kArc = 5078, kCurve = 5038, kPolarCopy = 5061;
+constexpr UINT kRectangle = 5032, kFillet = 5125, kChamfer = 5126, kGroup = 5007;
 
 // Drawing units a point may lie off where the pointer put it: the view shows about
 // two and a half units a pixel, and the pointer lands on whole pixels.
@@ -230,6 +232,86 @@ TEST_F(DraftUser, ClickedSplinePointsGiveASmoothCurveThroughThem)
     EXPECT_LT(sharpest * 180 / std::numbers::pi, 30) << "the curve has a corner";
     for (const CVector& q : pts)
         EXPECT_NEAR(q.z, 0, 1e-9);
+}
+
+// A small flat drawn end to end without grid snap: the outer walls as a rectangle,
+// inner walls as lines meeting in corners that are filleted and chamfered, the door
+// swing, a chair of two rectangles grouped and copied round its table, and a spline
+// sofa. Every point of every figure lies in the drawing plane, z = 0.
+TEST_F(DraftUser, AFloorPlanDrawnEndToEndLiesInTheDrawingPlane)
+{
+    auto withLength = [this](UINT tool, const char* length) {
+        later(400, [length] {
+            if (QWidget* dlg = QApplication::activeModalWidget())
+                dlg->activateWindow();
+            zar::xvfbuser::xdotool({"key", "--delay", "30", "ctrl+a"});
+            zar::xvfbuser::xdotool({"type", "--delay", "30", length});
+            zar::xvfbuser::xdotool({"key", "Return"});
+        });
+        command(tool);
+        settle(200);
+    };
+    command(kRectangle);
+    dragWorld(P(-900, -600), P(900, 600));
+    // Two inner walls in an L, filleted, and another L, chamfered.
+    command(kLine);
+    dragWorld(P(-800, 100), P(-300, 100));
+    dragWorld(P(-300, 100), P(-300, 500));
+    key("Escape");
+    withLength(kFillet, "60");
+    clickWorld(P(-500, 100));
+    clickWorld(P(-300, 300));
+    command(kLine);
+    dragWorld(P(300, 100), P(800, 100));
+    dragWorld(P(300, 100), P(300, 500));
+    key("Escape");
+    withLength(kChamfer, "60");
+    clickWorld(P(500, 100));
+    clickWorld(P(300, 300));
+    // The door swing about its hinge.
+    command(kArc);
+    clickWorld(P(0, -600));
+    clickWorld(P(200, -600));
+    clickWorld(P(0, -400));
+    // The chair: two rectangles, picked together and grouped, copied round its table.
+    console("rect <-60,-200> <60,-160>");
+    console("rect <-60,-160> <-40,-120>");
+    selectNothing();
+    clickWorld(P(0, -200));
+    zar::xvfbuser::xdotool({"keydown", "shift"});
+    clickWorld(P(-60, -140));
+    zar::xvfbuser::xdotool({"keyup", "shift"});
+    ASSERT_EQ(drawing().vs.size(), 2u) << "the chair's parts are not both selected";
+    command(kGroup);
+    selectNothing();
+    clickWorld(P(0, -200));
+    ASSERT_EQ(drawing().vs.size(), 1u);
+    console("polarcopy <0,0> 90 3 1 0");
+    // The sofa.
+    command(kCurve);
+    for (const CVector& p : {P(-600, -450), P(-450, -350), P(-300, -450), P(-150, -350)}) {
+        moveWorld(p);
+        clickWorld(p);
+    }
+    key("Return");
+    selectNothing();
+
+    EXPECT_EQ(arcs().size(), 2u) << "the fillet's arc and the door swing";
+    EXPECT_EQ(figuresOf<CLibS>().size(), 4u) << "the grouped chair and its three copies";
+    std::size_t curves = 0;
+    for (CBezier* b : figuresOf<CBezier>())
+        curves += dynamic_cast<CCercle*>(b) ? 0 : 1;
+    EXPECT_EQ(curves, 1u) << "the sofa";
+    std::size_t figures = 0, pointsSeen = 0;
+    for (CFigure* f : drawing().fig) {
+        ++figures;
+        for (const CVector& q : points(f)) {
+            ++pointsSeen;
+            EXPECT_NEAR(q.z, 0, 1e-9) << f->getName() << " at " << q.x << ", " << q.y;
+        }
+    }
+    EXPECT_GE(figures, 10u);
+    EXPECT_GT(pointsSeen, 50u);
 }
 
 TEST(DraftUserOnXvfb, Runs) { zar::xvfbuser::runOnXvfb("DraftUser.*"); }
