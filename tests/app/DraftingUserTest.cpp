@@ -240,17 +240,6 @@ TEST_F(DraftUser, ClickedSplinePointsGiveASmoothCurveThroughThem)
 // sofa. Every point of every figure lies in the drawing plane, z = 0.
 TEST_F(DraftUser, AFloorPlanDrawnEndToEndLiesInTheDrawingPlane)
 {
-    auto withLength = [this](UINT tool, const char* length) {
-        later(400, [length] {
-            if (QWidget* dlg = QApplication::activeModalWidget())
-                dlg->activateWindow();
-            zar::xvfbuser::xdotool({"key", "--delay", "30", "ctrl+a"});
-            zar::xvfbuser::xdotool({"type", "--delay", "30", length});
-            zar::xvfbuser::xdotool({"key", "Return"});
-        });
-        command(tool);
-        settle(200);
-    };
     command(kRectangle);
     dragWorld(P(-900, -600), P(900, 600));
     // Two inner walls in an L, filleted, and another L, chamfered.
@@ -258,14 +247,14 @@ TEST_F(DraftUser, AFloorPlanDrawnEndToEndLiesInTheDrawingPlane)
     dragWorld(P(-800, 100), P(-300, 100));
     dragWorld(P(-300, 100), P(-300, 500));
     key("Escape");
-    withLength(kFillet, "60");
+    toolWithLength(kFillet, "60");
     clickWorld(P(-500, 100));
     clickWorld(P(-300, 300));
     command(kLine);
     dragWorld(P(300, 100), P(800, 100));
     dragWorld(P(300, 100), P(300, 500));
     key("Escape");
-    withLength(kChamfer, "60");
+    toolWithLength(kChamfer, "60");
     clickWorld(P(500, 100));
     clickWorld(P(300, 300));
     // The door swing about its hinge.

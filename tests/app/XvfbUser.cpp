@@ -331,6 +331,19 @@ void UserTest::console(const QString& text)
     settle(200);
 }
 
+void UserTest::toolWithLength(UINT tool, const char* length)
+{
+    later(400, [length] {
+        if (QWidget* dlg = QApplication::activeModalWidget())
+            dlg->activateWindow();
+        xdotool({"key", "--delay", "30", "ctrl+a"});
+        xdotool({"type", "--delay", "30", length});
+        xdotool({"key", "Return"});
+    });
+    command(tool);
+    settle(200);
+}
+
 std::string UserTest::consoleLog()
 {
     auto* bar = dynamic_cast<CParseDlg*>(frame().comd_dlg);

@@ -145,6 +145,9 @@ protected:
     // Types a command into the console (shown first when hidden) and runs it with
     // Enter; the console's log of what it answered.
     void console(const QString& text);
+    // Chooses a tool whose command asks a length first (fillet, chamfer) and types
+    // length into that dialog once it shows.
+    void toolWithLength(UINT tool, const char* length);
     std::string consoleLog();
 
     // ---- waiting and reading ----------------------------------------------
