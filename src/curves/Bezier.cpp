@@ -351,6 +351,7 @@ void CBezier::polystate(CVector pos)
         if (down && ContP.empty()) {
             ContP.assign(4, pos);
             chain = true;
+            clickedAnchor = false;
             N = 0;
             move = freemove = false;
         }
@@ -371,9 +372,13 @@ void CBezier::polystate(CVector pos)
         return;
     const std::size_t n = ContP.size();
     if (down) {
+        if (clickedAnchor)
+            smoothClickedAnchor(pos);
         ContP.insert(ContP.end(), 3, pos);
         move = freemove = down = false;
+        clickedAnchor = true;
     } else if (move) {
+        clickedAnchor = false;  // the drag sets this anchor's handles
         if (n >= 5) {
             // The incoming handle of the anchor mirrors the mouse, so the curve stays smooth.
             const CVector a = ContP[n - 4];
@@ -389,8 +394,22 @@ void CBezier::polystate(CVector pos)
     } else if (freemove) {
         if (n >= 2)
             ContP[n - 2] = ContP[n - 1] = pos;
+        if (clickedAnchor)
+            smoothClickedAnchor(pos);
         freemove = false;
     }
+}
+
+void CBezier::smoothClickedAnchor(CVector next)
+{
+    // The last segment starts at the anchor n − 4; the anchor before it is n − 7.
+    const std::size_t n = ContP.size();
+    if (n < 7)
+        return;
+    const CVector anchor = ContP[n - 4];
+    const CVector half = (next - ContP[n - 7]) * (1.0 / 6.0);
+    ContP[n - 5] = anchor - half;
+    ContP[n - 3] = anchor + half;
 }
 
 bool CBezier::getCharge(CDC* hdc)
@@ -421,6 +440,7 @@ void CBezier::initL()
 void CBezier::initLBezier()
 {
     ContP.clear();
+    clickedAnchor = false;
     fPrevB = false;
     lstate = L1;
 }

@@ -148,6 +148,11 @@ public:
     using CFigure::setMove;
     // The creation state machine on lstate: L1 first segment, L2 further, L0 finished.
     void polystate(CVector pos);
+    // A clicked (not dragged) anchor is a smooth point of the curve: with the anchor
+    // before it and the point next (the pointer, or the press that ends its segment),
+    // its handles lie on either side of it along next − previous, a sixth of that
+    // apart, so the curve passes through the clicked points without a corner.
+    void smoothClickedAnchor(CVector next);
     // Clears fPrevB when ContP holds more than two points (after the first commit).
     void initL();
     // Restarts creation: ContP emptied, fPrevB cleared, lstate L1.
@@ -378,6 +383,9 @@ public:
     // the control points of a spline (curves from point lists), which are sampled as
     // the polyline through them until the spline evaluation joins.
     bool chain = false;
+    // The spline tool's last anchor was placed by a click, not dragged: its handles
+    // follow its neighbours (see smoothClickedAnchor).
+    bool clickedAnchor = false;
 
     // ---- drawing from the knots and transforms (BezierDraw.cpp) ---------------------------
     // Maps every control point through the pending world transform (the moves, turns,

@@ -1008,6 +1008,11 @@ private:
     // Answers whether the curve goes on (the release then leaves endDraw set).
     bool commitCurve(CDC* hdc, CVector pos2);
     void commitCircle(CCercle& proto, CString type, CDC* hdc, bool sampleWithDc, const char* action);
+    // The arc tools whose third release commits ("Arc", "3DotArc", "3DotArc2").
+    static bool isThreeClickArc(const CString& mode);
+    // The arc prototype's mouse step of the arc tool mode at point; its result (the
+    // band drawn on hdc when there is one).
+    bool arcStep(const CString& mode, bool fPrevLine, CDC* hdc, CVector point);
     // The image tool's release: the frame completed, the picture asked for and
     // placed, a new image appended (no undo record).
     void commitImage(CDC* hdc, CVector pos2);

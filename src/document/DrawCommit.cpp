@@ -102,13 +102,19 @@ void CDraw::finaladd(CDC* hdc, CString figure, CVector pos2, CString)
     }
 
     // Three-click constructions count every release, drawn or not; the third commits
-    // only the shape a step built after the third press.
+    // only the shape a step built after the third press. A third click of an arc tool
+    // with no move in between ran no step: the step runs once at the release point,
+    // so that three clicks give the arc that a drag ending there gives.
+    if (isThreeClickArc(figure) && pArc.it == 2 && !pArc.builtSincePress()) {
+        if (snap)
+            snapClick(pos2, hdc);
+        arcStep(figure, false, nullptr, pos2);
+    }
     if (figure == "3DotCircle" && pCircle.getCharge() && pCircle.builtSincePress())
         commitCircle(pCircle, "Circle", hdc, true, "create circle");
     else if (figure == "Ellipse" && pCircle.getCharge() && pCircle.builtSincePress())
         commitCircle(pCircle, "Ellipse", hdc, true, "create ellipse");
-    else if ((figure == "3DotArc" || figure == "3DotArc2" || figure == "Arc") && pArc.getCharge() &&
-             pArc.builtSincePress())
+    else if (isThreeClickArc(figure) && pArc.getCharge() && pArc.builtSincePress())
         commitCircle(pArc, figure, hdc, true, "create arc");
 
     // A window still open here (the node tool's release, or a window that never

@@ -236,14 +236,10 @@ bool CDraw::add(CString figure, bool fPrevLine, CDC* hdc, CVector point)
         return curve(pCircle, &CCercle::DrawCircle);
     if (figure == "Ellipse")
         return curve(pCircle, &CCercle::DrawEllipse);
-    if (figure == "Arc")
-        return curve(pArc, &CCercle::DrawArc);
-    if (figure == "2DotArc")
-        return curve(pArc, &CCercle::Draw2DotArc);
-    if (figure == "3DotArc")
-        return curve(pArc, &CCercle::Draw3DotArc);
-    if (figure == "3DotArc2")
-        return curve(pArc, &CCercle::Draw3DotArc2);
+    if (isArcMode(figure)) {
+        endDraw = arcStep(figure, fPrevLine, hdc, point);
+        return true;
+    }
 
     if (figure == "select") {
         if (!bck) {
@@ -269,6 +265,22 @@ bool CDraw::add(CString figure, bool fPrevLine, CDC* hdc, CVector point)
     bool handled = false;
     const bool result = addDimension(figure, fPrevLine, hdc, point, handled);
     return handled && result;
+}
+
+bool CDraw::isThreeClickArc(const CString& mode)
+{
+    return mode == "Arc" || mode == "3DotArc" || mode == "3DotArc2";
+}
+
+bool CDraw::arcStep(const CString& mode, bool fPrevLine, CDC* hdc, CVector point)
+{
+    if (mode == "2DotArc")
+        return pArc.Draw2DotArc(fPrevLine, hdc, point);
+    if (mode == "3DotArc")
+        return pArc.Draw3DotArc(fPrevLine, hdc, point);
+    if (mode == "3DotArc2")
+        return pArc.Draw3DotArc2(fPrevLine, hdc, point);
+    return pArc.DrawArc(fPrevLine, hdc, point);
 }
 
 void CDraw::alignbyLine(CDC*, CVector) {}

@@ -14,6 +14,7 @@
 
 #include <climits>
 #include <cmath>
+#include <numbers>
 #include <optional>
 
 namespace {
@@ -252,21 +253,41 @@ private:
             // centre, radius, start and end angles (degrees)
             v = {*second, expr(), expr()};
             if (positiveRadius(v[0], "arc"))
-                act(v, [&] { d->AddArc(pvec[0], v[0], v[1], v[2]); });
+                act(v, [&] { madeArc(d->AddArc(pvec[0], v[0], v[1], v[2])); });
             return;
         }
         if (!pointStarts()) {
-            act(v, [&] { d->AddArc(pvec[0], pvec[1]); });
+            act(v, [&] { madeArc(d->AddArc(pvec[0], pvec[1])); });
             return;
         }
         const std::optional<float> third = pointOrNumber();
         if (third) {
-            // centre, start point and the sweep in radians
+            // centre, start point and the sweep in degrees, as the verb's help tells
+            // the user (counterclockwise when positive)
             v = {*third};
-            act(v, [&] { d->AddArc(pvec[0], pvec[1], v[0]); });
+            if (sweepWithinTurn(v[0]))
+                act(v, [&] { madeArc(d->AddArc(pvec[0], pvec[1], float(double(v[0]) * std::numbers::pi / 180.0))); });
         } else {
-            act(v, [&] { d->AddArc(pvec[0], pvec[1], pvec[2]); });
+            act(v, [&] { madeArc(d->AddArc(pvec[0], pvec[1], pvec[2])); });
         }
+    }
+
+    // An arc form whose input makes no arc added nothing: the user hears why.
+    static void madeArc(bool made)
+    {
+        if (!made)
+            out += "These values make no arc (a zero radius or sweep, equal points or points on one line): "
+                   "nothing was drawn.\r\n";
+    }
+
+    // A sweep of more than a full turn, either way, draws nothing: the user hears why.
+    // A sweep that is not a number goes on to the finite-number check.
+    bool sweepWithinTurn(float degrees)
+    {
+        if (!(std::fabs(degrees) > 360.0f))
+            return true;
+        out += "The sweep must lie within a full turn (-360 to 360 degrees): the arc was not drawn.\r\n";
+        return false;
     }
 
     // A radius of zero or below draws nothing: the user hears why. NaN fails too.

@@ -32,6 +32,7 @@
 #include "view/ScrollView.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class CBitmap;
@@ -605,7 +606,11 @@ private:
     // Abandons the circle and arc constructions under way (their click counters).
     void cancelConstructions();
     // The angular (align false) and polar (align true) copy commands (zarViewEdit.cpp).
+    // A polar copy whose copies would lie on a figure (its rotation centre lies within
+    // the figure's box) keeps its tool and waits for the press that picks the centre.
     void polarCopy(MENU tool, bool align);
+    // That press: the copies of the dialog's values about the pressed point.
+    void polarCopyAbout(CDC* dc, CVector centre);
     // The chamfer and fillet commands: the tool, then the length dialog.
     void chamferFillet(MENU tool, bool fillet);
     void paragraph(const char* key);
@@ -662,4 +667,6 @@ private:
 
     CDraw* m_objects = nullptr;  // the document's drawing; not owned
     CCameraPick m_cameraPick;    // the camera-set picks without a camera dialog
+    // The confirmed "Choose Angle" values of a polar copy waiting for its centre.
+    std::optional<CArrayAngleFields> m_polarPending;
 };

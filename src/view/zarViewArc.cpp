@@ -1,7 +1,8 @@
 // CZarView: the view's side of the circle and arc tools. Their presses, moves and
 // releases go to the drawing by mode name like every creation tool; what is theirs
 // alone is that a construction of several clicks is abandoned when the user takes
-// another tool or presses Escape, so that its click count never leaks into the next.
+// another tool or presses Escape, so that its click count never leaks into the next
+// (a polar copy waiting for the press that gives its centre is abandoned likewise).
 #include "view/zarView.h"
 
 #include "document/Draw.h"
@@ -14,6 +15,7 @@ void CZarView::setTool(MENU tool)
 
 void CZarView::cancelConstructions()
 {
+    m_polarPending.reset();
     if (m_objects)
         m_objects->resetConstructions();
 }

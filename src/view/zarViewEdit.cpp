@@ -10,6 +10,7 @@
 #include "platform/Message.h"
 #include "view/ViewHost.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -221,6 +222,26 @@ void CZarView::OnToolsGrid()
 void CZarView::OnToolsPaper() {}
 void CZarView::OnBpercent() {}
 
+namespace {
+
+// True when a selected figure's rotation centre lies within the figure's box (a pick
+// leaves it at the middle or on the box's edge): copies that keep their orientation
+// about it would lie on the figure or pile up over it.
+bool copiesStayOnTheirFigure(CDraw& d)
+{
+    for (CFigure* f : d.vs) {
+        const CAABB& box = f->box;  // the box the polar copy moves the copy by
+        const CVector r = f->getRotateCenter();
+        const double slack = 1e-9 * (1 + std::hypot(box.max.x - box.min.x, box.max.y - box.min.y));
+        if (r.x >= box.min.x - slack && r.x <= box.max.x + slack && r.y >= box.min.y - slack &&
+            r.y <= box.max.y + slack)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 // ---- flips ----------------------------------------------------------------------------------
 
 // A quarter turn of each selected figure: -90 degrees horizontally, +90 vertically;
@@ -247,19 +268,35 @@ void CZarView::OnFilpvert()
 
 // The polar copies: align 0 turns the copies with the angle, 1 keeps the source's
 // orientation. Cancel leaves the tool current; OK copies, shows the copies and goes
-// back to select.
+// back to select. Copies that keep the orientation about a centre within the figure
+// would lie on it: the tool then stays current and the next press gives the centre
+// of the copies.
 void CZarView::polarCopy(MENU tool, bool align)
 {
     setTool(tool);
     CDC* dc = preparedDC();
     CArrayAngleFields f;
     if (askArrayAngle(f)) {
-        if (m_objects && !m_objects->copyRSparam(dc, double(f.m_anglrot), f.m_nbcopy, f.m_nblevel, int(f.m_dlevel), align))
-            AfxMessageBox(CDraw::tooManyFiguresMessage().c_str(), MB_ICONEXCLAMATION);
-        setTool(select);
-        refresh(*this);
+        if (m_objects && align && copiesStayOnTheirFigure(*m_objects)) {
+            m_polarPending = f;
+        } else {
+            if (m_objects &&
+                !m_objects->copyRSparam(dc, double(f.m_anglrot), f.m_nbcopy, f.m_nblevel, int(f.m_dlevel), align))
+                AfxMessageBox(CDraw::tooManyFiguresMessage().c_str(), MB_ICONEXCLAMATION);
+            setTool(select);
+            refresh(*this);
+        }
     }
     ReleaseDC(dc);
+}
+
+void CZarView::polarCopyAbout(CDC* dc, CVector centre)
+{
+    const CArrayAngleFields f = *m_polarPending;
+    if (!m_objects->copyRSparam2(dc, double(f.m_anglrot), f.m_nbcopy, f.m_nblevel, int(f.m_dlevel), true, centre))
+        AfxMessageBox(CDraw::tooManyFiguresMessage().c_str(), MB_ICONEXCLAMATION);
+    setTool(select);
+    Invalidate(true);
 }
 
 void CZarView::OnAngcopy() { polarCopy(copyang, false); }

@@ -239,6 +239,11 @@ void CZarView::OnLButtonDown(UINT nFlags, CPoint point)
             if (menu == copylinenocopy)
                 menu = select;
             break;
+        case copyanglin:
+            // A polar copy waiting for its centre: the press gives it.
+            if (m_polarPending)
+                polarCopyAbout(dc, world);
+            break;
         case copyrec:
             // Still current only when its array dialog was cancelled: the press then
             // copies across the line under the cursor, once.

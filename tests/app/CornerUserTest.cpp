@@ -25,20 +25,6 @@ constexpr UINT kLine = 5030, kSelect = 5043, kFillet = 5125, kChamfer = 5126;
 
 class CornerUser : public UserTest {
 protected:
-    // Chooses the tool and types the length into its dialog once it shows.
-    void toolWithLength(UINT tool, const char* length)
-    {
-        later(400, [this, length] {
-            QWidget* dlg = QApplication::activeModalWidget();
-            if (dlg)
-                dlg->activateWindow();
-            zar::xvfbuser::xdotool({"key", "--delay", "30", "ctrl+a"});
-            zar::xvfbuser::xdotool({"type", "--delay", "30", length});
-            zar::xvfbuser::xdotool({"key", "Return"});
-        });
-        command(tool);
-        settle(200);
-    }
     // The two ends of a line figure.
     static std::pair<CVector, CVector> ends(CFigure* f)
     {

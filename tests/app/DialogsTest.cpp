@@ -106,6 +106,9 @@ protected:
     }
 
 public:
+    // A click of the current tool at a view point.
+    void clickView(QPoint at) { drag(at, at); }
+
     V* view = nullptr;
     CDraw* draw = nullptr;
 };
@@ -125,8 +128,17 @@ TEST_F(DialogsTest, EachCommandReachesTheDrawingWithTheDialogsValuesAndCancelCha
     const std::vector<Row> rows = {
         {5060, "angular copy", [](QWidget* d) { type(d, 1026, "90"); type(d, 1027, "3"); },
          [](DialogsTest& t, CFigure*) { EXPECT_EQ(t.draw->fig.size(), 4u); }},
+        // The picked line turns about a centre on itself, so the copies that keep its
+        // orientation would lie on it: the tool waits for the press that gives the
+        // centre, and copies about it.
         {5061, "polar copy", [](QWidget* d) { type(d, 1026, "45"); type(d, 1027, "2"); },
-         [](DialogsTest& t, CFigure*) { EXPECT_EQ(t.draw->fig.size(), 3u); }},
+         [](DialogsTest& t, CFigure*) {
+             EXPECT_EQ(t.draw->fig.size(), 1u);
+             EXPECT_EQ(t.view->menu, V::copyanglin);
+             t.clickView(QPoint(200, 300));
+             EXPECT_EQ(t.draw->fig.size(), 3u);
+             EXPECT_EQ(t.view->menu, V::select);
+         }},
         {5101, "rectangular array", [](QWidget* d) { type(d, 1029, "2"); type(d, 1028, "3"); type(d, 1002, "50"); type(d, 1015, "40"); },
          [](DialogsTest& t, CFigure*) { EXPECT_EQ(t.draw->fig.size(), 6u); }},
         {5131, "offset array", [](QWidget* d) { type(d, 1029, "3"); type(d, 1028, "2"); type(d, 1002, "10"); type(d, 1015, "20"); },

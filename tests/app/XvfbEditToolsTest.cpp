@@ -85,27 +85,6 @@ protected:
         selectTool();
         clickWorld(at);
     }
-    // Types a command into the console and runs it with Enter.
-    void console(const QString& text)
-    {
-        auto* bar = dynamic_cast<CParseDlg*>(frame().comd_dlg);
-        ASSERT_NE(bar, nullptr);
-        if (!bar->isVisible())
-            command(40326);
-        QWidget* field = bar->field();
-        const QPoint end(field->width() - 8, field->height() / 2);
-        const QPoint g = field->mapToGlobal(end);
-        ASSERT_TRUE(zar::xvfbuser::xdotool({"mousemove", QString::number(g.x()), QString::number(g.y()), "click", "1"}));
-        settle(100);
-        ASSERT_TRUE(zar::xvfbuser::xdotool({"type", "--delay", "20", text}));
-        ASSERT_TRUE(zar::xvfbuser::xdotool({"key", "Return"}));
-        settle(200);
-    }
-    std::string consoleLog()
-    {
-        auto* bar = dynamic_cast<CParseDlg*>(frame().comd_dlg);
-        return bar ? bar->m_log.c_str() : std::string();
-    }
 };
 
 // ---- trim --------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // drives it through xdotool; the parent starts Xvfb and runs the child (XvfbUser.h).
 #include "XvfbUser.h"
 
+#include "app/CommandBar.h"
 #include "app/Commands.h"
 #include "app/TextDialog.h"
 #include "mesh/Edge.h"
@@ -339,6 +340,41 @@ void UserTest::type(const QString& text)
     m_frame->activateWindow();
     ASSERT_TRUE(xdotool({"type", "--delay", "30", text}));
     settle(100);
+}
+
+void UserTest::console(const QString& text)
+{
+    auto* bar = dynamic_cast<CParseDlg*>(frame().comd_dlg);
+    ASSERT_NE(bar, nullptr);
+    if (!bar->isVisible())
+        command(40326);
+    QWidget* field = bar->field();
+    const QPoint end(field->width() - 8, field->height() / 2);
+    const QPoint g = field->mapToGlobal(end);
+    ASSERT_TRUE(xdotool({"mousemove", QString::number(g.x()), QString::number(g.y()), "click", "1"}));
+    settle(100);
+    ASSERT_TRUE(xdotool({"type", "--delay", "20", text}));
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    settle(200);
+}
+
+void UserTest::toolWithLength(UINT tool, const char* length)
+{
+    later(400, [length] {
+        if (QWidget* dlg = QApplication::activeModalWidget())
+            dlg->activateWindow();
+        xdotool({"key", "--delay", "30", "ctrl+a"});
+        xdotool({"type", "--delay", "30", length});
+        xdotool({"key", "Return"});
+    });
+    command(tool);
+    settle(200);
+}
+
+std::string UserTest::consoleLog()
+{
+    auto* bar = dynamic_cast<CParseDlg*>(frame().comd_dlg);
+    return bar ? bar->m_log.c_str() : std::string();
 }
 
 void UserTest::lineTool(const CVector& a, const CVector& b)

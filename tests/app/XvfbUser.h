@@ -63,6 +63,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CFigure;
@@ -146,6 +147,13 @@ protected:
     // A line drawn with the line tool from a to b (Escape ends the polyline), then the
     // select tool.
     void lineTool(const CVector& a, const CVector& b);
+    // Types a command into the console (shown first when hidden) and runs it with
+    // Enter; the console's log of what it answered.
+    void console(const QString& text);
+    // Chooses a tool whose command asks a length first (fillet, chamfer) and types
+    // length into that dialog once it shows.
+    void toolWithLength(UINT tool, const char* length);
+    std::string consoleLog();
 
     // ---- waiting and reading ----------------------------------------------
     // Waits until the viewport has received an event of type t since the last call

@@ -78,6 +78,45 @@ TEST_F(CurveTest, creationStateMachineBuildsTheCubicChain)
     EXPECT_EQ(b.CP.size(), 7u);
 }
 
+// Points clicked without a drag are smooth points: each one's handles lie along the
+// line from the point before it to the point after it, a sixth of that apart on
+// either side, as soon as the pointer (and then the next press) gives the point
+// after. A point dragged from keeps the handles its drag set.
+TEST_F(CurveTest, clickedPointsGetSmoothHandlesAndDraggedOnesKeepTheirs)
+{
+    CBezier b;
+    auto click = [&b](const CVector& at) {
+        b.setFreeMove(true, at);
+        b.down = true;
+        b.polystate(at);
+        b.create(at);
+        b.getCharge(nullptr);
+    };
+    click(P(0, 0));
+    click(P(10, 10));
+    click(P(20, 0));
+    b.setFreeMove(true, P(30, 10));
+    ASSERT_EQ(b.ContP.size(), 10u);
+    expectPoint(b.ContP[2], 10 - 20.0 / 6, 10, "first clicked point, incoming handle");
+    expectPoint(b.ContP[3], 10, 10, "first clicked point");
+    expectPoint(b.ContP[4], 10 + 20.0 / 6, 10, "first clicked point, outgoing handle");
+    expectPoint(b.ContP[5], 20 - 20.0 / 6, 0, "the pointer sets the last point's handles");
+    expectPoint(b.ContP[7], 20 + 20.0 / 6, 0, "the pointer sets the last point's handles");
+
+    // A press at (30, 10) dragged to (40, 20): its handles mirror the drag, and the
+    // pointer moving on does not take them back.
+    b.down = true;
+    b.polystate(P(30, 10));
+    b.setMove(true, P(40, 20));
+    b.create(P(40, 20));
+    b.getCharge(nullptr);
+    b.setFreeMove(true, P(50, 0));
+    ASSERT_EQ(b.ContP.size(), 13u);
+    expectPoint(b.ContP[8], 20, 0, "dragged point, incoming handle 2R - S");
+    expectPoint(b.ContP[10], 40, 20, "dragged point, outgoing handle at S");
+    expectPoint(b.ContP[12], 50, 0, "the segment ends at the pointer");
+}
+
 TEST_F(CurveTest, pixelPressStartsTheCurveAtTheWorldPoint)
 {
     CBezier b;

@@ -6,6 +6,7 @@
 #include "curves/Cercle.h"
 #include "document/CAM.h"
 
+#include <cmath>
 #include <functional>
 #include <numbers>
 
@@ -65,15 +66,15 @@ TEST_F(GrammarTest, CommandsMakeTheirFigures)
         {"circle <0,0> 8 - 4 - 2", "", 1, [](GrammarTest& t) { EXPECT_NEAR(t.circle(0)->getRadius(), 6, 1e-4); }},
         {"circle <0,0> 9 - 2 * 3", "", 1, [](GrammarTest& t) { EXPECT_NEAR(t.circle(0)->getRadius(), 3, 1e-4); }},
         {"circle <0,0> 2*pi", "", 1, [](GrammarTest& t) { EXPECT_NEAR(t.circle(0)->getRadius(), 2 * kPi, 1e-4); }},
-        // Degrees in the four-number form, radians in the sweep form.
+        // Degrees in the four-number form and in the sweep form, as the help says.
         {"arc <0,0> 100 0 90", "", 1,
          [](GrammarTest& t) {
              EXPECT_NEAR(t.circle(0)->computeAngle(), kPi / 2, 1e-4);
              EXPECT_NEAR(t.circle(0)->getRadius(), 100, 1e-3);
          }},
-        {"arc <0,0> <500,0> 3.14159", "", 1,
+        {"arc <0,0> <500,0> 180", "", 1,
          [](GrammarTest& t) {
-             EXPECT_NEAR(t.circle(0)->computeAngle(), 3.14159, 1e-4);
+             EXPECT_NEAR(t.circle(0)->computeAngle(), kPi, 1e-4);
              EXPECT_NEAR(t.circle(0)->getRadius(), 500, 1e-2);
          }},
         {"arc <0,0> <500,0> <300,200>", "", 1,
@@ -112,6 +113,55 @@ TEST_F(GrammarTest, CommandsMakeTheirFigures)
         EXPECT_TRUE(vf.empty());
         if (c.check)
             c.check(*this);
+    }
+}
+
+// The sweep form of "arc" takes degrees: the door swing of a floor plan, a quarter
+// turn about (5800, 2200) from (5000, 3000), lies on its circle from end to end.
+// Sweeps beyond a full turn are refused, and input that makes no arc says so.
+TEST_F(GrammarTest, TheArcSweepIsInDegreesWithinAFullTurn)
+{
+    const std::string noArc =
+        "These values make no arc (a zero radius or sweep, equal points or points on one line): nothing was "
+        "drawn.\r\n";
+    const std::string tooFar = "The sweep must lie within a full turn (-360 to 360 degrees): the arc was not drawn.\r\n";
+    struct Case {
+        std::string text;
+        std::string messages;
+        double sweep;  // radians; 0 when no arc is made
+        CVector end;   // the arc's last point, by hand: the start turned about the centre
+    };
+    const CVector centre = P(5800, 2200), start = P(5000, 3000);
+    const std::vector<Case> cases = {
+        {"arc <5800,2200> <5000,3000> 90", "", kPi / 2, P(5000, 1400)},
+        {"arc <5800,2200> <5000,3000> 180", "", kPi, P(6600, 1400)},
+        {"arc <5800,2200> <5000,3000> 270", "", 3 * kPi / 2, P(6600, 3000)},
+        // Clockwise: from 135 degrees down to 45.
+        {"arc <5800,2200> <5000,3000> -90", "", kPi / 2, P(6600, 3000)},
+        {"arc <5800,2200> <5000,3000> 400", tooFar, 0, {}},
+        {"arc <5800,2200> <5000,3000> -361", tooFar, 0, {}},
+        {"arc <5800,2200> <5000,3000> 0", noArc, 0, {}},
+        {"arc <5800,2200> <5000,3000> 360", noArc, 0, {}},
+        {"arc <0,0> <0,0> 90", noArc, 0, {}},
+        {"arc <0,0> <1,1> <2,2>", noArc, 0, {}},
+    };
+    const double radius = std::hypot(800.0, 800.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("text: \"" + c.text + "\"");
+        TearDown();
+        SetUp();
+        EXPECT_EQ(run(c.text), c.messages);
+        ASSERT_EQ(draw->fig.size(), c.sweep > 0 ? 1u : 0u);
+        if (c.sweep == 0)
+            continue;
+        CCercle* arc = circle(0);
+        EXPECT_NEAR(arc->computeAngle(), c.sweep, 1e-4);
+        const std::vector<CVector> points = nodes(0);
+        ASSERT_GE(points.size(), 2u);
+        EXPECT_TRUE(samePoints({points.front(), points.back()}, {start, c.end}, 1e-2));
+        // The cubic chain keeps within 0.03 % of the radius (a quarter's largest error).
+        for (const CVector& q : points)
+            EXPECT_NEAR(std::hypot(q.x - centre.x, q.y - centre.y), radius, 3e-4 * radius) << q.x << ", " << q.y;
     }
 }
 

@@ -1,0 +1,308 @@
+// Arcs, polar copies and curves as a user drafting a floor plan makes them on a real X
+// server: the arc from its centre by clicks and by drags, also on a wall that is
+// already drawn, the console's arc, the polar copy from the toolbar's dialog and the
+// console, the spline tool's clicked points, and a small floor plan drawn end to end
+// without grid snap. Each step is read back from the figures' points.
+#include "XvfbUser.h"
+
+#include "app/CommandBar.h"
+#include "curves/Cercle.h"
+#include "figures/LibS.h"
+#include "figures/Line.h"
+#include "view/zarView.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using zar::xvfbuser::P;
+using zar::xvfbuser::UserTest;
+
+constexpr UINT kSelect = 5043, kLine = 5030, kArc = 5078, kCurve = 5038, kPolarCopy = 5061;
+constexpr UINT kRectangle = 5032, kFillet = 5125, kChamfer = 5126, kGroup = 5007;
+
+// Drawing units a point may lie off where the pointer put it: the view shows about
+// two and a half units a pixel, and the pointer lands on whole pixels.
+constexpr double kNear = 8;
+
+double planeDist(const CVector& a, const CVector& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+class DraftUser : public UserTest {
+protected:
+    std::vector<CCercle*> arcs()
+    {
+        std::vector<CCercle*> out;
+        for (CCercle* c : figuresOf<CCercle>())
+            if (!c->isFullCircle())
+                out.push_back(c);
+        return out;
+    }
+    void selectNothing()
+    {
+        command(kSelect);
+        clickAt(QPoint(5, 5));
+    }
+    // The arc's centre, radius and end points lie where the user put them: every
+    // sample on the circle, the first on the start, the last in the end direction.
+    static void expectArc(CCercle* arc, const CVector& centre, const CVector& start, const CVector& endDirection,
+                          const char* what)
+    {
+        SCOPED_TRACE(what);
+        ASSERT_NE(arc, nullptr);
+        const double radius = planeDist(start, centre);
+        EXPECT_LT(planeDist(arc->getCenter(), centre), kNear);
+        const std::vector<CVector> pts = points(arc);
+        ASSERT_GE(pts.size(), 2u);
+        for (const CVector& q : pts) {
+            EXPECT_NEAR(planeDist(q, centre), radius, kNear) << q.x << ", " << q.y;
+            EXPECT_NEAR(q.z, 0, 1e-9);
+        }
+        EXPECT_LT(planeDist(pts.front(), start), kNear);
+        const double a = std::atan2(endDirection.y - centre.y, endDirection.x - centre.x);
+        const CVector end = P(centre.x + radius * std::cos(a), centre.y + radius * std::sin(a));
+        EXPECT_LT(planeDist(pts.back(), end), kNear);
+    }
+};
+
+// The door swing: a quarter about the hinge, which lies on the wall, from the wall's
+// line up to the door leaf. Three clicks make it, as do two clicks and a drag, and
+// drags at every step (the presses count), one after the other with no other tool
+// taken in between; the wall under the presses is neither selected nor changed.
+TEST_F(DraftUser, TheArcFromItsCentreIsMadeByClicksAndDragsAlsoOnAWall)
+{
+    command(kLine);
+    dragWorld(P(-500, -200), P(500, -200));
+    key("Escape");
+    ASSERT_EQ(figuresOf<CLine>().size(), 1u);
+    CLine* wall = figuresOf<CLine>()[0];
+    const std::vector<CVector> wallPoints = points(wall);
+
+    command(kArc);
+    clickWorld(P(0, -200));
+    clickWorld(P(300, -200));
+    clickWorld(P(0, 100));
+    ASSERT_EQ(arcs().size(), 1u) << "three clicks made no arc";
+    expectArc(arcs()[0], P(0, -200), P(300, -200), P(0, 100), "three clicks");
+
+    clickWorld(P(-300, 200));
+    clickWorld(P(-100, 200));
+    dragWorld(P(-300, 350), P(-300, 400));
+    ASSERT_EQ(arcs().size(), 2u) << "two clicks and a drag made no arc";
+    expectArc(arcs()[1], P(-300, 200), P(-100, 200), P(-300, 400), "two clicks and a drag");
+
+    dragWorld(P(200, 200), P(230, 230));
+    dragWorld(P(400, 200), P(420, 180));
+    dragWorld(P(380, 300), P(200, 400));
+    ASSERT_EQ(arcs().size(), 3u) << "three drags made no arc";
+    expectArc(arcs()[2], P(200, 200), P(400, 200), P(200, 400), "three drags");
+
+    EXPECT_TRUE(drawing().vs.empty()) << "a press of the arc tool selected a figure";
+    EXPECT_EQ(points(wall), wallPoints);
+    EXPECT_EQ(drawing().fig.size(), 4u);
+}
+
+// The door swing typed in the console: a quarter about the hinge, in degrees as the
+// verb's help says; a sweep past a full turn is refused with a message in the log.
+TEST_F(DraftUser, TheConsolesArcSweepsDegrees)
+{
+    console("arc <100,-200> <-100,0> 90");
+    ASSERT_EQ(arcs().size(), 1u);
+    expectArc(arcs()[0], P(100, -200), P(-100, 0), P(-100, -400), "quarter");
+    EXPECT_NEAR(arcs()[0]->computeAngle(), std::numbers::pi / 2, 1e-4);
+
+    console("arc <100,-200> <-100,0> 400");
+    EXPECT_EQ(drawing().fig.size(), 1u);
+    EXPECT_NE(consoleLog().find("The sweep must lie within a full turn"), std::string::npos) << consoleLog();
+}
+
+// A chair of 120 by 80 above its table, copied round the table three times by 90
+// degrees. From the toolbar's dialog the chair's rotation centre is its own middle,
+// so the copies would all lie on it: the tool waits for the press that gives the
+// centre. The console's polar copy gets its centre typed; both keep the chair's
+// orientation, and the console's angular copy turns the copies with the angle.
+TEST_F(DraftUser, APolarCopyGoesRoundTheCentreItIsGiven)
+{
+    struct Case {
+        const char* what;
+        double table;     // the table's centre x (y 0)
+        const char* console;  // null: the toolbar's dialog and a press at the centre
+        bool turned;      // the copies turned with their angle
+    };
+    const Case cases[] = {
+        {"the dialog", -700, nullptr, false},
+        {"the console's polar copy", 0, "polarcopy <0,0> 90 3 1 0", false},
+        {"the console's angular copy", 700, "angcopy <700,0> 90 3 1 0", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t base = drawing().fig.size();
+        const double x = c.table;
+        console(QString("rect <%1,200> <%2,280>").arg(x - 60).arg(x + 60));
+        ASSERT_EQ(drawing().fig.size(), base + 1);
+        CFigure* chair = drawing().fig[base];
+        selectNothing();
+        clickWorld(P(x, 280));
+        ASSERT_EQ(drawing().vs.size(), 1u) << "the chair is not selected";
+        if (!c.console) {
+            // "Choose Angle": 90 degrees and 3 copies put into their fields as a paste
+            // does; then Enter.
+            later(400, [] {
+                QWidget* dlg = QApplication::activeModalWidget();
+                if (!dlg)
+                    return;
+                dlg->activateWindow();
+                for (const auto& [id, text] : {std::pair{1026, "90"}, std::pair{1027, "3"}})
+                    if (auto* field = dlg->findChild<QLineEdit*>(QString::number(id)))
+                        field->setText(text);
+                zar::xvfbuser::xdotool({"key", "Return"});
+            });
+            command(kPolarCopy);
+            EXPECT_EQ(drawing().fig.size(), base + 1) << "copies were made before their centre was given";
+            EXPECT_EQ(view().menu, CZarView::copyanglin) << "the polar copy does not wait for its centre";
+            clickWorld(P(x, 0));
+        } else {
+            console(c.console);
+        }
+        ASSERT_EQ(drawing().fig.size(), base + 4);
+        const CVector centres[] = {P(x - 240, 0), P(x, -240), P(x + 240, 0)};
+        for (std::size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            CAABB box = drawing().fig[base + 1 + i]->getbox(nullptr);
+            // The pressed centre lies on a whole pixel; the typed one is exact.
+            EXPECT_LT(planeDist(box.center(), centres[i]), c.console ? 1e-6 : kNear);
+            const bool across = i != 1;  // a quarter turn lays the chair across
+            const double wide = c.turned && across ? 80 : 120, high = c.turned && across ? 120 : 80;
+            EXPECT_NEAR(box.max.x - box.min.x, wide, 1e-6);
+            EXPECT_NEAR(box.max.y - box.min.y, high, 1e-6);
+            EXPECT_NEAR(box.min.z, 0, 1e-9);
+            EXPECT_NEAR(box.max.z, 0, 1e-9);
+        }
+        CAABB chairBox = chair->getbox(nullptr);
+        EXPECT_LT(planeDist(chairBox.center(), P(x, 240)), 1e-6) << "the chair moved";
+        if (!c.console) {
+            EXPECT_EQ(view().menu, CZarView::select) << "the tool did not go back to select";
+        }
+    }
+}
+
+// Six clicks of the spline tool and Enter: a smooth curve through the six points,
+// starting at the first and ending at the last, with no corner at any of them.
+TEST_F(DraftUser, ClickedSplinePointsGiveASmoothCurveThroughThem)
+{
+    const std::vector<CVector> clicks = {P(-400, 0), P(-240, 150), P(-80, 0), P(80, 150), P(240, 0), P(400, 150)};
+    command(kCurve);
+    for (const CVector& p : clicks) {
+        moveWorld(p);
+        clickWorld(p);
+    }
+    key("Return");
+    std::vector<CBezier*> curves;
+    for (CBezier* b : figuresOf<CBezier>())
+        if (!dynamic_cast<CCercle*>(b))
+            curves.push_back(b);
+    ASSERT_EQ(curves.size(), 1u);
+    const std::vector<CVector> pts = points(curves[0]);
+    ASSERT_GE(pts.size(), 20u);
+    EXPECT_LT(planeDist(pts.front(), clicks.front()), kNear);
+    EXPECT_LT(planeDist(pts.back(), clicks.back()), kNear);
+    for (const CVector& c : clicks) {
+        double best = 1e300;
+        for (const CVector& q : pts)
+            best = std::min(best, planeDist(q, c));
+        EXPECT_LT(best, kNear) << "the curve misses the click at " << c.x << ", " << c.y;
+    }
+    // A corner turns the curve by about 86 degrees at once; the smooth curve bends a
+    // little from one sample to the next.
+    double sharpest = 0;
+    for (std::size_t i = 1; i + 1 < pts.size(); ++i) {
+        const double a = std::atan2(pts[i].y - pts[i - 1].y, pts[i].x - pts[i - 1].x);
+        const double b = std::atan2(pts[i + 1].y - pts[i].y, pts[i + 1].x - pts[i].x);
+        if (planeDist(pts[i], pts[i - 1]) > 1e-6 && planeDist(pts[i + 1], pts[i]) > 1e-6)
+            sharpest = std::max(sharpest, std::abs(std::remainder(b - a, 2 * std::numbers::pi)));
+    }
+    EXPECT_LT(sharpest * 180 / std::numbers::pi, 30) << "the curve has a corner";
+    for (const CVector& q : pts)
+        EXPECT_NEAR(q.z, 0, 1e-9);
+}
+
+// A small flat drawn end to end without grid snap: the outer walls as a rectangle,
+// inner walls as lines meeting in corners that are filleted and chamfered, the door
+// swing, a chair of two rectangles grouped and copied round its table, and a spline
+// sofa. Every point of every figure lies in the drawing plane, z = 0.
+TEST_F(DraftUser, AFloorPlanDrawnEndToEndLiesInTheDrawingPlane)
+{
+    command(kRectangle);
+    dragWorld(P(-900, -600), P(900, 600));
+    // Two inner walls in an L, filleted, and another L, chamfered.
+    command(kLine);
+    dragWorld(P(-800, 100), P(-300, 100));
+    dragWorld(P(-300, 100), P(-300, 500));
+    key("Escape");
+    toolWithLength(kFillet, "60");
+    clickWorld(P(-500, 100));
+    clickWorld(P(-300, 300));
+    command(kLine);
+    dragWorld(P(300, 100), P(800, 100));
+    dragWorld(P(300, 100), P(300, 500));
+    key("Escape");
+    toolWithLength(kChamfer, "60");
+    clickWorld(P(500, 100));
+    clickWorld(P(300, 300));
+    // The door swing about its hinge.
+    command(kArc);
+    clickWorld(P(0, -600));
+    clickWorld(P(200, -600));
+    clickWorld(P(0, -400));
+    // The chair: two rectangles, picked together and grouped, copied round its table.
+    console("rect <-60,-200> <60,-160>");
+    console("rect <-60,-160> <-40,-120>");
+    selectNothing();
+    clickWorld(P(0, -200));
+    zar::xvfbuser::xdotool({"keydown", "shift"});
+    clickWorld(P(-60, -140));
+    zar::xvfbuser::xdotool({"keyup", "shift"});
+    ASSERT_EQ(drawing().vs.size(), 2u) << "the chair's parts are not both selected";
+    command(kGroup);
+    selectNothing();
+    clickWorld(P(0, -200));
+    ASSERT_EQ(drawing().vs.size(), 1u);
+    console("polarcopy <0,0> 90 3 1 0");
+    // The sofa.
+    command(kCurve);
+    for (const CVector& p : {P(-600, -450), P(-450, -350), P(-300, -450), P(-150, -350)}) {
+        moveWorld(p);
+        clickWorld(p);
+    }
+    key("Return");
+    selectNothing();
+
+    EXPECT_EQ(arcs().size(), 2u) << "the fillet's arc and the door swing";
+    EXPECT_EQ(figuresOf<CLibS>().size(), 4u) << "the grouped chair and its three copies";
+    std::size_t curves = 0;
+    for (CBezier* b : figuresOf<CBezier>())
+        curves += dynamic_cast<CCercle*>(b) ? 0 : 1;
+    EXPECT_EQ(curves, 1u) << "the sofa";
+    std::size_t figures = 0, pointsSeen = 0;
+    for (CFigure* f : drawing().fig) {
+        ++figures;
+        for (const CVector& q : points(f)) {
+            ++pointsSeen;
+            EXPECT_NEAR(q.z, 0, 1e-9) << f->getName() << " at " << q.x << ", " << q.y;
+        }
+    }
+    EXPECT_GE(figures, 10u);
+    EXPECT_GT(pointsSeen, 50u);
+}
+
+TEST(DraftUserOnXvfb, Runs) { zar::xvfbuser::runOnXvfb("DraftUser.*"); }
+
+}  // namespace
