@@ -126,6 +126,15 @@ protected:
     }
 };
 
+// The X and Y the information bar shows.
+QPoint barXY(CMainFrame& frame)
+{
+    auto* bar = dynamic_cast<CInfoBar*>(frame.m_wndMyDialogBar);
+    if (!bar)
+        return QPoint(INT_MIN, INT_MIN);
+    return QPoint(bar->field(CInfoBar::kFieldX)->text().toInt(), bar->field(CInfoBar::kFieldY)->text().toInt());
+}
+
 void expectAt(const CVector& got, const CVector& want, const char* what)
 {
     EXPECT_NEAR(got.x, want.x, 1e-6) << what;
@@ -162,6 +171,52 @@ TEST_F(SnapUser, GridSnappedLinesStayInTheDrawingPlaneAfterASave)
             expectAt(p.front(), c.a, "first end");
             expectAt(p.back(), c.b, "second end");
         }
+    }
+}
+
+// "Snap On" in the sheet is what the magnet shows and what a click does; off, the
+// information bar shows the point a click gives, not a snapped one.
+TEST_F(SnapUser, TheSheetsSnapOnIsWhatTheBarShowsAndAClickDoes)
+{
+    snapSheet({});
+    EXPECT_TRUE(magnetOn()) << "\"Snap On\" in the sheet leaves the magnet off";
+    const CVector pointer = P(-193, 94);
+    moveWorld(pointer);
+    EXPECT_EQ(barXY(frame()), QPoint(-200, 100));
+    CLine* l = drawLine(pointer, P(207, 96));
+    ASSERT_NE(l, nullptr);
+    expectAt(points(l).front(), P(-200, 100), "first end, snapping on by the sheet");
+    expectAt(points(l).back(), P(200, 100), "second end, snapping on by the sheet");
+
+    // Unticked again: no snapping, and the bar shows where the pointer is.
+    snapSheet({false});
+    EXPECT_FALSE(magnetOn()) << "\"Snap On\" unticked leaves the magnet on";
+    const CVector at = world(pixel(P(-93, -106)));
+    moveAt(pixel(at));
+    EXPECT_EQ(barXY(frame()), QPoint(int(at.x), int(at.y)));
+    l = drawLine(at, P(107, -104));
+    ASSERT_NE(l, nullptr);
+    EXPECT_NEAR(points(l).front().x, at.x, 1e-6) << "the click lands where the bar says";
+    EXPECT_NEAR(points(l).front().y, at.y, 1e-6);
+}
+
+// The Circle tool with grid snapping: the centre and the point of the circle are both
+// snapped, so the radius is the grid's.
+TEST_F(SnapUser, ACircleDrawnWithGridSnapHasTheSnappedRadius)
+{
+    snapSheet({});
+    magnet(true);
+    command(kCircle);
+    dragWorld(P(-96, 104), P(403, 97), 6);
+    command(kSelect);
+    const std::vector<CCercle*> circles = figuresOf<CCercle>();
+    ASSERT_EQ(circles.size(), 1u);
+    EXPECT_NEAR(circles[0]->Ct.x, -100, 1e-6);
+    EXPECT_NEAR(circles[0]->Ct.y, 100, 1e-6);
+    EXPECT_NEAR(circles[0]->Ct.z, 0, 1e-6);
+    for (const CVector& p : points(circles[0])) {
+        EXPECT_NEAR(std::hypot(p.x + 100, p.y - 100), 500, 0.5) << p.x << ", " << p.y;
+        EXPECT_NEAR(p.z, 0, 1e-6);
     }
 }
 
