@@ -220,6 +220,123 @@ TEST_F(SnapUser, ACircleDrawnWithGridSnapHasTheSnappedRadius)
     }
 }
 
+// Radius and diameter dimensions with grid snapping on: a click, a drag and a click
+// on a circle picked beforehand each measure the circle under the pointer, though the
+// grid node beside the pointer lies off the circle.
+TEST_F(SnapUser, RadiusAndDiameterDimensionsPickTheCircleUnderThePointerWithGridSnap)
+{
+    CDimText::style = "linear-millimeter";
+    CDimText::precision_type = 3;  // one decimal
+    SheetSettings s;
+    s.spacing = 150;
+    snapSheet(s);
+    magnet(true);
+    command(kCircle);
+    dragWorld(P(4, -3), P(147, 2), 6);  // centre (0, 0), radius 150 on the grid
+    command(kSelect);
+    ASSERT_EQ(figuresOf<CCercle>().size(), 1u);
+    CCercle* circle = figuresOf<CCercle>()[0];
+
+    // 45 degrees round: the nearest node, (150, 150), lies 62 off the circle.
+    const CVector onCircle = P(150 * std::cos(M_PI / 4), 150 * std::sin(M_PI / 4));
+    struct Case {
+        const char* what;
+        UINT tool;
+        bool preselect;
+        bool drag;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"radius, a click", kDimR, false, false, "R 150.0 mm"},
+        {"radius, a drag", kDimR, false, true, "R 150.0 mm"},
+        {"radius, the circle picked first", kDimR, true, false, "R 150.0 mm"},
+        {"diameter, a click", kDimD, false, false, "D 300.0 mm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = drawing().fig.size();
+        if (c.preselect) {
+            // Picked with the select tool, snapping off for the moment.
+            magnet(false);
+            command(kSelect);
+            clickWorld(onCircle);
+            magnet(true);
+            ASSERT_EQ(drawing().vs.size(), 1u);
+            ASSERT_EQ(drawing().vs[0], static_cast<CFigure*>(circle));
+        }
+        command(c.tool);
+        if (c.drag)
+            dragWorld(onCircle, onCircle + CVector(120, 40, 0, 0), 6);
+        else
+            clickWorld(onCircle);
+        command(kSelect);
+        ASSERT_EQ(drawing().fig.size(), before + 1) << "no dimension was made";
+        auto* dim = dynamic_cast<CDim*>(drawing().fig.back());
+        ASSERT_NE(dim, nullptr);
+        EXPECT_FALSE(dim->gethandle().empty());
+        ASSERT_EQ(dim->getnblibelemt(), 4);
+        auto* label = dynamic_cast<CTextZar*>(dim->getEl(3));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->mtext.toStdString(), c.text);
+        for (int i = 0; i < 4; ++i)
+            for (const CVector& p : points(dim->getEl(i)))
+                EXPECT_NEAR(p.z, 0, 1e-6) << "part " << i;
+    }
+    CDimText::resetStatics();
+}
+
+// An angle between two walls drawn with grid snapping in a saved drawing: the arc
+// lies in the plane and passes through the point it was placed at, by two clicks (half
+// way between the picks) or by the button held after the second click.
+TEST_F(SnapUser, AnAngleDimensionsArcPassesThroughItsPlacementPoint)
+{
+    snapSheet({});
+    magnet(true);
+    saveAs("plan.tkd");
+    const CVector o = P(-200, -200);
+    ASSERT_NE(drawLine(o, P(400, -200)), nullptr);
+    ASSERT_NE(drawLine(o, P(-200, 300)), nullptr);
+    for (CLine* l : figuresOf<CLine>())
+        for (const CVector& p : points(l))
+            ASSERT_NEAR(p.z, 0, 1e-6);
+    magnet(false);
+
+    struct Case {
+        const char* what;
+        bool drag;
+        double radius;
+    };
+    // The picks lie 300 from the vertex on each line: half way between them is
+    // 300 / sqrt(2) from it.
+    const Case cases[] = {{"two clicks", false, 300 / std::sqrt(2.0)}, {"placed by a drag", true, 140}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = drawing().fig.size();
+        command(kDimA);
+        clickWorld(o + CVector(300, 0, 0, 0));
+        const CVector onB = o + CVector(0, 300, 0, 0);
+        const CVector place = o + CVector(140 * std::cos(M_PI / 4), 140 * std::sin(M_PI / 4), 0, 0);
+        if (c.drag)
+            dragWorld(onB, place, 6);
+        else
+            clickWorld(onB);
+        command(kSelect);
+        ASSERT_EQ(drawing().fig.size(), before + 1);
+        auto* dim = dynamic_cast<CDim*>(drawing().fig.back());
+        ASSERT_NE(dim, nullptr);
+        ASSERT_EQ(dim->getnblibelemt(), 6);
+        auto* label = dynamic_cast<CTextZar*>(dim->getEl(5));
+        ASSERT_NE(label, nullptr);
+        EXPECT_NE(label->mtext.toStdString().find("90"), std::string::npos) << label->mtext.toStdString();
+        const std::vector<CVector> arc = points(dim->getEl(2));
+        ASSERT_GE(arc.size(), 3u);
+        for (const CVector& p : arc) {
+            EXPECT_NEAR(std::hypot(p.x - o.x, p.y - o.y), c.radius, 4) << p.x << ", " << p.y;
+            EXPECT_NEAR(p.z, 0, 1e-6);
+        }
+    }
+}
+
 TEST(SnapUserOnXvfb, Runs) { zar::xvfbuser::runOnXvfb("SnapUser.*"); }
 
 }  // namespace

@@ -7,13 +7,21 @@
 
 #include "geometry/SightPlane.h"
 #include "platform/MemFile.h"
+#include "support/GridSnap.h"
 
 #include <functional>
 #include <string>
 
 namespace {
 
-using SnapPlaneTest = SnapFixture;
+class SnapPlaneTest : public SnapFixture {
+protected:
+    void TearDown() override
+    {
+        CDraw::snap = false;
+        SnapFixture::TearDown();
+    }
+};
 
 // Far off the drawing plane, as the near plane lay in the trial that found this.
 constexpr double kDepth = -2630.538;
@@ -64,14 +72,7 @@ TEST_F(SnapPlaneTest, TracksThroughABaseAtAnotherDepthKeepThePointsDepth)
 
 TEST_F(SnapPlaneTest, AGridSnappedLineAfterASaveEndsOnTheNodesInThePlane)
 {
-    CSnapGridPage grid;
-    CSnapObjectPage object;
-    CPolarTrackPage polar;
-    grid.m_snapon = 1;
-    grid.m_snapxspacing = grid.m_snapyspacing = 100;
-    grid.m_gridxspacing = grid.m_gridyspacing = 100;
-    draw->setsnap(SnapSettings{&grid, &object, &polar}, dc.get());
-    CDraw::snap = true;
+    switchOnGridSnap(*draw, dc.get(), 100);
 
     // The window got its size after the camera was made; saving writes the camera
     // record, which sets the near plane from the field of view and that size: a
