@@ -29,7 +29,7 @@ using zar::xvfbuser::waitMs;
 using zar::xvfbuser::xdotool;
 
 constexpr UINT kSelect = 5043, kLine = 5030, kCircle = 5040, kDimR = 5097, kDimD = 5096, kDimA = 5093,
-               kFillet = 5125, kSnapSheet = 40322, kMagnet = 5027, kSaveAs = 57604;
+               kDimH = 5091, kFillet = 5125, kSnapSheet = 40322, kMagnet = 5027, kSaveAs = 57604;
 
 // What the user sets in the snap sheet.
 struct SheetSettings {
@@ -172,6 +172,34 @@ TEST_F(SnapUser, GridSnappedLinesStayInTheDrawingPlaneAfterASave)
             expectAt(p.back(), c.b, "second end");
         }
     }
+}
+
+// A horizontal dimension on a wall drawn with grid snapping in a saved drawing: its
+// second point stays in the plane, so it measures the wall's length.
+TEST_F(SnapUser, AHorizontalDimensionAfterASaveMeasuresTheWall)
+{
+    CDimText::style = "linear-millimeter";
+    CDimText::precision_type = 3;  // one decimal
+    snapSheet({});
+    magnet(true);
+    saveAs("plan.tkd");
+    ASSERT_NE(drawLine(P(-200, 100), P(200, 100)), nullptr);
+    const std::size_t before = drawing().fig.size();
+    command(kDimH);
+    dragWorld(P(-196, 104), P(203, 97), 6);  // point 1 to point 2
+    dragWorld(P(0, 7), P(0, -96), 6);          // then placed below the wall
+    command(kSelect);
+    ASSERT_EQ(drawing().fig.size(), before + 1);
+    auto* dim = dynamic_cast<CDim*>(drawing().fig.back());
+    ASSERT_NE(dim, nullptr);
+    ASSERT_GE(dim->getnblibelemt(), 6);
+    auto* label = dynamic_cast<CTextZar*>(dim->getEl(5));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->mtext.toStdString(), "400.0 mm");
+    for (int i = 0; i < dim->getnblibelemt(); ++i)
+        for (const CVector& p : points(dim->getEl(i)))
+            EXPECT_NEAR(p.z, 0, 1e-6) << "part " << i;
+    CDimText::resetStatics();
 }
 
 // "Snap On" in the sheet is what the magnet shows and what a click does; off, the
