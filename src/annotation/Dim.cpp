@@ -383,11 +383,14 @@ void CDim::getArc(CVector& c, CVector& c1, CVector& c2, CVector point)
         c2 = firstAssign ? q2 : q1;
         ++found;
     };
+    // The arc lies in the plane of the two lines: its radius is measured there, so a
+    // probe point off that plane (a pick record's hit point taken at a pixel's
+    // near-plane depth) gives the radius its position on the plane shows.
     auto atRadius = [&] {
-        const double r = absc(point - c, true);
+        const double r = planeDistance(point, c);
         for (CVector* e : {&c1, &c2}) {
             CVector d = *e - c;
-            const double l = absc(d, true);
+            const double l = planeDistance(*e, c);
             if (l > 0)
                 *e = c + d * (r / l);
         }

@@ -2,6 +2,7 @@
 // the frame by the mouse and the text given by a program or the text dialog.
 #include "annotation/TextZar.h"
 
+#include "geometry/SightPlane.h"
 #include "platform/DC.h"
 #include "platform/Gdi.h"
 #include "platform/Truncate.h"
@@ -353,8 +354,11 @@ void CTextZar::initL()
 
 void CTextZar::frameFromScreen(CRect r)
 {
-    CVector a(CPoint(r.left, r.top));
-    CVector c(CPoint(r.right, r.bottom));
+    // The corners on the drawing plane under those pixels, not on the camera's near
+    // plane, whose depth a stored camera record moves.
+    const CVector origin(0, 0, 0, 1);
+    const CVector a = onSightPlane(CVector(CPoint(r.left, r.top)), origin);
+    const CVector c = onSightPlane(CVector(CPoint(r.right, r.bottom)), origin);
     const CVector b(std::min(a.x, c.x), std::max(a.y, c.y), a.z, 1);
     const CVector e(std::max(a.x, c.x), std::min(a.y, c.y), a.z, 1);
     CRectangle frame(b, e);

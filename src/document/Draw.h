@@ -1032,7 +1032,9 @@ private:
     void closeWindow(CDC* hdc, CVector pos2, bool bandShown);
     // Dimension modes and the two-click tools in the three phases; true when the mode
     // is one of theirs.
-    bool createDimension(CDC* hdc, const CString& mode, CVector point);
+    // point is the snapped press point, pointed the pointer's own (where figures
+    // are picked).
+    bool createDimension(CDC* hdc, const CString& mode, CVector point, CVector pointed);
     bool addDimension(const CString& mode, bool fPrevLine, CDC* hdc, CVector point, bool& handled);
     bool finalDimension(CDC* hdc, const CString& mode, CVector pos2);
     // The release that ends a dimension's placement: nothing awaits it any more.

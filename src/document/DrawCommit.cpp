@@ -91,8 +91,13 @@ void CDraw::finaladd(CDC* hdc, CString figure, CVector pos2, CString)
             }
         } else if (figure == "select" && bck) {
             commitWindow(hdc, pos2);
-        } else if ((figure == "Circle" || figure == "2DotCircle") && pCircle.builtSincePress()) {
-            commitCircle(pCircle, "Circle", hdc, true, "create circle");
+        } else if (figure == "Circle" || figure == "2DotCircle") {
+            // The band followed the pointer; the circle takes the snapped release point
+            // (one that snaps onto the centre makes no circle).
+            if (snap && pCircle.builtSincePress())
+                add(figure, true, hdc, pos2);
+            if (pCircle.builtSincePress())
+                commitCircle(pCircle, "Circle", hdc, true, "create circle");
         } else if (figure == "2DotArc" && pArc.builtSincePress()) {
             commitCircle(pArc, "2DotArc", hdc, true, "create 2p arc");
         }

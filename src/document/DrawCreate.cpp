@@ -95,6 +95,9 @@ void CDraw::getPoint(CPoint p, float& u1, float& u2, float& u3, CDC* hdc)
 
 void CDraw::Create(CDC* hdc, CString figure, CVector point)
 {
+    // The tools that pick a figure pick the one under the pointer: a grid node
+    // beside a circle or a line must not make the pick miss.
+    const CVector pointed = point;
     if (snap)
         snapClick(point, hdc);
     v_current = point;
@@ -124,7 +127,7 @@ void CDraw::Create(CDC* hdc, CString figure, CVector point)
         image->setPtsBegin(point);
         return;
     }
-    if (createDimension(hdc, figure, point))
+    if (createDimension(hdc, figure, point, pointed))
         return;
     if (figure == "QLine") {
         dropPendingPress(pQLine, true);

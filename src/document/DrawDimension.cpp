@@ -191,18 +191,19 @@ CVector CDraw::collectDrivers(CFigure* d, CVector point, CDC* hdc)
 
 // ---- press ------------------------------------------------------------------------------
 
-bool CDraw::createDimension(CDC* hdc, const CString& mode, CVector point)
+bool CDraw::createDimension(CDC* hdc, const CString& mode, CVector point, CVector pointed)
 {
     if (isTwoClick(mode))
-        return twoClickTool(hdc, mode, point);
+        return twoClickTool(hdc, mode, pointed);
     if (!isDimension(mode))
         return false;
 
     if (mode == "DimD" || mode == "DimR") {
         if (valid)
             return true;
-        // The circle it measures: the first one under the point. A press off every
+        // The circle it measures: the first one under the pointer. A press off every
         // circle makes nothing, so no empty dimension is left in the drawing.
+        point = pointed;
         std::vector<CVector> sv;
         const auto circle = std::find_if(fig.begin(), fig.end(), [&](CFigure* f) {
             if (f->getName() != "CCercle" || !f->inRegion(point))
@@ -253,7 +254,9 @@ bool CDraw::createDimension(CDC* hdc, const CString& mode, CVector point)
         return true;
     }
 
-    // "DimA": the angle between two lines, one line per click.
+    // "DimA": the angle between two lines, one line per click, picked under the
+    // pointer.
+    point = pointed;
     // The second click completes the angle dimension the first one appended, which is
     // still without its handle; any other pending click starts over.
     auto* dim = dynamic_cast<CDim*>(m_building[buildDim]);

@@ -82,9 +82,13 @@ bool CSnapGridP::getSnapPoint(CVector& v, CVector&, CDC*)
 
 void CSnapGridP::execute(CVector& v, CDC* dc)
 {
-    if (snapPrev && absc(hitpoint - v, false) < m_snapxspacing / 3.0)
-        return;
     CVector vl;
+    // Still near the node shown: the marker stays, and the point is that node, as a
+    // click there gives it (the information bar shows the point of each move).
+    if (snapPrev && absc(hitpoint - v, false) < m_snapxspacing / 3.0) {
+        getSnapPoint(v, vl, dc);
+        return;
+    }
     const bool found = getSnapPoint(v, vl, dc);
     lock = found;
     if (snapPrev)

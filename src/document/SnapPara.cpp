@@ -4,6 +4,7 @@
 
 #include "document/Snap.h"
 #include "document/SnapPoint.h"
+#include "geometry/SightPlane.h"
 #include "platform/DC.h"
 #include "platform/Gdi.h"
 
@@ -30,13 +31,17 @@ CVector trackQuarterTurn(CVector d)
     return X * (-len * std::sin(a)) + Y * (len * std::cos(a));
 }
 
+CVector trackPointInPlane(CVector onTrack, CVector p)
+{
+    return onSightPlane(onTrack, p);
+}
+
 bool trackSnapAlong(CVector d, CVector base, CVector& p)
 {
-    const CVector a = trackProject(p - base, d);
-    const CVector e = a - (p - base);
-    if (absc(e, false) >= kTrackReachUnits)
+    const CVector onTrack = trackPointInPlane(base + trackProject(p - base, d), p);
+    if (absc(onTrack - p, false) >= kTrackReachUnits)
         return false;
-    p = base + a;
+    p = onTrack;
     return true;
 }
 
@@ -78,14 +83,13 @@ bool CSnapPara::snappara(CVector d, CVector& base, CVector& p)
         return false;
     const CVector n = trackQuarterTurn(d);
     const CVector f = base + trackProject(p - base, n);
-    const CVector a = trackProject(p - f, d);
-    const CVector r = a - (p - f);
-    if (absc(r, false) < kTrackReachUnits) {
+    const CVector onGuide = trackPointInPlane(f + trackProject(p - f, d), p);
+    if (absc(onGuide - p, false) < kTrackReachUnits) {
         base = f;
-        p = f + a;
+        p = onGuide;
         return true;
     }
-    p = f;
+    p = trackPointInPlane(f, p);
     return false;
 }
 

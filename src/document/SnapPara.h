@@ -23,8 +23,12 @@ bool trackIsZero(CVector d);
 CVector trackProject(CVector a, CVector d);
 // d turned by +90 degrees in the work plane, of the same length.
 CVector trackQuarterTurn(CVector d);
-// Puts p on the track through base along d (not zero) when it lies within
-// kTrackReachUnits of it; false, p unchanged, otherwise.
+// The point of a track that stands for p, moved along the line of sight into p's
+// plane: a base clicked at another depth (a press taken on the near plane, a figure's
+// point off the drawing plane) moves p across the track, never in depth.
+CVector trackPointInPlane(CVector onTrack, CVector p);
+// Puts p on the track through base along d (not zero), in p's plane, when it lies
+// within kTrackReachUnits of it there; false, p unchanged, otherwise.
 bool trackSnapAlong(CVector d, CVector base, CVector& p);
 // The dashed tracking line between the pixels of two world points, in NOT-XOR.
 void drawTrackLine(CDC* dc, CVector from, CVector to, COLORREF colour);

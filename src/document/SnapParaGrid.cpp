@@ -13,7 +13,7 @@ bool CSnapParaGrid::snappara2(CVector axis, CVector base, CVector& p)
     // their pixels is the pixel length of a - off.
     if (snapPixelDistance(off, a) >= kTrackReachPixels)
         return false;
-    p = base + a;
+    p = trackPointInPlane(base + a, p);
     return true;
 }
 

@@ -222,6 +222,9 @@ public:
     void OnChangeTexture(CString path);
     // 5027: snapping on and off; off also takes the snap marker away.
     void OnSnapon();
+    // Snapping on or off as the magnet and the snap settings sheet set it: the menu
+    // state, the drawing's switch, and off takes the snap marker away.
+    void setSnapping(bool on);
     // 5019-5026 and 5028: the snap mode buttons; the modes are chosen in the snap
     // settings, so these do nothing.
     void OnSnapmidpoint();

@@ -172,10 +172,15 @@ void CZarView::OnChangeColor(COLORREF lc, COLORREF bc)
 
 void CZarView::OnSnapon()
 {
-    snap_menu = snap_menu ? 0 : 1;
+    setSnapping(snap_menu == 0);
+}
+
+void CZarView::setSnapping(bool on)
+{
+    snap_menu = on ? 1 : 0;
     if (m_objects)
-        m_objects->setsnap(snap_menu != 0);
-    if (snap_menu)
+        m_objects->setsnap(on);
+    if (on)
         return;
     // Snapping is off: the view's snap marker goes (w = -2 is the empty point).
     CDC* dc = preparedDC();
@@ -426,8 +431,12 @@ void CZarView::OnSnap()
     const bool ok = m_host->snapSettings([&d](SnapSettings& pages) { d.getsnap(pages); },
                                          [&d, dc](SnapSettings& pages) { d.setsnap(pages, dc); });
     ReleaseDC(dc);
-    if (ok)
-        refresh(*this);
+    if (!ok)
+        return;
+    // "Snap On" on the grid page or "Object Snap On" on the object page is what
+    // snapping does from now on: the magnet shows it and the clicks follow it.
+    setSnapping(d.snappy.m_snapongrid != 0 || d.snappy.m_snaponobj != 0);
+    refresh(*this);
 }
 
 // ---- line width and the information record --------------------------------------------------------

@@ -100,6 +100,23 @@ const char* bandMode(CZarView::MENU tool, bool& raw)
     }
 }
 
+// The tools whose press picks the figure under the pointer (a circle, a line): the
+// pointer is neither snapped nor pulled onto a snap point while they are chosen, so
+// that it can rest on the figure.
+bool picksFigure(CZarView::MENU tool)
+{
+    using V = CZarView;
+    switch (tool) {
+    case V::DimR:
+    case V::DimD:
+    case V::DimA:
+    case V::chamf:
+    case V::filt:
+    case V::C2L: return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 void CZarView::OnMouseMove(UINT nFlags, CPoint point)
@@ -114,7 +131,10 @@ void CZarView::OnMouseMove(UINT nFlags, CPoint point)
     mouse.setMove(true);
     dc->DPtoLP(&pos);
     CVector v = drawingPlanePoint(pos);  // the cursor, world; snapped below
-    d.fsnap(v, dc);
+    // Only while snapping is on: the information bar and the cursor then show the
+    // point a click gives, snapped or not.
+    if (CDraw::snap && !picksFigure(menu))
+        d.fsnap(v, dc);
     d.getBinfo(v);
 
     // Cursor pull: the snapped point, on a whole device pixel, as a logical point. A

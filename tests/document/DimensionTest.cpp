@@ -15,6 +15,7 @@
 #include "platform/File.h"
 #include "platform/MemFile.h"
 #include "support/DimensionChecks.h"
+#include "support/GridSnap.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,23 @@ TEST_F(DimensionTest, diameterAndRadiusMeasureTheCircleUnderThePress)
     EXPECT_EQ(draw->fit, 4);
 }
 
+// With grid snapping on the press is snapped to a node off the circle; the circle
+// under the pointer is measured all the same, and the angle's lines are picked there.
+TEST_F(DimensionTest, figuresArePickedUnderThePointerWhileTheGridSnaps)
+{
+    switchOnGridSnap(*draw, dc.get(), 150);
+    draw->create(new CCercle(P(0, 0), 150, false));
+    // 45 degrees round: the nearest node, (150, 150), lies 62 off the circle.
+    const double q = 150 / std::sqrt(2.0);
+    drag("DimR", P(q, q), {P(200, 180)});
+    ASSERT_EQ(draw->fit, 2) << "no radius dimension";
+    EXPECT_EQ(labelOf(dynamic_cast<CDim*>(last())->getEl(3)), "R 150 mm");
+    drag("DimD", P(-q, q), {P(-200, 180)});
+    ASSERT_EQ(draw->fit, 3) << "no diameter dimension";
+    EXPECT_EQ(labelOf(dynamic_cast<CDim*>(last())->getEl(3)), "D 300 mm");
+    CDraw::snap = false;
+}
+
 TEST_F(DimensionTest, angleTakesTwoClicksAndAnImpossibleOneLeavesNothing)
 {
     addLine(P(0, 0), P(200, 0));
@@ -202,6 +220,32 @@ TEST_F(DimensionTest, angleTakesTwoClicksAndAnImpossibleOneLeavesNothing)
     EXPECT_EQ(draw->nbc, 0);
     EXPECT_FALSE(draw->valid);
     EXPECT_EQ(draw->undoList.size(), records) << "no record for what was taken away";
+}
+
+// Once the drawing was saved the camera record has moved the near plane (the window
+// got its size after the camera was made): an angle made by two clicks still has its
+// arc in the drawing plane, half way between the picks' distances from the vertex.
+TEST_F(DimensionTest, anAngleAfterASaveHasItsArcThroughThePicksMiddle)
+{
+    CVector::setScreen(1600, 1001);
+    CMemFile file(std::vector<uint8_t>{}, "plan.tkd");
+    draw->save(dc.get(), file);
+    const CVector o = P(-200, -200);
+    addLine(o, P(400, -200));
+    addLine(o, P(-200, 300));
+    // Press and release on each line, without a move in between.
+    drag("DimA", P(100, -200), {});
+    drag("DimA", P(-200, 100), {});
+    ASSERT_EQ(draw->fit, 3);
+    auto* a = dynamic_cast<CDim*>(last());
+    ASSERT_EQ(a->getnblibelemt(), 6);
+    EXPECT_EQ(labelOf(a->getEl(5)), "90 deg");
+    const std::vector<CVector> arc = a->getEl(2)->getMesh()->getVectors();
+    ASSERT_GE(arc.size(), 3u);
+    for (const CVector& p : arc) {
+        EXPECT_NEAR(std::hypot(p.x - o.x, p.y - o.y), 300 / std::sqrt(2.0), 1) << p.x << ", " << p.y;
+        EXPECT_NEAR(p.z, 0, 1e-6);
+    }
 }
 
 TEST_F(DimensionTest, straightenAngularDimensionAnswersWhetherThereIsOne)

@@ -95,10 +95,13 @@ TEST_F(SnapModesTest, GridHysteresisIsAThirdOfTheXSpacingInDrawingUnits)
     CVector v = P(31, 1);
     g.execute(v, dc.get());
     expectAt(v, 30, 0);
-    // 9 units (18 pixels) from the sign: nothing changes, the cursor point is kept.
+    // 9 units (18 pixels) from the sign: the sign stays and the point is its node,
+    // the point a click there gives.
+    const QImage shown = image.copy();
     v = P(39, 0);
     g.execute(v, dc.get());
-    expectAt(v, 39, 0);
+    expectAt(v, 30, 0);
+    EXPECT_TRUE(image == shown) << "the plus sign was drawn again";
     EXPECT_TRUE(g.isSnapped());
     // 11 units away: the node is taken again, though the y spacing is 6.
     v = P(30, 11);

@@ -130,6 +130,7 @@ TEST_F(MouseTest, SnappingOnPutsPressAndReleaseOnTheGrid)
 
 TEST_F(MouseTest, SnappedMoveIsHandledAtTheSnappedPoint)
 {
+    draw->setsnap(true);
     draw->snappy.m_snapongrid = 1;
     draw->snappy.m_snapxspacing = 100.0f;
     draw->snappy.m_snapyspacing = 100.0f;
@@ -145,6 +146,14 @@ TEST_F(MouseTest, SnappedMoveIsHandledAtTheSnappedPoint)
     CVector back(view->pos);
     EXPECT_NEAR(back.x, listener.points[0].x, kUnitsPerPixel);
     EXPECT_NEAR(back.y, listener.points[0].y, kUnitsPerPixel);
+
+    // Snapping off: the move is handled where the pointer is.
+    draw->setsnap(false);
+    moveFree(QPoint(107, 85));
+    ASSERT_EQ(listener.points.size(), 2u);
+    const CVector at = world(QPoint(107, 85));
+    EXPECT_NEAR(listener.points[1].x, at.x, 1e-6);
+    EXPECT_NEAR(listener.points[1].y, at.y, 1e-6);
     view->Unregister(&listener);
 }
 
