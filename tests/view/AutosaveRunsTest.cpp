@@ -25,14 +25,24 @@ constexpr const char* kRunVariable = "ZAR_AUTOSAVE_RUN";
 
 // One run inside the namespace: "crash" autosaves a drawing of one line and is killed,
 // "quit" lists the copies left over at its start on standard output, autosaves a
-// drawing of two lines and ends normally.
-class AutosaveRun : public ViewTest {};
+// drawing of two lines and ends normally. It is registered only inside such a run, so
+// that no other run of the test program lists a test that could only skip.
+class AutosaveRun : public ViewTest {
+public:
+    void TestBody() override;
+};
 
-TEST_F(AutosaveRun, Run)
+const bool kRunRegistered = [] {
+    if (qEnvironmentVariableIsEmpty(kRunVariable))
+        return false;
+    ::testing::RegisterTest("AutosaveRun", "Run", nullptr, nullptr, __FILE__, __LINE__,
+                            []() -> ViewTest* { return new AutosaveRun; });
+    return true;
+}();
+
+void AutosaveRun::TestBody()
 {
     const QString how = qEnvironmentVariable(kRunVariable);
-    if (how.isEmpty())
-        GTEST_SKIP() << "run by AutosaveRunsTest inside a process id namespace";
     if (how == "quit") {
         for (const CString& c : CZarView::leftOverAutosaves())
             std::printf("left over: %s\n", c.c_str());
