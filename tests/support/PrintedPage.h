@@ -10,7 +10,9 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QRect>
 #include <QString>
+#include <gtest/gtest.h>
 
 namespace zar::testsupport {
 
@@ -38,6 +40,23 @@ inline QImage renderPdfPage(const QString& pdf, const QString& png, int dpi)
         return QImage();
     const QImage page(png + ".png");
     return page.isNull() ? page : page.convertToFormat(QImage::Format_RGB32);
+}
+
+// What view prints to an A4 PDF at 150 dpi (path base + ".pdf"), rendered at dpi beside
+// it; printable receives the printable area on the rendered page. Null when the print or
+// the rendering fails (each a test failure).
+template <class View>
+QImage printViewPage(View& view, const QString& base, int dpi, QRect& printable)
+{
+    const QString pdf = base + ".pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(150);
+    setUpA4Pdf(printer, pdf);
+    printable = printer.pageLayout().paintRectPixels(dpi);
+    EXPECT_TRUE(view.printTo(printer));
+    const QImage page = renderPdfPage(pdf, base, dpi);
+    EXPECT_FALSE(page.isNull()) << "pdftoppm failed";
+    return page;
 }
 
 }  // namespace zar::testsupport

@@ -96,15 +96,7 @@ protected:
     // printable receives the printable area on the rendered page.
     QImage printPage(const char* name, QRect& printable)
     {
-        const QString pdf = dir.filePath(QString(name) + ".pdf");
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setResolution(150);
-        zar::testsupport::setUpA4Pdf(printer, pdf);
-        printable = printer.pageLayout().paintRectPixels(kDpi);
-        EXPECT_TRUE(view->printTo(printer));
-        const QImage page = zar::testsupport::renderPdfPage(pdf, dir.filePath(name), kDpi);
-        EXPECT_FALSE(page.isNull()) << "pdftoppm failed";
-        return page;
+        return zar::testsupport::printViewPage(*view, dir.filePath(name), kDpi, printable);
     }
 
     // The print preview's page at its real size on a kDpi screen: the paper as the

@@ -171,15 +171,7 @@ protected:
     // Prints to a PDF on A4 portrait and renders its one page at kDpi.
     QImage printPage(const char* name, QRect& printable)
     {
-        const QString pdf = dir.filePath(QString(name) + ".pdf");
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setResolution(150);
-        zar::testsupport::setUpA4Pdf(printer, pdf);
-        printable = printer.pageLayout().paintRectPixels(kDpi);
-        EXPECT_TRUE(view->printTo(printer));
-        const QImage page = zar::testsupport::renderPdfPage(pdf, dir.filePath(name), kDpi);
-        EXPECT_FALSE(page.isNull()) << "pdftoppm failed";
-        return page;
+        return zar::testsupport::printViewPage(*view, dir.filePath(name), kDpi, printable);
     }
 
     // Where a screen rectangle of the drawing falls on the page, by its place inside
