@@ -2,6 +2,7 @@
 // mesh from the control points.
 #include "curves/Bezier.h"
 
+#include "geometry/SightPlane.h"
 #include "mesh/Edge.h"
 #include "mesh/Vertex.h"
 #include "platform/DC.h"
@@ -323,8 +324,13 @@ CVector CBezier::RefVec(float u)
 
 void CBezier::setPtsBegin(CPoint pt)
 {
+    beginAt(CVector(pt));
+}
+
+void CBezier::beginAt(CVector p)
+{
     down = true;
-    polystate(CVector(pt));
+    polystate(p);
 }
 
 void CBezier::setMove(bool mv, CVector pos)
@@ -542,10 +548,14 @@ bool CBezier::flattenChain(CDC* hdc, std::vector<CVector>& samples) const
     if (hdc->GetPath(flat.data(), types.data(), n) != n)
         return false;
     hdc->AbortPath();
+    // The flattened path is in pixels: each sample goes back along its line of sight
+    // onto the plane of the chain's first point, not onto the camera's near plane
+    // (which a saved camera record moves off the drawing plane).
+    const CVector through = ContP.empty() ? CVector(0, 0, 0, 1) : ContP.front();
     samples.clear();
     samples.reserve(flat.size());
     for (const POINT& q : flat)
-        samples.push_back(CVector(CPoint(q.x, q.y)));
+        samples.push_back(onSightPlane(CVector(CPoint(q.x, q.y)), through));
     return true;
 }
 

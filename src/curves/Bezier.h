@@ -142,6 +142,9 @@ public:
     // ---- interactive creation --------------------------------------------------------------
     // Press at a pixel: down, then polystate at the world point under it.
     void setPtsBegin(CPoint pt);
+    // Press at a world point (a snapped one keeps its depth): down, then polystate
+    // there.
+    void beginAt(CVector p);
     // Motion with the button held (setMove) and with it up (setFreeMove).
     void setMove(bool mv, CVector pos);
     void setFreeMove(bool mv, CVector pos);

@@ -172,7 +172,7 @@ void CDraw::Create(CDC* hdc, CString figure, CVector point)
         return;
     }
     if (figure == "Bezier") {
-        pBezier->setPtsBegin(CPoint(point));
+        pBezier->beginAt(point);
         // The spline commits at its release even without a move.
         endDraw = true;
         return;

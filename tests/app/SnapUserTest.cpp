@@ -13,10 +13,7 @@
 #include "figures/Line.h"
 #include "view/zarView.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QLineEdit>
-#include <QTabWidget>
 
 #include <cmath>
 #include <vector>
@@ -24,94 +21,14 @@
 namespace {
 
 using zar::xvfbuser::P;
+using zar::xvfbuser::SheetSettings;
 using zar::xvfbuser::UserTest;
-using zar::xvfbuser::waitMs;
-using zar::xvfbuser::xdotool;
 
 constexpr UINT kSelect = 5043, kLine = 5030, kCircle = 5040, kDimR = 5097, kDimD = 5096, kDimA = 5093,
-               kDimH = 5091, kFillet = 5125, kSnapSheet = 40322, kMagnet = 5027, kSaveAs = 57604;
-
-// What the user sets in the snap sheet.
-struct SheetSettings {
-    bool gridSnap = true;  // "Snap On" of the "Snap And Grid" page, with "Grid Snap"
-    int spacing = 100;     // both snap spacings
-    bool objectSnap = false;  // "Object Snap On" with "EndPoint" on the "Object Snap" page
-};
+               kDimH = 5091;
 
 class SnapUser : public UserTest {
 protected:
-    // A click on a control of the modal sheet, as the pointer gives it.
-    static void clickControl(QWidget* root, int id)
-    {
-        QWidget* w = root->findChild<QWidget*>(QString::number(id));
-        ASSERT_NE(w, nullptr) << "no control " << id;
-        const QPoint g = w->mapToGlobal(QPoint(6, w->height() / 2));
-        ASSERT_TRUE(xdotool({"mousemove", QString::number(g.x()), QString::number(g.y()), "click", "1"}));
-        waitMs(150);
-    }
-    // New text in an edit of the sheet: a triple click selects what is there, then
-    // the keys.
-    static void typeInto(QWidget* root, int id, const QString& text)
-    {
-        auto* e = root->findChild<QLineEdit*>(QString::number(id));
-        ASSERT_NE(e, nullptr) << "no edit " << id;
-        const QPoint g = e->mapToGlobal(QPoint(e->width() / 2, e->height() / 2));
-        ASSERT_TRUE(xdotool({"mousemove", QString::number(g.x()), QString::number(g.y()), "click", "--repeat", "3",
-                             "1"}));
-        waitMs(100);
-        ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
-        ASSERT_TRUE(xdotool({"type", "--delay", "20", text}));
-        waitMs(100);
-    }
-    static bool checked(QWidget* root, int id)
-    {
-        auto* b = root->findChild<QAbstractButton*>(QString::number(id));
-        return b && b->isChecked();
-    }
-
-    // Tools > Snap: the sheet filled in as s says, by clicks where a box must change,
-    // then OK.
-    void snapSheet(const SheetSettings& s)
-    {
-        later(500, [s] {
-            QWidget* d = QApplication::activeModalWidget();
-            ASSERT_NE(d, nullptr) << "the snap sheet does not show";
-            auto* tabs = d->findChild<QTabWidget*>();
-            ASSERT_NE(tabs, nullptr);
-            QWidget* grid = d->findChild<QWidget*>("4015");
-            ASSERT_NE(grid, nullptr);
-            if (checked(grid, 1109) != s.gridSnap)
-                clickControl(grid, 1109);
-            typeInto(grid, 1121, QString::number(s.spacing));
-            typeInto(grid, 1122, QString::number(s.spacing));
-            clickControl(grid, 1123);  // "Grid Snap"
-            tabs->setCurrentIndex(1);
-            waitMs(150);
-            QWidget* object = d->findChild<QWidget*>("4013");
-            ASSERT_NE(object, nullptr);
-            if (checked(object, 1109) != s.objectSnap)
-                clickControl(object, 1109);
-            if (checked(object, 1112) != s.objectSnap)
-                clickControl(object, 1112);
-            clickControl(d, IDOK);
-        });
-        command(kSnapSheet);
-        settle(200);
-    }
-    bool magnetOn() { return view().snap_menu != 0; }
-    // The magnet of the snapping bar, clicked until it shows on (or off).
-    void magnet(bool on)
-    {
-        if (magnetOn() != on)
-            command(kMagnet);
-        ASSERT_EQ(magnetOn(), on);
-    }
-    void saveAs(const char* name)
-    {
-        answerFileDialog(file(name));
-        command(kSaveAs);
-        settle(200);
-    }
     // A line drawn by a drag from a to b, the polyline ended with Escape.
     CLine* drawLine(const CVector& a, const CVector& b)
     {

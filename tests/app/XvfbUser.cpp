@@ -16,15 +16,18 @@
 #include "view/ViewFixture.h"
 #include "view/zarView.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QWindow>
 
@@ -39,6 +42,37 @@ constexpr const char* kChildVariable = "ZAR_XVFB_USER_CHILD";
 QString plainText(QString s)
 {
     return s.remove('&').trimmed();
+}
+
+// A click on a control of a modal dialog, as the pointer gives it.
+void clickControl(QWidget* root, int id)
+{
+    QWidget* w = root->findChild<QWidget*>(QString::number(id));
+    ASSERT_NE(w, nullptr) << "no control " << id;
+    const QPoint g = w->mapToGlobal(QPoint(6, w->height() / 2));
+    ASSERT_TRUE(xdotool({"mousemove", QString::number(g.x()), QString::number(g.y()), "click", "1"}));
+    waitMs(150);
+}
+
+// New text in an edit of a modal dialog: a triple click selects what is there, then
+// the keys.
+void typeInto(QWidget* root, int id, const QString& text)
+{
+    auto* e = root->findChild<QLineEdit*>(QString::number(id));
+    ASSERT_NE(e, nullptr) << "no edit " << id;
+    const QPoint g = e->mapToGlobal(QPoint(e->width() / 2, e->height() / 2));
+    ASSERT_TRUE(
+        xdotool({"mousemove", QString::number(g.x()), QString::number(g.y()), "click", "--repeat", "3", "1"}));
+    waitMs(100);
+    ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
+    ASSERT_TRUE(xdotool({"type", "--delay", "20", text}));
+    waitMs(100);
+}
+
+bool checked(QWidget* root, int id)
+{
+    auto* b = root->findChild<QAbstractButton*>(QString::number(id));
+    return b && b->isChecked();
 }
 
 }  // namespace
@@ -375,6 +409,48 @@ std::string UserTest::consoleLog()
 {
     auto* bar = dynamic_cast<CParseDlg*>(frame().comd_dlg);
     return bar ? bar->m_log.c_str() : std::string();
+}
+
+void UserTest::snapSheet(const SheetSettings& s)
+{
+    constexpr UINT kSnapSheet = 40322;
+    later(500, [s] {
+        QWidget* d = QApplication::activeModalWidget();
+        ASSERT_NE(d, nullptr) << "the snap sheet does not show";
+        auto* tabs = d->findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        QWidget* grid = d->findChild<QWidget*>("4015");
+        ASSERT_NE(grid, nullptr);
+        if (checked(grid, 1109) != s.gridSnap)
+            clickControl(grid, 1109);
+        typeInto(grid, 1121, QString::number(s.spacing));
+        typeInto(grid, 1122, QString::number(s.spacing));
+        clickControl(grid, 1123);  // "Grid Snap"
+        tabs->setCurrentIndex(1);
+        waitMs(150);
+        QWidget* object = d->findChild<QWidget*>("4013");
+        ASSERT_NE(object, nullptr);
+        if (checked(object, 1109) != s.objectSnap)
+            clickControl(object, 1109);
+        if (checked(object, 1112) != s.objectSnap)
+            clickControl(object, 1112);
+        clickControl(d, IDOK);
+    });
+    command(kSnapSheet);
+    settle(200);
+}
+
+bool UserTest::magnetOn()
+{
+    return view().snap_menu != 0;
+}
+
+void UserTest::magnet(bool on)
+{
+    constexpr UINT kMagnet = 5027;
+    if (magnetOn() != on)
+        command(kMagnet);
+    ASSERT_EQ(magnetOn(), on);
 }
 
 void UserTest::lineTool(const CVector& a, const CVector& b)

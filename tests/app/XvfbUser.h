@@ -99,6 +99,13 @@ int handlePixels(const QImage& img, const QRect& within = QRect());
 // The box of those pixels; empty when there are none.
 QRect inkBox(const QImage& img, const QRect& within = QRect());
 
+// What the user sets in the snap sheet (Tools > Snap).
+struct SheetSettings {
+    bool gridSnap = true;     // "Snap On" of the "Snap And Grid" page, with "Grid Snap"
+    int spacing = 100;        // both snap spacings
+    bool objectSnap = false;  // "Object Snap On" with "EndPoint" on the "Object Snap" page
+};
+
 class UserTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -155,6 +162,15 @@ protected:
     void toolWithLength(UINT tool, const char* length);
     std::string consoleLog();
 
+    // ---- snapping ----------------------------------------------------------
+    // Tools > Snap: the sheet filled in as s says, by clicks where a box must change
+    // and typing into the spacings, then OK.
+    void snapSheet(const SheetSettings& s);
+    // Whether the magnet of the snapping bar shows on.
+    bool magnetOn();
+    // The magnet clicked until it shows on (or off).
+    void magnet(bool on);
+
     // ---- waiting and reading ----------------------------------------------
     // Waits until the viewport has received an event of type t since the last call
     // that consumed events (true), or timeoutMs passed (false).
@@ -187,6 +203,15 @@ protected:
     CString file(const char* name) const;
     // The next file dialog answers path (empty: the user cancels).
     void answerFileDialog(const CString& path, int filterIndex = 1) { m_answers.push_back({path, filterIndex}); }
+    // File > Save As to name in the test's folder, as the user picks it in the file
+    // dialog.
+    void saveAs(const char* name)
+    {
+        constexpr UINT kSaveAs = 57604;
+        answerFileDialog(file(name));
+        command(kSaveAs);
+        settle(200);
+    }
     // File > Save As to name in the test's folder, then File > Open of that file, as
     // the user picks them in the file dialogs; the view has settled after the open.
     void saveAndReopen(const char* name)
