@@ -416,7 +416,9 @@ TEST_F(DxfImportTest, FaultsOfTheReaderStayMended)
          entities(entity("VIEWPORT", "0", "AcDbViewport", {{10, "0"}, {20, "0"}, {40, "10"}, {348, "2F1"}, {340, "1A"}}) +
                   entity("LINE", "0", "AcDbLine", {{10, "Gr\xF6\xDF" "e"}, {20, "0"}, {11, "1"}, {21, "1"}})),
          [](CDraw&, const DxfImportResult& r) {
-             EXPECT_EQ(r.summary.find("348"), std::string::npos) << r.summary;
+             // Past the file's name, whose process id may hold those digits.
+             const std::string told = r.summary.substr(r.summary.find("': ") + 1);
+             EXPECT_EQ(told.find("348"), std::string::npos) << r.summary;
              EXPECT_NE(r.summary.find("\"Gr\\xF6\\xDFe\" of group code 10 is not a number"), std::string::npos) << r.summary;
          }},
         {"viewport of no width keeps the zoom",
