@@ -204,8 +204,12 @@ public:
 
     // ---- symbol library and blocks, DrawLibrary.cpp -------------------------------------
     // The library tree (lbtctl's) is emptied and given its three roots, "In Memory
-    // Blocks", "Local Blocks" and "Remote Blocks"; lbtctl is remembered.
+    // Blocks", "Local Blocks" and "Remote Blocks"; lbtctl is remembered. The blocks an
+    // earlier reading of the library files left in vblocks go: the files are read
+    // again after this, and a symbol is placed once, not once per reading.
     void Initlib(CLibdialog& lbtctl);
+    // The blocks of vblocks from index from on were read from a library file.
+    void keepAsLibraryBlocks(std::size_t from);
     // Lists a DXF library file under "Local Blocks": its title, and below it every
     // block of vblocks. A failure is reported and keeps vblocks.
     void InitlibDxf(CLibdialog& lbtctl, CFile& file);
@@ -751,7 +755,8 @@ public:
     // layer_status != 0) and a row of _tcl. layer_lineweight is not used.
     void AddLayer(std::string& layer_name, int layer_status, int layer_color, std::string& layer_linetype,
                   int layer_lineweight);
-    // Appends a text style (handle 1); an empty font_file takes the style's name.
+    // Appends a text style (handle 1); an empty font_file takes the style's name. A style
+    // equal in every value to one listed is not listed again.
     void AddTextStyle(std::string& style_name, std::string font_file, float fixed_height, float width_factor);
     // The DXF active viewport: the world frame's origin at v0_wcs, and the zoom at which
     // paper_width world units span the view's width. The other arguments are not used.
@@ -942,6 +947,10 @@ public:
     CLibS* current_block = nullptr; // block the DXF reader fills; not owned
 
 private:
+    // Takes the blocks read from library files out of vblocks and deletes them.
+    void dropLibraryBlocks();
+    std::vector<CLibS*> m_libraryBlocks;  // the blocks of vblocks read from library files
+
     // Sets the members that a new drawing and Init give their start values.
     void resetState();
     // Resets the frame stack and the camera and makes "Normal" the one, current layer.

@@ -277,6 +277,11 @@ void CDraw::AddTextStyle(std::string& style_name, std::string font_file, float f
     style.font = font_file.empty() ? style_name : font_file;
     style.fixed_height = fixed_height;
     style.width_factor = width_factor;
+    // A style read again as it stands (the library, read for every drawing) is listed once.
+    for (const FSTYLE& have : vecstyle)
+        if (have.name == style.name && have.font == style.font && have.fixed_height == style.fixed_height &&
+            have.width_factor == style.width_factor)
+            return;
     vecstyle.push_back(style);
 }
 

@@ -20,6 +20,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -259,8 +260,32 @@ bool rewriteLibrary(CDC* hdc, const CString& title, Change change)
 
 // ---- the tree --------------------------------------------------------------------------
 
+void CDraw::keepAsLibraryBlocks(std::size_t from)
+{
+    for (std::size_t i = from; i < vblocks.size(); ++i)
+        if (vblocks[i])
+            m_libraryBlocks.push_back(vblocks[i]);
+}
+
+void CDraw::dropLibraryBlocks()
+{
+    if (m_libraryBlocks.empty())
+        return;
+    const std::unordered_set<CLibS*> gone(m_libraryBlocks.begin(), m_libraryBlocks.end());
+    auto leaving = [&gone](CLibS* b) { return gone.count(b) != 0; };
+    std::erase_if(vblocks, leaving);
+    std::erase_if(blocks, leaving);
+    if (leaving(current_block))
+        current_block = nullptr;
+    // Placed symbols are copies: nothing else holds these blocks.
+    for (CLibS* b : m_libraryBlocks)
+        delete b;
+    m_libraryBlocks.clear();
+}
+
 void CDraw::Initlib(CLibdialog& lbtctl)
 {
+    dropLibraryBlocks();
     CTreeCtrl& tree = lbtctl.tree();
     tree.DeleteAllItems();
     for (const char* root : {kInMemory, kLocal, kRemote})

@@ -173,27 +173,31 @@ DxfImportResult CParserDxf::executeFile(CDraw& drawing, CDC* pDC, CStdioFile& fi
     const size_t blocksBefore = drawing.blocks.size(), vblocksBefore = drawing.vblocks.size();
     const size_t stylesBefore = drawing.vecstyle.size();
     // An import is one step of the history: its undo takes out every figure it added
-    // and brings the layers back as they were. A library's blocks are no drawing step.
+    // and brings the layers back as they were. A library's blocks are no drawing step:
+    // reading them leaves the history, the figures and the layers as they were, so a
+    // drawing just opened or made (which reads the library) has nothing to undo or save.
     {
         // The record closes however the parse ends, a throw included: what was added
         // stays undoable and later additions record their own steps again.
         struct AddingStep {
-            CDraw* d;
+            CDraw& d;
+            bool keep;
             ~AddingStep()
             {
-                if (d)
-                    d->endAdding("import");
+                if (keep)
+                    d.endAdding("import");
+                else
+                    d.cancelAdding();
             }
-        } step{block ? nullptr : &drawing};
-        if (!block)
-            drawing.beginAdding();
+        } step{drawing, !block};
+        drawing.beginAdding();
         r.parse = dxfparse();
-        if (r.parse == 2 && !block) {
-            // A stopped import leaves nothing behind and no step in the history.
-            step.d = nullptr;
-            drawing.cancelAdding();
-        }
+        // A stopped import leaves nothing behind and no step in the history.
+        if (r.parse == 2)
+            step.keep = false;
     }
+    if (block && r.parse != 2)
+        drawing.keepAsLibraryBlocks(vblocksBefore);
     if (r.parse == 2) {
         std::vector<CLibS*> made(drawing.vblocks.begin() + std::ptrdiff_t(std::min(vblocksBefore, drawing.vblocks.size())),
                                  drawing.vblocks.end());

@@ -3,7 +3,12 @@
 #include "AppFixture.h"
 
 #include "app/Commands.h"
+#include "figures/LibS.h"
 #include "figures/Line.h"
+
+#include <QDir>
+
+#include <fstream>
 
 using zar::apptest::AppTest;
 
@@ -63,4 +68,77 @@ TEST_F(OpenedDrawingStateTest, ALargeDrawingJustOpenedShowsNoChange)
         EXPECT_TRUE(newAsksToSave());
         doc->SetModifiedFlag(false);
     }
+}
+
+namespace {
+
+// A symbol library of one DXF file, in the folder the program starts from: its text
+// style and its block "door", a line and a circle.
+class LibraryOpenTest : public OpenedDrawingStateTest {
+protected:
+    void SetUp() override
+    {
+        OpenedDrawingStateTest::SetUp();
+        before = QDir::currentPath();
+        ASSERT_TRUE(QDir(dir.path()).mkpath("Library"));
+        std::ofstream(file("Library/furniture.dxf").str())
+            << "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nSTYLE\n0\nSTYLE\n2\nStandard\n3\ntxt\n40\n0\n41\n1\n"
+               "0\nENDTAB\n0\nENDSEC\n"
+               "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\ndoor\n8\n0\n10\n0\n20\n0\n30\n0\n"
+               "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n900\n21\n0\n31\n0\n"
+               "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n30\n0\n40\n900\n"
+               "0\nENDBLK\n8\n0\n0\nENDSEC\n0\nEOF\n";
+        QDir::setCurrent(dir.path());
+        messages.messages.clear();
+        frame->GetActiveView()->strcurrPath = CString(dir.path().toStdString());
+    }
+    void TearDown() override
+    {
+        QDir::setCurrent(before);
+        OpenedDrawingStateTest::TearDown();
+    }
+    std::size_t doors() const
+    {
+        std::size_t n = 0;
+        for (CLibS* b : doc->m_objects->vblocks)
+            n += b && b->libname == "door";
+        return n;
+    }
+    QString before;
+};
+
+}  // namespace
+
+// Every new or opened drawing lists the library again, which reads the library's
+// blocks into the drawing: that reading is no change of the drawing, leaves nothing to
+// undo, and keeps one definition of each block, so a symbol is placed once.
+TEST_F(LibraryOpenTest, ReadingTheLibraryForANewOrOpenedDrawingChangesNothing)
+{
+    const CString path = plan(100000, 2);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        command(ID_FILE_NEW);
+        EXPECT_FALSE(frame->isWindowModified());
+        EXPECT_FALSE(newAsksToSave());
+        ASSERT_TRUE(doc->OpenDocumentFile(path.c_str()));
+        frame->repaint();
+        command(kSelect);
+        zar::apptest::wait(20);
+        EXPECT_FALSE(frame->isWindowModified());
+        EXPECT_FALSE(newAsksToSave());
+        EXPECT_EQ(doc->m_objects->undoList.size(), 0u);
+        EXPECT_EQ(doors(), 1u);
+    }
+    EXPECT_EQ(doc->m_objects->vecstyle.size(), 1u);
+    // The symbol dropped on the drawing comes in once, whole, and is the one change.
+    ASSERT_TRUE(doc->OpenDocumentFile(path.c_str()));
+    CString library("furniture"), symbol("door");
+    frame->GetActiveView()->draglib(library, symbol, CPoint(300, 300));
+    ASSERT_EQ(doc->m_objects->fig.size(), 100001u);
+    auto* door = dynamic_cast<CLibS*>(doc->m_objects->fig.back());
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->elem.size(), 2u);
+    command(kSelect);
+    EXPECT_TRUE(frame->isWindowModified());
+    doc->SetModifiedFlag(false);
 }
