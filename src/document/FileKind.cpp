@@ -1,8 +1,12 @@
 // The file kinds of File -> Import, told from a file's first bytes or its name.
 #include "document/FileKind.h"
 
+#include "platform/File.h"
+
 #include <cctype>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <string>
 
 namespace zar::document {
@@ -46,9 +50,14 @@ FileKind fileKindOf(const unsigned char* head, std::size_t size)
 
 FileKind fileKindOf(const CString& path)
 {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
+    CString refusal;
+    const int fd = openPlainFile(path.c_str(), O_RDONLY, refusal);
+    std::FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "rb");
+    if (!f) {
+        if (fd >= 0)
+            ::close(fd);
         return FileKind::Unknown;
+    }
     unsigned char head[64];
     const std::size_t n = std::fread(head, 1, sizeof head, f);
     std::fclose(f);

@@ -62,7 +62,58 @@ CFileException CFileException::fromErrno(int err, const CString& what, const CSt
 namespace {
 // Bytes the disk files may still take before writes fail; negative: no limit.
 int64_t g_writeBudget = -1;
+
+const char* kindOf(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return "a named pipe";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return "not a regular file";
+}
+
+// A pipe waits for its other end and a socket cannot be opened; a device holds no
+// file to read (a terminal waits for typing, /dev/zero never ends). Writing to a
+// device is left to the caller: the saves, which replace files, refuse it themselves.
+bool refusedKind(const struct stat& st, bool reading, CString& refusal)
+{
+    if (S_ISREG(st.st_mode) || (!reading && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))))
+        return false;
+    if (S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+    } else {
+        refusal = CString("it is ") + kindOf(st.st_mode);
+        errno = EINVAL;
+    }
+    return true;
+}
 }  // namespace
+
+int openPlainFile(const char* path, int oflags, CString& refusal)
+{
+    refusal.Empty();
+    // Refused before open is called, and again after it (the name may have changed in
+    // between), opened without waiting.
+    const bool reading = (oflags & O_ACCMODE) == O_RDONLY;
+    struct stat st {};
+    if (::stat(path, &st) == 0 && refusedKind(st, reading, refusal))
+        return -1;
+    const int fd = ::open(path, oflags | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &st) != 0 || refusedKind(st, reading, refusal)) {
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+        return -1;
+    }
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status != -1)
+        ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    return fd;
+}
 
 void CFile::simulateWriteFailureAfter(int64_t bytes)
 {
@@ -111,18 +162,14 @@ bool CFile::Open(const char* path, UINT flags, CFileException* err)
         if (!(flags & modeNoTruncate))
             oflags |= O_TRUNC;
     }
-    const int fd = ::open(name.c_str(), oflags | O_CLOEXEC, 0666);
+    // A directory opens for reading on POSIX but is no file to read records from.
+    CString refusal;
+    const int fd = openPlainFile(name.c_str(), oflags, refusal);
     if (fd < 0) {
         if (err)
-            *err = CFileException::fromErrno(errno, "Cannot open file", name);
-        return false;
-    }
-    // A directory opens for reading on POSIX but is no file to read records from.
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        if (err)
-            *err = CFileException::fromErrno(EISDIR, "Cannot open file", name);
+            *err = refusal.IsEmpty() ? CFileException::fromErrno(errno, "Cannot open file", name)
+                                     : CFileException(CFileException::accessDenied, name,
+                                                      "Cannot open file '" + name + "': " + refusal + ", not a plain file");
         return false;
     }
     // fdopen with "wb" does not truncate: truncation was decided by O_TRUNC above.
@@ -341,17 +388,6 @@ int makeLockedTemp(const std::string& folder, const std::string& stem, std::stri
     }
     errno = EEXIST;
     return -1;
-}
-
-const char* kindOf(mode_t mode)
-{
-    if (S_ISFIFO(mode))
-        return "a named pipe";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
-    return "not a regular file";
 }
 
 }  // namespace

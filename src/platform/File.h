@@ -156,6 +156,13 @@ protected:
     std::string m_replacePath;
 };
 
+// Opens path as open(2) does with oflags, close-on-exec, without waiting on it: a named
+// pipe and a socket are refused before open is called, a device when opened for
+// reading only, and a folder (EISDIR). -1 on failure with errno set; refusal then says
+// what the path is when it is a pipe, a socket or a device ("it is a named pipe"),
+// and is empty otherwise.
+int openPlainFile(const char* path, int oflags, CString& refusal);
+
 // Little-endian binary fields, whatever the host. Readers throw
 // CFileException(endOfFile) when the record is cut off.
 void writeU8(CFile& f, uint8_t v);

@@ -1,12 +1,16 @@
 #include "script/Macro.h"
 
+#include "platform/File.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -20,6 +24,23 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 CMacroError fromErrno(int err)
 {
     return CMacroError{true, std::strerror(err ? err : EIO)};
+}
+
+// The macro file at path as a stream of mode; a pipe or a device is refused before
+// anything waits on it.
+FilePtr openMacro(const CString& path, int oflags, const char* mode, CMacroError& error)
+{
+    errno = 0;
+    CString refusal;
+    const int fd = openPlainFile(path.c_str(), oflags, refusal);
+    std::FILE* f = fd < 0 ? nullptr : ::fdopen(fd, mode);
+    if (!f) {
+        const int e = errno;
+        if (fd >= 0)
+            ::close(fd);
+        error = refusal.IsEmpty() ? fromErrno(e) : CMacroError{true, refusal + ", not a plain file"};
+    }
+    return FilePtr(f);
 }
 
 }  // namespace
@@ -57,12 +78,9 @@ CString macroWriteMessage(const CMacroError& e)
 
 bool writeMacroFile(const CString& path, const CString& text, CMacroError& error)
 {
-    errno = 0;
-    FilePtr f(std::fopen(path.c_str(), "wb"));
-    if (!f) {
-        error = fromErrno(errno);
+    FilePtr f = openMacro(path, O_WRONLY | O_CREAT | O_TRUNC, "wb", error);
+    if (!f)
         return false;
-    }
     const std::string& bytes = text.str();
     if (std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size() || std::fflush(f.get()) != 0) {
         error = fromErrno(errno);
@@ -77,12 +95,9 @@ bool writeMacroFile(const CString& path, const CString& text, CMacroError& error
 
 bool readMacroFile(const CString& path, CString& text, CMacroError& error)
 {
-    errno = 0;
-    FilePtr f(std::fopen(path.c_str(), "rb"));
-    if (!f) {
-        error = fromErrno(errno);
+    FilePtr f = openMacro(path, O_RDONLY, "rb", error);
+    if (!f)
         return false;
-    }
     std::string bytes;
     char buffer[65536];
     for (;;) {

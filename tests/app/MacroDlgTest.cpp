@@ -15,6 +15,9 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -109,20 +112,36 @@ TEST_F(MacroDlgTest, ANameWithASlashIsRefusedOnSave)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
 
-// A write error keeps the dialog open with its text, after the write message.
+// A write error keeps the dialog open with its text, after the write message; the
+// Edit dialog of that name closes with the read message. A named pipe is refused
+// before anything waits for its other end.
 TEST_F(MacroDlgTest, AWriteErrorKeepsTheNewDialogOpen)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir("c.mac"));  // a folder where the file should go
-    CNewMacroDlg dlg;
-    dlg.setResult(-1);
-    dlg.nameEdit()->setText("c");
-    dlg.textEdit()->setPlainText("keep me");
-    dlg.OnSave();
-    EXPECT_EQ(dlg.result(), -1);
-    ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_EQ(messages.messages[0].str().rfind("File error writing macro file, '", 0), 0u) << messages.messages[0];
-    EXPECT_EQ(messages.types[0] & MB_ICONMASK, MB_ICONERROR);
-    EXPECT_EQ(dlg.textEdit()->toPlainText(), "keep me");
+    ASSERT_EQ(::mkfifo(path("p.mac").c_str(), 0600), 0);
+    const std::pair<const char*, std::string> cases[] = {{"c", "Is a directory"},
+                                                         {"p", "it is a named pipe, not a plain file"}};
+    for (const auto& [name, reason] : cases) {
+        SCOPED_TRACE(name);
+        messages.messages.clear();
+        messages.types.clear();
+        CNewMacroDlg dlg;
+        dlg.setResult(-1);
+        dlg.nameEdit()->setText(name);
+        dlg.textEdit()->setPlainText("keep me");
+        dlg.OnSave();
+        EXPECT_EQ(dlg.result(), -1);
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].str(), "File error writing macro file, '" + reason + "'");
+        EXPECT_EQ(messages.types[0] & MB_ICONMASK, MB_ICONERROR);
+        EXPECT_EQ(dlg.textEdit()->toPlainText(), "keep me");
+
+        CEditMacroDlg edit;
+        edit.m_strMacroName = name;
+        EXPECT_EQ(edit.exec(), QDialog::Rejected);
+        ASSERT_EQ(messages.messages.size(), 2u);
+        EXPECT_EQ(messages.messages[1].str(), "File error reading macro file, '" + reason + "'");
+    }
 }
 
 TEST_F(MacroDlgTest, CancelWithTextAsksFirst)

@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <utility>
 
 using zar::apptest::AppTest;
@@ -56,6 +57,8 @@ const BadFile kBadFiles[] = {
     {"hostname", "it is not a ToskZAR drawing (.tkd)"},
     {"plan.dxf", "it is a DXF file, which File > Import reads into the drawing"},
     {"cut.tkd", "not a readable drawing"},
+    // Nothing writes into it: an open that waited for a writer would never end.
+    {"pipe.tkd", "it is a named pipe, not a plain file"},
 };
 
 // Makes the files of kBadFiles in dir.
@@ -64,6 +67,7 @@ void makeBadFiles(const QString& dir)
     writeBytes(dir + "/hostname", kText, qint64(strlen(kText)));
     writeBytes(dir + "/plan.dxf", kDxf, qint64(strlen(kDxf)));
     writeBytes(dir + "/cut.tkd", kCutDrawing, qint64(sizeof kCutDrawing));
+    ASSERT_EQ(::mkfifo((dir + "/pipe.tkd").toLocal8Bit().constData(), 0600), 0);
 }
 
 CString inDir(const QTemporaryDir& dir, const char* name)

@@ -1,6 +1,7 @@
 // Binary and text files: exact little-endian bytes of the field writers, the
 // errors of cut-off and corrupt records, disk files, text lines and folder listing.
 #include "platform/File.h"
+#include "support/UnixSocket.h"
 #include "platform/FileFind.h"
 #include "platform/MemFile.h"
 #include "platform/Message.h"
@@ -11,9 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -80,6 +86,43 @@ protected:
     QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
     QTemporaryDir dir;
 };
+
+// Opens each path with its flags in a child process that an alarm ends after 10 s, so
+// that an open waiting on a pipe fails the test instead of holding it: per case the
+// error's message, or "opened"; a last line tells when the child did not end itself.
+std::vector<std::string> opensInAChild(const std::vector<std::pair<std::string, UINT>>& cases)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return {"no pipe"};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        ::alarm(10);
+        for (const auto& [path, flags] : cases) {
+            CFile f;
+            CFileException err;
+            const std::string line = (f.Open(path.c_str(), flags, &err) ? std::string("opened") : err.m_message.str()) + "\n";
+            (void)!::write(out[1], line.data(), line.size());
+        }
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string all;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        all.append(buffer, std::size_t(n));
+    ::close(out[0]);
+    int status = 0;
+    if (child > 0)
+        ::waitpid(child, &status, 0);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = all.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(all.substr(at, end - at));
+    if (child <= 0 || !WIFEXITED(status))
+        lines.push_back("the child was ended");
+    return lines;
+}
 
 }  // namespace
 
@@ -379,4 +422,39 @@ TEST_F(DiskFileTest, FileFindListsMatchesSortedByName)
     EXPECT_FALSE(find.FindFile((lib + "/*.dwg").c_str()));
     EXPECT_FALSE(find.FindFile(path("nofolder/*.tkd").toUtf8().constData()));
     EXPECT_TRUE(find.GetFileName().IsEmpty());
+}
+
+TEST_F(DiskFileTest, APipeASocketOrADeviceIsRefusedWithoutWaiting)
+{
+    // No one holds the pipe's other end: opening it for reading or writing would wait
+    // for good. A socket cannot be opened, a device holds nothing to read; writing to
+    // a device stays possible (the full-disk test writes to one).
+    const std::string fifo = path("pipe.tkd").toStdString(), link = path("link.tkd").toStdString();
+    const std::string sock = path("sock.dxf").toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(fifo.c_str(), link.c_str()), 0);
+    const int s = zar::testing::boundUnixSocket(sock);
+    ASSERT_GE(s, 0);
+    auto refused = [](const std::string& p, const char* kind) {
+        return "Cannot open file '" + p + "': it is " + kind + ", not a plain file";
+    };
+    const std::vector<std::pair<std::string, UINT>> cases = {
+        {fifo, CFile::modeRead},
+        {fifo, CFile::modeWrite},
+        {link, CFile::modeRead | CFile::typeText},
+        {fifo, CFile::modeReadWrite | CFile::modeCreate},
+        {sock, CFile::modeRead},
+        {"/dev/zero", CFile::modeRead},
+        {"/dev/null", CFile::modeWrite},
+    };
+    const std::vector<std::string> expected = {
+        refused(fifo, "a named pipe"), refused(fifo, "a named pipe"), refused(link, "a named pipe"),
+        refused(fifo, "a named pipe"), refused(sock, "a socket"),     refused("/dev/zero", "a device"),
+        "opened",
+    };
+    EXPECT_EQ(opensInAChild(cases), expected);
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ::close(s);
 }

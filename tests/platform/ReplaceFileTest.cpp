@@ -2,6 +2,7 @@
 // expect: pipes, devices and sockets, links in shared folders, names as long as the
 // folder takes, and the temporary files a killed save leaves behind.
 #include "platform/File.h"
+#include "support/UnixSocket.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -15,9 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -124,12 +123,8 @@ TEST_F(ReplaceFileTest, TargetsThatAreNoPlainFileAreRefusedBeforeTheyAreOpened)
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     const std::string sock = path("sock.tkd");
-    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    ASSERT_LT(sock.size(), sizeof addr.sun_path);
-    std::strcpy(addr.sun_path, sock.c_str());
-    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const int s = zar::testing::boundUnixSocket(sock);
+    ASSERT_GE(s, 0);
     ASSERT_EQ(::symlink(fifo.c_str(), path("link.tkd").c_str()), 0);
 
     struct Case {
