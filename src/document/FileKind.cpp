@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cstdio>
 #include <fcntl.h>
-#include <unistd.h>
 #include <string>
 
 namespace zar::document {
@@ -51,13 +50,9 @@ FileKind fileKindOf(const unsigned char* head, std::size_t size)
 FileKind fileKindOf(const CString& path)
 {
     CString refusal;
-    const int fd = openPlainFile(path.c_str(), O_RDONLY, refusal);
-    std::FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "rb");
-    if (!f) {
-        if (fd >= 0)
-            ::close(fd);
+    std::FILE* f = openPlainStream(path.c_str(), O_RDONLY, "rb", refusal);
+    if (!f)
         return FileKind::Unknown;
-    }
     unsigned char head[64];
     const std::size_t n = std::fread(head, 1, sizeof head, f);
     std::fclose(f);

@@ -84,14 +84,20 @@ bool refusedKind(const struct stat& st, bool reading, CString& refusal)
     if (S_ISDIR(st.st_mode)) {
         errno = EISDIR;
     } else {
-        refusal = CString("it is ") + kindOf(st.st_mode);
+        refusal = CString("it is ") + kindOf(st.st_mode) + ", not a plain file";
         errno = EINVAL;
     }
     return true;
 }
+
+// The error of an open refused for why, before anything was opened.
+CFileException refusedOpen(const CString& name, const CString& why)
+{
+    return CFileException(CFileException::accessDenied, name, "Cannot open file '" + name + "': " + why);
+}
 }  // namespace
 
-int openPlainFile(const char* path, int oflags, CString& refusal)
+std::FILE* openPlainStream(const char* path, int oflags, const char* mode, CString& refusal)
 {
     refusal.Empty();
     // Refused before open is called, and again after it (the name may have changed in
@@ -99,20 +105,23 @@ int openPlainFile(const char* path, int oflags, CString& refusal)
     const bool reading = (oflags & O_ACCMODE) == O_RDONLY;
     struct stat st {};
     if (::stat(path, &st) == 0 && refusedKind(st, reading, refusal))
-        return -1;
+        return nullptr;
     const int fd = ::open(path, oflags | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0)
-        return -1;
-    if (::fstat(fd, &st) != 0 || refusedKind(st, reading, refusal)) {
+        return nullptr;
+    std::FILE* fp = nullptr;
+    if (::fstat(fd, &st) == 0 && !refusedKind(st, reading, refusal)) {
+        const int status = ::fcntl(fd, F_GETFL);
+        if (status != -1)
+            ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+        fp = ::fdopen(fd, mode);
+    }
+    if (!fp) {
         const int e = errno;
         ::close(fd);
         errno = e;
-        return -1;
     }
-    const int status = ::fcntl(fd, F_GETFL);
-    if (status != -1)
-        ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
-    return fd;
+    return fp;
 }
 
 void CFile::simulateWriteFailureAfter(int64_t bytes)
@@ -163,22 +172,13 @@ bool CFile::Open(const char* path, UINT flags, CFileException* err)
             oflags |= O_TRUNC;
     }
     // A directory opens for reading on POSIX but is no file to read records from.
+    // fdopen with "wb" does not truncate: truncation was decided by O_TRUNC above.
     CString refusal;
-    const int fd = openPlainFile(name.c_str(), oflags, refusal);
-    if (fd < 0) {
+    std::FILE* fp = openPlainStream(name.c_str(), oflags, mode, refusal);
+    if (!fp) {
         if (err)
             *err = refusal.IsEmpty() ? CFileException::fromErrno(errno, "Cannot open file", name)
-                                     : CFileException(CFileException::accessDenied, name,
-                                                      "Cannot open file '" + name + "': " + refusal + ", not a plain file");
-        return false;
-    }
-    // fdopen with "wb" does not truncate: truncation was decided by O_TRUNC above.
-    std::FILE* fp = ::fdopen(fd, mode);
-    if (!fp) {
-        const int e = errno;
-        ::close(fd);
-        if (err)
-            *err = CFileException::fromErrno(e, "Cannot open file", name);
+                                     : refusedOpen(name, refusal);
         return false;
     }
     m_fp = fp;
@@ -191,14 +191,11 @@ bool CFile::Open(const char* path, UINT flags, CFileException* err)
 
 namespace {
 
-// Why a save target is refused before anything is opened; none: it may be written.
-enum class Refusal { none, protectedLink, notRegular };
-
-// The errno of a failed resolution, or 0; refusal says when the kernel's own rule
-// for shared folders stopped it.
+// The errno of a failed resolution, or 0; protectedLink says when the kernel's own
+// rule for shared folders stopped it.
 struct Resolved {
     int err = 0;
-    Refusal refusal = Refusal::none;
+    bool protectedLink = false;
 };
 
 // A link in a sticky folder that anyone may write to (the system's temporary folder)
@@ -272,25 +269,25 @@ Resolved resolveLinks(const std::string& path, std::string& target)
                 target = next;  // a new file
                 return {};
             }
-            return {errno, Refusal::none};
+            return {errno};
         }
         if (!S_ISLNK(st.st_mode)) {
             if (!todo.empty() && !S_ISDIR(st.st_mode))
-                return {ENOTDIR, Refusal::none};
+                return {ENOTDIR};
             done = next;
             continue;
         }
         if (++links > 40)
-            return {ELOOP, Refusal::none};
+            return {ELOOP};
         if (!mayFollowLinkIn(done, st))
-            return {EACCES, Refusal::protectedLink};
+            return {EACCES, true};
         std::string to(std::size_t(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
         const ssize_t n = ::readlink(next.c_str(), to.data(), to.size());
         if (n < 0)
-            return {errno, Refusal::none};
+            return {errno};
         to.resize(std::size_t(n));
         if (to.empty())
-            return {ENOENT, Refusal::none};
+            return {ENOENT};
         if (to[0] == '/')
             done = "/";
         pushComponents(to, todo);
@@ -401,12 +398,12 @@ bool CFile::openReplacing(const CString& name, UINT flags, CFileException* err)
     };
     auto refuse = [&](const CString& why) {
         if (err)
-            *err = CFileException(CFileException::accessDenied, name, "Cannot open file '" + name + "': " + why);
+            *err = refusedOpen(name, why);
         return false;
     };
     std::string target;
     const Resolved resolved = resolveLinks(name.toStdString(), target);
-    if (resolved.refusal == Refusal::protectedLink)
+    if (resolved.protectedLink)
         return refuse("it is a link that another user made in a shared folder, and such a link is not followed");
     if (resolved.err != 0)
         return fail(resolved.err);

@@ -156,12 +156,12 @@ protected:
     std::string m_replacePath;
 };
 
-// Opens path as open(2) does with oflags, close-on-exec, without waiting on it: a named
-// pipe and a socket are refused before open is called, a device when opened for
-// reading only, and a folder (EISDIR). -1 on failure with errno set; refusal then says
-// what the path is when it is a pipe, a socket or a device ("it is a named pipe"),
-// and is empty otherwise.
-int openPlainFile(const char* path, int oflags, CString& refusal);
+// Opens path as open(2) does with oflags, close-on-exec, without waiting on it, as a
+// stream of the fdopen mode: a named pipe and a socket are refused before open is
+// called, a device when opened for reading only, and a folder (EISDIR). Null on
+// failure with errno set; refusal then says what the path is when it is a pipe, a
+// socket or a device ("it is a named pipe, not a plain file"), and is empty otherwise.
+std::FILE* openPlainStream(const char* path, int oflags, const char* mode, CString& refusal);
 
 // Little-endian binary fields, whatever the host. Readers throw
 // CFileException(endOfFile) when the record is cut off.

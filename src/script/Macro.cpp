@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
-#include <unistd.h>
 
 namespace {
 
@@ -32,15 +31,10 @@ FilePtr openMacro(const CString& path, int oflags, const char* mode, CMacroError
 {
     errno = 0;
     CString refusal;
-    const int fd = openPlainFile(path.c_str(), oflags, refusal);
-    std::FILE* f = fd < 0 ? nullptr : ::fdopen(fd, mode);
-    if (!f) {
-        const int e = errno;
-        if (fd >= 0)
-            ::close(fd);
-        error = refusal.IsEmpty() ? fromErrno(e) : CMacroError{true, refusal + ", not a plain file"};
-    }
-    return FilePtr(f);
+    FilePtr f(openPlainStream(path.c_str(), oflags, mode, refusal));
+    if (!f)
+        error = refusal.IsEmpty() ? fromErrno(errno) : CMacroError{true, refusal};
+    return f;
 }
 
 }  // namespace
