@@ -227,6 +227,8 @@ public:
     // and model origin vo): the latest block of blocks with that name, else a new one
     // in vblocks, becomes current_block.
     void AddBlock2(std::string& name, std::string& layer, std::string& handle, CVector vo);
+    // The block of vblocks that a name places: the latest defined under it; null for none.
+    CLibS* latestBlock(const std::string& name) const;
     // Moves the last figure of the list into current_block; nothing without either.
     void AddToBlock();
     // Inserts the latest block of vblocks named name, once, at vo, scaled by vscale,

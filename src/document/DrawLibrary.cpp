@@ -480,6 +480,16 @@ void CDraw::AddBlock2(std::string& name, std::string& layer, std::string& handle
             tree->InsertItem(CString(name), kSymbolImage, kSymbolImage, memory);
 }
 
+CLibS* CDraw::latestBlock(const std::string& name) const
+{
+    CLibS* found = nullptr;
+    const CString key(name);
+    for (CLibS* b : vblocks)
+        if (b && b->libname == key)
+            found = b;
+    return found;
+}
+
 void CDraw::AddToBlock()
 {
     if (fig.empty() || !current_block)
@@ -500,10 +510,7 @@ int32_t CDraw::AddBlock3(std::string& name, double rot_angle, CVector vscale, CV
 {
     // A name defined again (a second import, a library block of the same name) places
     // its latest definition only.
-    CLibS* block = nullptr;
-    for (CLibS* b : vblocks)
-        if (b && b->libname == CString(name))
-            block = b;
+    CLibS* block = latestBlock(name);
     if (!block)
         return 0;
     CFigure* g = block->generateCopy();

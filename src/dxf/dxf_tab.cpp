@@ -426,7 +426,6 @@ private:
     // Places call's copies into the drawing (into null) or, for a block being
     // filled, into the tally of that block; the number of figures appended.
     int32_t place(const InsertCall& call, BlockTally* into);
-    CLibS* blockNamed(const std::string& name);
     // Places the pending inserts, each block's after those of the blocks it holds.
     void resolveInserts();
     static std::map<std::string, int32_t> scannerCounts()
@@ -1039,17 +1038,6 @@ int32_t Parser::place(const InsertCall& call, BlockTally* into)
     return placed;
 }
 
-// The block that an INSERT of name places: the latest defined under that name.
-CLibS* Parser::blockNamed(const std::string& name)
-{
-    CLibS* found = nullptr;
-    const CString key(name);
-    for (CLibS* b : dxfpDraw->vblocks)
-        if (b && b->libname == key)
-            found = b;
-    return found;
-}
-
 void Parser::resolveInserts()
 {
     if (m_pending.empty())
@@ -1076,7 +1064,7 @@ void Parser::resolveInserts()
         for (size_t i : byOwner[owner]) {
             const Pending& p = m_pending[i];
             BlockTally* into = dxfBlock ? nullptr : &m_blockTally[p.ownerName];
-            CLibS* target = blockNamed(p.call.name);
+            CLibS* target = dxfpDraw->latestBlock(p.call.name);
             if (target && state[target] == State::Filling) {
                 const std::string why = "INSERT of a block inside itself";
                 if (into)
