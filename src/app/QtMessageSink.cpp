@@ -8,21 +8,6 @@
 #include <QMessageBox>
 #include <QPointer>
 
-namespace {
-
-// The answer of a box that went before the user pressed anything: the one that
-// changes nothing.
-int unansweredReply(UINT type)
-{
-    switch (type & 0x0F) {
-    case MB_OKCANCEL:
-    case MB_YESNOCANCEL: return IDCANCEL;
-    case MB_YESNO: return IDNO;
-    default: return IDOK;
-    }
-}
-
-}  // namespace
 
 int CQtMessageSink::show(const CString& text, UINT type)
 {
@@ -62,7 +47,7 @@ int CQtMessageSink::show(const CString& text, UINT type)
 
     const int pressed = box->exec();
     if (!box)
-        return unansweredReply(type);
+        return cancellingReply(type);
     delete box;
     switch (pressed) {
     case QMessageBox::Cancel: return IDCANCEL;

@@ -116,8 +116,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 CZarApp::CZarApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     // Qt's own arguments() are decoded text; the file names keep their bytes.
-    for (int i = 0; i < argc; ++i)
-        m_argBytes.emplace_back(argv[i]);
+    for (int i = 1; i < argc; ++i)
+        m_args.emplace_back(argv[i]);
     setApplicationName("ToskZAR");
     setApplicationDisplayName("ToskZAR");
     // The program ends when its main frame has closed or an automation client quits.
@@ -223,7 +223,7 @@ BOOL CZarApp::InitInstance()
     // Surface meshes register with the drawing's renderer from the first drawing on.
     CRender::install();
     CCommandLineInfo cmdInfo;
-    cmdInfo.ParseCommandLine(std::vector<CString>(m_argBytes.begin() + (m_argBytes.empty() ? 0 : 1), m_argBytes.end()));
+    cmdInfo.ParseCommandLine(m_args);
     CSplashWnd::EnableSplashScreen(cmdInfo.m_bShowSplash);
     // The document class for clients: every client of this copy of the program gets
     // the one document. It exists before the registration switches run, so that they
@@ -365,7 +365,7 @@ void CZarApp::ShowTipOfTheDay()
 void CZarApp::ShowTipAtStartup()
 {
     CCommandLineInfo cmdInfo;
-    cmdInfo.ParseCommandLine(std::vector<CString>(m_argBytes.begin() + (m_argBytes.empty() ? 0 : 1), m_argBytes.end()));
+    cmdInfo.ParseCommandLine(m_args);
     if (!cmdInfo.m_bShowSplash)
         return;
     CTipDlg dlg(m_frame.get());

@@ -88,8 +88,8 @@ public:
     int m_bATLInited = 0;
 
 private:
-    // The arguments as the system passed them, the program's path first.
-    std::vector<CString> m_argBytes;
+    // The arguments after the program's path, as the system passed them.
+    std::vector<CString> m_args;
 
     BOOL startAutomationServer();
     BOOL startWithWindow(const CCommandLineInfo& cmdInfo);

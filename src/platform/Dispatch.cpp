@@ -266,12 +266,7 @@ public:
             m_raised = true;
             m_first = text;
         }
-        switch (type & MB_TYPEMASK) {
-        case MB_YESNO: return IDNO;
-        case MB_OKCANCEL:
-        case MB_YESNOCANCEL: return IDCANCEL;
-        default: return IDOK;
-        }
+        return cancellingReply(type);
     }
     // The message the call raised, when it raised one.
     bool raised() const { return m_raised; }

@@ -43,6 +43,16 @@ CMessageSink* messageSink()
     return g_messageSink;
 }
 
+int cancellingReply(UINT type)
+{
+    switch (type & MB_TYPEMASK) {
+    case MB_YESNO: return IDNO;
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL: return IDCANCEL;
+    default: return IDOK;
+    }
+}
+
 int AfxMessageBox(const char* text, UINT type, UINT)
 {
     CMessageSink* sink = g_messageSink ? g_messageSink : &g_stderrSink;

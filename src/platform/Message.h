@@ -44,6 +44,10 @@ CMessageSink* messageSink();
 
 int AfxMessageBox(const char* text, UINT type = MB_OK, UINT help = 0);
 
+// The button of a box of type that changes nothing: Cancel, else No, else OK. It is
+// the answer of a box nobody could press.
+int cancellingReply(UINT type);
+
 // Records every message and answers with `answer` (IDOK unless a test sets it).
 class CCaptureMessageSink : public CMessageSink {
 public:
