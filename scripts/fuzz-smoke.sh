@@ -20,12 +20,11 @@ if ! clang++ -fsanitize=fuzzer,address,undefined "$probe/p.cpp" -o "$probe/p" >/
     exit 0
 fi
 
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+. scripts/ccache-launcher.sh
+# Line tables are what the sanitizers' reports need to name a file and line.
 if [ ! -f build-fuzz/build.ninja ]; then
     cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
         -DZAR_FUZZ=ON -DBUILD_TESTING=OFF -DZAR_BUILD_BENCH=OFF "${launcher[@]}"
 fi
 cmake --build build-fuzz --target fuzz_all --parallel "$(nproc)"
