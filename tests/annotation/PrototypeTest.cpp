@@ -18,7 +18,7 @@ double dist(const CVector& a, const CVector& b)
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
 
-void expectPoint(const CVector& v, double x, double y, const std::string& what)
+void expectExactPoint(const CVector& v, double x, double y, const std::string& what)
 {
     EXPECT_NEAR(v.x, x, 1e-9) << what;
     EXPECT_NEAR(v.y, y, 1e-9) << what;
@@ -59,8 +59,8 @@ TEST_F(AnnotationTest, textFrameIsDraggedLikeARectangle)
     b.empty();
     for (CVector p : v)
         b.add(p);
-    expectPoint(b.min, 0, 0, "frame corner");
-    expectPoint(b.max, 10, 5, "opposite corner");
+    expectExactPoint(b.min, 0, 0, "frame corner");
+    expectExactPoint(b.max, 10, 5, "opposite corner");
 }
 
 TEST_F(AnnotationTest, textKeepsContentFormatAndAlignment)
@@ -145,17 +145,17 @@ TEST_F(AnnotationTest, horizontalDimensionBuildsItsLines)
     d.create(P(100, 40));
     EXPECT_TRUE(d.getCharge(nullptr));
     EXPECT_FALSE(d.isReady());
-    expectPoint(d.bl, 0, 0, "first measured point");
-    expectPoint(d.bf, 100, 40, "second measured point");
+    expectExactPoint(d.bl, 0, 0, "first measured point");
+    expectExactPoint(d.bf, 100, 40, "second measured point");
     ASSERT_EQ(d.iter, 6);
     const std::vector<CVector> line = meshPoints(*d.getEl(1));
     ASSERT_EQ(line.size(), 2u);
-    expectPoint(line[0], 0, 40, "dimension line start");
-    expectPoint(line[1], 100, 40, "dimension line end");
+    expectExactPoint(line[0], 0, 40, "dimension line start");
+    expectExactPoint(line[1], 100, 40, "dimension line end");
     const std::vector<CVector> ext = meshPoints(*d.getEl(3));
     ASSERT_EQ(ext.size(), 2u);
-    expectPoint(ext[0], 0, 0, "extension from the first point");
-    expectPoint(ext[1], 0, 40, "to the dimension line");
+    expectExactPoint(ext[0], 0, 0, "extension from the first point");
+    expectExactPoint(ext[1], 0, 40, "to the dimension line");
     EXPECT_NEAR(dist(meshPoints(*d.getEl(4))[0], meshPoints(*d.getEl(4))[1]), 0, 1e-9);
 
     EXPECT_FALSE(d.getCharge(nullptr)) << "a second build only clears the state";
@@ -186,11 +186,11 @@ TEST_F(AnnotationTest, linearDimensionAlignsTheSecondPoint)
     d.create(P(100, 40));
     EXPECT_TRUE(d.getCharge(nullptr));
     EXPECT_FALSE(d.isReady());
-    expectPoint(d.bl, 0, 0, "first point");
-    expectPoint(d.bf, 100, 40, "the second point as it was picked");
+    expectExactPoint(d.bl, 0, 0, "first point");
+    expectExactPoint(d.bf, 100, 40, "the second point as it was picked");
     const std::vector<CVector> measured = meshPoints(d.pline);
     ASSERT_EQ(measured.size(), 2u);
-    expectPoint(measured[1], 100, 0, "horizontal measure takes the first point's y");
+    expectExactPoint(measured[1], 100, 0, "horizontal measure takes the first point's y");
 }
 
 // ---- chamfer, fillet, two-circle line ------------------------------------------------------------
@@ -220,8 +220,8 @@ TEST_F(CornerTest, chamferIsTheSameSegmentInEitherPickOrder)
         ASSERT_NE(c, nullptr);
         const std::vector<CVector> v = meshPoints(*c);
         ASSERT_EQ(v.size(), 2u);
-        expectPoint(v[0], 0, 5, "first end");
-        expectPoint(v[1], 5, 0, "second end");
+        expectExactPoint(v[0], 0, 5, "first end");
+        expectExactPoint(v[1], 5, 0, "second end");
     }
 }
 
@@ -233,11 +233,11 @@ TEST_F(CornerTest, filletOfRadiusFiveBetweenPerpendicularLines)
     CCercle arc;
     ASSERT_TRUE(t.getChargeFilt(&arc));
     EXPECT_STREQ(arc.ntype, "Arc");
-    expectPoint(arc.getCenter(), 5, 5, "centre");
+    expectExactPoint(arc.getCenter(), 5, 5, "centre");
     // The arc runs counterclockwise between the two tangent points, whichever was
     // picked first.
-    expectPoint(arc.ContP.front(), 0, 5, "tangent point on the second line");
-    expectPoint(arc.ContP.back(), 5, 0, "tangent point on the first line");
+    expectExactPoint(arc.ContP.front(), 0, 5, "tangent point on the second line");
+    expectExactPoint(arc.ContP.back(), 5, 0, "tangent point on the first line");
     EXPECT_NEAR(std::fabs(arc.computeAngle()), std::acos(-1.0) / 2, 1e-9);
     for (const CVector& s : meshPoints(arc))
         EXPECT_NEAR(dist(s, P(5, 5)), 5, 5e-3);
@@ -278,7 +278,7 @@ TEST_F(AnnotationTest, twoCircleLineRunsAlongTheExternalTangent)
             continue;
         const std::vector<CVector> v = meshPoints(l);
         ASSERT_EQ(v.size(), 2u);
-        expectPoint(v[0], 0, 0, "from the first centre");
+        expectExactPoint(v[0], 0, 0, "from the first centre");
         // Length of the external tangent, sqrt(D^2 - (r2 - r1)^2); its end lies r2 - r1
         // from the second centre.
         EXPECT_NEAR(dist(v[0], v[1]), std::sqrt(100 - (c.r2 - c.r1) * (c.r2 - c.r1)), 1e-9);

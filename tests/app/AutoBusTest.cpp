@@ -8,6 +8,7 @@
 #include "document/Draw.h"
 #include "platform/File.h"
 #include "script/Auto.h"
+#include "support/Patience.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -41,7 +42,7 @@ QDBusMessage call(const char* method, const QVariantList& args)
                                                     CDBusAutomationServer::kObjectPath,
                                                     CDBusAutomationServer::kInterface, method);
     m.setArguments(args);
-    return QDBusConnection::sessionBus().call(m, QDBus::Block, 10000);
+    return QDBusConnection::sessionBus().call(m, QDBus::Block, zar::test::kPatienceMs);
 }
 
 QVariant path(const QDBusObjectPath& p)
@@ -125,7 +126,7 @@ TEST(AutoBusTest, AClientDrawsThroughTheCanvasAndQuitEndsTheProgram)
 
     r = invoke(doc, "Quit", 1);
     ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
-    ASSERT_TRUE(zar.waitForFinished(15000));
+    ASSERT_TRUE(zar.waitForFinished(zar::test::kPatienceMs));
     EXPECT_EQ(zar.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(zar.exitCode(), 0);
 }
@@ -170,7 +171,7 @@ TEST(AutoBusTest, IntrospectionOfEveryObjectKindListsItsMembers)
         SCOPED_TRACE(k.path.path().toStdString());
         QDBusMessage m = QDBusMessage::createMethodCall(CDBusAutomationServer::kServiceName, k.path.path(),
                                                         "org.freedesktop.DBus.Introspectable", "Introspect");
-        const QDBusMessage r = QDBusConnection::sessionBus().call(m, QDBus::Block, 10000);
+        const QDBusMessage r = QDBusConnection::sessionBus().call(m, QDBus::Block, zar::test::kPatienceMs);
         ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
         const QString xml = r.arguments().at(0).toString();
         const int begin = xml.indexOf(QString("<interface name=\"org.toskzar.ToskZAR.%1\">").arg(k.kind));
@@ -186,7 +187,7 @@ TEST(AutoBusTest, IntrospectionOfEveryObjectKindListsItsMembers)
         }
     }
     invoke(doc, "Quit", 1);
-    EXPECT_TRUE(zar.waitForFinished(15000));
+    EXPECT_TRUE(zar.waitForFinished(zar::test::kPatienceMs));
 }
 
 // Calls that once never answered, or took minutes, answer at once: a chamfer or fillet
@@ -261,7 +262,7 @@ TEST(AutoBusTest, RefusedEditsAndLargeSplinesAnswerAndTheDrawingReopens)
     r = invoke(canvas, "Save", 1, {file});
     ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
     invoke(doc, "Quit", 1);
-    EXPECT_TRUE(zar.waitForFinished(15000));
+    EXPECT_TRUE(zar.waitForFinished(zar::test::kPatienceMs));
     CDraw back;
     try {
         CFile in(file.toLocal8Bit().constData(), CFile::modeRead | CFile::typeBinary);
@@ -281,7 +282,7 @@ TEST(AutoBusTest, TheSwitchesWriteAndRemoveBothClasses)
         QProcess p;
         p.setProcessEnvironment(homeIn(dir));
         p.start(kProgram, {sw});
-        return p.waitForFinished(20000) && p.exitCode() == 0;
+        return p.waitForFinished(zar::test::kPatienceMs) && p.exitCode() == 0;
     };
     const auto settings = [&] {
         QByteArray all;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/DBusAutomation.h"
+#include "support/Patience.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -48,7 +49,7 @@ inline bool rerunInOwnSession(const QTemporaryDir& dir, const char* filter)
     outer.setProcessChannelMode(QProcess::MergedChannels);
     outer.start(QStandardPaths::findExecutable("dbus-run-session"),
                 {"--", QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=") + filter});
-    EXPECT_TRUE(outer.waitForFinished(90000));
+    EXPECT_TRUE(outer.waitForFinished(3 * zar::test::kPatienceMs));
     const QString out = QString::fromLocal8Bit(outer.readAll());
     EXPECT_EQ(outer.exitCode(), 0) << out.toStdString();
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
@@ -63,11 +64,11 @@ inline ::testing::AssertionResult startServer(QProcess& zar, const QString& prog
         return ::testing::AssertionFailure() << "no session bus";
     zar.setProcessChannelMode(QProcess::ForwardedChannels);
     zar.start(program, {"-Automation"});
-    if (!zar.waitForStarted(10000))
+    if (!zar.waitForStarted(zar::test::kPatienceMs))
         return ::testing::AssertionFailure() << "the program did not start";
     QElapsedTimer clock;
     clock.start();
-    while (!bus.interface()->isServiceRegistered(CDBusAutomationServer::kServiceName) && clock.elapsed() < 15000 &&
+    while (!bus.interface()->isServiceRegistered(CDBusAutomationServer::kServiceName) && clock.elapsed() < zar::test::kPatienceMs &&
            zar.state() == QProcess::Running)
         pumpFor(50);
     if (!bus.interface()->isServiceRegistered(CDBusAutomationServer::kServiceName))

@@ -4,6 +4,7 @@
 #include "BusSession.h"
 #include "app/zar.h"
 #include "platform/DBusAutomation.h"
+#include "support/Patience.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -87,11 +88,11 @@ protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
     // Runs the program; false when it is still running after ms (it is then ended).
-    bool run(const QStringList& args, int ms = 20000)
+    bool run(const QStringList& args, int ms = zar::test::kPatienceMs)
     {
         process.setProcessEnvironment(homeIn(dir));
         process.start(kProgram, args);
-        if (!process.waitForStarted(10000))
+        if (!process.waitForStarted(zar::test::kPatienceMs))
             return false;
         if (process.waitForFinished(ms))
             return true;
@@ -144,7 +145,7 @@ QDBusMessage automationCall(const char* method, const QVariantList& args)
                                                     CDBusAutomationServer::kObjectPath,
                                                     CDBusAutomationServer::kInterface, method);
     m.setArguments(args);
-    return QDBusConnection::sessionBus().call(m, QDBus::Block, 10000);
+    return QDBusConnection::sessionBus().call(m, QDBus::Block, zar::test::kPatienceMs);
 }
 
 TEST(AutomationTest, AnAutomationStartAnswersACallAndQuitEndsIt)
@@ -168,7 +169,7 @@ TEST(AutomationTest, AnAutomationStartAnswersACallAndQuitEndsIt)
     const QDBusMessage quit =
         automationCall("Invoke", {QVariant::fromValue(document), QString("Quit"), 1, QVariant::fromValue(QVariantList())});
     ASSERT_EQ(quit.type(), QDBusMessage::ReplyMessage) << quit.errorMessage().toStdString();
-    ASSERT_TRUE(zar.waitForFinished(15000));
+    ASSERT_TRUE(zar.waitForFinished(zar::test::kPatienceMs));
     EXPECT_EQ(zar.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(zar.exitCode(), 0);
 }

@@ -3,6 +3,7 @@
 // shared sticky folder. It is driven over a session bus of the test's own, and every
 // call has a time limit, so that a program that hangs fails the test and is ended.
 #include "BusSession.h"
+#include "support/Patience.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -29,7 +30,7 @@ QDBusMessage callMember(const char* object, const char* member, const QVariantLi
                                                     QStringLiteral("/org/toskzar/ToskZAR/Document/") + object,
                                                     interface, member);
     m.setArguments(args);
-    return QDBusConnection::sessionBus().call(m, QDBus::Block, 15000);
+    return QDBusConnection::sessionBus().call(m, QDBus::Block, zar::test::kPatienceMs);
 }
 
 std::string readAll(const std::string& path)
@@ -46,8 +47,8 @@ void expectAnswersAndQuits(QProcess& zar)
     QDBusMessage quit = QDBusMessage::createMethodCall(CDBusAutomationServer::kServiceName,
                                                        "/org/toskzar/ToskZAR/Document", "org.toskzar.ToskZAR.Document",
                                                        "Quit");
-    QDBusConnection::sessionBus().call(quit, QDBus::Block, 15000);
-    EXPECT_TRUE(zar.waitForFinished(15000));
+    QDBusConnection::sessionBus().call(quit, QDBus::Block, zar::test::kPatienceMs);
+    EXPECT_TRUE(zar.waitForFinished(zar::test::kPatienceMs));
 }
 
 TEST(SaveTargetProgramTest, ASaveIntoAPipeIsRefusedAndTheProgramGoesOnAnswering)

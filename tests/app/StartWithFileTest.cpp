@@ -210,7 +210,7 @@ public:
         m_process.setProcessEnvironment(env);
         m_process.setWorkingDirectory(home.path());
         m_process.start(kProgram, {file});
-        m_process.waitForStarted(30000);
+        m_process.waitForStarted(zar::test::kPatienceMs);
     }
     ~Program()
     {
@@ -224,12 +224,12 @@ public:
 
     bool running() const { return m_process.state() == QProcess::Running; }
     // Reads the program's standard error until it holds text (true) or the program
-    // ends or a minute passes (false).
+    // ends or the test's patience runs out (false).
     bool waitForError(const QString& text)
     {
         QElapsedTimer t;
         t.start();
-        while (!m_error.contains(text) && running() && t.elapsed() < 60000) {
+        while (!m_error.contains(text) && running() && t.elapsed() < zar::test::kPatienceMs) {
             m_process.waitForReadyRead(200);
             m_error += QString::fromLocal8Bit(m_process.readAllStandardError());
             m_process.readAllStandardOutput();
@@ -252,7 +252,7 @@ QString xdotoolOn(const QString& display, const QStringList& args)
     env.insert("DISPLAY", display);
     tool.setProcessEnvironment(env);
     tool.start("xdotool", args);
-    tool.waitForFinished(10000);
+    tool.waitForFinished(zar::test::kPatienceMs);
     return QString::fromLatin1(tool.readAllStandardOutput());
 }
 
@@ -263,14 +263,10 @@ int windowsNamed(const QString& display, const QString& name)
     return int(found.split('\n', Qt::SkipEmptyParts).size());
 }
 
-// Waits until display shows count windows named name.
-bool waitForWindows(const QString& display, const QString& name, int count)
+// Waits until display shows count windows named name, for at most ms.
+bool waitForWindows(const QString& display, const QString& name, int count, int ms = zar::test::kPatienceMs)
 {
-    QElapsedTimer t;
-    t.start();
-    while (windowsNamed(display, name) != count && t.elapsed() < 30000)
-        zar::xvfb::waitMs(100);
-    return windowsNamed(display, name) == count;
+    return zar::test::waitUntil([&] { return windowsNamed(display, name) == count; }, ms);
 }
 
 }  // namespace
@@ -304,11 +300,15 @@ TEST(BadStartArgumentTest, EachBadFileGivesItsMessageAndTheProgramGoesOnUntitled
         // The box, titled with the program's name, waits over the untitled drawing.
         EXPECT_TRUE(waitForWindows(display, "ToskZAR", 1));
         EXPECT_TRUE(waitForWindows(display, "Untitled - ToskZAR", 1));
-        // The user's Return on the box ends it; the program goes on.
-        for (int tries = 0; tries < 20 && windowsNamed(display, "ToskZAR") == 1; ++tries) {
+        // The user's Return on the box ends it; the program goes on. A Return that
+        // reaches the box before it has the focus is lost, so it is typed again until
+        // the box goes.
+        QElapsedTimer pressing;
+        pressing.start();
+        while (windowsNamed(display, "ToskZAR") == 1 && pressing.elapsed() < zar::test::kPatienceMs) {
             xdotoolOn(display, {"search", "--onlyvisible", "--name", "^ToskZAR$", "windowfocus", "%1"});
             xdotoolOn(display, {"key", "Return"});
-            waitForWindows(display, "ToskZAR", 0);
+            waitForWindows(display, "ToskZAR", 0, 5000);
         }
         EXPECT_EQ(windowsNamed(display, "ToskZAR"), 0) << "the message box did not close";
         // A moment on, the program still shows the untitled drawing.

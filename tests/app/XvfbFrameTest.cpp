@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -33,9 +34,22 @@ TEST_F(XvfbFrame, TheStartShowsTheFrameOverTheScreenWithEveryToolbarWhole)
     doc->OnNewDocument();
     frame->InitialUpdateFrame();
     frame->showAtStart();
-    zar::xvfb::waitMs(800);
 
+    // The server shows the frame, and lays out its bars, when it gets to it.
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    zar::test::waitUntil([&] {
+        const QWindow* w = frame->windowHandle();
+        return w && w->isExposed() && frame->frameGeometry().width() >= work.width() - 8 &&
+               frame->frameGeometry().height() >= work.height() - 8;
+    });
+    zar::test::waitUntil([&] {
+        for (QToolBar* bar : frame->findChildren<QToolBar*>()) {
+            const auto* chevron = bar->findChild<QToolButton*>("qt_toolbar_ext_button");
+            if (bar->isVisible() && chevron && chevron->isVisible())
+                return false;
+        }
+        return true;
+    });
     const QRect shown = frame->frameGeometry();
     EXPECT_GE(shown.width(), work.width() - 8) << shown.width() << " of " << work.width();
     EXPECT_GE(shown.height(), work.height() - 8) << shown.height() << " of " << work.height();

@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -224,7 +225,7 @@ void UserTest::SetUp()
     ASSERT_NE(w, nullptr);
     QElapsedTimer t;
     t.start();
-    while (!w->isExposed() && t.elapsed() < 5000)
+    while (!w->isExposed() && t.elapsed() < zar::test::kPatienceMs)
         waitMs(20);
     ASSERT_TRUE(w->isExposed()) << "the main frame did not show";
     m_frame->activateWindow();
@@ -299,31 +300,40 @@ bool UserTest::waitForEvent(int type, int timeoutMs)
     return got;
 }
 
-void UserTest::pointer(const QStringList& args, int awaitedType)
+void UserTest::pointer(const QStringList& args, int awaitedType, bool sure)
 {
     m_counter->seen.clear();
     ASSERT_TRUE(xdotool(args)) << "xdotool " << args.join(' ').toStdString();
-    // A move onto the pixel the pointer is on sends nothing: wait a little only.
-    waitForEvent(awaitedType, awaitedType == QEvent::MouseMove ? 400 : 3000);
+    // An event the view is sure to get is waited for as long as a loaded machine takes
+    // to deliver it; one it may not get (a move onto the pixel the pointer is on, a
+    // press outside the view or under a popup) only a little.
+    waitForEvent(awaitedType, sure ? zar::test::kPatienceMs : awaitedType == QEvent::MouseMove ? 400 : 3000);
     settle(20);
+}
+
+bool UserTest::viewGets(QPoint global)
+{
+    return viewport()->rect().contains(viewport()->mapFromGlobal(global)) && !QApplication::activeModalWidget() &&
+           !QApplication::activePopupWidget() && QApplication::widgetAt(global) == viewport();
 }
 
 void UserTest::moveAt(QPoint p)
 {
     const QPoint g = viewport()->mapToGlobal(p);
-    pointer({"mousemove", QString::number(g.x()), QString::number(g.y())}, QEvent::MouseMove);
+    const bool moves = QCursor::pos() != g;
+    pointer({"mousemove", QString::number(g.x()), QString::number(g.y())}, QEvent::MouseMove, moves && viewGets(g));
 }
 
 void UserTest::pressAt(QPoint p)
 {
     moveAt(p);
-    pointer({"mousedown", "1"}, QEvent::MouseButtonPress);
+    pointer({"mousedown", "1"}, QEvent::MouseButtonPress, viewGets(viewport()->mapToGlobal(p)));
 }
 
 void UserTest::releaseAt(QPoint p)
 {
     moveAt(p);
-    pointer({"mouseup", "1"}, QEvent::MouseButtonRelease);
+    pointer({"mouseup", "1"}, QEvent::MouseButtonRelease, viewGets(viewport()->mapToGlobal(p)));
 }
 
 void UserTest::clickAt(QPoint p)

@@ -235,7 +235,12 @@ private:
         bool eventFilter(QObject*, QEvent* e) override;
         std::map<int, int> seen;
     };
-    void pointer(const QStringList& args, int awaitedType);
+    // Runs xdotool with args and waits for the viewport's event of awaitedType: as long
+    // as a hang takes when the view is sure to get it, a moment otherwise.
+    void pointer(const QStringList& args, int awaitedType, bool sure);
+    // Whether the pointer at global pixel g is over the viewport itself, with no modal
+    // dialog or popup taking its events.
+    bool viewGets(QPoint global);
 
     QTemporaryDir m_dir;
     CCaptureMessageSink m_messages;

@@ -7,12 +7,12 @@
 #include "mesh/Edge.h"
 #include "mesh/Mesh.h"
 #include "mesh/Vertex.h"
+#include "support/PlanePoint.h"
 
 #include <cstddef>
 #include <stack>
 #include <vector>
 
-inline CVector P(double x, double y) { return CVector(x, y, 0, 1); }
 
 // The undo action names, oldest first.
 inline std::vector<CString> names(std::stack<CString> s)

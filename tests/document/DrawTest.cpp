@@ -2,6 +2,8 @@
 // enter the list (handle, layer, undo record), what a new document keeps, deleting
 // the selection and the references the drawing must drop with a deleted figure, and
 // the style setters of the selection.
+#include "DrawEditFixture.h"
+
 #include "annotation/DimA.h"
 #include "annotation/TextZar.h"
 #include "curves/Bezier.h"
@@ -17,15 +19,6 @@
 #include <string>
 
 namespace {
-
-// The undo action names, oldest first.
-std::vector<CString> names(std::stack<CString> s)
-{
-    std::vector<CString> out;
-    for (; !s.empty(); s.pop())
-        out.insert(out.begin(), s.top());
-    return out;
-}
 
 class DrawTest : public ::testing::Test {
 protected:

@@ -7,6 +7,7 @@
 #include "document/Draw.h"
 #include "geometry/TVector.h"
 #include "mesh/Mesh.h"
+#include "support/PlanePoint.h"
 #include "platform/DC.h"
 
 #include <QImage>
@@ -18,7 +19,7 @@
 
 namespace prog {
 
-inline CVector P(double x, double y) { return CVector(x, y, 0, 1); }
+using ::P;
 
 // The mesh positions of f in vertex-id order.
 inline std::vector<CVector> nodes(CFigure* f) { return f->getMesh()->getVectors(); }

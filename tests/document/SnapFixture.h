@@ -5,6 +5,7 @@
 #pragma once
 
 #include "support/FigureState.h"
+#include "support/PlanePoint.h"
 #include "document/Draw.h"
 #include "document/SnapPages.h"
 #include "figures/Line.h"
@@ -18,7 +19,6 @@
 
 #include <memory>
 
-inline CVector P(double x, double y) { return CVector(x, y, 0, 1); }
 
 class SnapFixture : public ::testing::Test {
 protected:

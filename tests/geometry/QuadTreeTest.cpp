@@ -61,13 +61,13 @@ protected:
 
     CTriangle* triangle(CAABB b)
     {
-        CTriangle* t = reinterpret_cast<CTriangle*>(&slots[boxes.size()]);
+        CTriangle* t = reinterpret_cast<CTriangle*>(&triangleSlots[boxes.size()]);
         boxes[t] = b;
         return t;
     }
 
     CQuadTree::Hooks saved;
-    char slots[64] = {};
+    char triangleSlots[64] = {};
     std::map<const CTriangle*, CAABB> boxes;
     std::vector<std::pair<CQuadTree*, CQuadTree*>> pairs;
     std::vector<std::string> options;

@@ -4,6 +4,7 @@
 // through, introspection, and how long a handed-out path lives.
 #include "platform/ClassFactory.h"
 #include "platform/DBusAutomation.h"
+#include "support/Patience.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -106,7 +107,7 @@ QVariant path(const QString& p)
     return QVariant::fromValue(QDBusObjectPath(p));
 }
 
-bool waitFor(const std::function<bool()>& done, int ms = 3000)
+bool waitFor(const std::function<bool()>& done, int ms = zar::test::kPatienceMs)
 {
     QDeadlineTimer deadline(ms);
     while (!done()) {
@@ -135,7 +136,7 @@ protected:
         s_bus = std::make_unique<QProcess>();
         s_bus->start(exe, {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
                            QStringLiteral("--print-address")});
-        if (!s_bus->waitForStarted(5000) || !s_bus->waitForReadyRead(5000))
+        if (!s_bus->waitForStarted(zar::test::kPatienceMs) || !s_bus->waitForReadyRead(zar::test::kPatienceMs))
             return;
         s_address = QString::fromUtf8(s_bus->readLine()).trimmed();
     }
@@ -181,7 +182,7 @@ protected:
         QDBusMessage m = QDBusMessage::createMethodCall(kService, at, kIface, method);
         m.setArguments(args);
         // The server answers from this thread's event loop: wait in one.
-        return c.call(m, QDBus::BlockWithGui, 5000);
+        return c.call(m, QDBus::BlockWithGui, zar::test::kPatienceMs);
     }
 
     QDBusMessage call(const QString& method, const QVariantList& args) { return call(client, method, args); }
@@ -396,7 +397,7 @@ TEST_F(DBusAutomationTest, AnObjectAnswersItsMembersOnItsOwnPath)
                                const QVariantList& args = {}) {
         QDBusMessage m = QDBusMessage::createMethodCall(kService, at, interface, member);
         m.setArguments(args);
-        return client.call(m, QDBus::BlockWithGui, 5000);
+        return client.call(m, QDBus::BlockWithGui, zar::test::kPatienceMs);
     };
     const auto value = [](const QDBusMessage& r) { return r.arguments().value(0); };
 
@@ -472,7 +473,7 @@ TEST_F(DBusAutomationTest, IntrospectionListsMembersAndThePathsBelowEachPath)
     const auto introspect = [this](const QString& at) {
         QDBusMessage m = QDBusMessage::createMethodCall(kService, at, QStringLiteral("org.freedesktop.DBus.Introspectable"),
                                                         QStringLiteral("Introspect"));
-        const QDBusMessage r = client.call(m, QDBus::BlockWithGui, 5000);
+        const QDBusMessage r = client.call(m, QDBus::BlockWithGui, zar::test::kPatienceMs);
         EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage) << at.toStdString() << ": " << r.errorMessage().toStdString();
         return r.arguments().value(0).toString();
     };
@@ -510,7 +511,7 @@ TEST_F(DBusAutomationTest, IntrospectionListsMembersAndThePathsBelowEachPath)
 
     QDBusMessage m = QDBusMessage::createMethodCall(kService, kRoot + "/nothing", QStringLiteral("org.freedesktop.DBus.Introspectable"),
                                                     QStringLiteral("Introspect"));
-    EXPECT_EQ(client.call(m, QDBus::BlockWithGui, 5000).errorName(),
+    EXPECT_EQ(client.call(m, QDBus::BlockWithGui, zar::test::kPatienceMs).errorName(),
               QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"));
     server.stop();
 }

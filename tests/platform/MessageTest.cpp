@@ -4,6 +4,7 @@
 #include "platform/Rand.h"
 #include "platform/Settings.h"
 #include "platform/Tick.h"
+#include "support/Patience.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -119,5 +120,5 @@ TEST(TickTest, CountsMilliseconds)
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     const DWORD elapsed = GetTickCount() - start;
     EXPECT_GE(elapsed, 30u);
-    EXPECT_LT(elapsed, 5000u);
+    EXPECT_LT(elapsed, DWORD(zar::test::kPatienceMs));
 }

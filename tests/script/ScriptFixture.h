@@ -14,7 +14,7 @@ namespace script {
 
 using prog::samePoints;
 
-inline CVector P(double x, double y, double z = 0) { return CVector(x, y, z, 1); }
+using ::P;
 
 class ScriptTest : public prog::ProgTest {
 public:

@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSize>
@@ -17,6 +16,8 @@
 #include <QString>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include "support/Patience.h"
 
 namespace zar::xvfb {
 
@@ -37,31 +38,30 @@ inline bool available()
     return !QStandardPaths::findExecutable("Xvfb").isEmpty() && !QStandardPaths::findExecutable("xdotool").isEmpty();
 }
 
+using zar::test::kPatienceMs;
+
 // Starts Xvfb with one screen of the given size ("800x600") and answers its display
-// name (":N"), empty when it does not start.
+// name (":N"), empty when it does not start. The server writes its display number on
+// the -displayfd pipe once it accepts clients, for a chosen number as for one it
+// found free, so the wait is for that line and for nothing else.
 inline QString start(QProcess& xvfb, const QString& screen)
 {
     const QByteArray chosen = qgetenv("ZAR_XVFB_DISPLAY");
-    QStringList args{"-screen", "0", screen + "x24", "-nolisten", "tcp"};
+    QStringList args{"-screen", "0", screen + "x24", "-nolisten", "tcp", "-displayfd", "1"};
     if (!chosen.isEmpty())
         args.prepend(":" + QString::fromLatin1(chosen));
-    else
-        args << "-displayfd" << "1";
+    xvfb.setProcessChannelMode(QProcess::SeparateChannels);
     xvfb.start(QStringLiteral("Xvfb"), args);
-    if (!xvfb.waitForStarted(5000))
+    if (!xvfb.waitForStarted(kPatienceMs))
         return QString();
-    if (!chosen.isEmpty()) {
-        // Ready once the server's socket is there.
-        QElapsedTimer t;
-        t.start();
-        while (!QFile::exists("/tmp/.X11-unix/X" + QString::fromLatin1(chosen)) && t.elapsed() < 5000)
-            waitMs(50);
-        waitMs(200);
-        return ":" + QString::fromLatin1(chosen);
-    }
-    if (!xvfb.waitForReadyRead(5000))
+    QElapsedTimer t;
+    t.start();
+    while (!xvfb.canReadLine() && xvfb.state() == QProcess::Running && t.elapsed() < kPatienceMs)
+        xvfb.waitForReadyRead(1000);
+    if (!xvfb.canReadLine())
         return QString();
-    return ":" + QString::fromLatin1(xvfb.readLine().trimmed());
+    const QByteArray number = xvfb.readLine().trimmed();
+    return number.isEmpty() ? QString() : ":" + QString::fromLatin1(number);
 }
 
 // Starts Xvfb with one screen of size; the display name as start answers it.
@@ -98,7 +98,7 @@ inline void runChildren(const QString& screen, const QString& filter, int tests)
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + filter});
-    const bool finished = child.waitForFinished(120000);
+    const bool finished = child.waitForFinished(3 * kPatienceMs);
     const QString out = QString::fromLocal8Bit(child.readAll());
     stopXvfb(xvfb);
     ASSERT_TRUE(finished) << out.toStdString();

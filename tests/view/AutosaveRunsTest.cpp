@@ -5,6 +5,7 @@
 #include "ViewFixture.h"
 
 #include "figures/Line.h"
+#include "support/Patience.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,9 +72,9 @@ QString runInOwnNamespace(const QString& how, const QString& data)
     run.start(QStandardPaths::findExecutable("unshare"),
               {"--pid", "--fork", "--kill-child", "sh", "-c", "\"$0\" --gtest_filter=AutosaveRun.Run; echo \"exit $?\"",
                QCoreApplication::applicationFilePath()});
-    if (!run.waitForStarted(10000))
+    if (!run.waitForStarted(zar::test::kPatienceMs))
         return {};
-    if (!run.waitForFinished(60000)) {
+    if (!run.waitForFinished(zar::test::kPatienceMs)) {
         run.kill();
         run.waitForFinished(5000);
         return {};
@@ -87,7 +88,7 @@ bool pidNamespacesWork()
         return false;
     QProcess probe;
     probe.start(QStandardPaths::findExecutable("unshare"), {"--pid", "--fork", "--kill-child", "true"});
-    return probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+    return probe.waitForFinished(zar::test::kPatienceMs) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
 }
 
 }  // namespace
