@@ -826,8 +826,9 @@ void Parser::entity()
         return;
     }
     // A block's attribute definitions are templates: an insert shows the values its
-    // own ATTRIBs carry, not the definitions.
-    if (type == "ATTDEF" && _token == BLOCK_START && tok == TEXT_ENTRY) {
+    // own ATTRIBs carry, not the definitions. A library's symbol, placed without
+    // attributes of its own, keeps them as its texts.
+    if (type == "ATTDEF" && _token == BLOCK_START && !dxfBlock && tok == TEXT_ENTRY) {
         trace("Catching an Entity Entry Data \n");
         advance();
         return;

@@ -799,6 +799,15 @@ TEST_F(DxfImportTest, WhatOtherWritersMeanComesIn)
          }},
     };
     runCases(cases);
+
+    // Read as a library, whose symbols are placed without attributes of their own, the
+    // block keeps its attribute definition as a text.
+    resetFigureState();
+    CDraw library;
+    importText(library, attributeBlock + kEof, true);
+    CLibS* symbol = library.latestBlock("TAGGED");
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_EQ(symbol->getnblibelemt(), 2);
 }
 
 // Damaged files are read as far as they go, and the summary says what is wrong.
