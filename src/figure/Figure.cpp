@@ -77,7 +77,6 @@ void CFigure::copy(const CFigure* f)
     multiselect = f->multiselect;
     bcolor = f->bcolor;
     lplb = f->lplb;
-    lcolor = f->lcolor;  // the line colour goes with its pen
     dwStyleCount = f->dwStyleCount;
     lpStyle = f->lpStyle;  // shared, owned by neither
     lstyle = f->lstyle;

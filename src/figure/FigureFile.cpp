@@ -70,9 +70,6 @@ float f32At(const uint8_t* p)
     return std::bit_cast<float>(u);
 }
 
-// The pen colour of a figure never coloured (the start value of CFigure::lplb).
-constexpr COLORREF kUncolouredPen = 0x020F0F0F;
-
 // Size of the fixed fields before the texture block: up to and including spline.
 constexpr uint64_t kFixedPart = 68;
 // Offset of tex_vert_mode within the fixed fields.
@@ -135,9 +132,6 @@ void CFigure::openfile(CFile& f)
         bcolor = readU32(f);
         lplb.lbStyle = readU32(f);
         lplb.lbColor = readU32(f);
-        // The line colour is not stored: it is the pen's (setLcolor sets both), black
-        // for a figure never coloured, whose pen keeps the start colour.
-        lcolor = lplb.lbColor == kUncolouredPen ? COLORREF(0) : lplb.lbColor;
         lplb.lbHatch = uint32_t(readI32(f));
         // The dash pattern itself is not stored: without it the count means
         // nothing, and a pen built from it would read a pattern that is not there.

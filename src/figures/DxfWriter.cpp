@@ -200,7 +200,12 @@ void writeStyle(CStdioFile& f, const CFigure* figure)
     if (figure == nullptr)
         return;
     group(f, 6, lineTypeName(figure->lstyle));
-    const COLORREF c = figure->lcolor;
+    // The colour the line is drawn in: its pen's, which its copies and the figure read
+    // back from a drawing file keep, where its line colour starts black again; the line
+    // colour for a figure whose pen was never coloured.
+    constexpr COLORREF kUncolouredPen = 0x020F0F0F;  // CFigure's start pen colour
+    const COLORREF pen = figure->lplb.lbColor;
+    const COLORREF c = pen != kUncolouredPen ? pen & 0xFFFFFF : figure->lcolor;
     groupInt(f, 62, nearestBasicColour(c), 6);
     const long long rgb = (long long)(c & 0xFF) << 16 | (long long)(c & 0xFF00) | (long long)((c >> 16) & 0xFF);
     groupInt(f, 420, rgb, 9);
