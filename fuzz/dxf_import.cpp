@@ -77,6 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Arrays stay small: a few inserts may otherwise ask for many thousand copies,
     // which is slow but not a fault.
     dxfMaxArrayCopies = 64;
+    // Nested inserts stay as few as the figure count of earlier runs let them be: a
+    // quarter of the machine's memory is slow to fill, not a fault.
+    dxfMaxBytes = 500000 * kLineBytes;
     static const std::string path = std::string(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
                                     "/zar_fuzz_dxf_" + std::to_string(::getpid()) + ".dxf";
     // The file goes with the process (every job of a -fork run is one), not left behind.

@@ -447,7 +447,11 @@ void CTextZar::assignPlaced(CDC* hdc, CVector anchor, CVector xdir, CVector ydir
     xdir.w = 0;
     ydir.w = 0;
     anchor.w = 1;
-    const double down = vertical == 3 ? 0.0 : vertical == 2 ? h / 2 : vertical == 1 ? h : unitHeight;
+    const double down = vertical == 3                 ? 0.0
+                         : vertical == 2               ? h / 2
+                         : vertical == 1               ? h
+                         : vertical == kMiddleOfHeight ? unitHeight / 2
+                                                       : unitHeight;
     CVector c[4];
     c[0] = anchor - xdir * (fx * w) + ydir * down;
     c[1] = c[0] + xdir * w;

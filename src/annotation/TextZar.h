@@ -88,9 +88,11 @@ public:
     // unitHeight is the characters' height in drawing units. The point anchor lies on
     // the frame at the fraction fx of its width along xdir; vertically it is at the top
     // (vertical 3), the middle (2) or the bottom (1) of the frame, or (0) unitHeight
-    // below its top, on the baseline of the first line. A wrapWidth above 0 (drawing
+    // below its top, on the baseline of the first line, or (kMiddleOfHeight) halfway
+    // between that baseline and the top: the middle of a one-line DXF text. A wrapWidth above 0 (drawing
     // units) is the frame's width, where the lines wrap; else the frame is as wide as
     // the longest line, which never wraps.
+    static constexpr int kMiddleOfHeight = 4;
     void assignPlaced(CDC* hdc, CVector anchor, CVector xdir, CVector ydir, double fx, int vertical,
                       double unitHeight, CString s, CHARFORMAT* cf, double wrapWidth = 0);
     // The frame's size in drawing units: along its lines and along its height.

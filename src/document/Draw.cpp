@@ -176,7 +176,10 @@ void CDraw::create(CFigure* f, int i)
     fit = int(fig.size());
     m_index.appended(fig);
     candraw = true;
-    recordCreation(f, "create");
+    // An action adding figures together (an import placing its inserts) records them
+    // all at its end: a record of each would name figures a stopped import takes out.
+    if (!m_adding)
+        recordCreation(f, "create");
 }
 
 void CDraw::recordCreation(CFigure* f, const char* action)

@@ -747,7 +747,7 @@ public:
     // A text placed as a DXF file places it (CTextZar::assignPlaced: the anchor at the
     // fraction fx of its lines and at the height vertical, lines along xdir, height along
     // ydir), content with its line breaks, height in drawing units (a style's fixed
-    // height wins), para "center", "right" or null for the paragraph's alignment;
+    // height serves only a text of no height of its own), para "center", "right" or null for the paragraph's alignment;
     // wrapWidth (drawing units) the width the lines wrap at, 0 for a frame as wide
     // as the longest line.
     void AddPlacedText(CDC* hdc, CVector anchor, CVector xdir, CVector ydir, double fx, int vertical,
@@ -1035,7 +1035,8 @@ private:
     // facename at height (drawing units; a style's fixed height replaces it), and its
     // completion: the format applied at the exact height, the figure appended.
     // Heights go into twips through the mapping of hdc, where the text is laid out.
-    CTextZar* newText(CDC* hdc, CHARFORMAT& cf, double& height, const std::string& facename);
+    // ownHeight: a height above 0 stays, whatever the style's fixed height.
+    CTextZar* newText(CDC* hdc, CHARFORMAT& cf, double& height, const std::string& facename, bool ownHeight = false);
     void finishText(CDC* hdc, CTextZar* text, CHARFORMAT& cf, double height);
     void commitWindow(CDC* hdc, CVector pos2);
     void settleSelection(CDC* hdc);

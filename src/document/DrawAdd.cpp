@@ -186,7 +186,7 @@ bool CDraw::AddArc(CVector p1, CVector p2)
     return appendShape(arc);
 }
 
-CTextZar* CDraw::newText(CDC* hdc, CHARFORMAT& cf, double& height, const std::string& facename)
+CTextZar* CDraw::newText(CDC* hdc, CHARFORMAT& cf, double& height, const std::string& facename, bool ownHeight)
 {
     auto* text = new CTextZar();
     text->getfont(cf);
@@ -200,7 +200,7 @@ CTextZar* CDraw::newText(CDC* hdc, CHARFORMAT& cf, double& height, const std::st
                               [&facename](const FSTYLE& s) { return s.name == facename; });
     if (style != vecstyle.end()) {
         // A style's width factor widens the characters; the height stays the one given.
-        if (style->fixed_height != 0.0f)
+        if (style->fixed_height != 0.0f && !(ownHeight && height > 0))
             height = style->fixed_height;
         setFace(cf, style->font);
         text->setFStyle(&*style);
@@ -239,7 +239,7 @@ void CDraw::AddPlacedText(CDC* hdc, CVector anchor, CVector xdir, CVector ydir, 
 {
     v_current = anchor;
     CHARFORMAT cf;
-    CTextZar* text = newText(hdc, cf, height, facename);
+    CTextZar* text = newText(hdc, cf, height, facename, true);
     text->assignPlaced(hdc, anchor, xdir, ydir, fx, vertical, height, CString(content), &cf, wrapWidth);
     if (para)
         text->setpara(para);

@@ -122,7 +122,7 @@ std::string CDraw::saveDXF(CDC* hdc, CStdioFile& target)
     initdxf(file, handseed, currentLayerName(currlayer, veclayer), extents.valid ? &extents : nullptr);
     sectionStart(file, "TABLES");
     writedxf_table_vport(file, cam);
-    writedxf_table_linetype(file);
+    writedxf_table_linetype(file, veclayer);
     writedxf_table_layer(file, veclayer);
     writedxf_table_style(file, faces);
     writedxf_table_view(file);

@@ -244,21 +244,26 @@ std::string FileText::utf8(std::string_view raw) const
     return withEscapes(utf8 ? std::string(raw) : fromCodePage(raw));
 }
 
-std::string latin1FromUtf8(std::string_view s)
+std::string latin1FromUtf8(std::string_view s, bool* lost)
 {
     std::string out;
     out.reserve(s.size());
     uint32_t cp = 0;
+    bool replaced = false;
     for (size_t i = 0; i < s.size();) {
         const size_t n = utf8At(s, i, cp);
         if (n == 0) {
             out += '?';
+            replaced = true;
             ++i;
             continue;
         }
+        replaced = replaced || cp > 0xFF;
         out += cp <= 0xFF ? char(uint8_t(cp)) : '?';
         i += n;
     }
+    if (lost && replaced)
+        *lost = true;
     return out;
 }
 

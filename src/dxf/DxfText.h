@@ -38,8 +38,9 @@ private:
 };
 
 // The UTF-8 text s as Latin-1 bytes, one a character: a character beyond Latin-1 is
-// '?', and so is a byte that begins no UTF-8 character.
-std::string latin1FromUtf8(std::string_view s);
+// '?', and so is a byte that begins no UTF-8 character; lost (when given) becomes true
+// when a character was replaced so.
+std::string latin1FromUtf8(std::string_view s, bool* lost = nullptr);
 
 // The Unicode character of byte b (0x80..0xFF) in the Windows code page page (874,
 // 1250-1258), U+FFFD where the page has none; 0 for a page without a table.

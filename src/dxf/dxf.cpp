@@ -40,6 +40,11 @@ int32_t g_tokenLine = 0;
 std::map<std::string, int32_t> g_skipped;
 bool g_inSkippedSection = false; // records of a section passed over are not listed
 bool g_notFinite = false;        // a value of the last record was no finite number
+bool g_nulTold = false;          // NUL bytes of this input were reported
+// Whether the input ended at its closing "0"/"EOF" record (or was refused), and the
+// line after the last when it ended without it (0 while it has not ended so).
+bool g_endSeen = false;
+int32_t g_endWithoutEof = 0;
 // The type of the last common record returned ("LINE", "LAYER"): a file of the older
 // form without subclass markers goes on with the type's data straight away.
 std::string g_pendingType;
@@ -186,6 +191,7 @@ struct dxf_buffer_state {
         started = true;
         if (std::string_view(data).substr(pos, kBinary.size()) == kBinary) {
             report(1, "binary DXF is not supported");
+            g_endSeen = true;
             data.clear();
             pos = 0;
             scanEnd = 0;
@@ -222,6 +228,7 @@ struct dxf_buffer_state {
                 // An unterminated last line still counts as a line; many writers end
                 // the closing "EOF" that way, anything else hints at a cut-off file.
                 lines.push_back({begin, stripCr(begin, data.size())});
+                checkNul(begin, data.size());
                 if (skipBlanks(line(lines.size() - 1)) != "EOF")
                     report(lineNo + static_cast<int32_t>(lines.size() - 1),
                            "last line has no line end (input truncated?)");
@@ -231,8 +238,19 @@ struct dxf_buffer_state {
             size_t begin = lines.empty() ? pos : nextLineStart(lines.size() - 1);
             lines.push_back({begin, stripCr(begin, nl)});
             scanEnd = nl + 1;
+            checkNul(begin, nl);
         }
         return true;
+    }
+
+    // A text file holds no NUL byte: one in the line from begin to end tells of damage
+    // (told once a file, at the first such line).
+    void checkNul(size_t begin, size_t end)
+    {
+        if (g_nulTold || std::memchr(data.data() + begin, 0, end - begin) == nullptr)
+            return;
+        g_nulTold = true;
+        report(lineNo + static_cast<int32_t>(lines.size() - 1), "NUL bytes in the text: the file is damaged");
     }
 
     size_t stripCr(size_t begin, size_t end) const
@@ -405,7 +423,8 @@ bool isKeyword(std::string_view line, const std::vector<std::string_view>& keys)
 }
 
 const CodeSet sLine{c(10), c(11), c(20), c(21), c(30), c(31), c(39), c(210), c(220), c(230)};
-const CodeSet sLwpoly{c(10), c(20), R{38, 43}, c(70), c(90), c(91), c(210), c(220), c(230)};
+// Some writers give every vertex its own z (30) after its x and y.
+const CodeSet sLwpoly{c(10), c(20), c(30), R{38, 43}, c(70), c(90), c(91), c(210), c(220), c(230)};
 const CodeSet sHeaderVar{c(1), c(2), c(3), c(5), c(6), c(7), c(8), c(10), c(20), c(30), c(40),
                          c(50), c(62), c(70), c(280), c(290), c(345), c(346), c(349), c(370),
                          c(380), c(390)};
@@ -426,8 +445,10 @@ const CodeSet sArc{c(10), c(20), c(30), c(39), c(40), c(50), c(51), c(70), c(210
 const CodeSet sSpline{R{10, 13}, R{20, 23}, R{30, 33}, R{40, 44}, R{70, 74}, c(210), c(220), c(230)};
 // The rotation (50) belongs to the record too: ending the record there would lose the
 // style and alignment pairs that usually follow it.
-const CodeSet sText{c(1), c(7), c(10), c(11), c(20), c(21), c(30), c(31), c(39), c(40), c(41),
-                    c(50), c(51), c(71), c(72), c(73), c(100), c(210), c(220), c(230)};
+// The attribute codes (2 tag, 3 prompt, 70 flags, 74 vertical alignment, 280 lock) belong
+// to it as well: an ATTRIB or ATTDEF is a text with them after its text codes.
+const CodeSet sText{c(1), c(2), c(3), c(7), c(10), c(11), c(20), c(21), c(30), c(31), c(39), c(40), c(41),
+                    c(50), c(51), c(70), c(71), c(72), c(73), c(74), c(100), c(210), c(220), c(230), c(280)};
 const CodeSet sMtext{c(1), c(3), c(7), c(10), c(11), c(20), c(21), c(30), c(31), R{40, 46},
                      c(48), c(49), c(50), c(63), c(71), c(72), c(73), c(75), c(76), c(78), c(79),
                      c(90), c(100), c(210), c(220), c(230), R{420, 424}, R{426, 439}, c(441)};
@@ -630,6 +651,7 @@ const Shape* dataShapeOf(std::string_view type)
         {"LINE", LINE_ENTRY},     {"LWPOLYLINE", LWPOLYLINE_ENTRY}, {"INSERT", INSERT_ENTRY},
         {"ARC", ARC_ENTRY},       {"CIRCLE", CIRCLE_ENTRY},         {"SPLINE", SPLINE_ENTRY},
         {"TEXT", TEXT_ENTRY},     {"MTEXT", MTEXT_ENTRY},           {"VIEWPORT", VIEWPORT_ENTRY},
+        {"ATTRIB", TEXT_ENTRY},   {"ATTDEF", TEXT_ENTRY},
         {"VPORT", VPORT_ENTRY},   {"APPID", APPID_ENTRY},           {"BLOCK_RECORD", BLOCK_RECORD_ENTRY},
         {"DIMSTYLE", DIMSTYLE_ENTRY}, {"LAYER", LAYER_ENTRY},       {"LTYPE", LTYPE_ENTRY},
         {"STYLE", STYLE_ENTRY},   {"UCS", UCS_ENTRY},               {"VIEW", VIEW_ENTRY},
@@ -794,6 +816,17 @@ void storeValues(dxf_buffer_state& b, int token, size_t n)
                 vdxfvf[code].push_back(numberOf(value, code, valueLine));
                 if (code == 10)
                     vdxfvf[42].push_back(0.0);  // the vertex's bulge until its 42 comes
+            } else if (code == 30) {
+                // The z of the last vertex; vertices without one are NaN here (the
+                // polyline's elevation).
+                const double z = numberOf(value, code, valueLine);
+                const auto xs = vdxfvf.find(10);
+                const size_t vertices = xs == vdxfvf.end() ? 0 : xs->second.size();
+                if (vertices > 0) {
+                    std::vector<double>& zs = vdxfvf[30];
+                    zs.resize(vertices, std::numeric_limits<double>::quiet_NaN());
+                    zs.back() = z;
+                }
             } else if (code == 42) {
                 const double bulge = numberOf(value, code, valueLine);
                 if (auto it = vdxfvf.find(42); it != vdxfvf.end() && !it->second.empty())
@@ -814,7 +847,7 @@ void storeValues(dxf_buffer_state& b, int token, size_t n)
                 number(Store::LastWins);
             break;
         case TEXT_ENTRY:
-            if (code == 1 || code == 7)
+            if (code == 1 || code == 2 || code == 3 || code == 7)
                 dxfvs[code].assign(value);
             else if (code != 100)
                 number(Store::LastWins);
@@ -911,6 +944,10 @@ void skipLine(dxf_buffer_state& b)
 
 const std::vector<DxfScanError>& dxf_errors() { return g_errors; }
 
+void dxf_report_error(int32_t line, std::string message) { report(line, std::move(message)); }
+
+int32_t dxf_ended_without_eof() { return g_endWithoutEof; }
+
 const std::map<std::string, int32_t>& dxf_skipped() { return g_skipped; }
 
 bool dxf_record_not_finite() { return g_notFinite; }
@@ -965,6 +1002,7 @@ int dxflex()
             // The closing "0"/"EOF" record ends the input: what follows it is not DXF.
             if (b.codeExpected && b.ensure(1) && b.code(0) == 0 &&
                 isKeyword(b.line(1), {"EOF"})) {
+                g_endSeen = true;
                 b.finish();
                 return 0;
             }
@@ -992,6 +1030,8 @@ int dxflex()
         b.codeExpected = true;
         return best;
     }
+    if (!g_endSeen && b.started)
+        g_endWithoutEof = b.lineNo;
     return 0;
 }
 
@@ -1095,6 +1135,9 @@ void dxf_reset_scanner()
     g_skipped.clear();
     g_inSkippedSection = false;
     g_notFinite = false;
+    g_nulTold = false;
+    g_endSeen = false;
+    g_endWithoutEof = 0;
     g_pendingType.clear();
     g_tokenLine = 0;
     dxfin = nullptr;

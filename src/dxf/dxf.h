@@ -97,6 +97,12 @@ struct DxfScanError {
 // Problems found since the last dxf_clear_errors (at most a few hundred are kept).
 const std::vector<DxfScanError>& dxf_errors();
 void dxf_clear_errors();
+// Adds a problem that the parser found in what a record says (a count that does not
+// match the values it holds), told with the faults the scanner found.
+void dxf_report_error(int32_t line, std::string message);
+// When the input ended without its closing "0"/"EOF" record, the line after its last;
+// 0 when it has not (the record came, or the input has not ended yet).
+int32_t dxf_ended_without_eof();
 
 // The records passed over since the last reset, counted by their type name ("POINT",
 // "VERTEX"); a section passed over counts once as "section NAME", its records not at all.

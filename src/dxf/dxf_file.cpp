@@ -81,8 +81,67 @@ const std::vector<LineType>& lineTypes()
         {"LT_9", "73", "Comments", "0.7916666893288493", {D, G, D, G, d, g, d, g, d, g}},
         {"LT_10", "74", "Comments", "0.9444444626569748", {D, W, "0.375", V}},
         {"LT_11", "75", "Comments", "1.250000029802322", {D, W, D, W, "0.375", V}},
+        // The patterns the figures' dashed pens draw, under the names other programs
+        // know them by (a reader that goes by the name alone draws an unknown one
+        // solid), in millimetres: the pen's pixels at 96 dots per inch.
+        {"DASHED", "7C", "Dashed __ __ __", "6.35", {"4.7625", "-1.5875"}},
+        {"DOT", "7D", "Dotted . . . .", "1.5875", {"0.79375", "-0.79375"}},
+        {"DASHDOT", "7E", "Dash dot __ . __ .", "6.35", {"2.38125", "-1.5875", "0.79375", "-1.5875"}},
+        {"DIVIDE", "7F", "Divide __ . . __ . .", "6.35",
+         {"2.38125", "-0.79375", "0.79375", "-0.79375", "0.79375", "-0.79375"}},
     };
     return types;
+}
+
+// Lower case of the ASCII letters: line type names are compared so.
+std::string lowerAscii(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return s;
+}
+
+bool inTable(const std::string& name)
+{
+    for (const LineType& t : lineTypes())
+        if (lowerAscii(t.name) == lowerAscii(name))
+            return true;
+    return false;
+}
+
+// The layers' line types that the fixed table does not hold, once each (a layer
+// may only name a line type of the table), at most as many as handles are free
+// between the fixed ones and the layers' ("80" to "B9").
+constexpr int kMoreLineTypes = 0xBA - 0x80;
+std::vector<std::string> layerLineTypes(const std::vector<FLAYER>& layers)
+{
+    std::vector<std::string> more;
+    for (const FLAYER& l : layers) {
+        const std::string name = dxf::utf8(l.line_type.c_str());
+        if (name.empty() || inTable(name) || lowerAscii(name) == "continuous" || int(more.size()) == kMoreLineTypes)
+            continue;
+        bool have = false;
+        for (const std::string& m : more)
+            have = have || lowerAscii(m) == lowerAscii(name);
+        if (!have)
+            more.push_back(name);
+    }
+    return more;
+}
+
+// The line type a layer record names: its own when the LTYPE table holds it.
+std::string layerLineType(const FLAYER& l, const std::vector<std::string>& more)
+{
+    const std::string name = dxf::utf8(l.line_type.c_str());
+    if (name.empty())
+        return "CONTINUOUS";
+    if (inTable(name))
+        return name;
+    for (const std::string& m : more)
+        if (lowerAscii(m) == lowerAscii(name))
+            return m;
+    return "CONTINUOUS";
 }
 
 }  // namespace
@@ -158,8 +217,24 @@ void writedxf_table_vport(CStdioFile& f, CCAM& cam)
 
 void writedxf_table_linetype(CStdioFile& f)
 {
-    // The entry count stays 13 although 15 records follow: readers take the records.
+    writedxf_table_linetype(f, {});
+}
+
+void writedxf_table_linetype(CStdioFile& f, const std::vector<FLAYER>& layers)
+{
+    // The entry count stays 13 whatever the records that follow: readers take the records.
     tableHead(f, false, "LTYPE", "5", 13);
+    const std::vector<std::string> more = layerLineTypes(layers);
+    for (std::size_t i = 0; i < more.size(); ++i) {
+        // A layer's line type from a file it came from: its name, drawn solid here.
+        recordHead(f, "LTYPE", dxf::hex(0x80 + i), "5", "AcDbLinetypeTableRecord");
+        text(f, 2, more[i]);
+        num(f, 70, 0);
+        text(f, 3, "");
+        num(f, 72, 65);
+        num(f, 73, 0);
+        text(f, 40, "0.0");
+    }
     for (const LineType& t : lineTypes()) {
         recordHead(f, "LTYPE", t.handle, "5", "AcDbLinetypeTableRecord");
         text(f, 2, t.name);
@@ -179,16 +254,19 @@ void writedxf_table_linetype(CStdioFile& f)
 void writedxf_table_layer(CStdioFile& f, std::vector<FLAYER>& veclayer)
 {
     tableHead(f, false, "LAYER", "2", 3);
+    const std::vector<std::string> more = layerLineTypes(veclayer);
     for (std::size_t i = 0; i < veclayer.size(); ++i) {
         const FLAYER& l = veclayer[i];
-        // Colour 7 and the default weight for all layers.
         recordHead(f, "LAYER", writedxf_layer_handle(i), "2", "AcDbLayerTableRecord");
         text(f, 2, l.name.c_str());
         num(f, 70, 0);
-        num(f, 62, 7);
+        // The layer's colour index (7 for none of 1 to 255); a hidden layer is off,
+        // which the format writes as the colour's negative.
+        const int colour = l.line_color >= 1 && l.line_color <= 255 ? l.line_color : 7;
+        num(f, 62, l.clear ? -colour : colour);
         // A layer without a line type draws solid; an empty name would leave the
         // choice to the reader, and some take a dashed one.
-        text(f, 6, l.line_type.IsEmpty() ? "CONTINUOUS" : l.line_type.c_str());
+        text(f, 6, layerLineType(l, more));
         num(f, 370, -3);
     }
     endTable(f);

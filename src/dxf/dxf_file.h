@@ -27,8 +27,13 @@ struct DxfExtents {
 // The viewport takes the camera origin and zoom and the global view's width.
 void writedxf_table_vport(CStdioFile& init_dxf, CCAM& cam);
 void writedxf_table_linetype(CStdioFile& init_dxf);
-// One LAYER record per layer, in order, with its name and line type ("CONTINUOUS"
-// when it has none); the record handles are writedxf_layer_handle of the position.
+// The same with a record for each line type the layers name that the fixed records
+// do not hold (by name, whatever its case), so that every layer names one of the table.
+void writedxf_table_linetype(CStdioFile& init_dxf, const std::vector<FLAYER>& layers);
+// One LAYER record per layer, in order, with its name, colour index (7 when it has
+// none; negative when the layer is hidden) and line type ("CONTINUOUS" when it has
+// none or the table does not hold it); the record handles are writedxf_layer_handle
+// of the position.
 void writedxf_table_layer(CStdioFile& init_dxf, std::vector<FLAYER>& veclayer);
 // The handle of the LAYER record at index of the layer list: "C0", "C1", ...
 std::string writedxf_layer_handle(std::size_t index);

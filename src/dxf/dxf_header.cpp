@@ -279,15 +279,15 @@ constexpr double kSheetWidth = 420, kSheetHeight = 297;
 // $PSVPSCALE, the scale at which new paper-space viewports show model space, and the
 // one at which readers print the file when not told to fit it: the largest scale of the
 // 1-2-5 series (1:20, 1:50, 2:1...) at which the drawing's extents fit the sheet. A
-// scale of zero would print every entity as a point. Empty without extents: the
-// constant (one) stays.
-std::string paperScale(const DxfExtents* e)
+// scale of zero would print every entity as a point. 0 without extents; written, the
+// constant (one) then stays.
+double paperScaleValue(const DxfExtents* e)
 {
     if (e == nullptr || !e->valid)
-        return {};
+        return 0;
     const double w = e->max[0] - e->min[0], h = e->max[1] - e->min[1];
     if (!(w > 0 || h > 0))
-        return {};
+        return 0;
     const double fits = std::min(w > 0 ? kSheetWidth / w : HUGE_VAL, h > 0 ? kSheetHeight / h : HUGE_VAL);
     // From 1:1,000,000 (the smallest the six written decimals hold) to 5000:1.
     double scale = 1e-6;
@@ -295,7 +295,21 @@ std::string paperScale(const DxfExtents* e)
         for (const double step : {1.0, 2.0, 5.0})
             if (step * std::pow(10.0, decade) <= fits * (1 + 1e-12))
                 scale = step * std::pow(10.0, decade);
-    return dxf::real(scale);
+    return scale;
+}
+
+std::string paperScale(const DxfExtents* e)
+{
+    const double scale = paperScaleValue(e);
+    return scale > 0 ? dxf::real(scale) : std::string();
+}
+
+// $LTSCALE: the line types' patterns are millimetres on paper; printed at the paper
+// scale, a dash stays as long on the sheet as the program's pen draws it.
+std::string lineTypeScale(const DxfExtents* e)
+{
+    const double scale = paperScaleValue(e);
+    return scale > 0 ? dxf::real(1.0 / scale) : std::string();
 }
 
 void writeVariable(CStdioFile& f, const std::string& name, const FileValues& file)
@@ -322,6 +336,7 @@ void writeVariable(CStdioFile& f, const std::string& name, const FileValues& fil
         else
             f.WriteString(dxf::code(g.code).append("\n").c_str());
         const std::string extent = name == "$PSVPSCALE" ? paperScale(file.extents)
+                                   : name == "$LTSCALE" ? lineTypeScale(file.extents)
                                                         : extentValue(name, i, file.extents);
         if (name == "$HANDSEED")
             bare(f, file.handseed);

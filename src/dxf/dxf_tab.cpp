@@ -5,18 +5,22 @@
 // so no value of one record ever reaches another.
 #include "dxf/dxf_tab.h"
 
+#include "annotation/TextZar.h"
 #include "curves/Bezier.h"
 #include "document/Draw.h"
 #include "dxf/DxfText.h"
 #include "dxf/dxf.h"
 #include "figures/DxfWriter.h"
 #include "figures/LibS.h"
+#include "platform/Gdi.h"
+#include "platform/Heap.h"
 #include "platform/Truncate.h"
 #include "geometry/Vector.h"
 #include "platform/Tick.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -25,6 +29,12 @@
 #include <string_view>
 #include <unordered_map>
 
+int64_t dxfDefaultMaxBytes()
+{
+    const double machine = physicalMemoryBytes();
+    return machine > 0 ? int64_t(machine / 4) : int64_t(4) << 30;
+}
+
 CDraw* dxfpDraw = nullptr;
 CDC* dxfHdc = nullptr;
 bool dxfBlock = false;
@@ -32,14 +42,14 @@ int _token = -1;
 std::string _out;
 std::vector<std::string> sar;
 int32_t dxfMaxArrayCopies = 100000;
-int64_t dxfMaxFigures = CDraw::kMaxFiguresMade;
+int64_t dxfMaxBytes = dxfDefaultMaxBytes();
 int32_t dxfMaxSeconds = 120;
 
 namespace {
 
 DxfParseReport g_report;
 int64_t g_arrayCopiesLeft = 0;
-int64_t g_figuresMade = 0;     // figures the parse made so far, the children of copies included
+int64_t g_bytesMade = 0;       // memory of the figures the parse made so far, the children of copies included
 int64_t g_deadline = 0;        // tick count at which the parse gives up; 0 none
 uint32_t g_tokensSinceCheck = 0;
 
@@ -320,12 +330,23 @@ private:
         if (g_deadline != 0 && int64_t(GetTickCount()) > g_deadline)
             throw ParseStopped{"reading it took longer than " + std::to_string(dxfMaxSeconds) + " seconds"};
     }
-    // Counts n more figures made; past the limit the parse stops.
-    static void spend(int64_t n)
+    // Counts bytes more of figures made; past the limit the parse stops.
+    static void spend(int64_t bytes)
     {
-        g_figuresMade += n;
-        if (g_figuresMade > dxfMaxFigures)
-            throw ParseStopped{"it would make more than " + std::to_string(dxfMaxFigures) + " figures"};
+        g_bytesMade += bytes;
+        if (g_bytesMade > dxfMaxBytes) {
+            char limit[32];
+            std::snprintf(limit, sizeof limit, "%.1f GB", double(dxfMaxBytes) / 1e9);
+            throw ParseStopped{std::string("its figures would take more than ") + limit +
+                               " of memory, the most one file may take here"};
+        }
+    }
+    // What a figure of a kind takes in memory, with points more than a plain line's two.
+    static int64_t bytesOf(const char* kind, int64_t points)
+    {
+        const std::string_view k(kind);
+        const int64_t base = k == "line" ? kLineBytes : k == "text" ? kTextBytes : kCurveBytes;
+        return base + kPointBytes * std::max<int64_t>(0, points - 2);
     }
 
     // A record where it does not belong: reported once in full, then counted.
@@ -362,13 +383,41 @@ private:
     bool endsSection(const std::vector<int>& expected);
 
     // A figure was appended: counted, and moved into the block being defined.
-    void added(const char* kind)
+    // points: the vertices of a line figure of many.
+    void added(const char* kind, int64_t points = 0)
     {
-        spend(1);
+        spend(bytesOf(kind, points));
         ++g_report.added[kind];
+        if (!dxfpDraw->fig.empty())
+            m_style.applyTo(*dxfpDraw->fig.back());
         if (_token == BLOCK_START)
             dxfpDraw->AddToBlock();
     }
+
+    // The entity's own colour (62, or exactly 420) and line type (6), wherever its
+    // records give them; an entity that names neither keeps the figure's defaults.
+    struct EntityStyle {
+        std::string lineType;
+        int32_t index = -1;    // colour index, -1 none
+        int64_t rgb = -1;      // 0xRRGGBB, -1 none
+        void clear()
+        {
+            lineType.clear();
+            index = -1;
+            rgb = -1;
+        }
+        void take()
+        {
+            if (auto it = dxfvs.find(6); it != dxfvs.end())
+                lineType = it->second;
+            if (auto it = dxfvs.find(62); it != dxfvs.end())
+                index = dxf_to_int(dxf_number(it->second));
+            if (auto it = dxfvs.find(420); it != dxfvs.end())
+                rgb = int64_t(std::clamp(dxf_number(it->second), -1.0, double(0xFFFFFF)));
+        }
+        void applyTo(CFigure& f) const;
+    };
+    EntityStyle m_style;
     void refused(const std::string& what) { ++g_report.skipped[what]; }
     void note(std::string what)
     {
@@ -382,7 +431,9 @@ private:
     void line();
     void polyline();
     void spline();
-    void text(bool mtext);
+    // attribute: an ATTRIB or ATTDEF, whose vertical alignment is its 74 (its 73 is the
+    // field length).
+    void text(bool mtext, bool attribute = false);
     void insert();
     void viewport(bool entity);
     // Table actions.
@@ -393,13 +444,15 @@ private:
 public:
     // Polylines whose widths no figure holds.
     int32_t m_widthsLost = 0;
+    // Texts with characters a text figure cannot hold (beyond Latin-1).
+    int32_t m_textsLost = 0;
 
 private:
     // What a block's definition passed over and made, counted again for each copy
     // placed: a record passed over inside a block is lost once per copy.
     struct BlockTally {
         std::map<std::string, int32_t> scanner, parser;
-        int64_t figures = 0;
+        int64_t bytes = 0;  // what the figures of one copy take
         int32_t depth = 1;  // levels of blocks in a copy: 1 + those of the deepest insert inside
     };
     std::unordered_map<std::string, BlockTally> m_blockTally;
@@ -475,6 +528,10 @@ int Parser::run()
             break;
         }
     }
+    // Every writer ends its file with the "0"/"EOF" record: a file without it was cut
+    // off (a copy or a download that stopped), and what its end held is missing.
+    if (const int32_t line = dxf_ended_without_eof(); line > 0)
+        dxf_report_error(line, "the file ends without its EOF record (cut off?)");
     return g_report.syntaxErrors == 0 ? 0 : 1;
 }
 
@@ -615,7 +672,7 @@ void Parser::block()
     ++g_report.blocks;
     const auto scannerBefore = scannerCounts();
     const auto parserBefore = g_report.skipped;
-    const int64_t madeBefore = g_figuresMade;
+    const int64_t madeBefore = g_bytesMade;
     m_defining = name;
     entities(BLOCKEND_ENTRY);
     if (!dxfBlock) {
@@ -623,7 +680,7 @@ void Parser::block()
         BlockTally& t = m_blockTally[name];
         t.scanner = difference(scannerCounts(), scannerBefore);
         t.parser = difference(g_report.skipped, parserBefore);
-        t.figures = g_figuresMade - madeBefore;
+        t.bytes = g_bytesMade - madeBefore;
         t.depth = 1;  // the blocks it places come in at the end of the section
         for (const auto& [k, n] : t.scanner)
             g_report.scannerAdjust[k] -= n;
@@ -673,23 +730,121 @@ void Parser::entities(int endToken)
     }
 }
 
+// The pen style of a line type name: those this program writes and the usual names
+// of other programs (any suffix such as "2" or "X2"); -1 for ByLayer, ByBlock, none
+// or a name not known.
+int dashOfLineType(const std::string& name)
+{
+    std::string n;
+    for (char c : name)
+        n += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    auto starts = [&n](const char* p) { return n.rfind(p, 0) == 0; };
+    if (n == "continuous" || n == "lt_0")
+        return PS_SOLID;
+    if (starts("dashdot") || starts("center") || n == "lt_3")
+        return PS_DASHDOT;
+    if (starts("dashed") || starts("hidden") || n == "lt_1" || n == "lt_5")
+        return PS_DASH;
+    if (starts("dot") || n == "lt_2")
+        return PS_DOT;
+    if (starts("divide") || starts("phantom") || n == "lt_4")
+        return PS_DASHDOTDOT;
+    return -1;
+}
+
+// The colour of a colour index (1 to 255) as the format's palette gives it: 1 to 9 the
+// basic colours and greys, 10 to 249 twenty-four hues in five shades, each full and
+// pale, 250 to 255 greys. Index 7 (white on screen, black on paper) is black.
+COLORREF colourOfIndex(int32_t index)
+{
+    static const int basic[10][3] = {{0, 0, 0},     {255, 0, 0},   {255, 255, 0},   {0, 255, 0},  {0, 255, 255},
+                                     {0, 0, 255},   {255, 0, 255}, {0, 0, 0},       {128, 128, 128}, {192, 192, 192}};
+    int r = 0, g = 0, b = 0;
+    if (index >= 1 && index <= 9) {
+        r = basic[index][0];
+        g = basic[index][1];
+        b = basic[index][2];
+    } else if (index >= 250 && index <= 255) {
+        static const int grey[6] = {51, 91, 132, 173, 214, 255};
+        r = g = b = grey[index - 250];
+    } else if (index >= 10 && index <= 249) {
+        const double hue = double((index - 10) / 10) * 15.0;
+        const int shade = (index % 10) / 2;
+        static const double value[5] = {1.0, 0.65, 0.5, 0.3, 0.15};
+        const double v = value[shade], sat = (index % 2) ? 0.5 : 1.0;
+        auto channel = [&](double n) {
+            const double k = std::fmod(n + hue / 60.0, 6.0);
+            const double f = std::max(0.0, std::min({k, 4.0 - k, 1.0}));
+            return int(std::lround(255.0 * v * (1.0 - sat * f)));
+        };
+        r = channel(5);
+        g = channel(3);
+        b = channel(1);
+    }
+    return RGB(r, g, b);
+}
+
+void Parser::EntityStyle::applyTo(CFigure& f) const
+{
+    // The line colour and the pen's, which the figures draw with, go together.
+    if (rgb >= 0)
+        f.lcolor = f.lplb.lbColor = RGB(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
+    else if (index >= 1 && index <= 255)
+        f.lcolor = f.lplb.lbColor = colourOfIndex(index);
+    const int dash = dashOfLineType(lineType);
+    if (dash >= 0)
+        f.lstyle = (f.lstyle & ~PS_STYLE_MASK) | dash;
+}
+
+// Whether the current record puts its entity in paper space (67 1).
+bool inPaperSpace()
+{
+    return dxf_to_int(N(dxfvs, 67, 0)) == 1;
+}
+
 void Parser::entity()
 {
     const std::string type = entityType();
     g_layers.follow(*dxfpDraw, U(8));
+    bool paper = inPaperSpace();
+    m_style.clear();
+    m_style.take();
     trace("Catching an Entity Common Entry \n");
     advance();
     const bool data = tok == ARC_ENTRY || tok == CIRCLE_ENTRY || tok == LINE_ENTRY || tok == LWPOLYLINE_ENTRY ||
                       tok == SPLINE_ENTRY || tok == MTEXT_ENTRY || tok == TEXT_ENTRY || tok == INSERT_ENTRY;
+    paper = paper || (data && inPaperSpace());
+    // The drawing is the model space: what a layout's sheet holds (title blocks, notes,
+    // its viewports' frames) is left out, and told, instead of mixing into the model.
+    // A viewport still sets the view, as it always did.
+    if (paper && _token == ENTITY_START && tok != VIEWPORT_ENTRY) {
+        refused(std::string("entities of a paper-space layout (the model space alone is imported)"));
+        if (data)
+            advance();
+        else if (tok == DIMENSION_ENTRY && (advance(), isDimensionKind(tok)))
+            advance();
+        return;
+    }
+    // A block's attribute definitions are templates: an insert shows the values its
+    // own ATTRIBs carry, not the definitions. A library's symbol, placed without
+    // attributes of its own, keeps them as its texts.
+    if (type == "ATTDEF" && _token == BLOCK_START && !dxfBlock && tok == TEXT_ENTRY) {
+        trace("Catching an Entity Entry Data \n");
+        advance();
+        return;
+    }
     if (data && (dxf_record_not_finite() || (tok == INSERT_ENTRY && textNotFinite()))) {
         refused(dxf_printable(type, 40) + " with a value that is not a finite number");
         trace("Catching an Entity Entry Data \n");
         advance();
         return;
     }
-    // A layer named after the subclass marker, among the data, is the entity's.
+    // A layer named after the subclass marker, among the data, is the entity's; so are
+    // a colour and a line type there.
     if (data && dxfvs.find(8) != dxfvs.end())
         g_layers.follow(*dxfpDraw, U(8));
+    if (data)
+        m_style.take();
     switch (tok) {
     case ARC_ENTRY: arc(); break;
     case CIRCLE_ENTRY: circle(); break;
@@ -698,7 +853,7 @@ void Parser::entity()
     case SPLINE_ENTRY: spline(); break;
     case VIEWPORT_ENTRY: viewport(true); break;
     case MTEXT_ENTRY: text(true); break;
-    case TEXT_ENTRY: text(false); break;
+    case TEXT_ENTRY: text(false, type == "ATTRIB" || type == "ATTDEF"); break;
     case INSERT_ENTRY: insert(); break;
     case DIMENSION_ENTRY:
         // A dimension creates nothing; its kind record follows when the scanner knows it.
@@ -800,8 +955,12 @@ void Parser::polyline()
     const std::vector<double>& ys = L(20);
     const std::vector<double>& bulges = L(42);
     size_t n = std::min(xs.size(), ys.size());
-    // The count names the vertices; only those present are read.
+    // The count names the vertices; only those present are read, and a count that
+    // does not match them tells of a damaged file.
     const int32_t count = dxf_to_int(F(90));
+    if (dxfvf.count(90) != 0 && (count < 0 || size_t(count) != n))
+        dxf_report_error(dxf_token_line(), "LWPOLYLINE says it has " + std::to_string(count) + " vertices and holds " +
+                                               std::to_string(n));
     if (count > 0 && size_t(count) < n)
         n = size_t(count);
     if (n < 2) {
@@ -811,23 +970,37 @@ void Parser::polyline()
     const ObjectAxes axes = objectAxes(false);
     const bool closed = (dxf_to_int(F(70)) & 1) != 0;
     const double elevation = F(38);
+    // A vertex's own z (30) wins over the elevation; between two vertices of different
+    // heights the points of a bulge's arc rise evenly.
+    const std::vector<double>& zs = L(30);
+    auto zOf = [&zs, elevation](size_t i) { return i < zs.size() && !std::isnan(zs[i]) ? zs[i] : elevation; };
     std::vector<std::pair<double, double>> planar;
+    std::vector<double> heights;
     planar.reserve(n + 1);
+    heights.reserve(n + 1);
     planar.emplace_back(xs[0], ys[0]);
+    heights.push_back(zOf(0));
     const size_t segments = closed ? n : n - 1;
     for (size_t i = 0; i < segments; ++i) {
         const size_t j = (i + 1) % n;
         const double bulge = i < bulges.size() ? bulges[i] : 0.0;
+        const size_t from = planar.size();
         bulgeArc(xs[i], ys[i], xs[j], ys[j], bulge, planar);
+        const double z0 = zOf(i), z1 = zOf(j);
+        const size_t steps = planar.size() - from;
+        for (size_t k = 1; k <= steps; ++k)
+            heights.push_back(k == steps ? z1 : z0 + (z1 - z0) * double(k) / double(steps));
     }
-    if (closed)
+    if (closed) {
         planar.back() = planar.front();  // back to the first vertex exactly
+        heights.back() = heights.front();
+    }
     std::vector<CVector> v;
     v.reserve(planar.size());
-    for (const auto& [x, y] : planar)
-        v.push_back(axes.world(x, y, elevation));
+    for (size_t i = 0; i < planar.size(); ++i)
+        v.push_back(axes.world(planar[i].first, planar[i].second, heights[i]));
     dxfpDraw->AddLine(v);
-    added("line");
+    added("line", int64_t(v.size()));
     if (F(40) != 0 || F(41) != 0 || F(43) != 0)
         ++m_widthsLost;
 }
@@ -840,11 +1013,19 @@ void Parser::spline()
     const std::vector<double>& weights = L(41);
     size_t n = std::min(xs.size(), ys.size());
     const int32_t nControl = dxf_to_int(F(73));
-    if (nControl >= 0 && size_t(nControl) < n)
-        n = size_t(nControl);
     const std::vector<double>& knotsRead = L(40);
     size_t k = knotsRead.size();
     const int32_t nKnots = dxf_to_int(F(72));
+    // Counts that do not match the values present tell of a damaged file; only the
+    // values present are read.
+    const bool controlsDiffer = dxfvf.count(73) != 0 && (nControl < 0 || size_t(nControl) != n);
+    const bool knotsDiffer = dxfvf.count(72) != 0 && (nKnots < 0 || size_t(nKnots) != k);
+    if (controlsDiffer || knotsDiffer)
+        dxf_report_error(dxf_token_line(), "SPLINE says it has " + std::to_string(nControl) + " control points and " +
+                                               std::to_string(nKnots) + " knots and holds " + std::to_string(n) +
+                                               " and " + std::to_string(k));
+    if (nControl >= 0 && size_t(nControl) < n)
+        n = size_t(nControl);
     if (nKnots >= 0 && size_t(nKnots) < k)
         k = size_t(nKnots);
     const int32_t degree = dxf_to_int(F(71));
@@ -889,7 +1070,7 @@ std::string mtextLines(const std::string& value)
     return out;
 }
 
-void Parser::text(bool mtext)
+void Parser::text(bool mtext, bool attribute)
 {
     const ObjectAxes axes = objectAxes(false);
     const double degree = std::numbers::pi / 180.0;
@@ -905,11 +1086,12 @@ void Parser::text(bool mtext)
     int vertical = 0;
     std::string content;
     double wrapWidth = 0;
+    bool lost = false;  // characters beyond Latin-1 became '?'
     if (!mtext) {
         // 72 places the text along its line (0 left, 1 centre, 2 right, 3 aligned and 5
         // fitted between both points, 4 middle), 73 across it (0 baseline, 1 bottom,
         // 2 middle, 3 top); any but left on the baseline puts it at the second point.
-        const int32_t h = dxf_to_int(F(72)), v = dxf_to_int(F(73));
+        const int32_t h = dxf_to_int(F(72)), v = dxf_to_int(F(attribute ? 74 : 73));
         const CVector first = axes.world(F(10), F(20), F(30));
         xdir = along(F(50));
         anchor = first;
@@ -923,8 +1105,11 @@ void Parser::text(bool mtext)
             anchor = axes.world(F(11), F(21), F(31));
             fx = (h == 1 || h == 4) ? 0.5 : h == 2 ? 1.0 : 0.0;
             vertical = h == 4 ? 2 : std::clamp<int32_t>(v, 0, 3);
+            // A one-line text's middle is halfway up its height above the baseline.
+            if (vertical == 2)
+                vertical = CTextZar::kMiddleOfHeight;
         }
-        content = dxf::latin1FromUtf8(U(1));
+        content = dxf::latin1FromUtf8(U(1), &lost);
     } else {
         // 71 is the attachment point: 1-3 along the top, 4-6 the middle, 7-9 the bottom,
         // each left, centre and right; 11/21/31 the direction of the lines (in the
@@ -942,7 +1127,7 @@ void Parser::text(bool mtext)
             if (len > 0 && std::isfinite(len))
                 xdir = CVector(dx / len, dy / len, dz / len, 0);
         }
-        content = mtextLines(dxf::latin1FromUtf8(U(1)));
+        content = mtextLines(dxf::latin1FromUtf8(U(1), &lost));
         // 41 is the width of the reference rectangle, where the lines wrap; without it
         // (or 0) they break only at the paragraph marks.
         wrapWidth = std::max(0.0, F(41));
@@ -956,6 +1141,8 @@ void Parser::text(bool mtext)
     const char* para = fx == 0.5 ? "center" : fx == 1.0 ? "right" : nullptr;
     dxfpDraw->AddPlacedText(dxfHdc, anchor, xdir, ydir, fx, vertical, content, F(40), U(7), para, wrapWidth);
     added("text");
+    if (lost)
+        ++m_textsLost;
 }
 
 void Parser::insert()
@@ -1011,7 +1198,7 @@ int32_t Parser::place(const InsertCall& call, BlockTally* into)
         if (into->depth > kMaxBlockNesting)
             throw ParseStopped{"its blocks are nested deeper than " + std::to_string(kMaxBlockNesting) + " levels"};
     }
-    const int64_t made = call.copies * (1 + (tally ? tally->figures : 0));
+    const int64_t made = call.copies * (kGroupBytes + (tally ? tally->bytes : 0));
     spend(made);
     std::string name = call.name;
     const FLAYER layer = dxfpDraw->currlayer;
@@ -1028,7 +1215,7 @@ int32_t Parser::place(const InsertCall& call, BlockTally* into)
     }
     g_report.added["insert"] += placed;
     if (into)
-        into->figures += made;
+        into->bytes += made;
     if (tally) {
         for (const auto& [k, n] : tally->scanner)
             (into ? into->scanner[k] : g_report.scannerAdjust[k]) += n * placed;
@@ -1118,10 +1305,22 @@ void Parser::layer()
         return;
     std::string name = U(2);
     std::string lineType = U(6);
+    ++g_report.layers;
+    // A layer that is off has its colour negative: the colour is the same.
+    const int32_t written = dxf_to_int(F(62));
+    const int32_t colour = written >= 0 ? written : written == INT32_MIN ? INT32_MAX : -written;
+    // A layer the drawing has already (its "Normal" in a file this program wrote) is
+    // one layer: it takes the file's colour and line type.
+    for (FLAYER& have : dxfpDraw->veclayer)
+        if (have.name == name) {
+            have.line_color = colour;
+            have.line_type = CString(lineType);
+            return;
+        }
     // Bit 4 of the flags locks a layer, whatever the other bits (1 frozen, ...).
     const int status = (dxf_to_int(F(70)) & 4) != 0 ? 1 : 0;
-    dxfpDraw->AddLayer(name, status, dxf_to_int(F(62)), lineType, dxf_to_int(F(370)));
-    ++g_report.layers;
+    dxfpDraw->AddLayer(name, status, written, lineType, dxf_to_int(F(370)));
+    dxfpDraw->veclayer.back().line_color = colour;
 }
 
 void Parser::style()
@@ -1158,7 +1357,7 @@ int dxfparse()
     g_layers.reset();
     g_fileText = std::make_unique<dxf::FileText>();
     g_arrayCopiesLeft = dxfMaxArrayCopies;
-    g_figuresMade = 0;
+    g_bytesMade = 0;
     g_tokensSinceCheck = 0;
     g_deadline = dxfMaxSeconds > 0 ? int64_t(GetTickCount()) + int64_t(dxfMaxSeconds) * 1000 : 0;
     if (dxfpDraw == nullptr)
@@ -1175,6 +1374,9 @@ int dxfparse()
         g_report.notes.push_back(std::to_string(p.m_widthsLost) +
              (p.m_widthsLost == 1 ? " polyline has a width" : " polylines have a width") +
              ", which lines do not keep: they came in at their centre lines.");
+    if (p.m_textsLost > 0 && result != 2)
+        g_report.notes.push_back(std::to_string(p.m_textsLost) + (p.m_textsLost == 1 ? " text" : " texts") +
+                                 " had characters this drawing cannot hold: they show as \"?\".");
     g_layers.finish(*dxfpDraw);
     _token = -1;
     return result;

@@ -36,12 +36,21 @@ constexpr size_t kMaxTraceLines = 2000;
 // that the inserts of one file make together; a larger array is cut to fit and told.
 constexpr int32_t kMaxInsertCopies = 10000;
 extern int32_t dxfMaxArrayCopies; // per file; 100,000 unless a caller lowers it
-// Most figures one file may make (every child of every inserted copy counted), and the
-// longest a parse may take; past either the parse stops (dxfparse answers 2) and the
-// import leaves the drawing as it was. 0 seconds: no time limit.
+// The most memory the figures of one file may take (every child of every inserted
+// copy counted, each figure by what its kind takes), and the longest a parse may take;
+// past either the parse stops (dxfparse answers 2) and the import leaves the drawing
+// as it was. 0 seconds: no time limit. The memory is a quarter of the machine's (4 GiB
+// where the system does not tell): on a machine of 24 GB some six million lines or
+// 600,000 circles, while a file that would need more stops before memory runs out.
 // Most levels of blocks inside blocks; a deeper nesting stops the parse as the limits do.
 constexpr int32_t kMaxBlockNesting = 32;
-extern int64_t dxfMaxFigures;     // CDraw::kMaxFiguresMade unless a caller changes it
+constexpr int64_t kLineBytes = 900;    // a line figure of two points
+constexpr int64_t kPointBytes = 48;    // each further point of a line
+constexpr int64_t kCurveBytes = 9000;  // a circle, arc or curve: its samples included
+constexpr int64_t kTextBytes = 4000;   // a text with its character format
+constexpr int64_t kGroupBytes = 1000;  // a placed copy of a block, without its figures
+int64_t dxfDefaultMaxBytes();
+extern int64_t dxfMaxBytes;       // dxfDefaultMaxBytes() unless a caller changes it
 extern int32_t dxfMaxSeconds;     // 120 unless a caller changes it
 
 // What one parse did, for the import's summary.

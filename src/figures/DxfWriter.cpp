@@ -184,13 +184,28 @@ void arbitraryAxes(const double n[3], double ax[3], double ay[3])
     ay[2] = n[0] * ax[1] - n[1] * ax[0];
 }
 
+std::string lineTypeName(int penStyle)
+{
+    switch (penStyle & PS_STYLE_MASK) {
+    case PS_DASH: return "DASHED";
+    case PS_DOT: return "DOT";
+    case PS_DASHDOT: return "DASHDOT";
+    case PS_DASHDOTDOT: return "DIVIDE";
+    default: return "LT_0";
+    }
+}
+
 void writeStyle(CStdioFile& f, const CFigure* figure)
 {
     if (figure == nullptr)
         return;
-    const int dash = figure->lstyle & PS_STYLE_MASK;
-    group(f, 6, dash >= PS_DASH && dash <= PS_DASHDOTDOT ? "LT_" + std::to_string(dash) : std::string("LT_0"));
-    const COLORREF c = figure->lcolor;
+    group(f, 6, lineTypeName(figure->lstyle));
+    // The colour the line is drawn in: its pen's, which its copies and the figure read
+    // back from a drawing file keep, where its line colour starts black again; the line
+    // colour for a figure whose pen was never coloured.
+    constexpr COLORREF kUncolouredPen = 0x020F0F0F;  // CFigure's start pen colour
+    const COLORREF pen = figure->lplb.lbColor;
+    const COLORREF c = pen != kUncolouredPen ? pen & 0xFFFFFF : figure->lcolor;
     groupInt(f, 62, nearestBasicColour(c), 6);
     const long long rgb = (long long)(c & 0xFF) << 16 | (long long)(c & 0xFF00) | (long long)((c >> 16) & 0xFF);
     groupInt(f, 420, rgb, 9);

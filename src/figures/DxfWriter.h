@@ -81,9 +81,13 @@ std::string entityHandle(const std::string& own);
 // style names are compared) for the export to write its style record.
 std::string textStyle(const std::string& face);
 
+// The line type of the export's LTYPE table that draws a pen's dash pattern, by the
+// name other programs know it: "DASHED", "DOT", "DASHDOT" and "DIVIDE" (dash-dot-dot);
+// "LT_0", a pattern of no dashes, for a solid pen.
+std::string lineTypeName(int penStyle);
+
 // The figure's own style after an entity's layer: its line type by the pen's dash
-// pattern (6: LT_0 solid, LT_1 dashed, LT_2 dotted, LT_3 dash-dot, LT_4 dash-dot-dot of
-// the export's LTYPE table), its colour (62 the nearest of the seven basic colours,
+// pattern (6, lineTypeName), its colour (62 the nearest of the seven basic colours,
 // 420 exactly) and its pen width (370, the nearest standard line weight of the pixels
 // at 96 dots per inch). Null writes nothing: the layer's style.
 void writeStyle(CStdioFile& f, const CFigure* figure);

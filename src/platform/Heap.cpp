@@ -102,3 +102,13 @@ double residentBytes()
     return 0;
 #endif
 }
+
+double physicalMemoryBytes()
+{
+#if defined(__linux__)
+    const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? double(pages) * double(pageSize) : 0;
+#else
+    return 0;
+#endif
+}

@@ -23,3 +23,7 @@ void releaseFreedHeap();
 // The resident size of this process in bytes (0 where the system does not tell): what
 // the memory tests and benchmarks of large drawings measure.
 double residentBytes();
+
+// The machine's physical memory in bytes (0 where the system does not tell): what the
+// readers of outside files bound the figures a file may make by.
+double physicalMemoryBytes();

@@ -633,7 +633,8 @@ private:
     void lattice(const char* layout);
     // The print branch of OnDraw.
     void drawPage(CDC* pDC);
-    // True when a shown figure is a shaded surface: the page is then drawn as a picture.
+    // True when a shown figure is a shaded surface or a picture: the page is then drawn
+    // as a picture.
     bool pageNeedsPicture() const;
     // The page with the figures' corner o (logical) at the printable area's corner,
     // page (logical units) wide and high: as the printer's strokes and letters, or as

@@ -89,12 +89,16 @@ void CZarView::OnDraw(CDC* pDC)
 
 namespace {
 
-// A figure whose mesh the renderer shades, itself or as a member of a group.
+// A figure drawn as pixels, itself or as a member of a group: a mesh the renderer
+// shades, or a picture (a filled outline with a texture), whose texels are written
+// into the pixels of the page.
 bool isShaded(CFigure* f)
 {
     if (!f)
         return false;
     if (f->mesh.isRendered())
+        return true;
+    if (f->cl && (f->mytext || !f->extrasView().texture_file.IsEmpty()))
         return true;
     if (auto* g = dynamic_cast<CLibS*>(f))
         for (int i = 0; i < g->getnblibelemt(); ++i)

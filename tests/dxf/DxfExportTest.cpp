@@ -122,6 +122,7 @@ void addWallsLayer(CDraw& d)
     walls.name = "walls";
     walls.handle = 12;
     walls.line_type = "LT_1";
+    walls.clear = false;  // shown, as the program makes a layer
     d.veclayer.push_back(walls);
 }
 
@@ -465,6 +466,147 @@ TEST_F(DxfExportTest, AnExportReadBackGivesTheSameFiguresLayersAndTexts)
     EXPECT_EQ(static_cast<CTextZar*>(back.fig[7])->mtext, CString(longText()));
 }
 
+// What a layer and a figure look like goes out and comes back: a layer's colour, line
+// type and hidden state, a figure's colour and dash pattern under the names other
+// programs draw, and the line type scale that keeps a dash as long on the sheet as the
+// program's pen draws it. Read back, every layer is there once, with its colour and
+// line type, and every figure has its colour and pattern.
+TEST_F(DxfExportTest, LayersAndFiguresKeepTheirLookBothWays)
+{
+    FLAYER axes;
+    axes.name = "axes";
+    axes.line_color = 1;
+    axes.line_type = "CENTER";
+    axes.clear = false;
+    FLAYER hidden;
+    hidden.name = "hidden";
+    hidden.line_color = 3;
+    hidden.clear = true;
+    draw->veclayer.push_back(axes);
+    draw->veclayer.push_back(hidden);
+    struct Pen {
+        const char* layer;
+        int dash;
+        COLORREF colour;
+        const char* written;
+    };
+    const Pen pens[] = {{"axes", PS_DASHDOT, RGB(0, 0, 255), "DASHDOT"},
+                        {"Normal", PS_DASH, RGB(255, 0, 0), "DASHED"},
+                        {"hidden", PS_DOT, RGB(0, 128, 0), "DOT"},
+                        {"Normal", PS_DASHDOTDOT, RGB(10, 20, 30), "DIVIDE"},
+                        {"Normal", PS_SOLID, RGB(0, 0, 0), "LT_0"}};
+    double y = 0;
+    for (const Pen& p : pens) {
+        for (const FLAYER& l : draw->veclayer)
+            if (l.name == p.layer)
+                draw->currlayer = l;
+        // 4 metres wide: the drawing fits the sheet at 1:10.
+        draw->AddLine(0, float(y), 4000, float(y));
+        draw->fig.back()->lstyle = 0x10200 | p.dash;
+        draw->fig.back()->lcolor = p.colour;
+        y += 100;
+    }
+    ExportFolder dir;
+    exportTo(*draw, dir / "look.dxf");
+    const auto pairs = pairsOf(crlfLines(readAll(dir / "look.dxf")));
+
+    // The values of the record of type type named name (its 2), or of the header
+    // variable name (its 9).
+    auto record = [&pairs](const std::string& type, const std::string& name) {
+        std::map<int, std::string> values;
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            const bool header = type == "9" && pairs[i].first == 9 && pairs[i].second == name;
+            if (!header && !(pairs[i].first == 0 && pairs[i].second == type))
+                continue;
+            std::map<int, std::string> v;
+            for (std::size_t k = i + 1; k < pairs.size() && pairs[k].first != 0 && pairs[k].first != 9; ++k)
+                v.emplace(pairs[k].first, pairs[k].second);
+            if (header || v[2] == name)
+                return v;
+        }
+        return values;
+    };
+    EXPECT_EQ(record("LAYER", "axes")[62], "     1");
+    EXPECT_EQ(record("LAYER", "axes")[6], "CENTER");
+    EXPECT_EQ(record("LAYER", "hidden")[62], "    -3") << "a hidden layer is off";
+    EXPECT_EQ(record("LAYER", "Normal")[62], "     7");
+    EXPECT_EQ(record("LAYER", "Normal")[6], "CONTINUOUS");
+    // Every line type named is in the table; the dashes are millimetres of the pen.
+    for (const char* name : {"CENTER", "DASHED", "DOT", "DASHDOT", "DIVIDE", "LT_0"})
+        EXPECT_FALSE(record("LTYPE", name).empty()) << name;
+    EXPECT_EQ(record("LTYPE", "DASHED")[40], "6.35");
+    EXPECT_EQ(record("9", "$LTSCALE")[40], "10.000000");
+    std::vector<std::map<int, std::string>> lines;
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        if (pairs[i].first == 0 && pairs[i].second == "LINE") {
+            std::map<int, std::string> v;
+            for (std::size_t k = i + 1; k < pairs.size() && pairs[k].first != 0; ++k)
+                v.emplace(pairs[k].first, pairs[k].second);
+            lines.push_back(v);
+        }
+    ASSERT_EQ(lines.size(), std::size(pens));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i][6], pens[i].written) << i;
+        const COLORREF c = pens[i].colour;
+        EXPECT_EQ(std::stol(lines[i][420]), long(GetRValue(c)) << 16 | long(GetGValue(c)) << 8 | long(GetBValue(c))) << i;
+    }
+
+    resetFigureState();
+    CDraw back;
+    ASSERT_NO_FATAL_FAILURE(importOwnExport(back, dir / "look.dxf"));
+    std::map<std::string, int> named;
+    for (const FLAYER& l : back.veclayer)
+        ++named[l.name.toStdString()];
+    EXPECT_EQ(named, (std::map<std::string, int>{{"Normal", 1}, {"axes", 1}, {"hidden", 1}}));
+    for (const FLAYER& l : back.veclayer) {
+        if (l.name == "axes") {
+            EXPECT_EQ(l.line_color, 1);
+            EXPECT_EQ(l.line_type, CString("CENTER"));
+        }
+        if (l.name == "hidden") {
+            EXPECT_EQ(l.line_color, 3) << "the colour of a layer that is off";
+        }
+    }
+    ASSERT_EQ(std::size_t(back.fit), std::size(pens));
+    for (std::size_t i = 0; i < std::size(pens); ++i) {
+        EXPECT_EQ(back.fig[i]->lstyle & PS_STYLE_MASK, pens[i].dash) << i;
+        EXPECT_EQ(back.fig[i]->lcolor, pens[i].colour) << i;
+        EXPECT_EQ(back.fig[i]->layer.name, CString(pens[i].layer)) << i;
+    }
+}
+
+// A figure's line colour is its pen's: a copy of it has it, and so has the figure read
+// back from the drawing file, in the DXF export as on the screen; a figure never
+// coloured is black.
+TEST_F(DxfExportTest, CopiesAndReopenedFiguresKeepTheirLineColour)
+{
+    draw->AddLine(0, 0, 10, 0);
+    CFigure* red = draw->fig.back();
+    red->lcolor = red->lplb.lbColor = RGB(255, 0, 0);
+    draw->create(red->generateCopy(), -1);
+    draw->AddLine(0, 5, 10, 5);
+    ExportFolder dir;
+    const std::string saved = (dir / "colours.tkd").string();
+    draw->save(nullptr, CString(saved));
+    resetFigureState();
+    CDraw reopened;
+    {
+        CFile f(saved.c_str(), CFile::modeRead | CFile::typeBinary);
+        reopened.open(nullptr, f);
+    }
+    ASSERT_EQ(reopened.fit, 3);
+    reopened.create(reopened.fig[0]->generateCopy(), -1);
+    exportTo(reopened, dir / "colours.dxf");
+    std::vector<std::string> colours;
+    const auto pairs = pairsOf(crlfLines(readAll(dir / "colours.dxf")));
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        if (pairs[i].first == 0 && pairs[i].second == "LINE")
+            for (std::size_t k = i + 1; k < pairs.size() && pairs[k].first != 0; ++k)
+                if (pairs[k].first == 420)
+                    colours.push_back(pairs[k].second);
+    EXPECT_EQ(colours, (std::vector<std::string>{" 16711680", " 16711680", "        0", " 16711680"}));
+}
+
 // A line break in a layer name or a text cannot split a code from its value: a layer
 // name takes a blank; a text of several lines goes out as MTEXT with its paragraph
 // marks "\P", so it keeps its lines.
@@ -652,6 +794,17 @@ TEST_F(DxfExportTest, EveryKindForAnIndependentReader)
     f.Close();
     EXPECT_NE(notice.find("1 surface"), std::string::npos) << notice;
     EXPECT_NE(notice.find("1 picture"), std::string::npos) << notice;
+
+    // A millimetre drawing's centre line of 200 above a solid line as long, for
+    // check_dxf_dashes.py: the second CAD program prints the first dashed.
+    {
+        resetFigureState();
+        CDraw centre;
+        centre.AddLine(0, 0, 200, 0);
+        centre.fig.back()->lstyle = 0x10200 | PS_DASHDOT;
+        centre.AddLine(0, -50, 200, -50);
+        exportTo(centre, out / "centre.dxf");
+    }
 
     // The floor plan's outer wall with a rounded and a cut corner, for
     // check_dxf_outline.py (ezdxf and a second CAD program's converter).

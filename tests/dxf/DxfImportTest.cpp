@@ -12,6 +12,7 @@
 #include "dxf/dxf.h"
 #include "figures/LibS.h"
 #include "platform/DC.h"
+#include "platform/Heap.h"
 #include "platform/StdioFile.h"
 
 #include <QImage>
@@ -161,6 +162,27 @@ const FLAYER* layerNamed(CDraw& d, const char* name)
     return nullptr;
 }
 
+// The box's extent in x and y, to tol.
+void expectPlanBox(const CAABB& b, double x0, double x1, double y0, double y1, double tol)
+{
+    EXPECT_NEAR(b.min.x, x0, tol);
+    EXPECT_NEAR(b.max.x, x1, tol);
+    EXPECT_NEAR(b.min.y, y0, tol);
+    EXPECT_NEAR(b.max.y, y1, tol);
+}
+
+// Each case's file, ended by its EOF record, imported into a drawing of its own.
+void runCases(const std::vector<FaultCase>& cases)
+{
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetFigureState();
+        CDraw d;
+        const DxfImportResult r = importText(d, c.text + kEof);
+        c.check(d, r);
+    }
+}
+
 TEST_F(DxfImportTest, FaultsOfTheReaderStayMended)
 {
     const std::string styleTable =
@@ -299,11 +321,7 @@ TEST_F(DxfImportTest, FaultsOfTheReaderStayMended)
              auto placed = figuresNamed(d, "CLibS");
              ASSERT_EQ(placed.size(), 2u) << r.summary;
              // (5,5)-(15,5) less the base (5,5), doubled, turned a quarter, at (100,0).
-             const CAABB b = placed[0]->getbox(nullptr);
-             EXPECT_NEAR(b.min.x, 100, 1e-3);
-             EXPECT_NEAR(b.max.x, 100, 1e-3);
-             EXPECT_NEAR(b.min.y, 0, 1e-3);
-             EXPECT_NEAR(b.max.y, 20, 1e-3);
+             expectPlanBox(placed[0]->getbox(nullptr), 100, 100, 0, 20, 1e-3);
              // Seen from below (extrusion 0,0,-1): x mirrored, insertion point included.
              const CAABB m = placed[1]->getbox(nullptr);
              EXPECT_NEAR(m.min.x, -110, 1e-3);
@@ -430,13 +448,7 @@ TEST_F(DxfImportTest, FaultsOfTheReaderStayMended)
              EXPECT_FLOAT_EQ(d.cam.getzoom(), CDraw().cam.getzoom());
          }},
     };
-    for (const FaultCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        resetFigureState();
-        CDraw d;
-        const DxfImportResult r = importText(d, c.text + kEof);
-        c.check(d, r);
-    }
+    runCases(cases);
 }
 
 TEST_F(DxfImportTest, EveryFileStartsFromACleanReader)
@@ -647,6 +659,203 @@ double unitsHighBeside(CTextZar& t, CFigure& line, double lineLength)
     const CAABB b = line.getbox(nullptr);
     const double pixelsPerUnit = screenLength(b.min, b.max) / lineLength;
     return t.rich->charHeight(0) * 96.0 / 1440.0 / pixelsPerUnit;
+}
+
+// The frame corner of a text at which its top line starts (the first of its four).
+CVector textTopLeft(CFigure* f) { return static_cast<CTextZar*>(f)->mesh.Vector(0); }
+
+std::vector<CTextZar*> textsOf(CDraw& d)
+{
+    std::vector<CTextZar*> out;
+    for (CFigure* f : figuresNamed(d, "CTextZar"))
+        out.push_back(static_cast<CTextZar*>(f));
+    return out;
+}
+
+TEST_F(DxfImportTest, WhatOtherWritersMeanComesIn)
+{
+    const std::string fixedStyle =
+        section("TABLES", table("STYLE", groups({{0, "STYLE"}, {5, "11"}, {100, "AcDbSymbolTableRecord"},
+                                                 {100, "AcDbTextStyleTableRecord"}, {2, "Fixed"}, {70, "0"},
+                                                 {40, "5"}, {41, "1"}, {3, "arial.ttf"}})));
+    // A block with a line and an attribute definition, inserted with its attribute.
+    const std::string attributeBlock = section(
+        "BLOCKS", block("TAGGED", lineEntity("0", 0, 0, 10, 0) +
+                                      entity("ATTDEF", "0", "AcDbText", {{10, "0"}, {20, "1"}, {40, "1"}, {1, "default"}}) +
+                                      groups({{100, "AcDbAttributeDefinition"}, {3, "Number?"}, {2, "NUMBER"}, {70, "0"}})));
+    const std::vector<FaultCase> cases = {
+        {"LWPOLYLINE vertices that each carry a z",
+         entities(entity("LWPOLYLINE", "0", "AcDbPolyline",
+                         {{90, "4"}, {70, "1"}, {10, "15.0"}, {20, "525.0"}, {30, "0.0"}, {10, "135.0"}, {20, "525.0"},
+                          {30, "0.0"}, {10, "135.0"}, {20, "600.0"}, {30, "0.0"}, {10, "15.0"}, {20, "600.0"}, {30, "0.0"}}) +
+                  entity("LWPOLYLINE", "0", "AcDbPolyline",
+                         {{90, "2"}, {70, "0"}, {38, "1"}, {10, "0"}, {20, "0"}, {10, "4"}, {20, "0"}, {30, "5"}})),
+         [](CDraw& d, const DxfImportResult& r) {
+             auto lines = figuresNamed(d, "CLine");
+             ASSERT_EQ(lines.size(), 2u) << r.summary;
+             expectPlanBox(lines[0]->getbox(nullptr), 15, 135, 525, 600, 1e-9);
+             // A vertex without its own z stands at the elevation.
+             const CAABB s = lines[1]->getbox(nullptr);
+             EXPECT_NEAR(s.min.z, 1, 1e-9);
+             EXPECT_NEAR(s.max.z, 5, 1e-9);
+             EXPECT_FALSE(r.needsAttention) << r.summary;
+         }},
+        {"paper-space entities stay out of the model and are told",
+         entities(lineEntity("0", 0, 0, 1, 1) +
+                  groups({{0, "LINE"}, {5, "51"}, {100, "AcDbEntity"}, {67, "1"}, {8, "0"}, {100, "AcDbLine"},
+                          {10, "0"}, {20, "0"}, {11, "297"}, {21, "210"}}) +
+                  groups({{0, "CIRCLE"}, {5, "52"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbCircle"}, {67, "1"},
+                          {10, "5"}, {20, "5"}, {40, "2"}}) +
+                  groups({{0, "HATCH"}, {5, "53"}, {100, "AcDbEntity"}, {67, "1"}, {8, "0"}}) +
+                  groups({{0, "CIRCLE"}, {5, "54"}, {100, "AcDbEntity"}, {67, "0"}, {8, "0"}, {100, "AcDbCircle"},
+                          {10, "5"}, {20, "5"}, {40, "3"}})),
+         [](CDraw& d, const DxfImportResult& r) {
+             EXPECT_EQ(figuresNamed(d, "CLine").size(), 1u) << r.summary;
+             ASSERT_EQ(figuresNamed(d, "CCercle").size(), 1u) << r.summary;
+             EXPECT_NEAR(static_cast<CCercle*>(figuresNamed(d, "CCercle")[0])->getRadius(), 3, 1e-6);
+             EXPECT_NE(r.summary.find("3 entities of a paper-space layout"), std::string::npos) << r.summary;
+             EXPECT_EQ(r.summary.find("HATCH"), std::string::npos) << r.summary;
+         }},
+        {"an insert shows its attribute values, not the block's definitions",
+         attributeBlock +
+             entities(insertEntity("TAGGED", {{66, "1"}}) +
+                      entity("ATTRIB", "0", "AcDbText", {{10, "0"}, {20, "1"}, {40, "1"}, {1, "42"}}) +
+                      groups({{100, "AcDbAttribute"}, {280, "0"}, {2, "NUMBER"}, {70, "0"}, {73, "0"}, {74, "0"}}) +
+                      groups({{0, "SEQEND"}, {5, "60"}, {100, "AcDbEntity"}, {8, "0"}})),
+         [](CDraw& d, const DxfImportResult& r) {
+             auto placed = figuresNamed(d, "CLibS");
+             ASSERT_EQ(placed.size(), 1u) << r.summary;
+             EXPECT_EQ(static_cast<CLibS*>(placed[0])->getnblibelemt(), 1) << "the line alone";
+             auto texts = textsOf(d);
+             ASSERT_EQ(texts.size(), 1u) << r.summary;
+             EXPECT_EQ(texts[0]->mtext, "42");
+             EXPECT_FALSE(r.needsAttention) << r.summary;
+         }},
+        {"a text's own height wins over its style's fixed height",
+         fixedStyle + entities(lineEntity("0", 0, 0, 100, 0) +
+                               entity("TEXT", "0", "AcDbText", {{10, "0"}, {20, "10"}, {40, "2"}, {1, "Two"}, {7, "Fixed"}})),
+         [](CDraw& d, const DxfImportResult& r) {
+             auto texts = textsOf(d);
+             ASSERT_EQ(texts.size(), 1u) << r.summary;
+             // On its baseline: the top of its first line 2 above the insertion point.
+             EXPECT_NEAR(textTopLeft(texts[0]).y, 12, 2e-6);
+             EXPECT_NEAR(textTopLeft(texts[0]).x, 0, 2e-6);
+             EXPECT_NEAR(unitsHighBeside(*texts[0], *figuresNamed(d, "CLine")[0], 100), 2, 0.05);
+         }},
+        {"middle-aligned texts stand halfway up their height on the alignment point",
+         entities(entity("TEXT", "0", "AcDbText",
+                         {{10, "0"}, {20, "0"}, {40, "2.5"}, {1, "Centre"}, {72, "1"}, {11, "10"}, {21, "20"},
+                          {100, "AcDbText"}, {73, "2"}}) +
+                  entity("TEXT", "0", "AcDbText",
+                         {{10, "0"}, {20, "0"}, {40, "2.5"}, {1, "Middle"}, {72, "4"}, {11, "30"}, {21, "40"},
+                          {100, "AcDbText"}, {73, "0"}}) +
+                  entity("TEXT", "0", "AcDbText",
+                         {{10, "0"}, {20, "0"}, {40, "2.5"}, {1, "Left"}, {72, "0"}, {11, "50"}, {21, "60"},
+                          {100, "AcDbText"}, {73, "2"}})),
+         [](CDraw& d, const DxfImportResult& r) {
+             auto texts = textsOf(d);
+             ASSERT_EQ(texts.size(), 3u) << r.summary;
+             const double x[] = {10, 30, 50}, y[] = {20, 40, 60};
+             for (size_t i = 0; i < 3; ++i) {
+                 SCOPED_TRACE(texts[i]->mtext.toStdString());
+                 const CVector top = textTopLeft(texts[i]);
+                 EXPECT_NEAR(top.y, y[i] + 1.25, 2.5e-6);
+                 const double middle = (top.x + texts[i]->mesh.Vector(1).x) / 2;
+                 EXPECT_NEAR(i < 2 ? middle : top.x, x[i], 2.5e-6);
+             }
+         }},
+        {"ATTRIBs without subclass markers are read as the texts they are",
+         section("BLOCKS", groups({{0, "BLOCK"}, {8, "0"}, {2, "OLD"}, {70, "2"}, {10, "0"}, {20, "0"}, {30, "0"}}) +
+                               groups({{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "5"}, {21, "0"}}) +
+                               groups({{0, "ENDBLK"}, {8, "0"}})) +
+             entities(groups({{0, "INSERT"}, {8, "0"}, {66, "1"}, {2, "OLD"}, {10, "0"}, {20, "0"}, {30, "0"}}) +
+                      groups({{0, "ATTRIB"}, {8, "0"}, {10, "3"}, {20, "4"}, {40, "2"}, {1, "R12 value"}, {2, "TAG"},
+                              {70, "0"}}) +
+                      groups({{0, "ATTRIB"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "2"}, {1, "mid"}, {2, "T2"},
+                              {70, "0"}, {73, "0"}, {72, "1"}, {11, "10"}, {21, "20"}, {74, "2"}}) +
+                      groups({{0, "SEQEND"}, {8, "0"}})),
+         [](CDraw& d, const DxfImportResult& r) {
+             auto texts = textsOf(d);
+             ASSERT_EQ(texts.size(), 2u) << r.summary;
+             EXPECT_EQ(texts[0]->mtext, "R12 value");
+             EXPECT_NEAR(textTopLeft(texts[0]).x, 3, 2e-6);
+             EXPECT_NEAR(textTopLeft(texts[0]).y, 6, 2e-6);
+             // Its vertical alignment is its 74 (middle); its 73 is the field length.
+             EXPECT_EQ(texts[1]->mtext, "mid");
+             EXPECT_NEAR(textTopLeft(texts[1]).y, 21, 2e-6);
+             EXPECT_EQ(r.summary.find("ATTRIB"), std::string::npos) << r.summary;
+             EXPECT_EQ(r.summary.find("not a number"), std::string::npos) << r.summary;
+         }},
+        {"texts with characters beyond Latin-1 are told",
+         entities(entity("TEXT", "0", "AcDbText", {{10, "0"}, {20, "0"}, {40, "1"}, {1, "\xD0\x9F\xD1\x80\xD0\xB8"}}) +
+                  entity("MTEXT", "0", "AcDbMText", {{10, "0"}, {20, "5"}, {40, "1"}, {1, "\xE5\x9B\xB3"}}) +
+                  entity("TEXT", "0", "AcDbText", {{10, "0"}, {20, "9"}, {40, "1"}, {1, "Gr\xC3\xBC\xC3\x9F" "e"}})),
+         [](CDraw& d, const DxfImportResult& r) {
+             auto texts = textsOf(d);
+             ASSERT_EQ(texts.size(), 3u) << r.summary;
+             EXPECT_EQ(texts[2]->mtext, CString(std::string("Gr\xFC\xDF" "e")));
+             EXPECT_NE(r.summary.find("2 texts had characters this drawing cannot hold"), std::string::npos) << r.summary;
+             EXPECT_TRUE(r.needsAttention);
+         }},
+    };
+    runCases(cases);
+
+    // Read as a library, whose symbols are placed without attributes of their own, the
+    // block keeps its attribute definition as a text.
+    resetFigureState();
+    CDraw library;
+    importText(library, attributeBlock + kEof, true);
+    CLibS* symbol = library.latestBlock("TAGGED");
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_EQ(symbol->getnblibelemt(), 2);
+}
+
+// Damaged files are read as far as they go, and the summary says what is wrong.
+TEST_F(DxfImportTest, DamagedFilesAreTold)
+{
+    const std::string line = entities(lineEntity("0", 0, 0, 1, 1));
+    struct Damaged {
+        const char* name;
+        std::string text;  // the whole file
+        const char* told;
+        size_t figures;
+    };
+    const std::vector<Damaged> cases = {
+        {"no EOF record", line, "the file ends without its EOF record", 1},
+        {"a polyline count far past its vertices",
+         entities(entity("LWPOLYLINE", "0", "AcDbPolyline",
+                         {{90, "2147483647"}, {70, "0"}, {10, "0"}, {20, "0"}, {10, "4"}, {20, "0"}, {10, "4"}, {20, "3"}})) +
+             kEof,
+         "LWPOLYLINE says it has 2147483647 vertices and holds 3", 1},
+        {"spline counts of a billion",
+         entities(entity("SPLINE", "0", "AcDbSpline",
+                         {{71, "1"}, {72, "1000000000"}, {73, "1000000000"}, {40, "0"}, {40, "0"}, {40, "1"}, {40, "1"},
+                          {10, "0"}, {20, "0"}, {10, "1"}, {20, "1"}})) +
+             kEof,
+         "SPLINE says it has 1000000000 control points and 1000000000 knots and holds 2 and 4", 1},
+        {"NUL bytes inside",
+         entities(entity("TEXT", "0", "AcDbText", {{10, "0"}, {20, "0"}, {40, "1"}, {1, "Hi" + std::string(1000, '\0')}}) +
+                  lineEntity("0", 0, 0, 1, 1)) +
+             kEof,
+         "NUL bytes in the text: the file is damaged", 2},
+    };
+    for (const Damaged& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetFigureState();
+        CDraw d;
+        const DxfImportResult r = importText(d, c.text);
+        EXPECT_EQ(d.fig.size(), c.figures) << r.summary;
+        EXPECT_TRUE(r.needsAttention) << r.summary;
+        const size_t at = r.summary.find(c.told);
+        ASSERT_NE(at, std::string::npos) << r.summary;
+        // Told once, on a line of its own that names where.
+        EXPECT_EQ(r.summary.find(c.told, at + 1), std::string::npos) << r.summary;
+        EXPECT_EQ(r.summary.rfind("\nLine ", at), r.summary.rfind('\n', at)) << r.summary;
+    }
+    // The same files mended say nothing.
+    resetFigureState();
+    CDraw d;
+    EXPECT_FALSE(importText(d, line + kEof).needsAttention);
 }
 
 TEST_F(DxfImportTest, TextHeightIsInDrawingUnitsBothWays)
@@ -1389,6 +1598,15 @@ TEST_F(DxfImportTest, OwnExportOfLatin1TextsComesBackAsWritten)
 // ---- hostile files ------------------------------------------------------------------------
 
 // A file of 20 arrays of 1000 x 1000 copies of a 100-line block (two billion lines).
+// The memory the figures of one file may take, for the scope of a test.
+struct ByteBudget {
+    explicit ByteBudget(int64_t bytes) { dxfMaxBytes = bytes; }
+    ~ByteBudget() { dxfMaxBytes = was; }
+    ByteBudget(const ByteBudget&) = delete;
+    ByteBudget& operator=(const ByteBudget&) = delete;
+    int64_t was = dxfMaxBytes;
+};
+
 std::string arrayBomb()
 {
     std::string lines;
@@ -1421,10 +1639,15 @@ TEST_F(DxfImportTest, HostileArrayStopsAndLeavesTheDrawing)
         d.AddLine(0, 0, 5, 5);
         const size_t layers = d.veclayer.size(), blocks = d.vblocks.size();
         const size_t steps = d.undoList.size();
+        // Ten million figures of copies: far more than the memory of a machine of 2 GB
+        // allows a file, whatever this machine has.
+        const ByteBudget budget(int64_t(500) << 20);
         const DxfImportResult r = importText(d, arrayBomb());
         EXPECT_EQ(r.parse, 2);
         EXPECT_TRUE(r.needsAttention);
-        EXPECT_NE(r.summary.find("was not imported: it would make more than"), std::string::npos) << r.summary;
+        EXPECT_NE(r.summary.find("was not imported: its figures would take more than 0.5 GB of memory"),
+                  std::string::npos)
+            << r.summary;
         EXPECT_NE(r.summary.find("The drawing is unchanged."), std::string::npos) << r.summary;
         EXPECT_EQ(d.fig.size(), 1u);
         EXPECT_EQ(d.veclayer.size(), layers);
@@ -1434,6 +1657,56 @@ TEST_F(DxfImportTest, HostileArrayStopsAndLeavesTheDrawing)
 }
 
 // 300 nested blocks stop at the nesting limit and leave the drawing; 30 are read.
+// A file is bound by the memory its figures take, not by their number: the budget
+// of a hundred lines holds a hundred lines or ten circles, not one figure more; and the
+// budget of a machine of 8 GB or more holds a million lines.
+TEST_F(DxfImportTest, WhatAFileMayMakeIsBoundByItsMemory)
+{
+    const ByteBudget budget(100 * kLineBytes);
+    auto many = [](int n, bool circles) {
+        std::string body;
+        for (int i = 0; i < n; ++i)
+            body += circles ? entity("CIRCLE", "0", "AcDbCircle", {{10, std::to_string(i)}, {20, "0"}, {40, "1"}})
+                            : lineEntity("0", i, 0, i, 1);
+        return entities(body) + kEof;
+    };
+    struct Case {
+        int count;
+        bool circles, fits;
+    };
+    for (const Case& c : {Case{100, false, true}, Case{101, false, false}, Case{10, true, true}, Case{11, true, false}}) {
+        SCOPED_TRACE(std::to_string(c.count) + (c.circles ? " circles" : " lines"));
+        resetFigureState();
+        CDraw d;
+        const DxfImportResult r = importText(d, many(c.count, c.circles));
+        EXPECT_EQ(r.parse, c.fits ? 0 : 2) << r.summary;
+        EXPECT_EQ(d.fig.size(), c.fits ? size_t(c.count) : 0u) << r.summary;
+    }
+    if (physicalMemoryBytes() >= 8e9) {
+        EXPECT_GE(dxfDefaultMaxBytes(), 1000000 * kLineBytes);
+    }
+
+    // A file stopped after some of its inserts were placed leaves the drawing and its
+    // history as they were.
+    resetFigureState();
+    CDraw d;
+    d.AddLine(0, 0, 5, 5);
+    const size_t steps = d.undoList.size();
+    const std::string twice = insertEntity("ONE", {{70, "40"}});
+    const DxfImportResult r =
+        importText(d, section("BLOCKS", block("ONE", lineEntity("0", 0, 0, 1, 0))) + entities(twice + twice + twice) + kEof);
+    EXPECT_EQ(r.parse, 2) << r.summary;
+    EXPECT_EQ(d.fig.size(), 1u);
+    EXPECT_EQ(d.undoList.size(), steps);
+    // Placed whole, the inserts are one step.
+    const ByteBudget more(10 * 1000 * 1000);
+    const DxfImportResult whole =
+        importText(d, section("BLOCKS", block("ONE", lineEntity("0", 0, 0, 1, 0))) + entities(twice + twice + twice) + kEof);
+    EXPECT_EQ(whole.parse, 0) << whole.summary;
+    EXPECT_EQ(d.fig.size(), 121u);
+    EXPECT_EQ(d.undoList.size(), steps + 1);
+}
+
 TEST_F(DxfImportTest, HostileNestingStops)
 {
     {

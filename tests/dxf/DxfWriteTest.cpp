@@ -276,15 +276,15 @@ TEST_F(DxfWriteTest, theViewportFollowsTheCameraOriginAndTheVisibleWidth)
     }
 }
 
-TEST_F(DxfWriteTest, layersAreWrittenInOrderWithNameHandleAndLineTypeOnly)
+TEST_F(DxfWriteTest, layersAreWrittenInOrderWithNameHandleColourAndLineType)
 {
     buildTwoLayerDrawing();
     const std::string text = exported();
-    // The count stays 3; locked and hidden layers look like the others, colour 7.
+    // The count stays 3; the hidden layer of colour 3 is written off: its colour's negative.
     const std::string table = "  0\nTABLE\n  2\nLAYER\n  5\n2\n330\n0\n100\nAcDbSymbolTable\n 70\n     3\n" +
                               kNormalLayer +
                               "  0\nLAYER\n  5\nC1\n330\n2\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n"
-                              "  2\nwalls\n 70\n     0\n 62\n     7\n  6\nLT_1\n370\n    -3\n"
+                              "  2\nwalls\n 70\n     0\n 62\n    -3\n  6\nLT_1\n370\n    -3\n"
                               "  0\nENDTAB\n";
     EXPECT_NE(text.find(table), std::string::npos);
 }
@@ -307,7 +307,8 @@ TEST_F(DxfWriteTest, layerRecordHandlesAreUniqueAndNoneIsNullOrAFixedHandle)
     EXPECT_EQ(handles[17], "C11");  // hexadecimal: the 18th layer
     const std::vector<std::string> fixed = {"0",  "1",  "2",  "3",  "5",  "6",  "7",  "8",  "9",  "A",
                                             "C",  "D",  "F",  "11", "12", "14", "15", "16", "1F", "20",
-                                            "21", "22", "27", "29", "46", "69", "78", "79", "7A", "7B"};
+                                            "21", "22", "27", "29", "46", "69", "78", "79", "7A", "7B",
+                                            "7C", "7D", "7E", "7F"};
     for (const std::string& h : handles) {
         EXPECT_EQ(std::count(handles.begin(), handles.end(), h), 1) << h;
         EXPECT_EQ(std::find(fixed.begin(), fixed.end(), h), fixed.end()) << h;
@@ -317,7 +318,12 @@ TEST_F(DxfWriteTest, layerRecordHandlesAreUniqueAndNoneIsNullOrAFixedHandle)
 TEST_F(DxfWriteTest, constantTablesHoldTheirRecords)
 {
     const std::string text = exported();
-    EXPECT_EQ(occurrences(text, "  0\nLTYPE\n"), 15u);
+    EXPECT_EQ(occurrences(text, "  0\nLTYPE\n"), 19u);
+    // The pens' patterns under the names other programs draw, in millimetres.
+    EXPECT_NE(text.find("  0\nLTYPE\n  5\n7C\n330\n5\n100\nAcDbSymbolTableRecord\n100\nAcDbLinetypeTableRecord\n"
+                        "  2\nDASHED\n 70\n     0\n  3\nDashed __ __ __\n 72\n    65\n 73\n     2\n 40\n6.35\n"
+                        " 49\n4.7625\n 74\n     0\n 49\n-1.5875\n 74\n     0\n  0\nLTYPE\n"),
+              std::string::npos);
     const std::string d = "0.1250000037252903";
     const std::string lt10 = "  0\nLTYPE\n  5\n74\n330\n5\n100\nAcDbSymbolTableRecord\n100\nAcDbLinetypeTableRecord\n"
                              "  2\nLT_10\n 70\n     0\n  3\nComments\n 72\n    65\n 73\n     4\n 40\n0.9444444626569748\n"

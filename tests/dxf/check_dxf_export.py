@@ -84,13 +84,15 @@ def check_current_layer(path, label):
 
 def check_tables(doc, label):
     layers = {l.dxf.name: l for l in doc.layers}
-    # A layer without a line type of its own is drawn solid.
-    for name, linetype in (("Normal", "CONTINUOUS"), ("walls", "LT_1")):
+    # A layer without a line type of its own is drawn solid; one without a colour is 7; a
+    # hidden one is off (its colour negative).
+    for name, linetype, colour, off in (("Normal", "CONTINUOUS", 7, False), ("walls", "LT_1", 3, True)):
         l = layers.get(name)
         if l is None:
             failures.append("%s: no layer %s (have %s)" % (label, name, sorted(layers)))
             continue
-        check(l.dxf.color == 7, "%s: layer %s colour %s" % (label, name, l.dxf.color))
+        check(l.color == colour, "%s: layer %s colour %s" % (label, name, l.color))
+        check(l.is_off() == off, "%s: layer %s off %s" % (label, name, l.is_off()))
         check(not l.is_locked(), "%s: layer %s locked" % (label, name))
         check(l.dxf.get("linetype", "").upper() == linetype.upper(),
               "%s: layer %s line type %s" % (label, name, l.dxf.get("linetype")))

@@ -128,7 +128,7 @@ def check_more(path):
     check(two.text == "first\\Psecond", "two lines %r" % two.text)
     check(umlaut.dxf.text == "Größe", "text %r" % umlaut.dxf.text)
     check(line.dxf.get("true_color") == 0xFF0000, "line colour %s" % line.dxf.get("true_color"))
-    check(line.dxf.get("linetype") == "LT_1", "line type %s" % line.dxf.get("linetype"))
+    check(line.dxf.get("linetype") == "DASHED", "line type %s" % line.dxf.get("linetype"))
     check(line.dxf.get("lineweight") == 80, "line weight %s" % line.dxf.get("lineweight"))
     lo, hi = doc.header.get("$EXTMIN"), doc.header.get("$EXTMAX")
     near = lambda a, b: math.isclose(a, b, abs_tol=1e-6)  # noqa: E731

@@ -24,7 +24,9 @@ DIFFERENCES = [
     ("LINE and LWPOLYLINE", "both become line figures; a polyline of fewer than two vertices is skipped"),
     ("CIRCLE", "a radius of zero or below makes no circle (refused and told)"),
     ("SPLINE", "splines are read from control points and points + degree + 1 knots (degree 1 to 64); others are skipped and told"),
-    ("TEXT, MTEXT, ATTRIB, ATTDEF", "all four become text figures (attributes are read as text)"),
+    ("TEXT, MTEXT, ATTRIB, ATTDEF", "all four become text figures (attributes are read as text), except a block's "
+     "ATTDEFs, the templates of the ATTRIBs its inserts carry"),
+    ("paper space", "the entities of paper-space layouts are left out of the model (and told)"),
     ("INSERT", "an insert with column and row counts makes count(70) x count(71) placed copies"),
     ("blocks", "blocks ezdxf makes itself (arrow heads whose name the file never holds) are not compared"),
     ("POLYLINE, ELLIPSE", "old-style polylines (with VERTEX records) and ellipses are not read; passed over and told"),
@@ -49,7 +51,7 @@ def load(path):
         return doc, data
 
 
-def kind_counts(entities):
+def kind_counts(entities, in_block=False):
     c = collections.Counter()
     for e in entities:
         t = e.dxftype()
@@ -69,7 +71,7 @@ def kind_counts(entities):
             d = e.dxf.degree
             if 1 <= d <= 64 and n >= d + 1 and len(e.knots) == n + d + 1:
                 c["spline"] += 1
-        elif t in ("TEXT", "MTEXT", "ATTDEF"):
+        elif t in ("TEXT", "MTEXT") or (t == "ATTDEF" and not in_block):
             c["text"] += 1
         elif t == "INSERT":
             c["insert"] += max(1, e.dxf.get("column_count", 1)) * max(1, e.dxf.get("row_count", 1))
@@ -97,15 +99,13 @@ def main():
         if doc is None:
             continue
         theirs = {}
-        drawing = kind_counts(doc.modelspace())
-        drawing.update(kind_counts(e for e in doc.layouts.active_layout() if e.dxftype() != "VIEWPORT"))
-        theirs["*"] = drawing
+        theirs["*"] = kind_counts(doc.modelspace())
         for b in doc.blocks:
             if b.name.lower() in ("*model_space", "*paper_space") or b.name.lower().startswith("*paper_space"):
                 continue
             if b.name.encode("cp1252", errors="replace") not in data:
                 continue
-            c = kind_counts(b)
+            c = kind_counts(b, in_block=True)
             if c:
                 theirs[b.name] = c
         scopes = set(theirs) | {s for (f, s) in ours if f == name}

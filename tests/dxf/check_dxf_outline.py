@@ -69,10 +69,10 @@ def check_ezdxf(path):
     return report("ezdxf read the walls and the exact arc of the plan")
 
 
-def gray_image(pdf, work):
-    """The first page at 20 dots per inch as rows of grey values (0 black, 255 white)."""
+def gray_image(pdf, work, dpi=20):
+    """The first page at dpi dots per inch as rows of grey values (0 black, 255 white)."""
     base = os.path.join(work, "page")
-    subprocess.run(["pdftoppm", "-gray", "-r", "20", "-f", "1", "-l", "1", pdf, base], check=True, timeout=120)
+    subprocess.run(["pdftoppm", "-gray", "-r", str(dpi), "-f", "1", "-l", "1", pdf, base], check=True, timeout=120)
     name = next(n for n in sorted(os.listdir(work)) if n.startswith("page") and n.endswith(".pgm"))
     with open(os.path.join(work, name), "rb") as f:
         data = f.read()

@@ -8,6 +8,7 @@
 #include "platform/File.h"
 #include "platform/Message.h"
 #include "platform/Picture.h"
+#include "support/PrintedPage.h"
 
 #include <QDir>
 
@@ -154,6 +155,37 @@ TEST_F(ImageToolTest, aDraggedFrameTakesThePictureAtItsScreenSizeAndKeepsItInThe
     setClientSize(zar::viewtest::kClientW, zar::viewtest::kClientH);
     changed();
     expectPictureOnScreen(paint());
+}
+
+// A printed page holds the picture, not only its frame: the page of a drawing with a
+// picture alone shows the picture's three colours over much of its area.
+TEST_F(ImageToolTest, aPrintedPageHoldsThePicture)
+{
+    if (!zar::testsupport::canRenderPdf())
+        GTEST_SKIP() << "pdftoppm is not installed";
+    answer(picture);
+    dragFrame(QPoint(100, 100), QPoint(300, 200));
+    ASSERT_EQ(draw->fit, 1);
+    QRect printable;
+    const QImage page =
+        zar::testsupport::printViewPage(*view, QString::fromStdString((dir / "printed").string()), 50, printable);
+    ASSERT_FALSE(page.isNull());
+    // Pixels of each of the coloured quadrants (red, green, blue).
+    int found[3] = {0, 0, 0};
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb p = page.pixel(x, y);
+            for (int k = 0; k < 3; ++k) {
+                const Rgb& want = kQuadrants[k / 2][k % 2];
+                if (std::abs(qRed(p) - want.r) < 40 && std::abs(qGreen(p) - want.g) < 40 && std::abs(qBlue(p) - want.b) < 40)
+                    ++found[k];
+            }
+        }
+    // A quadrant's frame is a few pixels of the page; its picture many more.
+    for (int k = 0; k < 3; ++k)
+        EXPECT_GT(found[k], 50) << "quadrant " << k;
+    if (::testing::Test::HasFailure())
+        page.save(QString::fromStdString((dir.parent_path() / "imagetool_printed.png").string()));
 }
 
 TEST_F(ImageToolTest, aFrameHalfOutsideTheViewTakesTheVisibleHalfOnly)
