@@ -340,25 +340,26 @@ TEST_F(DimensionPlateUser, ThePlatesDimensionsStandWhereAWorkshopReadsThem)
     // made, 45 degrees, its arc through the point it was placed at, its text outside
     // the arc.
     const std::vector<Written> angles = runsOf(dxf, {"LWPOLYLINE", "LWPOLYLINE", "SPLINE", "LINE", "LINE", "text"});
-    ASSERT_EQ(angles.size(), 1u);
-    EXPECT_EQ(angles[0].label()->text(1), "45 deg");
+    EXPECT_EQ(angles.size(), 1u) << "no angle between the chamfer and the top edge";
     std::vector<CDim*> made;
     for (CDim* d : figuresOf<CDim>())
         if (d->style == CDim::ang)
             made.push_back(d);
-    ASSERT_EQ(made.size(), 1u);
-    const CVector vertex = P(10, 100);
-    const std::vector<CVector> arc = points(made[0]->getEl(2));
-    ASSERT_GE(arc.size(), 3u);
-    const double r = dist(kAnglePlace, vertex);
-    double nearest = 1e300;
-    for (const CVector& s : arc) {
-        EXPECT_NEAR(dist(s, vertex), r, 0.5) << "the arc is not at the placed point's distance";
-        nearest = std::min(nearest, dist(s, kAnglePlace));
+    if (angles.size() == 1 && made.size() == 1) {
+        EXPECT_EQ(angles[0].label()->text(1), "45 deg");
+        const CVector vertex = P(10, 100);
+        const std::vector<CVector> arc = points(made[0]->getEl(2));
+        EXPECT_GE(arc.size(), 3u);
+        const double r = dist(kAnglePlace, vertex);
+        double nearest = 1e300;
+        for (const CVector& s : arc) {
+            EXPECT_NEAR(dist(s, vertex), r, 0.5) << "the arc is not at the placed point's distance";
+            nearest = std::min(nearest, dist(s, kAnglePlace));
+        }
+        EXPECT_LT(nearest, 2.0) << "the arc does not pass through the placed point";
+        const CAABB label = made[0]->getEl(5)->getbox(nullptr);
+        EXPECT_GT(toBox(vertex, label.min, label.max), r) << "the angle's text is inside its arc";
     }
-    EXPECT_LT(nearest, 2.0) << "the arc does not pass through the placed point";
-    const CAABB label = made[0]->getEl(5)->getbox(nullptr);
-    EXPECT_GT(toBox(vertex, label.min, label.max), r) << "the angle's text is inside its arc";
 
     // The print at 1:2: above the top dimension line and below the bottom one the ink
     // stops within a few text heights (the extension lines' ends and the texts).
@@ -399,7 +400,8 @@ TEST_F(DimensionPlateUser, TextHeightsDoNotDependOnTheWindow)
 {
     drawThePlate();
     const std::vector<double> large = textHeights(exportDxf("large.dxf"));
-    ASSERT_EQ(large.size(), 8u);
+    EXPECT_EQ(large.size(), 8u);
+    ASSERT_FALSE(large.empty());
     frame().setGeometry(0, 0, 820, 640);
     settle(400);
     const std::vector<double> resized = textHeights(exportDxf("resized.dxf"));
