@@ -25,9 +25,6 @@ CVector pixelPoint(CVector p)
     return CVector(CPoint(p));
 }
 
-// How far an extension line of an angle runs past the arc.
-constexpr double kAngleOvershoot = 30;
-
 double planeDistance(CVector a, CVector b)
 {
     return std::hypot(a.x - b.x, a.y - b.y);
@@ -36,8 +33,9 @@ double planeDistance(CVector a, CVector b)
 // The extension line of an angle for the arc's end e on the picked edge a-b: from the
 // edge's point nearest e out to a little past e, so it bridges the gap between the
 // line and the arc and stops there (just the overshoot when the arc crosses the edge
-// itself). centre is the arc's centre, for the outward direction then.
-std::pair<CVector, CVector> angleLeg(CVector a, CVector b, CVector centre, CVector e)
+// itself). centre is the arc's centre, for the outward direction then; past is how far
+// the leg reaches beyond the arc.
+std::pair<CVector, CVector> angleLeg(CVector a, CVector b, CVector centre, CVector e, double past)
 {
     const CVector d = b - a;
     const double dd = d.x * d.x + d.y * d.y;
@@ -50,7 +48,7 @@ std::pair<CVector, CVector> angleLeg(CVector a, CVector b, CVector centre, CVect
         out = e - centre;
         l = planeDistance(e, centre);
     }
-    CVector to = l > 0 ? e + out * (kAngleOvershoot / l) : e;
+    CVector to = l > 0 ? e + out * (past / l) : e;
     to.z = e.z;
     to.w = 1;
     return {from, to};
@@ -69,10 +67,10 @@ std::pair<CVector, CVector> CDim::angleLegFor(CVector centre, CVector e) const
         return l > 0 ? std::fabs((b.x - a.x) * (a.y - e.y) - (a.x - e.x) * (b.y - a.y)) / l : 1e300;
     };
     const std::size_t k = off(0) <= off(4) ? 0 : 4;
-    return angleLeg(linesel[k], linesel[k + 2], centre, e);
+    return angleLeg(linesel[k], linesel[k + 2], centre, e, textHeight * dimension::kOvershoot);
 }
 
-CDim::CDim()
+CDim::CDim() : textHeight(dimension::kTextHeight)
 {
     name = "CDim";
     state = false;
@@ -207,6 +205,7 @@ bool CDim::buildLinear(CDC* hdc)
     ia().ptsPrevEnd = last - first;
 
     // Heads on both ends, apex outward.
+    arrow11.length = arrow22.length = textHeight;
     pline.setRefLine(1, 0);
     arrow11.initArrow(0, pline, 0, 1, 2, false);
     pline.setRefLine(0, 1);
@@ -216,7 +215,10 @@ bool CDim::buildLinear(CDC* hdc)
 
     pline.computedist();
     pline.updatecore();
-    text2.initText("linear-meter", hdc, pline.box.center(), float(pline.getInfo().distance));
+    CString label;
+    CDimText::format("linear-meter", float(pline.getInfo().distance), label);
+    dimension::placeLabel(text2, hdc, label, textHeight, pline.box.center());
+    standLinearLabel(text2, first, last);
 
     init();
     addChild(arrow11);
@@ -234,34 +236,68 @@ bool CDim::buildCircular(CDC* hdc)
     // The circle's pick record: centre, radius vector, picked point.
     if (linesel.size() < 3)
         return false;
-    const CVector centre = linesel[0];
-    const CVector rvec = linesel[1];
     const CVector picked = linesel[2];
-    const double r = absc(rvec, true);
+    const double r = absc(linesel[1], true);
 
-    v1line = CLine(CVector(0, 0, 0, 1), CVector(60, 0, 0, 1));
-    v2line = v1line;
-    v1line.setRefLine(0, 1);
-    v2line.setRefLine(0, 1);
-    v1line.connectTo(picked, 0, false);
-    v1line.connectNodeTo(centre, 1, false);
-    v2line.connectTo(&v1line, 1, 0, 0);
-    // The head's base on the circle, apex away from the centre.
+    // The leader and its landing; layCircular gives them their places.
+    v1line = CLine(picked, defaultCircularPoint());
+    v2line = CLine(CVector(0, 0, 0, 1), CVector(textHeight * dimension::kLanding, 0, 0, 1));
+    // The leader's reference runs from its outer end to the circle: the head's apex
+    // on the circle points at it from outside.
     v1line.setRefLine(1, 0);
-    arrow11.initArrow(0, v1line, 0, 2.5f, 2, false);
+    v2line.setRefLine(0, 1);
+    arrow11.length = textHeight;
+    arrow11.initArrow(0, v1line, 0, 1, 2, false);
 
-    const CVector at = alongPlaneX(v2line.getPoint(1), 100);
-    if (style == radius)
-        text2.initText("radius-meter", hdc, at, float(r));
-    else
-        text2.initText("diameter-meter", hdc, at, float(2 * r));
+    CString label;
+    CDimText::format(style == radius ? "radius-meter" : "diameter-meter", float(style == radius ? r : 2 * r), label);
+    dimension::placeLabel(text2, hdc, label, textHeight, picked);
 
     init();
     addChild(arrow11);
     addChild(v1line);
     addChild(v2line);
     addChild(text2);
+    layCircular(defaultCircularPoint());
     return true;
+}
+
+CVector CDim::defaultCircularPoint() const
+{
+    const CVector centre = linesel[0], picked = linesel[2];
+    const double l = planeDistance(picked, centre);
+    CVector out = l > 0 ? (picked - centre) * (1 / l) : CVector(1, 0, 0, 0);
+    out.z = 0;
+    out.w = 0;
+    CVector p = picked + out * (textHeight * dimension::kLeaderReach);
+    p.w = 1;
+    return p;
+}
+
+void CDim::layCircular(CVector point)
+{
+    if (getnblibelemt() < 4 || linesel.size() < 3)
+        return;
+    const CVector centre = linesel[0];
+    const double r = absc(linesel[1], true);
+    CFigure* head = getEl(0);
+    CFigure* leader = getEl(1);
+    CFigure* landing = getEl(2);
+    CFigure* label = getEl(3);
+    point.z = centre.z;
+    point.w = 1;
+    // The leader starts on the circle, straight out from the centre towards point.
+    const CVector q = centre + polarc(r, argu(point - centre, false), false);
+    leader->setVector(0, q);
+    leader->setVector(1, point);
+    head->connectTo(leader, 0, 1, 2);
+    // The landing and the label on the side of the centre the pointer is on.
+    const double side = point.x < centre.x ? -1.0 : 1.0;
+    CVector end = point + CVector(side * textHeight * dimension::kLanding, 0, 0, 0);
+    end.w = 1;
+    landing->setVector(0, point);
+    landing->setVector(1, end);
+    dimension::standBeside(*label, end, CVector(side, 0, 0, 0), textHeight * dimension::kLabelGap);
 }
 
 bool CDim::buildAngle(CDC* hdc)
@@ -269,10 +305,10 @@ bool CDim::buildAngle(CDC* hdc)
     // Two line records of four points each.
     if (linesel.size() < 8)
         return false;
-    const CVector mid = (linesel[1] + linesel[5]) * 0.5;
-    ppoint = CPoint(CVector(mid));
-    CVector c, c1 = pixelPoint(mid), c2;
-    getArc(c, c1, c2, mid);
+    const CVector probe = (linesel[1] + linesel[5]) * 0.5;
+    ppoint = CPoint(CVector(probe));
+    CVector c, c1 = pixelPoint(probe), c2;
+    getArc(c, c1, c2, probe);
     if (c == c1 || c == c2)
         return false;
     cline = CCercle();
@@ -282,10 +318,16 @@ bool CDim::buildAngle(CDC* hdc)
     cline.addtovec(hdc);
     const double g = cline.computeAngle();
 
-    text2.initText("angle-degree", hdc, cline.getPoint(0.5f), float(g));
+    CString label;
+    CDimText::format("angle-degree", float(g), label);
+    const CVector mid = cline.getPoint(0.5f);
+    dimension::placeLabel(text2, hdc, label, textHeight, mid);
+    // Outside the arc, clear of it at its middle.
+    dimension::standBeside(text2, mid, mid - c, textHeight * dimension::kLabelGap);
     cline.updatecore();
     ia().ptsPrevBegin = cline.box.center();
 
+    arrow11.length = arrow22.length = textHeight;
     arrow11.initArrow(0, cline, 0, 1, 2, true);
     arrow22.initArrow(0, cline, 1, 1, 2, false);
     // The extension lines, from each picked line out to its end of the arc.
@@ -356,67 +398,41 @@ void CDim::getArc(CVector& c, CVector& c1, CVector& c2, CVector point)
 {
     if (linesel.size() < 8)
         return;
-    const HLine line1 = through(linesel[0], linesel[2]);
-    const HLine line2 = through(linesel[4], linesel[6]);
-    c1 = c2;
-    c = crossing(line1, line2);
+    const CVector a1 = linesel[0], b1 = linesel[2], a2 = linesel[4], b2 = linesel[6];
+    c = crossing(through(a1, b1), through(a2, b2));
     if (c.w == 0) {
         // Parallel lines have no vertex: the arc's ends are the centre, which no build
         // accepts.
         c1 = c2 = c;
         return;
     }
-    int found = 0;
-
-    // A probe line through point: where it crosses both lines, and whether point lies
-    // between the two crossings in y (ytest) or in x.
-    auto probe = [&](double dx, double dy, bool ytest, bool firstAssign) {
-        const HLine p = through(point, point + CVector(dx, dy, 0, 0));
-        const CVector q1 = crossing(p, line2);
-        const CVector q2 = crossing(p, line1);
-        if (q1.w == 0 || q2.w == 0)
-            return;
-        const double s = ytest ? (point.y - q1.y) * (point.y - q2.y) : (point.x - q1.x) * (point.x - q2.x);
-        if (!(s < 0))
-            return;
-        c1 = firstAssign ? q1 : q2;
-        c2 = firstAssign ? q2 : q1;
-        ++found;
+    // The two lines cut the plane into four sectors about the vertex; the arc spans
+    // the one point lies in, at point's distance from the vertex (measured in the
+    // plane of the lines, whatever the depth of point). With point - c = s d1 + t d2
+    // along the lines' directions, the sector's sides are the rays sign(s) d1 and
+    // sign(t) d2. It holds for any two edges, of two figures or of one outline.
+    const CVector d1 = b1 - a1, d2 = b2 - a2;
+    const double px = point.x - c.x, py = point.y - c.y;
+    const double det = d1.x * d2.y - d1.y * d2.x;
+    const double s = (px * d2.y - py * d2.x) / det;
+    const double t = (d1.x * py - d1.y * px) / det;
+    const double r = std::hypot(px, py);
+    const auto end = [&](const CVector& d, double sign) {
+        const double l = std::hypot(d.x, d.y);
+        CVector e = c + CVector(d.x, d.y, 0, 0) * ((sign < 0 ? -r : r) / l);
+        e.z = c.z;
+        e.w = 1;
+        return e;
     };
-    // The arc lies in the plane of the two lines: its radius is measured there, so a
-    // probe point off that plane (a pick record's hit point taken at a pixel's
-    // near-plane depth) gives the radius its position on the plane shows.
-    auto atRadius = [&] {
-        const double r = planeDistance(point, c);
-        for (CVector* e : {&c1, &c2}) {
-            CVector d = *e - c;
-            const double l = planeDistance(*e, c);
-            if (l > 0)
-                *e = c + d * (r / l);
-        }
-    };
-
-    // The arc runs counterclockwise from c1 to c2: it must sweep over the probe point,
-    // whichever line was picked first.
-    auto throughPoint = [&] {
-        const double a1 = std::atan2(c1.y - c.y, c1.x - c.x);
-        const double sweep = std::remainder(std::atan2(c2.y - c.y, c2.x - c.x) - a1 - pi, 2 * pi) + pi;
-        const double at = std::remainder(std::atan2(point.y - c.y, point.x - c.x) - a1 - pi, 2 * pi) + pi;
-        if (at > sweep)
-            std::swap(c1, c2);
-    };
-
-    probe(-5, 5, true, true);
-    probe(5, 5, false, false);
-    atRadius();
-    if (found != 1) {
-        c1 = c2;
-        found = 0;
-        probe(0, 5, true, true);
-        probe(5, 0, false, false);
-        atRadius();
-    }
-    throughPoint();
+    c1 = end(d1, s);
+    c2 = end(d2, t);
+    // The arc runs counterclockwise from c1 to c2: it must sweep over point, whichever
+    // line was picked first.
+    const double from = std::atan2(c1.y - c.y, c1.x - c.x);
+    const double sweep = std::remainder(std::atan2(c2.y - c.y, c2.x - c.x) - from - pi, 2 * pi) + pi;
+    const double at = std::remainder(std::atan2(py, px) - from - pi, 2 * pi) + pi;
+    if (at > sweep)
+        std::swap(c1, c2);
 }
 
 // ---- rubber band and placement ------------------------------------------------------------
@@ -496,31 +512,46 @@ void CDim::placeLinear(CDC* hdc, CVector point)
     CFigure* ext2 = getEl(4);
     ext1->connectNodeTo(bl, 0, false);
     ext2->connectNodeTo(bf, 0, false);
-    dimension::extendPast(*ext1, getEl(0)->getPoint(1));
-    dimension::extendPast(*ext2, getEl(2)->getPoint(1));
-    getEl(5)->Translate(v);
+    const double past = textHeight * dimension::kOvershoot;
+    dimension::extendPast(*ext1, getEl(0)->getPoint(1), past);
+    dimension::extendPast(*ext2, getEl(2)->getPoint(1), past);
+    CFigure* line = getEl(1);
+    standLinearLabel(*getEl(5), line->getPoint(0), line->getPoint(1));
     drawChildren(hdc, 0, 4);
     ia().ptsPrevBegin = point;
     updatecore();
+}
+
+void CDim::standLinearLabel(CFigure& label, CVector a, CVector b) const
+{
+    CVector t = b - a;
+    t.z = 0;
+    t.w = 0;
+    const double tl = std::hypot(t.x, t.y);
+    if (!(tl > 0))
+        return;
+    t = t * (1 / tl);
+    // Away from the measured points: along the longer extension line, or, while both
+    // are still on the points, up (a horizontal measure), left (a vertical one) or to
+    // the left of the line's direction.
+    CVector d = planeDistance(a, bl) >= planeDistance(b, bf) ? a - bl : b - bf;
+    d.z = 0;
+    d.w = 0;
+    d = d - t * (d.x * t.x + d.y * t.y);
+    if (std::hypot(d.x, d.y) < 1e-6)
+        d = style == horiz ? CVector(0, 1, 0, 0) : style == vert ? CVector(-1, 0, 0, 0) : CVector(-t.y, t.x, 0, 0);
+    CVector mid = (a + b) * 0.5;
+    mid.w = 1;
+    dimension::standBeside(label, mid, d, textHeight * dimension::kLabelGap);
 }
 
 void CDim::placeCircular(CDC* hdc, CVector point)
 {
     if (getnblibelemt() < 4 || linesel.size() < 3)
         return;
-    const CVector centre = linesel[0];
-    const double r = absc(linesel[1], true);
-    CFigure* head = getEl(0);
-    CFigure* stroke = getEl(1);
-    CFigure* shelf = getEl(2);
-    drawChildren(hdc, 0, 2);
-    const CVector q = centre + polarc(r, argu(point - centre, false), false);
-    stroke->connectTo(q, 0, false);
-    stroke->connectNodeTo(point, 1, false);
-    shelf->connectTo(stroke, 1, 0, 0);
-    head->connectTo(stroke, 0, 1, 2);
-    getEl(3)->TranslateTo(alongPlaneX(shelf->getPoint(1), 100));
-    drawChildren(hdc, 0, 2);
+    drawChildren(hdc, 0, 3);
+    layCircular(point);
+    drawChildren(hdc, 0, 3);
     ia().ptsPrevBegin = point;
     updatecore();
 }
@@ -564,7 +595,14 @@ bool CDim::placeAngle(CDC* hdc, CVector point)
             leg->setVector(1, to);
         }
     }
-    getEl(5)->TranslateTo(arc->getPoint(0.5f), 0, 1);
+    const CVector mid = arc->getPoint(0.5f);
+    // Placed in another sector between the lines, the arc measures another angle: the
+    // label reads the angle the arc shows.
+    CString value;
+    auto* label = dynamic_cast<CTextZar*>(getEl(5));
+    if (label && CDimText::format("angle-degree", float(rebuilt.computeAngle()), value) && value != label->mtext)
+        dimension::placeLabel(*label, hdc, value, textHeight, mid);
+    dimension::standBeside(*getEl(5), mid, mid - c, textHeight * dimension::kLabelGap);
     for (int i : order)
         drawChildren(hdc, i, i);
     ia().ptsPrevBegin = point;

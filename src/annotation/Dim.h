@@ -123,6 +123,10 @@ public:
     CPoint ppoint;                 // pixel of the angle probe point
     std::vector<CVector> linesel;  // pick records, concatenated in pick order
     bool state = false;            // built and being placed
+    // The label's characters' height in drawing units; the arrow heads, the extension
+    // lines' overshoot and the label's gaps are measured in it, so that none of them
+    // depends on the zoom or the window the dimension was made in.
+    double textHeight;
 
 protected:
     // Appends a copy of f to the children (the group owns the copy).
@@ -136,6 +140,16 @@ private:
     // x: added as child 3, or replacing the one there.
     void placeLeaderText(CDC* hdc);
     void placeLinear(CDC* hdc, CVector point);
+    // The label (a child) beside the dimension line a-b, centred on its middle, a gap
+    // clear of it on the side away from the measured points.
+    void standLinearLabel(CFigure& label, CVector a, CVector b) const;
+    // The children of a radius or diameter laid out for the pointer at point: the
+    // leader from the circle out to point, the landing from there on the pointer's
+    // side of the centre, the head on the circle, the label at the landing's end.
+    void layCircular(CVector point);
+    // Where a click alone on the circle puts the pointer: a little outside the circle,
+    // straight out from the centre through the picked point.
+    CVector defaultCircularPoint() const;
     // A radius, diameter, leader or double line moves with f by its anchor's move; an
     // angle lays its arc again between the lines.
     void followRigidly(CFigure* f, CDC* hdc);

@@ -144,8 +144,8 @@ void CDimL::place(CDC* hdc, CVector point)
         f->Translate(v);
     ext1->connectNodeTo(bl, 0, false);
     ext2->connectNodeTo(bf, 0, false);
-    dimension::extendPast(*ext1, head1->getPoint(1));
-    dimension::extendPast(*ext2, head2->getPoint(1));
+    dimension::extendPast(*ext1, head1->getPoint(1), 30);
+    dimension::extendPast(*ext2, head2->getPoint(1), 30);
     for (int i : {2, 3, 6})
         getEl(i)->Translate(v);
     drawParts();
@@ -243,8 +243,8 @@ void CDimL::follow(CDC* hdc, CVector was0, CVector was1)
     tail2->Translate(move2);
     ext1->connectNodeTo(bl, 0, false);
     ext2->connectNodeTo(bf, 0, false);
-    dimension::extendPast(*ext1, head1->getPoint(1));
-    dimension::extendPast(*ext2, head2->getPoint(1));
+    dimension::extendPast(*ext1, head1->getPoint(1), 30);
+    dimension::extendPast(*ext2, head2->getPoint(1), 30);
     // The label stands at the middle between the apexes, as it was built and placed.
     CString s;
     if (label && CDimText::format("linear-meter", float(absc(second - first, true)), s))

@@ -1,10 +1,14 @@
 // The shared parts of the dimension groups.
 #include "annotation/DimParts.h"
 
+#include "annotation/TextZar.h"
 #include "figures/LibS.h"
 #include "platform/DC.h"
 #include "platform/File.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 
 namespace dimension {
@@ -19,13 +23,44 @@ int32_t readStyle(CFile& file, int32_t count)
     return s;
 }
 
-void extendPast(CFigure& ext, CVector apex)
+void extendPast(CFigure& ext, CVector apex, double past)
 {
     // Below this length (drawing units) the direction is rounding noise.
     constexpr double kNoLength = 1e-3;
     if (absc(ext.getPoint(1) - ext.getPoint(0), true) < kNoLength)
         return;
-    ext.connectNodeToL(apex, 30, 1);
+    ext.connectNodeToL(apex, float(past), 1);
+}
+
+void placeLabel(CTextZar& label, CDC* hdc, const CString& s, double height, CVector centre)
+{
+    CHARFORMAT cf = CTextZar::defaultFormat();
+    // The editor holds whole twips; the characters then take the exact height, so that
+    // the label is height high in the drawing and in what is exported of it.
+    const double exact = std::clamp(height * CTextZar::twipsPerUnit(hdc), 1.0,
+                                    double(std::numeric_limits<int32_t>::max()));
+    cf.yHeight = LONG(exact);
+    cf.dwMask |= CFM_SIZE;
+    centre.w = 1;
+    label.assignPlaced(hdc, centre, CVector(1, 0, 0, 0), CVector(0, 1, 0, 0), 0.5, 2, height, s, &cf);
+    if (exact != double(cf.yHeight))
+        label.rich->scaleHeights(exact / double(cf.yHeight));
+}
+
+void standBeside(CFigure& label, CVector at, CVector n, double gap)
+{
+    const double l = std::hypot(n.x, n.y);
+    if (!(l > 0))
+        return;
+    n = n * (1 / l);
+    label.updatecore();
+    const CAABB b = label.box;
+    const double w = b.max.x - b.min.x, h = b.max.y - b.min.y;
+    const double reach = gap + std::fabs(n.x) * w / 2 + std::fabs(n.y) * h / 2;
+    CVector c = at + n * reach;
+    c.z = at.z;
+    c.w = 1;
+    label.TranslateTo(c);
 }
 
 void saveGroup(CFile& file, int32_t kind, CLibS& group)

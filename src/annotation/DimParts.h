@@ -5,12 +5,15 @@
 #include "geometry/AABB.h"
 #include "geometry/Vector.h"
 
+#include "platform/String.h"
+
 #include <cstdint>
 
 class CDC;
 class CFile;
 class CFigure;
 class CLibS;
+class CTextZar;
 
 namespace dimension {
 
@@ -27,10 +30,30 @@ CVector placementMove(int32_t kind, CVector d, CVector along);
 // kept as they were.
 CAABB groupBox(CLibS& group);
 
-// Puts the end of the extension line ext 30 beyond apex along its own direction. An
-// extension line without length (a dimension on its measured points) has no direction
-// and stays as it is.
-void extendPast(CFigure& ext, CVector apex);
+// The characters' height of a dimension's label, in drawing units: a property of the
+// dimension, the same at every zoom and in every window. Lettering 3.5 high, the usual
+// height on a drawing in millimetres.
+constexpr double kTextHeight = 3.5;
+// What the other sizes of a dimension are, in text heights: how far an extension line
+// runs past the dimension line, the gap between the label and the line it belongs to,
+// and a radius or diameter leader's default reach outside the circle and its landing.
+constexpr double kOvershoot = 0.6;
+constexpr double kLabelGap = 0.5;
+constexpr double kLeaderReach = 3.0;
+constexpr double kLanding = 1.0;
+
+// Puts the end of the extension line ext the distance past beyond apex along its own
+// direction. An extension line without length (a dimension on its measured points) has
+// no direction and stays as it is.
+void extendPast(CFigure& ext, CVector apex, double past);
+
+// The label text s, its characters height drawing units high whatever the zoom, in a
+// level frame centred on centre.
+void placeLabel(CTextZar& label, CDC* hdc, const CString& s, double height, CVector centre);
+
+// Moves the level frame of label so that it stands clear of the point at by gap along
+// the unit direction n (in the drawing plane): its nearest side faces at.
+void standBeside(CFigure& label, CVector at, CVector n, double gap);
 
 // Draws the children first .. last of group in NOT-XOR (drawing twice restores the
 // pixels); nothing without a device context.

@@ -148,9 +148,11 @@ CDimArrow::~CDimArrow() = default;
 
 void CDimArrow::Arrow()
 {
-    const CVector p0 = CVector(CPoint(0, 0));
-    const CVector p1 = CVector(CPoint(30, 5));
-    const CVector p2 = CVector(CPoint(0, 10));
+    const bool sized = length > 0;
+    const double l = length, w = length / 3;
+    const CVector p0 = sized ? CVector(0, 0, 0, 1) : CVector(CPoint(0, 0));
+    const CVector p1 = sized ? CVector(l, w / 2, 0, 1) : CVector(CPoint(30, 5));
+    const CVector p2 = sized ? CVector(0, w, 0, 1) : CVector(CPoint(0, 10));
     const CLine outline(std::vector<CVector>{p0, p1, p2, p0});
     copy(&outline);
     cancharge = true;

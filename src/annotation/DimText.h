@@ -46,12 +46,15 @@ public:
 
     // The head's outline: the closed triangle of the screen points (0, 0), (30, 5),
     // (0, 10) taken into the model at the current view, so 30 by 10 pixels at the zoom
-    // in force now. Vertex parameters 0 to 3; the apex is parameter 1, the middle of
-    // the base parameter 2.5.
+    // in force now; with a length above 0, the triangle length drawing units long and a
+    // third of that wide, whatever the zoom. Vertex parameters 0 to 3; the apex is
+    // parameter 1, the middle of the base parameter 2.5.
     void Arrow();
     // Builds the head and attaches it to line: its point at parameter u2 goes onto
     // line's point at u1, turned by alignment mode u (CFigure::connectTo) along line's
     // reference direction; dir false points base to apex along that direction, dir true
     // apex to base. Only _style 0 draws a head; any other leaves it as it was.
     void initArrow(int _style, CFigure& line, float u1, float u2, int u, bool dir);
+
+    double length = 0;  // drawing units; 0: 30 pixels at the zoom of the build
 };

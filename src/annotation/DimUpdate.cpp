@@ -183,10 +183,13 @@ void CDim::buildDim(CDC* hdc, float, float)
     line->computedist();
     line->updatecore();
     CString s;
-    if (label && CDimText::format("linear-meter", float(line->getInfo().distance), s))
-        label->assign(hdc, line->box.center(), s, nullptr);
-    dimension::extendPast(*ext1, head1->getPoint(1));
-    dimension::extendPast(*ext2, head2->getPoint(1));
+    if (label && CDimText::format("linear-meter", float(line->getInfo().distance), s)) {
+        dimension::placeLabel(*label, hdc, s, textHeight, line->box.center());
+        standLinearLabel(*label, line->getPoint(0), line->getPoint(1));
+    }
+    const double past = textHeight * dimension::kOvershoot;
+    dimension::extendPast(*ext1, head1->getPoint(1), past);
+    dimension::extendPast(*ext2, head2->getPoint(1), past);
     updatecore();
     drawChildren(hdc, 0, getnblibelemt() - 1);
 }

@@ -16,6 +16,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -191,12 +192,25 @@ TEST_F(DimTest, linearKindsBuildHeadsLineExtensionsAndLabel)
         expectPoint(d.getEl(0)->getPoint(1), c.lineStart.x, c.lineStart.y, std::string(c.tool) + " first apex");
         expectPoint(d.getEl(2)->getPoint(1), c.lineEnd.x, c.lineEnd.y, std::string(c.tool) + " second apex");
         const double len = absc(c.lineEnd - c.lineStart, true);
-        EXPECT_NEAR(absc(d.getEl(0)->getPoint(2.5f) - c.lineEnd, true), len - 30, 1e-4) << c.tool;
+        // Heads as long as the text is high, at any zoom.
+        EXPECT_NEAR(absc(d.getEl(0)->getPoint(2.5f) - c.lineEnd, true), len - d.textHeight, 1e-4) << c.tool;
         // Extension lines from the measured points to the line.
         expectPoint(d.getEl(3)->getPoint(0), c.a.x, c.a.y, std::string(c.tool) + " first extension");
         expectPoint(d.getEl(3)->getPoint(1), c.lineStart.x, c.lineStart.y, std::string(c.tool) + " to the line");
         expectPoint(d.getEl(4)->getPoint(0), c.b.x, c.b.y, std::string(c.tool) + " second extension");
         EXPECT_EQ(labelOf(d.getEl(5)), c.label);
+        // The label stands beside the line's middle, clear of it, on the side away from
+        // the first measured point (up or left while the line still lies on the points).
+        CAABB label = d.getEl(5)->getbox(nullptr);
+        const CVector mid = (c.lineStart + c.lineEnd) * 0.5;
+        const CVector t = (c.lineEnd - c.lineStart) * (1 / len);
+        const CVector n(-t.y, t.x, 0, 0);
+        for (int k = 0; k < 4; ++k) {
+            const CVector corner(k & 1 ? label.max.x : label.min.x, k & 2 ? label.max.y : label.min.y, 0, 1);
+            const double off = (corner.x - mid.x) * n.x + (corner.y - mid.y) * n.y;
+            EXPECT_GT(std::string(c.tool) == "DimV" ? -off : off, 0.4 * d.textHeight) << c.tool << " corner " << k;
+        }
+        EXPECT_NEAR(label.center().x * t.x + label.center().y * t.y, mid.x * t.x + mid.y * t.y, 1e-3) << c.tool;
         // The children are plain figures: they are stored as lines and a text.
         EXPECT_EQ(typeid(*d.getEl(0)), typeid(CLine));
         EXPECT_EQ(typeid(*d.getEl(5)), typeid(CTextZar));
@@ -216,19 +230,36 @@ TEST_F(DimTest, radiusAndDiameterMeasureThePickedCircle)
         ASSERT_TRUE(d.getCharge(dc.get()));
         ASSERT_EQ(d.getnblibelemt(), 4) << tool;
         EXPECT_EQ(labelOf(d.getEl(3)), std::string(tool) == "DimR" ? "R 25 mm" : "D 50 mm");
-        // The stroke from the picked point to the centre, the shelf 60 along x from there,
-        // the head's base on the picked point and its apex away from the centre.
-        expectPoint(d.getEl(1)->getPoint(0), 125, 100, "stroke start");
-        expectPoint(d.getEl(1)->getPoint(1), 100, 100, "stroke end");
-        expectPoint(d.getEl(2)->getPoint(1), 160, 100, "shelf end");
-        expectPoint(d.getEl(0)->getPoint(2.5f), 125, 100, "head's base");
-        expectPoint(d.getEl(0)->getPoint(1), 155, 100, "head's apex");
+        // Built by the pick alone: the leader straight out from the picked point, three
+        // text heights long, the landing on from there, the head's apex on the circle
+        // pointing at it, the label just past the landing's end.
+        const double h = d.textHeight;
+        expectPoint(d.getEl(1)->getPoint(0), 125, 100, "leader start");
+        expectPoint(d.getEl(1)->getPoint(1), 125 + 3 * h, 100, "leader end");
+        expectPoint(d.getEl(2)->getPoint(1), 125 + 4 * h, 100, "landing end");
+        expectPoint(d.getEl(0)->getPoint(1), 125, 100, "head's apex");
+        EXPECT_NEAR(d.getEl(0)->getPoint(2.5f).x, 125 + h, 1e-4) << "head's base outside the circle";
+        CAABB label = d.getEl(3)->getbox(nullptr);
+        EXPECT_NEAR(label.min.x, 125 + 4.5 * h, 1e-3) << "label after the landing";
+        EXPECT_NEAR(label.center().y, 100, 1e-3);
 
-        // Placed by the mouse: the stroke from the circle towards the point.
-        d.draw(false, dc.get(), P(100, 200));
-        expectPoint(d.getEl(1)->getPoint(0), 100, 125, "stroke on the circle");
-        expectPoint(d.getEl(1)->getPoint(1), 100, 200, "stroke to the point");
-        expectPoint(d.getEl(0)->getPoint(1), 100, 125, "apex on the circle");
+        // Placed by the mouse: the leader from the circle towards the point, the landing
+        // and the label on the side of the centre the point is on.
+        struct Placed {
+            CVector at, onCircle;
+            double side;
+        };
+        for (const Placed& p : {Placed{P(60, 140), P(100 - 25 / std::sqrt(2.0), 100 + 25 / std::sqrt(2.0)), -1},
+                                Placed{P(100, 200), P(100, 125), 1}}) {
+            d.draw(false, dc.get(), p.at);
+            expectPoint(d.getEl(1)->getPoint(0), p.onCircle.x, p.onCircle.y, "leader on the circle");
+            expectPoint(d.getEl(1)->getPoint(1), p.at.x, p.at.y, "leader to the point");
+            expectPoint(d.getEl(0)->getPoint(1), p.onCircle.x, p.onCircle.y, "apex on the circle");
+            expectPoint(d.getEl(2)->getPoint(1), p.at.x + p.side * h, p.at.y, "landing");
+            label = d.getEl(3)->getbox(nullptr);
+            EXPECT_NEAR(p.side < 0 ? label.max.x : label.min.x, p.at.x + p.side * 1.5 * h, 1e-3) << "label";
+            EXPECT_NEAR(label.center().y, p.at.y, 1e-3);
+        }
     }
     CDim none;
     none.setstyle("DimR");
@@ -255,11 +286,16 @@ TEST_F(DimTest, angleBetweenTwoLinesAndItsFailure)
     // The arc (radius |(50, 20)| from the vertex) crosses both picked edges: each leg is
     // only the short stretch along its line past its end of the arc, not a line to the
     // vertex.
-    const double r = std::sqrt(50.0 * 50 + 20 * 20), s = (r + 30) / std::sqrt(2.0);
+    const double past = 0.6 * d.textHeight;
+    const double r = std::sqrt(50.0 * 50 + 20 * 20), s = (r + past) / std::sqrt(2.0);
     expectPoint(d.getEl(3)->getPoint(0), r, 0, "first leg from the arc");
-    expectPoint(d.getEl(3)->getPoint(1), r + 30, 0, "first leg 30 past it");
+    expectPoint(d.getEl(3)->getPoint(1), r + past, 0, "first leg a little past it");
     expectPoint(d.getEl(4)->getPoint(0), r / std::sqrt(2.0), r / std::sqrt(2.0), "second leg from the arc");
-    expectPoint(d.getEl(4)->getPoint(1), s, s, "second leg 30 past it");
+    expectPoint(d.getEl(4)->getPoint(1), s, s, "second leg a little past it");
+    // The text outside the arc.
+    const CAABB label = d.getEl(5)->getbox(nullptr);
+    const double nx = std::clamp(0.0, label.min.x, label.max.x), ny = std::clamp(0.0, label.min.y, label.max.y);
+    EXPECT_GT(std::hypot(nx, ny), r) << "the text is inside the arc";
 
     // Two parallel lines have no vertex: nothing is built and the dimension stays ready.
     CDim parallel;

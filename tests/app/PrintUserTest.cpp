@@ -34,7 +34,7 @@ namespace {
 using zar::xvfbuser::P;
 using zar::xvfbuser::UserTest;
 
-constexpr UINT kOptions = 5107, kPrint = 57607, kPreview = 57609, kDimH = 5091;
+constexpr UINT kPreview = 57609, kDimH = 5091;
 constexpr int kDpi = 96;
 
 std::vector<std::string> entries(const QComboBox* c)
@@ -78,43 +78,9 @@ protected:
         settle(200);
     }
 
-    // Tools > Options, the Paper Settings page answered by act, then OK.
-    void paperSettings(std::function<void(CPaperPag&)> act)
-    {
-        later(400, [act] {
-            QWidget* sheet = QApplication::activeModalWidget();
-            ASSERT_NE(sheet, nullptr) << "no options sheet";
-            auto* tabs = sheet->findChild<QTabWidget*>();
-            ASSERT_NE(tabs, nullptr);
-            tabs->setCurrentIndex(1);
-            auto* page = dynamic_cast<CPaperPag*>(tabs->widget(1));
-            ASSERT_NE(page, nullptr);
-            act(*page);
-            sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-        });
-        command(kOptions);
-        settle(200);
-    }
-
     // File > Print, the print dialog accepted with "Print to File (PDF)" and its
     // file; the page rendered at kDpi. printable: the printable area on it.
-    QImage printThroughTheMenu(const char* name, QRect& printable)
-    {
-        const QString pdf = QString(file(name).c_str()) + ".pdf";
-        QPrinter& printer = CView::applicationPrinter();
-        zar::testsupport::setUpA4Pdf(printer, pdf);
-        printable = printer.pageLayout().paintRectPixels(kDpi);
-        later(400, [] {
-            auto* dlg = dynamic_cast<QPrintDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dlg, nullptr) << "no print dialog";
-            dlg->accept();
-        });
-        command(kPrint);
-        settle(200);
-        const QImage page = zar::testsupport::renderPdfPage(pdf, QString(file(name).c_str()), kDpi);
-        EXPECT_FALSE(page.isNull()) << "pdftoppm failed";
-        return page;
-    }
+    QImage printThroughTheMenu(const char* name, QRect& printable) { return printPage(name, kDpi, printable); }
 
     // File > Print Preview at its real size: the paper cut out of the preview.
     QImage previewThroughTheMenu()

@@ -11,8 +11,11 @@
 #include "platform/DC.h"
 #include "platform/Settings.h"
 #include "render/Render.h"
+#include "support/PrintedPage.h"
 #include "support/Xvfb.h"
 #include "surfaces/FFD.h"
+#include "view/PaperPag.h"
+#include "view/ScrollView.h"
 #include "view/ViewFixture.h"
 #include "view/zarView.h"
 
@@ -20,11 +23,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -402,6 +409,51 @@ void UserTest::console(const QString& text)
     settle(200);
 }
 
+void UserTest::sheet(UINT id, int ms, const char* what, std::function<void(QWidget*, QTabWidget*)> fill)
+{
+    later(ms, [what, fill] {
+        QWidget* shown = QApplication::activeModalWidget();
+        ASSERT_NE(shown, nullptr) << what << " does not show";
+        auto* tabs = shown->findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr) << what << " has no pages";
+        fill(shown, tabs);
+    });
+    command(id);
+    settle(200);
+}
+
+void UserTest::paperSettings(std::function<void(CPaperPag&)> act)
+{
+    constexpr UINT kOptions = 5107;
+    sheet(kOptions, 400, "the options sheet", [act](QWidget* shown, QTabWidget* tabs) {
+        tabs->setCurrentIndex(1);
+        auto* page = dynamic_cast<CPaperPag*>(tabs->widget(1));
+        ASSERT_NE(page, nullptr);
+        act(*page);
+        shown->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+}
+
+QImage UserTest::printPage(const char* name, int dpi, QRect& printable)
+{
+    constexpr UINT kPrint = 57607;
+    const QString base(file(name).c_str());
+    const QString pdf = base + ".pdf";
+    QPrinter& printer = CView::applicationPrinter();
+    zar::testsupport::setUpA4Pdf(printer, pdf);
+    printable = printer.pageLayout().paintRectPixels(dpi);
+    later(400, [] {
+        auto* dlg = dynamic_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr) << "no print dialog";
+        dlg->accept();
+    });
+    command(kPrint);
+    settle(200);
+    const QImage page = zar::testsupport::renderPdfPage(pdf, base, dpi);
+    EXPECT_FALSE(page.isNull()) << "pdftoppm failed";
+    return page;
+}
+
 void UserTest::toolWithLength(UINT tool, const char* length)
 {
     later(400, [length] {
@@ -424,11 +476,7 @@ std::string UserTest::consoleLog()
 void UserTest::snapSheet(const SheetSettings& s)
 {
     constexpr UINT kSnapSheet = 40322;
-    later(500, [s] {
-        QWidget* d = QApplication::activeModalWidget();
-        ASSERT_NE(d, nullptr) << "the snap sheet does not show";
-        auto* tabs = d->findChild<QTabWidget*>();
-        ASSERT_NE(tabs, nullptr);
+    sheet(kSnapSheet, 500, "the snap sheet", [s](QWidget* d, QTabWidget* tabs) {
         QWidget* grid = d->findChild<QWidget*>("4015");
         ASSERT_NE(grid, nullptr);
         if (checked(grid, 1109) != s.gridSnap)
@@ -446,8 +494,6 @@ void UserTest::snapSheet(const SheetSettings& s)
             clickControl(object, 1112);
         clickControl(d, IDOK);
     });
-    command(kSnapSheet);
-    settle(200);
 }
 
 bool UserTest::magnetOn()

@@ -67,7 +67,9 @@
 #include <vector>
 
 class CFigure;
+class CPaperPag;
 class CZarView;
+class QTabWidget;
 class QWidget;
 
 namespace zar::xvfbuser {
@@ -162,6 +164,14 @@ protected:
     void toolWithLength(UINT tool, const char* length);
     std::string consoleLog();
 
+    // ---- paper and print -----------------------------------------------------
+    // Tools > Options: the Paper Settings page answered by act, then OK.
+    void paperSettings(std::function<void(CPaperPag&)> act);
+    // File > Print, the print dialog accepted, to the PDF file <name>.pdf in the test's
+    // folder on A4 (support/PrintedPage.h); its first page rendered at dpi beside it
+    // (null when that fails, a test failure). printable: the printable area on it.
+    QImage printPage(const char* name, int dpi, QRect& printable);
+
     // ---- snapping ----------------------------------------------------------
     // Tools > Snap: the sheet filled in as s says, by clicks where a box must change
     // and typing into the spacings, then OK.
@@ -241,6 +251,9 @@ private:
     // Whether the pointer at global pixel g is over the viewport itself, with no modal
     // dialog or popup taking its events.
     bool viewGets(QPoint global);
+    // Chooses command id, which shows a sheet with pages, and once it shows (after ms)
+    // hands it and its pages to fill, which closes it; what names it in failures.
+    void sheet(UINT id, int ms, const char* what, std::function<void(QWidget*, QTabWidget*)> fill);
 
     QTemporaryDir m_dir;
     CCaptureMessageSink m_messages;

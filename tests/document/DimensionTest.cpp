@@ -99,7 +99,8 @@ TEST_F(DimensionTest, generalDimensionIsBuiltAtTheReleaseAndPlacedByTheNextDrag)
     EXPECT_TRUE(draw->candraw) << "the placement drew over the figures beneath: the picture is made again";
     expectPoint(d->getEl(1)->getPoint(0), 0, 60, "placed dimension line");
     expectPoint(d->getEl(3)->getPoint(0), 0, 0, "the extension keeps its foot");
-    expectPoint(d->getEl(3)->getPoint(1), 0, 90, "and reaches 30 past the head");
+    // A short way past the line, in the dimension's text heights, whatever the zoom.
+    expectPoint(d->getEl(3)->getPoint(1), 0, 60 + 0.6 * d->textHeight, "and reaches a little past the head");
 
     // Then a new press starts a new dimension.
     drag("DimV", P(200, 0), {P(230, 40)});
