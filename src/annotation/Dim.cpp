@@ -13,12 +13,6 @@
 
 namespace {
 
-// Point p moved by l along the work plane's first axis.
-CVector alongPlaneX(CVector p, double l)
-{
-    return p + polarc(l, 0, false);
-}
-
 // The model point of p's pixel.
 CVector pixelPoint(CVector p)
 {
@@ -250,7 +244,7 @@ bool CDim::buildCircular(CDC* hdc)
     v1line.setRefLine(1, 0);
     arrow11.initArrow(0, v1line, 0, 2.5f, 2, false);
 
-    const CVector at = alongPlaneX(v2line.getPoint(1), 100);
+    const CVector at = dimension::alongPlaneX(v2line.getPoint(1), 100);
     if (style == radius)
         text2.initText("radius-meter", hdc, at, float(r));
     else
@@ -313,7 +307,7 @@ void CDim::placeLeaderText(CDC* hdc)
     CFigure* stroke = getEl(1);
     if (!stroke)
         return;
-    text.assign(hdc, alongPlaneX(stroke->getPoint(1), 100), "Leader text", nullptr);
+    text.assign(hdc, dimension::alongPlaneX(stroke->getPoint(1), 100), "Leader text", nullptr);
     // A later build places the same text again: it takes the place of the first.
     if (getnblibelemt() > 3) {
         CFigure* copy = text.generateCopy();
@@ -519,7 +513,7 @@ void CDim::placeCircular(CDC* hdc, CVector point)
     stroke->connectNodeTo(point, 1, false);
     shelf->connectTo(stroke, 1, 0, 0);
     head->connectTo(stroke, 0, 1, 2);
-    getEl(3)->TranslateTo(alongPlaneX(shelf->getPoint(1), 100));
+    getEl(3)->TranslateTo(dimension::alongPlaneX(shelf->getPoint(1), 100));
     drawChildren(hdc, 0, 2);
     ia().ptsPrevBegin = point;
     updatecore();

@@ -112,6 +112,10 @@ protected:
     void TearDown() override;
 
     // ---- the program --------------------------------------------------------
+    // File > Exit, then the program started again as at the test's start: a new
+    // document and main frame, the process-wide state as a new run has it, the same
+    // settings file and test folder.
+    void restart();
     CMainFrame& frame() { return *m_frame; }
     CZarDoc& document() { return *m_doc; }
     CZarView& view();
@@ -236,6 +240,8 @@ private:
         std::map<int, int> seen;
     };
     void pointer(const QStringList& args, int awaitedType);
+    // The document and the shown main frame, as the program starts them.
+    void start();
 
     QTemporaryDir m_dir;
     CCaptureMessageSink m_messages;
