@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -373,6 +374,35 @@ TEST_F(ViewPrintTest, PageSettingsAreWhatTheNextViewStartsWith)
         EXPECT_FALSE(CDraw::snap);
     }
     setSettingsFile("");
+}
+
+// The print scale as Paper Settings reads it out beside its fields, and as it follows
+// them while they are typed.
+TEST_F(ViewPrintTest, TheDialogReadsOutThePrintScaleItsFieldsMake)
+{
+    struct Case {
+        double world, paper;
+        bool metric;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {50, 10, true, "1:50"},   {1, 10, true, "1:1"},      {1, 1, true, "1:10"},  {1, 40, true, "4:1"},
+        {100, 4, true, "1:250"},  {1, 1, false, "1:3.937"},  {0, 10, true, ""},     {1, 0, true, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zar::paper::printScale(c.world, c.paper, c.metric).toStdString(), c.shown)
+            << c.world << " = " << c.paper << (c.metric ? " metric" : " imperial");
+
+    std::vector<std::string> shown;
+    pageSetup([&](CCPaperSize& d) {
+        shown.push_back(d.controls().scale->text().toStdString());
+        d.controls().worldUnits->setText("20");
+        shown.push_back(d.controls().scale->text().toStdString());
+        d.controls().paperUnits->setText("x");
+        shown.push_back(d.controls().scale->text().toStdString());
+        return IDCANCEL;
+    });
+    EXPECT_EQ(shown, (std::vector<std::string>{"1:10", "1:200", ""}));
 }
 
 TEST_F(ViewPrintTest, PrinterContextsGetTheOnePage)
