@@ -58,6 +58,21 @@ bool hasPoints(CFigure* f)
     return f && !f->getMesh()->getVectors().empty();
 }
 
+// The radius of the circle a radius or diameter dimension measures: from the pick
+// made when it was drawn, else (a dimension read from a file) from the record of the
+// circle it was associated with again; 0 when it has neither.
+double pickedRadius(const CDim& d)
+{
+    if (d.linesel.size() >= 3)
+        return absc(d.linesel[1], true);
+    for (const auto& [figure, records] : d.d_params)
+        if (dynamic_cast<CCercle*>(figure))
+            for (const std::vector<CVector>& r : records)
+                if (r.size() == 3)
+                    return absc(r[1], true);
+    return 0;
+}
+
 std::optional<Label> labelOf(CFigure* f)
 {
     Label l;
@@ -70,12 +85,12 @@ std::optional<Label> labelOf(CFigure* f)
             const CVector a = end(line, false), b = end(line, true);
             l.measure = float(absc(b - a, true));
             l.at = (a + b) * 0.5;
-        } else if ((d->style == CDim::radius || d->style == CDim::diam) && d->getnblibelemt() >= 4 &&
-                   d->linesel.size() >= 3 && d->getEl(2)) {
-            // The circle's pick record holds the radius (a dimension read from a file
-            // has none: its stroke runs to where it was placed, not to the centre);
-            // the label off the shelf.
-            const double r = absc(d->linesel[1], true);
+        } else if ((d->style == CDim::radius || d->style == CDim::diam) && d->getnblibelemt() >= 4 && d->getEl(2)) {
+            // The circle's pick record holds the radius (its stroke runs to where the
+            // dimension was placed, not to the centre); the label off the shelf.
+            const double r = pickedRadius(*d);
+            if (!(r > 0))
+                return std::nullopt;
             l.text = dynamic_cast<CTextZar*>(d->getEl(3));
             l.kind = d->style == CDim::radius ? "radius-meter" : "diameter-meter";
             l.measure = float(d->style == CDim::radius ? r : 2 * r);

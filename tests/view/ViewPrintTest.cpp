@@ -4,6 +4,7 @@
 #include "ViewFixture.h"
 
 #include "annotation/Dim.h"
+#include "platform/File.h"
 #include "platform/Message.h"
 #include "platform/Settings.h"
 #include "view/Preferences.h"
@@ -297,6 +298,40 @@ TEST_F(ViewPrintTest, AUnitOrPrecisionChangeRelabelsTheComputedDimensionTexts)
     auto* label = dynamic_cast<CTextZar*>(wall->getEl(5));
     ASSERT_NE(label, nullptr);
     EXPECT_NEAR(label->getbox(nullptr).center().x, line->getbox(nullptr).center().x, 400);
+}
+
+// The dimensions of a drawing just opened follow a change of units as well.
+TEST_F(ViewPrintTest, TheDimensionsOfAnOpenedDrawingAreRelabelledToo)
+{
+    CDimText::resetStatics();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const CString path(dir.filePath("plan.tkd").toStdString());
+    CDC* dc = view->GetDC();
+    view->OnPrepareDC(dc);
+    draw->create(new CLine(CVector(0, 0, 0, 1), CVector(7200, 0, 0, 1)));
+    CDim* wall = horizontalDimension(dc, CVector(0, 0, 0, 1), CVector(7200, 0, 0, 1));
+    ASSERT_NE(wall, nullptr);
+    draw->create(wall);
+    draw->save(dc, path);
+    {
+        CFile file(path.c_str(), CFile::modeRead | CFile::typeBinary);
+        draw->open(dc, file);
+    }
+    view->ReleaseDC(dc);
+    ASSERT_EQ(draw->fig.size(), 2u);
+    CFigure* opened = draw->fig.back();
+    ASSERT_EQ(labelOf(opened, 5), "7 m");
+
+    pageSetup([](CCPaperSize& d) {
+        auto& c = d.controls();
+        c.lengthUnit->setCurrentIndex(2);  // "Millimeter"
+        emit c.lengthUnit->activated(2);
+        c.lengthPrec->setCurrentIndex(1);  // "0.1 mm"
+        emit c.lengthPrec->activated(1);
+        return d.OnOK() ? IDOK : IDCANCEL;
+    });
+    EXPECT_EQ(labelOf(opened, 5), "7200.0 mm");
 }
 
 // What Paper Settings set goes to the program's settings, and the next view (the next
