@@ -229,6 +229,16 @@ CDim* horizontalDimension(CDC* dc, CVector a, CVector b)
     return d;
 }
 
+// Entries unit and precision (0-based) of the length lists, chosen as clicks do.
+void chooseLength(CCPaperSize& d, int unit, int precision)
+{
+    auto& c = d.controls();
+    c.lengthUnit->setCurrentIndex(unit);
+    emit c.lengthUnit->activated(unit);
+    c.lengthPrec->setCurrentIndex(precision);
+    emit c.lengthPrec->activated(precision);
+}
+
 std::string labelOf(CFigure* f, int child)
 {
     auto* g = dynamic_cast<CLibS*>(f);
@@ -275,11 +285,7 @@ TEST_F(ViewPrintTest, AUnitOrPrecisionChangeRelabelsTheComputedDimensionTexts)
     };
     for (const Step& st : steps) {
         pageSetup([&](CCPaperSize& d) {
-            auto& c = d.controls();
-            c.lengthUnit->setCurrentIndex(st.unit);
-            emit c.lengthUnit->activated(st.unit);
-            c.lengthPrec->setCurrentIndex(st.precision);
-            emit c.lengthPrec->activated(st.precision);
+            chooseLength(d, st.unit, st.precision);
             return d.OnOK() ? IDOK : IDCANCEL;
         });
         EXPECT_EQ(labelOf(wall, 5), st.wall);
@@ -324,11 +330,7 @@ TEST_F(ViewPrintTest, TheDimensionsOfAnOpenedDrawingAreRelabelledToo)
     ASSERT_EQ(labelOf(opened, 5), "7 m");
 
     pageSetup([](CCPaperSize& d) {
-        auto& c = d.controls();
-        c.lengthUnit->setCurrentIndex(2);  // "Millimeter"
-        emit c.lengthUnit->activated(2);
-        c.lengthPrec->setCurrentIndex(1);  // "0.1 mm"
-        emit c.lengthPrec->activated(1);
+        chooseLength(d, 2, 1);  // "Millimeter", "0.1 mm"
         return d.OnOK() ? IDOK : IDCANCEL;
     });
     EXPECT_EQ(labelOf(opened, 5), "7200.0 mm");
@@ -344,11 +346,8 @@ TEST_F(ViewPrintTest, PageSettingsAreWhatTheNextViewStartsWith)
     const QString ini = dir.filePath("settings.ini");
     setSettingsFile(ini.toUtf8().constData());
     pageSetup([](CCPaperSize& d) {
+        chooseLength(d, 2, 1);  // "Millimeter", "0.1 mm"
         auto& c = d.controls();
-        c.lengthUnit->setCurrentIndex(2);  // "Millimeter"
-        emit c.lengthUnit->activated(2);
-        c.lengthPrec->setCurrentIndex(1);  // "0.1 mm"
-        emit c.lengthPrec->activated(1);
         c.angleType->setCurrentIndex(0);  // "Radians"
         emit c.angleType->activated(0);
         c.worldUnits->setText("1");
