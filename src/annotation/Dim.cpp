@@ -13,12 +13,6 @@
 
 namespace {
 
-// Point p moved by l along the work plane's first axis.
-CVector alongPlaneX(CVector p, double l)
-{
-    return p + polarc(l, 0, false);
-}
-
 // The model point of p's pixel.
 CVector pixelPoint(CVector p)
 {
@@ -355,7 +349,7 @@ void CDim::placeLeaderText(CDC* hdc)
     CFigure* stroke = getEl(1);
     if (!stroke)
         return;
-    text.assign(hdc, alongPlaneX(stroke->getPoint(1), 100), "Leader text", nullptr);
+    text.assign(hdc, dimension::alongPlaneX(stroke->getPoint(1), 100), "Leader text", nullptr);
     // A later build places the same text again: it takes the place of the first.
     if (getnblibelemt() > 3) {
         CFigure* copy = text.generateCopy();

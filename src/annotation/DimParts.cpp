@@ -13,6 +13,11 @@
 
 namespace dimension {
 
+CVector alongPlaneX(CVector p, double l)
+{
+    return p + polarc(l, 0, false);
+}
+
 int32_t readStyle(CFile& file, int32_t count)
 {
     const int32_t s = readI32(file);

@@ -21,6 +21,10 @@ namespace dimension {
 // corrupt record (CFileException naming the file).
 int32_t readStyle(CFile& file, int32_t count);
 
+// Point p moved by l along the work plane's first axis: where a radius, diameter or
+// leader places its text.
+CVector alongPlaneX(CVector p, double l);
+
 // The part of the mouse move d that moves a dimension being placed: kind 0 (vertical
 // measure) keeps d's x, kind 1 (horizontal) its y, any other kind the part of d
 // across the measured direction along.

@@ -771,6 +771,9 @@ void CMainFrame::InitialUpdateFrame()
 {
     if (m_view)
         m_view->OnInitialUpdate();
+    // The view starts with the snapping the user left on: its buttons show it from
+    // the first moment, not from the next tick of the clock.
+    updateCommandUI();
     documentChanged();
 }
 

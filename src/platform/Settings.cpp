@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QString>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -71,6 +72,25 @@ bool WriteProfileInt(const char* section, const char* entry, int value)
 {
     auto s = openSettings();
     s->setValue(key(section, entry), QString::number(value));
+    s->sync();
+    return s->status() == QSettings::NoError;
+}
+
+double GetProfileDouble(const char* section, const char* entry, double defaultValue)
+{
+    auto s = openSettings();
+    const QVariant v = s->value(key(section, entry));
+    if (!v.isValid())
+        return defaultValue;
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return ok && std::isfinite(d) ? d : defaultValue;
+}
+
+bool WriteProfileDouble(const char* section, const char* entry, double value)
+{
+    auto s = openSettings();
+    s->setValue(key(section, entry), QString::number(value, 'g', 17));
     s->sync();
     return s->status() == QSettings::NoError;
 }

@@ -9,6 +9,10 @@ bool WriteProfileString(const char* section, const char* entry, const char* valu
 // A stored value that is not a number gives the default.
 int GetProfileInt(const char* section, const char* entry, int defaultValue);
 bool WriteProfileInt(const char* section, const char* entry, int value);
+// A stored value that is not a finite number gives the default.
+double GetProfileDouble(const char* section, const char* entry, double defaultValue);
+// Written so that reading it back gives the same double.
+bool WriteProfileDouble(const char* section, const char* entry, double value);
 // Removes the entry; true also when there was none.
 bool DeleteProfileEntry(const char* section, const char* entry);
 

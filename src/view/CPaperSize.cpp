@@ -85,6 +85,14 @@ PaperControls buildPaperControls(QWidget* parent, bool withButtons, QDialog* dia
     sg->addWidget(new QLabel(QStringLiteral("="), scale), 1, 2);
     sg->addWidget(c.paperUnits, 1, 3);
     sg->addWidget(new QLabel(QStringLiteral("units"), scale), 1, 4);
+    c.drawingCaption = new QLabel(QStringLiteral("drawing (mm)"), scale);
+    c.paperCaption = new QLabel(scale);
+    c.scale = new QLabel(scale);
+    c.scale->setObjectName(QStringLiteral("printScale"));
+    sg->addWidget(c.drawingCaption, 2, 1);
+    sg->addWidget(c.paperCaption, 2, 3);
+    sg->addWidget(new QLabel(QStringLiteral("Print scale"), scale), 3, 0);
+    sg->addWidget(c.scale, 3, 1);
     grid->addWidget(scale, 0, 0, 1, 4);
 
     c.lengthType = new QComboBox(parent);
@@ -115,6 +123,26 @@ PaperControls buildPaperControls(QWidget* parent, bool withButtons, QDialog* dia
     return c;
 }
 
+QString printScale(double world, double paper, bool metric)
+{
+    const double drawingMm = world, paperMm = paper * (metric ? 0.1 : 0.254);
+    if (!(drawingMm > 0) || !(paperMm > 0) || !std::isfinite(drawingMm) || !std::isfinite(paperMm))
+        return {};
+    // Three decimals at most, without trailing zeros: "1:12.5", "1:50".
+    const auto number = [](double v) {
+        QString t = QString::number(v, 'f', 3);
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+        return t;
+    };
+    const double smaller = drawingMm / paperMm;
+    if (smaller >= 1)
+        return QStringLiteral("1:") + number(smaller);
+    return number(1 / smaller) + QStringLiteral(":1");
+}
+
 }  // namespace zar::paper
 
 CCPaperSize::CCPaperSize(QWidget* parent, bool asPage) : QDialog(parent)
@@ -138,6 +166,8 @@ CCPaperSize::CCPaperSize(QWidget* parent, bool asPage) : QDialog(parent)
     connect(m_cmet, &QRadioButton::clicked, this, [this] { OnRadiometric(); });
     connect(m_cimp, &QRadioButton::clicked, this, [this] { OnRadioimperial(); });
     connect(m_ui.fit, &QCheckBox::clicked, this, [this] { OnFitToPage(); });
+    connect(m_ui.worldUnits, &QLineEdit::textChanged, this, [this] { showScale(); });
+    connect(m_ui.paperUnits, &QLineEdit::textChanged, this, [this] { showScale(); });
     if (auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttons"))) {
         connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
         connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
@@ -196,6 +226,7 @@ bool CCPaperSize::UpdateData(bool save)
         m_ui.unitName->setText(QString::fromLatin1(m_wunit.c_str()));
         m_ui.worldUnits->setText(showFloat(m_ewu));
         m_ui.paperUnits->setText(showFloat(m_epu));
+        showScale();
         return true;
     }
     float wu = 0, pu = 0;
@@ -339,6 +370,14 @@ void CCPaperSize::OnRadioimperial()
     unit = inch;
     m_wunit = "inch";
     UpdateData(false);
+}
+
+void CCPaperSize::showScale()
+{
+    m_ui.paperCaption->setText(unit == metric ? QStringLiteral("paper (0.1 mm)") : QStringLiteral("paper (0.01 inch)"));
+    float world = 0, paper = 0;
+    const bool read = readFloat(m_ui.worldUnits->text(), world) && readFloat(m_ui.paperUnits->text(), paper);
+    m_ui.scale->setText(read ? zar::paper::printScale(world, paper, unit == metric) : QString());
 }
 
 void CCPaperSize::OnFitToPage()

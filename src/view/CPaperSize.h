@@ -9,6 +9,7 @@
 #include "platform/Types.h"
 
 #include <QDialog>
+#include <QString>
 
 #include <functional>
 
@@ -41,8 +42,20 @@ struct PaperControls {
     QComboBox* angleType = nullptr;
     QComboBox* anglePrec = nullptr;
     QCheckBox* fit = nullptr;
+    // Under the unit boxes: which is the drawing's and which the paper's, and the
+    // print scale the two make ("1:50").
+    QLabel* drawingCaption = nullptr;
+    QLabel* paperCaption = nullptr;
+    QLabel* scale = nullptr;
 };
 PaperControls buildPaperControls(QWidget* parent, bool withButtons, QDialog* dialog);
+
+// The print scale that world drawing units printed as paper paper units make, as
+// users read it: "1:50" for a drawing printed fifty times smaller, "2:1" for one
+// printed twice as large, "1:1" at full size. A drawing unit is a millimetre; a paper
+// unit a tenth of a millimetre (metric) or a hundredth of an inch. Empty when either
+// value is not above 0.
+QString printScale(double world, double paper, bool metric);
 
 }  // namespace zar::paper
 
@@ -91,6 +104,8 @@ public:
     void OnRadiometric();
     void OnRadioimperial();
     void OnFitToPage();
+    // The captions and the print scale for the unit system and the two boxes as they read.
+    void showScale();
 
     const zar::paper::PaperControls& controls() const { return m_ui; }
 

@@ -8,6 +8,7 @@
 #include "platform/DC.h"
 #include "platform/Gdi.h"
 #include "platform/Message.h"
+#include "view/Preferences.h"
 #include "view/ViewHost.h"
 
 #include <cmath>
@@ -173,6 +174,8 @@ void CZarView::OnChangeColor(COLORREF lc, COLORREF bc)
 void CZarView::OnSnapon()
 {
     setSnapping(snap_menu == 0);
+    if (m_objects)
+        zar::preferences::saveSnap(*m_objects, snap_menu != 0);
 }
 
 void CZarView::setSnapping(bool on)
@@ -436,6 +439,7 @@ void CZarView::OnSnap()
     // "Snap On" on the grid page or "Object Snap On" on the object page is what
     // snapping does from now on: the magnet shows it and the clicks follow it.
     setSnapping(d.snappy.m_snapongrid != 0 || d.snappy.m_snaponobj != 0);
+    zar::preferences::saveSnap(d, snap_menu != 0);
     refresh(*this);
 }
 

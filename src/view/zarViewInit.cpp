@@ -10,6 +10,7 @@
 #include "document/Draw.h"
 #include "document/ListCtrl.h"
 #include "platform/DC.h"
+#include "view/Preferences.h"
 #include "view/ViewHost.h"
 
 #include <QDir>
@@ -63,6 +64,12 @@ void CZarView::OnInitialUpdate()
     CRect client;
     GetClientRect(&client);
     OnPrepareDC(dc);
+    // The page, the dimension formats and the snapping the user left in the last run,
+    // once per view: File > New and File > Open keep what the view holds.
+    if (!initOK) {
+        zar::preferences::load(*this, m_objects, dc);
+        OnPrepareDC(dc);
+    }
 
     // 5. The view fills the frame's client area: the frame lays it out.
 

@@ -3,9 +3,11 @@
 // out, and the hooks of the print loop.
 #include "view/zarView.h"
 
+#include "annotation/DimLabels.h"
 #include "document/Draw.h"
 #include "platform/DC.h"
 #include "platform/Message.h"
+#include "view/Preferences.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
@@ -59,8 +61,11 @@ void CZarView::applyPaper()
     // client rectangle and the scroll sizes are measured in the same units.
     CDC* dc = preparedDC();
     scr = logicalClient(dc);
+    // The dimensions already drawn read their measures in the new units.
+    const dimension::LabelUnits before = dimension::LabelUnits::current();
     m_objects->setdimL(papersize.length_type, papersize.length_subtype, papersize.length_prec);
     m_objects->setdimA(papersize.angle_type, papersize.angle_prec);
+    dimension::relabel(m_objects->fig, before, dc);
     const CRect page = m_objects->getPage();
     m_objects->fitToPage(papersize.fit != 0);
     if (papersize.fit) {
@@ -76,6 +81,7 @@ void CZarView::applyPaper()
     change = 1;
     Invalidate(true);
     ReleaseDC(dc);
+    zar::preferences::savePaper(*this, m_objects);
 }
 
 void CZarView::OnPageSetup2(float paper_width, float paper_height)

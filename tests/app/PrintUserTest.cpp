@@ -7,6 +7,7 @@
 
 #include "annotation/Dim.h"
 #include "annotation/DimText.h"
+#include "app/Commands.h"
 #include "figures/LibS.h"
 #include "figures/Line.h"
 #include "support/PrintedPage.h"
@@ -14,10 +15,12 @@
 #include "view/ScrollView.h"
 #include "view/zarView.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -242,6 +245,119 @@ TEST_F(PrintUser, ATypedScalePrintsThePlanAtIt)
     EXPECT_NEAR(ink.width(), 144 * mm, 3);
     EXPECT_NEAR(ink.height(), 108 * mm, 3);
     expectPreviewIsThePage(page);
+}
+
+// What the user set stays set across File > Exit and a new start: Paper Settings
+// (millimetres to a tenth, a typed scale of 1:1, which the page reads out as the
+// fields change), the snap sheet (Snap On, spacing 100, grid snap) and the magnet
+// that shows it. The new run's dimension reads in tenths of millimetres, its print
+// is at full size, and the drawing saved before the exit opens in its own view and
+// on its own current layer.
+TEST_F(PrintUser, SettingsStayAcrossExitAndANewStart)
+{
+    if (!zar::testsupport::canRenderPdf())
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    makePlan();
+    QString fifty, full, drawingCaption, paperCaption;
+    paperSettings([&](CPaperPag& page) {
+        const auto& c = page.controls();
+        choose(c.lengthUnit, 2);  // "Millimeter"
+        choose(c.lengthPrec, 1);  // "0.1 mm"
+        c.worldUnits->setText("50");
+        c.paperUnits->setText("10");
+        fifty = c.scale->text();
+        c.worldUnits->setText("1");
+        full = c.scale->text();
+        drawingCaption = c.drawingCaption->text();
+        paperCaption = c.paperCaption->text();
+    });
+    EXPECT_EQ(fifty.toStdString(), "1:50");
+    EXPECT_EQ(full.toStdString(), "1:1");
+    EXPECT_TRUE(drawingCaption.startsWith("drawing")) << drawingCaption.toStdString();
+    EXPECT_TRUE(paperCaption.startsWith("paper")) << paperCaption.toStdString();
+    snapSheet({true, 100, false});
+    ASSERT_TRUE(magnetOn());
+
+    // The plan on a layer of its own, current, in the view the user left it in.
+    FLAYER walls;
+    walls.name = "Walls";
+    walls.handle = 1;
+    walls.on = true;
+    drawing().veclayer.push_back(walls);
+    std::string name = "Walls";
+    drawing().setCurrentLayer(name);
+    drawing().initlayer();
+    // Two turns of the wheel over the view: a camera neither a new drawing nor a fit has.
+    moveAt(QPoint(300, 300));
+    ASSERT_TRUE(zar::xvfbuser::xdotool({"click", "--repeat", "2", "4"}));
+    settle(300);
+    const QPoint corner = pixel(P(0, 0)), far = pixel(P(7200, 5400));
+    saveAs("plan.tkd");
+
+    restart();
+    EXPECT_EQ(view().m_mode.unit, 1);
+    EXPECT_FLOAT_EQ(view().m_mode.wu, 1.0f);
+    EXPECT_FLOAT_EQ(view().m_mode.pu, 10.0f);
+    EXPECT_EQ(std::string(CDimText::style.c_str()), "linear-millimeter");
+    EXPECT_EQ(CDimText::precision_type, 2);
+    EXPECT_EQ(drawing().snappy.m_snapongrid, 1);
+    EXPECT_FLOAT_EQ(drawing().snappy.m_snapxspacing, 100.0f);
+    EXPECT_FLOAT_EQ(drawing().snappy.m_snapyspacing, 100.0f);
+    // The magnet shows what clicks get, and a click changes both.
+    QAction* magnetButton = frame().commandAction(5027);
+    ASSERT_NE(magnetButton, nullptr);
+    settle(100);
+    EXPECT_TRUE(magnetButton->isChecked());
+    EXPECT_TRUE(CDraw::snap);
+    command(5027);
+    settle(100);
+    EXPECT_FALSE(magnetButton->isChecked());
+    EXPECT_FALSE(CDraw::snap);
+    command(5027);
+    settle(100);
+    EXPECT_TRUE(magnetButton->isChecked());
+    EXPECT_TRUE(CDraw::snap);
+
+    // A dimension of the 7200 wall, its ends snapped onto the grid.
+    makePlan();
+    command(kDimH);
+    dragWorld(P(20, 15), P(7185, -10), 6);
+    dragWorld(P(3600, -300), P(3600, -600), 6);
+    command(5043);
+    const std::vector<CDim*> dims = figuresOf<CDim>();
+    ASSERT_EQ(dims.size(), 1u);
+    ASSERT_GE(dims[0]->getnblibelemt(), 6);
+    auto* label = dynamic_cast<CTextZar*>(dims[0]->getEl(5));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->mtext.toStdString(), "7200.0 mm");
+
+    // A plate of 160 by 100 prints at full size.
+    messages().answer = IDNO;  // the drawing with the dimension is not kept
+    command(ID_FILE_NEW);
+    messages().answer = IDOK;
+    ASSERT_TRUE(drawing().fig.empty());
+    const double plate[][4] = {{0, 0, 160, 0}, {160, 0, 160, 100}, {160, 100, 0, 100}, {0, 100, 0, 0}};
+    for (const auto& p : plate)
+        drawing().create(new CLine(P(p[0], p[1]), P(p[2], p[3])));
+    QRect printable;
+    const QImage page = printThroughTheMenu("plate", printable);
+    ASSERT_FALSE(page.isNull());
+    const QRect ink = inkBox(page);
+    ASSERT_FALSE(ink.isEmpty()) << "the page is blank";
+    const double mm = kDpi / 25.4;
+    EXPECT_NEAR(ink.width(), 160 * mm, 3);
+    EXPECT_NEAR(ink.height(), 100 * mm, 3);
+
+    // The saved drawing opens in its view, on its current layer.
+    constexpr UINT kOpen = 57601;
+    answerFileDialog(file("plan.tkd"));
+    messages().answer = IDNO;  // nor is the plate
+    command(kOpen);
+    messages().answer = IDOK;
+    settle(300);
+    EXPECT_EQ(drawing().currlayer.name.toStdString(), "Walls");
+    EXPECT_EQ(pixel(P(0, 0)), corner);
+    EXPECT_EQ(pixel(P(7200, 5400)), far);
 }
 
 TEST(PrintUserOnXvfb, Runs) { zar::xvfbuser::runOnXvfb("PrintUser.*"); }

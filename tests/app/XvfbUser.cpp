@@ -216,6 +216,11 @@ void UserTest::SetUp()
         index = a.filterIndex;
         return true;
     });
+    start();
+}
+
+void UserTest::start()
+{
     // What the program's start installs, then its window start without the splash
     // screen and the tip.
     CTextDi::install();
@@ -240,6 +245,25 @@ void UserTest::SetUp()
     m_counter = std::make_unique<EventCounter>();
     viewport()->installEventFilter(m_counter.get());
     settle(300);
+}
+
+void UserTest::restart()
+{
+    constexpr UINT kExit = 57665;
+    command(kExit);
+    QElapsedTimer t;
+    t.start();
+    while (m_frame->isVisible() && t.elapsed() < 60000)
+        waitMs(20);
+    ASSERT_FALSE(m_frame->isVisible()) << "File > Exit left the main frame open";
+    viewport()->removeEventFilter(m_counter.get());
+    m_counter.reset();
+    m_frame.reset();
+    delete m_doc;
+    m_doc = nullptr;
+    // What a new process starts with; the settings file and the test's folder stay.
+    zar::viewtest::resetProcessState();
+    start();
 }
 
 void UserTest::TearDown()

@@ -114,6 +114,10 @@ protected:
     void TearDown() override;
 
     // ---- the program --------------------------------------------------------
+    // File > Exit, then the program started again as at the test's start: a new
+    // document and main frame, the process-wide state as a new run has it, the same
+    // settings file and test folder.
+    void restart();
     CMainFrame& frame() { return *m_frame; }
     CZarDoc& document() { return *m_doc; }
     CZarView& view();
@@ -254,6 +258,8 @@ private:
     // Chooses command id, which shows a sheet with pages, and once it shows (after ms)
     // hands it and its pages to fill, which closes it; what names it in failures.
     void sheet(UINT id, int ms, const char* what, std::function<void(QWidget*, QTabWidget*)> fill);
+    // The document and the shown main frame, as the program starts them.
+    void start();
 
     QTemporaryDir m_dir;
     CCaptureMessageSink m_messages;

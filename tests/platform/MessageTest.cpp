@@ -6,6 +6,7 @@
 #include "platform/Tick.h"
 #include "support/Patience.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -111,6 +112,37 @@ TEST(SettingsTest, StringsAndIntsRoundTripThroughTheIniFile)
     EXPECT_EQ(GetProfileInt("View", "Grid", 10), 10);
     setSettingsFile(ini.c_str());
     EXPECT_EQ(GetProfileInt("View", "Grid", 10), -25);
+    setSettingsFile("");
+}
+
+// Doubles come back bit for bit; a value that is no finite number gives the default.
+// A damaged file gives what it still holds readably, and a write keeps that.
+TEST(SettingsTest, DoublesRoundTripAndADamagedFileKeepsWhatItHolds)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("zar.ini");
+    setSettingsFile(ini.toUtf8().constData());
+    for (const double v : {0.1, 1.0 / 3.0, -2.5e-7, 7200.0}) {
+        EXPECT_TRUE(WriteProfileDouble("Paper", "Scale", v));
+        EXPECT_EQ(GetProfileDouble("Paper", "Scale", 1.0), v);
+    }
+    for (const char* text : {"abc", "nan", "inf", "1e999", ""}) {
+        EXPECT_TRUE(WriteProfileString("Paper", "Scale", text));
+        EXPECT_EQ(GetProfileDouble("Paper", "Scale", 1.5), 1.5) << text;
+    }
+
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[Recent]\nFile1=/plans/a.tkd\n[Paper\x01\xff\nUnit=\x02\n[Snap]\nSnapXSpacing=100\n\x00\x00garbage");
+    }
+    EXPECT_EQ(GetProfileString("Recent", "File1", ""), "/plans/a.tkd");
+    EXPECT_EQ(GetProfileDouble("Snap", "SnapXSpacing", 5), 100.0);
+    EXPECT_EQ(GetProfileInt("Paper", "Unit", 1), 1);
+    WriteProfileInt("Paper", "Fit", 1);
+    EXPECT_EQ(GetProfileString("Recent", "File1", ""), "/plans/a.tkd");
+    EXPECT_EQ(GetProfileDouble("Snap", "SnapXSpacing", 5), 100.0);
+    EXPECT_EQ(GetProfileInt("Paper", "Fit", 0), 1);
     setSettingsFile("");
 }
 

@@ -125,6 +125,11 @@ int main(int argc, char** argv)
     QTemporaryDir fontFolder;
     if (fontFolder.isValid())
         hideSystemFonts(fontFolder.path());
+    // The program's settings go to a folder of this run, never to the user's own: a
+    // test that reads or writes them without a file of its own finds them empty.
+    QTemporaryDir configFolder;
+    if (configFolder.isValid())
+        setenv("XDG_CONFIG_HOME", configFolder.path().toLocal8Bit().constData(), 1);
     TestApplication app(argc, argv);
     loadSuiteFonts();
     ::testing::InitGoogleTest(&argc, argv);

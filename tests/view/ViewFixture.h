@@ -58,6 +58,7 @@ inline void resetProcessState()
     CFigure::resetStatics();
     CDimText::resetStatics();
     CMouse::reset();
+    CDraw::snap = false;  // snapping is off in a new run
 }
 
 // Client area of the view in pixels.
