@@ -1,6 +1,7 @@
 // The construction tools a user looks for in the Modify menu on a real X server:
 // Trim, Extend, Clip Shape and the line between two circles are there, and Extend and
-// the two-circle line do their work when chosen from it. The test clicks and types
+// the two-circle line do their work when chosen from it; Trim cuts a circle into an
+// arc at its crossings. The test clicks and types
 // through xdotool (XvfbUser.h) and reads the menu, the tool and the figures.
 #include "XvfbUser.h"
 
@@ -87,6 +88,36 @@ TEST_F(ConstructionUser, TheModifyMenuLeadsToExtendAndTheLineBetweenTwoCircles)
     ASSERT_EQ(pts.size(), 2u);
     EXPECT_LT(planeDistance(pts.front(), P(-200, 250)), 1e-6);
     EXPECT_LT(planeDistance(pts.back(), P(200, 250)), 1e-6);
+}
+
+TEST_F(ConstructionUser, TrimCutsACircleIntoAnArcAtItsCrossings)
+{
+    // A circle of radius 100 about the origin crossed by a level line through its
+    // centre; the line is the cutter, the click takes the upper half away.
+    console("circle <0,0> 100");
+    console("line <-200,0> <200,0>");
+    selectNothing();
+    clickWorld(P(170, 0));
+    ASSERT_EQ(drawing().vs.size(), 1u);
+    command("Trim");
+    clickWorld(P(0, 100));
+    selectNothing();
+
+    const std::vector<CCercle*> arcs = figuresOf<CCercle>();
+    ASSERT_EQ(arcs.size(), 1u);
+    const std::vector<CVector> pts = points(arcs[0]);
+    ASSERT_GE(pts.size(), 3u);
+    double lowest = 0;
+    for (const CVector& p : pts) {
+        EXPECT_NEAR(planeDistance(p, P(0, 0)), 100, 0.05) << p.x << ", " << p.y;
+        EXPECT_LE(p.y, 1e-6) << "a point of the upper half stayed: " << p.x << ", " << p.y;
+        lowest = std::min(lowest, p.y);
+    }
+    EXPECT_NEAR(lowest, -100, 0.5) << "the lower half went too";
+    // The ends lie on the crossings (-100, 0) and (100, 0).
+    const auto [lo, hi] = std::minmax_element(pts.begin(), pts.end(), [](const CVector& a, const CVector& b) { return a.x < b.x; });
+    EXPECT_LT(planeDistance(*lo, P(-100, 0)), 1e-6);
+    EXPECT_LT(planeDistance(*hi, P(100, 0)), 1e-6);
 }
 
 TEST(ConstructionUserOnXvfb, Runs)
