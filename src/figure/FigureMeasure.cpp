@@ -104,7 +104,8 @@ std::vector<CVector> outlinePoints(const CFigure& f, const CBeginPoints& ids, bo
     std::vector<CVector> pts;
     bool loop = false;
     if (chainAlongEdges(f.mesh, pts, loop)) {
-        closed = loop || f.OpClstate == CFigure::close || (pts.size() >= 3 && samePosition(pts.front(), pts.back()));
+        // Two points make a segment, which closes nothing.
+        closed = pts.size() >= 3 && (loop || f.OpClstate == CFigure::close || samePosition(pts.front(), pts.back()));
         return pts;
     }
     pts.assign(ids.begin(), ids.end());
