@@ -2,8 +2,8 @@
 // "mouse" and "selectinfo" notifications.
 #include "app/InfoBar.h"
 
+#include "annotation/DimText.h"
 #include "figure/Subject.h"
-#include "platform/Truncate.h"
 #include "geometry/Vector.h"
 
 #include <QHBoxLayout>
@@ -19,16 +19,26 @@ int CZoomD::s_zoom = 0;
 
 namespace {
 
-// Truncation toward zero; a degenerate figure's NaN area or a point far out shows as 0
-// or the nearest limit.
-int32_t truncated(double v)
+double floatAt(void** param, int i)
 {
-    return truncInt32(v);
+    return param[i] ? double(*static_cast<const float*>(param[i])) : 0.0;
 }
 
-int32_t floatAt(void** param, int i)
+// Digits after the decimal point for a precision of the page setup: precision p is
+// the p-th entry of its list ("1", "0.1", "0.01", ...).
+int digitsFor(int precision)
 {
-    return param[i] ? truncated(double(*static_cast<const float*>(param[i]))) : 0;
+    return std::clamp(precision, 1, 9) - 1;
+}
+
+// A value as the bar shows it: NaN (no measure) as nothing, and no "-0".
+QString shownValue(double v, int digits)
+{
+    if (std::isnan(v))
+        return QString();
+    if (std::fabs(v) < 0.5 * std::pow(10.0, -digits))
+        v = 0.0;  // a small negative value rounds to 0, not to "-0"
+    return QString::number(v, 'f', digits);
 }
 
 }  // namespace
@@ -76,12 +86,17 @@ QLineEdit* CInfoBar::field(UINT id) const
 
 void CInfoBar::DoDataExchange()
 {
-    const std::pair<UINT, int32_t> values[6] = {{kFieldX, m_xv},         {kFieldY, m_yv},
-                                                {kFieldLength, m_length}, {kFieldAngle, m_angle},
-                                                {kFieldArea, m_area},     {kFieldZ, m_zv}};
-    for (const auto& [id, value] : values)
-        if (QLineEdit* edit = field(id))
-            edit->setText(QString::number(value));
+    const int linear = digitsFor(CDimText::precision_type), angular = digitsFor(CDimText::aprecision_type);
+    const struct {
+        UINT id;
+        double value;
+        int digits;
+    } values[6] = {{kFieldX, m_xv, linear},         {kFieldY, m_yv, linear},
+                   {kFieldLength, m_length, linear}, {kFieldAngle, m_angle, angular},
+                   {kFieldArea, m_area, linear},     {kFieldZ, m_zv, linear}};
+    for (const auto& v : values)
+        if (QLineEdit* edit = field(v.id))
+            edit->setText(shownValue(v.value, v.digits));
 }
 
 void CInfoBar::SendNotify(CString s, void** param)
@@ -94,9 +109,9 @@ void CInfoBar::SendNotify(CString s, void** param)
         if (!param[0])
             return;
         const CVector p = *static_cast<const CVector*>(param[0]);
-        m_xv = truncated(p.x);
-        m_yv = truncated(p.y);
-        m_zv = truncated(p.z);
+        m_xv = p.x;
+        m_yv = p.y;
+        m_zv = p.z;
         DoDataExchange();
     } else if (s == CString("selectinfo")) {
         m_length = floatAt(param, 0);

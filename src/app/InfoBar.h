@@ -38,13 +38,15 @@ public:
     // The edit field with control id, null for an unknown id.
     QLineEdit* field(UINT id) const;
 
-    // The values shown, whole numbers truncated toward zero.
-    int32_t m_xv = 0;
-    int32_t m_yv = 0;
-    int32_t m_length = 0;
-    int32_t m_angle = 0;
-    int32_t m_area = 0;
-    int32_t m_zv = 0;
+    // The values shown, rounded to the linear precision of the page setup (the
+    // angle to its angular precision). NaN: the figure has no such measure (a group's
+    // length, a circle's angle), shown as an empty field.
+    double m_xv = 0;
+    double m_yv = 0;
+    double m_length = 0;
+    double m_angle = 0;
+    double m_area = 0;
+    double m_zv = 0;
 
 private:
     // Writes all six members to their fields (the bar never reads the fields back).

@@ -14,6 +14,7 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -254,6 +255,7 @@ int CLayerD::OnCreate()
     m_list->setIconSize(QSize(16, 16));
     m_list->setToolTip("Layer");
     QObject::connect(m_list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { OnDblClk(); });
+    m_list->viewport()->installEventFilter(this);
     column->addWidget(m_list, 1);
 
     setWidget(contents);
@@ -422,12 +424,52 @@ void CLayerD::OnLock()
 
 void CLayerD::OnDblClk()
 {
-    CDraw* d = drawing();
     const int row = selectedRow();
     if (row < 0) {
         AfxMessageBox("No Layer selected", MB_OK);
         return;
     }
+    toggleShown(row);
+}
+
+int CLayerD::iconRowAt(QPoint p) const
+{
+    QListWidgetItem* item = m_list->itemAt(p);
+    if (!item)
+        return -1;
+    // The icon stands at the row's left, with the list's small margin before it.
+    const QRect r = m_list->visualItemRect(item);
+    if (p.x() > r.left() + m_list->iconSize().width() + 6)
+        return -1;
+    const int row = m_list->row(item);
+    return row < m_liblist.GetItemCount() ? row : -1;
+}
+
+bool CLayerD::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched != m_list->viewport())
+        return CDialogBar::eventFilter(watched, e);
+    const bool press = e->type() == QEvent::MouseButtonPress, dbl = e->type() == QEvent::MouseButtonDblClick;
+    if (!press && !dbl)
+        return false;
+    auto* me = static_cast<QMouseEvent*>(e);
+    if (me->button() != Qt::LeftButton)
+        return false;
+    const int row = iconRowAt(me->position().toPoint());
+    if (row < 0)
+        return false;
+    // One press on the eye switches the layer; the second press of a double click
+    // on it is the same gesture and switches nothing more.
+    if (press) {
+        m_list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+        toggleShown(row);
+    }
+    return true;
+}
+
+void CLayerD::toggleShown(int row)
+{
+    CDraw* d = drawing();
     if (!d || m_liblist.GetItemImage(row) == kCurrent)
         return;
     const CString name = m_liblist.GetItemText(row);

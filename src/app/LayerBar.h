@@ -80,6 +80,8 @@ public:
     // A double click in the list: switches the selected layer between shown and
     // hidden (the current layer's row stays as it is).
     void OnDblClk();
+    // A press on a row's state icon (the eye) switches that layer the same way.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
     // The selected row, or -1.
     int selectedRow() const;
@@ -101,6 +103,12 @@ private:
     int requireSelection() const;
     // Exchanges text and image of rows a and b.
     void swapRows(int a, int b);
+
+    // Switches the layer of row between shown and hidden, unless it is the current
+    // layer, and shows its new state in the row.
+    void toggleShown(int row);
+    // The row whose state icon lies under p (list viewport pixels), or -1.
+    int iconRowAt(QPoint p) const;
 
     void OnAdd();
     void OnRemove();

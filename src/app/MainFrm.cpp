@@ -363,6 +363,14 @@ void CMainFrame::buildMenus()
         else
             addCommand(dims, id);
 
+    // The tools that cut, lengthen and join figures.
+    QMenu* modify = bar->addMenu("Modif&y");
+    for (UINT id : {5161u, 40281u, 40325u, 0u, 5125u, 5126u, 40340u})
+        if (id == 0)
+            modify->addSeparator();
+        else
+            addCommand(modify, id);
+
     // The menus of the selection's look, the camera, the surfaces and the modelling
     // commands; 0 is a separator.
     const auto fill = [this](QMenu* m, std::initializer_list<UINT> ids) {
@@ -730,6 +738,14 @@ bool CMainFrame::commandEnabled(UINT id)
     CCmdUI ui(id);
     updateOne(ui, m_view, m_doc, [this](CCmdUI* u) { return frameUpdate(u); }, bool(m_appCommands));
     return ui.m_enabled;
+}
+
+void CMainFrame::status(const CString& text)
+{
+    if (!text.IsEmpty())
+        statusBar()->showMessage(toQString(text));
+    else
+        statusBar()->showMessage(m_toolPrompt.isEmpty() ? QString("Ready") : m_toolPrompt);
 }
 
 void CMainFrame::followTool()

@@ -83,6 +83,7 @@ public:
     CSubject* parser() override;
     // The options sheet's OK: the document is modified and the view shows it again.
     void documentModified() override;
+    void status(const CString& text) override;
 
     // ---- bars ------------------------------------------------------------------------
     // The toolbar or dialog bar with that control id (59393 the status bar); null if none.

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <cmath>
+
 CArrayAngle::CArrayAngle(QWidget* parent) : CZarDialog(100, "Choose Angle", true, parent)
 {
     controls.edit(1026, "Angle of  Rotation:", false, "degree");
@@ -59,7 +61,13 @@ CChamfD::CChamfD(QWidget* parent) : CZarDialog(107, "Chamfer/Fillet Length", fal
     controls.edit(1030, "Enter Length:");
 }
 
-void CChamfD::DoDataExchange(CDataExchange& dx) { DDX_Text(dx, 1030, m_chlgth); }
+void CChamfD::DoDataExchange(CDataExchange& dx)
+{
+    DDX_Text(dx, 1030, m_chlgth);
+    // No corner can be cut or rounded by a length of zero or less.
+    if (dx.saving() && !dx.failed() && !(m_chlgth > 0 && std::isfinite(m_chlgth)))
+        dx.Fail("Please enter a length greater than 0.");
+}
 
 CCustomWidth::CCustomWidth(QWidget* parent) : CZarDialog(110, "Custom Width", false, parent)
 {

@@ -276,6 +276,9 @@ void CBezier::degel()
 
 bool CBezier::takeinfo(CVector)
 {
+    // A curve has no segment angle, but its length and area (a circle's
+    // circumference and disc) are measured.
+    updateinfo();
     return false;
 }
 

@@ -73,7 +73,7 @@ public:
     // Raises the degree by one without changing the curve: Bezier decomposition, each
     // segment elevated; the curve is then sampled from its knots (no longer a chain).
     void degel() override;
-    // A curve offers no information record: false for every point.
+    // No segment angle (false for every point); length and area are measured.
     bool takeinfo(CVector p) override;
     // v0 takes the last control point named by the click list, then the figure's own
     // clean-up.

@@ -5,6 +5,8 @@
 // an end on along its tangent; offset builds the target from the offset control polygon.
 #include "curves/Bezier.h"
 
+#include "curves/Cercle.h"
+
 #include "figure/DragFeedback.h"
 #include "mesh/Edge.h"
 #include "mesh/Vertex.h"
@@ -53,6 +55,55 @@ std::vector<std::pair<CVector, CVector>> edgesOf(const CFigure* f)
         if (e)
             out.emplace_back(e->VertexPos(0), e->VertexPos(1));
     return out;
+}
+
+// A full circle cut by the straight edges of f (world x-y): the arc that remains when
+// the piece between the two crossings around the click goes, or with side that piece
+// alone. Empty when fewer than two crossings lie on the circle.
+std::vector<CFigure*> trimmedCircle(const CCercle& c, CVector click, const CFigure* f, bool side)
+{
+    constexpr double kTurn = 2 * 3.14159265358979323846;
+    const CVector o = c.getCenter();
+    const double R = c.getRadius();
+    const auto around = [&](double x, double y) {
+        const double a = std::atan2(y, x);
+        return a < 0 ? a + kTurn : a;
+    };
+    std::vector<double> cuts;
+    for (const auto& [a, b] : edgesOf(f)) {
+        // |a + t (b - a) - o| = R for t in [0, 1].
+        const double dx = b.x - a.x, dy = b.y - a.y, fx = a.x - o.x, fy = a.y - o.y;
+        const double qa = dx * dx + dy * dy, qb = 2 * (fx * dx + fy * dy), qc = fx * fx + fy * fy - R * R;
+        const double disc = qb * qb - 4 * qa * qc;
+        if (qa < 1e-24 || disc < 0)
+            continue;
+        for (const double sign : {-1.0, 1.0}) {
+            const double t = (-qb + sign * std::sqrt(disc)) / (2 * qa);
+            if (t >= 0 && t <= 1)
+                cuts.push_back(around(fx + t * dx, fy + t * dy));
+        }
+    }
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end(), [](double x, double y) { return y - x < 1e-12; }), cuts.end());
+    if (cuts.size() < 2 || !(R > 0))
+        return {};
+    // The crossings on either side of the click, counterclockwise.
+    const double at = around(click.x - o.x, click.y - o.y);
+    const auto after = std::upper_bound(cuts.begin(), cuts.end(), at);
+    const double to = after == cuts.end() ? cuts.front() : *after;
+    const double from = after == cuts.begin() ? cuts.back() : *(after - 1);
+    double gap = to - from;
+    if (gap <= 0)
+        gap += kTurn;
+    const double start = side ? from : to, sweep = side ? gap : kTurn - gap;
+    auto* arc = new CCercle(c);
+    arc->OpClstate = CFigure::open;
+    const CVector p(o.x + R * std::cos(start), o.y + R * std::sin(start), o.z, 1);
+    if (!arc->drawArc(o, p, sweep, true)) {
+        delete arc;
+        return {};
+    }
+    return {arc};
 }
 
 // Angle between the end tangents of the cubic a, b, c, d (0 when one is undefined).
@@ -387,6 +438,9 @@ std::vector<CFigure*> CBezier::breakcurve2(CVector v1, CVector v2)
 
 std::vector<CFigure*> CBezier::Trim(std::vector<CVector>& v1, CFigure* f, bool side, bool)
 {
+    // A full circle is cut at its exact crossings and leaves an arc.
+    if (const auto* circle = dynamic_cast<const CCercle*>(this); circle && circle->isFullCircle() && !v1.empty())
+        return f == this ? std::vector<CFigure*>{} : trimmedCircle(*circle, v1[0], f, side);
     if (v1.empty() || !isChainLayout() || deg != 3 || !knotsUsable())
         return {};
     const double click = nearestParameter(v1[0]);

@@ -154,6 +154,10 @@ public:
     bool select(bool spoint, int multiselect, CVector point, CDC* hdc);
     // The centre (world) of the first figure under pos (work plane), or pos itself.
     CVector getobject(CDC* hdc, CVector pos);
+    // A click picks only figures of the current layer. When no such figure has an
+    // edge under point (world) but a figure of another shown layer has, the name of
+    // that figure's layer; empty otherwise. Changes no figure's pick state.
+    CString otherLayerUnder(CVector point);
     // Every figure of the drawing switches to node selection (texts and groups
     // excepted); curves and circles re-apply their lattice first.
     void setVmode(CDC* hdc);
@@ -164,7 +168,8 @@ public:
     void SelectRotState(bool value);
     // Sends "selectinfo" to the observers: seven pointers to the length, the angle in
     // degrees, the area (floats), the name (CString) and x, y, z (floats) of the
-    // first selected figure at point; nothing when nothing is selected.
+    // first selected figure at point (NaN for a measure the figure does not have);
+    // nothing when nothing is selected.
     void getBinfo(CVector point);
     // The information record of the first selected figure; a default one without.
     FINFO getobif();
@@ -407,8 +412,9 @@ public:
     void copy();
     // copy, then deleteObject.
     void cut(CDC* hdc);
-    // Appends a copy of every clipboard figure centred on point (world); the clipboard
-    // keeps its figures.
+    // Appends a copy of every clipboard figure centred on point (world, snapped when
+    // snapping is on); the copies become the selection. The clipboard keeps its
+    // figures.
     void paste(CDC* hdc, CVector point);
     bool getselect() const { return Bminus; }
     // Two or more selected figures become one group figure (each recorded "delete",
@@ -1039,6 +1045,9 @@ private:
     CTextZar* newText(CDC* hdc, CHARFORMAT& cf, double& height, const std::string& facename, bool ownHeight = false);
     void finishText(CDC* hdc, CTextZar* text, CHARFORMAT& cf, double height);
     void commitWindow(CDC* hdc, CVector pos2);
+    // The selected figures take their union box and its centre as rotation centre
+    // and show selected (at: the world point of the action that selected them).
+    void showSelection(CDC* hdc, CVector at);
     void settleSelection(CDC* hdc);
     // Erases the selection band on screen and returns the window to its closed state.
     void closeWindow(CDC* hdc, CVector pos2, bool bandShown);

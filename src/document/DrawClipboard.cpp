@@ -3,6 +3,8 @@
 // arrange commands that move a selected figure within the drawing order.
 #include "document/Draw.h"
 
+#include "document/SelectionState.h"
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -62,15 +64,35 @@ void CDraw::cut(CDC* hdc)
     deleteObject(hdc);
 }
 
-void CDraw::paste(CDC*, CVector point)
+void CDraw::paste(CDC* hdc, CVector point)
 {
+    // The copies land where the other tools place a point: on the snapped click.
+    if (snap)
+        snapClick(point, hdc);
+    std::vector<CFigure*> made;
     for (CFigure* c : cpy) {
         if (!c)
             continue;
         c->setMultselect(false);
-        create(c->translatep(c->getCenter(), point), -1);
+        CFigure* copy = c->translatep(c->getCenter(), point);
+        create(copy, -1);
+        made.push_back(copy);
     }
     candraw = true;
+    if (made.empty())
+        return;
+    // The pasted figures are the selection afterwards, so that a move or a delete
+    // that follows acts on them.
+    for (CFigure* f : vs)
+        zar::document::showUnselected(f);
+    vs = made;
+    // A copy carries the pick state its original had when it was copied: each starts
+    // unselected, so that the selection step below selects it.
+    for (CFigure* f : vs) {
+        zar::document::showUnselected(f);
+        f->setMultselect(true);
+    }
+    showSelection(hdc, point);
 }
 
 std::string CDraw::groupTooDeepMessage()

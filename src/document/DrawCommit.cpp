@@ -214,21 +214,26 @@ void CDraw::commitWindow(CDC* hdc, CVector pos2)
         if (std::find(vs.begin(), vs.end(), f) == vs.end())
             vs.push_back(f);
     }
-    if (!vs.empty()) {
-        CAABB b;
-        for (CFigure* f : vs)
-            b.add(f->getbox(nullptr));
-        const CVector c = b.center();
-        for (CFigure* f : vs) {
-            f->setbox(b);
-            f->setRotateCenter(c);
-            f->Select(hdc, pos2);
-        }
-    }
+    showSelection(hdc, pos2);
     bck = false;
     if (hdc && hdc->GetROP2() != R2_NOTXORPEN)
         hdc->SetROP2(R2_NOTXORPEN);
     candraw = false;
+}
+
+void CDraw::showSelection(CDC* hdc, CVector at)
+{
+    if (vs.empty())
+        return;
+    CAABB b;
+    for (CFigure* f : vs)
+        b.add(f->getbox(nullptr));
+    const CVector c = b.center();
+    for (CFigure* f : vs) {
+        f->setbox(b);
+        f->setRotateCenter(c);
+        f->Select(hdc, at);
+    }
 }
 
 void CDraw::closeWindow(CDC* hdc, CVector pos2, bool bandShown)

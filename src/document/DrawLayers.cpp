@@ -81,9 +81,11 @@ void CDraw::initlayer(CListCtrl& tcl)
 {
     laylist = &tcl;
     tcl.DeleteAllItems();
-    // Each layer goes on top: the list shows the last layer first.
+    // Each layer goes on top: the list shows the last layer first. The row shows
+    // what the layer is: locked, hidden or shown (the current one is marked below);
+    // a shown layer that is not current is stored with on cleared.
     for (const FLAYER& layer : veclayer)
-        tcl.InsertItem(0, layer.name, layer.on ? kImageOn : kImageOff);
+        tcl.InsertItem(0, layer.name, layer.lock ? kImageLocked : layer.clear ? kImageOff : kImageOn);
     _tcl = &tcl;
     setcurlayer(tcl, currlayer.name);
 }

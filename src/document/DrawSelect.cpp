@@ -7,10 +7,12 @@
 #include "annotation/TextZar.h"
 #include "curves/Bezier.h"
 #include "document/SelectionState.h"
+#include "mesh/Edge.h"
 #include "platform/Tick.h"
 #include "platform/Message.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -79,6 +81,8 @@ bool CDraw::select(bool spoint, int multiselect, CVector point, CDC* hdc)
     // The figures whose pick machine may change here: the selection before the press
     // and every figure the press steps.
     std::vector<CFigure*> touched = vs;
+    const std::vector<CFigure*> before = vs;
+    std::vector<CFigure*> hits;  // the figures this press hit (whole-figure picks)
     auto visit = [&](int i) {
         CFigure* f = fig[size_t(i)];
         if (!f->getLayer().on)
@@ -99,6 +103,8 @@ bool CDraw::select(bool spoint, int multiselect, CVector point, CDC* hdc)
             }
             B = f->PtinRegion(point);
             last = i;
+            if (B)
+                hits.push_back(f);
             if (B && !inSelection(vs, f))
                 vs.push_back(f);
             f->selectSM(hdc);
@@ -122,6 +128,17 @@ bool CDraw::select(bool spoint, int multiselect, CVector point, CDC* hdc)
             visit(i);
     }
     TRACE("time spend to Select:%d \n", int(GetTickCount() - start));
+
+    // A plain click on a figure outside the selection selects that figure alone; a
+    // click on a selected figure keeps the selection (a drag then moves it all), and
+    // multiselect adds.
+    if (!spoint && hit && multiselect == 0) {
+        const bool onSelected =
+            std::any_of(hits.begin(), hits.end(), [&](CFigure* f) { return inSelection(before, f); });
+        if (!onSelected)
+            vs.erase(std::remove_if(vs.begin(), vs.end(), [&](CFigure* f) { return !inSelection(hits, f); }),
+                     vs.end());
+    }
 
     if (!hit) {
         for (CFigure* f : vs) {
@@ -209,6 +226,39 @@ CVector CDraw::getobject(CDC* /*hdc*/, CVector pos)
     return pos;
 }
 
+namespace {
+
+// Whether an edge of f's mesh passes within the pick distance of point on screen.
+bool edgeUnder(CFigure* f, CVector point)
+{
+    for (const auto& [id, e] : f->getMesh()->edges()) {
+        CVector foot;
+        if (e->onEdge(point, foot) != -1)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+CString CDraw::otherLayerUnder(CVector point)
+{
+    const int n = int(fig.size());
+    CString other;
+    for (int i : nearPixelsOrAll(point, kEdgePixels, n)) {
+        CFigure* f = fig[size_t(i)];
+        const FLAYER layer = f->getLayer();
+        if (layer.clear || !edgeUnder(f, point))
+            continue;
+        if (layer.on)
+            return CString();  // a figure the click can pick
+        // A locked layer's figures are not pickable on the current layer either.
+        if (other.IsEmpty() && layer.name != currlayer.name)
+            other = layer.name;
+    }
+    return other;
+}
+
 int CDraw::lastOnScreen()
 {
     for (int i = int(fig.size()) - 1; i >= 0; --i) {
@@ -294,11 +344,14 @@ void CDraw::getBinfo(CVector point)
     if (vs.empty())
         return;
     CFigure* f = vs.front();
-    f->takeinfo(point);
+    const bool segment = f->takeinfo(point);
     const FINFO info = f->getInfo();
-    float length = float(info.distance);
-    float angle = float(info.angle * 360.0 / (2 * 3.14159265358979));  // degrees
-    float area = float(info.surface);
+    // A measure the figure does not have (a group's length, a circle's angle) keeps
+    // the record's marker -1: it goes out as NaN, which the bar shows as nothing.
+    const float none = std::numeric_limits<float>::quiet_NaN();
+    float length = info.distance < 0 ? none : float(info.distance);
+    float angle = !segment && info.angle == -1 ? none : float(info.angle * 360.0 / (2 * 3.14159265358979));
+    float area = info.surface < 0 ? none : float(info.surface);
     CString name = info.name;
     // The point reported is the centre of the figure's box (world).
     const CVector c = f->getbox(nullptr).center();

@@ -244,8 +244,19 @@ CVertex* CMesh::addVertexonEdge(CVector p)
         if (u == -1)
             continue;
         const int old = id;
+        const CVector a = e->Start()->v, b = e->End()->v;
         CVertex* nv = e->splitEdge(u);
         DeleteEdge(old);
+        // The pick works in pixels: a point that lies on the edge itself (a break at a
+        // distance along it) goes in exactly where it is, not where the pixels put it.
+        const CVector d = b - a, r = p - a;
+        const double dd = d.dot(d);
+        if (dd > 0) {
+            const double t = r.dot(d) / dd;
+            const CVector off = r - d * t;
+            if (t >= 0 && t <= 1 && off.dot(off) <= 1e-18 * dd)
+                nv->v = a + d * t;
+        }
         return nv;
     }
     return nullptr;

@@ -40,7 +40,7 @@ struct CNumCopyFields {
 
 // "Chamfer/Fillet Length": the chamfer length or fillet radius, whole drawing units.
 struct CChamfDFields {
-    int32_t m_chlgth = 0;
+    double m_chlgth = 0.0;  // drawing units; greater than 0 once the dialog took it
 };
 
 // "Custom Width": the line width of the selection.

@@ -152,4 +152,7 @@ public:
     }
     // The document is marked modified and all its views are updated.
     virtual void documentModified() {}
+    // A word to the user in the status bar (what a click could not do and why); an
+    // empty text gives the bar back to what it showed for the tool.
+    virtual void status(const CString& text) { (void)text; }
 };

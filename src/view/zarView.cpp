@@ -96,6 +96,7 @@ const std::vector<CommandEntry>& commandMap()
         {40309, &CZarView::OnMultLine},
         {40281, &CZarView::OnModifyJoin},
         {40325, &CZarView::OnModifyClip},
+        {CZarView::kTwoCircleLine, &CZarView::OnTwoCircleLine},
         // Sub-tools.
         {5003, &CZarView::OnTaddnode},
         {5004, &CZarView::OnTdeletenode},
@@ -489,6 +490,7 @@ void CZarView::OnLeader() { setTool(leader); }
 void CZarView::OnMultLine() { setTool(multline); }
 void CZarView::OnModifyJoin() { setTool(extend); }
 void CZarView::OnModifyClip() { setTool(clip); }
+void CZarView::OnTwoCircleLine() { setTool(C2L); }
 
 // ---- sub-tool commands ------------------------------------------------------------------
 

@@ -186,6 +186,9 @@ public:
     void OnMultLine();
     void OnModifyJoin();
     void OnModifyClip();
+    // The line between two circles: a click on each (the tool C2L).
+    static constexpr UINT kTwoCircleLine = 40340;
+    void OnTwoCircleLine();
 
     // Sub-tool commands.
     void OnTaddnode();
@@ -483,9 +486,12 @@ public:
     void OnLButtonDblClk(UINT nFlags, CPoint point);
     void OnRButtonDown(UINT nFlags, CPoint pos);
     void OnRButtonDblClk(UINT nFlags, CPoint point);
-    // The wheel steps the camera as the bars' line clicks do (Shift: across); TRUE
-    // when it scrolled.
+    // The wheel steps the camera as the bars' line clicks do (Shift: across), and
+    // with Ctrl zooms about the pointer; TRUE when it scrolled or zoomed.
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    // Ctrl with the wheel: zooms by the notches of zDelta about the drawing point under
+    // the pointer (screen: the pointer in screen pixels), which stays where it is.
+    BOOL zoomAtPointer(short zDelta, CPoint screen);
     void OnKillFocus(QWidget* pNewWnd);
     void OnSetFocus(QWidget* pOldWnd);
     BOOL IsSelected(const void* pDocItem) const;
@@ -568,6 +574,13 @@ public:
     // The trim tool's press picked a cutting figure instead of cutting: its release
     // settles the selection as the selection tool's does.
     bool trimPicked = false;
+    // The status bar shows why the last press picked nothing (a figure of another
+    // layer under the pointer): the next press that needs no such word takes it back.
+    bool m_layerWordShown = false;
+    // The line tool's first click without a drag: the segment's start is set and the
+    // band follows the pointer until the next click ends the segment.
+    bool m_lineClick = false;
+    bool m_linePressed = false;  // the line tool's press reached the view (not a double click's)
     CSize currentPosdev, currentPos, maxscrollPos, minscrollPos;
     CRect bn;
     SCROLLINFO* siv = nullptr;      // owned
@@ -608,6 +621,16 @@ private:
     void setTool(MENU tool);
     // Abandons the circle and arc constructions under way (their click counters).
     void cancelConstructions();
+    // The line tool's release: a drag ends its segment; a click starts one, and the
+    // next click ends it and starts the next (zarViewMouse.cpp).
+    void releaseLine(CDC* dc, CVector world);
+    // Ends the line tool's clicks; true when a segment was under way.
+    bool endLineClicks();
+    // The tools whose press picks a figure under the pointer.
+    static bool pickingTool(MENU tool, SUBMENU sub);
+    // After such a press: tells in the status bar when the figure under the pointer
+    // lies on a layer a click cannot pick, and takes the word back afterwards.
+    void tellOtherLayer(CVector world);
     // The angular (align false) and polar (align true) copy commands (zarViewEdit.cpp).
     // A polar copy whose copies would lie on a figure (its rotation centre lies within
     // the figure's box) keeps its tool and waits for the press that picks the centre.

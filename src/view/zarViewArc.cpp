@@ -16,6 +16,7 @@ void CZarView::setTool(MENU tool)
 void CZarView::cancelConstructions()
 {
     m_polarPending.reset();
+    endLineClicks();
     if (m_objects)
         m_objects->resetConstructions();
 }

@@ -8,6 +8,7 @@
 #include "platform/DC.h"
 #include "platform/Truncate.h"
 #include "view/ContextMenus.h"
+#include "view/DrawingPlane.h"
 #include "view/ViewHost.h"
 #include "view/VirtualKeys.h"
 
@@ -228,6 +229,7 @@ void CZarView::OnKeyDown(UINT nChar, UINT, UINT)
             // Under text the carriage return that follows the key (OnChar) makes the
             // line break: breaking here as well would give two per Enter.
             if (menu != text) {
+                endLineClicks();
                 CString input = "end command";
                 CString output;
                 if (m_host)
@@ -338,6 +340,8 @@ BOOL CZarView::KeyScroll(UINT nChar)
 
 void CZarView::OnLButtonDblClk(UINT, CPoint point)
 {
+    // A double click ends the line tool's clicks (its first click ended the segment).
+    endLineClicks();
     CDC* dc = preparedDC();
     POINT p = point;
     dc->DPtoLP(&p);
@@ -365,6 +369,9 @@ UINT CZarView::trackPopupMenu(int id, CPoint screen)
 
 void CZarView::OnRButtonDown(UINT, CPoint pos)
 {
+    // A right click ends the line tool's clicks; the menu waits for the next one.
+    if (endLineClicks())
+        return;
     const QPoint screen = viewport()->mapToGlobal(QPoint(pos.x, pos.y));
     const UINT id = trackPopupMenu(contextMenuId(), CPoint(screen.x(), screen.y()));
     // The chosen item arrives as a command of the view; what the view does not serve
@@ -375,8 +382,10 @@ void CZarView::OnRButtonDown(UINT, CPoint pos)
 
 void CZarView::OnRButtonDblClk(UINT, CPoint) {}
 
-BOOL CZarView::OnMouseWheel(UINT nFlags, short zDelta, CPoint)
+BOOL CZarView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
 {
+    if ((nFlags & MK_CONTROL) != 0)
+        return zoomAtPointer(zDelta, pt);
     // The wheel scrolls as the bars' line clicks do, by the system's wheel lines per
     // notch: the camera steps and the bar's box follows. With Shift it scrolls across.
     const int lines = QApplication::wheelScrollLines() * zDelta / 120;
@@ -393,6 +402,34 @@ BOOL CZarView::OnMouseWheel(UINT nFlags, short zDelta, CPoint)
             OnVScroll(code, UINT(bar->value()), bar);
     }
     bar->setValue(bar->value() - lines * bar->singleStep());
+    return TRUE;
+}
+
+BOOL CZarView::zoomAtPointer(short zDelta, CPoint screen)
+{
+    if (!m_objects || zDelta == 0)
+        return FALSE;
+    CDraw& d = *m_objects;
+    const QPoint device = viewport()->mapFromGlobal(QPoint(screen.x, screen.y));
+    CDC* dc = preparedDC();
+    CPoint p(device.x(), device.y());
+    dc->DPtoLP(&p);
+    ReleaseDC(dc);
+    // A notch away from the user zooms in; each notch shows a fifth less or a
+    // quarter more of the drawing. The ratio is the drawing units a pixel shows.
+    const double notches = double(zDelta) / 120.0;
+    const double step = std::pow(notches > 0 ? 0.8 : 1.25, std::fabs(notches));
+    const CVector before = drawingPlanePoint(p);
+    d.forundoc(&d.cam, "Scale");
+    zoomrat = d.getzoomrat() * step;
+    d.cam.zoom(float(zoomrat));
+    // The drawing point under the pointer stays under it: the camera follows by
+    // what the zoom moved it.
+    const CVector after = drawingPlanePoint(p);
+    d.cam.Translate(before - after);
+    d.candraw = true;
+    change = 1;
+    Invalidate(true);
     return TRUE;
 }
 

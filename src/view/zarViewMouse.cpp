@@ -8,6 +8,7 @@
 #include "document/Draw.h"
 #include "platform/DC.h"
 #include "view/DrawingPlane.h"
+#include "view/ViewHost.h"
 
 #include <QWidget>
 
@@ -116,8 +117,9 @@ void CZarView::OnLButtonDown(UINT nFlags, CPoint point)
     }
     CDC* dc = preparedDC();
     dc->DPtoLP(&pos);
-    // Ctrl alone with the left button: Ctrl and Shift together is no multi-select.
-    const int ctrl = nFlags == (MK_LBUTTON | MK_CONTROL) ? 1 : 0;
+    // A click with Shift or Ctrl adds the figure to the selection; a plain click
+    // selects it alone.
+    const int adds = (nFlags & (MK_SHIFT | MK_CONTROL)) != 0 ? 1 : 0;
     mouse.setMove(false);
     mouse.setLBdown(true);
     mouse.setPrevPos(pos);
@@ -132,7 +134,10 @@ void CZarView::OnLButtonDown(UINT nFlags, CPoint point)
     // A break's clicks only pick its points; the break records itself as one step.
     const bool breakPick = menu == spoint && submenu == breakcurve;
 
-    if (const char* mode = pressMode(menu)) {
+    if (menu == Line && m_lineClick) {
+        // The second click of a line: its start is set and the band is drawn; the
+        // release ends the segment.
+    } else if (const char* mode = pressMode(menu)) {
         d.Create(dc, mode, world);
     } else {
         switch (menu) {
@@ -158,7 +163,7 @@ void CZarView::OnLButtonDown(UINT nFlags, CPoint point)
         case select:
             if (submenu == closecurve) {
                 selT = d.closecurve(world, dc) ? 1 : 0;
-            } else if (d.select(false, ctrl, world, dc)) {
+            } else if (d.select(false, adds, world, dc)) {
                 d.displayselect(dc);
                 Invalidate(true);
             } else {
@@ -262,7 +267,7 @@ void CZarView::OnLButtonDown(UINT nFlags, CPoint point)
             // press on a figure selects it, and a Shift press adds one more. Once
             // cutters are chosen a press cuts the piece under it.
             if (d.vs.empty() || (nFlags & MK_SHIFT) != 0) {
-                if (d.select(false, 0, world, dc)) {
+                if (d.select(false, (nFlags & MK_SHIFT) != 0 ? 1 : 0, world, dc)) {
                     d.displayselect(dc);
                     trimPicked = true;
                 }
@@ -290,6 +295,10 @@ void CZarView::OnLButtonDown(UINT nFlags, CPoint point)
         }
     }
 
+    m_linePressed = menu == Line;
+    if (pickingTool(menu, submenu))
+        tellOtherLayer(world);
+
     // A press ends with an undo snapshot of the selection, so that a drag that follows
     // it can be undone. A press whose operation recorded its own undo entries (a node
     // added or deleted, a break, a trim) has changed the figures already: a snapshot
@@ -305,6 +314,76 @@ void CZarView::OnLButtonDown(UINT nFlags, CPoint point)
     ReleaseDC(dc);
     change = 1;
     CScrollView::OnLButtonDown(nFlags, point);
+}
+
+void CZarView::releaseLine(CDC* dc, CVector world)
+{
+    CDraw& d = *m_objects;
+    const bool banded = d.endDraw;
+    d.finaladd(dc, "Line", world, "");
+    // A release that came without its press (the end of a double click) is no click.
+    if (!m_linePressed)
+        return;
+    if (!banded) {
+        // A click without a drag starts the segment; the band follows the pointer.
+        m_lineClick = true;
+    } else if (m_lineClick) {
+        // The click that ended a segment starts the next one at its end, so that
+        // clicks go on drawing a polyline until Escape, Enter, a right click or a
+        // double click ends it.
+        d.Create(dc, "Line", world);
+    }
+}
+
+bool CZarView::endLineClicks()
+{
+    if (!m_lineClick)
+        return false;
+    m_lineClick = false;
+    // The band of the unfinished segment goes with the next picture, and the next
+    // release must not take it for a drawn segment.
+    if (m_objects)
+        m_objects->endDraw = false;
+    change = 1;
+    Invalidate(true);
+    return true;
+}
+
+bool CZarView::pickingTool(MENU tool, SUBMENU sub)
+{
+    switch (tool) {
+    case select: return sub != closecurve;
+    case spoint:
+    case trim:
+    case mirror:
+    case mirrornocopy:
+    case copyline:
+    case copylinenocopy:
+    case chamf:
+    case filt:
+    case C2L:
+    case DimR:
+    case DimD:
+    case extend:
+    case clip: return true;
+    default: return false;
+    }
+}
+
+void CZarView::tellOtherLayer(CVector world)
+{
+    if (!m_objects)
+        return;
+    const CString layer = m_objects->otherLayerUnder(world);
+    if (!layer.IsEmpty()) {
+        if (m_host)
+            m_host->status("On layer '" + layer + "': make it the current layer to pick it");
+        m_layerWordShown = true;
+    } else if (m_layerWordShown) {
+        if (m_host)
+            m_host->status(CString());
+        m_layerWordShown = false;
+    }
 }
 
 CCameraPick& CZarView::cameraPick()
@@ -336,6 +415,8 @@ void CZarView::OnLButtonUp(UINT nFlags, CPoint point)
         d.finaladd(dc, "Rectangle", world, "free");
     } else if (menu == image) {
         releaseImage(dc, world);
+    } else if (menu == Line) {
+        releaseLine(dc, world);
     } else if (const char* mode = releaseMode(menu)) {
         d.finaladd(dc, mode, world, "");
     } else if (const char* dim = releaseDimensionMode(menu)) {
@@ -353,6 +434,7 @@ void CZarView::OnLButtonUp(UINT nFlags, CPoint point)
         d.finaladd(dc, "select", world, "");
     }
     trimPicked = false;
+    m_linePressed = false;
 
     if (selT) {
         change = 1;

@@ -174,6 +174,9 @@ void CZarView::OnMouseMove(UINT nFlags, CPoint point)
     } else if (menu == polybezier) {
         mouse.setPostPos(pos);
         band(lb ? "Bezier" : "BezierFree", drawingPlanePoint(pos));
+    } else if (menu == Line && m_lineClick && !lb) {
+        // After a click the segment's band follows the pointer to the next click.
+        band("Line", drawingPlanePoint(pos));
     } else if (const char* mode = bandMode(menu, raw)) {
         if (lb) {
             if (menu == image)
@@ -192,10 +195,16 @@ void CZarView::OnMouseMove(UINT nFlags, CPoint point)
                     snapshotAtDrag = false;
                     d.forundo(static_cast<CWnd*>(nullptr), dc);
                 }
+                const CVector pressed = from();  // the press point while nothing is dragged
                 selT = dragSelection(d, dc, from(), to()) ? 1 : 0;
                 change = 1;
-                if (!selT)
+                if (!selT) {
+                    // The window's first corner is the press point, however far the
+                    // first move the window system reports lies from it.
+                    if (!d.bck)
+                        band("select", pressed);
                     band("select", CVector(pos));
+                }
             }
             break;
         case campad:

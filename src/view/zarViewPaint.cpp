@@ -51,6 +51,26 @@ void transfer(CDC* dst, CPoint dOrg, CSize dExt, CDC* src, CPoint sOrg, CSize sE
 
 }  // namespace
 
+namespace {
+
+// The snap engine's markers and tracking lines are drawn in NOT-XOR over the window's
+// picture; a new picture copied over it has taken them away. The engine must then
+// know them gone: erasing one it thinks shown would draw it again, and it would
+// stay on the canvas after the tool has finished.
+void forgetSnapMarkers(CSnap& s)
+{
+    s.snapPrev = false;
+    s.b_prev = false;
+    s.para_snap.snapPrev = false;
+    s.perp_snap.snapPrev = false;
+    s.grid_snap.snapPrev = false;
+    for (CSnapPoint* p : std::initializer_list<CSnapPoint*>{&s.endp_snap, &s.midp_snap, &s.intp_snap,
+                                                            &s.nearp_snap, &s.centp_snap, &s.gridp_snap})
+        p->snapPrev = false;
+}
+
+}  // namespace
+
 void CZarView::OnDraw(CDC* pDC)
 {
     if (!pDC)
@@ -81,8 +101,11 @@ void CZarView::OnDraw(CDC* pDC)
         CMesh::Edraw(hmdc);
         change = 0;
     }
-    if (!(r == CRect(0, 0, 0, 0)) || bmpchange)
+    if (!(r == CRect(0, 0, 0, 0)) || bmpchange) {
         transfer(pDC, CPoint(0, 0), CSize(w, -h), hmdc, CPoint(0, 0), CSize(w, -h), false);
+        if (m_objects)
+            forgetSnapMarkers(m_objects->snappy);
+    }
     bmpchange = 0;
     change = 0;
 }

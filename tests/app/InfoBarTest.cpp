@@ -1,8 +1,11 @@
 // The information bar: the "mouse" and "selectinfo" notifications and what its six
-// fields show, whole numbers truncated toward zero.
+// fields show, rounded to the precision of the page setup; a measure a figure does
+// not have shows as an empty field.
 #include "AppFixture.h"
 
+#include "annotation/DimText.h"
 #include "app/InfoBar.h"
+#include "curves/Cercle.h"
 #include "figures/Line.h"
 #include "figures/Rectangle.h"
 
@@ -23,6 +26,11 @@ protected:
         AppTest::SetUp();
         bar = dynamic_cast<CInfoBar*>(frame->m_wndMyDialogBar);
         ASSERT_NE(bar, nullptr);
+    }
+    void TearDown() override
+    {
+        CDimText::resetStatics();
+        AppTest::TearDown();
     }
 
     std::string text(UINT id)
@@ -68,36 +76,47 @@ TEST_F(InfoBarTest, FieldsAreLabelledReadOnlyAndStartAtZero)
     EXPECT_EQ(bar->field(1017), nullptr);
 }
 
-TEST_F(InfoBarTest, MouseShowsThePositionTruncatedTowardZero)
+TEST_F(InfoBarTest, MouseShowsThePositionToThePrecisionOfThePageSetup)
 {
     struct Case {
+        int precision;  // the page setup's linear precision: 1 whole units, 3 hundredths
         double x, y, z;
         const char *sx, *sy, *sz;
     };
     const Case cases[] = {
-        {12.9, -3.7, 0.2, "12", "-3", "0"},
-        {-0.99, 0.99, -12.5, "0", "0", "-12"},
-        {1000000.5, -250.0, 3.0, "1000000", "-250", "3"},
+        {1, 12.9, -3.7, 0.2, "13", "-4", "0"},
+        {1, -0.4, 0.99, -12.6, "0", "1", "-13"},
+        {1, 1000000.4, -250.0, 3.0, "1000000", "-250", "3"},
+        {3, 19.98, -3.456, 0.2, "19.98", "-3.46", "0.20"},
+        {3, -0.001, 7.0, 0.0, "0.00", "7.00", "0.00"},
+        {2, 19.98, 0.04, -2.25, "20.0", "0.0", "-2.3"},
     };
     for (const Case& c : cases) {
+        CDimText::precision_type = c.precision;
         mouse(c.x, c.y, c.z);
-        EXPECT_EQ(text(CInfoBar::kFieldX), c.sx);
-        EXPECT_EQ(text(CInfoBar::kFieldY), c.sy);
-        EXPECT_EQ(text(CInfoBar::kFieldZ), c.sz);
-        EXPECT_EQ(bar->m_xv, std::stoi(c.sx));
+        EXPECT_EQ(text(CInfoBar::kFieldX), c.sx) << c.x;
+        EXPECT_EQ(text(CInfoBar::kFieldY), c.sy) << c.y;
+        EXPECT_EQ(text(CInfoBar::kFieldZ), c.sz) << c.z;
+        EXPECT_EQ(bar->m_xv, c.x);
     }
 }
 
 TEST_F(InfoBarTest, SelectionMeasuresStayThroughLaterMouseMoves)
 {
-    select(25.6f, 90.0f, 314.159f, 1.5f, -2.5f, 7.9f);
-    EXPECT_EQ(shown(), (Fields{"1", "-2", "7", "25", "90", "314"}));
+    select(25.6f, 90.0f, 314.159f, 1.4f, -2.6f, 7.9f);
+    EXPECT_EQ(shown(), (Fields{"1", "-3", "8", "26", "90", "314"}));
 
     mouse(40.2, 50.8, -6.1);
-    EXPECT_EQ(shown(), (Fields{"40", "50", "-6", "25", "90", "314"}));
+    EXPECT_EQ(shown(), (Fields{"40", "51", "-6", "26", "90", "314"}));
 
-    select(-3.5f, -45.9f, 0.5f, 0, 0, 0);
-    EXPECT_EQ(shown(), (Fields{"0", "0", "0", "-3", "-45", "0"}));
+    select(-3.4f, -45.9f, 0.4f, 0, 0, 0);
+    EXPECT_EQ(shown(), (Fields{"0", "0", "0", "-3", "-46", "0"}));
+
+    // The angle follows the angular precision of the page setup.
+    CDimText::precision_type = 2;
+    CDimText::aprecision_type = 3;
+    select(25.61f, 33.333f, 314.159f, 0, 0, 0);
+    EXPECT_EQ(shown(), (Fields{"0.0", "0.0", "0.0", "25.6", "33.33", "314.2"}));
 }
 
 TEST_F(InfoBarTest, OtherMessagesAndMissingDataLeaveTheFieldsAlone)
@@ -115,13 +134,15 @@ TEST_F(InfoBarTest, OtherMessagesAndMissingDataLeaveTheFieldsAlone)
     EXPECT_EQ(shown(), before);
 }
 
-TEST_F(InfoBarTest, ValuesNoIntegerHoldsShowTheNearestLimit)
+TEST_F(InfoBarTest, AMeasureTheFigureDoesNotHaveShowsNothing)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    select(1e20f, -1e20f, nan, 0, 0, 0);
-    EXPECT_EQ(text(CInfoBar::kFieldLength), "2147483647");
-    EXPECT_EQ(text(CInfoBar::kFieldAngle), "-2147483648");
-    EXPECT_EQ(text(CInfoBar::kFieldArea), "0");
+    select(nan, nan, nan, 1, 2, 3);
+    EXPECT_EQ(shown(), (Fields{"1", "2", "3", "", "", ""}));
+    select(1e9f, -45.0f, nan, 0, 0, 0);
+    EXPECT_EQ(text(CInfoBar::kFieldLength), "1000000000");
+    EXPECT_EQ(text(CInfoBar::kFieldAngle), "-45");
+    EXPECT_EQ(text(CInfoBar::kFieldArea), "");
 }
 
 TEST_F(InfoBarTest, TheViewAndTheDrawingReachTheBarOnceEach)
@@ -134,15 +155,15 @@ TEST_F(InfoBarTest, TheViewAndTheDrawingReachTheBarOnceEach)
     const int before = bar->notifications;
     view->notify("mouse", mouseData);
     EXPECT_EQ(bar->notifications, before + 1);
-    EXPECT_EQ(text(CInfoBar::kFieldX), "7");
+    EXPECT_EQ(text(CInfoBar::kFieldX), "8");
     EXPECT_EQ(text(CInfoBar::kFieldY), "-8");
 
-    float length = 12.0f, angle = 30.5f, area = 0.0f, x = 2.2f, y = 3.3f, z = 4.4f;
+    float length = 12.0f, angle = 30.6f, area = 0.0f, x = 2.2f, y = 3.3f, z = 4.4f;
     CString name = "line";
     void* info[7] = {&length, &angle, &area, &name, &x, &y, &z};
     doc->m_objects->notify("selectinfo", info);
     EXPECT_EQ(bar->notifications, before + 2);
-    EXPECT_EQ(shown(), (Fields{"2", "3", "4", "12", "30", "0"}));
+    EXPECT_EQ(shown(), (Fields{"2", "3", "4", "12", "31", "0"}));
 }
 
 TEST_F(InfoBarTest, LabelsNameWhatTheMeasureFieldsShow)
@@ -169,6 +190,8 @@ TEST_F(InfoBarTest, SelectedFiguresShowTheAreaTheyEnclose)
         {"open polyline", new CLine({CVector(0, 0, 0, 1), CVector(100, 0, 0, 1), CVector(100, 100, 0, 1)}), "0"},
         {"rectangle", new CRectangle(CVector(100, 100, 0, 1), CVector(400, 300, 0, 1)), "60000"},
         {"rectangle drawn backwards", new CRectangle(CVector(400, 300, 0, 1), CVector(100, 100, 0, 1)), "60000"},
+        // A circle of radius 10 encloses its disc: 100 pi.
+        {"circle", new CCercle(CVector(0, 0, 0, 1), 10.0, false), "314"},
     };
     CDraw& d = *doc->m_objects;
     for (const Case& c : cases) {

@@ -92,8 +92,9 @@ protected:
         draw->display(dc.get(), dc.get());
         image.fill(Qt::white);
     }
-    // A selection press away from the handles of the figure's box.
-    void pick(CVector p) { ASSERT_TRUE(draw->select(false, 0, p, dc.get())); }
+    // A selection press away from the handles of the figure's box; with a figure
+    // already selected it adds to the selection, as a Shift click does.
+    void pick(CVector p) { ASSERT_TRUE(draw->select(false, draw->vs.empty() ? 0 : 1, p, dc.get())); }
     int figureIndex(CFigure* f) const
     {
         for (int i = 0; i < int(draw->fig.size()); ++i)

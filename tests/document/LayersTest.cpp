@@ -146,8 +146,9 @@ TEST_F(LayersTest, MakingALayerCurrentLeavesOnlyItsFiguresPickable)
     threeLayers();
     std::vector<CFigure*> f = oneFigurePerLayer();  // B is current now
     CListCtrl bar;
-    draw->initlayer(bar);  // B current and on, the others off: B 2, A 1, Normal 1
-    ASSERT_EQ(items(bar), (std::vector<Item>{{"B", 2}, {"A", 1}, {"Normal", 1}}));
+    // B current, the others shown though not active: B 2, A 0, Normal 0.
+    draw->initlayer(bar);
+    ASSERT_EQ(items(bar), (std::vector<Item>{{"B", 2}, {"A", 0}, {"Normal", 0}}));
     draw->setclayer("A", 0);  // hidden, and then made current: shown again
 
     draw->setcurlayer(bar, "A");
@@ -161,7 +162,7 @@ TEST_F(LayersTest, MakingALayerCurrentLeavesOnlyItsFiguresPickable)
     EXPECT_FALSE(f[1]->getLayer().clear);
     EXPECT_FALSE(f[2]->getLayer().on);
     EXPECT_EQ(f[2]->getLayer().name, "B");  // other figures keep their own layer
-    EXPECT_EQ(items(bar), (std::vector<Item>{{"B", 0}, {"A", 2}, {"Normal", 1}}));
+    EXPECT_EQ(items(bar), (std::vector<Item>{{"B", 0}, {"A", 2}, {"Normal", 0}}));
     CFigure* g = create();
     EXPECT_EQ(g->getLayer().name, "A");
     EXPECT_TRUE(g->getLayer().on);
@@ -178,7 +179,7 @@ TEST_F(LayersTest, MakingALayerCurrentLeavesOnlyItsFiguresPickable)
     // An unknown name changes nothing, in the layers or in the list.
     draw->setcurlayer(bar, "nowhere");
     EXPECT_EQ(draw->currlayer.name, "Normal");
-    EXPECT_EQ(items(bar), (std::vector<Item>{{"B", 0}, {"A", 2}, {"Normal", 1}}));
+    EXPECT_EQ(items(bar), (std::vector<Item>{{"B", 0}, {"A", 2}, {"Normal", 0}}));
 }
 
 TEST_F(LayersTest, LockingMakesTheLayerCurrentWithNoFigurePickable)

@@ -108,10 +108,17 @@ TEST_F(SelectTest, PressOnAFigureSelectsItOnceAndEmptySpaceClearsTheSelection)
     EXPECT_TRUE(press(P(30, 0)));
     EXPECT_EQ(draw->vs, std::vector<CFigure*>{a});  // not twice
 
+    // A plain press on another figure selects it alone; with Shift it adds.
     EXPECT_TRUE(press(P(70, 199)));
-    EXPECT_EQ(draw->vs, (std::vector<CFigure*>{a, b}));
+    EXPECT_EQ(draw->vs, std::vector<CFigure*>{b});
+    EXPECT_FALSE(a->inselectedstate());
+    EXPECT_TRUE(press(P(25, 1), false, 1));
+    EXPECT_EQ(draw->vs, (std::vector<CFigure*>{b, a}));
     EXPECT_TRUE(a->getMultselect());
     EXPECT_TRUE(b->getMultselect());
+    // A plain press on a selected figure keeps the selection, to drag it all.
+    EXPECT_TRUE(press(P(60, 200)));
+    EXPECT_EQ(draw->vs, (std::vector<CFigure*>{b, a}));
 
     draw->bck = true;
     EXPECT_FALSE(press(P(500, -300)));
@@ -177,7 +184,7 @@ TEST_F(SelectTest, FigureInTransformModeLeadsTheOthers)
     a->setselectmode(st);
     a->setrecselect(CFigure::hsca);
     a->setRotateCenter(P(10, 20));
-    ASSERT_TRUE(press(P(25, 100)));
+    ASSERT_TRUE(press(P(25, 100), false, 1));
     ASSERT_EQ(draw->vs, (std::vector<CFigure*>{a, b}));
     EXPECT_EQ(b->getselectmode(), st);
     EXPECT_EQ(b->getrecselect(), CFigure::hsca);
