@@ -7,6 +7,7 @@
 #include "platform/DBusAutomation.h"
 
 #include "platform/ClassFactory.h"
+#include "platform/Heap.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -23,7 +24,9 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <new>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -59,6 +62,7 @@ QString errorName(HRESULT hr)
     case REGDB_E_CLASSNOTREG: kind = "ClassNotRegistered"; break;
     case CLASS_E_CLASSNOTAVAILABLE: kind = "ClassNotAvailable"; break;
     case MK_E_UNAVAILABLE: kind = "Unavailable"; break;
+    case E_OUTOFMEMORY: kind = "OutOfMemory"; break;
     default: break;
     }
     return kErrorPrefix + QLatin1String(kind);
@@ -325,6 +329,7 @@ void CDBusAutomationServer::Impl::stop()
     objects.swap(m_objects);
     m_paths.clear();
     m_verified.clear();
+    m_held.clear();
     for (auto& [path, e] : objects)
         e.object->Release();
     m_connection = QDBusConnection(QString());

@@ -183,6 +183,14 @@ void finitePoints3(const CVector& a, const CVector& b, const CVector& c, const c
 void setAutoHost(CAutoHost host)
 {
     hostRef() = std::move(host);
+    // Every call is one whole request on the drawing the program shows.
+    setCallScope([](const std::function<void()>& call) {
+        CDraw* d = hostRef().drawing ? hostRef().drawing() : nullptr;
+        if (d)
+            d->whole(call);
+        else
+            call();
+    });
 }
 
 const CAutoHost& autoHost()
