@@ -110,20 +110,10 @@ void CFigure::savefile(CFile& f)
         writeStr(f, extrasView().texture_file);
     }
     writeStr(f, CString(handle.str()));
-    // The figure's points are its mesh's positions as they stand (what updatecore and
-    // every reader make of them): a move, turn or scale carries the mesh at once, and
-    // the points kept beside it may still be those of before. A figure without a mesh
-    // keeps its points.
-    const std::vector<CVector> moved = mesh.vertexcount > 0 ? mesh.getVectors() : std::vector<CVector>();
-    const bool fromMesh = !moved.empty();
-    writeI32(f, int32_t(fromMesh ? moved.size() : ptbegin.size()));
+    writeI32(f, int32_t(ptbegin.size()));
     writeI32(f, int32_t(ptend.size()));
-    if (fromMesh)
-        for (const CVector& p : moved)
-            p.savefile(f);
-    else
-        for (const CVector& p : std::as_const(ptbegin))
-            p.savefile(f);
+    for (const CVector& p : std::as_const(ptbegin))
+        p.savefile(f);
     for (const CVector& p : ptend)
         p.savefile(f);
     layer.savefile(f, false);
