@@ -33,6 +33,7 @@ void chooseHeadlessPlatform(int argc, char** argv)
 int main(int argc, char** argv)
 {
     tuneHeap();
+    holdMemoryReserve();
     chooseHeadlessPlatform(argc, argv);
     CZarApp app(argc, argv);
     CQtMessageSink messages;

@@ -10,8 +10,10 @@
 #include "app/Splash.h"
 #include "app/TipDialog.h"
 #include "app/zarDoc.h"
+#include "document/Draw.h"
 #include "platform/ClassFactory.h"
 #include "platform/DBusAutomation.h"
+#include "platform/Heap.h"
 #include "platform/Message.h"
 #include "platform/Settings.h"
 #include "render/Render.h"
@@ -28,10 +30,12 @@
 #include <QMenuBar>
 #include <QSaveFile>
 #include <QStringList>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <clocale>
 #include <cstdio>
+#include <new>
 #include <utility>
 
 namespace {
@@ -127,6 +131,27 @@ CZarApp::CZarApp(int& argc, char** argv) : QApplication(argc, argv)
 CZarApp::~CZarApp()
 {
     ExitInstance();
+}
+
+bool CZarApp::notify(QObject* receiver, QEvent* event)
+{
+    holdMemoryReserve();
+    CDraw* drawing = m_doc ? m_doc->m_objects : nullptr;
+    try {
+        if (!drawing)
+            return QApplication::notify(receiver, event);
+        bool handled = false;
+        drawing->whole([&] { handled = QApplication::notify(receiver, event); });
+        return handled;
+    } catch (const std::bad_alloc&) {
+        constexpr const char* kRefused = "Not enough memory to finish the command. The drawing is as it was before it.";
+        // Told once the event is over: the box runs a loop of its own.
+        if (m_frame && m_frame->isVisible())
+            QTimer::singleShot(0, m_frame.get(), [] { AfxMessageBox(kRefused, MB_OK | MB_ICONEXCLAMATION); });
+        else
+            std::fprintf(stderr, "%s\n", kRefused);
+        return true;
+    }
 }
 
 CString CZarApp::activationFilePath()

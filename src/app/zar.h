@@ -67,6 +67,10 @@ public:
     void ShowTipAtStartup();
     // The application's own commands (about box, tip of the day).
     bool OnCmdMsg(UINT id);
+    // Every event is one request of the user's: one that runs out of memory (a menu
+    // command, a paste, an import, a copy, a drag) leaves the drawing as it was, says
+    // so, and the program goes on.
+    bool notify(QObject* receiver, QEvent* event) override;
 
     CZarDoc* document() const { return m_doc; }
     CMainFrame* mainFrame() const { return m_frame.get(); }

@@ -35,6 +35,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <new>
 #include <stack>
 #include <string>
 #include <utility>
@@ -717,6 +718,33 @@ public:
     // Ends the action started by beginAdding without a step: the figures appended since
     // are taken out and deleted, the layers and the current layer are as they were.
     void cancelAdding();
+    // How far the drawing had come when a request began. A request that runs out of
+    // memory goes back to it (rollbackTo): the figures it appended are taken out and
+    // deleted, what it recorded for undo is undone (moved figures come back, deleted
+    // ones return), and the handle counter is as it was; the selection is emptied.
+    struct Checkpoint {
+        std::size_t figures = 0;
+        std::size_t handles = 0;
+        std::size_t undo = 0;
+        int count = 0;
+        int sfit = 0;
+        bool adding = false;  // between beginAdding and endAdding already
+    };
+    Checkpoint checkpoint() const;
+    void rollbackTo(const Checkpoint& mark);
+    // Runs request as one whole: when it runs out of memory the drawing goes back to
+    // where it stood and std::bad_alloc goes on to the caller, who refuses the request.
+    template <typename F>
+    void whole(F&& request)
+    {
+        const Checkpoint mark = checkpoint();
+        try {
+            request();
+        } catch (const std::bad_alloc&) {
+            rollbackTo(mark);
+            throw;
+        }
+    }
     // Cubic curve through (_fit) or controlled by (!_fit) the points, optionally with
     // the knot values fv; the pen moves to the last point.
     void AddSpline(const std::vector<CVector>& v, bool _fit, CDC* hdc);

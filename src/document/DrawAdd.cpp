@@ -16,6 +16,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <numbers>
 
 namespace {
@@ -53,19 +54,21 @@ bool CDraw::inDrawing(const CFigure* f) const
 
 void CDraw::appendAdded(CFigure* f)
 {
+    std::unique_ptr<CFigure> owned(f);
     f->updatecore();
-    appendBuilt(f);
+    appendBuilt(owned.release());
 }
 
 void CDraw::appendBuilt(CFigure* f)
 {
+    std::unique_ptr<CFigure> owned(f);
     const CString h = nextHandle();
     std::string handle = h.toStdString();
     f->setHandle(handle);
     FLAYER layer = currlayer;
     f->setLayer(layer);
     f->setcorevecor();
-    appendRegistered(f, h, "create");
+    appendRegistered(owned.release(), h, "create");
 }
 
 // ---- two-point forms ---------------------------------------------------------------------

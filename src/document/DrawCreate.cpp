@@ -8,6 +8,7 @@
 #include "curves/Bezier.h"
 #include "figures/Image.h"
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -55,8 +56,12 @@ CString CDraw::nextHandle() const
 
 void CDraw::appendRegistered(CFigure* f, const CString& h, const char* action)
 {
-    vhan.push_back(h);
+    // Once in the list the figure is the drawing's, whatever fails after (a request
+    // that runs out of memory takes it out again); before, it is deleted here.
+    std::unique_ptr<CFigure> owned(f);
     fig.push_back(f);
+    owned.release();
+    vhan.push_back(h);
     fit = int(fig.size());
     m_index.appended(fig);
     // An action adding figures together records them all at its end (endAdding).
@@ -70,6 +75,7 @@ void CDraw::appendRegistered(CFigure* f, const CString& h, const char* action)
 
 void CDraw::commitCopy(CFigure& proto, CFigure* made, const char* action, bool publish)
 {
+    std::unique_ptr<CFigure> owned(made);
     const CString h = nextHandle();
     std::string handle = h.toStdString();
     proto.setHandle(handle);
@@ -78,7 +84,7 @@ void CDraw::commitCopy(CFigure& proto, CFigure* made, const char* action, bool p
     if (publish)
         proto.setcorevecor();
     made->copy(&proto);
-    appendRegistered(made, h, action);
+    appendRegistered(owned.release(), h, action);
 }
 
 // ---- press ------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "figures/LibS.h"
 #include "mesh/Mesh.h"
 #include "platform/File.h"
+#include "platform/Heap.h"
 #include "platform/MemFile.h"
 #include "surfaces/FFD.h"
 
@@ -268,12 +269,40 @@ StoredDrawing readStored(CFile& file, CDC* hdc, CCAM& cam, FrameReader read = &r
 
 namespace {
 
-// Room a save asks for at the start: the header and camera, and per figure more than
-// a short line's record. Reserved pages that are never written cost nothing, and a
-// larger drawing only makes the buffer grow.
-constexpr uint64_t kRecordGuess = 512;
+// The records of a save are built in memory a piece at a time; each piece goes to the
+// file once it holds kPiece bytes. A save thus never holds the whole file in memory,
+// and a drawing that filled the memory can still be saved.
+constexpr std::size_t kPiece = std::size_t(1) << 20;
 
-void writeFigures(CDraw& d, CDC* hdc, CMemFile& out, std::vector<uint32_t>& pos, const CString& label);
+// The file being written: a piece in memory, and the bytes that went out before it.
+class PieceWriter {
+public:
+    PieceWriter(CFile& file, const CString& label) : m_file(file), m_piece(std::vector<uint8_t>{}, label.c_str())
+    {
+        m_piece.reserve(kPiece + kPiece / 4);
+    }
+    CMemFile& piece() { return m_piece; }
+    // Where the next byte goes, counted from the start of the file's contents.
+    uint64_t position() const { return m_sent + m_piece.GetPosition(); }
+    // Sends the piece when it is full (all of it with force).
+    void send(bool force = false)
+    {
+        const std::size_t n = m_piece.bytes().size();
+        if (n == 0 || (!force && n < kPiece))
+            return;
+        m_file.Write(m_piece.bytes().data(), UINT(n));
+        m_sent += n;
+        m_piece.SetLength(0);
+        m_piece.Seek(0, CFile::begin);
+    }
+
+private:
+    CFile& m_file;
+    CMemFile m_piece;
+    uint64_t m_sent = 0;
+};
+
+void writeFigures(CDraw& d, CDC* hdc, PieceWriter& out, std::vector<uint32_t>& pos, const CString& label);
 
 // The current layer, the layer count and the layers, which end the file.
 void writeLayers(const CDraw& d, CFile& out)
@@ -285,58 +314,60 @@ void writeLayers(const CDraw& d, CFile& out)
 }
 
 // Index positions are 32-bit: no drawing file is longer.
-void checkLength(CFile& out, const CString& label)
+void checkLength(uint64_t length, const CString& label)
 {
-    if (out.GetLength() > UINT32_MAX)
+    if (length > UINT32_MAX)
         cannotSave(label, CFileException::generic, "the drawing is too large for the drawing file");
 }
 
-// The whole file as bytes. label names the target in error messages.
-std::vector<uint8_t> buildFile(CDraw& d, CDC* hdc, const CString& label)
+// DOCHEADER and the index, with the figures' positions (zero before they are known).
+void writeHeader(const CDraw& d, CFile& out, const std::vector<uint32_t>& pos)
+{
+    writeI32(out, d.version);
+    writeI32(out, int32_t(d.fig.size()));
+    for (size_t i = 0; i < d.fig.size(); ++i) {
+        CFigure* f = d.fig[i];
+        writeU32(out, pos[i]);
+        writeStr(out, f ? f->getInfName() : CString());
+        writeI32(out, f ? CLibS::figtypeOf(*f) : -1);
+    }
+}
+
+// The whole drawing file into file, from the position it is at. The header's length
+// follows from the figures' names alone, so the file is written from its first byte:
+// the header with its positions left at zero, then the camera, the figures and the
+// layers, and at last the header again over the first one, with the positions. label
+// names the target in error messages.
+void writeFile(CDraw& d, CDC* hdc, CFile& file, const CString& label)
 {
     if (d.version < 0 || d.version > kLastVersion)
         cannotSave(label, CFileException::generic, CString("unknown file version " + std::to_string(d.version)));
     RecordVersion records(d.version);
     registerFigureReaders();
 
-    // The header's length follows from the figures' names alone, so the file is written
-    // in one buffer from its first byte: the header with its positions left at zero,
-    // then the camera, the figures and the layers, and at last the positions.
-    const size_t n = d.fig.size();
-    uint64_t headerSize = kHeaderSize;
-    for (CFigure* f : d.fig)
-        headerSize += kIndexEntryFixed + uint64_t(f ? f->getInfName().GetLength() : 0);
-
-    // Named like the target: a record that refuses to be written names the user's file.
-    CMemFile out(std::vector<uint8_t>{}, label.c_str());
-    out.reserve(headerSize + CAMRECORD_SIZE + uint64_t(n) * kRecordGuess);
-    std::vector<uint64_t> entryAt(n);  // where each index entry's position goes
-    std::vector<uint32_t> pos(n);
+    // Keeping the drawing is what the memory reserve is for.
+    const CSpendMemoryReserve spend;
+    const uint64_t start = file.GetPosition();
+    std::vector<uint32_t> pos(d.fig.size());
     try {
-        writeI32(out, d.version);
-        writeI32(out, int32_t(n));
-        for (size_t i = 0; i < n; ++i) {
-            CFigure* f = d.fig[i];
-            entryAt[i] = out.GetPosition();
-            writeU32(out, 0);
-            writeStr(out, f ? f->getInfName() : CString());
-            writeI32(out, f ? CLibS::figtypeOf(*f) : -1);
-        }
-        d.cam.savefile(out);
+        PieceWriter out(file, label);
+        writeHeader(d, out.piece(), pos);
+        d.cam.savefile(out.piece());
         writeFigures(d, hdc, out, pos, label);
-        writeLayers(d, out);
+        writeLayers(d, out.piece());
+        checkLength(out.position(), label);
+        out.send(true);
+        // Named like the target: a record that refuses to be written names the user's file.
+        CMemFile header(std::vector<uint8_t>{}, label.c_str());
+        writeHeader(d, header, pos);
+        file.Seek(int64_t(start), CFile::begin);
+        file.Write(header.bytes().data(), UINT(header.bytes().size()));
+        file.Seek(0, CFile::end);
     } catch (const CFileException&) {
         throw;
     } catch (const std::exception& e) {
         cannotSave(label, CFileException::generic, e.what());
     }
-    checkLength(out, label);
-
-    for (size_t i = 0; i < n; ++i) {
-        out.Seek(int64_t(entryAt[i]), CFile::begin);
-        writeU32(out, pos[i]);
-    }
-    return out.takeBytes();
 }
 
 }  // namespace
@@ -345,7 +376,7 @@ namespace {
 
 // The figure entries of the drawing (FIGTYPE and record each) into out, with the
 // position of each entry in pos; label names the target in error messages.
-void writeFigures(CDraw& d, CDC* hdc, CMemFile& out, std::vector<uint32_t>& pos, const CString& label)
+void writeFigures(CDraw& d, CDC* hdc, PieceWriter& out, std::vector<uint32_t>& pos, const CString& label)
 {
     for (size_t i = 0; i < d.fig.size(); ++i) {
         CFigure* f = d.fig[i];
@@ -357,16 +388,17 @@ void writeFigures(CDraw& d, CDC* hdc, CMemFile& out, std::vector<uint32_t>& pos,
                        "the drawing holds a figure of kind '" + (f ? CLibS::kindName(*f) : CString("figure")) +
                            "' that the drawing file cannot store");
         // Index positions are 32-bit.
-        if (out.GetPosition() > UINT32_MAX)
-            cannotSave(label, CFileException::generic, "the drawing is too large for the drawing file");
-        pos[i] = uint32_t(out.GetPosition());
-        writeI32(out, code);
+        checkLength(out.position(), label);
+        pos[i] = uint32_t(out.position());
+        CMemFile& piece = out.piece();
+        writeI32(piece, code);
         // A raster image writes its picture through the device context; its copies
         // are line figures with the image's tag and write the line's record.
         if (f->getName() == "CImage" && typeid(*f) != typeid(CLine))
-            f->savefile(hdc, out);
+            f->savefile(hdc, piece);
         else
-            f->savefile(out);
+            f->savefile(piece);
+        out.send();
     }
 }
 
@@ -381,7 +413,9 @@ std::vector<uint8_t> buildFile00(CDraw& d, CDC* hdc, const CString& label)
     CMemFile out(std::vector<uint8_t>{}, label.c_str());
     std::vector<uint32_t> pos(n);
     try {
-        writeFigures(d, hdc, figures, pos, label);
+        PieceWriter pieces(figures, label);
+        writeFigures(d, hdc, pieces, pos, label);
+        pieces.send(true);
         writeI32(out, 0);
         writeI32(out, int32_t(n));
         d.cam.savefile(out);
@@ -398,7 +432,7 @@ std::vector<uint8_t> buildFile00(CDraw& d, CDC* hdc, const CString& label)
     } catch (const std::exception& e) {
         cannotSave(label, CFileException::generic, e.what());
     }
-    checkLength(out, label);
+    checkLength(out.GetLength(), label);
     return out.takeBytes();
 }
 
@@ -413,18 +447,16 @@ void CDraw::save00(CDC* hdc, CFile& file)
 
 void CDraw::save(CDC* hdc, CFile& file)
 {
-    const std::vector<uint8_t> bytes = buildFile(*this, hdc, file.GetFilePath());
-    file.Write(bytes.data(), UINT(bytes.size()));
+    writeFile(*this, hdc, file, file.GetFilePath());
     file.Flush();
 }
 
 void CDraw::save(CDC* hdc, const CString& path)
 {
-    const std::vector<uint8_t> bytes = buildFile(*this, hdc, path);
     // The file takes the target's place only once it is complete and on the disk; a
-    // failure leaves the previous file as it was.
+    // failure (the file's or a record's) leaves the previous file as it was.
     CFile out(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary | CFile::modeReplace);
-    out.Write(bytes.data(), UINT(bytes.size()));
+    writeFile(*this, hdc, out, path);
     out.Close();
 }
 

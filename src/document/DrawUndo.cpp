@@ -165,6 +165,46 @@ void CDraw::cancelAdding()
     takeOutAdded(gone);
 }
 
+CDraw::Checkpoint CDraw::checkpoint() const
+{
+    Checkpoint c;
+    c.figures = fig.size();
+    c.handles = vhan.size();
+    c.undo = undoList.size();
+    c.count = count;
+    c.sfit = sfit;
+    c.adding = m_adding;
+    return c;
+}
+
+void CDraw::rollbackTo(const Checkpoint& mark)
+{
+    // An action of adding that the request began ends without a step.
+    if (!mark.adding)
+        cancelAdding();
+    if (undoList.size() <= mark.undo && fig.size() <= mark.figures && vhan.size() <= mark.handles)
+        return;  // nothing was changed: the selection stays
+    for (CFigure* f : vs)
+        unselect(f);
+    vs.clear();
+    // Newest first, as an undo of the request's records one by one would go.
+    while (undoList.size() > mark.undo)
+        undoRecord(false);
+    // Figures appended without a record of their own (the record was what ran out).
+    if (fig.size() > mark.figures) {
+        CAddedFigures gone(std::vector<CFigure*>(fig.begin() + std::ptrdiff_t(mark.figures), fig.end()), veclayer,
+                           currlayer);
+        takeOutAdded(gone);
+    }
+    while (vhan.size() > mark.handles)
+        vhan.pop_back();
+    count = mark.count;
+    sfit = mark.sfit;
+    fit = int(fig.size());
+    candraw = true;
+    touch();
+}
+
 void CDraw::takeOutAdded(CAddedFigures& added)
 {
     const std::unordered_set<const CFigure*> out(added.figures().begin(), added.figures().end());

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -23,6 +24,27 @@ CVector worldDisplacement(CVector v)
     return d;
 }
 
+// Whether the figure's points stand on its mesh, as updatecore leaves them: they then
+// follow the mesh through a transform, so that what the figure stores (its points) and
+// its box are where the transform took it.
+bool pointsOnMesh(const CFigure& f)
+{
+    return f.ptbegin.sharesMesh() || f.ptbegin == f.mesh.getVectors();
+}
+
+void followMesh(CFigure& f, bool onMesh)
+{
+    if (!onMesh || f.ptbegin.sharesMesh())
+        return;
+    f.ptbegin.takeMesh();
+    // A selected figure's box is the selection's: the selection's own commands set it.
+    if (f.getMultselect())
+        return;
+    f.box.empty();
+    for (CVector p : std::as_const(f.ptbegin))
+        f.box.add(p);
+}
+
 }  // namespace
 
 // ---- whole-figure transforms ---------------------------------------------------------
@@ -31,6 +53,7 @@ void CFigure::Translate(CVector v)
 {
     ia().prevptbegin = ptbegin;
     ia().prevptend = ptend;
+    const bool onMesh = pointsOnMesh(*this);
     const CVector d = worldDisplacement(v);
     CTVector t;
     t.pushTransform();
@@ -40,12 +63,14 @@ void CFigure::Translate(CVector v)
     UpdateMesh();
     postTranslate(d);
     t.popTransform();
+    followMesh(*this, onMesh);
 }
 
 void CFigure::Translate(CVector v, float node)
 {
     ia().prevptbegin = ptbegin;
     ia().prevptend = ptend;
+    const bool onMesh = pointsOnMesh(*this);
     const CVector d = worldDisplacement(v);
     CTVector t;
     t.pushTransform();
@@ -61,6 +86,7 @@ void CFigure::Translate(CVector v, float node)
     }
     postTranslate(d);
     t.popTransform();
+    followMesh(*this, onMesh);
 }
 
 void CFigure::postTranslate(CVector) {}
@@ -74,6 +100,7 @@ void CFigure::TranslateTo(CVector v)
 
 void CFigure::rotate(float u, short sens)
 {
+    const bool onMesh = pointsOnMesh(*this);
     angle = u;
     const CVector c = rotateCenter;
     CTVector t;
@@ -90,10 +117,12 @@ void CFigure::rotate(float u, short sens)
     t.endT();
     UpdateMesh();
     t.popTransform();
+    followMesh(*this, onMesh);
 }
 
 void CFigure::scale(float u, short sens)
 {
+    const bool onMesh = pointsOnMesh(*this);
     // Handle 8 is the box centre; before any handles exist setcore has not run and
     // pc (its value then) stands in for it.
     const std::vector<CVector> h = handles();
@@ -117,6 +146,7 @@ void CFigure::scale(float u, short sens)
     UpdateMesh();
     postTranslate(vc);
     t.popTransform();
+    followMesh(*this, onMesh);
 }
 
 // ---- moving one node or the figure onto a point ------------------------------------------

@@ -7,6 +7,7 @@
 #include "platform/DBusAutomation.h"
 
 #include "platform/ClassFactory.h"
+#include "platform/Heap.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -23,7 +24,9 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <new>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -59,6 +62,7 @@ QString errorName(HRESULT hr)
     case REGDB_E_CLASSNOTREG: kind = "ClassNotRegistered"; break;
     case CLASS_E_CLASSNOTAVAILABLE: kind = "ClassNotAvailable"; break;
     case MK_E_UNAVAILABLE: kind = "Unavailable"; break;
+    case E_OUTOFMEMORY: kind = "OutOfMemory"; break;
     default: break;
     }
     return kErrorPrefix + QLatin1String(kind);
@@ -212,9 +216,9 @@ struct CallError {
 
 // Objects live at paths below kObjectPath: the program's own under their names, the
 // ones handed out to clients at obj/<n>. A handed-out path serves every client of
-// the bus (all of them run as this user) until a client releases it or the service
-// ends; clients coming and going do not end it, since every call of a command-line
-// client such as busctl is a connection of its own.
+// the bus (all of them run as this user) until a client releases it, every client it
+// was handed to has left the bus, or the service ends: a client that ends without
+// releasing what it took leaves nothing held behind it.
 class CDBusAutomationServer::Impl : public QDBusVirtualObject {
 public:
     ~Impl() override { stop(); }
@@ -236,9 +240,11 @@ private:
     struct Exported {
         IDispatch* object = nullptr;  // one reference held by the server
         bool named = false;
+        std::set<QString> holders;  // the clients (unique bus names) it was handed to
     };
 
     QDBusMessage dispatch(const QDBusMessage& m);
+    QDBusMessage answer(const QDBusMessage& m);
     QDBusMessage callRoot(const QDBusMessage& m);
     QDBusMessage createOrGet(const QDBusMessage& m, bool create);
     QDBusMessage getIds(const QDBusMessage& m);
@@ -254,6 +260,8 @@ private:
     IDispatch* resolve(const QString& path, CallError& err) const;
     // Takes over one reference of object; returns its path.
     QString hand(IDispatch* object);
+    // The calling client holds the handed-out path until it releases it or leaves.
+    void holdFor(const QString& path);
     void drop(const QString& path);
     void clientGone(const QString& sender);
     // Runs a member with checked arguments; the result converted to a bus value of
@@ -272,6 +280,8 @@ private:
     std::map<QString, Exported> m_objects;
     std::map<IDispatch*, QString> m_paths;
     std::set<QString> m_verified;  // callers whose user id was checked
+    std::map<QString, std::set<QString>> m_held;  // client -> the handed-out paths it holds
+    QString m_caller;  // the client whose call is being answered
     QDBusServiceWatcher* m_watcher = nullptr;
     quint64 m_next = 1;
 };
@@ -304,7 +314,8 @@ bool CDBusAutomationServer::Impl::start(QDBusConnection connection, const QStrin
         return false;
     }
     m_service = service;
-    // Only to forget the user check of a client that left (unique names are never reused).
+    // Unique names are never reused: the user check of a client that left is forgotten.
+    // A client that left also lets go of every path it was handed and did not release.
     m_watcher = new QDBusServiceWatcher(QString(), m_connection, QDBusServiceWatcher::WatchForUnregistration, this);
     QObject::connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this,
                      [this](const QString& name) { clientGone(name); });
@@ -325,6 +336,7 @@ void CDBusAutomationServer::Impl::stop()
     objects.swap(m_objects);
     m_paths.clear();
     m_verified.clear();
+    m_held.clear();
     for (auto& [path, e] : objects)
         e.object->Release();
     m_connection = QDBusConnection(QString());
@@ -406,10 +418,22 @@ bool CDBusAutomationServer::Impl::handleMessage(const QDBusMessage& message, con
 {
     if (message.type() != QDBusMessage::MethodCallMessage)
         return false;
-    QDBusMessage reply = dispatch(message);
-    if (!message.isReplyRequired())
-        return true;
-    QDBusConnection(connection).send(reply);
+    // Memory that runs out while a call is read or answered refuses that call; the
+    // server goes on (the memory reserve, given up, leaves room for the answer).
+    holdMemoryReserve();
+    try {
+        QDBusMessage reply = dispatch(message);
+        if (message.isReplyRequired())
+            QDBusConnection(connection).send(reply);
+    } catch (const std::bad_alloc&) {
+        try {
+            if (message.isReplyRequired())
+                QDBusConnection(connection).send(message.createErrorReply(
+                    errorName(E_OUTOFMEMORY), errorText(E_OUTOFMEMORY, nullptr)));
+        } catch (const std::bad_alloc&) {
+            // Not even the refusal fits: the client's call times out instead.
+        }
+    }
     return true;
 }
 
@@ -417,6 +441,15 @@ QDBusMessage CDBusAutomationServer::Impl::dispatch(const QDBusMessage& m)
 {
     if (!callerAllowed(m.service()))
         return m.createErrorReply(QDBusError::AccessDenied, QStringLiteral("Caller runs as another user"));
+    // A member may run an event loop in which another client's call is answered.
+    const QString outer = std::exchange(m_caller, m.service());
+    QDBusMessage reply = answer(m);
+    m_caller = outer;
+    return reply;
+}
+
+QDBusMessage CDBusAutomationServer::Impl::answer(const QDBusMessage& m)
+{
     const QString iface = m.interface();
     if (iface == kPeer)
         return peer(m);
@@ -715,6 +748,7 @@ QString CDBusAutomationServer::Impl::hand(IDispatch* object)
     const auto known = m_paths.find(object);
     if (known != m_paths.end()) {
         object->Release();  // the path already holds its one reference
+        holdFor(known->second);
         return known->second;
     }
     const QString path = QString::fromLatin1(kObjectPath) + QLatin1Char('/') + kHandedOut + QLatin1Char('/') +
@@ -723,7 +757,17 @@ QString CDBusAutomationServer::Impl::hand(IDispatch* object)
     e.object = object;
     m_objects[path] = e;
     m_paths[object] = path;
+    holdFor(path);
     return path;
+}
+
+void CDBusAutomationServer::Impl::holdFor(const QString& path)
+{
+    const auto it = m_objects.find(path);
+    if (it == m_objects.end() || it->second.named || m_caller.isEmpty())
+        return;
+    it->second.holders.insert(m_caller);
+    m_held[m_caller].insert(path);
 }
 
 void CDBusAutomationServer::Impl::drop(const QString& path)
@@ -732,6 +776,14 @@ void CDBusAutomationServer::Impl::drop(const QString& path)
     if (it == m_objects.end() || it->second.named)
         return;
     IDispatch* object = it->second.object;
+    for (const QString& client : it->second.holders) {
+        const auto held = m_held.find(client);
+        if (held == m_held.end())
+            continue;
+        held->second.erase(path);
+        if (held->second.empty())
+            m_held.erase(held);
+    }
     m_paths.erase(object);
     m_objects.erase(it);
     object->Release();  // last: its destructor may call back into the server
@@ -742,6 +794,20 @@ void CDBusAutomationServer::Impl::clientGone(const QString& sender)
     m_verified.erase(sender);
     if (m_watcher)
         m_watcher->removeWatchedService(sender);
+    const auto held = m_held.find(sender);
+    if (held == m_held.end())
+        return;
+    const std::set<QString> paths = std::move(held->second);
+    m_held.erase(held);
+    // A path another client was handed as well stays for that one.
+    for (const QString& path : paths) {
+        const auto it = m_objects.find(path);
+        if (it == m_objects.end())
+            continue;
+        it->second.holders.erase(sender);
+        if (it->second.holders.empty())
+            drop(path);
+    }
 }
 
 bool CDBusAutomationServer::Impl::readArgs(const QVariant& list, std::vector<CVariant>& out, CallError& err) const

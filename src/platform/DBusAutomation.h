@@ -12,7 +12,8 @@
 // ("/org/toskzar/ToskZAR/Document/Canvas"), objects handed out to clients at
 // "/org/toskzar/ToskZAR/obj/<n>"; the path "/" is an empty dispatch, and a path
 // passed as an argument is the object again. A handed-out path serves every
-// client of the bus until a client releases it or the service ends.
+// client of the bus until a client releases it, the clients it was handed to
+// have all left the bus, or the service ends.
 //
 // On its own path an object answers its members directly, in the interface
 // "org.toskzar.ToskZAR.<kind>" (the kind its dispatch map names): methods with

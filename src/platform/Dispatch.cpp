@@ -4,10 +4,12 @@
 #include "platform/Dispatch.h"
 
 #include "platform/ClassFactory.h"
+#include "platform/Heap.h"
 #include "platform/Message.h"
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 // Identities of the two interfaces every automation object answers.
 const IID IID_IUnknown{0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
@@ -212,6 +214,23 @@ void CCmdTarget::GetNotSupported()
 
 namespace {
 
+CallScope& callScope()
+{
+    static CallScope scope;
+    return scope;
+}
+
+int g_callDepth = 0;  // member calls running, the outermost one included
+
+class CallDepth {
+public:
+    CallDepth() { ++g_callDepth; }
+    ~CallDepth() { --g_callDepth; }
+    CallDepth(const CallDepth&) = delete;
+    CallDepth& operator=(const CallDepth&) = delete;
+    bool outermost() const { return g_callDepth == 1; }
+};
+
 HRESULT fail(EXCEPINFO* error, HRESULT hr, int argError = -1, CString description = CString())
 {
     if (error) {
@@ -282,6 +301,11 @@ private:
 
 }  // namespace
 
+void setCallScope(CallScope scope)
+{
+    callScope() = std::move(scope);
+}
+
 HRESULT CCmdTarget::Invoke(DISPID id, WORD flags, std::span<const CVariant> args, CVariant* result,
                            EXCEPINFO* error)
 {
@@ -322,13 +346,32 @@ HRESULT CCmdTarget::Invoke(DISPID id, WORD flags, std::span<const CVariant> args
     }
 
     CallGuard guard(*this);
+    CallDepth depth;
     CallMessages messages;
     CVariant value;
-    try {
+    const auto run = [&] {
         if (put)
             e->put(*this, converted[0]);
         else
             e->call(*this, converted, value);
+    };
+    try {
+        if (depth.outermost()) {
+            holdMemoryReserve();
+            if (callScope())
+                callScope()(run);
+            else
+                run();
+        } else {
+            run();
+        }
+    } catch (const std::bad_alloc&) {
+        // A call made by a member (an argument read through its members) lets the
+        // failure go on to the member's own call, which refuses it whole.
+        if (!depth.outermost())
+            throw;
+        return fail(error, E_OUTOFMEMORY, -1,
+                    "Not enough memory to finish the call: the drawing is as it was before it");
     } catch (const CDispatchException& x) {
         return fail(error, FAILED(x.scode()) ? x.scode() : DISP_E_EXCEPTION, x.argError(), x.description());
     } catch (const std::exception& x) {

@@ -280,6 +280,12 @@ CDispatchEntry DispProperty(const char* name, G get, S set, VARTYPE type = VT_DE
 // owned by its creator: an object made for a client hands that reference to
 // the client and is deleted at its last Release; an object embedded in
 // another keeps it for its owner's life, so client releases never delete it.
+// Runs one whole outermost member call, the call's work passed as its argument: the
+// automation objects install one that takes the drawing the call changed back to
+// where it stood when the call runs out of memory (and lets std::bad_alloc go on).
+using CallScope = std::function<void(const std::function<void()>& call)>;
+void setCallScope(CallScope scope);
+
 class CCmdTarget : public IDispatch {
 public:
     CCmdTarget() = default;

@@ -1,6 +1,7 @@
 #include "platform/Heap.h"
 
 #include <cstdlib>  // defines __GLIBC__ where it applies
+#include <new>
 
 #if defined(__linux__)
 #include <unistd.h>
@@ -111,4 +112,58 @@ double physicalMemoryBytes()
 #else
     return 0;
 #endif
+}
+
+namespace {
+
+constexpr std::size_t kReserveBytes = std::size_t(8) << 20;
+
+void* g_reserve = nullptr;
+bool g_spend = false;  // a save is running: the reserve is there for it
+
+// The new-handler: the first failure gives the reserve up and fails all the same, so
+// that the request stops where it ran out (a save tries again with its room instead);
+// with no reserve it fails at once.
+void giveUpReserve()
+{
+    if (!g_reserve)
+        throw std::bad_alloc();
+    std::free(g_reserve);
+    g_reserve = nullptr;
+    if (!g_spend)
+        throw std::bad_alloc();
+}
+
+}  // namespace
+
+void holdMemoryReserve()
+{
+    if (g_reserve)
+        return;
+    std::set_new_handler(giveUpReserve);
+    // Taken back only with as much room again beside it, so that what follows a
+    // refused request (its answer, a save) is not left without room by the reserve.
+    // Through volatile pointers, so that the blocks are not elided; untouched, they
+    // cost address space and no resident memory.
+    void* volatile probe = std::malloc(2 * kReserveBytes);
+    if (!probe)
+        return;
+    std::free(probe);
+    void* volatile block = std::malloc(kReserveBytes);
+    g_reserve = block;
+}
+
+CSpendMemoryReserve::CSpendMemoryReserve() : m_previous(g_spend)
+{
+    g_spend = true;
+}
+
+CSpendMemoryReserve::~CSpendMemoryReserve()
+{
+    g_spend = m_previous;
+}
+
+bool memoryReserveHeld()
+{
+    return g_reserve != nullptr;
 }

@@ -27,3 +27,27 @@ double residentBytes();
 // The machine's physical memory in bytes (0 where the system does not tell): what the
 // readers of outside files bound the figures a file may make by.
 double physicalMemoryBytes();
+
+// The memory reserve: a few megabytes taken at the start and given up by the first
+// allocation that fails, which then fails as before (std::bad_alloc). The request that
+// ran out is refused and taken back with the reserve's room, and the program goes on
+// with room to answer it and to save the drawing. holdMemoryReserve installs it (once,
+// at the start); every request calls it again, which takes the reserve back when
+// there is room for it once more and costs nothing while it is held.
+void holdMemoryReserve();
+// Whether the reserve is held: false from an allocation that failed until room for it
+// is back.
+bool memoryReserveHeld();
+
+// While one lives, an allocation that fails spends the reserve instead of failing: for
+// saving the drawing, which is what the reserve is kept for.
+class CSpendMemoryReserve {
+public:
+    CSpendMemoryReserve();
+    ~CSpendMemoryReserve();
+    CSpendMemoryReserve(const CSpendMemoryReserve&) = delete;
+    CSpendMemoryReserve& operator=(const CSpendMemoryReserve&) = delete;
+
+private:
+    bool m_previous;
+};

@@ -122,9 +122,27 @@ void finitePoint(const CVector& p, bool whole, const char* argument, const char*
 }
 
 // The answer of a member that does nothing: the caller must not take it for done.
-[[noreturn]] void doesNothing(const char* what)
+// position names the argument the member would have used, counted from 0.
+[[noreturn]] void doesNothing(const char* what, int position = -1)
 {
-    throw CDispatchException(E_NOTIMPL, what);
+    throw CDispatchException(E_NOTIMPL, what, position);
+}
+
+// The answer of a Camera property the camera does not keep.
+[[noreturn]] void notKept(const char* property)
+{
+    doesNothing((CString("The Camera keeps no ") + property + ": writing it would change nothing").c_str(), 0);
+}
+
+// The axis of a camera turn: 1 (x), 2 (y) or 3 (z); position 1 in the call.
+void cameraAxis(int16_t axis, const char* member)
+{
+    if (axis >= 1 && axis <= 3)
+        return;
+    throw CDispatchException(E_INVALIDARG,
+                             CString("The axis of ") + member + " must be 1 (x), 2 (y) or 3 (z), not " +
+                                 std::to_string(axis),
+                             1);
 }
 
 // The points of a Collection argument, each item read by its x, y and z; a point that
@@ -183,6 +201,14 @@ void finitePoints3(const CVector& a, const CVector& b, const CVector& c, const c
 void setAutoHost(CAutoHost host)
 {
     hostRef() = std::move(host);
+    // Every call is one whole request on the drawing the program shows.
+    setCallScope([](const std::function<void()>& call) {
+        CDraw* d = hostRef().drawing ? hostRef().drawing() : nullptr;
+        if (d)
+            d->whole(call);
+        else
+            call();
+    });
 }
 
 const CAutoHost& autoHost()
@@ -345,9 +371,19 @@ void CZarAutoVector::Init(float x, float y, float z)
 
 void CZarAutoCollection::Add(IDispatch* item)
 {
-    if (item)
-        item->AddRef();
+    // A Collection holds the points of a spline or polyline, or figures: a Vector or a
+    // Shape that stands for a figure; an empty one, the document or a Collection would
+    // only fail the call that reads it later.
+    CVector point;
+    if (!vectorArg(item, point) && !shapeArg(item))
+        throw CDispatchException(E_INVALIDARG, "The item of Add must be a Vector or a Shape of a figure", 0);
     v.push_back(item);
+    item->AddRef();
+}
+
+void CZarAutoVector::SetV(CVariant)
+{
+    doesNothing("The v of a Vector cannot be written: x, y, z and Init set it", 0);
 }
 
 void CZarAutoCollection::Clear()
@@ -389,19 +425,29 @@ const CDispatchMap* CZarAutoCamera::GetDispatchMap() const
     return &map;
 }
 
-void CZarAutoCamera::SetFPlane(float f)
+void CZarAutoCamera::SetFPlane(float)
 {
-    finiteNumber(f, "fPlane", "the Camera", 0);
+    notKept("fPlane");
 }
 
-void CZarAutoCamera::SetNPlane(float f)
+void CZarAutoCamera::SetNPlane(float)
 {
-    finiteNumber(f, "nPlane", "the Camera", 0);
+    notKept("nPlane");
 }
 
-void CZarAutoCamera::SetFOV(float f)
+void CZarAutoCamera::SetFOV(float)
 {
-    finiteNumber(f, "FOV", "the Camera", 0);
+    notKept("FOV");
+}
+
+void CZarAutoCamera::SetView(int16_t)
+{
+    notKept("View");
+}
+
+void CZarAutoCamera::SetPerspective(int16_t)
+{
+    notKept("Perspective");
 }
 
 void CZarAutoCamera::Zoom(float u)
@@ -415,6 +461,7 @@ void CZarAutoCamera::Zoom(float u)
 void CZarAutoCamera::Rotate(float angle, int16_t axis)
 {
     finiteNumber(angle, "angle", "Rotate", 0);
+    cameraAxis(axis, "Rotate");
     autoDrawing().rotatecam(axis, angle, false);
 }
 
@@ -432,7 +479,7 @@ void CZarAutoCamera::Translate(IDispatch* v)
 {
     CVector p;
     if (!vectorArg(v, p, true))
-        return;
+        throw CDispatchException(E_INVALIDARG, "The v of Translate must be a Vector", 0);
     finitePoint(p, true, "v", "Translate", 0);
     if (!autoDrawing().translatecam(p))
         throw CDispatchException(E_INVALIDARG, "Translate by " + pointText(p, true) +
@@ -443,6 +490,7 @@ void CZarAutoCamera::Translate(IDispatch* v)
 void CZarAutoCamera::Swivel(float angle, int16_t axis)
 {
     finiteNumber(angle, "angle", "Swivel", 0);
+    cameraAxis(axis, "Swivel");
     autoDrawing().rotatecam(axis, angle, true);
 }
 
@@ -636,12 +684,14 @@ CVariant CCAdAutoShape::GetFigure()
 
 void CCAdAutoShape::SetFigure(CVariant newValue)
 {
-    if (newValue.vt != VT_BYREF)
-        return;
     CDraw& d = autoDrawing();
-    auto* f = static_cast<CFigure*>(newValue.byref);
-    if (std::find(d.fig.begin(), d.fig.end(), f) != d.fig.end())
-        setFigure(f);
+    auto* f = newValue.vt == VT_BYREF ? static_cast<CFigure*>(newValue.byref) : nullptr;
+    if (!f || std::find(d.fig.begin(), d.fig.end(), f) == d.fig.end())
+        throw CDispatchException(E_INVALIDARG,
+                                 "The figure of a Shape must be a figure of the drawing: DrawingCollection's Item "
+                                 "gives a Shape of one",
+                                 0);
+    setFigure(f);
 }
 
 void CCAdAutoShape::setFigure(CFigure* f)
@@ -761,6 +811,16 @@ void cornerArgs(const char* mode, CFigure* a, float u1, CFigure* b, float u2, fl
     const std::string refused = autoDrawing().cornerRefusal(mode, a, u1, b, u2);
     if (!refused.empty())
         autoReport(refused.c_str(), E_INVALIDARG);
+    // A corner cut or rounded beyond the two lines would leave nothing of them.
+    CAABB around = a->getbox(nullptr);
+    around.add(b->getbox(nullptr));
+    const double longest = around.diagonal();
+    if (!(length > 0) || double(length) > longest)
+        throw CDispatchException(E_INVALIDARG,
+                                 CString("The ") + lengthName + " of " + mode +
+                                     " must be positive and no longer than the lines' extent (" + number(longest) +
+                                     "), not " + number(length),
+                                 4);
 }
 
 }  // namespace

@@ -93,7 +93,8 @@ public:
     float GetZ() { return float(v.z); }
     void SetZ(float f);
     CVariant GetV() { return CVariant::byRef(&v); }
-    void SetV(CVariant) {}
+    // Refused: v is what x, y, z and Init set, and a write would change nothing.
+    void SetV(CVariant);
     // The point (x, y, z) with w 1; a coordinate that is not finite is refused.
     void Init(float x, float y, float z);
     CVector getV() const { return v; }
@@ -112,6 +113,7 @@ public:
     void SetBegin(IDispatch*) { SetNotSupported(); }
     IDispatch* GetEnd() { return nullptr; }
     void SetEnd(IDispatch*) { SetNotSupported(); }
+    // Appends a Vector or a Shape of a figure; anything else is refused.
     void Add(IDispatch* item);
     void Clear();
     IDispatch* Item(int32_t index);
@@ -123,8 +125,8 @@ public:
 class CZarAutoCamera : public CCmdTarget {
 public:
     CZarAutoCamera() { EnableAutomation(); }
-    // The planes and the field of view read 0 and keep no value written; a value
-    // that is not finite is refused all the same.
+    // The planes, the field of view, the view and the perspective read 0 and keep no
+    // value: a write is refused as not done, so that no caller takes it for done.
     float GetFPlane() { return 0; }
     void SetFPlane(float f);
     float GetNPlane() { return 0; }
@@ -132,15 +134,17 @@ public:
     float GetFOV() { return 0; }
     void SetFOV(float f);
     int16_t GetView() { return 0; }
-    void SetView(int16_t) {}
+    void SetView(int16_t);
     int16_t GetPerspective() { return 0; }
-    void SetPerspective(int16_t) {}
+    void SetPerspective(int16_t);
     // The zoom ratio becomes u, which must be a positive finite number.
     void Zoom(float u);
+    // Turns about axis 1 (x), 2 (y) or 3 (z); any other axis is refused.
     void Rotate(float angle, int16_t axis);
     // Moves no camera: it checks its two Vectors and answers that it does nothing.
     void LooktAt(IDispatch* cam_pos, IDispatch* target_pos);
     void Init() {}
+    // Pans by the whole point of a Vector; anything else is refused.
     void Translate(IDispatch* v);
     void Swivel(float angle, int16_t axis);
     DECLARE_DISPATCH_MAP()
@@ -188,6 +192,8 @@ class CCAdAutoShape : public CCmdTarget {
 public:
     CCAdAutoShape() { EnableAutomation(); }
     CVariant GetFigure();
+    // Takes the figure a by-reference variant designates when it is in the drawing;
+    // any other value is refused.
     void SetFigure(CVariant newValue);
     // The figure when it is still in the drawing; null otherwise.
     CFigure* figure() const;
@@ -207,6 +213,8 @@ public:
     void Close(IDispatch* object);
     void Move(IDispatch* object, IDispatch* v);
     void MoveNode(IDispatch* object, int16_t node, IDispatch* v);
+    // The length (the radius of a fillet) must be positive and no longer than the
+    // diagonal of the box around the two lines.
     void Chamfer(IDispatch* f1, float u1, IDispatch* f2, float u2, float length);
     void Fillet(IDispatch* f1, float u1, IDispatch* f2, float u2, float l);
     // Performs no trim, so it answers false.

@@ -7,6 +7,7 @@
 #include "script/tosk_tab.h"
 
 #include "document/Draw.h"
+#include "platform/Heap.h"
 #include "platform/Message.h"
 #include "platform/StdioFile.h"
 #include "platform/Tick.h"
@@ -31,9 +32,11 @@ void prepareRun(CParserHost* host, const CString& output)
 }
 
 // Parses the scanner's input. A run that runs out of memory stops with a message; the
-// commands before it keep their effect and the program goes on.
+// commands before it keep their effect, the one that ran out has none, and the program
+// goes on.
 void parseInput()
 {
+    holdMemoryReserve();
     try {
         toskparse();
     } catch (const std::bad_alloc&) {

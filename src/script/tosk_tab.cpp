@@ -322,7 +322,8 @@ private:
             out += "A number is too large: the command was not run.\r\n";
             return;
         }
-        action();
+        // A command that runs out of memory leaves the drawing as it was before it.
+        toskTarget.drawing->whole(action);
     }
 
     void command()

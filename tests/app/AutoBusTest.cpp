@@ -36,35 +36,11 @@ const QString kProgram = QStringLiteral(ZAR_BINARY);
 
 using zar::bustest::homeIn;
 
-QDBusMessage call(const char* method, const QVariantList& args)
-{
-    QDBusMessage m = QDBusMessage::createMethodCall(CDBusAutomationServer::kServiceName,
-                                                    CDBusAutomationServer::kObjectPath,
-                                                    CDBusAutomationServer::kInterface, method);
-    m.setArguments(args);
-    return QDBusConnection::sessionBus().call(m, QDBus::Block, zar::test::kPatienceMs);
-}
-
-QVariant path(const QDBusObjectPath& p)
-{
-    return QVariant::fromValue(p);
-}
-
-// Invokes member of object; the reply (an error reply on failure).
-QDBusMessage invoke(const QDBusObjectPath& object, const char* member, int flags, const QVariantList& args = {})
-{
-    return call("Invoke", {path(object), QString(member), flags, QVariant::fromValue(args)});
-}
-
-QVariant result(const QDBusMessage& reply)
-{
-    return reply.arguments().value(0).value<QDBusVariant>().variant();
-}
-
-QDBusObjectPath object(const QDBusMessage& reply)
-{
-    return result(reply).value<QDBusObjectPath>();
-}
+using zar::bustest::call;
+using zar::bustest::invoke;
+using zar::bustest::object;
+using zar::bustest::path;
+using zar::bustest::result;
 
 TEST(AutoBusTest, AClientDrawsThroughTheCanvasAndQuitEndsTheProgram)
 {

@@ -8,6 +8,9 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
@@ -56,14 +59,16 @@ inline bool rerunInOwnSession(const QTemporaryDir& dir, const char* filter)
     return true;
 }
 
-// Starts program for automation and waits until it serves on the bus.
-inline ::testing::AssertionResult startServer(QProcess& zar, const QString& program)
+// Starts program for automation (with arguments, the program's own switch included)
+// and waits until it serves on the bus.
+inline ::testing::AssertionResult startServer(QProcess& zar, const QString& program,
+                                              const QStringList& arguments = {"-Automation"})
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return ::testing::AssertionFailure() << "no session bus";
     zar.setProcessChannelMode(QProcess::ForwardedChannels);
-    zar.start(program, {"-Automation"});
+    zar.start(program, arguments);
     if (!zar.waitForStarted(zar::test::kPatienceMs))
         return ::testing::AssertionFailure() << "the program did not start";
     QElapsedTimer clock;
@@ -74,6 +79,38 @@ inline ::testing::AssertionResult startServer(QProcess& zar, const QString& prog
     if (!bus.interface()->isServiceRegistered(CDBusAutomationServer::kServiceName))
         return ::testing::AssertionFailure() << "the program does not serve on the bus";
     return ::testing::AssertionSuccess();
+}
+
+// A call of the root object's method on the session bus; the reply (an error reply on
+// failure).
+inline QDBusMessage call(const char* method, const QVariantList& args)
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(CDBusAutomationServer::kServiceName,
+                                                    CDBusAutomationServer::kObjectPath,
+                                                    CDBusAutomationServer::kInterface, method);
+    m.setArguments(args);
+    return QDBusConnection::sessionBus().call(m, QDBus::Block, zar::test::kPatienceMs);
+}
+
+inline QVariant path(const QDBusObjectPath& p)
+{
+    return QVariant::fromValue(p);
+}
+
+// Invokes member of object; the reply (an error reply on failure).
+inline QDBusMessage invoke(const QDBusObjectPath& object, const char* member, int flags, const QVariantList& args = {})
+{
+    return call("Invoke", {path(object), QString(member), flags, QVariant::fromValue(args)});
+}
+
+inline QVariant result(const QDBusMessage& reply)
+{
+    return reply.arguments().value(0).value<QDBusVariant>().variant();
+}
+
+inline QDBusObjectPath object(const QDBusMessage& reply)
+{
+    return result(reply).value<QDBusObjectPath>();
 }
 
 // The filter that selects the running test alone.

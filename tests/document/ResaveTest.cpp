@@ -89,3 +89,48 @@ TEST_F(ResaveTest, aDrawingOfEveryKindSavesTheSameBytesAfterOneReopen)
     ASSERT_EQ(d.fig.size(), madeCases().size());
     expectSameBytesAfterReopen(d);
 }
+
+// A figure moved, turned or scaled by the drawing's commands is stored where the
+// command left it: the file read back and saved again gives the same bytes, and its
+// nodes read back are the transformed ones.
+TEST_F(ResaveTest, eachMadeFigureTransformedByACommandSavesWhereItWent)
+{
+    const struct {
+        const char* name;
+        std::function<void(CDraw&)> apply;
+    } transforms[] = {
+        {"move", [](CDraw& d) { d.Move(nullptr, StoreTest::P(10, 10)); }},
+        {"move to", [](CDraw& d) { d.MoveTo(nullptr, StoreTest::P(-30, 25)); }},
+        // A group has no node of its own to move: it is left out below.
+        {"move of a node", [](CDraw& d) { d.Move(nullptr, 0, StoreTest::P(3, -4)); }},
+        {"rotate", [](CDraw& d) { d.rotate(90, 3); }},
+        {"rotate about a point", [](CDraw& d) { d.rotate(45, 3, StoreTest::P(7, 7)); }},
+        {"scale", [](CDraw& d) { d.scale(2, 0); }},
+        {"scale about a point", [](CDraw& d) { d.scale(0.5f, 1, StoreTest::P(-5, 0)); }},
+    };
+    for (const MadeCase& c : madeCases()) {
+        for (const auto& t : transforms) {
+            if (std::string(c.name).starts_with("group") && std::string(t.name) == "move of a node")
+                continue;
+            SCOPED_TRACE(std::string(c.name) + ", " + t.name);
+            reset();
+            CDraw d;
+            c.make(d);
+            ASSERT_EQ(d.fig.size(), 1u);
+            const Bytes before = StoreTest::fileOf(d);
+            d.Select(d.fig[0], nullptr, true);
+            t.apply(d);
+            const std::vector<CVector> after = d.fig[0]->getMesh()->getVectors();
+            EXPECT_NE(StoreTest::fileOf(d), before) << "the transform moved nothing";
+            expectSameBytesAfterReopen(d);
+            CDraw back;
+            ASSERT_EQ(StoreTest::openError(back, StoreTest::fileOf(d)), "");
+            const std::vector<CVector> read = back.fig[0]->getMesh()->getVectors();
+            ASSERT_EQ(read.size(), after.size());
+            for (std::size_t i = 0; i < read.size(); ++i) {
+                EXPECT_NEAR(read[i].x, after[i].x, 1e-9) << "node " << i;
+                EXPECT_NEAR(read[i].y, after[i].y, 1e-9) << "node " << i;
+            }
+        }
+    }
+}

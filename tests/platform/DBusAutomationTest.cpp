@@ -310,10 +310,10 @@ TEST_F(DBusAutomationTest, BadCallsAreRefusedBeforeReachingTheObject)
     EXPECT_EQ(g_deaths, 0);
 }
 
-// Every call of a command-line client (busctl, gdbus) is a connection of its own: a
-// path one client was given serves every other, and outlives the client that got it,
-// until some client releases it.
-TEST_F(DBusAutomationTest, HandedOutPathsServeEveryClientUntilReleased)
+// A path one client was given serves every other client while the one it was handed
+// to is on the bus; it goes when that client leaves without releasing it, or when any
+// client releases it.
+TEST_F(DBusAutomationTest, HandedOutPathsServeEveryClientUntilReleasedOrTheirClientLeaves)
 {
     const QString shape = create();
     invoke(shape, "x", DISPATCH_PROPERTYPUT, {var(2.5)});
@@ -327,20 +327,26 @@ TEST_F(DBusAutomationTest, HandedOutPathsServeEveryClientUntilReleased)
         const QDBusMessage made = call(other, QStringLiteral("Invoke"), {path(shape), QStringLiteral("Child"), 1, QVariantList()});
         child = made.arguments().at(0).value<QDBusVariant>().variant().value<QDBusObjectPath>().path();
         ASSERT_TRUE(child.startsWith(kRoot + "/obj/")) << child.toStdString();
+        invoke(child, "x", DISPATCH_PROPERTYPUT, {var(1)});
+        EXPECT_TRUE(invoke(shape, "Add", DISPATCH_METHOD, {var(path(child))}).toBool());
+        EXPECT_DOUBLE_EQ(invoke(shape, "x", DISPATCH_PROPERTYGET).toDouble(), 3.5);
+        EXPECT_EQ(server.exportedCount(), 2);
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("client2"));
-    EXPECT_FALSE(waitFor([] { return g_deaths > 0; }, 500));  // leaving releases nothing
-    EXPECT_EQ(server.exportedCount(), 2);
-    invoke(child, "x", DISPATCH_PROPERTYPUT, {var(1)});
-    EXPECT_TRUE(invoke(shape, "Add", DISPATCH_METHOD, {var(path(child))}).toBool());
-    EXPECT_DOUBLE_EQ(invoke(shape, "x", DISPATCH_PROPERTYGET).toDouble(), 3.5);
+    const QString gone = QStringLiteral("org.toskzar.Automation.Error.UnknownObject");
+    EXPECT_TRUE(waitFor([] { return g_deaths > 0; }, 60000));  // the child went with its client
+    EXPECT_EQ(g_deaths, 1);
+    EXPECT_EQ(call("Invoke", {path(child), QStringLiteral("x"), 2, QVariantList()}).errorName(), gone);
+    EXPECT_EQ(server.exportedCount(), 1);
+    EXPECT_DOUBLE_EQ(invoke(shape, "x", DISPATCH_PROPERTYGET).toDouble(), 3.5);  // this client's stays
 
     // A release ends the path for every client.
-    EXPECT_EQ(call("Release", {path(child)}).type(), QDBusMessage::ReplyMessage);
-    EXPECT_EQ(g_deaths, 1);
-    const QString gone = QStringLiteral("org.toskzar.Automation.Error.UnknownObject");
-    EXPECT_EQ(call("Invoke", {path(child), QStringLiteral("x"), 2, QVariantList()}).errorName(), gone);
-    EXPECT_EQ(call("Release", {path(child)}).errorName(), gone);
+    const QDBusMessage made = call("Invoke", {path(shape), QStringLiteral("Child"), 1, QVariantList()});
+    const QString second = made.arguments().at(0).value<QDBusVariant>().variant().value<QDBusObjectPath>().path();
+    EXPECT_EQ(call("Release", {path(second)}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(g_deaths, 2);
+    EXPECT_EQ(call("Invoke", {path(second), QStringLiteral("x"), 2, QVariantList()}).errorName(), gone);
+    EXPECT_EQ(call("Release", {path(second)}).errorName(), gone);
     EXPECT_EQ(server.exportedCount(), 1);
 }
 

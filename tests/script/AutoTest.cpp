@@ -204,7 +204,7 @@ TEST_F(AutoTest, UnsupportedWritesFailAndAcceptedOnesChangeNothing)
         {&canvas, 5, CVariant(static_cast<IDispatch*>(nullptr)), CTL_E_SETNOTSUPPORTED},
         {&drawing, 1, CVariant(static_cast<IDispatch*>(nullptr)), CTL_E_SETNOTSUPPORTED},
         {&canvas, 4, CVariant(static_cast<IDispatch*>(nullptr)), S_OK},
-        {&camera, 3, CVariant(45.0f), S_OK},
+        {&camera, 3, CVariant(45.0f), E_NOTIMPL},
     };
     for (const Row& row : rows)
         EXPECT_EQ(failure([&] { row.object->SetProperty(row.id, row.value); }).first, row.expected) << row.id;
@@ -232,7 +232,8 @@ TEST_F(AutoTest, VectorAndCollectionKeepWhatTheyAreGiven)
     CVariant ref = v.Invoke("v", GET);
     ASSERT_EQ(ref.vt, VT_BYREF);
     EXPECT_EQ(static_cast<CVector*>(ref.byref)->w, 1.0);
-    v.SetProperty(4, CVariant(7.0f));  // accepted, ignored
+    // Refused, since it would change nothing.
+    EXPECT_EQ(failure([&] { v.SetProperty(4, CVariant(7.0f)); }).first, E_NOTIMPL);
     variantTo(v.GetProperty(1), x);
     EXPECT_EQ(x, 1.0f);
 
@@ -583,9 +584,6 @@ TEST_F(AutoTest, NumbersThatAreNotFiniteAreRefusedByTheirName)
         {on(camera, "Swivel", {inf, CVariant(std::int16_t(2))}), "The angle of Swivel must be a finite number, not inf"},
         {on(camera, "LooktAt", {rawVec(kNaN, 0), vec(0, 0)}),
          "The cam_pos of LooktAt must be a finite point, not (nan, 0, 0)"},
-        {on(camera, "=FOV", {nan}), "The FOV of the Camera must be a finite number, not nan"},
-        {on(camera, "=fPlane", {inf}), "The fPlane of the Camera must be a finite number, not inf"},
-        {on(camera, "=nPlane", {minusInf}), "The nPlane of the Camera must be a finite number, not -inf"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
@@ -621,6 +619,13 @@ TEST_F(AutoTest, MembersThatDoNothingSaySo)
          "AddRectanglev adds no rectangle: AddRectangle does"},
         {[&] { camera.Invoke("LooktAt", CALL, {vec(0, 0, 100), vec(0, 0)}); },
          "LooktAt does not move the camera: Translate, Rotate and Swivel do"},
+        {[&] { camera.SetProperty(1, CVariant(100.0f)); }, "The Camera keeps no fPlane: writing it would change nothing"},
+        {[&] { camera.SetProperty(2, CVariant(kInf)); }, "The Camera keeps no nPlane: writing it would change nothing"},
+        {[&] { camera.SetProperty(3, CVariant(45.0f)); }, "The Camera keeps no FOV: writing it would change nothing"},
+        {[&] { camera.SetProperty(4, CVariant(std::int16_t(2))); },
+         "The Camera keeps no View: writing it would change nothing"},
+        {[&] { camera.SetProperty(5, CVariant(std::int16_t(1))); },
+         "The Camera keeps no Perspective: writing it would change nothing"},
     };
     for (const auto& row : rows) {
         const auto [hr, text] = failure(row.call);
@@ -629,8 +634,7 @@ TEST_F(AutoTest, MembersThatDoNothingSaySo)
     }
     EXPECT_TRUE(draw->fig.empty());
     EXPECT_EQ(draw->cam.getcamor(), eye);
-    // The planes and the field of view read 0 and keep no finite value written.
-    EXPECT_EQ(failure([&] { camera.SetProperty(3, CVariant(45.0f)); }).first, S_OK);
+    // The planes and the field of view read 0 after the refused writes.
     float fov = -1;
     variantTo(camera.GetProperty(3), fov);
     EXPECT_EQ(fov, 0.0f);
