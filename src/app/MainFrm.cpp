@@ -690,7 +690,12 @@ bool CMainFrame::importDXF(CDraw& drawing, CDC* dc, CStdioFile& file, bool block
 bool CMainFrame::OnCmdMsg(UINT id)
 {
     const int toolBefore = m_view ? int(m_view->menu) : -1;
-    const bool handled = (m_view && m_view->OnCmdMsg(id)) || command(id);
+    bool handled = false;
+    {
+        // A menu command, with the dialog it shows, is one undo step.
+        const CUndoStep step(m_doc ? m_doc->m_objects : nullptr);
+        handled = (m_view && m_view->OnCmdMsg(id)) || command(id);
+    }
     // A command that chose a tool: its prompt tells what the tool waits for.
     if (m_view && int(m_view->menu) != toolBefore)
         if (const CommandText* t = commandText(id); t && *t->prompt) {
