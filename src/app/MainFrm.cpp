@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QScreen>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -673,12 +674,10 @@ bool CMainFrame::command(UINT id)
 }
 
 // The DXF writer of the drawing, which the view cannot reach itself. Figures the
-// format cannot hold are told once the file is written.
+// format cannot hold are told in the one box that tells how the save went.
 bool CMainFrame::saveDXF(CDraw& drawing, CDC* dc, CStdioFile& file)
 {
-    const std::string notice = drawing.saveDXF(dc, file);
-    if (!notice.empty())
-        AfxMessageBox(notice.c_str(), MB_OK | MB_ICONINFORMATION);
+    m_exportNotice = drawing.saveDXF(dc, file);
     return true;
 }
 
@@ -698,7 +697,12 @@ bool CMainFrame::importDXF(CDraw& drawing, CDC* dc, CStdioFile& file, bool block
 bool CMainFrame::OnCmdMsg(UINT id)
 {
     const int toolBefore = m_view ? int(m_view->menu) : -1;
-    const bool handled = (m_view && m_view->OnCmdMsg(id)) || command(id);
+    bool handled = false;
+    {
+        // A menu command, with the dialog it shows, is one undo step.
+        const CUndoStep step(m_doc ? m_doc->m_objects : nullptr);
+        handled = (m_view && m_view->OnCmdMsg(id)) || command(id);
+    }
     // A command that chose a tool: its prompt tells what the tool waits for.
     if (m_view && int(m_view->menu) != toolBefore)
         if (const CommandText* t = commandText(id); t && *t->prompt) {
@@ -977,6 +981,14 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* e)
                 return true;
             }
         }
+    // A dialog closed: the keys go to the drawing again, not to whatever held them
+    // before it opened (a toolbar, the console), once no other dialog is up.
+    if (e->type() == QEvent::Hide)
+        if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow())
+            QTimer::singleShot(0, this, [this] {
+                if (isVisible() && !QApplication::activeModalWidget() && m_view)
+                    m_view->setFocus(Qt::OtherFocusReason);
+            });
     if (watched != m_view && watched != m_view->viewport())
         return QMainWindow::eventFilter(watched, e);
     // An edit ends with a release of the mouse or a key: the title's modified mark and

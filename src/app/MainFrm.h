@@ -19,6 +19,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 class CCmdUI;
@@ -76,6 +78,9 @@ public:
     // The library bar's two buttons: add the selected groups to, or remove a symbol from, a library file.
     void libraryCommand(UINT id, CTreeCtrl& tree);
     bool saveDXF(CDraw& drawing, CDC* dc, CStdioFile& file) override;
+    // What the last DXF export could not hold ("Not in the DXF file: ..."), empty when
+    // it held everything; taken once, for the box that tells the export's outcome.
+    std::string takeExportNotice() { return std::exchange(m_exportNotice, std::string()); }
     bool importDXF(CDraw& drawing, CDC* dc, CStdioFile& file, bool block) override;
     // The document's command interpreter: a run without a console (the view's Enter),
     // and the interpreter as the subject the view observes.
@@ -218,6 +223,8 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
+    std::string m_exportNotice;  // see takeExportNotice
+
     struct BarToggle {
         UINT id;
         QWidget* bar;

@@ -282,6 +282,11 @@ BOOL CZarApp::startAutomationServer()
     COleObjectFactory::RegisterAll();
     RegisterActiveObject(m_doc->GetIDispatch(false), CLSID_ZarDocument, &m_activeCookie);
     m_server = std::make_unique<CDBusAutomationServer>();
+    // Every call of a client is one undo step, whatever it adds or changes.
+    m_server->setCallScope([this](const std::function<void()>& call) {
+        const CUndoStep step(m_doc ? m_doc->m_objects : nullptr);
+        call();
+    });
     if (!m_server->start()) {
         std::fprintf(stderr, "Cannot serve automation: %s\n", m_server->lastError().c_str());
         m_exitCode = 1;

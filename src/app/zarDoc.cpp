@@ -60,27 +60,59 @@ const std::vector<std::pair<CString, CString>>& openFilters()
 
 constexpr int kFirstExport = 4;  // DXF; 5 PNG and 6 JPEG follow
 
+// The suffix of a filter's pattern ("*.dxf" -> "dxf"), empty for "*.*" and the like.
+QString patternSuffix(const CString& pattern)
+{
+    const QString p = toQString(pattern);
+    if (!p.startsWith(QLatin1String("*.")))
+        return {};
+    const QString suffix = p.mid(2);
+    return suffix.contains(QLatin1Char('*')) ? QString() : suffix;
+}
+
 bool runQtFileDialog(const CFileDialogRequest& req, CString& path, int& filterIndex)
 {
     QFileDialog dlg(QApplication::activeWindow());
     dlg.setAcceptMode(req.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(req.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dlg.setOption(QFileDialog::DontConfirmOverwrite, false);
+    // A save asks below, of the name that will really be written.
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, req.save);
     dlg.setOption(QFileDialog::ReadOnly, false);
     QStringList names;
     for (const auto& f : req.filters)
         names << toQString(f.first);
     dlg.setNameFilters(names);
-    if (req.filterIndex >= 1 && req.filterIndex <= names.size())
-        dlg.selectNameFilter(names[req.filterIndex - 1]);
-    dlg.setDefaultSuffix(toQString(req.defaultExt));
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return false;
-    path = fromQString(dlg.selectedFiles().first());
-    filterIndex = int(names.indexOf(dlg.selectedNameFilter())) + 1;
-    if (filterIndex < 1)
-        filterIndex = req.filterIndex;
-    return true;
+    const int first = req.filterIndex >= 1 && req.filterIndex <= names.size() ? req.filterIndex : 0;
+    if (first > 0)
+        dlg.selectNameFilter(names[first - 1]);
+    // A name typed without a suffix takes the chosen type's: "plan1" saved as DXF is
+    // "plan1.dxf", whatever type the dialog opened with.
+    auto suffixFor = [&](const QString& filter) {
+        const qsizetype i = names.indexOf(filter);
+        const QString s = i >= 0 ? patternSuffix(req.filters[std::size_t(i)].second) : QString();
+        return s.isEmpty() ? toQString(req.defaultExt) : s;
+    };
+    dlg.setDefaultSuffix(first > 0 ? suffixFor(names[first - 1]) : toQString(req.defaultExt));
+    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg,
+                     [&](const QString& filter) { dlg.setDefaultSuffix(suffixFor(filter)); });
+    for (;;) {
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return false;
+        path = fromQString(dlg.selectedFiles().first());
+        filterIndex = int(names.indexOf(dlg.selectedNameFilter())) + 1;
+        if (filterIndex < 1)
+            filterIndex = req.filterIndex;
+        if (!req.save)
+            return true;
+        if (req.finalName)
+            path = req.finalName(path, filterIndex);
+        if (!QFileInfo::exists(toQString(path)))
+            return true;
+        const CString question = fileNamePart(path) + " already exists.\nDo you want to replace it?";
+        if (AfxMessageBox(question.c_str(), MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
+            return true;
+        // No: the dialog again, as it was left, for another name.
+    }
 }
 
 FileDialogRunner& fileDialogRunner()
@@ -89,12 +121,21 @@ FileDialogRunner& fileDialogRunner()
     return runner;
 }
 
-// A name without an extension takes the chosen filter's ("*.dxf" -> ".dxf").
-CString withExtension(const CString& path, const CString& pattern)
+// A name without an extension takes the chosen filter's ("*.dxf" -> ".dxf"). An
+// export never takes a drawing's name: "plan1.tkd" saved as DXF is "plan1.dxf", so
+// that no file named as a drawing holds anything else.
+CString withExtension(const CString& path, const CString& pattern, bool isExport)
 {
-    if (!QFileInfo(toQString(path)).suffix().isEmpty() || pattern.Left(2) != "*.")
+    const QString suffix = patternSuffix(pattern);
+    if (suffix.isEmpty())
         return path;
-    return path + pattern.Mid(1);
+    const QString name = toQString(path);
+    const QString has = QFileInfo(name).suffix();
+    if (has.isEmpty())
+        return fromQString(name + QLatin1Char('.') + suffix);
+    if (isExport && has.compare(QLatin1String("tkd"), Qt::CaseInsensitive) == 0)
+        return fromQString(name.left(name.size() - has.size()) + suffix);
+    return path;
 }
 
 // Open reads drawings only: a DXF file or a file of any other kind is refused by
@@ -403,23 +444,33 @@ BOOL CZarDoc::DoSave(const char* lpszPathName, BOOL bReplace)
         req.save = true;
         req.filters = saveFilters();
         req.filterIndex = 3;
+        req.finalName = [&req](const CString& typed, int index) {
+            if (index < 1 || index > int(req.filters.size()))
+                index = 3;
+            return withExtension(typed, req.filters[size_t(index - 1)].second, index >= kFirstExport);
+        };
         int chosen = req.filterIndex;
         if (!fileDialogRunner()(req, path, chosen) || path.IsEmpty())
             return FALSE;
         if (chosen < 1 || chosen > int(req.filters.size()))
             chosen = 3;
         kind = chosen;
-        path = withExtension(path, req.filters[size_t(kind - 1)].second);
+        path = req.finalName(path, kind);
     } else if (kind < 1 || kind >= kFirstExport) {
         kind = 3;  // a save to the document's own file is always a drawing file
     }
+    // What a DXF export could not hold goes in the one box that tells the outcome:
+    // a second box would take the keys typed after the first.
+    auto exportNotice = [this] { return m_frame ? m_frame->takeExportNotice() : std::string(); };
     try {
         writeFile(path, kind);
     } catch (const CFileException& e) {
+        exportNotice();
         AfxMessageBox(errorText(e).c_str(), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
-    // An export is a copy in another format: the document stays the drawing it was.
+    // An export is a copy in another format: the document stays the drawing it was,
+    // with its name, its path and its modified state.
     if (kind < kFirstExport) {
         exti = kind;
         if (bReplace)
@@ -427,7 +478,11 @@ BOOL CZarDoc::DoSave(const char* lpszPathName, BOOL bReplace)
         markClean();
         changed();
     }
-    AfxMessageBox("File successfully saved");
+    const std::string notice = exportNotice();
+    if (notice.empty())
+        AfxMessageBox("File successfully saved");
+    else
+        AfxMessageBox(("File successfully saved\n\n" + notice).c_str(), MB_OK | MB_ICONINFORMATION);
     return TRUE;
 }
 

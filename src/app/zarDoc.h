@@ -37,6 +37,10 @@ struct CFileDialogRequest {
     std::vector<std::pair<CString, CString>> filters;
     int filterIndex = 1;
     CString defaultExt = "tkd";
+    // A save dialog's name as it will be written, for the name typed and the type
+    // chosen (the type's suffix added); the dialog asks before it replaces that
+    // file. Unset: the name as typed.
+    std::function<CString(const CString& path, int filterIndex)> finalName;
 };
 // Shows the dialog; true on OK with the chosen path and 1-based filter index.
 using FileDialogRunner = std::function<bool(const CFileDialogRequest&, CString& path, int& filterIndex)>;

@@ -126,6 +126,18 @@ public:
     // Records t with a memento of i (the camera) in the camera history.
     void forundoc(CFigure* i, std::string t);
 
+    // ---- the user's steps, DrawUndo.cpp ---------------------------------------------------
+    // Whatever one command of the user changes is one step of the undo history: the
+    // console's commands, the menu commands with their dialogs, a press of the mouse
+    // with its release, an automation call. Between beginStep and endStep the records
+    // pushed join into one step; steps nest, and only the outermost one closes. A
+    // step whose records are all states of figures that ended as they were recorded
+    // (a click that only selected) leaves no record: an undo never does nothing.
+    void beginStep();
+    void endStep();
+    // Whether a step is open.
+    bool inStep() const { return m_stepDepth > 0; }
+
     // ---- undo and redo, DrawUndo.cpp ------------------------------------------------------
     // Undoes the newest figure record, or the newest step of records that one action
     // made (all taken at once), and empties the selection; with rdo the reverse goes
@@ -801,6 +813,10 @@ public:
     // Removes and deletes the figure at index i (no undo record, count and vhan kept);
     // an index outside the list changes nothing. Sets candraw either way.
     void Delete(int i);
+    // The console's delete: the figure at index i leaves the list as the Delete key
+    // takes a selected one, recorded for undo as "delete" with its handle logged; an
+    // index outside the list changes nothing.
+    void deleteFigure(int i);
     // The figure at index i; null outside the list.
     CFigure* getFigure(int i);
     // The number of figures as a 16-bit count, saturated at 32767.
@@ -1035,6 +1051,8 @@ private:
     void recordCreation(CFigure* f, const char* action);
     // Between beginAdding and endAdding: where the action's figures start in fig, and
     // the layers before it.
+    int m_stepDepth = 0;          // open beginStep calls
+    std::size_t m_stepStart = 0;  // undoList's size when the outermost step began
     bool m_adding = false;
     std::size_t m_addingFrom = 0;
     std::vector<FLAYER> m_layersBeforeAdding;
@@ -1167,4 +1185,25 @@ private:
     // last: destroyed first, it stops watching the figures that remain.
     CSpatialIndex m_index;
     uint64_t m_revision = 0;  // style changes, see revision()
+};
+
+// One command of the user as one undo step (CDraw::beginStep) for as long as it lives;
+// nothing for a null drawing.
+class CUndoStep {
+public:
+    explicit CUndoStep(CDraw* drawing) : m_drawing(drawing)
+    {
+        if (m_drawing)
+            m_drawing->beginStep();
+    }
+    ~CUndoStep()
+    {
+        if (m_drawing)
+            m_drawing->endStep();
+    }
+    CUndoStep(const CUndoStep&) = delete;
+    CUndoStep& operator=(const CUndoStep&) = delete;
+
+private:
+    CDraw* m_drawing;
 };

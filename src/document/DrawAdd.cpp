@@ -316,6 +316,13 @@ void CDraw::Delete(int i)
     eraseFigure(fig[std::size_t(i)]);
 }
 
+void CDraw::deleteFigure(int i)
+{
+    candraw = true;
+    if (i >= 0 && i < int(fig.size()))
+        removeFigure(fig[std::size_t(i)]);
+}
+
 CFigure* CDraw::getFigure(int i)
 {
     if (i < 0 || i >= int(fig.size()))

@@ -465,13 +465,16 @@ void CDraw::save(CDC* hdc, const CString& path)
 namespace {
 
 // A figure read from a file joins the end of the list with the next handle in the
-// log and a bare "create" record (undo takes the last figure), as every figure of an
-// open or an import. The handle is the decimal text of the count, as "%d" writes it.
-void takeIn(CDraw& draw, CFigure* f)
+// log, as every figure of an open or an import; an imported one with a bare "create"
+// record (undo takes the last figure). An opened drawing is where its history starts:
+// undo never takes away what the file held. The handle is the decimal text of the
+// count, as "%d" writes it.
+void takeIn(CDraw& draw, CFigure* f, bool recorded)
 {
     draw.fig.push_back(f);
     draw.fit = int(draw.fig.size());
-    draw.undoList.push("create");
+    if (recorded)
+        draw.undoList.push("create");
     f->setcorevecor();
     draw.vhan.push_back(CString(std::to_string(draw.count)));
     ++draw.sfit;
@@ -491,7 +494,7 @@ void adopt(CDraw& draw, StoredDrawing& d)
     draw.cam.Update();
     draw.fig.reserve(d.figures.size());
     for (auto& owned : d.figures)
-        takeIn(draw, owned.release());
+        takeIn(draw, owned.release(), false);
     // The current layer keeps its line type and colour, which the file does not hold.
     draw.currlayer.name = d.currlayer.name;
     draw.currlayer.handle = d.currlayer.handle;
@@ -523,12 +526,15 @@ void CDraw::import(CDC* hdc, CFile& file)
 
     version = d.version;
     const std::size_t first = fig.size();
+    // The import is one step: one undo takes every figure it brought.
+    const std::size_t mark = undoList.size();
     for (auto& owned : d.figures) {
         CFigure* f = owned.release();
         std::string handle = std::to_string(count);
         f->setHandle(handle);
-        takeIn(*this, f);
+        takeIn(*this, f, true);
     }
+    undoList.joinFrom(mark);
     // The current layer takes the file's name and keeps its own handle and flags.
     currlayer.name = d.currlayer.name;
     // The drawing's layers stay, so its own figures stay on listed layers; the

@@ -251,6 +251,36 @@ void CDraw::putBackAdded(CAddedFigures& added)
     initlayer();
 }
 
+// ---- the user's steps ------------------------------------------------------------------
+
+void CDraw::beginStep()
+{
+    if (m_stepDepth++ == 0)
+        m_stepStart = undoList.startStep();
+}
+
+void CDraw::endStep()
+{
+    if (m_stepDepth == 0 || --m_stepDepth > 0)
+        return;
+    const std::size_t from = std::min(m_stepStart, undoList.lowest());
+    const auto& records = undoList.records();
+    if (from >= records.size())
+        return;
+    // Only recorded states, each still what its figure is: the step changed nothing.
+    bool changed = false;
+    for (std::size_t i = from; i < records.size() && !changed; ++i) {
+        const CUndoRecord& r = records[i];
+        changed = r.added || !r.memento || r.name != "Memento" || !r.memento->unchanged();
+    }
+    if (!changed) {
+        while (undoList.size() > from)
+            undoList.pop();
+        return;
+    }
+    undoList.joinFrom(from);
+}
+
 // ---- figure undo and redo -------------------------------------------------------------
 
 void CDraw::undo(std::string& /*cmd*/, bool rdo)

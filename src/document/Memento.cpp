@@ -2,9 +2,13 @@
 // records of one undo or redo history.
 #include "document/Memento.h"
 
+#include "document/SelectionState.h"
 #include "figure/Figure.h"
+#include "platform/MemFile.h"
 
+#include <algorithm>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -30,6 +34,25 @@ CFigure* copyOf(CFigure* f)
         return c;
     } catch (const std::exception&) {
         return nullptr;
+    }
+}
+
+// f's stored form, as a save writes it, of the figure as it is once unselected: the
+// form keeps the click and selection marks, which undo leaves behind, and a selected
+// figure's points follow its mesh only when it leaves the selection. False when it
+// cannot be written.
+bool storedForm(const CFigure* f, CMemFile& out)
+{
+    try {
+        const std::unique_ptr<CFigure> plain(copyOf(const_cast<CFigure*>(f)));
+        if (!plain)
+            return false;
+        zar::document::showUnselected(plain.get());
+        plain->updatecore();
+        plain->savefile(out);
+        return true;
+    } catch (const std::exception&) {
+        return false;
     }
 }
 
@@ -76,6 +99,16 @@ CFigure* CMemento::getM() const
     return copyOf(cfig);
 }
 
+bool CMemento::unchanged() const
+{
+    if (gone == kUnsettled)
+        return false;
+    if (!fig || !cfig)
+        return false;
+    CMemFile now, then;
+    return storedForm(fig, now) && storedForm(cfig, then) && now.bytes() == then.bytes();
+}
+
 uint64_t CMemento::newGoneKey()
 {
     // Window thread only, like the rest of the drawing.
@@ -87,6 +120,7 @@ CUndoRecord CHistory::take()
 {
     CUndoRecord r = std::move(m_records.back());
     m_records.pop_back();
+    m_low = std::min(m_low, m_records.size());
     return r;
 }
 
@@ -94,6 +128,7 @@ void CHistory::pop()
 {
     delete m_records.back().memento;
     m_records.pop_back();
+    m_low = std::min(m_low, m_records.size());
 }
 
 void CHistory::clear()
@@ -101,6 +136,7 @@ void CHistory::clear()
     for (CUndoRecord& r : m_records)
         delete r.memento;
     m_records.clear();
+    m_low = 0;
 }
 
 void CHistory::joinFrom(std::size_t mark)

@@ -40,6 +40,11 @@ public:
 
     // A new copy of the recorded state, owned by the caller; null without a copy.
     CFigure* getM() const;
+    // Whether the figure is still in the recorded state: its stored form (what a save
+    // writes of it, selection marks left out) is the recorded copy's, byte for byte
+    // (the rotation centre, which a pick moves, is no part of it). False without a
+    // copy, once the figure is gone, or when either cannot be written.
+    bool unchanged() const;
     // The recorded figure; null once it has left the drawing.
     CFigure* getF() const { return fig; }
     // Points the memento at l (a figure that takes the recorded one's place).
@@ -174,6 +179,16 @@ public:
     // The records pushed since the history held mark records make one step, which
     // undo and redo take whole. Nothing changes when fewer than two were pushed.
     void joinFrom(std::size_t mark);
+    // A user's step starts: the size now, which lowest follows down while records are
+    // taken, so that the step's end finds where its own records begin even after an
+    // undo inside it.
+    std::size_t startStep()
+    {
+        m_low = m_records.size();
+        return m_low;
+    }
+    // The smallest size the history had since startStep.
+    std::size_t lowest() const { return m_low; }
     // The records, oldest first.
     const std::vector<CUndoRecord>& records() const { return m_records; }
     // The names, oldest at the bottom, as a plain stack of strings.
@@ -181,6 +196,7 @@ public:
 
 private:
     std::vector<CUndoRecord> m_records;
+    std::size_t m_low = 0;  // see startStep
 };
 
 // A read-only view of the mementos of a history, oldest first, skipping the records

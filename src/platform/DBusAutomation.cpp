@@ -235,6 +235,7 @@ public:
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
     CString lastError;
+    CDBusAutomationServer::CallScope scope;
 
 private:
     struct Exported {
@@ -577,7 +578,12 @@ bool CDBusAutomationServer::Impl::run(IDispatch* object, DISPID id, WORD flags, 
     object->AddRef();
     CVariant result;
     EXCEPINFO info;
-    const HRESULT hr = object->Invoke(id, flags, args, &result, &info);
+    HRESULT hr = E_FAIL;
+    const auto call = [&] { hr = object->Invoke(id, flags, args, &result, &info); };
+    if (scope)
+        scope(call);
+    else
+        call();
     object->Release();
     if (FAILED(hr)) {
         err = {errorName(hr), errorText(hr, &info)};
@@ -983,6 +989,11 @@ void CDBusAutomationServer::unexportObject(const char* name)
 {
     if (validObjectName(name))
         m_impl->unexportNamed(QString::fromUtf8(name));
+}
+
+void CDBusAutomationServer::setCallScope(CallScope scope)
+{
+    m_impl->scope = std::move(scope);
 }
 
 int CDBusAutomationServer::exportedCount() const

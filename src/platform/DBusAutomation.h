@@ -31,6 +31,7 @@
 #include "platform/Dispatch.h"
 #include "platform/String.h"
 
+#include <functional>
 #include <memory>
 
 class CDBusAutomationServer {
@@ -64,6 +65,10 @@ public:
     void unexportObject(const char* name);
     // How many object paths exist (named and handed-out ones).
     int exportedCount() const;
+    // Runs around every member call a client makes, with the call inside it (the
+    // program makes each call one step of its undo history); unset: the call alone.
+    using CallScope = std::function<void(const std::function<void()>& call)>;
+    void setCallScope(CallScope scope);
 
     class Impl;
 

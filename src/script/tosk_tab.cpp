@@ -326,12 +326,18 @@ private:
         toskTarget.drawing->whole(action);
     }
 
+    // The selected figures' states before a command moves, turns or scales them, so
+    // that the command is undone like a drag.
+    static void recordSelection(CDraw* d) { d->forundo(static_cast<CWnd*>(nullptr), nullptr); }
+
     void command()
     {
         const int keyword = peek();
         next();
         m_depth = 2;
         CDraw* d = toskTarget.drawing;
+        // Each command is one step of the undo history, whatever it makes or changes.
+        const CUndoStep step(d);
         bool repaint = true;
         std::vector<float> v;  // the numeric arguments in text order
         auto numbers = [&](int n) {
@@ -341,7 +347,7 @@ private:
         switch (keyword) {
         case TK_DELETE:
             numbers(1);
-            act(v, [&] { d->Delete(toInt(v[0])); });
+            act(v, [&] { d->deleteFigure(toInt(v[0])); });
             break;
         case TK_LINE:
             pointList();
@@ -385,21 +391,33 @@ private:
             break;
         case TK_MOVE:
             point();
-            act(v, [&] { d->Move(nullptr, pvec[0]); });
+            act(v, [&] {
+                recordSelection(d);
+                d->Move(nullptr, pvec[0]);
+            });
             break;
         case TK_MOVETO:
             point();
-            act(v, [&] { d->MoveTo(nullptr, pvec[0]); });
+            act(v, [&] {
+                recordSelection(d);
+                d->MoveTo(nullptr, pvec[0]);
+            });
             break;
         case TK_MOVENODE:
             point();
             numbers(1);
-            act(v, [&] { d->Move(nullptr, toInt(v[0]), pvec[0]); });
+            act(v, [&] {
+                recordSelection(d);
+                d->Move(nullptr, toInt(v[0]), pvec[0]);
+            });
             break;
         case TK_MOVENODETO:
             point();
             numbers(1);
-            act(v, [&] { d->MoveTo(nullptr, toInt(v[0]), pvec[0]); });
+            act(v, [&] {
+                recordSelection(d);
+                d->MoveTo(nullptr, toInt(v[0]), pvec[0]);
+            });
             break;
         case TK_ROTATE:
         case TK_SCALE: {
@@ -407,6 +425,7 @@ private:
             const bool turn = keyword == TK_ROTATE;
             const bool ownCentre = centreAndTwo(v);
             act(v, [&] {
+                recordSelection(d);
                 if (ownCentre)
                     turn ? d->rotate(v[0], axis(v[1])) : d->scale(v[0], axis(v[1]));
                 else
@@ -415,8 +434,13 @@ private:
             break;
         }
         case TK_SCALE2:
+            // The selection itself, by one factor on every axis about its centre, as
+            // the verb's help tells.
             numbers(1);
-            act(v, [&] { d->copy2(v[0]); });
+            act(v, [&] {
+                recordSelection(d);
+                d->scale(v[0], 0);
+            });
             break;
         case TK_OFFSET:
             numbers(1);

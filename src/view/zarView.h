@@ -571,6 +571,8 @@ public:
     // The press took no undo snapshot of the selection (a break's point pick): the
     // first drag step of that press takes it, so a drag stays undoable.
     bool snapshotAtDrag = false;
+    // A press opened an undo step that its release closes (CDraw::beginStep).
+    bool m_pressStep = false;
     // The trim tool's press picked a cutting figure instead of cutting: its release
     // settles the selection as the selection tool's does.
     bool trimPicked = false;

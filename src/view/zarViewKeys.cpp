@@ -345,6 +345,7 @@ void CZarView::OnLButtonDblClk(UINT, CPoint point)
     CDC* dc = preparedDC();
     POINT p = point;
     dc->DPtoLP(&p);
+    const CUndoStep step(m_objects);
     if (menu == select && m_objects)
         m_objects->editobj(CVector(CPoint(p)));
     ReleaseDC(dc);
@@ -455,6 +456,8 @@ void CZarView::keyPressEvent(QKeyEvent* e)
 {
     const UINT flags = (e->nativeScanCode() & 0xFF) | (e->isAutoRepeat() ? KF_REPEAT : 0);
     const UINT vk = virtualKeyFromQt(e->key());
+    // What a key does to the drawing (a delete, a nudge) is one undo step.
+    const CUndoStep step(m_objects);
     if (vk != 0)
         OnKeyDown(vk, 1, flags);
     // The characters the key types follow its key-down, as the window system sends them.

@@ -115,6 +115,12 @@ void CZarView::OnLButtonDown(UINT nFlags, CPoint point)
         CScrollView::OnLButtonDown(nFlags, point);
         return;
     }
+    // The press and its release make one undo step; a press whose release never came
+    // (a dialog took it) closes its step now.
+    if (m_pressStep)
+        m_objects->endStep();
+    m_objects->beginStep();
+    m_pressStep = true;
     CDC* dc = preparedDC();
     dc->DPtoLP(&pos);
     // A click with Shift or Ctrl adds the figure to the selection; a plain click
@@ -448,5 +454,9 @@ void CZarView::OnLButtonUp(UINT nFlags, CPoint point)
         viewport()->releaseMouse();
     Invalidate(true);
     ReleaseDC(dc);
+    if (m_pressStep) {
+        m_pressStep = false;
+        m_objects->endStep();
+    }
     CScrollView::OnLButtonUp(nFlags, point);
 }

@@ -206,7 +206,7 @@ TEST_F(StoreTest, theRecordsFollowTheDrawingsVersionWhateverTheViewHookAnswers)
 
 // ---- open and import ------------------------------------------------------------------------
 
-TEST_F(StoreTest, openReplacesWhatTheDrawingHeldAndRecordsEachFigure)
+TEST_F(StoreTest, openReplacesWhatTheDrawingHeldAndStartsItsHistory)
 {
     CDraw src;
     fill(src);
@@ -232,8 +232,8 @@ TEST_F(StoreTest, openReplacesWhatTheDrawingHeldAndRecordsEachFigure)
     ASSERT_EQ(d.vhan.size(), handlesBefore + 3);
     EXPECT_EQ(d.vhan[handlesBefore], "0");
     EXPECT_EQ(d.vhan[handlesBefore + 2], "2");
-    ASSERT_EQ(d.undoList.size(), 3u);
-    EXPECT_EQ(d.undoList.top(), "create");
+    // The opened drawing is where its history starts: nothing to undo.
+    EXPECT_TRUE(d.undoList.empty());
     ASSERT_EQ(d.veclayer.size(), 2u);
     EXPECT_EQ(d.veclayer[1].name, "A");
     EXPECT_EQ(cameraOf(d), cameraOf(src));
@@ -279,6 +279,11 @@ TEST_F(StoreTest, importAppendsWithNewHandlesAndAddsOnlyTheMissingLayers)
     EXPECT_EQ(d.currlayer.name, "Normal");
     EXPECT_EQ(d.currlayer.handle, 7);
     EXPECT_TRUE(d.currlayer.on);
+    // The import is one step: one undo takes its three figures and only them.
+    std::string cmd;
+    d.undo(cmd, true);
+    ASSERT_EQ(d.fig.size(), 1u);
+    EXPECT_EQ(d.fig[0]->gethandle(), "0");
 }
 
 TEST_F(StoreTest, aFigureTheFileCannotHoldIsRefusedWhenSavingInTheUsersWords)
@@ -603,7 +608,7 @@ TEST_F(StoreTest, theOlderLayoutIsWrittenAndReadBackAndAnythingElseRefused)
     ASSERT_EQ(e.veclayer.size(), d.veclayer.size());
     expectSameLayer(d.veclayer[1], e.veclayer[1], "layer A");
     EXPECT_EQ(cameraOf(e), cameraOf(d));
-    EXPECT_EQ(e.undoList.size(), 3u);
+    EXPECT_TRUE(e.undoList.empty());
 
     // Refused, the drawing as it was: the current layout, another version, a moved
     // position, a cut file.

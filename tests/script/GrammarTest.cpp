@@ -298,7 +298,8 @@ TEST_F(GrammarTest, TheSelectionIsMovedTurnedAndCopied)
         // 3 rows by 4 columns less the figure's own place; 4 turned copies.
         {"arraycopy 3 200 4 400 1 0", 12, {P(10, 0), P(20, 0)}},
         {"polarcopy <0,0> 45 4 1 0", 5, {P(10, 0), P(20, 0)}},
-        {"scale2 2", 2, {P(10, 0), P(20, 0)}},
+        // The line itself, twice as long about its centre (15, 0).
+        {"scale2 2", 1, {P(5, 0), P(25, 0)}},
         {"offset 5", 2, {P(10, 0), P(20, 0)}},
     };
     for (const Case& c : cases) {

@@ -247,12 +247,14 @@ TEST_F(MouseTest, EveryPressRecordsOneMementoPerSelectedFigure)
     // A press with a tool that does nothing else still takes the snapshot.
     view->menu = CZarView::offset;
     press(QPoint(350, 30));
-    release(QPoint(350, 30));
     ASSERT_EQ(draw->undoList.size(), before + 2);
     const auto& records = draw->undoList.records();
     EXPECT_EQ(records[before].name, CString("Memento"));
     EXPECT_EQ(records[before + 1].name, CString("Memento"));
     EXPECT_NE(records[before + 1].memento, nullptr);
+    // Released with both lines as they were, the press leaves no step to undo.
+    release(QPoint(350, 30));
+    EXPECT_EQ(draw->undoList.size(), before);
 }
 
 TEST_F(MouseTest, TextToolReturnsToSelectAtTheRelease)
