@@ -39,14 +39,6 @@ protected:
         CLayerad::setRunner({});
         UserTest::TearDown();
     }
-    CRectangle* rectangle(const CVector& a, const CVector& b)
-    {
-        const std::size_t before = drawing().fig.size();
-        command(kRectangleTool);
-        dragWorld(a, b);
-        EXPECT_EQ(drawing().fig.size(), before + 1) << "the rectangle tool made no figure";
-        return drawing().fig.size() > before ? dynamic_cast<CRectangle*>(drawing().fig.back()) : nullptr;
-    }
     CLayerD& layerBar()
     {
         auto* bar = dynamic_cast<CLayerD*>(frame().m_wndlaydia);

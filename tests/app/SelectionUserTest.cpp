@@ -25,7 +25,7 @@ using zar::xvfbuser::inkPixels;
 using zar::xvfbuser::P;
 using zar::xvfbuser::UserTest;
 
-constexpr UINT kRectangleTool = 5032, kSelectTool = 5043, kUndo = 57643, kParallelCopy = 5062, kTrimTool = 5161;
+constexpr UINT kSelectTool = 5043, kUndo = 57643, kParallelCopy = 5062, kTrimTool = 5161;
 
 bool shownSelected(const CFigure* f)
 {
@@ -39,15 +39,6 @@ bool inSelection(CDraw& d, const CFigure* f)
 
 class SelectionUser : public UserTest {
 protected:
-    // A rectangle by the rectangle tool: a drag from one corner to the other.
-    CRectangle* rectangle(const CVector& a, const CVector& b)
-    {
-        const std::size_t before = drawing().fig.size();
-        command(kRectangleTool);
-        dragWorld(a, b);
-        EXPECT_EQ(drawing().fig.size(), before + 1) << "the rectangle tool made no figure";
-        return drawing().fig.size() > before ? dynamic_cast<CRectangle*>(drawing().fig.back()) : nullptr;
-    }
     // The pixels around a figure's box on screen (its handles lie on the box).
     QRect around(CFigure* f)
     {

@@ -5,6 +5,7 @@
 #include "app/CommandBar.h"
 #include "app/Commands.h"
 #include "app/TextDialog.h"
+#include "figures/Rectangle.h"
 #include "mesh/Edge.h"
 #include "mesh/Mesh.h"
 #include "mesh/Vertex.h"
@@ -539,6 +540,16 @@ void UserTest::lineTool(const CVector& a, const CVector& b)
     dragWorld(a, b);
     key("Escape");
     command(5043);
+}
+
+CRectangle* UserTest::rectangle(const CVector& a, const CVector& b)
+{
+    constexpr UINT kRectangleTool = 5032;
+    const std::size_t before = drawing().fig.size();
+    command(kRectangleTool);
+    dragWorld(a, b);
+    EXPECT_EQ(drawing().fig.size(), before + 1) << "the rectangle tool made no figure";
+    return drawing().fig.size() > before ? dynamic_cast<CRectangle*>(drawing().fig.back()) : nullptr;
 }
 
 void UserTest::later(int ms, std::function<void()> fn)

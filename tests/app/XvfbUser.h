@@ -67,6 +67,7 @@
 #include <vector>
 
 class CFigure;
+class CRectangle;
 class CPaperPag;
 class CZarView;
 class QTabWidget;
@@ -160,6 +161,9 @@ protected:
     // A line drawn with the line tool from a to b (Escape ends the polyline), then the
     // select tool.
     void lineTool(const CVector& a, const CVector& b);
+    // A rectangle by the rectangle tool, a drag from corner a to corner b: the figure it
+    // made (null, and a failure, when it made none).
+    CRectangle* rectangle(const CVector& a, const CVector& b);
     // Types a command into the console (shown first when hidden) and runs it with
     // Enter; the console's log of what it answered.
     void console(const QString& text);
