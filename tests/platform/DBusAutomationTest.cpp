@@ -12,12 +12,10 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -105,18 +103,6 @@ QVariant var(const QVariant& v)
 QVariant path(const QString& p)
 {
     return QVariant::fromValue(QDBusObjectPath(p));
-}
-
-bool waitFor(const std::function<bool()>& done, int ms = zar::test::kPatienceMs)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
 }
 
 class DBusAutomationTest : public ::testing::Test {
@@ -334,7 +320,7 @@ TEST_F(DBusAutomationTest, HandedOutPathsServeEveryClientUntilReleasedOrTheirCli
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("client2"));
     const QString gone = QStringLiteral("org.toskzar.Automation.Error.UnknownObject");
-    EXPECT_TRUE(waitFor([] { return g_deaths > 0; }, 60000));  // the child went with its client
+    EXPECT_TRUE(zar::test::waitUntil([] { return g_deaths > 0; }, 60000));  // the child went with its client
     EXPECT_EQ(g_deaths, 1);
     EXPECT_EQ(call("Invoke", {path(child), QStringLiteral("x"), 2, QVariantList()}).errorName(), gone);
     EXPECT_EQ(server.exportedCount(), 1);
