@@ -110,13 +110,16 @@ void CDim::drawChildren(CDC* hdc, int first, int last)
 void CDim::setPtsBegin(CVector pos)
 {
     if (style == leader) {
-        v1line = CLine(CVector(0, 0, 0, 1), CVector(60, 0, 0, 1));
+        // The stroke (drawn out to the pointer later) and the shelf at its end, one
+        // landing long; the head at the stroke's start as long as the text is high.
+        v1line = CLine(CVector(0, 0, 0, 1), CVector(textHeight * dimension::kLanding, 0, 0, 1));
         v2line = v1line;
         v1line.setRefLine(0, 1);
         v2line.setRefLine(0, 1);
         v1line.connectTo(pos, 0, false);
         v2line.connectTo(&v1line, 1, 0, 0);
         v1line.setRefLine(1, 0);
+        arrow11.length = textHeight;
         arrow11.initArrow(0, v1line, 0, 2.5f, 2, false);
         addChild(arrow11);
         addChild(v1line);
@@ -346,10 +349,13 @@ bool CDim::buildAngle(CDC* hdc)
 
 void CDim::placeLeaderText(CDC* hdc)
 {
-    CFigure* stroke = getEl(1);
-    if (!stroke)
+    CFigure* shelf = getEl(2);
+    if (!shelf)
         return;
-    text.assign(hdc, dimension::alongPlaneX(stroke->getPoint(1), 100), "Leader text", nullptr);
+    // The text as high as a dimension's, just past the shelf's end.
+    const CVector end = shelf->getPoint(1);
+    dimension::placeLabel(text, hdc, "Leader text", textHeight, end);
+    dimension::standBeside(text, end, CVector(1, 0, 0, 0), textHeight * dimension::kLabelGap);
     // A later build places the same text again: it takes the place of the first.
     if (getnblibelemt() > 3) {
         CFigure* copy = text.generateCopy();
@@ -518,25 +524,7 @@ void CDim::placeLinear(CDC* hdc, CVector point)
 
 void CDim::standLinearLabel(CFigure& label, CVector a, CVector b) const
 {
-    CVector t = b - a;
-    t.z = 0;
-    t.w = 0;
-    const double tl = std::hypot(t.x, t.y);
-    if (!(tl > 0))
-        return;
-    t = t * (1 / tl);
-    // Away from the measured points: along the longer extension line, or, while both
-    // are still on the points, up (a horizontal measure), left (a vertical one) or to
-    // the left of the line's direction.
-    CVector d = planeDistance(a, bl) >= planeDistance(b, bf) ? a - bl : b - bf;
-    d.z = 0;
-    d.w = 0;
-    d = d - t * (d.x * t.x + d.y * t.y);
-    if (std::hypot(d.x, d.y) < 1e-6)
-        d = style == horiz ? CVector(0, 1, 0, 0) : style == vert ? CVector(-1, 0, 0, 0) : CVector(-t.y, t.x, 0, 0);
-    CVector mid = (a + b) * 0.5;
-    mid.w = 1;
-    dimension::standBeside(label, mid, d, textHeight * dimension::kLabelGap);
+    dimension::standLinearLabel(label, a, b, bl, bf, style, textHeight * dimension::kLabelGap);
 }
 
 void CDim::placeCircular(CDC* hdc, CVector point)

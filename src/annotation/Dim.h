@@ -136,8 +136,8 @@ private:
     bool buildLinear(CDC* hdc);
     bool buildCircular(CDC* hdc);
     bool buildAngle(CDC* hdc);
-    // The leader's text at the end of its first stroke plus 100 along the work plane's
-    // x: added as child 3, or replacing the one there.
+    // The leader's text, as high as a dimension's label, just past the end of its
+    // shelf: added as child 3, or replacing the one there.
     void placeLeaderText(CDC* hdc);
     void placeLinear(CDC* hdc, CVector point);
     // The label (a child) beside the dimension line a-b, centred on its middle, a gap

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <string>
 
-CDimL::CDimL()
+CDimL::CDimL() : textHeight(dimension::kTextHeight)
 {
     name = "CDimL";
     state = false;
@@ -61,31 +61,43 @@ bool CDimL::getCharge(CDC* hdc)
     pline = CLine(first, second);
     pline.computedist();
     pline.updatecore();
-    text2.initText("linear-meter", hdc, pline.box.center(), float(pline.getInfo().distance));
+    CString label;
+    CDimText::format("linear-meter", float(pline.getInfo().distance), label);
+    dimension::placeLabel(text2, hdc, label, textHeight, pline.box.center());
     ia().ptsPrevEnd = second - first;
     pline.setRefLine(0, 1);
 
-    // Extension lines raised at both ends, 100 long, on the same side.
-    pl1 = CLine(CVector(0, 0, 0, 1), CVector(0, 100, 0, 1));
+    // Extension lines from the measured points to a little past the heads' apexes, both
+    // on the side the picked point lies away from the segment, else on its left.
+    const double past = textHeight * dimension::kOvershoot;
+    const double off = std::hypot(second.x - picked.x, second.y - picked.y);
+    const double l = std::hypot(second.x - first.x, second.y - first.y);
+    CVector out = CVector(0, 1, 0, 0);
+    if (off > 0)
+        out = CVector(second.x - picked.x, second.y - picked.y, 0, 0) * (1 / off);
+    else if (l > 0)
+        out = CVector(first.y - second.y, second.x - first.x, 0, 0) * (1 / l);
+    pl1 = CLine(first, first + out);
+    pl2 = CLine(picked, second + out);
+    dimension::extendPast(pl1, first, past);
+    dimension::extendPast(pl2, second, past);
     pl1.setRefLine(0, 1);
-    pl2 = pl1;
-    pl1.connectTo(&pline, 0, 0, 1);
-    pl2.connectTo(&pline, 1, 0, 1);
+    pl2.setRefLine(0, 1);
 
-    // Heads outside the segment pointing inward, each with a 60-long tail up to its apex.
+    // Heads outside the segment pointing inward, each with a straight tail from outside
+    // up to its apex; all measured in the text height.
+    arrow11.length = arrow22.length = textHeight;
     arrow11.initArrow(0, pline, 0, 1, 2, false);
     pline.setRefLine(1, 0);
     arrow22.initArrow(0, pline, 1, 1, 2, false);
-    v1line = CLine(CVector(-30, 0, 0, 1), CVector(30, 0, 0, 1));
+    const double tail = textHeight * dimension::kTail;
+    v1line = CLine(CVector(-tail / 2, 0, 0, 1), CVector(tail / 2, 0, 0, 1));
     v1line.setRefLine(0, 1);
     v2line = v1line;
     v1line.connectTo(&arrow11, 1, 1, 2);
     v2line.rotate(float(pi), 0);
     v2line.connectTo(&arrow22, 1, 1, 2);
-
-    // The second extension line starts at the point that was picked.
-    if (style != free)
-        pl2.connectNodeTo(picked);
+    standLabel(text2, first, second);
 
     init();
     add(&pl1);
@@ -144,10 +156,12 @@ void CDimL::place(CDC* hdc, CVector point)
         f->Translate(v);
     ext1->connectNodeTo(bl, 0, false);
     ext2->connectNodeTo(bf, 0, false);
-    dimension::extendPast(*ext1, head1->getPoint(1), 30);
-    dimension::extendPast(*ext2, head2->getPoint(1), 30);
-    for (int i : {2, 3, 6})
+    const double past = textHeight * dimension::kOvershoot;
+    dimension::extendPast(*ext1, head1->getPoint(1), past);
+    dimension::extendPast(*ext2, head2->getPoint(1), past);
+    for (int i : {2, 3})
         getEl(i)->Translate(v);
+    standLabel(*getEl(6), head1->getPoint(1), head2->getPoint(1));
     drawParts();
     ia().ptsPrevBegin = point;
     if (hdc)
@@ -243,12 +257,20 @@ void CDimL::follow(CDC* hdc, CVector was0, CVector was1)
     tail2->Translate(move2);
     ext1->connectNodeTo(bl, 0, false);
     ext2->connectNodeTo(bf, 0, false);
-    dimension::extendPast(*ext1, head1->getPoint(1), 30);
-    dimension::extendPast(*ext2, head2->getPoint(1), 30);
-    // The label stands at the middle between the apexes, as it was built and placed.
+    const double past = textHeight * dimension::kOvershoot;
+    dimension::extendPast(*ext1, head1->getPoint(1), past);
+    dimension::extendPast(*ext2, head2->getPoint(1), past);
+    // The label beside the middle between the apexes, as it was built and placed.
     CString s;
-    if (label && CDimText::format("linear-meter", float(absc(second - first, true)), s))
-        label->assign(hdc, (head1->getPoint(1) + head2->getPoint(1)) / 2, s, nullptr);
+    if (label && CDimText::format("linear-meter", float(absc(second - first, true)), s)) {
+        dimension::placeLabel(*label, hdc, s, textHeight, (head1->getPoint(1) + head2->getPoint(1)) / 2);
+        standLabel(*label, head1->getPoint(1), head2->getPoint(1));
+    }
     updatecore();
     dimension::drawXor(*this, hdc, 0, last);
+}
+
+void CDimL::standLabel(CFigure& label, CVector a, CVector b) const
+{
+    dimension::standLinearLabel(label, a, b, bl, bf, style, textHeight * dimension::kLabelGap);
 }

@@ -69,9 +69,16 @@ public:
     STYLE style = vert;
     CVector bl, bf;                // first measured point, second as picked (unaligned)
     bool state = false;
+    // The label's characters' height in drawing units, as for the general dimension:
+    // the heads, their tails, the extension lines' overshoot and the label's gap are
+    // measured in it.
+    double textHeight;
 
 private:
     void place(CDC* hdc, CVector point);
+    // The label beside the line through the apexes a and b, clear of it, on the side
+    // away from the measured points.
+    void standLabel(CFigure& label, CVector a, CVector b) const;
     // The parts moved from the measured points was0, was1 to bl, bf: each head with
     // its tail by the move of its end of the measured segment, the extension lines to
     // their feet and past the heads, the label to the middle with the new value.

@@ -109,6 +109,7 @@ std::optional<Label> labelOf(CFigure* f)
             l.at = arc->getPoint(0.5f);
         }
     } else if (auto* d = dynamic_cast<CDimL*>(f)) {
+        l.height = d->textHeight;
         if (d->getnblibelemt() >= 7 && d->getEl(1) && d->getEl(4)) {
             // Between the heads' apexes; the label at their middle.
             const CVector a = d->getEl(1)->getPoint(1), b = d->getEl(4)->getPoint(1);

@@ -32,9 +32,35 @@ void extendPast(CFigure& ext, CVector apex, double past)
 {
     // Below this length (drawing units) the direction is rounding noise.
     constexpr double kNoLength = 1e-3;
-    if (absc(ext.getPoint(1) - ext.getPoint(0), true) < kNoLength)
+    // The end first onto apex, so that the line runs from its foot towards the
+    // dimension line, whichever side of the foot that is now.
+    if (absc(apex - ext.getPoint(0), true) >= kNoLength)
+        ext.connectNodeTo(apex, 1, false);
+    else if (absc(ext.getPoint(1) - ext.getPoint(0), true) < kNoLength)
         return;
     ext.connectNodeToL(apex, float(past), 1);
+}
+
+void standLinearLabel(CFigure& label, CVector a, CVector b, CVector first, CVector second, int32_t kind,
+                      double gap)
+{
+    CVector t = b - a;
+    t.z = 0;
+    t.w = 0;
+    const double tl = std::hypot(t.x, t.y);
+    if (!(tl > 0))
+        return;
+    t = t * (1 / tl);
+    const auto planeDistance = [](CVector p, CVector q) { return std::hypot(p.x - q.x, p.y - q.y); };
+    CVector d = planeDistance(a, first) >= planeDistance(b, second) ? a - first : b - second;
+    d.z = 0;
+    d.w = 0;
+    d = d - t * (d.x * t.x + d.y * t.y);
+    if (std::hypot(d.x, d.y) < 1e-6)
+        d = kind == 1 ? CVector(0, 1, 0, 0) : kind == 0 ? CVector(-1, 0, 0, 0) : CVector(-t.y, t.x, 0, 0);
+    CVector mid = (a + b) * 0.5;
+    mid.w = 1;
+    standBeside(label, mid, d, gap);
 }
 
 void placeLabel(CTextZar& label, CDC* hdc, const CString& s, double height, CVector centre)

@@ -40,16 +40,27 @@ CAABB groupBox(CLibS& group);
 constexpr double kTextHeight = 3.5;
 // What the other sizes of a dimension are, in text heights: how far an extension line
 // runs past the dimension line, the gap between the label and the line it belongs to,
-// and a radius or diameter leader's default reach outside the circle and its landing.
+// a radius or diameter leader's default reach outside the circle, its landing (a
+// leader's shelf too), and the straight tail of an outer arrow head, apex to end.
 constexpr double kOvershoot = 0.6;
 constexpr double kLabelGap = 0.5;
 constexpr double kLeaderReach = 3.0;
 constexpr double kLanding = 1.0;
+constexpr double kTail = 2.0;
 
-// Puts the end of the extension line ext the distance past beyond apex along its own
-// direction. An extension line without length (a dimension on its measured points) has
-// no direction and stays as it is.
+// Lays the extension line ext from its foot (its start) to the distance past beyond
+// apex, along the way from the foot to apex; with apex on the foot (a dimension placed
+// on its measured points) along the line's own direction. An extension line without
+// length and with apex on its foot has no direction and stays as it is.
 void extendPast(CFigure& ext, CVector apex, double past);
+
+// Stands the label of a linear dimension beside its dimension line a-b, centred on the
+// line's middle, gap clear of it, on the side away from the measured points first and
+// second: along the longer of the ways from them to the line, or, while the line still
+// lies on the points, up for kind 1 (a horizontal measure), left for kind 0 (a vertical
+// one), else to the left of the line's direction.
+void standLinearLabel(CFigure& label, CVector a, CVector b, CVector first, CVector second, int32_t kind,
+                      double gap);
 
 // The label text s, its characters height drawing units high whatever the zoom, in a
 // level frame centred on centre.

@@ -321,6 +321,16 @@ TEST_F(DimTest, leaderKeepsOneTextAndTheDoubleLineFollowsThePointer)
     EXPECT_TRUE(lead.isReady()) << "a leader is ready again once its text is placed";
     ASSERT_EQ(lead.getnblibelemt(), 4);
     EXPECT_EQ(labelOf(lead.getEl(3)), "Leader text");
+    // Sized in the text height, not in pixels of the zoom it was drawn at: the head as
+    // long as the text is high, the shelf one text height, the text half a text height
+    // past the shelf's end and centred on it.
+    const double h = lead.textHeight;
+    EXPECT_NEAR(absc(lead.getEl(0)->getPoint(2.5f) - lead.getEl(0)->getPoint(1), true), h, 1e-4) << "head";
+    expectPoint(lead.getEl(2)->getPoint(1), h, 80, "shelf end");
+    CAABB text = lead.getEl(3)->getbox(nullptr);
+    EXPECT_NEAR(text.min.x, 1.5 * h, 1e-3) << "text past the shelf";
+    EXPECT_NEAR(text.center().y, 80, 1e-3) << "text level with the shelf";
+    EXPECT_NEAR(dynamic_cast<CTextZar*>(lead.getEl(3))->frameHeight(), h, 0.7 * h) << "text as high as a label";
     lead.getCharge(dc.get());
     void* data[2] = {nullptr, dc.get()};
     CLine line(P(0, 0), P(10, 0));
@@ -363,33 +373,60 @@ TEST_F(DimTest, outerArrowDimensionsAlignAndMeasure)
         ASSERT_EQ(d.getnblibelemt(), 7) << c.tool;
         EXPECT_EQ(labelOf(d.getEl(6)), c.label) << c.tool;
     }
-    // "DimLH" (0, 0) to (100, 40): the first extension stands at (0, 0), the second
-    // starts at (100, 40) and reaches the end of the 100-long perpendicular at (100, 0);
-    // the heads point inward onto the segment's ends, their tails 60 long.
+    // "DimLH" (0, 0) to (100, 40): the measured segment runs from (0, 0) to (100, 0).
+    // The second extension line starts at the pick and stops a little past its apex,
+    // the first stands at (0, 0) on the same side; the heads point inward onto the
+    // segment's ends from outside, as long as the text is high, their tails twice
+    // that; the label stands clear of the segment on that side. No size depends on the
+    // zoom.
     CDimL d;
     d.setstyle("DimLH");
     d.setPtsBegin(P(0, 0));
     d.draw(false, dc.get(), P(100, 40));
     d.create(P(100, 40));
     d.getCharge(dc.get());
+    const double h = d.textHeight, past = 0.6 * h;
+    EXPECT_NEAR(h, 3.5, 1e-9);
     expectPoint(d.getEl(0)->getPoint(0), 0, 0, "first extension start");
-    expectPoint(d.getEl(0)->getPoint(1), 0, 100, "first extension end");
+    expectPoint(d.getEl(0)->getPoint(1), 0, -past, "first extension end");
     expectPoint(d.getEl(5)->getPoint(0), 100, 40, "second extension starts at the pick");
-    expectPoint(d.getEl(5)->getPoint(1), 100, 100, "second extension end");
+    expectPoint(d.getEl(5)->getPoint(1), 100, -past, "second extension a little past its apex");
     expectPoint(d.getEl(1)->getPoint(1), 0, 0, "first apex");
-    EXPECT_NEAR(d.getEl(1)->getPoint(2.5f).x, -30, 1e-6) << "first head outside";
+    EXPECT_NEAR(d.getEl(1)->getPoint(2.5f).x, -h, 1e-4) << "first head outside";
     expectPoint(d.getEl(4)->getPoint(1), 100, 0, "second apex");
-    EXPECT_NEAR(d.getEl(4)->getPoint(2.5f).x, 130, 1e-6) << "second head outside";
-    EXPECT_NEAR(absc(d.getEl(2)->getPoint(0) - d.getEl(2)->getPoint(1), true), 60, 1e-4);
+    EXPECT_NEAR(d.getEl(4)->getPoint(2.5f).x, 100 + h, 1e-4) << "second head outside";
+    EXPECT_NEAR(absc(d.getEl(2)->getPoint(0) - d.getEl(2)->getPoint(1), true), 2 * h, 1e-4);
     expectPoint(d.getEl(2)->getPoint(1), 0, 0, "first tail up to the apex");
+    expectPoint(d.getEl(3)->getPoint(1), 100, 0, "second tail up to the apex");
+    CAABB label = d.getEl(6)->getbox(nullptr);
+    EXPECT_NEAR(label.max.y, -0.5 * h, 1e-3) << "label clear of the segment, on the pick's side";
+    EXPECT_NEAR(label.center().x, 50, 1e-3);
 
-    // Placing it 20 higher moves heads, tails and label, the extensions keep their feet.
-    const double labelY = d.getEl(6)->getPoint(0).y;
-    d.draw(false, dc.get(), P(100, 60));
-    expectPoint(d.getEl(1)->getPoint(1), 0, 20, "first apex moved");
-    expectPoint(d.getEl(0)->getPoint(0), 0, 0, "first extension keeps its foot");
-    expectPoint(d.getEl(0)->getPoint(1), 0, 50, "and reaches 30 past the apex");
-    EXPECT_NEAR(d.getEl(6)->getPoint(0).y, labelY + 20, 1e-6);
+    // Placed by the mouse: heads and tails go with the pointer, each extension line
+    // keeps its foot and runs to a little past its apex, the label stands clear of the
+    // line through the apexes on the side away from the measured points. The last
+    // place lies just below the first foot: that line turns to reach past its apex.
+    struct Placed {
+        double pointerY, apexY, firstEndY, secondEndY, labelEdgeY;
+    };
+    const Placed places[] = {
+        {60, 20, 20 + past, 20 - past, 20 + 0.5 * h},
+        {39, -1, -1 - past, -1 - past, -1 - 0.5 * h},
+    };
+    for (const Placed& p : places) {
+        d.draw(false, dc.get(), P(100, p.pointerY));
+        const std::string at = "placed at " + std::to_string(p.pointerY);
+        expectPoint(d.getEl(1)->getPoint(1), 0, p.apexY, at + ": first apex");
+        expectPoint(d.getEl(4)->getPoint(1), 100, p.apexY, at + ": second apex");
+        expectPoint(d.getEl(2)->getPoint(1), 0, p.apexY, at + ": first tail");
+        expectPoint(d.getEl(0)->getPoint(0), 0, 0, at + ": first extension keeps its foot");
+        expectPoint(d.getEl(0)->getPoint(1), 0, p.firstEndY, at + ": first extension end");
+        expectPoint(d.getEl(5)->getPoint(0), 100, 40, at + ": second extension keeps its foot");
+        expectPoint(d.getEl(5)->getPoint(1), 100, p.secondEndY, at + ": second extension end");
+        label = d.getEl(6)->getbox(nullptr);
+        EXPECT_NEAR(p.labelEdgeY > p.apexY ? label.min.y : label.max.y, p.labelEdgeY, 1e-3) << at << ": label";
+        EXPECT_NEAR(label.center().x, 50, 1e-3) << at;
+    }
 }
 
 // ---- associations ---------------------------------------------------------------------------------
