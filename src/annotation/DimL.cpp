@@ -65,6 +65,10 @@ bool CDimL::getCharge(CDC* hdc)
     CDimText::format("linear-meter", float(pline.getInfo().distance), label);
     dimension::placeLabel(text2, hdc, label, textHeight, pline.box.center());
     ia().ptsPrevEnd = second - first;
+    // The placement moves the parts by the pointer's moves from a point on the line
+    // through the apexes, so that the line goes where the pointer goes (the picked
+    // point of a vertical or horizontal measure lies off that line).
+    ia().ptsPrevBegin = second;
     pline.setRefLine(0, 1);
 
     // Extension lines from the measured points to a little past the heads' apexes, both

@@ -402,20 +402,21 @@ TEST_F(DimTest, outerArrowDimensionsAlignAndMeasure)
     EXPECT_NEAR(label.max.y, -0.5 * h, 1e-3) << "label clear of the segment, on the pick's side";
     EXPECT_NEAR(label.center().x, 50, 1e-3);
 
-    // Placed by the mouse: heads and tails go with the pointer, each extension line
-    // keeps its foot and runs to a little past its apex, the label stands clear of the
-    // line through the apexes on the side away from the measured points. The last
-    // place lies just below the first foot: that line turns to reach past its apex.
+    // Placed by the mouse: the line through the apexes goes to the pointer with the
+    // heads and tails, each extension line keeps its foot and runs to a little past its
+    // apex, the label stands clear of that line on the side away from the measured
+    // points. The last place lies just below the first foot: that extension line turns
+    // to reach past its apex.
     struct Placed {
-        double pointerY, apexY, firstEndY, secondEndY, labelEdgeY;
+        double apexY, firstEndY, secondEndY, labelEdgeY;
     };
     const Placed places[] = {
-        {60, 20, 20 + past, 20 - past, 20 + 0.5 * h},
-        {39, -1, -1 - past, -1 - past, -1 - 0.5 * h},
+        {20, 20 + past, 20 - past, 20 + 0.5 * h},
+        {-1, -1 - past, -1 - past, -1 - 0.5 * h},
     };
     for (const Placed& p : places) {
-        d.draw(false, dc.get(), P(100, p.pointerY));
-        const std::string at = "placed at " + std::to_string(p.pointerY);
+        d.draw(false, dc.get(), P(100, p.apexY));
+        const std::string at = "placed at " + std::to_string(p.apexY);
         expectPoint(d.getEl(1)->getPoint(1), 0, p.apexY, at + ": first apex");
         expectPoint(d.getEl(4)->getPoint(1), 100, p.apexY, at + ": second apex");
         expectPoint(d.getEl(2)->getPoint(1), 0, p.apexY, at + ": first tail");
