@@ -1,11 +1,13 @@
 // The dimensions of a small machined plate as a designer draws them on a real X
 // server, checked in the saved DXF file and on the printed page: the extension lines
-// stop a short way past their dimension lines, the diameter and radius texts stand at
-// the ends of their leaders, the angle between the chamfer and the top edge of the one
-// outline is made, and the texts are as high whatever the window they were made in.
+// (of the outer-arrow kinds too) stop a short way past their dimension lines, the
+// diameter and radius texts stand at the ends of their leaders, a leader's text at its
+// end, the angle between the chamfer and the top edge of the one outline is made, and
+// the texts and heads are as high whatever the window they were made in.
 #include "XvfbUser.h"
 
 #include "annotation/Dim.h"
+#include "annotation/DimL.h"
 #include "annotation/TextZar.h"
 #include "figures/LibS.h"
 #include "support/EntitiesDxf.h"
@@ -28,6 +30,7 @@ using zar::xvfbuser::UserTest;
 
 constexpr UINT kSelect = 5043, kFillet = 5125, kChamfer = 5126, kWhole = 5018, kZoomOut = 5086;
 constexpr UINT kDimH = 5091, kDimV = 5094, kDimD = 5096, kDimR = 5097, kDimA = 5093, kSaveAs = 57604, kNew = 57600;
+constexpr UINT kOuterV = 5092, kOuterH = 5128, kOuterAligned = 5127, kLeader = 40308;
 constexpr int kDxfFilter = 4;  // "DXF Format(*.dxf)"
 constexpr int kDpi = 150;
 
@@ -130,13 +133,27 @@ double toBox(const CVector& p, const CVector& lo, const CVector& hi)
     return std::hypot(dx, dy);
 }
 
+// The distance from p to the line through a and b.
+double toLine(const CVector& p, const CVector& a, const CVector& b)
+{
+    return std::fabs((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) / dist(a, b);
+}
+
+// The length of a written arrow head: from its apex (its second vertex) to the middle
+// of its base (the first and third).
+double headLength(const Entity& head)
+{
+    return dist(head.point(10, 1), (head.point(10, 0) + head.point(10, 2)) * 0.5);
+}
+
 class DimensionPlateUser : public UserTest {
 protected:
-    // The labels of the drawing's dimensions, by their texts.
+    // The labels of the drawing's dimensions of class D, by their texts.
+    template <class D = CDim>
     CTextZar* labelReading(const std::string& s)
     {
         for (CFigure* f : drawing().fig)
-            if (auto* g = dynamic_cast<CDim*>(f))
+            if (auto* g = dynamic_cast<D*>(f))
                 for (int i = 0; i < g->getnblibelemt(); ++i)
                     if (auto* t = dynamic_cast<CTextZar*>(g->getEl(i)); t && t->mtext.toStdString() == s)
                         return t;
@@ -196,6 +213,21 @@ protected:
         command(kDimH);
         dragWorld(P(0, 0), P(130, 15));
         clickWorld(P(65, -30));
+        // With outer arrows: the right hole's height from the bottom edge, placed right
+        // of the plate; its distance from the right edge, placed below; the chamfer's
+        // length along it, placed inside the corner.
+        command(kOuterV);
+        dragWorld(P(160, 0), P(130, 15));
+        clickWorld(kOuterPlaces[0]);
+        command(kOuterH);
+        dragWorld(P(130, 15), P(160, 0));
+        clickWorld(kOuterPlaces[1]);
+        command(kOuterAligned);
+        dragWorld(P(10, 100), P(0, 90));
+        clickWorld(kOuterPlaces[2]);
+        // A note on the face right of the bore.
+        command(kLeader);
+        dragWorld(kLeaderTip, kLeaderEnd);
         // The bore's diameter, dragged up and left from the circle at 135 degrees; a
         // hole's by a click alone.
         command(kDimD);
@@ -235,6 +267,8 @@ protected:
     }
 
     static inline const CVector kAnglePlace = P(-15, 90);
+    static inline const CVector kOuterPlaces[] = {P(175, 5), P(145, -15), P(10, 80)};
+    static inline const CVector kLeaderTip = P(100, 60), kLeaderEnd = P(115, 75);
 };
 
 // The rows of the page that hold a dark horizontal run at least minRun pixels long.
@@ -267,7 +301,8 @@ TEST_F(DimensionPlateUser, ThePlatesDimensionsStandWhereAWorkshopReadsThem)
             texts.push_back(e.text(1));
             h = std::max(h, e.real(40));
         }
-    for (const char* s : {"160 mm", "100 mm", "15 mm", "130 mm", "D 40 mm", "D 8 mm", "R 10 mm", "45 deg"})
+    for (const char* s : {"160 mm", "100 mm", "15 mm", "130 mm", "D 40 mm", "D 8 mm", "R 10 mm", "45 deg", "30 mm",
+                          "14 mm", "Leader text"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), s), texts.end()) << "no text " << s;
     ASSERT_GT(h, 0);
     for (const Entity& e : dxf)
@@ -290,6 +325,38 @@ TEST_F(DimensionPlateUser, ThePlatesDimensionsStandWhereAWorkshopReadsThem)
             EXPECT_LE(past, 3 * h) << what << ": extension line " << i << " runs " << past << " past its dimension line";
         }
         CTextZar* t = labelReading(what);
+        ASSERT_NE(t, nullptr) << what;
+        const CAABB box = t->getbox(nullptr);
+        const CVector mid = (a + b) * 0.5;
+        EXPECT_GT(toBox(mid, box.min, box.max), 0.2 * h) << what << ": the text is on its dimension line";
+        EXPECT_LT(toBox(mid, box.min, box.max), 2 * h) << what << ": the text is far from its dimension line";
+    }
+
+    // Outer arrows: extension line, head, tail, tail, head, extension line, text. The
+    // tails end at the heads' apexes, on the line through them, which goes through the
+    // point the user placed it at; the extension lines reach it and stop within a few
+    // text heights past it; the heads are as long as the text is high; the text
+    // stands clear of the line.
+    const std::vector<Written> outer =
+        runsOf(dxf, {"LINE", "LWPOLYLINE", "LINE", "LINE", "LWPOLYLINE", "LINE", "text"});
+    ASSERT_EQ(outer.size(), 3u);
+    const char* outerTexts[] = {"15 mm", "30 mm", "14 mm"};
+    for (std::size_t k = 0; k < outer.size(); ++k) {
+        const Written& d = outer[k];
+        const std::string what = d.label()->text(1);
+        EXPECT_EQ(what, outerTexts[k]);
+        const CVector a = d.parts[2]->point(11), b = d.parts[3]->point(11);
+        EXPECT_LT(toLine(kOuterPlaces[k], a, b), 1.0) << what << ": the line is not where it was placed";
+        for (int i : {0, 5}) {
+            const CVector foot = d.parts[std::size_t(i)]->point(10), end = d.parts[std::size_t(i)]->point(11);
+            const double past = beyond(end, a, b, foot);
+            EXPECT_GE(past, -1e-3) << what << ": extension line " << i << " stops short of its dimension line";
+            EXPECT_LE(past, 3 * h) << what << ": extension line " << i << " runs " << past << " past its dimension line";
+        }
+        for (int i : {1, 4}) {
+            EXPECT_NEAR(headLength(*d.parts[std::size_t(i)]), h, 0.05 * h) << what << ": head " << i;
+        }
+        CTextZar* t = labelReading<CDimL>(what);
         ASSERT_NE(t, nullptr) << what;
         const CAABB box = t->getbox(nullptr);
         const CVector mid = (a + b) * 0.5;
@@ -334,6 +401,30 @@ TEST_F(DimensionPlateUser, ThePlatesDimensionsStandWhereAWorkshopReadsThem)
             EXPECT_GT(lo.x, end.x - h) << c.text << ": the text is not on the side of the leader";
         EXPECT_GT(toBox(c.centre, lo, hi), c.r) << c.text << ": the text lies on its circle";
         EXPECT_GT(dist(end, c.centre), c.r) << c.text << ": the leader ends inside the circle";
+    }
+
+    // The leader: head, stroke, shelf, text. The head's apex at the point pressed, as
+    // long as the text is high; the stroke to where the pointer was released; the text
+    // within two text heights of the shelf's end, past it.
+    const std::vector<Written> leaders = runsOf(dxf, {"LWPOLYLINE", "LINE", "LINE", "text"});
+    const auto note = std::find_if(leaders.begin(), leaders.end(),
+                                   [](const Written& r) { return r.label()->text(1) == "Leader text"; });
+    ASSERT_NE(note, leaders.end()) << "no leader";
+    {
+        EXPECT_LT(dist(note->parts[0]->point(10, 1), kLeaderTip), 0.5) << "the leader's head is not at its tip";
+        EXPECT_NEAR(headLength(*note->parts[0]), h, 0.05 * h) << "the leader's head";
+        EXPECT_LT(dist(note->parts[1]->point(11), kLeaderEnd), 0.5) << "the leader does not end where it was released";
+        const CVector end = note->parts[2]->point(11);
+        EXPECT_LE(dist(end, kLeaderEnd), 2 * h) << "the shelf is longer than two text heights";
+        CTextZar* t = nullptr;
+        for (CFigure* f : drawing().fig)
+            if (auto* g = dynamic_cast<CDim*>(f); g && g->style == CDim::leader && g->getnblibelemt() > 3)
+                t = dynamic_cast<CTextZar*>(g->getEl(3));
+        ASSERT_NE(t, nullptr);
+        const CVector base = note->label()->point(10);
+        const CVector lo(base.x, base.y - 0.3 * h, 0, 1), hi(base.x + t->frameWidth(), base.y + h, 0, 1);
+        EXPECT_LT(toBox(end, lo, hi), 2 * h) << "the leader's text is " << toBox(end, lo, hi) << " from its end";
+        EXPECT_GT(lo.x, end.x - h) << "the leader's text is not past its end";
     }
 
     // The angle between the chamfer and the top edge, both edges of the one outline:
@@ -400,7 +491,7 @@ TEST_F(DimensionPlateUser, TextHeightsDoNotDependOnTheWindow)
 {
     drawThePlate();
     const std::vector<double> large = textHeights(exportDxf("large.dxf"));
-    EXPECT_EQ(large.size(), 8u);
+    EXPECT_EQ(large.size(), 12u);
     ASSERT_FALSE(large.empty());
     frame().setGeometry(0, 0, 820, 640);
     settle(400);
