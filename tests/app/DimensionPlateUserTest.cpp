@@ -19,8 +19,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -144,6 +146,33 @@ double toLine(const CVector& p, const CVector& a, const CVector& b)
 double headLength(const Entity& head)
 {
     return dist(head.point(10, 1), (head.point(10, 0) + head.point(10, 2)) * 0.5);
+}
+
+// The box of a written text h high: from its insertion point on the baseline, as wide
+// as the text t it was written from in the drawing.
+std::pair<CVector, CVector> writtenBox(const Entity& text, CTextZar& t, double h)
+{
+    const CVector base = text.point(10);
+    return {CVector(base.x, base.y - 0.3 * h, 0, 1), CVector(base.x + t.frameWidth(), base.y + h, 0, 1)};
+}
+
+// A linear dimension written as d, its line through a and b: each of its extension
+// lines (the parts extensions) reaches the line and stops within three text heights h
+// past it; its text, whose box is text, stands clear of the line's middle, within two
+// text heights of it.
+void expectLinearParts(const Written& d, std::initializer_list<int> extensions, const CVector& a, const CVector& b,
+                       const CAABB& text, double h)
+{
+    const std::string what = d.label()->text(1);
+    for (int i : extensions) {
+        const CVector foot = d.parts[std::size_t(i)]->point(10), end = d.parts[std::size_t(i)]->point(11);
+        const double past = beyond(end, a, b, foot);
+        EXPECT_GE(past, -1e-3) << what << ": extension line " << i << " stops short of its dimension line";
+        EXPECT_LE(past, 3 * h) << what << ": extension line " << i << " runs " << past << " past its dimension line";
+    }
+    const CVector mid = (a + b) * 0.5;
+    EXPECT_GT(toBox(mid, text.min, text.max), 0.2 * h) << what << ": the text is on its dimension line";
+    EXPECT_LT(toBox(mid, text.min, text.max), 2 * h) << what << ": the text is far from its dimension line";
 }
 
 class DimensionPlateUser : public UserTest {
@@ -316,20 +345,10 @@ TEST_F(DimensionPlateUser, ThePlatesDimensionsStandWhereAWorkshopReadsThem)
     const std::vector<Written> linear = runsOf(dxf, {"LWPOLYLINE", "LINE", "LWPOLYLINE", "LINE", "LINE", "text"});
     ASSERT_EQ(linear.size(), 4u);
     for (const Written& d : linear) {
-        const CVector a = d.parts[1]->point(10), b = d.parts[1]->point(11);
         const std::string what = d.label()->text(1);
-        for (int i : {3, 4}) {
-            const CVector foot = d.parts[std::size_t(i)]->point(10), end = d.parts[std::size_t(i)]->point(11);
-            const double past = beyond(end, a, b, foot);
-            EXPECT_GE(past, -1e-3) << what << ": extension line " << i << " stops short of its dimension line";
-            EXPECT_LE(past, 3 * h) << what << ": extension line " << i << " runs " << past << " past its dimension line";
-        }
         CTextZar* t = labelReading(what);
         ASSERT_NE(t, nullptr) << what;
-        const CAABB box = t->getbox(nullptr);
-        const CVector mid = (a + b) * 0.5;
-        EXPECT_GT(toBox(mid, box.min, box.max), 0.2 * h) << what << ": the text is on its dimension line";
-        EXPECT_LT(toBox(mid, box.min, box.max), 2 * h) << what << ": the text is far from its dimension line";
+        expectLinearParts(d, {3, 4}, d.parts[1]->point(10), d.parts[1]->point(11), t->getbox(nullptr), h);
     }
 
     // Outer arrows: extension line, head, tail, tail, head, extension line, text. The
@@ -347,21 +366,12 @@ TEST_F(DimensionPlateUser, ThePlatesDimensionsStandWhereAWorkshopReadsThem)
         EXPECT_EQ(what, outerTexts[k]);
         const CVector a = d.parts[2]->point(11), b = d.parts[3]->point(11);
         EXPECT_LT(toLine(kOuterPlaces[k], a, b), 1.0) << what << ": the line is not where it was placed";
-        for (int i : {0, 5}) {
-            const CVector foot = d.parts[std::size_t(i)]->point(10), end = d.parts[std::size_t(i)]->point(11);
-            const double past = beyond(end, a, b, foot);
-            EXPECT_GE(past, -1e-3) << what << ": extension line " << i << " stops short of its dimension line";
-            EXPECT_LE(past, 3 * h) << what << ": extension line " << i << " runs " << past << " past its dimension line";
-        }
         for (int i : {1, 4}) {
             EXPECT_NEAR(headLength(*d.parts[std::size_t(i)]), h, 0.05 * h) << what << ": head " << i;
         }
         CTextZar* t = labelReading<CDimL>(what);
         ASSERT_NE(t, nullptr) << what;
-        const CAABB box = t->getbox(nullptr);
-        const CVector mid = (a + b) * 0.5;
-        EXPECT_GT(toBox(mid, box.min, box.max), 0.2 * h) << what << ": the text is on its dimension line";
-        EXPECT_LT(toBox(mid, box.min, box.max), 2 * h) << what << ": the text is far from its dimension line";
+        expectLinearParts(d, {0, 5}, a, b, t->getbox(nullptr), h);
     }
 
     // Diameters and the radius: head, leader, landing, text. The text lies within two
@@ -388,12 +398,9 @@ TEST_F(DimensionPlateUser, ThePlatesDimensionsStandWhereAWorkshopReadsThem)
                                     [&](const Written& r) { return r.label()->text(1) == c.text; });
         ASSERT_NE(w, round.end()) << c.text;
         const CVector end = w->parts[2]->point(11);
-        // The text's box: from its insertion point on the baseline, as wide as the
-        // label in the drawing.
         CTextZar* t = labelReading(c.text);
         ASSERT_NE(t, nullptr) << c.text;
-        const CVector base = w->label()->point(10);
-        const CVector lo(base.x, base.y - 0.3 * h, 0, 1), hi(base.x + t->frameWidth(), base.y + h, 0, 1);
+        const auto [lo, hi] = writtenBox(*w->label(), *t, h);
         EXPECT_LT(toBox(end, lo, hi), 2 * h) << c.text << ": the text is " << toBox(end, lo, hi) << " from its leader's end";
         if (c.side < 0)
             EXPECT_LT(hi.x, end.x + h) << c.text << ": the text is not on the side the leader was dragged to";
@@ -421,8 +428,7 @@ TEST_F(DimensionPlateUser, ThePlatesDimensionsStandWhereAWorkshopReadsThem)
             if (auto* g = dynamic_cast<CDim*>(f); g && g->style == CDim::leader && g->getnblibelemt() > 3)
                 t = dynamic_cast<CTextZar*>(g->getEl(3));
         ASSERT_NE(t, nullptr);
-        const CVector base = note->label()->point(10);
-        const CVector lo(base.x, base.y - 0.3 * h, 0, 1), hi(base.x + t->frameWidth(), base.y + h, 0, 1);
+        const auto [lo, hi] = writtenBox(*note->label(), *t, h);
         EXPECT_LT(toBox(end, lo, hi), 2 * h) << "the leader's text is " << toBox(end, lo, hi) << " from its end";
         EXPECT_GT(lo.x, end.x - h) << "the leader's text is not past its end";
     }
