@@ -81,7 +81,7 @@ private:
     void standLabel(CFigure& label, CVector a, CVector b) const;
     // The parts moved from the measured points was0, was1 to bl, bf: each head with
     // its tail by the move of its end of the measured segment, the extension lines to
-    // their feet and past the heads, the label to the middle with the new value.
+    // their feet and past the heads, the label beside the middle with the new value.
     void follow(CDC* hdc, CVector was0, CVector was1);
     // The second end of the measured segment from first to picked in this style.
     CVector aligned(CVector first, CVector picked) const;

@@ -1,5 +1,6 @@
 // What the general and the linear dimension share: the stored kind, the move of a
-// dimension being placed, and the box of a dimension group.
+// dimension being placed, the box of a dimension group, and the sizes and places of
+// their parts, measured in the text height.
 #pragma once
 
 #include "geometry/AABB.h"
