@@ -462,9 +462,13 @@ public:
     // dimension or a two-click tool). A mode no branch knows only moves the pen.
     void Create(CDC* hdc, CString figure, CVector point);
     // Abandons the circle and arc constructions under way (the click counters of the
-    // three-click tools back at 0) and ends what a dimension tool left pending: a
-    // change of tool or Escape.
+    // three-click tools back at 0), takes back a Line press no release ended and ends
+    // what a dimension tool left pending: a change of tool or Escape.
     void resetConstructions();
+    // Takes back the press of a Line segment that no release ended (the clicks were
+    // ended, the tool changed): nothing goes on drawing or snapping from it, and a
+    // polyline under way keeps its last end.
+    void dropLinePress();
     // Ends the placement of a built dimension (the next press starts a new one) and
     // drops an angular dimension still waiting for its second line.
     void endDimension();

@@ -1,7 +1,8 @@
 // The tangent snap as the Line tool's press, moves and release reach it through the
 // drawing: a segment pressed on a circle takes its start back to the press once the
-// pointer leaves the other circle, and a segment that goes on from the end of the one
-// before keeps its start there, so the polyline stays connected.
+// pointer leaves the other circle, a segment that goes on from the end of the one
+// before keeps its start there, so the polyline stays connected, and a press that no
+// release ended snaps nothing once the tool has changed.
 #include "SnapFixture.h"
 
 #include "curves/Cercle.h"
@@ -94,6 +95,20 @@ TEST_F(TangentSnapTest, ASegmentGoingOnFromTheLastEndKeepsItsStart)
     EXPECT_NEAR(pts[1].x, end.x, 1e-9);
     EXPECT_NEAR(pts[1].y, end.y, 1e-9);
     expectTouching(P(400, 100), 40, pts[2], pts[2] - pts[1]);
+}
+
+TEST_F(TangentSnapTest, APressLeftByTheLineToolSnapsNothingAfterAChangeOfTool)
+{
+    circle(P(400, 100), 40);
+    // A click of the Line tool: its press, a release that drew nothing.
+    draw->Create(dc.get(), "Line", P(100, 300));
+    draw->finaladd(dc.get(), "Line", P(100, 300), "");
+    // Another tool, then the pointer over the circle.
+    draw->resetConstructions();
+    CVector v = P(441, 101);
+    draw->fsnap(v, dc.get());
+    expectAt(v, 441, 101);
+    EXPECT_EQ(draw->fig.size(), 1u) << "the click made a figure";
 }
 
 }  // namespace
