@@ -96,14 +96,9 @@ std::vector<CFigure*> trimmedCircle(const CCercle& c, CVector click, const CFigu
     if (gap <= 0)
         gap += kTurn;
     const double start = side ? from : to, sweep = side ? gap : kTurn - gap;
-    auto* arc = new CCercle(c);
-    arc->OpClstate = CFigure::open;
-    const CVector p(o.x + R * std::cos(start), o.y + R * std::sin(start), o.z, 1);
-    if (!arc->drawArc(o, p, sweep, true)) {
-        delete arc;
-        return {};
-    }
-    return {arc};
+    if (CCercle* arc = c.arcPiece(start, sweep))
+        return {arc};
+    return {};
 }
 
 // Angle between the end tangents of the cubic a, b, c, d (0 when one is undefined).

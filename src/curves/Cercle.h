@@ -124,6 +124,23 @@ public:
     // equal points.
     bool drawArc(CVector start, CVector end);
 
+    // The circle or circular arc that the outline follows in the world x-y plane: its
+    // centre and radius, the angle of its first point about the centre, and its signed
+    // sweep (±2π for a full circle; the sign is the way the outline runs, positive
+    // counterclockwise). False for an ellipse or a figure without a shape.
+    bool circularArc(CVector& centre, double& radius, double& from, double& sweep) const;
+    // A copy of this figure (layer, pen and the rest) made the open arc of its circle
+    // from the angle from (radians about the centre, world x-y) over the signed sweep,
+    // its ends exactly on the circle; null when the figure is not circular or the arc
+    // sweeps nothing or a whole turn. The caller owns it.
+    CCercle* arcPiece(double from, double sweep) const;
+    // A circle loses the span from v1 to v2 the way it runs and becomes one arc; an arc
+    // keeps the pieces from its start to v1 and from v2 to its end. Each point is taken
+    // onto the circle along its radius, so the pieces end exactly there. A break point
+    // on an end of an arc, or two equal points on a circle, break nothing (no pieces).
+    // An ellipse breaks as a curve.
+    std::vector<CFigure*> breakcurve2(CVector v1, CVector v2) override;
+
     // ---- picking, measures, snap ----------------------------------------------------------
     // Inside the box on screen: a control point within 10 pixels (select pnt), else a
     // sample segment within 5 pixels; selectvec := [centre, radius vector, nearest

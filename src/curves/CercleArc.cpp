@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 
 using namespace cercle;
 
@@ -474,4 +476,87 @@ bool CCercle::Draw3DotArc2(bool fPrev, CDC* hdc, CVector p)
     end = N;
     bezierBand(fPrev, hdc, p);
     return stepResult(true);
+}
+
+// ---- the break ------------------------------------------------------------------------------
+
+bool CCercle::circularArc(CVector& centre, double& radius, double& from, double& sweep) const
+{
+    // The cubic chain: anchors at every third point, each at one distance from Ct.
+    if (!hasShape() || ContP.size() % 3 != 1)
+        return false;
+    const CVector a = ContP[0] - Ct;
+    const double R = std::hypot(a.x, a.y);
+    if (!(R > kTiny))
+        return false;
+    for (std::size_t j = 0; j < ContP.size(); j += 3)
+        if (std::fabs(std::hypot(ContP[j].x - Ct.x, ContP[j].y - Ct.y) - R) > 1e-6 * R)
+            return false;
+    // The first handle leaves the first point along the way the outline runs.
+    const CVector h = ContP[1] - ContP[0];
+    const double turn = a.x * h.y - a.y * h.x;
+    if (turn == 0)
+        return false;
+    const double span = isFullCircle() ? 2 * pi : chainSweep(ContP, Ct);
+    centre = Ct;
+    radius = R;
+    from = std::atan2(a.y, a.x);
+    sweep = turn > 0 ? span : -span;
+    return true;
+}
+
+CCercle* CCercle::arcPiece(double from, double sweep) const
+{
+    CVector o;
+    double R = 0, first = 0, whole = 0;
+    if (!circularArc(o, R, first, whole) || !std::isfinite(from) || !(std::fabs(sweep) > kTiny))
+        return nullptr;
+    auto arc = std::make_unique<CCercle>(*this);
+    arc->OpClstate = CFigure::open;
+    const CVector p(o.x + R * std::cos(from), o.y + R * std::sin(from), o.z, 1);
+    if (!arc->drawArc(o, p, sweep, true))
+        return nullptr;
+    return arc.release();
+}
+
+std::vector<CFigure*> CCercle::breakcurve2(CVector v1, CVector v2)
+{
+    CVector o;
+    double R = 0, from = 0, sweep = 0;
+    if (!circularArc(o, R, from, sweep))
+        return CBezier::breakcurve2(v1, v2);
+    const double turn = 2 * pi, sense = sweep < 0 ? -1.0 : 1.0, span = std::fabs(sweep);
+    // The angle from the first point to the one of the circle on p's radius, the way
+    // the outline runs, in [0, 2π); none at the centre.
+    auto along = [&](const CVector& p) -> std::optional<double> {
+        const double dx = p.x - o.x, dy = p.y - o.y;
+        if (!(std::hypot(dx, dy) > kTiny))
+            return std::nullopt;
+        const double t = std::fmod(sense * (std::atan2(dy, dx) - from), turn);
+        return t < 0 ? t + turn : t;
+    };
+    const std::optional<double> t1 = along(v1), t2 = along(v2);
+    if (!t1 || !t2)
+        return {};
+    std::vector<std::unique_ptr<CFigure>> pieces;
+    // The piece from t0 to t1 along the outline.
+    auto keep = [&](double t0, double t1) {
+        pieces.emplace_back(arcPiece(from + sense * t0, sense * (t1 - t0)));
+        return pieces.back() != nullptr;
+    };
+    if (span >= turn - kTiny) {
+        // A circle: what is left runs from the second point round to the first.
+        const double length = std::fmod(*t1 - *t2 + turn, turn);
+        if (!(length > kTiny && length < turn - kTiny) || !keep(*t2, *t2 + length))
+            return {};
+    } else {
+        // An arc keeps its start to the first point and the second point to its end.
+        const auto inside = [&](double t) { return t > kTiny && t < span - kTiny; };
+        if (!inside(*t1) || !inside(*t2) || !keep(0, *t1) || !keep(*t2, span))
+            return {};
+    }
+    std::vector<CFigure*> out;
+    for (auto& p : pieces)
+        out.push_back(p.release());
+    return out;
 }

@@ -54,6 +54,18 @@ inline bool notOnOneLine(const CVector& a, const CVector& b, const CVector& c)
     return std::fabs(ux * vy - uy * vx) > 1e-9 * lu * lv;
 }
 
+// The sweep of the cubic chain of anchors about c: each segment turns by at most a
+// quarter, so the unsigned angles between neighbouring anchors add up to the arc's.
+inline double chainSweep(const std::vector<CVector>& chain, const CVector& c)
+{
+    double sweep = 0;
+    for (std::size_t j = 3; j < chain.size(); j += 3) {
+        const CVector a = chain[j - 3] - c, b = chain[j] - c;
+        sweep += std::atan2(absc(a * b, true), a.dot(b));
+    }
+    return sweep;
+}
+
 // The polyline of pts with the selected pen, or, filled, the path of it filled with
 // the selected brush.
 inline void drawPolyline(CDC* hdc, const std::vector<CPoint>& pts, bool filled)

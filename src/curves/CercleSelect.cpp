@@ -142,22 +142,6 @@ bool CCercle::isFullCircle() const
     return true;
 }
 
-namespace {
-
-// The sweep of the chain of anchors about c: each segment turns by at most a quarter,
-// so the unsigned angles between neighbouring anchors add up to the arc's.
-double sweepOf(const std::vector<CVector>& chain, const CVector& c)
-{
-    double sweep = 0;
-    for (std::size_t j = 3; j < chain.size(); j += 3) {
-        const CVector a = chain[j - 3] - c, b = chain[j] - c;
-        sweep += std::atan2(absc(a * b, true), a.dot(b));
-    }
-    return sweep;
-}
-
-}  // namespace
-
 void CCercle::computesurface()
 {
     if (!CP.empty())
@@ -174,7 +158,7 @@ void CCercle::computesurface()
         return;
     }
     // An arc encloses, with its chord, the segment of its circle.
-    const double R = absc(u, true), sweep = sweepOf(ContP, Ct);
+    const double R = absc(u, true), sweep = chainSweep(ContP, Ct);
     extras().myinfo.surface = 0.5 * R * R * (sweep - std::sin(sweep));
 }
 
@@ -192,7 +176,7 @@ void CCercle::computedist()
     } else if (ContP.front() == ContP.back()) {
         CFigure::computedist();  // an ellipse: the length of its samples
     } else {
-        extras().myinfo.distance = R * sweepOf(ContP, Ct);
+        extras().myinfo.distance = R * chainSweep(ContP, Ct);
     }
 }
 

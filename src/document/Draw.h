@@ -399,6 +399,12 @@ public:
     bool getSnapInter(CVector& v, CDC* dc);
     // No effect.
     void getAppInt(CVector& v);
+    // While a segment of the Line tool is drawn: with v on a circle or circular arc,
+    // v goes to the point where a line from the segment's start touches it, the one
+    // nearest v. When the segment was pressed on another circle, its start goes onto
+    // that circle as well, so that the segment touches both (of the lines that touch
+    // both, the one whose touching points lie nearest the press and v). Away from a
+    // circle the start goes back to the press.
     void getSnapTangent(CVector& v, CDC* dc);
     // The parallel and perpendicular pulls of the first figure that answers.
     bool getSnapPara(CVector vl, CVector& vs, CVector& v, CDC* dc);
@@ -456,9 +462,13 @@ public:
     // dimension or a two-click tool). A mode no branch knows only moves the pen.
     void Create(CDC* hdc, CString figure, CVector point);
     // Abandons the circle and arc constructions under way (the click counters of the
-    // three-click tools back at 0) and ends what a dimension tool left pending: a
-    // change of tool or Escape.
+    // three-click tools back at 0), takes back a Line press no release ended and ends
+    // what a dimension tool left pending: a change of tool or Escape.
     void resetConstructions();
+    // Takes back the press of a Line segment that no release ended (the clicks were
+    // ended, the tool changed): nothing goes on drawing or snapping from it, and a
+    // polyline under way keeps its last end.
+    void dropLinePress();
     // Ends the placement of a built dimension (the next press starts a new one) and
     // drops an angular dimension still waiting for its second line.
     void endDimension();
@@ -1169,6 +1179,11 @@ private:
     // followed), and the mode of the first kept edge pick.
     const CFigure* m_breakFigure = nullptr;
     std::string m_breakHandle;
+    // The tangent snap: the press of the segment being drawn, and the start it gave
+    // that segment (while it moved it).
+    CVector m_tangentPress;
+    CVector m_tangentStart;
+    bool m_tangentMoved = false;
     int m_edgeMode = 0;
 
     // The position of the last figure of the list on a shown layer whose box meets the

@@ -11,6 +11,7 @@ void CDraw::resetConstructions()
     pArc.resetClicks();
     pCircle.initL();
     pArc.initL();
+    dropLinePress();
     endDimension();
 }
 

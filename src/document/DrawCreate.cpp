@@ -42,6 +42,11 @@ bool isArcMode(const CString& m)
 
 // ---- shared by the three phases ------------------------------------------------------
 
+void CDraw::dropLinePress()
+{
+    dropPendingPress(pLine, true);
+}
+
 void CDraw::snapClick(CVector& point, CDC* hdc)
 {
     fsnapPoint(point, hdc);

@@ -5,6 +5,7 @@
 #include "document/Draw.h"
 
 #include "curves/Bezier.h"
+#include "curves/Cercle.h"
 #include "document/SelectionState.h"
 #include "platform/Message.h"
 
@@ -93,15 +94,16 @@ bool CDraw::breakcurve(CVector point)
     if (vs.size() != 1 || !listed(fig, vs[0]))
         return false;
     CFigure* f = vs[0];
-    // The hit comes back as (start, foot, end, ids): keep the foot. A miss keeps
-    // what was picked before.
+    // The hit comes back as (start, foot, end, ids): keep the foot. A circle's comes
+    // back as (centre, radius vector, a point of its samples): it takes the click
+    // itself onto its circle exactly. A miss keeps what was picked before.
     const std::vector<CVector> picked = f->getSelectvec(point);
     if (picked.size() < 2)
         return false;
     // A point kept from another figure does not lie on this one: start again here.
     if (m_breakFigure != f || m_breakHandle != f->gethandle())
         m_breakPoints.clear();
-    m_breakPoints.push_back(picked[1]);
+    m_breakPoints.push_back(dynamic_cast<const CCercle*>(f) ? point : picked[1]);
     m_breakFigure = f;
     m_breakHandle = f->gethandle();
     if (m_breakPoints.size() < 2)

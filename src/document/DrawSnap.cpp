@@ -4,8 +4,11 @@
 #include "document/Draw.h"
 
 #include "geometry/Ray.h"
+#include "geometry/Tangents.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -97,6 +100,47 @@ bool snapNear(CDraw& d, CVector& v, CVector& vl, const char* mode, CDC* dc)
 {
     const CVector cursor = v;
     return firstListed(d, &cursor, cursor, [&](CFigure* f) { return f->fsnap(v, vl, mode, dc); });
+}
+
+// A circle or circular arc under a point, as the tangent snap reads it.
+struct TangentCircle {
+    const CFigure* figure = nullptr;
+    CVector centre;
+    double radius = 0, from = 0, sweep = 0;
+    // Whether the point of the circle at q's angle belongs to the outline.
+    bool holds(const CVector& q) const
+    {
+        constexpr double turn = 2 * std::numbers::pi;
+        if (std::fabs(sweep) >= turn - 1e-12)
+            return true;
+        const double sense = sweep < 0 ? -1 : 1;
+        double t = std::fmod(sense * (std::atan2(q.y - centre.y, q.x - centre.x) - from), turn);
+        if (t < 0)
+            t += turn;
+        return t <= std::fabs(sweep) + 1e-12;
+    }
+};
+
+// The first circle or circular arc of a shown layer whose outline passes under v
+// (within the pick distance on screen); a circle inside a group counts too.
+TangentCircle circleUnder(CDraw& d, CVector v)
+{
+    TangentCircle found;
+    firstListed(d, &v, v, [&](CFigure* f) {
+        if (!f->getLayer().on)
+            return false;
+        const auto* c = dynamic_cast<const CCercle*>(hitFigure(f, v));
+        if (!c || !c->circularArc(found.centre, found.radius, found.from, found.sweep))
+            return false;
+        found.figure = c;
+        return true;
+    });
+    return found;
+}
+
+double distance(const CVector& a, const CVector& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
 }
 
 // The parallel and perpendicular pulls depend on the cursor and the track only, not on
@@ -211,8 +255,56 @@ void CDraw::getAppInt(CVector&)
 {
 }
 
-void CDraw::getSnapTangent(CVector&, CDC*)
+void CDraw::getSnapTangent(CVector& v, CDC*)
 {
+    if (!pLine.drawingSegment()) {
+        m_tangentMoved = false;
+        return;
+    }
+    // The press of this segment: its start, unless this snap moved that start.
+    const CVector start = pLine.segmentStart();
+    if (!m_tangentMoved || !(start.x == m_tangentStart.x && start.y == m_tangentStart.y && start.z == m_tangentStart.z))
+        m_tangentPress = start;
+    const CVector press = m_tangentPress;
+    auto startAt = [&](const CVector& p) {
+        pLine.moveSegmentStart(p);
+        m_tangentStart = pLine.segmentStart();
+        m_tangentMoved = true;
+    };
+    startAt(press);
+
+    const TangentCircle to = circleUnder(*this, v);
+    if (!to.figure)
+        return;
+    if (pLine.segmentStartMovable()) {
+        const TangentCircle from = circleUnder(*this, press);
+        if (from.figure && from.figure != to.figure) {
+            const std::pair<CVector, CVector>* best = nullptr;
+            const auto lines = tangents::common(from.centre, from.radius, to.centre, to.radius);
+            double nearest = 0;
+            for (const auto& line : lines) {
+                if (!from.holds(line.first) || !to.holds(line.second))
+                    continue;
+                const double d = distance(line.first, press) + distance(line.second, v);
+                if (!best || d < nearest) {
+                    best = &line;
+                    nearest = d;
+                }
+            }
+            if (best) {
+                startAt(best->first);
+                v = best->second;
+                return;
+            }
+        }
+    }
+    const CVector* best = nullptr;
+    const std::vector<CVector> touching = tangents::fromPoint(press, to.centre, to.radius);
+    for (const CVector& t : touching)
+        if (to.holds(t) && (!best || distance(t, v) < distance(*best, v)))
+            best = &t;
+    if (best)
+        v = *best;
 }
 
 bool CDraw::getSnapPara(CVector vl, CVector& vs, CVector& v, CDC*)

@@ -113,7 +113,7 @@ public:
     int m_para = 0;        // parallel tracking
     int m_perp = 0;        // perpendicular tracking
     int m_snaponobj = 0;   // master switch of the object and tracking modes
-    int m_tangent = 0;     // tangent (no effect)
+    int m_tangent = 0;     // tangent: a Line segment touches the circles at its ends
     int m_trackingon = 0;  // stored only
     int m_gridon = 0;            // grid display
     int m_snapongrid = 0;        // grid snap (grid node and polar grid)

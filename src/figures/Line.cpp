@@ -208,6 +208,24 @@ void CLine::polystate(CVector p)
     down = false;
 }
 
+bool CLine::segmentStartMovable() const
+{
+    if (!drawingSegment())
+        return false;
+    // A segment started on the end before it took that end itself (polystate).
+    const CVector b = ptbvir.back();
+    return ptevir.empty() || !(b.x == ptevir.back().x && b.y == ptevir.back().y && b.z == ptevir.back().z);
+}
+
+void CLine::moveSegmentStart(CVector p)
+{
+    if (!segmentStartMovable())
+        return;
+    ptbvir.pop_back();
+    ptbvir.push_back(p);
+    ia().ptsBegin = p;
+}
+
 bool CLine::getCharge()
 {
     // The protocol guarantees a pressed and a released point whenever cancharge is
@@ -313,7 +331,8 @@ bool CLine::draw(bool fPrevLine, CDC* hdc, CVector)
     CPen* old = hdc->SelectObject(&pen);
     hdc->SetROP2(R2_NOTXORPEN);
     if (fPrevLine) {
-        hdc->MoveTo(pixelOf(ia().ptsBegin));
+        // The band drawn last, from where it started (a snap may move the start).
+        hdc->MoveTo(pixelOf(ia().ptsPrevBegin));
         hdc->LineTo(pixelOf(ia().ptsPrevEnd));
     }
     hdc->MoveTo(pixelOf(ia().ptsBegin));

@@ -82,6 +82,16 @@ public:
     void RegisterInterest(CObserver* o) override;
 
     // ---- click protocol ---------------------------------------------------------------
+    // A segment is being drawn: its press was taken, its release not yet.
+    bool drawingSegment() const { return lstate == L2 && !ptbvir.empty(); }
+    // The start of the segment being drawn (drawingSegment).
+    CVector segmentStart() const { return ptbvir.back(); }
+    // Whether that start may move: a segment that goes on from the end of the one
+    // before keeps its start there, so that the polyline stays connected.
+    bool segmentStartMovable() const;
+    // Moves the start of the segment being drawn to p (when it may move): the band and
+    // the segment the release commits start there.
+    void moveSegmentStart(CVector p);
     // Commits the last released segment: true when it starts a new figure, false when
     // it continues the polyline committed last (or when nothing was released).
     bool getCharge();

@@ -347,9 +347,11 @@ bool CZarView::endLineClicks()
         return false;
     m_lineClick = false;
     // The band of the unfinished segment goes with the next picture, and the next
-    // release must not take it for a drawn segment.
-    if (m_objects)
+    // release must not take it for a drawn segment; its press is taken back.
+    if (m_objects) {
         m_objects->endDraw = false;
+        m_objects->dropLinePress();
+    }
     change = 1;
     Invalidate(true);
     return true;

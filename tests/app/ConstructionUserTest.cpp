@@ -1,8 +1,10 @@
 // The construction tools a user looks for in the Modify menu on a real X server:
 // Trim, Extend, Clip Shape and the line between two circles are there, and Extend and
 // the two-circle line do their work when chosen from it; Trim cuts a circle into an
-// arc at its crossings. The test clicks and types
-// through xdotool (XvfbUser.h) and reads the menu, the tool and the figures.
+// arc at its crossings; the Break tool's two clicks cut a circle into an arc and an
+// arc into two; a line dragged with the tangent snap is tangent to the circles at its
+// ends. The test clicks and types through xdotool (XvfbUser.h) and reads the menu,
+// the tool and the figures.
 #include "XvfbUser.h"
 
 #include "curves/Cercle.h"
@@ -14,12 +16,17 @@
 #include <QMenuBar>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace {
 
 using zar::xvfbuser::P;
 using zar::xvfbuser::planeDistance;
+using zar::xvfbuser::SheetSettings;
 using zar::xvfbuser::UserTest;
+
+constexpr UINT kPointSelect = 40143, kBreak = 5005, kLineTool = 5030, kSelectTool = 5043;
 
 class ConstructionUser : public UserTest {
 protected:
@@ -37,6 +44,67 @@ protected:
     {
         command(5043);
         clickAt(QPoint(5, 5));
+    }
+    // The point at deg degrees on the circle of radius r about the origin.
+    static CVector around(double deg, double r = 100)
+    {
+        const double a = deg * std::numbers::pi / 180;
+        return P(r * std::cos(a), r * std::sin(a));
+    }
+    // The angle of p about the origin, in degrees from 0 to 360.
+    static double degreesOf(const CVector& p)
+    {
+        const double a = std::atan2(p.y, p.x) * 180 / std::numbers::pi;
+        return a < 0 ? a + 360 : a;
+    }
+    // The Break tool as a user takes it: the figure under pick selected, then the point
+    // selection, "Break Curve or Line" and a click at each break point.
+    void breakAt(const CVector& pick, const CVector& first, const CVector& second)
+    {
+        command(kSelectTool);
+        clickWorld(pick);
+        ASSERT_EQ(drawing().vs.size(), 1u) << "the figure to break is not selected";
+        command(kPointSelect);
+        command(kBreak);
+        clickWorld(first);
+        clickWorld(second);
+    }
+    // The arcs of the drawing about the origin of radius 100, each checked: every
+    // point on the circle as near as an arc's display form comes (a last segment
+    // shorter than a quarter has handles that grow linearly with its sweep), the ends
+    // on it exactly.
+    std::vector<CCercle*> arcs()
+    {
+        const std::vector<CCercle*> found = figuresOf<CCercle>();
+        for (CCercle* c : found) {
+            const std::vector<CVector> pts = points(c);
+            EXPECT_GE(pts.size(), 3u);
+            for (const CVector& p : pts)
+                EXPECT_NEAR(planeDistance(p, P(0, 0)), 100, 0.5) << p.x << ", " << p.y;
+            if (!pts.empty() && !c->isFullCircle()) {
+                EXPECT_NEAR(planeDistance(pts.front(), P(0, 0)), 100, 1e-9) << "first end off the circle";
+                EXPECT_NEAR(planeDistance(pts.back(), P(0, 0)), 100, 1e-9) << "last end off the circle";
+            }
+        }
+        return found;
+    }
+    // Whether one of the arcs runs from the angle from to the angle to (degrees, within
+    // a pixel's reach) counterclockwise, with no point outside that span.
+    static bool hasArc(const std::vector<CCercle*>& pieces, double from, double to)
+    {
+        const auto within = [](double a, double b) { return std::fabs(std::remainder(a - b, 360.0)) < 1.5; };
+        for (CCercle* c : pieces) {
+            const std::vector<CVector> pts = points(c);
+            if (pts.size() < 3 || !within(degreesOf(pts.front()), from) || !within(degreesOf(pts.back()), to))
+                continue;
+            const double span = std::fmod(to - from + 720, 360.0);
+            bool inside = true;
+            for (const CVector& p : pts)
+                inside = inside && std::fmod(degreesOf(p) - from + 720 + 1, 360.0) <= span + 2;
+            if (inside)
+                return true;
+        }
+        return false;
     }
 };
 
@@ -118,6 +186,111 @@ TEST_F(ConstructionUser, TrimCutsACircleIntoAnArcAtItsCrossings)
     const auto [lo, hi] = std::minmax_element(pts.begin(), pts.end(), [](const CVector& a, const CVector& b) { return a.x < b.x; });
     EXPECT_LT(planeDistance(*lo, P(-100, 0)), 1e-6);
     EXPECT_LT(planeDistance(*hi, P(100, 0)), 1e-6);
+}
+
+TEST_F(ConstructionUser, TheBreakToolCutsACircleIntoAnArcAndAnArcIntoTwo)
+{
+    console("circle <0,0> 100");
+    selectNothing();
+
+    // Two clicks on the circle take the span from the first to the second away
+    // (counterclockwise, the way the circle runs); one undo gives the circle back.
+    breakAt(around(250), around(30), around(120));
+    std::vector<CCercle*> pieces = arcs();
+    ASSERT_EQ(pieces.size(), 1u) << "the circle was not broken";
+    EXPECT_FALSE(pieces[0]->isFullCircle());
+    EXPECT_TRUE(hasArc(pieces, 120, 30)) << "not the arc from the second click round to the first";
+    key("ctrl+z");
+    settle();
+    pieces = arcs();
+    ASSERT_EQ(drawing().fig.size(), 1u);
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_TRUE(pieces[0]->isFullCircle()) << "one undo did not give the circle back";
+
+    // Broken again, then the arc broken between 200 and 300 degrees: the pieces before
+    // the first click and after the second remain, as a curve's do.
+    breakAt(around(250), around(30), around(120));
+    ASSERT_EQ(arcs().size(), 1u);
+    breakAt(around(250), around(200), around(300));
+    pieces = arcs();
+    ASSERT_EQ(pieces.size(), 2u) << "the arc was not broken in two";
+    EXPECT_TRUE(hasArc(pieces, 120, 200));
+    EXPECT_TRUE(hasArc(pieces, 300, 30));
+    key("ctrl+z");
+    settle();
+    pieces = arcs();
+    ASSERT_EQ(pieces.size(), 1u) << "one undo did not give the arc back";
+    EXPECT_TRUE(hasArc(pieces, 120, 30));
+}
+
+TEST_F(ConstructionUser, ALineDraggedWithTheTangentSnapIsTangentToTheCirclesAtItsEnds)
+{
+    SheetSettings s;
+    s.gridSnap = false;
+    s.objectSnap = true;
+    s.endPoint = false;
+    s.tangent = true;
+    snapSheet(s);
+    magnet(true);
+    struct Circle {
+        CVector centre;
+        double r;
+    };
+    const Circle left{P(-200, 0), 55}, right{P(200, 0), 55}, small{P(50, 250), 30};
+    for (const Circle& c : {left, right, small})
+        console(QString("circle <%1,%2> %3").arg(c.centre.x).arg(c.centre.y).arg(c.r));
+    selectNothing();
+
+    struct Case {
+        const char* what;
+        CVector press, release;
+        const Circle* from;  // the circle the press is on, or none
+        const Circle* to;
+    };
+    const Case cases[] = {
+        // The tangent under both circles, at y = -55.
+        {"below both", P(-200, -56.5), P(200, -56.5), &left, &right},
+        // The crossing tangent, from the top of the left circle to the bottom of the right.
+        {"across", P(-184.5, 54.3), P(184.5, -54.3), &left, &right},
+        // Circles of two radii, the outer tangent on their upper left.
+        {"two radii", P(-237, 43), P(29, 274), &left, &small},
+        // From a free point: the tangent point nearest the pointer.
+        {"from a point", P(-100, 200), P(34.5, 277.5), nullptr, &small},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = figuresOf<CLine>().size();
+        command(kLineTool);
+        dragWorld(c.press, c.release, 6);
+        key("Escape");
+        command(kSelectTool);
+        const std::vector<CLine*> lines = figuresOf<CLine>();
+        ASSERT_EQ(lines.size(), before + 1) << "no line";
+        const std::vector<CVector> pts = points(lines.back());
+        ASSERT_EQ(pts.size(), 2u);
+        const CVector a = pts.front(), b = pts.back();
+        const CVector dir = (b - a) / planeDistance(a, b);
+        // Each end on a circle lies on it, and the line is square to its radius there.
+        const auto tangentAt = [&](const CVector& end, const Circle& circle, const char* which) {
+            EXPECT_NEAR(planeDistance(end, circle.centre), circle.r, 1e-6) << which << " not on its circle";
+            const CVector radius = (end - circle.centre) / circle.r;
+            EXPECT_NEAR(radius.x * dir.x + radius.y * dir.y, 0, 1e-6) << which << " not tangent";
+        };
+        if (c.from)
+            tangentAt(a, *c.from, "start");
+        else
+            EXPECT_LT(planeDistance(a, c.press), 1.5) << "the free start moved";
+        tangentAt(b, *c.to, "end");
+        // The tangent chosen is the one at the pointer.
+        EXPECT_LT(planeDistance(a, c.press), 20);
+        EXPECT_LT(planeDistance(b, c.release), 20);
+    }
+    // The example: the line lies at y = -55 from x = -200 to 200.
+    const std::vector<CVector> first = points(figuresOf<CLine>().front());
+    EXPECT_NEAR(first.front().y, -55, 1e-6);
+    EXPECT_NEAR(first.back().y, -55, 1e-6);
+    EXPECT_NEAR(first.front().x, -200, 1e-6);
+    EXPECT_NEAR(first.back().x, 200, 1e-6);
 }
 
 TEST(ConstructionUserOnXvfb, Runs)

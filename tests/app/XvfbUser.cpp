@@ -515,8 +515,10 @@ void UserTest::snapSheet(const SheetSettings& s)
         ASSERT_NE(object, nullptr);
         if (checked(object, 1109) != s.objectSnap)
             clickControl(object, 1109);
-        if (checked(object, 1112) != s.objectSnap)
+        if (checked(object, 1112) != (s.objectSnap && s.endPoint))
             clickControl(object, 1112);
+        if (checked(object, 1025) != s.tangent)
+            clickControl(object, 1025);  // "Tangent"
         clickControl(d, IDOK);
     });
 }

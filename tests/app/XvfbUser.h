@@ -107,6 +107,8 @@ struct SheetSettings {
     bool gridSnap = true;     // "Snap On" of the "Snap And Grid" page, with "Grid Snap"
     int spacing = 100;        // both snap spacings
     bool objectSnap = false;  // "Object Snap On" with "EndPoint" on the "Object Snap" page
+    bool endPoint = true;     // "EndPoint" with "Object Snap On" (false: that switch alone)
+    bool tangent = false;     // "Tangent" on the "Object Snap" page
 };
 
 class UserTest : public ::testing::Test {

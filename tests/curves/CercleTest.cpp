@@ -600,3 +600,75 @@ TEST_F(CercleTest, aTransformCarriesTheCentreWithTheOutline)
 }
 
 }  // namespace
+
+// The break of a circle and of an arc at two points given off the circle: the pieces
+// are arcs of the circle that end exactly on the points' radii (their outlines as
+// near the circle as the arcs' display form comes, whose last segment's handles grow
+// linearly with its sweep). A circle loses the
+// span from the first point to the second the way it runs; an arc keeps its start to
+// the first point and the second point to its end, also when they overlap, as a
+// curve's break does. A point on an end of an arc, equal points on a circle and the
+// centre break nothing.
+TEST_F(CercleTest, theBreakLeavesArcsOfTheCircleEndingOnTheBreakPoints)
+{
+    const double R = 100;
+    const CVector O = P(30, -20);
+    auto on = [&](double deg, double r) {
+        const double a = deg * kPi / 180;
+        return P(O.x + r * std::cos(a), O.y + r * std::sin(a));
+    };
+    auto circle = [&] { return CCercle(O, float(R), false); };
+    auto arc = [&](double from, double sweep) {
+        CCercle c(O, float(R), false);
+        EXPECT_TRUE(c.drawArc(O, on(from, R), sweep * kPi / 180, true));
+        return c;
+    };
+    struct Piece {
+        double from, to;  // degrees, the way the piece runs
+    };
+    struct Case {
+        std::string what;
+        std::function<CCercle()> make;
+        double first, second;  // the break points' angles, given 7 units outside
+        std::vector<Piece> pieces;
+    };
+    const Case cases[] = {
+        {"circle", circle, 30, 120, {{120, 390}}},
+        {"circle across its first point", circle, 200, 100, {{100, 200}}},
+        {"arc", [&] { return arc(10, 300); }, 100, 250, {{10, 100}, {250, 310}}},
+        {"arc, second point first", [&] { return arc(10, 300); }, 250, 100, {{10, 250}, {100, 310}}},
+        {"clockwise arc", [&] { return arc(10, -200); }, -20, -150, {{10, -20}, {-150, -190}}},
+        {"arc, same point twice", [&] { return arc(10, 300); }, 77, 77, {{10, 77}, {77, 310}}},
+        {"circle, same point twice", circle, 77, 77, {}},
+        {"arc, a point on its end", [&] { return arc(10, 300); }, 10, 100, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        CCercle c = k.make();
+        const std::vector<CVector> before = c.ContP;
+        std::vector<CFigure*> got = c.breakcurve2(on(k.first, R + 7), on(k.second, R + 7));
+        EXPECT_EQ(c.ContP, before) << "the figure itself changed";
+        ASSERT_EQ(got.size(), k.pieces.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            auto* p = dynamic_cast<CCercle*>(got[i]);
+            ASSERT_NE(p, nullptr);
+            SCOPED_TRACE("piece " + std::to_string(i));
+            EXPECT_EQ(p->ntype.toStdString(), "Arc");
+            EXPECT_EQ(p->OpClstate, CFigure::open);
+            ASSERT_GE(p->ContP.size(), 4u);
+            EXPECT_LT(dist(p->ContP.front(), on(k.pieces[i].from, R)), 1e-9);
+            EXPECT_LT(dist(p->ContP.back(), on(k.pieces[i].to, R)), 1e-9);
+            EXPECT_NEAR(p->computeAngle(), std::fabs(k.pieces[i].to - k.pieces[i].from) * kPi / 180, 1e-9);
+            // Halfway along, the piece passes the circle's point there.
+            const double mid = (k.pieces[i].from + k.pieces[i].to) / 2;
+            double nearest = 1e300;
+            for (const CVector& s : p->vMr) {
+                EXPECT_NEAR(dist(s, O), R, 5e-3 * R);
+                nearest = std::min(nearest, dist(s, on(mid, R)));
+            }
+            EXPECT_LT(nearest, 0.05 * R) << "the piece runs the other way round";
+            expectOnCircle(*p, R, 5e-3);
+            delete p;
+        }
+    }
+}
