@@ -352,7 +352,8 @@ public:
     // Two clicks on the one selected figure: the second breaks it between the two
     // picked points; the pieces replace it. True when pieces were made.
     bool breakcurve(CVector point);
-    // Breaks the first selected figure between two distances along its picked segment.
+    // Breaks the first selected figure between two distances along its picked segment,
+    // its state before recorded for undo.
     void AddBreak(float u1, float u2);
     // Closes every selected line, rectangle, group, circle and curve; true when any
     // of them was asked to close.
