@@ -33,6 +33,7 @@ using zar::xvfbuser::UserTest;
 
 constexpr UINT kSelectTool = 5043, kUndo = 57643, kRedo = 57644, kOpen = 57601, kMirror = 5064;
 constexpr UINT kParallelCopy = 5062, kDimR = 5097, kDimA = 5093;
+constexpr UINT kFlipH = 5100, kFlipV = 5099, kGroup = 5007, kCut = 57635;
 constexpr WORD kGet = DISPATCH_PROPERTYGET, kCall = DISPATCH_METHOD;
 
 // The drawing's figures as a save writes them, each with its class, in no order: undo
@@ -243,6 +244,12 @@ TEST_F(UndoStepUser, EveryCommandIsOneUndoStepAndRedoGivesItBack)
         {"console arraycopy", [&] { pickCircle(); }, [&] { console("arraycopy 3 200 4 400 1 0"); }},
         {"console offset", [&] { pickRectangle(); }, [&] { console("offset 20"); }},
         {"console delete", [] {}, [&] { console("delete 0"); }},
+        // Off the line's middle, where a click takes a handle of its box and no segment.
+        {"console breakcurve", [&] { clickWorld(P(120, -300)); }, [&] { console("breakcurve 100 200"); }},
+        {"Flip Horizontal of the line", [&] { clickWorld(P(0, -300)); }, [&] { command(kFlipH); }},
+        {"Flip Vertical of two figures", [&] { dragWorld(P(-350, -150), P(320, 150)); }, [&] { command(kFlipV); }},
+        {"Group of two figures", [&] { dragWorld(P(-350, -150), P(320, 150)); }, [&] { command(kGroup); }},
+        {"Cut of the circle", [&] { pickCircle(); }, [&] { command(kCut); }},
         {"Delete key on the selection", [&] { pickRectangle(); }, [&] { key("Delete"); }},
         {"mirror with copy about the line", [&] { pickRectangle(); },
          [&] {
