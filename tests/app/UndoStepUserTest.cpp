@@ -1,7 +1,8 @@
 // Undo as a user meets it on a real X server: every command given (a console command,
 // a menu command with its dialog, a drag, a key) is one undo step however many figures
-// it makes or changes; undo stops at the drawing as it was opened; redo gives back
-// what undo took; the console's delete and scale2 are undone like the rest. Each test
+// it makes or changes, an automation call as well; undo stops at the drawing as it was
+// opened; redo gives back what undo took, and nothing once a new command was given;
+// the console's delete and scale2 are undone like the rest. Each test
 // opens a saved drawing through File > Open, works through xdotool (XvfbUser.h) and
 // compares the figures' stored forms before and after.
 #include "XvfbUser.h"
