@@ -1037,7 +1037,7 @@ private:
     void undoRecord(bool rdo);
     void redoRecord();
     // Empties the redo history when the undo history is no longer as the last undo or
-    // redo left it (see inStep), and takes its size as the new mark.
+    // redo left it (see the note after inStep), and takes its size as the new mark.
     void dropStaleRedo();
     std::size_t m_undoSizeAtReplay = 0;  // undoList's size after the last undo or redo
 
