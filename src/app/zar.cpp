@@ -281,12 +281,9 @@ BOOL CZarApp::startAutomationServer()
     m_doc->OnNewDocument();
     COleObjectFactory::RegisterAll();
     RegisterActiveObject(m_doc->GetIDispatch(false), CLSID_ZarDocument, &m_activeCookie);
+    // Every call of a client is one undo step: the automation objects' call scope
+    // (setAutoHost) opens it.
     m_server = std::make_unique<CDBusAutomationServer>();
-    // Every call of a client is one undo step, whatever it adds or changes.
-    m_server->setCallScope([this](const std::function<void()>& call) {
-        const CUndoStep step(m_doc ? m_doc->m_objects : nullptr);
-        call();
-    });
     if (!m_server->start()) {
         std::fprintf(stderr, "Cannot serve automation: %s\n", m_server->lastError().c_str());
         m_exitCode = 1;

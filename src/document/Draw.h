@@ -137,6 +137,10 @@ public:
     void endStep();
     // Whether a step is open.
     bool inStep() const { return m_stepDepth > 0; }
+    // The redo history holds what undo took from the undo history as the last undo or
+    // redo left it: once a command has recorded anything since (a step closed with
+    // records, or records pushed outside a step), redo has nothing to give. The
+    // outermost endStep, undo and redo drop a redo history gone stale so.
 
     // ---- undo and redo, DrawUndo.cpp ------------------------------------------------------
     // Undoes the newest figure record, or the newest step of records that one action
@@ -348,7 +352,8 @@ public:
     // Two clicks on the one selected figure: the second breaks it between the two
     // picked points; the pieces replace it. True when pieces were made.
     bool breakcurve(CVector point);
-    // Breaks the first selected figure between two distances along its picked segment.
+    // Breaks the first selected figure between two distances along its picked segment,
+    // its state before recorded for undo.
     void AddBreak(float u1, float u2);
     // Closes every selected line, rectangle, group, circle and curve; true when any
     // of them was asked to close.
@@ -671,7 +676,7 @@ public:
     // (DrawFill.cpp)
     void fill(CDC* hdc, CPoint pos);
     // A quarter turn of every selected figure about its rotation centre: +90 degrees
-    // when vert, -90 otherwise. Always false.
+    // when vert, -90 otherwise, the states before recorded for undo. Always false.
     bool flip(bool vert);
     // No effect.
     void movepoint(CDC* hdc, CVector point);
@@ -834,7 +839,9 @@ public:
 
     // ---- programmatic interface: selection and transforms (DrawProgTransform.cpp) ------
     // A figure passed by pointer that is not in the drawing is not touched; a null one
-    // means the selection where the operation says so. Nothing here repaints.
+    // means the selection where the operation says so. Each move, close, turn and
+    // scale records the states of the figures it changes ("Memento") before it changes
+    // them, so one undo takes it back. Nothing here repaints.
     // Adds f to the selection (wholly with full, else in node selection with its list
     // position as node index) unless its layer is hidden or locked; every figure whose
     // rotation state is active has it reset first. The selection's marks go to hdc.
@@ -1026,6 +1033,9 @@ private:
     void forgetFigure(const CFigure* f);
     // Empties the clip-shape lists of g and, for a group, of its children.
     static void dropAllClipShapes(CFigure* g);
+    // The state of f (null: of every selected figure), if in the list, recorded for
+    // undo as "Memento" before a programmatic move, turn or scale changes it.
+    void recordStates(CFigure* f);
     // Takes f off the list with an undo entry "delete" (a memento of its state) and
     // its handle logged; false when f is not in the list.
     bool removeFigure(CFigure* f);
@@ -1036,6 +1046,10 @@ private:
     // for every record of a step.
     void undoRecord(bool rdo);
     void redoRecord();
+    // Empties the redo history when the undo history is no longer as the last undo or
+    // redo left it (see the note after inStep), and takes its size as the new mark.
+    void dropStaleRedo();
+    std::size_t m_undoSizeAtReplay = 0;  // undoList's size after the last undo or redo
 
     // ---- creation protocol helpers (DrawCreate.cpp, DrawCommit.cpp) -------------------
     // The figures under construction: the ones the line, construction-line and curve

@@ -136,6 +136,8 @@ void CDraw::AddBreak(float u1, float u2)
     const double a = argu(uv, false);
     const CVector p1 = pts[0] + polarc(u1, a, false);
     const CVector p2 = pts[0] + polarc(u2, a, false);
+    // The figure is broken in place: its state before, so that undo mends it.
+    forundo(f, "Memento");
     f->breakcurve(p1, p2);
 }
 

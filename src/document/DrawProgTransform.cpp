@@ -1,7 +1,8 @@
 // CDraw: selection and transforms of the programmatic interface. The automation edit
 // and transform objects and the command language select, move, close, turn, scale,
-// mirror and copy figures here from explicit arguments. Moves, turns and scalings
-// record no undo action and none of these repaints: the callers do.
+// mirror and copy figures here from explicit arguments. Every change records the
+// states it changes for undo, so a caller's step undoes it whole; none of these
+// repaints: the callers do.
 #include "document/Draw.h"
 
 #include "document/Memento.h"
@@ -88,9 +89,18 @@ void CDraw::Select(CFigure* f, CDC* hdc, bool full)
 
 // ---- moves ----------------------------------------------------------------------------------
 
+void CDraw::recordStates(CFigure* f)
+{
+    if (!f)
+        forundo(static_cast<CWnd*>(nullptr), nullptr);
+    else if (inDrawing(f))
+        forundo(f, "Memento");
+}
+
 void CDraw::Move(CFigure* f, CVector v)
 {
     v_current = v_current + v;
+    recordStates(f);
     if (f) {
         if (inDrawing(f))
             f->Translate(v);
@@ -106,6 +116,7 @@ void CDraw::MoveTo(CFigure* f, CVector v)
     // The figure's own box, fresh: a selected figure's box member may hold the box of
     // the whole selection, or be stale after an earlier move.
     auto moveCentre = [&v](CFigure* g) { g->Translate(v - g->getbox(nullptr).center()); };
+    recordStates(f);
     if (f) {
         if (inDrawing(f))
             moveCentre(f);
@@ -119,22 +130,28 @@ void CDraw::Move(CFigure* f, int node, CVector v)
 {
     v_current = v_current + v;
     CFigure* g = f ? f : (vs.empty() ? nullptr : vs.front());
-    if (g && inDrawing(g))
+    if (g && inDrawing(g)) {
+        recordStates(g);
         g->Translate(v, float(node));
+    }
 }
 
 void CDraw::MoveTo(CFigure* f, int node, CVector v)
 {
     v_current = v;
     CFigure* g = f ? f : (vs.empty() ? nullptr : vs.front());
-    if (g && inDrawing(g))
+    if (g && inDrawing(g)) {
+        recordStates(g);
         g->TranslateNodeTo(v, node);
+    }
 }
 
 void CDraw::Close(CFigure* f, CDC* hdc)
 {
-    if (inDrawing(f))
-        f->closecurve(CVector(0, 0, 0, 1), hdc);
+    if (!inDrawing(f))
+        return;
+    recordStates(f);
+    f->closecurve(CVector(0, 0, 0, 1), hdc);
 }
 
 // ---- rotation and scaling ---------------------------------------------------------------------
@@ -142,6 +159,7 @@ void CDraw::Close(CFigure* f, CDC* hdc)
 void CDraw::rotate(float u, short sens)
 {
     const float a = float(u * kDegree);
+    recordStates(nullptr);
     for (CFigure* s : vs)
         s->rotate(a, sens);
 }
@@ -149,6 +167,7 @@ void CDraw::rotate(float u, short sens)
 void CDraw::rotate(float u, short sens, CVector c)
 {
     const float a = float(u * kDegree);
+    recordStates(nullptr);
     for (CFigure* s : vs) {
         s->setRotateCenter(c);
         s->rotate(a, sens);
@@ -163,6 +182,7 @@ void CDraw::scale(float u, short sens)
     for (CFigure* s : vs)
         all.add(s->getbox(nullptr));
     const CVector c = all.center();
+    recordStates(nullptr);
     for (CFigure* s : vs) {
         s->setRotateCenter(c);
         s->scale(u, sens);
@@ -171,6 +191,7 @@ void CDraw::scale(float u, short sens)
 
 void CDraw::scale(float u, short sens, CVector c)
 {
+    recordStates(nullptr);
     for (CFigure* s : vs) {
         s->setRotateCenter(c);
         s->scale(u, sens);

@@ -267,6 +267,7 @@ void CDraw::slide(CDC* hdc, CVector pos)
 bool CDraw::flip(bool vert)
 {
     const float quarter = float(pi / 2);
+    recordStates(nullptr);
     for (CFigure* f : vs)
         f->rotate(vert ? quarter : -quarter, 0);
     candraw = true;

@@ -265,26 +265,35 @@ void CDraw::endStep()
         return;
     const std::size_t from = std::min(m_stepStart, undoList.lowest());
     const auto& records = undoList.records();
-    if (from >= records.size())
-        return;
-    // Only recorded states, each still what its figure is: the step changed nothing.
-    bool changed = false;
-    for (std::size_t i = from; i < records.size() && !changed; ++i) {
-        const CUndoRecord& r = records[i];
-        changed = r.added || !r.memento || r.name != "Memento" || !r.memento->unchanged();
+    if (from < records.size()) {
+        // Only recorded states, each still what its figure is: the step changed nothing.
+        bool changed = false;
+        for (std::size_t i = from; i < records.size() && !changed; ++i) {
+            const CUndoRecord& r = records[i];
+            changed = r.added || !r.memento || r.name != "Memento" || !r.memento->unchanged();
+        }
+        if (changed)
+            undoList.joinFrom(from);
+        else
+            while (undoList.size() > from)
+                undoList.pop();
     }
-    if (!changed) {
-        while (undoList.size() > from)
-            undoList.pop();
-        return;
-    }
-    undoList.joinFrom(from);
+    // A step that left records is a new command: what was undone before it is gone.
+    dropStaleRedo();
+}
+
+void CDraw::dropStaleRedo()
+{
+    if (undoList.size() != m_undoSizeAtReplay)
+        redoList.clear();
+    m_undoSizeAtReplay = undoList.size();
 }
 
 // ---- figure undo and redo -------------------------------------------------------------
 
 void CDraw::undo(std::string& /*cmd*/, bool rdo)
 {
+    dropStaleRedo();
     for (CFigure* f : vs)
         unselect(f);
     vs.clear();
@@ -296,6 +305,7 @@ void CDraw::undo(std::string& /*cmd*/, bool rdo)
         undoRecord(rdo);
     }
     redoList.joinFrom(mark);
+    m_undoSizeAtReplay = undoList.size();
 }
 
 void CDraw::undoRecord(bool rdo)
@@ -388,6 +398,7 @@ void CDraw::undoRecord(bool rdo)
 
 void CDraw::redo(CDC* /*hdc*/, std::string& /*cmd*/)
 {
+    dropStaleRedo();
     for (CFigure* f : vs)
         unselect(f);
     vs.clear();
@@ -397,6 +408,7 @@ void CDraw::redo(CDC* /*hdc*/, std::string& /*cmd*/)
         redoRecord();
     }
     undoList.joinFrom(mark);
+    m_undoSizeAtReplay = undoList.size();
 }
 
 void CDraw::redoRecord()

@@ -201,9 +201,11 @@ void finitePoints3(const CVector& a, const CVector& b, const CVector& c, const c
 void setAutoHost(CAutoHost host)
 {
     hostRef() = std::move(host);
-    // Every call is one whole request on the drawing the program shows.
+    // Every call is one whole request on the drawing the program shows, and one step
+    // of its undo history, whatever it adds or changes.
     setCallScope([](const std::function<void()>& call) {
         CDraw* d = hostRef().drawing ? hostRef().drawing() : nullptr;
+        const CUndoStep step(d);
         if (d)
             d->whole(call);
         else

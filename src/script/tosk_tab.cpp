@@ -326,10 +326,6 @@ private:
         toskTarget.drawing->whole(action);
     }
 
-    // The selected figures' states before a command moves, turns or scales them, so
-    // that the command is undone like a drag.
-    static void recordSelection(CDraw* d) { d->forundo(static_cast<CWnd*>(nullptr), nullptr); }
-
     void command()
     {
         const int keyword = peek();
@@ -391,33 +387,21 @@ private:
             break;
         case TK_MOVE:
             point();
-            act(v, [&] {
-                recordSelection(d);
-                d->Move(nullptr, pvec[0]);
-            });
+            act(v, [&] { d->Move(nullptr, pvec[0]); });
             break;
         case TK_MOVETO:
             point();
-            act(v, [&] {
-                recordSelection(d);
-                d->MoveTo(nullptr, pvec[0]);
-            });
+            act(v, [&] { d->MoveTo(nullptr, pvec[0]); });
             break;
         case TK_MOVENODE:
             point();
             numbers(1);
-            act(v, [&] {
-                recordSelection(d);
-                d->Move(nullptr, toInt(v[0]), pvec[0]);
-            });
+            act(v, [&] { d->Move(nullptr, toInt(v[0]), pvec[0]); });
             break;
         case TK_MOVENODETO:
             point();
             numbers(1);
-            act(v, [&] {
-                recordSelection(d);
-                d->MoveTo(nullptr, toInt(v[0]), pvec[0]);
-            });
+            act(v, [&] { d->MoveTo(nullptr, toInt(v[0]), pvec[0]); });
             break;
         case TK_ROTATE:
         case TK_SCALE: {
@@ -425,7 +409,6 @@ private:
             const bool turn = keyword == TK_ROTATE;
             const bool ownCentre = centreAndTwo(v);
             act(v, [&] {
-                recordSelection(d);
                 if (ownCentre)
                     turn ? d->rotate(v[0], axis(v[1])) : d->scale(v[0], axis(v[1]));
                 else
@@ -437,10 +420,7 @@ private:
             // The selection itself, by one factor on every axis about its centre, as
             // the verb's help tells.
             numbers(1);
-            act(v, [&] {
-                recordSelection(d);
-                d->scale(v[0], 0);
-            });
+            act(v, [&] { d->scale(v[0], 0); });
             break;
         case TK_OFFSET:
             numbers(1);

@@ -156,6 +156,12 @@ TEST_F(DrawEditTest, AddBreakCutsBetweenTwoDistancesAlongThePickedSegment)
         const double mid = (e->VertexPos(0).x + e->VertexPos(1).x) / 2;
         EXPECT_TRUE(mid < 30 || mid > 70) << mid;
     }
+    // One undo mends the break; redo breaks it again.
+    std::string cmd;
+    draw.undo(cmd, true);
+    EXPECT_EQ(f->mesh.Ecount(), 1);
+    draw.redo(nullptr, cmd);
+    EXPECT_EQ(f->mesh.Ecount(), 2);
 }
 
 TEST_F(DrawEditTest, ClosecurveClosesLineFiguresAndSaysSo)

@@ -4,8 +4,13 @@
 
 #include "annotation/DimA.h"
 #include "curves/Bezier.h"
+#include "document/FigureBytes.h"
 #include "platform/Message.h"
 #include "script/Auto.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
 
 using namespace script;
 
@@ -116,6 +121,67 @@ TEST_F(AutoModelTest, SurfaceMembersBuildTheirKindFromTheSelection)
         if (r.extent) {
             EXPECT_EQ(CBezier::EXTRUSC, 40.0f);  // cut toward zero
         }
+    }
+}
+
+// The figures' records in no order: undo brings a deleted figure back at the end.
+std::vector<figurebytes::Bytes> stored(const CDraw& d)
+{
+    std::vector<figurebytes::Bytes> all = figurebytes::drawingBytes(d);
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+// Each call that changes figures is one step of the undo history, however many
+// figures it changes or makes: one undo gives back the drawing as it was before the
+// call, one redo the drawing as the call left it. The drawing: an open polyline (0),
+// two lines meeting at a corner (1, 2), a line to mirror about (3) and a circle (4).
+TEST_F(AutoModelTest, EveryCallThatChangesFiguresIsOneUndoStep)
+{
+    CZarAutoTransform transformObject;
+    CDispatchDriver transform(transformObject.GetIDispatch(true));
+    const auto polar = [&](const char* member) {
+        transform.Invoke(member, CALL,
+                         {CVariant(90.0f), CVariant(std::int16_t(3)), CVariant(std::int16_t(1)), CVariant(0.0f)});
+    };
+    const auto corner = [&](const char* member) {
+        edit.Invoke(member, CALL, {item(1), CVariant(0.5f), item(2), CVariant(0.5f), CVariant(10.0f)});
+    };
+    const struct {
+        const char* name;
+        std::vector<int> selected;  // chosen through Edit's Select before the call
+        std::function<void()> call;
+    } rows[] = {
+        {"Edit Close", {}, [&] { edit.Invoke("Close", CALL, {item(0)}); }},
+        {"Edit Chamfer", {}, [&] { corner("Chamfer"); }},
+        {"Edit Fillet", {}, [&] { corner("Fillet"); }},
+        {"Transform Mirror of two figures", {0, 4}, [&] { transform.Invoke("Mirror", CALL, {item(3)}); }},
+        {"Transform Mirror2 of two figures", {0, 4}, [&] { transform.Invoke("Mirror2", CALL, {item(3)}); }},
+        {"Transform Copy2 of two figures", {0, 4}, [&] { transform.Invoke("Copy2", CALL, {item(3)}); }},
+        {"Transform AngCopy", {4}, [&] { polar("AngCopy"); }},
+        {"Transform PolarCopy", {4}, [&] { polar("PolarCopy"); }},
+        {"Surface Extrude of three lines", {1, 2, 3},
+         [&] { surface.Invoke("Extrude", CALL, {CVariant(0.0f), CVariant(std::int16_t(0)), CVariant(40.0f)}); }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        draw = std::make_unique<CDraw>();
+        draw->AddLine(std::vector<CVector>{P(0, 200), P(100, 200), P(100, 300)});
+        addLine(0, 0, 100, 0);
+        addLine(0, 0, 0, 100);
+        addLine(0, -100, 100, -100);
+        ASSERT_TRUE(draw->AddCircle(P(200, 200), 30));
+        for (int i : r.selected)
+            edit.Invoke("Select", CALL, {item(i)});
+        const auto before = stored(*draw);
+        r.call();
+        const auto after = stored(*draw);
+        ASSERT_NE(after, before) << "the call changed nothing";
+        std::string cmd;
+        draw->undo(cmd, true);
+        EXPECT_EQ(stored(*draw), before) << "one undo takes the call back";
+        draw->redo(nullptr, cmd);
+        EXPECT_EQ(stored(*draw), after) << "one redo gives it again";
     }
 }
 
