@@ -109,6 +109,12 @@ public:
     void setFStyle(FSTYLE* s) { fstyle = s; }
     CRectangle* getRectangle() { return &rec; }
     CFont* getFont() { return pfont.get(); }
+    // What the view's scale makes of the stored heights: the screen length of the
+    // reference height now over u_prev (1 without a reference). The characters are
+    // painted that much larger than stored.
+    double shownScale() const;
+    // The lines the characters are painted in, in the frame as the last paint laid it.
+    int shownLineCount() const { return rich->lineCountAt(shownScale()); }
     // The editor window exists and is shown.
     bool WndVisible() const { return rich && rich->IsWindowVisible(); }
     CTxtED* editor() { return rich.get(); }
@@ -211,9 +217,6 @@ private:
     double frameAngle(CDC* hdc) const;
     CRect editorRect(CDC* hdc) const;
     float heightScreenLength() const;
-    // What the view's scale makes of the stored heights: the screen length of the
-    // reference height now over u_prev (1 without a reference).
-    double shownScale() const;
     // The stored heights and the reference take the view's scale (an edit: the
     // characters keep their size in the drawing, the record changes).
     void followZoom();

@@ -160,6 +160,8 @@ public:
     // at a scale is kept until the text, a format, the frame's width or the scale
     // changes; each glyph is drawn once a font and kept for every control.
     void paint(CDC& dc, CPoint origin, double angle, double k, int dpi, double scale) const;
+    // The lines of the layout a paint at scale draws (kept for the next paint).
+    int lineCountAt(double scale) const;
     // Bytes the kept layout of the last paint holds (0 before a paint).
     size_t paintedBytes() const;
 

@@ -190,10 +190,16 @@ const CTxtED::Shown& CTxtED::shown(double scale) const
             s->fonts.push_back(cf);
         s->chars.push_back({from.GetCharPos(i), uint16_t(std::min<size_t>(font, UINT16_MAX)), c});
     }
+    s->lines = from.GetLineCount();
     s->chars.shrink_to_fit();
     s->fonts.shrink_to_fit();
     m_shown = std::move(s);
     return *m_shown;
+}
+
+int CTxtED::lineCountAt(double scale) const
+{
+    return shown(scale).lines;
 }
 
 size_t CTxtED::paintedBytes() const

@@ -86,6 +86,7 @@ struct CTxtED::Shown {
     uint32_t revision = 0;
     int frame = -1;         // the frame's width, layout pixels
     double scale = 0;
+    int lines = 0;          // lines of the layout
     std::vector<Char> chars;
     // The characters' formats, each once, their heights the scaled ones rounded to
     // whole twips as the font takes them.
