@@ -92,6 +92,9 @@ void CTextZar::draw3D(CDC* hdc)
     hdc->SetBkMode(TRANSPARENT);
     if (meetsClip(*hdc, r, scale, dpi))
         rich->paint(*hdc, p0, angle, k, dpi, scale);
+    // A painted text has its caret at the start, as the format commands expect of a
+    // hidden editor.
+    rich->SetSel(0, 0);
     hdc->RestoreDC(level);
 }
 
