@@ -47,13 +47,14 @@ protected:
         return out;
     }
 
-    // t painted alone on a white image of the fixture's size and mapping.
-    static QImage painted(CTextZar& t)
+    // t painted alone on a white image of the fixture's size and mapping, the mapping
+    // moved right by dx pixels.
+    static QImage painted(CTextZar& t, int dx = 0)
     {
         QImage img(1100, 851, QImage::Format_RGB32);
         img.fill(Qt::white);
         auto on = CDC::fromImage(img);
-        on->SetViewportOrg(0, 850);
+        on->SetViewportOrg(dx, 850);
         t.draw(on.get());
         on.reset();
         return img;
@@ -231,6 +232,31 @@ TEST_F(TextFigureTest, ATextPaintsAsACopyReadFromItsRecordAtEveryZoomAndScreenSi
         }
         draw->setpixel0(screen.cx, screen.cy);
     }
+}
+
+// A text beyond the view is neither laid out nor drawn; one partly in the view draws
+// its part there as it draws whole.
+TEST_F(TextFigureTest, ATextOutsideTheViewIsNotLaidOutAndOnePartlyInDrawsItsPart)
+{
+    CTextZar* t = text();
+    t->draw(dc.get());
+    t->editor()->ShowWindow(SW_HIDE);
+    std::unique_ptr<CTextZar> unpainted(dynamic_cast<CTextZar*>(t->generateCopy()));
+    const QImage whole = painted(*t, 200);
+    const QRect ink = inkBox(whole);
+    ASSERT_GT(ink.width(), 20);
+    // Half of the characters past the image's left edge.
+    const int shift = -(ink.left() + ink.width() / 2);
+    const QImage part = painted(*t, 200 + shift);
+    EXPECT_GT(inkBox(part).width(), ink.width() / 3);
+    for (int y = ink.top(); y <= ink.bottom(); ++y)
+        for (int x = 0; x <= ink.right() + shift; ++x)
+            ASSERT_EQ(part.pixel(x, y), whole.pixel(x - shift, y)) << x << "," << y;
+
+    EXPECT_EQ(inkBox(painted(*unpainted, -100000)), QRect());
+    EXPECT_EQ(unpainted->editor()->paintedBytes(), 0u) << "laid out though far off the view";
+    EXPECT_EQ(painted(*unpainted, 200), whole);
+    EXPECT_GT(unpainted->editor()->paintedBytes(), 0u);
 }
 
 TEST_F(TextFigureTest, TurningAndDraggingCarryTheEditorRectangleWithTheFrame)
