@@ -497,7 +497,8 @@ void BM_MakeMixedKind(benchmark::State& state)
 // The texts of the mixed file (10,000) imported, then painted onto the view's
 // off-screen context: range(0) 1 times the first paint after the import (each text
 // laid out then), 2 the paint that follows it. The reference below draws the same
-// strings with QPainter.
+// strings with QPainter. Texts whose frame misses the view are not laid out or drawn:
+// in_view counts those that met it, kept_bytes_each is the layout each of them keeps.
 void BM_PaintImportedTexts(benchmark::State& state)
 {
     int n = 0;
@@ -505,6 +506,8 @@ void BM_PaintImportedTexts(benchmark::State& state)
     const bool second = state.range(0) == 2;
     state.SetLabel(second ? "second paint" : "first paint");
     PaintScreen screen;
+    int shown = 0;
+    double kept = 0;
     for (auto _ : state) {
         state.PauseTiming();
         CVector::resetGlobalView();
@@ -520,10 +523,20 @@ void BM_PaintImportedTexts(benchmark::State& state)
         for (CFigure* f : d->fig)
             f->draw(&screen.mem);
         state.PauseTiming();
+        // The texts that met the view hold their layout: how many, and its bytes each.
+        shown = 0;
+        kept = 0;
+        for (CFigure* f : d->fig)
+            if (auto* t = dynamic_cast<CTextZar*>(f); t && t->editor()->paintedBytes() > 0) {
+                ++shown;
+                kept += double(t->editor()->paintedBytes());
+            }
         d.reset();
         state.ResumeTiming();
     }
     state.counters["texts"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["in_view"] = double(shown);
+    state.counters["kept_bytes_each"] = shown > 0 ? kept / double(shown) : 0.0;
 }
 
 // Reference: QPainter's drawText of the same strings, one call a text, on an image of

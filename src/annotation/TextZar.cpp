@@ -548,6 +548,9 @@ void CTextZar::edittext()
 {
     if (!rich || !rich->IsWindow())
         return;
+    // The editor shows the stored heights: they take the view's scale first, so that
+    // the characters being edited have the size they are painted at.
+    followZoom();
     rich->ShowWindow(SW_SHOW);
     rich->SetFocus();
     rich->Invalidate();

@@ -109,8 +109,12 @@ public:
     void setFStyle(FSTYLE* s) { fstyle = s; }
     CRectangle* getRectangle() { return &rec; }
     CFont* getFont() { return pfont.get(); }
-    // The next paint rescales the characters.
-    void InitZoom() { z_prev = -1.0f; }
+    // What the view's scale makes of the stored heights: the screen length of the
+    // reference height now over u_prev (1 without a reference). The characters are
+    // painted that much larger than stored.
+    double shownScale() const;
+    // The lines the characters are painted in, in the frame as the last paint laid it.
+    int shownLineCount() const { return rich->lineCountAt(shownScale()); }
     // The editor window exists and is shown.
     bool WndVisible() const { return rich && rich->IsWindowVisible(); }
     CTxtED* editor() { return rich.get(); }
@@ -180,8 +184,8 @@ public:
     std::map<int32_t, mytext2> ltext;  // glyph list, keys 0 .. n-1
     std::map<CFont*, myfont> fmap;   // metric cache per font
     std::unique_ptr<CTxtED> rich;    // the rich-text control
-    float z_prev = 1.0f;             // 1 / zoom at the last paint
-    float u_prev = 0.0f;             // screen length of curspos when the base height was set
+    float z_prev = 1.0f;             // 1 / zoom when the heights were last set
+    float u_prev = 0.0f;             // screen length of curspos when the heights were last set
     CString mtext;                   // the last text given by assign, setText or the dialog
     FSTYLE* fstyle = nullptr;        // style the figure was made with; not owned
 
@@ -213,6 +217,12 @@ private:
     double frameAngle(CDC* hdc) const;
     CRect editorRect(CDC* hdc) const;
     float heightScreenLength() const;
+    // The stored heights and the reference take the view's scale (an edit: the
+    // characters keep their size in the drawing, the record changes).
+    void followZoom();
+    // Whether the characters of a frame whose unturned device rectangle is frame can
+    // reach dc's clip box.
+    bool meetsClip(CDC& dc, const CRect& frame, double scale, int dpi) const;
     // The frame becomes the screen rectangle r (logical units) taken into the model.
     void frameFromScreen(CRect r);
     // The editor takes mtext in the format cf (null: the default), whose height the

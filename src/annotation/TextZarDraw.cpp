@@ -1,19 +1,14 @@
-// CTextZar: painting (each character turned with the frame, heights following the
-// zoom), the font, colour and paragraph commands, hit tests, rotation and drags.
+// CTextZar: painting (each character turned with the frame, its size in the drawing
+// kept at any zoom), the font, colour and paragraph commands, hit tests, rotation and
+// drags.
 #include "annotation/TextZar.h"
 
 #include "platform/DC.h"
 #include "platform/Gdi.h"
 #include "platform/Truncate.h"
 
+#include <algorithm>
 #include <cmath>
-#include <vector>
-
-namespace {
-
-constexpr double kPi = 3.14159265358979;
-
-}  // namespace
 
 void CTextZar::draw(CDC* hdc)
 {
@@ -25,28 +20,43 @@ void CTextZar::drawTrans(CDC* hdc)
     CFigure::drawTrans(hdc);
 }
 
+double CTextZar::shownScale() const
+{
+    // The characters keep their size in the drawing: the stored heights were set when
+    // the reference height showed u_prev long, and it shows as long as it does now.
+    const float now = heightScreenLength();
+    return u_prev > 0 && now > 0 ? double(now) / double(u_prev) : 1.0;
+}
+
+void CTextZar::followZoom()
+{
+    const double ratio = shownScale();
+    if (ratio != 1.0) {
+        rich->scaleHeights(ratio);
+        curspos.x = curspos.x * ratio;
+        // The reference is the grown vector now: the next change is measured from
+        // this view, not compounded with the last one.
+        u_prev = heightScreenLength();
+    }
+    z_prev = float(1.0 / zoomFactorNow());
+}
+
 void CTextZar::draw3D(CDC* hdc)
 {
     if (!hdc || mesh.Vcount() < 4)
         return;
-    const float zm = float(1.0 / zoomFactorNow());
     const double angle = frameAngle(hdc);
     const CRect r = editorRect(hdc);
+    // Painting changes nothing the figure stores: the characters are laid out and
+    // drawn at the scale the view gives their stored heights.
+    const double scale = shownScale();
 
     if (!rich->IsWindow()) {
         makeEditor(hdc, r, true);
         rich->SetFocus();
-    } else if (zm != z_prev) {
-        // The zoom changed: every character keeps its size relative to the drawing.
-        const float now = heightScreenLength();
-        if (u_prev > 0 && now > 0) {
-            const double ratio = double(now) / double(u_prev);
-            rich->scaleHeights(ratio);
-            curspos.x = curspos.x * ratio;
-            // The reference is the grown vector now: the next change is measured from
-            // this zoom, not compounded with the last one.
-            u_prev = heightScreenLength();
-        }
+    } else if (rich->IsWindowVisible() && scale != 1.0) {
+        // The view zoomed or changed size under an open editor, whose characters are
+        // at the size of the view it opened in: the editor closes.
         rich->MoveWindow(r);
         rich->SetSel(0, 0);
         rich->ShowWindow(SW_HIDE);
@@ -56,7 +66,6 @@ void CTextZar::draw3D(CDC* hdc)
 
     if (transselectedstate())
         drawselect(hdc);
-    z_prev = zm;
     if (rich->IsWindowVisible())
         return;
 
@@ -68,14 +77,10 @@ void CTextZar::draw3D(CDC* hdc)
     const double k = dpi > 0 ? double(dpi) / CTxtED::kLayoutDpi : 1.0;
     rich->MoveWindow(k == 1.0 ? r : CRect(r.left, r.top, r.left + roundInt32(r.Width() / k),
                                            r.top + roundInt32(r.Height() / k)));
-    const long n = rich->GetTextLength();
-    if (n <= 0)
+    if (rich->GetTextLength() <= 0)
         return;
-    const CString text = rich->GetWindowText();
     CVector v0 = mesh.Vector(0);
     const CPoint p0 = toDevice(hdc, CPoint(v0));
-    const double ca = std::cos(angle), sa = std::sin(angle);
-    const int escapement = int(angle * 1800.0 / kPi);
 
     // Characters are written in device pixels; the layout's offsets from the frame's
     // top-left corner turn with the frame about its first corner.
@@ -85,34 +90,27 @@ void CTextZar::draw3D(CDC* hdc)
     hdc->SetWindowOrg(0, 0);
     hdc->SetTextAlign(TA_BASELINE | TA_LEFT);
     hdc->SetBkMode(TRANSPARENT);
-    for (long i = 0; i < n; ++i) {
-        const char c = text[int(i)];
-        if (c == '\r' || c == '\n' || c == ' ')
-            continue;
-        const CPoint pos = rich->GetCharPos(i);
-        rich->SetSel(i, i + 1);
-        CHARFORMAT cf;
-        rich->GetSelectionCharFormat(cf);
-        cf.yHeight = roundInt32(rich->charHeight(i));
-        const double dx = pos.x * k, dy = pos.y * k - cf.yOffset * double(dpi) / 1440.0;
-        const int x = roundInt32(p0.x + dx * ca + dy * sa);
-        const int y = roundInt32(p0.y - dx * sa + dy * ca);
-        LOGFONT lf = CTxtED::logFont(cf, dpi);
-        lf.lfOutPrecision = 3;
-        lf.lfClipPrecision = 2;
-        lf.lfQuality = 1;
-        lf.lfEscapement = escapement;
-        lf.lfOrientation = escapement;
-        CFont font;
-        font.CreateFontIndirect(&lf);
-        CFont* old = hdc->SelectObject(&font);
-        hdc->SetTextColor(cf.crTextColor);
-        hdc->SetBkColor(cf.crTextColor);
-        hdc->TextOut(x, y, CString(std::string(1, c)));
-        hdc->SelectObject(old);
-    }
+    if (meetsClip(*hdc, r, scale, dpi))
+        rich->paint(*hdc, p0, angle, k, dpi, scale);
+    // A painted text has its caret at the start, as the format commands expect of a
+    // hidden editor.
     rich->SetSel(0, 0);
     hdc->RestoreDC(level);
+}
+
+bool CTextZar::meetsClip(CDC& dc, const CRect& frame, double scale, int dpi) const
+{
+    CRect clip;
+    if (dc.GetClipBox(&clip) == NULLREGION)
+        return false;
+    // The characters stand in their frame, the turned frame within its unturned box
+    // turned about its centre; a character raised, lowered or past the frame's end
+    // reaches out by a few of its heights, and a line that does not wrap by its
+    // length: the margin is the frame's size and four heights of the first character.
+    const double height = rich->charHeight(0) * scale * std::max(dpi, 1) / 1440.0;
+    const double reach = std::hypot(double(frame.Width()), double(frame.Height())) + 4 * std::abs(height) + 8;
+    const double cx = (double(frame.left) + double(frame.right)) / 2, cy = (double(frame.top) + double(frame.bottom)) / 2;
+    return cx + reach >= clip.left && cx - reach <= clip.right && cy + reach >= clip.top && cy - reach <= clip.bottom;
 }
 
 // ---- formats -----------------------------------------------------------------------------------
@@ -137,6 +135,9 @@ void selectFormatRange(CTxtED& ed)
 
 CPoint CTextZar::setfont(CDC*, LOGFONT, COLORREF, CHARFORMAT cf)
 {
+    // The characters that keep their height keep their size beside the new ones.
+    if (cf.dwMask & CFM_SIZE)
+        followZoom();
     if (rich->IsWindow()) {
         long a = 0, b = 0;
         rich->GetSel(a, b);
@@ -154,6 +155,7 @@ CPoint CTextZar::setfont(CDC*, LOGFONT, COLORREF, CHARFORMAT cf)
     if (cf.dwMask & CFM_SIZE) {
         curspos = CVector(cf.yHeight, 0, 0, 1);
         u_prev = heightScreenLength();
+        z_prev = float(1.0 / zoomFactorNow());
     }
     return CPoint(0, 0);
 }

@@ -156,6 +156,7 @@ void CTxtED::holdDocument()
     m_win->cursor = cursorOver(*m_doc, m_selStart, m_selEnd);
     m_plain.reset();
     m_hiddenWidthDue = true;
+    ++m_edits;
 }
 
 // ---- the window ---------------------------------------------------------------------------
@@ -319,6 +320,7 @@ void CTxtED::SetWindowText(const CString& text)
     if (!m_doc && m_plain->paras.size() > 1)
         holdDocument();
     const RichChars format = RichChars::of(m_default);
+    ++m_edits;
     if (m_doc) {
         QTextCursor c(m_doc.get());
         c.select(QTextCursor::Document);
@@ -390,6 +392,7 @@ void CTxtED::ReplaceSel(const CString& text)
     CHARFORMAT cf;
     GetSelectionCharFormat(cf);
     const RichChars format = RichChars::of(cf);
+    ++m_edits;
     if (!m_doc) {
         m_plain->erase(a, b);
         const std::string s = text.str();
@@ -435,6 +438,7 @@ void CTxtED::mergeChars(long a, long b, const RichChars& m)
 {
     if (a >= b)
         return;
+    ++m_edits;
     if (!m_doc) {
         m_plain->mergeChars(a, b, m);
         return;
@@ -502,6 +506,7 @@ bool CTxtED::SetDefaultCharFormat(const CHARFORMAT& cf)
     f.merge(RichChars::of(cf));
     m_default = f.format(m_default);
     m_defaultSet = true;
+    ++m_edits;
     if (m_doc)
         m_doc->setDefaultFont(documentFont(m_doc->defaultFont(), m_default));
     else
@@ -575,6 +580,7 @@ bool CTxtED::SetParaFormat(const PARAFORMAT& pf)
     long a = 0, b = 0;
     GetSel(a, b);
     const RichPara p = RichPara::of(pf);
+    ++m_edits;
     if (!m_doc) {
         m_plain->mergeParas(m_plain->paragraphOf(a), m_plain->paragraphOf(b), p);
         return true;
@@ -620,6 +626,29 @@ void CTxtED::layPlain() const
     p.lines = lineCount(*d);
     p.laidRevision = p.revision;
     p.laidFrame = frame;
+}
+
+std::unique_ptr<CTxtED> CTxtED::scaledCopy(double scale) const
+{
+    auto c = std::make_unique<CTxtED>();
+    c->m_default = m_default;
+    c->m_defaultSet = m_defaultSet;
+    c->m_rect = m_rect;
+    c->m_created = m_created;
+    if (m_doc) {
+        c->m_plain.reset();
+        c->m_doc.reset(m_doc->clone());
+        c->m_doc->setDocumentMargin(m_doc->documentMargin());
+        c->m_doc->setDefaultFont(m_doc->defaultFont());
+        c->m_doc->setUndoRedoEnabled(false);
+        c->m_win = std::make_unique<Window>();
+        c->m_win->cursor = QTextCursor(c->m_doc.get());
+        c->m_hiddenWidthDue = true;
+    } else {
+        *c->m_plain = *m_plain;
+    }
+    c->scaleHeights(scale);
+    return c;
 }
 
 CPoint CTxtED::GetCharPos(long i) const

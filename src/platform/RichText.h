@@ -12,9 +12,12 @@
 #include "platform/String.h"
 #include "platform/Types.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 
+class CDC;
 class QWidget;
 class QTextDocument;
 class QTextEdit;
@@ -148,9 +151,30 @@ public:
     // The font a character format shows in, at dpi pixels per inch.
     static LOGFONT logFont(const CHARFORMAT& cf, int dpi);
 
+    // ---- painting (RichTextPaint.cpp) ------------------------------------------------------
+    // Draws the characters on dc, whose mapping is its device pixels (MM_TEXT, both
+    // origins 0): the layout's top-left corner at origin, its lines turned by angle
+    // (radians, counter-clockwise on the screen), its offsets times k (the device's
+    // resolution dpi over the layout's) and every character's height times scale, the
+    // zoom since the heights were set. The stored heights stay as they are. The layout
+    // at a scale is kept until the text, a format, the frame's width or the scale
+    // changes; each glyph is drawn once a font and kept for every control.
+    void paint(CDC& dc, CPoint origin, double angle, double k, int dpi, double scale) const;
+    // The lines of the layout a paint at scale draws (kept for the next paint).
+    int lineCountAt(double scale) const;
+    // Bytes the kept layout of the last paint holds (0 before a paint).
+    size_t paintedBytes() const;
+
 private:
     struct Plain;
     struct Window;
+    struct Shown;
+
+    // The layout of the hidden control with every height times scale, made again when
+    // it is not the one kept.
+    const Shown& shown(double scale) const;
+    // A hidden copy of the content and frame with every height times scale.
+    std::unique_ptr<CTxtED> scaledCopy(double scale) const;
 
     // A document with the control's margin and default font, empty.
     std::unique_ptr<QTextDocument> newDocument() const;
@@ -195,6 +219,10 @@ private:
     mutable int m_fitFrame = -1;
     mutable int m_fitRevision = -1;
     mutable double m_fitWidth = 0;
+    // Counts the changes made through the control's calls (the document's own count
+    // misses some, such as a new default font); the kept layout names the count it is of.
+    uint32_t m_edits = 0;
+    mutable std::unique_ptr<Shown> m_shown;
 };
 
 // Metrics of a font for the glyph list, from Qt's font metrics at dpi (device pixels):

@@ -73,6 +73,26 @@ struct RichPara {
     static RichPara fromQt(const QTextBlockFormat& f);
 };
 
+// What a hidden control paints (CTxtED::Shown): each character that leaves ink (not
+// a break or a space) with its place in the layout and its format, laid out for one
+// state of the text and its formats, one frame width and one scale of the heights.
+struct CTxtED::Shown {
+    struct Char {
+        CPoint pos;         // the left end of its baseline, layout pixels from the top-left
+        uint16_t font = 0;  // index into fonts
+        char c = 0;
+    };
+    uint32_t edits = 0;     // the control's change count and its content's revision
+    uint32_t revision = 0;
+    int frame = -1;         // the frame's width, layout pixels
+    double scale = 0;
+    int lines = 0;          // lines of the layout
+    std::vector<Char> chars;
+    // The characters' formats, each once, their heights the scaled ones rounded to
+    // whole twips as the font takes them.
+    std::vector<CHARFORMAT> fonts;
+};
+
 // The pixels of a character height in twips at dpi, at least one.
 int twipsToPixels(double twips, int dpi);
 // The font of a document whose default character format is def.

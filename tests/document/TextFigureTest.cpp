@@ -9,6 +9,7 @@
 #include "platform/MemFile.h"
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -46,16 +47,28 @@ protected:
         return out;
     }
 
-    // t painted alone on a white image of the fixture's size and mapping.
-    static QImage painted(CTextZar& t)
+    // t painted alone on a white image of the fixture's size and mapping, the mapping
+    // moved right by dx pixels.
+    static QImage painted(CTextZar& t, int dx = 0)
     {
         QImage img(1100, 851, QImage::Format_RGB32);
         img.fill(Qt::white);
         auto on = CDC::fromImage(img);
-        on->SetViewportOrg(0, 850);
+        on->SetViewportOrg(dx, 850);
         t.draw(on.get());
         on.reset();
         return img;
+    }
+
+    // The box of the pixels that are not white.
+    static QRect inkBox(const QImage& img)
+    {
+        QRect box;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixel(x, y) != qRgb(255, 255, 255))
+                    box |= QRect(x, y, 1, 1);
+        return box;
     }
 
     static std::vector<uint8_t> record(CTextZar& t)
@@ -114,43 +127,136 @@ TEST_F(TextFigureTest, AClickInsideSelectsTheTextWholeAndAMissHidesTheEditor)
     }
 }
 
-TEST_F(TextFigureTest, PaintingAfterAZoomScalesEveryCharacterWithTheDrawing)
+TEST_F(TextFigureTest, PaintingAtAnyZoomKeepsTheRecordAndScalesTheCharactersWithTheDrawing)
 {
     CTextZar* t = text();
     t->draw(dc.get());
     t->editor()->ShowWindow(SW_HIDE);
-    // Mixed heights: the zoom gives all characters the one scaled base height.
+    // Mixed heights: each character keeps its own size in the drawing.
     CHARFORMAT big = CTextZar::defaultFormat();
     big.dwMask = CFM_SIZE;
     big.yHeight = 480;
     t->editor()->SetSel(0, 2);
     t->editor()->SetSelectionCharFormat(big);
     t->editor()->SetSel(0, 0);
-    ASSERT_EQ(heights(*t).size(), 7u);
+    const std::vector<long> stored = heights(*t);
+    ASSERT_EQ(stored, (std::vector<long>{480, 480, 200, 200, 200, 200, 200}));
+    const std::vector<uint8_t> saved = record(*t);
+    const QImage first = painted(*t);
+    const QRect firstInk = inkBox(first);
+    ASSERT_FALSE(firstInk.isEmpty());
 
-    // The screen length of 200 drawing units before and after the zoom, measured by
-    // the projection: the characters scale by their ratio, each keeping its own size.
+    // The screen length of 200 drawing units, measured by the projection: the painted
+    // characters grow and shrink by its ratio, while what the figure stores stays.
     auto screenLength = [] {
         CVector o(0, 0, 0, 1), x(200, 0, 0, 1);
         const CPoint a = o, b = x;
         return std::hypot(double(b.x - a.x), double(b.y - a.y));
     };
     const double before = screenLength();
-    draw->cam.zoom(2.0f);
-    const double ratio = screenLength() / before;
-    ASSERT_NE(ratio, 1.0);
-    const std::vector<long> want = {long(480 * ratio), long(480 * ratio), long(200 * ratio), long(200 * ratio),
-                                    long(200 * ratio), long(200 * ratio), long(200 * ratio)};
-    t->draw(dc.get());
-    EXPECT_EQ(heights(*t), want);
-    EXPECT_FALSE(t->WndVisible());
-    // Painted again at the same zoom: nothing changes further.
-    t->draw(dc.get());
-    EXPECT_EQ(heights(*t), want);
-    // Back at the first zoom, the first heights come back.
+    for (float zoom : {2.0f, 0.5f, 3.0f}) {
+        SCOPED_TRACE(zoom);
+        draw->cam.zoom(zoom);
+        const double ratio = screenLength() / before;
+        ASSERT_NE(ratio, 1.0);
+        const QRect ink = inkBox(painted(*t));
+        EXPECT_NEAR(double(ink.height()) / firstInk.height(), ratio, 0.2 * ratio);
+        EXPECT_NEAR(double(ink.width()) / firstInk.width(), ratio, 0.2 * ratio);
+        EXPECT_EQ(heights(*t), stored);
+        EXPECT_EQ(record(*t), saved);
+        EXPECT_FALSE(t->WndVisible());
+    }
+    // Back at the first zoom, the first picture comes back.
     draw->cam.zoom(1.0f);
+    EXPECT_EQ(painted(*t), first);
+    EXPECT_EQ(record(*t), saved);
+}
+
+// A text paints from what it stores and the view alone: after any zooms and changes of
+// the screen's size it paints as a copy read from its record just then does. Plain,
+// turned and several formats in several paragraphs, held in a document or not.
+TEST_F(TextFigureTest, ATextPaintsAsACopyReadFromItsRecordAtEveryZoomAndScreenSize)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CTextZar&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"plain", [](CTextZar&) {}},
+        {"turned", [](CTextZar& t) {
+             t.setRotateCenter(t.box.center());
+             t.rotate(float(30 * M_PI / 180), -1);
+             t.updatecore();
+         }},
+        {"formats and paragraphs in a document", [this](CTextZar& t) {
+             t.setText("Beam 12\rstore and\nstairs", dc.get());
+             CTxtED& ed = *t.editor();
+             ed.holdDocument();
+             CHARFORMAT cf = CTextZar::defaultFormat();
+             cf.dwMask = CFM_SIZE | CFM_COLOR | CFM_OFFSET;
+             cf.yHeight = 330;
+             cf.crTextColor = RGB(200, 0, 0);
+             cf.yOffset = 60;
+             ed.SetSel(2, 6);
+             ed.SetSelectionCharFormat(cf);
+             ed.SetSel(0, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        draw->cam.zoom(1.0f);
+        const CSize screen = draw->setpixel0(1100, 850);
+        CTextZar* t = text();
+        t->draw(dc.get());
+        t->editor()->ShowWindow(SW_HIDE);
+        c.make(*t);
+        (void)painted(*t);
+        const std::vector<uint8_t> saved = record(*t);
+        struct Step {
+            const char* name;
+            float zoom;
+            int width, height;
+        };
+        for (const Step& s : {Step{"zoomed in", 2.0f, 1100, 850}, Step{"zoomed out", 0.6f, 1100, 850},
+                              Step{"a smaller window", 0.6f, 700, 500}, Step{"zoomed in again", 1.7f, 700, 500},
+                              Step{"a larger window", 1.7f, 1400, 1000}}) {
+            SCOPED_TRACE(s.name);
+            draw->cam.zoom(s.zoom);
+            draw->setpixel0(s.width, s.height);
+            const QImage now = painted(*t);
+            EXPECT_EQ(record(*t), saved);
+            CMemFile f(saved);
+            CTextZar fresh(f, dc.get());
+            EXPECT_EQ(now, painted(fresh));
+            EXPECT_GT(inkBox(now).width(), 20);
+        }
+        draw->setpixel0(screen.cx, screen.cy);
+    }
+}
+
+// A text beyond the view is neither laid out nor drawn; one partly in the view draws
+// its part there as it draws whole.
+TEST_F(TextFigureTest, ATextOutsideTheViewIsNotLaidOutAndOnePartlyInDrawsItsPart)
+{
+    CTextZar* t = text();
     t->draw(dc.get());
-    EXPECT_EQ(heights(*t), (std::vector<long>{480, 480, 200, 200, 200, 200, 200}));
+    t->editor()->ShowWindow(SW_HIDE);
+    std::unique_ptr<CTextZar> unpainted(dynamic_cast<CTextZar*>(t->generateCopy()));
+    const QImage whole = painted(*t, 200);
+    const QRect ink = inkBox(whole);
+    ASSERT_GT(ink.width(), 20);
+    // Half of the characters past the image's left edge.
+    const int shift = -(ink.left() + ink.width() / 2);
+    const QImage part = painted(*t, 200 + shift);
+    EXPECT_GT(inkBox(part).width(), ink.width() / 3);
+    for (int y = ink.top(); y <= ink.bottom(); ++y)
+        for (int x = 0; x <= ink.right() + shift; ++x)
+            ASSERT_EQ(part.pixel(x, y), whole.pixel(x - shift, y)) << x << "," << y;
+
+    EXPECT_EQ(inkBox(painted(*unpainted, -100000)), QRect());
+    EXPECT_EQ(unpainted->editor()->paintedBytes(), 0u) << "laid out though far off the view";
+    EXPECT_EQ(painted(*unpainted, 200), whole);
+    EXPECT_GT(unpainted->editor()->paintedBytes(), 0u);
 }
 
 TEST_F(TextFigureTest, TurningAndDraggingCarryTheEditorRectangleWithTheFrame)

@@ -963,10 +963,10 @@ TEST_F(DxfImportTest, TextsBreakOnlyAtTheirOwnBreaksInEveryZoom)
             SCOPED_TRACE(std::string(cases[i].name) + " at zoom " + std::to_string(zoom));
             auto* t = static_cast<CTextZar*>(texts[i]);
             t->draw(dc.get());
-            const int lines = t->editor()->GetLineCount();
+            const int lines = t->shownLineCount();
             if (cases[i].lines > 0) {
                 EXPECT_EQ(lines, cases[i].lines);
-            } else if (t->editor()->charHeight(0) * 96.0 / 1440.0 >= 2) {  // readable characters
+            } else if (t->editor()->charHeight(0) * t->shownScale() * 96.0 / 1440.0 >= 2) {  // readable characters
                 EXPECT_GE(lines, 2);
             }
         }

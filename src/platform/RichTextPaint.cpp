@@ -1,0 +1,264 @@
+// CTxtED: painting the hidden control. The layout at the scale of the moment is kept
+// with the control (Shown) until the text, a format, the frame's width or the scale
+// change, so a paint at an unchanged zoom lays nothing out. Each character is drawn
+// as TextOut draws it alone at its whole-pixel place, in the font of its format; on a
+// 32-bit image in copy mode its coverage is taken once a font from a TextOut on white
+// and kept for every control, and each paint blends the kept coverage with the
+// formula TextOut blends with, so the pixels are the ones TextOut gives.
+#include "platform/RichText.h"
+
+#include "platform/DC.h"
+#include "platform/Gdi.h"
+#include "platform/RichTextPlain.h"
+#include "platform/Truncate.h"
+
+#include <QImage>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr double kTurnPi = 3.14159265358979;
+
+// The coverage (0 .. 255) of one character in one font over a box whose top-left
+// corner lies (left, top) from the left end of its baseline.
+struct KeptGlyph {
+    int left = 0, top = 0, width = 0, height = 0;
+    std::vector<uint8_t> alpha;
+};
+
+struct KeptFace {
+    std::array<std::unique_ptr<KeptGlyph>, 256> glyphs;
+};
+
+// Characters of larger fonts are drawn by TextOut each time: a kept coverage grows
+// with the square of the size, and zoomed in that far few characters show.
+constexpr int kLargestKeptPixels = 160;
+// The kept coverages are dropped together when they pass this size (each zoom step
+// adds the fonts of its own pixel sizes).
+constexpr size_t kKeptBytesLimit = size_t(16) << 20;
+
+struct GlyphStore {
+    std::unordered_map<std::string, std::unique_ptr<KeptFace>> faces;
+    size_t bytes = 0;
+};
+
+GlyphStore& glyphStore()
+{
+    static GlyphStore store;
+    return store;
+}
+
+KeptFace& keptFace(const LOGFONT& lf)
+{
+    GlyphStore& store = glyphStore();
+    std::unique_ptr<KeptFace>& face = store.faces[std::string(reinterpret_cast<const char*>(&lf), sizeof lf)];
+    if (!face)
+        face = std::make_unique<KeptFace>();
+    return *face;
+}
+
+// Character c of the font lf as TextOut draws it in black on white, read back as
+// coverage: TextOut's blend gives 255 - coverage there exactly.
+std::unique_ptr<KeptGlyph> takeGlyph(const LOGFONT& lf, char c)
+{
+    const int em = std::max(13, int(std::abs(lf.lfHeight)));
+    const int half = 2 * em + 8;
+    QImage img(2 * half, 2 * half, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    {
+        const std::unique_ptr<CDC> dc = CDC::fromImage(img);
+        dc->SetTextAlign(TA_BASELINE | TA_LEFT);
+        dc->SetBkMode(TRANSPARENT);
+        dc->SetTextColor(RGB(0, 0, 0));
+        CFont* old = dc->SelectObject(&font);
+        dc->TextOut(half, half, CString(std::string(1, c)));
+        dc->SelectObject(old);
+    }
+    int x0 = img.width(), y0 = img.height(), x1 = -1, y1 = -1;
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if (qRed(row[x]) != 255) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    }
+    auto g = std::make_unique<KeptGlyph>();
+    if (x1 < 0)
+        return g;
+    g->left = x0 - half;
+    g->top = y0 - half;
+    g->width = x1 - x0 + 1;
+    g->height = y1 - y0 + 1;
+    g->alpha.resize(size_t(g->width) * size_t(g->height));
+    for (int y = 0; y < g->height; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(y0 + y));
+        for (int x = 0; x < g->width; ++x)
+            g->alpha[size_t(y) * size_t(g->width) + size_t(x)] = uint8_t(255 - qRed(row[x0 + x]));
+    }
+    return g;
+}
+
+const KeptGlyph& glyphOf(KeptFace& face, const LOGFONT& lf, char c)
+{
+    std::unique_ptr<KeptGlyph>& g = face.glyphs[uint8_t(c)];
+    if (!g) {
+        g = takeGlyph(lf, c);
+        glyphStore().bytes += sizeof(KeptGlyph) + g->alpha.size();
+    }
+    return *g;
+}
+
+// The glyph's coverage blended into dc's 32-bit rows, its baseline's left end at the
+// device pixel (x, y), as TextOut blends a character in copy mode; clip is the
+// device rectangle that may be written.
+void blendGlyph(CDC& dc, const KeptGlyph& g, int x, int y, COLORREF colour, const CRect& clip)
+{
+    const long long left = (long long)x + g.left, top = (long long)y + g.top;
+    const long long fromY = std::max<long long>(top, clip.top), toY = std::min<long long>(top + g.height, clip.bottom);
+    const long long fromX = std::max<long long>(left, clip.left), toX = std::min<long long>(left + g.width, clip.right);
+    if (fromY >= toY || fromX >= toX)
+        return;
+    const int fr = GetRValue(colour), fg = GetGValue(colour), fb = GetBValue(colour);
+    const auto mix = [](int f, int under, int a) { return uint32_t((f * a + under * (255 - a) + 127) / 255); };
+    for (long long py = fromY; py < toY; ++py) {
+        CDC::PixelRow row;
+        if (!dc.pixelRow(int(py), row))
+            continue;
+        const uint8_t* a = g.alpha.data() + size_t(py - top) * size_t(g.width);
+        const long long rowFrom = std::max<long long>(fromX, row.x0), rowTo = std::min<long long>(toX, row.x1);
+        for (long long px = rowFrom; px < rowTo; ++px) {
+            const int al = a[px - left];
+            if (al == 0)
+                continue;
+            uint32_t& w = row.words[px];
+            const int r = int((w >> 16) & 0xFF), gr = int((w >> 8) & 0xFF), b = int(w & 0xFF);
+            w = 0xFF000000u | (mix(fr, r, al) << 16) | (mix(fg, gr, al) << 8) | mix(fb, b, al);
+        }
+    }
+}
+
+bool sameFont(const CHARFORMAT& a, const CHARFORMAT& b)
+{
+    return a.yHeight == b.yHeight && a.yOffset == b.yOffset && a.crTextColor == b.crTextColor &&
+           a.dwEffects == b.dwEffects && a.bCharSet == b.bCharSet && a.bPitchAndFamily == b.bPitchAndFamily &&
+           std::strncmp(a.szFaceName, b.szFaceName, LF_FACESIZE) == 0;
+}
+
+}  // namespace
+
+const CTxtED::Shown& CTxtED::shown(double scale) const
+{
+    const uint32_t revision = m_doc ? uint32_t(m_doc->revision()) : m_plain->revision;
+    const int frame = std::max(1, int(m_rect.Width()));
+    if (m_shown && m_shown->edits == m_edits && m_shown->revision == revision && m_shown->frame == frame &&
+        m_shown->scale == scale)
+        return *m_shown;
+    // Laid out as the control itself would be with its heights scaled: a copy of it
+    // takes the scale, the control keeps its own heights.
+    const std::unique_ptr<CTxtED> copy = scale != 1.0 ? scaledCopy(scale) : nullptr;
+    const CTxtED& from = copy ? *copy : *this;
+    auto s = std::make_unique<Shown>();
+    s->edits = m_edits;
+    s->revision = revision;
+    s->frame = frame;
+    s->scale = scale;
+    const CString text = from.GetWindowText();
+    const long n = from.GetTextLength();
+    for (long i = 0; i < n; ++i) {
+        const char c = text[int(i)];
+        if (c == '\r' || c == '\n' || c == ' ')
+            continue;
+        CHARFORMAT cf = from.charsAt(i).format(from.m_default);
+        cf.yHeight = roundInt32(from.charHeight(i));
+        size_t font = 0;
+        while (font < s->fonts.size() && !sameFont(s->fonts[font], cf))
+            ++font;
+        if (font == s->fonts.size())
+            s->fonts.push_back(cf);
+        s->chars.push_back({from.GetCharPos(i), uint16_t(std::min<size_t>(font, UINT16_MAX)), c});
+    }
+    s->lines = from.GetLineCount();
+    s->chars.shrink_to_fit();
+    s->fonts.shrink_to_fit();
+    m_shown = std::move(s);
+    return *m_shown;
+}
+
+int CTxtED::lineCountAt(double scale) const
+{
+    return shown(scale).lines;
+}
+
+size_t CTxtED::paintedBytes() const
+{
+    if (!m_shown)
+        return 0;
+    return sizeof(Shown) + m_shown->chars.capacity() * sizeof(Shown::Char) +
+           m_shown->fonts.capacity() * sizeof(CHARFORMAT);
+}
+
+void CTxtED::paint(CDC& dc, CPoint origin, double angle, double k, int dpi, double scale) const
+{
+    const Shown& s = shown(scale);
+    if (s.chars.empty())
+        return;
+    const double ca = std::cos(angle), sa = std::sin(angle);
+    const int escapement = int(angle * 1800.0 / kTurnPi);
+    std::vector<LOGFONT> fonts(s.fonts.size());
+    for (size_t f = 0; f < fonts.size(); ++f) {
+        LOGFONT& lf = fonts[f];
+        lf = logFont(s.fonts[f], dpi);
+        lf.lfOutPrecision = 3;
+        lf.lfClipPrecision = 2;
+        lf.lfQuality = 1;
+        lf.lfEscapement = escapement;
+        lf.lfOrientation = escapement;
+    }
+
+    // Kept coverage serves a 32-bit image in copy mode with a transparent background.
+    CRect clip;
+    dc.GetClipBox(&clip);
+    CDC::PixelRow probe;
+    const bool kept = dc.GetROP2() == R2_COPYPEN && dc.GetBkMode() == TRANSPARENT && !clip.IsRectEmpty() &&
+                      dc.pixelRow(clip.top, probe);
+    if (kept && glyphStore().bytes > kKeptBytesLimit) {
+        glyphStore().faces.clear();
+        glyphStore().bytes = 0;
+    }
+    std::vector<KeptFace*> faces(fonts.size(), nullptr);
+    if (kept)
+        for (size_t f = 0; f < fonts.size(); ++f)
+            if (std::abs(fonts[f].lfHeight) <= kLargestKeptPixels)
+                faces[f] = &keptFace(fonts[f]);
+
+    for (const Shown::Char& ch : s.chars) {
+        const CHARFORMAT& cf = s.fonts[ch.font];
+        const double dx = ch.pos.x * k, dy = ch.pos.y * k - cf.yOffset * double(dpi) / 1440.0;
+        const int x = roundInt32(origin.x + dx * ca + dy * sa);
+        const int y = roundInt32(origin.y - dx * sa + dy * ca);
+        if (KeptFace* face = faces[ch.font]) {
+            blendGlyph(dc, glyphOf(*face, fonts[ch.font], ch.c), x, y, CDC::resolveColor(cf.crTextColor), clip);
+            continue;
+        }
+        CFont font;
+        font.CreateFontIndirect(&fonts[ch.font]);
+        CFont* old = dc.SelectObject(&font);
+        dc.SetTextColor(cf.crTextColor);
+        dc.SetBkColor(cf.crTextColor);
+        dc.TextOut(x, y, CString(std::string(1, ch.c)));
+        dc.SelectObject(old);
+    }
+}

@@ -1,0 +1,157 @@
+// Painting the rich-text control: the glyphs kept for a 32-bit image give the pixels
+// that TextOut gives character by character (drawn for every other surface), turned
+// or not, clipped or not, in several fonts and colours; and the layout kept between
+// paints follows each change of the text, its formats, the frame and the scale.
+#include "platform/DC.h"
+#include "platform/Gdi.h"
+#include "platform/RichText.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+CHARFORMAT paintFormat(const char* name, LONG height, COLORREF colour, LONG offset = 0, DWORD effects = 0)
+{
+    CHARFORMAT cf;
+    cf.dwMask = CFM_SIZE | CFM_COLOR | CFM_FACE | CFM_OFFSET | CFM_BOLD | CFM_ITALIC;
+    cf.dwEffects = effects;
+    cf.yHeight = height;
+    cf.yOffset = offset;
+    cf.crTextColor = colour;
+    cf.bPitchAndFamily = 0x22;
+    std::strncpy(cf.szFaceName, name, LF_FACESIZE - 1);
+    return cf;
+}
+
+// A hidden control over a frame 300 layout pixels wide holding text, the characters
+// from `from` to `to` in the second format.
+std::unique_ptr<CTxtED> paintedControl(const char* text, const CHARFORMAT& first, const CHARFORMAT& second, long from, long to)
+{
+    auto ed = std::make_unique<CTxtED>();
+    ed->Create(0, CRect(0, 0, 300, 200), 1);
+    ed->SetDefaultCharFormat(first);
+    ed->SetWindowText(text);
+    ed->SetSel(0, -1);
+    ed->SetSelectionCharFormat(first);
+    ed->SetSel(from, to);
+    ed->SetSelectionCharFormat(second);
+    ed->SetSel(0, 0);
+    return ed;
+}
+
+// ed painted on a white image of format fmt at (40, 60), turned by angle, times
+// scale, within the clip (an empty one: none).
+QImage paintedOn(const CTxtED& ed, QImage::Format fmt, double angle, double scale, const CRect& clip = CRect())
+{
+    QImage img(420, 320, fmt);
+    img.fill(Qt::white);
+    {
+        auto dc = CDC::fromImage(img);
+        dc->SetTextAlign(TA_BASELINE | TA_LEFT);
+        dc->SetBkMode(TRANSPARENT);
+        if (!clip.IsRectEmpty())
+            dc->IntersectClipRect(clip);
+        ed.paint(*dc, CPoint(40, 60), angle, 1.0, 96, scale);
+    }
+    return img.convertToFormat(QImage::Format_RGB32);
+}
+
+int differingPixels(const QImage& a, const QImage& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+int inked(const QImage& a)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != qRgb(255, 255, 255);
+    return n;
+}
+
+TEST(RichTextPaint, KeptGlyphsGiveThePixelsTextOutGivesCharacterByCharacter)
+{
+    struct Case {
+        const char* name;
+        double angle, scale;
+        CRect clip;
+    };
+    const CHARFORMAT sans = paintFormat("Arial", 300, RGB(0, 0, 0));
+    const CHARFORMAT serif = paintFormat("Times New Roman", 420, RGB(190, 20, 60), 90, CFE_ITALIC | CFE_BOLD);
+    const std::unique_ptr<CTxtED> ed = paintedControl("Room 51498\rWay out", sans, serif, 2, 8);
+    for (const Case& c : {Case{"level", 0.0, 1.0, CRect()}, Case{"turned", 0.5, 1.0, CRect()},
+                          Case{"scaled", 0.0, 1.7, CRect()}, Case{"clipped", 0.0, 1.0, CRect(60, 30, 150, 75)},
+                          Case{"beyond the kept sizes", 0.2, 9.0, CRect()}}) {
+        SCOPED_TRACE(c.name);
+        // A 24-bit image is drawn through TextOut a character at a time.
+        const QImage kept = paintedOn(*ed, QImage::Format_RGB32, c.angle, c.scale, c.clip);
+        const QImage drawn = paintedOn(*ed, QImage::Format_RGB888, c.angle, c.scale, c.clip);
+        EXPECT_GT(inked(drawn), 100);
+        EXPECT_EQ(differingPixels(kept, drawn), 0);
+        // Painted again from what was kept, the same pixels.
+        EXPECT_EQ(differingPixels(paintedOn(*ed, QImage::Format_RGB32, c.angle, c.scale, c.clip), kept), 0);
+    }
+}
+
+// After each change the kept layout paints as a control made afresh with the same
+// content does.
+TEST(RichTextPaint, TheKeptLayoutFollowsTheTextTheFormatsTheFrameAndTheScale)
+{
+    const CHARFORMAT sans = paintFormat("Arial", 300, RGB(0, 0, 0));
+    const CHARFORMAT big = paintFormat("Arial", 520, RGB(0, 0, 160));
+    struct Step {
+        const char* name;
+        std::function<void(CTxtED&)> change;
+        double scale;
+    };
+    const std::vector<Step> steps = {
+        {"the text", [](CTxtED& ed) { ed.SetSel(0, 4); ed.ReplaceSel("Hall"); ed.SetSel(0, 0); }, 1.0},
+        {"a format", [&](CTxtED& ed) { ed.SetSel(5, 7); ed.SetSelectionCharFormat(big); ed.SetSel(0, 0); }, 1.0},
+        {"the frame's width", [](CTxtED& ed) { ed.MoveWindow(CRect(0, 0, 90, 200)); }, 1.0},
+        {"the scale", [](CTxtED&) {}, 1.6},
+        {"the document held", [](CTxtED& ed) { ed.holdDocument(); }, 1.2},
+        {"the held document's text", [](CTxtED& ed) { ed.SetSel(0, 1); ed.ReplaceSel("W"); ed.SetSel(0, 0); }, 0.7},
+    };
+    const std::unique_ptr<CTxtED> ed = paintedControl("Room 51498 west", sans, sans, 0, 0);
+    QImage before = paintedOn(*ed, QImage::Format_RGB32, 0.0, 1.0);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.change(*ed);
+        const QImage now = paintedOn(*ed, QImage::Format_RGB32, 0.0, s.scale);
+        // The same content in a control that never painted, formats copied character
+        // by character.
+        CTxtED fresh;
+        CRect r;
+        ed->GetRect(r);
+        fresh.Create(0, r, 1);
+        CHARFORMAT def;
+        ed->GetDefaultCharFormat(def);
+        fresh.SetDefaultCharFormat(def);
+        fresh.SetWindowText(ed->GetWindowText());
+        for (long i = 0; i < ed->GetTextLength(); ++i) {
+            ed->SetSel(i, i + 1);
+            CHARFORMAT cf;
+            ed->GetSelectionCharFormat(cf);
+            fresh.SetSel(i, i + 1);
+            fresh.SetSelectionCharFormat(cf);
+        }
+        ed->SetSel(0, 0);
+        fresh.SetSel(0, 0);
+        EXPECT_EQ(differingPixels(now, paintedOn(fresh, QImage::Format_RGB32, 0.0, s.scale)), 0);
+        EXPECT_GT(differingPixels(now, before), 0) << "the change shows";
+        before = now;
+    }
+}
+
+}  // namespace
