@@ -4,6 +4,7 @@
 
 #include "curves/CurveRender.h"
 #include "mesh/Mesh.h"
+#include "mesh/ScreenDepth.h"
 #include "mesh/Triangle.h"
 #include "mesh/Vertex.h"
 #include "platform/DC.h"
@@ -162,7 +163,8 @@ CPoint devicePoint(const CVertex* v)
 
 bool CRender::isfar::operator()(CTriangle* a, CTriangle* b) const
 {
-    return a->getcent().getDepth().z > b->getcent().getDepth().z;
+    // The frame's depth, whose order is the distance from the eye in both projections.
+    return screenDepth(a->getcent().getDepth().z) > screenDepth(b->getcent().getDepth().z);
 }
 
 CRender::CRender() = default;

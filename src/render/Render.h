@@ -22,8 +22,8 @@ class CZarView;
 
 class CRender {
 public:
-    // The ordering of a frame's triangles: greater centroid depth first, equal depths
-    // in the order they were inserted.
+    // The ordering of a frame's triangles: the farther centroid (the greater frame
+    // depth, screenDepth) first, equal depths in the order they were inserted.
     struct isfar {
         bool operator()(CTriangle* a, CTriangle* b) const;
     };

@@ -314,3 +314,77 @@ TEST_F(FrameTest, MeshDisplayedWithoutRelightingAndAddedToTheFrame)
     EXPECT_EQ(qRed(img.pixel(cx, cy)), 153);
     delete m;
 }
+
+// Of two overlapping surfaces the one nearer the eye shows, in the orthographic views
+// along the axes, in an isometric one and in perspective: a red triangle and a blue
+// one of the same shape in two parallel planes across the line of sight, one moved
+// towards the eye and one away from it; each is drawn both before and after the other.
+TEST_F(FrameTest, TheSurfaceNearerTheEyeHidesTheOneBehindItInEveryView)
+{
+    struct Case {
+        const char* view;
+        bool perspective;
+        int across;  // the world axis the planes stand across: 0 x, 1 y, 2 z
+    };
+    const Case cases[] = {{"front", false, 2}, {"back", false, 2}, {"top", false, 1},
+                          {"left", false, 0},  {"SE", false, 2},   {"front", true, 2}};
+    for (const Case& c : cases) {
+        // (u, v) in the plane, w across it.
+        auto point = [&c](double u, double v, double w) {
+            const double p[3][3] = {{w, u, v}, {u, w, v}, {u, v, w}};
+            return CVector(p[c.across][0], p[c.across][1], p[c.across][2], 1);
+        };
+        for (bool redFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.view) + (c.perspective ? " in perspective" : "") +
+                         (redFirst ? ", red first" : ", blue first"));
+            reset();
+            CVector::setScreen(200, 150);
+            CTVector tv;
+            tv.initVect();
+            tv.VinitVect();
+            CAABB none;
+            tv.InitCamView(c.view, none);
+            if (c.perspective)
+                CVector::setperspective();
+            light red = lit, blue = lit;
+            for (light* l : {&red, &blue}) {
+                l->S_diff = CCVector(0, 0, 0);
+                l->G_amb = CCVector(1, 1, 1);
+            }
+            red.M_diff = CCVector(1, 0, 0);
+            blue.M_diff = CCVector(0, 0, 1);
+            auto make = [&point](light* l, double w) {
+                auto* m = new CMesh;
+                m->setLight(l);
+                const CVector at[3] = {point(-40, -40, w), point(40, -40, w), point(0, 40, w)};
+                CVertex* v[3];
+                for (int i = 0; i < 3; ++i) {
+                    v[i] = m->addVertex(new CVertex(at[i], 0, 0, -1), false);
+                    v[i]->n = point(0, 0, 1);
+                    v[i]->n.w = 0;
+                }
+                new CTriangle(v[0], v[1], v[2]);
+                m->RWRender();
+                m->redraw = true;
+                return m;
+            };
+            // Which plane lies nearer the eye follows from the view's depth coordinate.
+            CVector a = point(0, -10, 5), b = point(0, -10, -5), middle = point(0, -10, 0), va, vb;
+            a.getDepth(&va);
+            b.getDepth(&vb);
+            ASSERT_NE(va.z, vb.z);
+            const double nearW = va.z < vb.z ? 5 : -5;
+            CMesh* first = make(redFirst ? &red : &blue, redFirst ? nearW : -nearW);
+            CMesh* second = make(redFirst ? &blue : &red, redFirst ? -nearW : nearW);
+            img.fill(QColor(10, 20, 30));
+            CRender::Bdraw(dc.get());
+            EXPECT_EQ(CRender::Edraw(dc.get()), 2);
+            const CVector pixel = middle.getDepth();
+            const QPoint at(int(pixel.x), int(-pixel.y));
+            ASSERT_TRUE(img.rect().contains(at));
+            EXPECT_EQ(img.pixel(at), qRgb(255, 0, 0));
+            delete first;
+            delete second;
+        }
+    }
+}
