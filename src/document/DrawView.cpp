@@ -10,6 +10,7 @@
 #include "figures/LibS.h"
 #include "mesh/Mesh.h"
 #include "platform/DC.h"
+#include "platform/Truncate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,17 +90,29 @@ CPoint prepareCameraForPage(CDraw& d, bool topLeft)
     d.cam.initCam();
     CAABB corner;
     corner.add(t);
-    if (topLeft)
+    // A printed page of a turned view (a 3-D view, whose turn the world carries)
+    // shows the drawing as the view shows it, and another corner of the box at its
+    // top left: the eye moves across the view, along its own axes, onto the least x
+    // and y of the box as the view shows it, which is where the page starts.
+    const bool turned = !topLeft && !b.isEmpty() && viewIsTurned();
+    if (turned) {
+        double x0, y0, x1, y1;
+        viewExtent(b, x0, y0, x1, y1);
+        if (std::isfinite(x0) && std::isfinite(y0))
+            d.cam.Translate(d.cam.vrx * x0 + d.cam.vry * y0);
+    } else if (topLeft) {
         d.cam.setcamtopleft(&corner);
-    else
+    } else {
         d.cam.setcamorigin(&corner);
+    }
     // The print zoom keeps the camera on the corner: unlike the zoom command it does
     // not move onto the selection, so what is selected does not shift the page.
     d.candraw = true;
     d.forundoc(&d.cam, "Scale");
     d.cam.zoom(d.print_scale);
     d.box = kept;
-    return t;
+    // The corner's pixel: the screen's centre, where the eye's axis meets it.
+    return turned ? CPoint(truncInt32(CVector::Sx / 2), truncInt32(CVector::Sy / 2)) : CPoint(t);
 }
 
 }  // namespace zar::document
