@@ -388,3 +388,63 @@ TEST_F(FrameTest, TheSurfaceNearerTheEyeHidesTheOneBehindItInEveryView)
         }
     }
 }
+
+// A facet beside the outline of a smooth surface, turned a little towards the eye,
+// whose vertex normals lie on either side of the line of sight, as they do where a
+// curved surface turns away from the viewer. Lit from the side the normals point to,
+// the whole facet is bright: it is lit on the side the viewer sees, not each corner
+// on the side its own normal happens to turn to the eye. In the front view and in
+// the back view, which looks the other way along the same axis.
+TEST_F(FrameTest, AFacetBesideTheOutlineIsLitOnTheSideTheViewerSees)
+{
+    for (const char* view : {"front", "back"}) {
+        SCOPED_TRACE(view);
+        reset();
+        CVector::setScreen(200, 150);
+        CTVector tv;
+        tv.initVect();
+        tv.VinitVect();
+        CAABB none;
+        tv.InitCamView(view, none);
+        // +1 when world +z points towards the eye.
+        CVector near(0, 0, 10, 1), far(0, 0, -10, 1), vn, vf;
+        near.getDepth(&vn);
+        far.getDepth(&vf);
+        const double eye = vn.z < vf.z ? 1 : -1;
+        light l = lit;
+        l.S_diff = CCVector(1, 1, 1);
+        l.G_amb = CCVector(0, 0, 0);
+        l.M_diff = CCVector(1, 1, 1);
+        l.lsou = CVector(1e6, 0, 0, 1);
+        auto* m = new CMesh;
+        m->setLight(&l);
+        // The plane x + 0.2 eye z = 0: its normal (1, 0, 0.2 eye) leans towards the eye.
+        const CVector at[3] = {CVector(0, -40, 0, 1), CVector(0, 40, 0, 1), CVector(-40, 0, 200 * eye, 1)};
+        const CVector normal[3] = {CVector(1, 0, 0.3 * eye, 0), CVector(1, 0, 0.3 * eye, 0),
+                                   CVector(1, 0, -0.1 * eye, 0)};
+        CVertex* v[3];
+        for (int i = 0; i < 3; ++i) {
+            v[i] = m->addVertex(new CVertex(at[i], 0, 0, -1), false);
+            v[i]->n = normal[i];
+            CVector p = at[i];
+            const CVector d = p.getDepth();
+            px[i] = {d.x, -d.y};
+        }
+        new CTriangle(v[0], v[1], v[2]);
+        m->RWRender();
+        m->redraw = true;
+        img.fill(QColor(10, 20, 30));
+        CRender::Bdraw(dc.get());
+        EXPECT_EQ(CRender::Edraw(dc.get()), 1);
+        int inside = 0, dark = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (side(x, y, 1.5) > 0) {
+                    ++inside;
+                    dark += qRed(img.pixel(x, y)) < 200;
+                }
+        EXPECT_GT(inside, 300);
+        EXPECT_EQ(dark, 0);
+        delete m;
+    }
+}
