@@ -13,6 +13,7 @@
 #include "mesh/Vertex.h"
 #include "support/Patience.h"
 #include "support/PrintedPage.h"
+#include "view/PaperPag.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -320,7 +321,18 @@ TEST_F(ShadingUser, AShadedWallPrintedFromA3DViewHoldsTheWallAndTheCurvesBesideI
     EXPECT_GT(count(page, stroke), 100) << "the page shows the curves";
     const QRect onPage = drawingBox(page, 0), onScreen = drawingBox(shot, 4);
     ASSERT_FALSE(onPage.isEmpty()) << "the page is blank";
-    EXPECT_NEAR(double(onPage.width()) / onPage.height(), double(onScreen.width()) / onScreen.height(), 0.3);
+    const double proportions = double(onScreen.width()) / onScreen.height();
+    EXPECT_NEAR(double(onPage.width()) / onPage.height(), proportions, 0.3);
+
+    // Printed fitted to the page, it is there too, in the same proportions.
+    paperSettings([](CPaperPag& p) { p.controls().fit->click(); });
+    ASSERT_TRUE(drawing().fittopage);
+    const QImage fitted = printPage("wall-fitted", 96, printable);
+    ASSERT_FALSE(fitted.isNull());
+    const QRect onFitted = drawingBox(fitted, 0);
+    ASSERT_FALSE(onFitted.isEmpty()) << "the fitted page is blank";
+    EXPECT_GT(count(fitted, shaded), 100);
+    EXPECT_NEAR(double(onFitted.width()) / onFitted.height(), proportions, 0.3);
 }
 
 TEST(ShadingUserOnXvfb, Runs) { zar::xvfbuser::runOnXvfb("ShadingUser.*"); }
