@@ -9,6 +9,7 @@
 #include "annotation/TextZar.h"
 #include "figures/LibS.h"
 #include "mesh/Mesh.h"
+#include "mesh/Vertex.h"
 #include "platform/DC.h"
 #include "platform/Truncate.h"
 
@@ -72,6 +73,40 @@ void viewExtent(const CAABB& b, double& x0, double& y0, double& x1, double& y1)
     }
 }
 
+bool shownViewExtent(const CDraw& d, double& x0, double& y0, double& x1, double& y1)
+{
+    double a0 = HUGE_VAL, b0 = HUGE_VAL, a1 = -HUGE_VAL, b1 = -HUGE_VAL;
+    auto add = [&](const CVector& p) {
+        CVector c = p.camxyz();
+        if (CVector::getPerspective() && c.z != 0) {
+            c.x *= CVector::n / c.z;
+            c.y *= CVector::n / c.z;
+        }
+        a0 = std::min(a0, c.x);
+        a1 = std::max(a1, c.x);
+        b0 = std::min(b0, c.y);
+        b1 = std::max(b1, c.y);
+    };
+    for (CFigure* f : shownFigures(d)) {
+        if (dynamic_cast<CLibS*>(f)) {
+            const CAABB b = f->getbox(nullptr);
+            if (!b.isEmpty())
+                for (int i = 0; i < 8; ++i)
+                    add(b.corner(i));
+            continue;
+        }
+        for (const CVertex* v : f->getMesh()->getVertexList())
+            add(v->v);
+    }
+    if (!(a0 <= a1) || !(b0 <= b1))
+        return false;
+    x0 = a0;
+    y0 = b0;
+    x1 = a1;
+    y1 = b1;
+    return true;
+}
+
 bool viewIsTurned()
 {
     // A step in depth that moves the point in the view plane.
@@ -97,7 +132,8 @@ CPoint prepareCameraForPage(CDraw& d, bool topLeft)
     const bool turned = !topLeft && !b.isEmpty() && viewIsTurned();
     if (turned) {
         double x0, y0, x1, y1;
-        viewExtent(b, x0, y0, x1, y1);
+        if (!shownViewExtent(d, x0, y0, x1, y1))
+            viewExtent(b, x0, y0, x1, y1);
         if (std::isfinite(x0) && std::isfinite(y0))
             d.cam.Translate(d.cam.vrx * x0 + d.cam.vry * y0);
     } else if (topLeft) {
@@ -306,6 +342,7 @@ void CDraw::setPrintPage(CRect r, float f)
     cam.initCam();
     cam.zoom(1.0f);
     printpage = CRectangle(CVector(CPoint(r.left, r.top)), CVector(CPoint(r.right, r.bottom)));
+    printextent = CSize(std::abs(int(r.Width())), std::abs(int(r.Height())));
     print_scale = f;
 }
 
@@ -328,8 +365,20 @@ float CDraw::getFitPrintRatio()
     const CAABB q = shownBox(*this);
     if (q.isEmpty() || p.isEmpty())
         return 1.0f;
-    const double W = pixelDistance(p.corner(1), p.corner(0)), H = pixelDistance(p.corner(2), p.corner(0));
-    const double w = pixelDistance(q.corner(1), q.corner(0)), h = pixelDistance(q.corner(2), q.corner(0));
+    double W = pixelDistance(p.corner(1), p.corner(0)), H = pixelDistance(p.corner(2), p.corner(0));
+    double w = pixelDistance(q.corner(1), q.corner(0)), h = pixelDistance(q.corner(2), q.corner(0));
+    if (zar::document::viewIsTurned()) {
+        // A turned view (a 3-D view) shows the box turned, and the page's rectangle,
+        // laid along the world's axes, turned with it: the drawing's extent across the
+        // view against the page's size, both in view units at the print camera's zoom.
+        double x0, y0, x1, y1;
+        if (!zar::document::shownViewExtent(*this, x0, y0, x1, y1))
+            zar::document::viewExtent(q, x0, y0, x1, y1);
+        w = x1 - x0;
+        h = y1 - y0;
+        W = printextent.cx;
+        H = printextent.cy;
+    }
     // A print page without extent cannot be filled: keep the scale at 1.
     if (!(W > 0) || !(H > 0))
         return 1.0f;

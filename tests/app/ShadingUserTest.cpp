@@ -324,7 +324,8 @@ TEST_F(ShadingUser, AShadedWallPrintedFromA3DViewHoldsTheWallAndTheCurvesBesideI
     const double proportions = double(onScreen.width()) / onScreen.height();
     EXPECT_NEAR(double(onPage.width()) / onPage.height(), proportions, 0.3);
 
-    // Printed fitted to the page, it is there too, in the same proportions.
+    // Printed fitted to the page, it fills the printable width from its left edge, in
+    // the same proportions.
     paperSettings([](CPaperPag& p) { p.controls().fit->click(); });
     ASSERT_TRUE(drawing().fittopage);
     const QImage fitted = printPage("wall-fitted", 96, printable);
@@ -333,6 +334,8 @@ TEST_F(ShadingUser, AShadedWallPrintedFromA3DViewHoldsTheWallAndTheCurvesBesideI
     ASSERT_FALSE(onFitted.isEmpty()) << "the fitted page is blank";
     EXPECT_GT(count(fitted, shaded), 100);
     EXPECT_NEAR(double(onFitted.width()) / onFitted.height(), proportions, 0.3);
+    EXPECT_NEAR(onFitted.left(), printable.left(), 4);
+    EXPECT_NEAR(onFitted.width(), printable.width(), printable.width() * 0.05);
 }
 
 TEST(ShadingUserOnXvfb, Runs) { zar::xvfbuser::runOnXvfb("ShadingUser.*"); }
