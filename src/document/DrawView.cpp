@@ -55,21 +55,31 @@ CAABB shownBox(const CDraw& d)
     return b;
 }
 
+namespace {
+
+// A world point's view coordinates, on the near plane under perspective.
+CVector onViewPlane(const CVector& p)
+{
+    CVector c = p.camxyz();
+    if (CVector::getPerspective() && c.z != 0) {
+        c.x *= CVector::n / c.z;
+        c.y *= CVector::n / c.z;
+    }
+    return c;
+}
+
+}  // namespace
+
 void viewExtent(const CAABB& b, double& x0, double& y0, double& x1, double& y1)
 {
     x0 = y0 = HUGE_VAL;
     x1 = y1 = -HUGE_VAL;
     for (int i = 0; i < 8; ++i) {
-        const CVector c = b.corner(i).camxyz();
-        double x = c.x, y = c.y;
-        if (CVector::getPerspective() && c.z != 0) {
-            x *= CVector::n / c.z;
-            y *= CVector::n / c.z;
-        }
-        x0 = std::min(x0, x);
-        x1 = std::max(x1, x);
-        y0 = std::min(y0, y);
-        y1 = std::max(y1, y);
+        const CVector c = onViewPlane(b.corner(i));
+        x0 = std::min(x0, c.x);
+        x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y);
+        y1 = std::max(y1, c.y);
     }
 }
 
@@ -77,11 +87,7 @@ bool shownViewExtent(const CDraw& d, double& x0, double& y0, double& x1, double&
 {
     double a0 = HUGE_VAL, b0 = HUGE_VAL, a1 = -HUGE_VAL, b1 = -HUGE_VAL;
     auto add = [&](const CVector& p) {
-        CVector c = p.camxyz();
-        if (CVector::getPerspective() && c.z != 0) {
-            c.x *= CVector::n / c.z;
-            c.y *= CVector::n / c.z;
-        }
+        const CVector c = onViewPlane(p);
         a0 = std::min(a0, c.x);
         a1 = std::max(a1, c.x);
         b0 = std::min(b0, c.y);
@@ -163,15 +169,7 @@ using zar::document::shownFigures;
 // whole pixels would miss its extent by a large part of it.
 double pixelDistance(CVector a, CVector b)
 {
-    const auto onView = [](CVector v) {
-        CVector c = v.camxyz();
-        if (CVector::getPerspective() && c.z != 0) {
-            c.x *= CVector::n / c.z;
-            c.y *= CVector::n / c.z;
-        }
-        return c;
-    };
-    const CVector pa = onView(a), pb = onView(b);
+    const CVector pa = zar::document::onViewPlane(a), pb = zar::document::onViewPlane(b);
     return std::hypot(pa.x - pb.x, pa.y - pb.y);
 }
 
