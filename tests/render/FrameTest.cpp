@@ -448,3 +448,97 @@ TEST_F(FrameTest, AFacetBesideTheOutlineIsLitOnTheSideTheViewerSees)
         delete m;
     }
 }
+
+// A closed barrel turned about the y axis, its seam made of two columns of vertices
+// at the same points as a revolved surface has, seen from an isometric view far off
+// the picture's corner: shaded all over inside its outline, without a pinhole, and
+// nothing shaded outside the outline of its points.
+TEST_F(FrameTest, AClosedTurnedSurfaceShadesWithoutPinholesOrSlivers)
+{
+    reset();
+    CVector::setScreen(400, 300);
+    img = QImage(400, 300, QImage::Format_RGB32);
+    img.fill(QColor(10, 20, 30));
+    dc = flipped(img);
+    CTVector tv;
+    tv.initVect();
+    tv.VinitVect();
+    CAABB none;
+    tv.InitCamView("SE", none);
+    light l = lit;
+    l.S_diff = CCVector(0.6, 0.6, 0.6);
+    l.G_amb = CCVector(0.3, 0.3, 0.3);
+    l.M_diff = CCVector(1, 0.2, 0.2);
+    l.lsou = CVector(400, 600, 800, 1);
+    auto* m = new CMesh;
+    m->setLight(&l);
+    constexpr int kAround = 30, kRings = 12;
+    std::vector<std::vector<CVertex*>> ring(kRings + 1);
+    for (int j = 0; j <= kRings; ++j)
+        for (int i = 0; i <= kAround; ++i) {
+            const double a = 2 * 3.14159265358979 * i / kAround, y = -70 + 140.0 * j / kRings;
+            const double r = 40 + 25 * std::sin(3.14159265358979 * j / kRings);
+            auto* v = m->addVertex(new CVertex(CVector(r * std::cos(a), y, r * std::sin(a), 1), 0, 0, -1), false);
+            v->n = CVector(std::cos(a), 0, std::sin(a), 0);
+            ring[j].push_back(v);
+        }
+    for (int j = 0; j < kRings; ++j)
+        for (int i = 0; i < kAround; ++i) {
+            new CTriangle(ring[j][i], ring[j][i + 1], ring[j + 1][i + 1]);
+            new CTriangle(ring[j + 1][i + 1], ring[j + 1][i], ring[j][i]);
+        }
+    m->RWRender();
+    m->redraw = true;
+    CRender::Bdraw(dc.get());
+    EXPECT_EQ(CRender::Edraw(dc.get()), 2 * kAround * kRings);
+    // The outline: the convex hull of the projected points (the barrel is convex).
+    std::vector<QPointF> pts;
+    for (const auto& r : ring)
+        for (CVertex* v : r) {
+            CVector p = v->v;
+            const CVector d = p.getDepth();
+            pts.push_back(QPointF(d.x, -d.y));
+        }
+    std::sort(pts.begin(), pts.end(), [](QPointF a, QPointF b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
+    auto cross = [](QPointF o, QPointF a, QPointF b) {
+        return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
+    };
+    std::vector<QPointF> hull;
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::size_t start = hull.size();
+        for (const QPointF& p : pts) {
+            while (hull.size() >= start + 2 && cross(hull[hull.size() - 2], hull.back(), p) <= 0)
+                hull.pop_back();
+            hull.push_back(p);
+        }
+        hull.pop_back();
+        std::reverse(pts.begin(), pts.end());
+    }
+    // Signed distance to the hull: positive inside.
+    auto inside = [&hull](double x, double y) {
+        double d = 1e300;
+        for (std::size_t k = 0; k < hull.size(); ++k) {
+            const QPointF a = hull[k], b = hull[(k + 1) % hull.size()];
+            const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
+            d = std::min(d, ((b.x() - a.x()) * (y - a.y()) - (b.y() - a.y()) * (x - a.x())) / len);
+        }
+        return d;
+    };
+    const QRgb background = qRgb(10, 20, 30);
+    int in = 0, holes = 0, outside = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const double d = inside(x, y);
+            const bool shadedHere = img.pixel(x, y) != background;
+            if (d > 1.5) {
+                ++in;
+                holes += !shadedHere;
+            } else if (d < -1.5) {
+                outside += shadedHere;
+            }
+        }
+    EXPECT_GT(in, 5000);
+    EXPECT_EQ(holes, 0);
+    EXPECT_EQ(outside, 0);
+    delete m;
+}
