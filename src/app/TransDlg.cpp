@@ -25,6 +25,14 @@ CTransDlg::CTransDlg(QWidget* parent) : CZarDialog(235, "Transparency", true, pa
     edit->setToolTip("Enter a value (Range 0-100");
     controls.form()->addRow(edit);
     connect(slider, &QSlider::valueChanged, this, [this] { OnHScroll(); });
+    // A value typed into the box moves the slider, which applies it as a move of
+    // the slider does; what is not a whole number from 0 to 100 waits for more.
+    connect(edit, &QLineEdit::textEdited, this, [slider](const QString& text) {
+        bool ok = false;
+        const int value = text.trimmed().toInt(&ok);
+        if (ok && value >= 0 && value <= 100)
+            slider->setValue(value);
+    });
 }
 
 void CTransDlg::DoDataExchange(CDataExchange& dx)

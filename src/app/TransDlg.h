@@ -1,7 +1,7 @@
 // The modal transparency dialog "Transparency": a slider from "0%" to "100%" whose
 // every move sends "Transparency" with the opacity (position / 100) to the dialog's
 // observers, the figures the command registered, and regenerates the view. The edit
-// shows the value and takes 0 to 100 when the dialog is closed with OK.
+// shows the value; a whole number from 0 to 100 typed into it moves the slider.
 #pragma once
 
 #include "app/DataExchange.h"

@@ -202,7 +202,9 @@ void CBezier::draw(CDC* hdc)
     // clipped by shapes that have moved since is clipped again first.
     if (!extrasView().clipshape.empty())
         reclipIfShapesMoved();
-    if (cl)
+    // A surface's fill colour is its material, shaded by the renderer; the outline
+    // fill of a curve would lay a flat polygon through its mesh's points over it.
+    if (cl && !surf && !vol)
         ScanPolygon(hdc, bcolor, nullptr, 0, nullptr);
     drawBezier(hdc);
     if (!getLibstatus())

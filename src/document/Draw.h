@@ -931,6 +931,7 @@ public:
     uint32_t lcolor = 0;
     bool fittopage = false;      // fit the print to the page
     CRectangle printpage;        // the print page
+    CSize printextent;           // its size in logical units, as setPrintPage was given it
     CAABB box;                   // box of the figures drawn by the last display
     CAABB prevsbox;              // box of the selection at the last refresh
     CAABB sc_box;                // the screen rectangle in world coordinates

@@ -18,14 +18,20 @@ CAABB shownBox(const CDraw& d);
 // image on the near plane under perspective): at zoom 1 a view unit is a logical
 // unit of the window, whose centre is the view's origin.
 void viewExtent(const CAABB& b, double& x0, double& y0, double& x1, double& y1);
+// The same rectangle for what the shown figures hold: the points of their meshes (a
+// group's box corners for a group), which in a turned view fill less of the view
+// than the corners of their box. False, the rectangle untouched, without points.
+bool shownViewExtent(const CDraw& d, double& x0, double& y0, double& x1, double& y1);
 // True when the view is turned out of the world's x-y plane (a 3-D view): a point's
 // depth moves it on the window, so a box in world x and y no longer tells what the
 // window shows.
 bool viewIsTurned();
 // The camera set-up of a printed page or an exported picture: the camera reset and
 // placed on the top-left corner of the shown figures (setcamorigin when topLeft is
-// false, setcamtopleft when it is true), then zoomed by the print scale with one
-// camera record "Scale". Returns the corner's pixel under the new camera.
+// false, setcamtopleft when it is true; a printed page of a turned view moves the eye
+// across the view onto the top left of what it shows), then zoomed by the print
+// scale with one camera record "Scale". Returns the corner's pixel under the new
+// camera.
 CPoint prepareCameraForPage(CDraw& d, bool topLeft);
 
 }  // namespace zar::document

@@ -9,7 +9,9 @@
 #include "annotation/TextZar.h"
 #include "figures/LibS.h"
 #include "mesh/Mesh.h"
+#include "mesh/Vertex.h"
 #include "platform/DC.h"
+#include "platform/Truncate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,22 +55,62 @@ CAABB shownBox(const CDraw& d)
     return b;
 }
 
+namespace {
+
+// A world point's view coordinates, on the near plane under perspective.
+CVector onViewPlane(const CVector& p)
+{
+    CVector c = p.camxyz();
+    if (CVector::getPerspective() && c.z != 0) {
+        c.x *= CVector::n / c.z;
+        c.y *= CVector::n / c.z;
+    }
+    return c;
+}
+
+}  // namespace
+
 void viewExtent(const CAABB& b, double& x0, double& y0, double& x1, double& y1)
 {
     x0 = y0 = HUGE_VAL;
     x1 = y1 = -HUGE_VAL;
     for (int i = 0; i < 8; ++i) {
-        const CVector c = b.corner(i).camxyz();
-        double x = c.x, y = c.y;
-        if (CVector::getPerspective() && c.z != 0) {
-            x *= CVector::n / c.z;
-            y *= CVector::n / c.z;
-        }
-        x0 = std::min(x0, x);
-        x1 = std::max(x1, x);
-        y0 = std::min(y0, y);
-        y1 = std::max(y1, y);
+        const CVector c = onViewPlane(b.corner(i));
+        x0 = std::min(x0, c.x);
+        x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y);
+        y1 = std::max(y1, c.y);
     }
+}
+
+bool shownViewExtent(const CDraw& d, double& x0, double& y0, double& x1, double& y1)
+{
+    double a0 = HUGE_VAL, b0 = HUGE_VAL, a1 = -HUGE_VAL, b1 = -HUGE_VAL;
+    auto add = [&](const CVector& p) {
+        const CVector c = onViewPlane(p);
+        a0 = std::min(a0, c.x);
+        a1 = std::max(a1, c.x);
+        b0 = std::min(b0, c.y);
+        b1 = std::max(b1, c.y);
+    };
+    for (CFigure* f : shownFigures(d)) {
+        if (dynamic_cast<CLibS*>(f)) {
+            const CAABB b = f->getbox(nullptr);
+            if (!b.isEmpty())
+                for (int i = 0; i < 8; ++i)
+                    add(b.corner(i));
+            continue;
+        }
+        for (const CVertex* v : f->getMesh()->getVertexList())
+            add(v->v);
+    }
+    if (!(a0 <= a1) || !(b0 <= b1))
+        return false;
+    x0 = a0;
+    y0 = b0;
+    x1 = a1;
+    y1 = b1;
+    return true;
 }
 
 bool viewIsTurned()
@@ -89,17 +131,30 @@ CPoint prepareCameraForPage(CDraw& d, bool topLeft)
     d.cam.initCam();
     CAABB corner;
     corner.add(t);
-    if (topLeft)
+    // A printed page of a turned view (a 3-D view, whose turn the world carries)
+    // shows the drawing as the view shows it, and another corner of the box at its
+    // top left: the eye moves across the view, along its own axes, onto the least x
+    // and y of the box as the view shows it, which is where the page starts.
+    const bool turned = !topLeft && !b.isEmpty() && viewIsTurned();
+    if (turned) {
+        double x0, y0, x1, y1;
+        if (!shownViewExtent(d, x0, y0, x1, y1))
+            viewExtent(b, x0, y0, x1, y1);
+        if (std::isfinite(x0) && std::isfinite(y0))
+            d.cam.Translate(d.cam.vrx * x0 + d.cam.vry * y0);
+    } else if (topLeft) {
         d.cam.setcamtopleft(&corner);
-    else
+    } else {
         d.cam.setcamorigin(&corner);
+    }
     // The print zoom keeps the camera on the corner: unlike the zoom command it does
     // not move onto the selection, so what is selected does not shift the page.
     d.candraw = true;
     d.forundoc(&d.cam, "Scale");
     d.cam.zoom(d.print_scale);
     d.box = kept;
-    return t;
+    // The corner's pixel: the screen's centre, where the eye's axis meets it.
+    return turned ? CPoint(truncInt32(CVector::Sx / 2), truncInt32(CVector::Sy / 2)) : CPoint(t);
 }
 
 }  // namespace zar::document
@@ -114,15 +169,7 @@ using zar::document::shownFigures;
 // whole pixels would miss its extent by a large part of it.
 double pixelDistance(CVector a, CVector b)
 {
-    const auto onView = [](CVector v) {
-        CVector c = v.camxyz();
-        if (CVector::getPerspective() && c.z != 0) {
-            c.x *= CVector::n / c.z;
-            c.y *= CVector::n / c.z;
-        }
-        return c;
-    };
-    const CVector pa = onView(a), pb = onView(b);
+    const CVector pa = zar::document::onViewPlane(a), pb = zar::document::onViewPlane(b);
     return std::hypot(pa.x - pb.x, pa.y - pb.y);
 }
 
@@ -293,6 +340,7 @@ void CDraw::setPrintPage(CRect r, float f)
     cam.initCam();
     cam.zoom(1.0f);
     printpage = CRectangle(CVector(CPoint(r.left, r.top)), CVector(CPoint(r.right, r.bottom)));
+    printextent = CSize(std::abs(int(r.Width())), std::abs(int(r.Height())));
     print_scale = f;
 }
 
@@ -315,8 +363,20 @@ float CDraw::getFitPrintRatio()
     const CAABB q = shownBox(*this);
     if (q.isEmpty() || p.isEmpty())
         return 1.0f;
-    const double W = pixelDistance(p.corner(1), p.corner(0)), H = pixelDistance(p.corner(2), p.corner(0));
-    const double w = pixelDistance(q.corner(1), q.corner(0)), h = pixelDistance(q.corner(2), q.corner(0));
+    double W = pixelDistance(p.corner(1), p.corner(0)), H = pixelDistance(p.corner(2), p.corner(0));
+    double w = pixelDistance(q.corner(1), q.corner(0)), h = pixelDistance(q.corner(2), q.corner(0));
+    if (zar::document::viewIsTurned()) {
+        // A turned view (a 3-D view) shows the box turned, and the page's rectangle,
+        // laid along the world's axes, turned with it: the drawing's extent across the
+        // view against the page's size, both in view units at the print camera's zoom.
+        double x0, y0, x1, y1;
+        if (!zar::document::shownViewExtent(*this, x0, y0, x1, y1))
+            zar::document::viewExtent(q, x0, y0, x1, y1);
+        w = x1 - x0;
+        h = y1 - y0;
+        W = printextent.cx;
+        H = printextent.cy;
+    }
     // A print page without extent cannot be filled: keep the scale at 1.
     if (!(W > 0) || !(H > 0))
         return 1.0f;

@@ -170,6 +170,9 @@ void CDraw::SendNotify(CString message, void** data)
         CLightState::G_amb = CCVector(g[1][0], g[1][1], g[1][2]);
         CLightState::S_diff = CCVector(g[2][0], g[2][1], g[2][2]);
         CLightState::lsou = CVector(g[3][0], g[3][1], g[3][2], 1);
+        // The shaded surfaces are lit anew at the next redraw, without waiting for
+        // another change to ask for one.
+        candraw = true;
         return;
     }
     if (message == "Camera") {

@@ -5,5 +5,5 @@
 
 float screenDepth(double depth)
 {
-    return CVector::perspec ? float(depth) : float(depth + CVector::f);
+    return CVector::perspec ? float(depth) : float(-(depth + CVector::f));
 }

@@ -1,5 +1,5 @@
 // Z-buffered scan conversion: the triangle is cut at its middle corner's height, its
-// long edge and the two short edges are walked row by row, and every span is walked
+// long edge and the two short edges are met row by row, and every span is walked
 // pixel by pixel with one addition per interpolated value.
 #include "render/Raster.h"
 
@@ -24,26 +24,32 @@ struct Corner {
     float a[NVAL] = {};
 };
 
+// An edge of the triangle from its upper corner to its lower one. The values on a row
+// are worked from the two corners alone (never summed from row to row), and x in
+// double precision: two triangles sharing the edge share its corners in the same
+// order, so they find the same x on every row and the ceiling rule gives each pixel
+// along it to exactly one of them.
 struct Edge {
-    float run[NVAL] = {};
-    float slope[NVAL] = {};
+    const Corner* from = nullptr;
+    const Corner* to = nullptr;
+    double height = 1;
 
-    void start(const Corner& from, const Corner& to, float inv)
+    void start(const Corner& upper, const Corner& lower)
     {
-        for (int k = 0; k < NVAL; ++k) {
-            slope[k] = (to.a[k] - from.a[k]) * inv;
-            run[k] = from.a[k];
-        }
+        from = &upper;
+        to = &lower;
+        height = double(lower.y) - double(upper.y);
     }
-    void advance(float rows)
+    double x(double y) const
     {
-        for (int k = 0; k < NVAL; ++k)
-            run[k] += slope[k] * rows;
+        return double(from->a[X]) + (double(to->a[X]) - double(from->a[X])) * (y - double(from->y)) / height;
     }
-    void step()
+    void values(double y, float* out) const
     {
+        const double t = (y - double(from->y)) / height;
         for (int k = 0; k < NVAL; ++k)
-            run[k] += slope[k];
+            out[k] = float(double(from->a[k]) + (double(to->a[k]) - double(from->a[k])) * t);
+        out[X] = float(x(y));
     }
 };
 
@@ -101,16 +107,20 @@ struct Scan {
     {
         if (y < 0 || y >= bheight)
             return;
-        long long first = ceilRow(s.run[X]);
-        long long last = std::min<long long>(ceilRow(e.run[X]) - 1, bwidth - 1);
+        const double xs = s.x(double(y)), xe = e.x(double(y));
+        long long first = ceilRow(xs);
+        long long last = std::min<long long>(ceilRow(xe) - 1, bwidth - 1);
         if (last < first || last < 0 || first > bwidth)
             return;
-        const float width = e.run[X] - s.run[X];
+        float left[NVAL], right[NVAL];
+        s.values(double(y), left);
+        e.values(double(y), right);
+        const float width = right[X] - left[X];
         const float factor = width < kMinHeight ? 1.0f : 1.0f / width;
         float run[NVAL], step[NVAL];
         for (int k = 0; k < NVAL; ++k) {
-            run[k] = s.run[k];
-            step[k] = (e.run[k] - s.run[k]) * factor;
+            run[k] = left[k];
+            step[k] = (right[k] - left[k]) * factor;
         }
         if (first < 0) {
             // Columns left of the buffer are stepped over without being touched.
@@ -159,8 +169,8 @@ struct Scan {
     }
 
     // Rows ceil(ytop) .. ceil(ybottom) - 1 between the edges a and b (a on the left
-    // when left is 0), both walking from ytop.
-    void part(float ytop, float ybottom, Edge& longEdge, Edge& shortEdge, int left) const
+    // when left is 0).
+    void part(float ytop, float ybottom, const Edge& longEdge, const Edge& shortEdge, int left) const
     {
         const long long first = ceilRow(ytop);
         long long last = ceilRow(ybottom) - 1;
@@ -168,15 +178,10 @@ struct Scan {
             return;
         last = std::min<long long>(last, bheight - 1);
         const long long start = std::max<long long>(first, 0);
-        longEdge.advance(float(double(start) - ytop));
-        shortEdge.advance(float(double(start) - ytop));
         const Edge& s = left == 0 ? longEdge : shortEdge;
         const Edge& e = left == 0 ? shortEdge : longEdge;
-        for (long long y = start; y <= last; ++y) {
+        for (long long y = start; y <= last; ++y)
             row(y, s, e);
-            longEdge.step();
-            shortEdge.step();
-        }
     }
 };
 
@@ -217,18 +222,13 @@ bool rasterizeTriangle(CTriangle& t, std::uint8_t* bits, float* zbuffer, int bhe
     const int left = ax * by - ay * bx > 0 ? 0 : 1;
 
     Edge longEdge, shortEdge;
-    longEdge.start(p[0], p[2], 1.0f / h0);
-    const bool upper = h1 >= kMinHeight;
-    if (upper) {
-        shortEdge.start(p[0], p[1], 1.0f / h1);
+    longEdge.start(p[0], p[2]);
+    if (h1 >= kMinHeight) {
+        shortEdge.start(p[0], p[1]);
         scan.part(p[0].y, p[1].y, longEdge, shortEdge, left);
     }
     if (h2 >= kMinHeight) {
-        if (upper) {
-            longEdge.start(p[0], p[2], 1.0f / h0);
-            longEdge.advance(h1);
-        }
-        shortEdge.start(p[1], p[2], 1.0f / h2);
+        shortEdge.start(p[1], p[2]);
         scan.part(p[1].y, p[2].y, longEdge, shortEdge, left);
     }
     return true;

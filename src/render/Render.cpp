@@ -4,6 +4,7 @@
 
 #include "curves/CurveRender.h"
 #include "mesh/Mesh.h"
+#include "mesh/ScreenDepth.h"
 #include "mesh/Triangle.h"
 #include "mesh/Vertex.h"
 #include "platform/DC.h"
@@ -162,7 +163,8 @@ CPoint devicePoint(const CVertex* v)
 
 bool CRender::isfar::operator()(CTriangle* a, CTriangle* b) const
 {
-    return a->getcent().getDepth().z > b->getcent().getDepth().z;
+    // The frame's depth, whose order is the distance from the eye in both projections.
+    return screenDepth(a->getcent().getDepth().z) > screenDepth(b->getcent().getDepth().z);
 }
 
 CRender::CRender() = default;
@@ -252,6 +254,7 @@ void CRender::Update(CDC* hdc)
     }
     setPlanes(box);
     tri.clear();
+    sides.clear();
     for (CMesh* mesh : region) {
         if (!mesh->redraw)
             continue;
@@ -260,8 +263,11 @@ void CRender::Update(CDC* hdc)
         // A mesh nobody gave a light record has no colours to draw with.
         if (!mesh->s_light())
             continue;
-        for (auto& [id, v] : mesh->vertices())
+        for (auto& [id, v] : mesh->vertices()) {
             render::toScreen(*v, hdc);
+            Sides& s = sides[v];
+            render::lightBothSides(*v, *mesh->s_light(), s.front, s.back);
+        }
         clipTriangle(mesh->tris(), hdc, mesh, box);
         for (CTriangle* t : mesh->stris())
             tri.insert(t);
@@ -283,9 +289,12 @@ int CRender::displayTri(CDC* hdc)
     if (ordered)
         lines.keep(frame.bits.data());
     int scanned = 0;
-    for (CTriangle* t : tri)
+    for (CTriangle* t : tri) {
+        turnToViewer(*t);
         if (render::rasterizeTriangle(*t, frame.bits.data(), CMesh::zbuffer, h, w, 4))
             ++scanned;
+    }
+    sides.clear();
     if (scanned && ordered)
         lines.restore(frame.bits.data(), CMesh::zbuffer);
     if (scanned)
@@ -293,6 +302,40 @@ int CRender::displayTri(CDC* hdc)
     // The screen triangles belong to their meshes, which may go before the next frame.
     tri.clear();
     return scanned;
+}
+
+void CRender::turnToViewer(CTriangle& t) const
+{
+    // Each vertex is lit on the side of the surface turned to the viewer there; near
+    // the outline that side changes from vertex to vertex, and a triangle lit with
+    // both would show a saw-tooth of light and dark. The side is the triangle's own:
+    // the side of its plane facing the eye, told by its normal against the line of
+    // sight, and read against the vertex normals, which all lie on one side.
+    CVertex* c[3] = {t.sit, t.sjt, t.skt};
+    const Sides* s[3];
+    for (int i = 0; i < 3; ++i) {
+        if (!c[i])
+            return;
+        const auto found = sides.find(c[i]);
+        if (found == sides.end())
+            return;  // a corner made by the clipping keeps its blended colours
+        s[i] = &found->second;
+    }
+    const CVector a = c[0]->v, b = c[1]->v, d = c[2]->v;
+    const CVector plane = (b - a) * (d - a);
+    const CVector normals = c[0]->n + c[1]->n + c[2]->n;
+    const CVector sight = render::sightThrough((a + b + d) / 3);
+    const double along = plane.dot(normals), facing = plane.dot(sight);
+    if (!(along != 0) || !(facing != 0))
+        return;
+    // The normals' side faces the eye when the plane's normal turned to them points
+    // against the line of sight.
+    const bool front = (along > 0) != (facing > 0);
+    for (int i = 0; i < 3; ++i) {
+        const render::SideColours& lit = front ? s[i]->front : s[i]->back;
+        c[i]->rgbdiff = lit.diffuse;
+        c[i]->rgbspec = lit.specular;
+    }
 }
 
 void CRender::Bdraw(CDC* hdc)

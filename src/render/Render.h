@@ -9,9 +9,11 @@
 #include "geometry/AABB.h"
 #include "geometry/Plane.h"
 #include "geometry/Vector.h"
+#include "render/Shade.h"
 
 #include <cstdint>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 class CDC;
@@ -22,8 +24,8 @@ class CZarView;
 
 class CRender {
 public:
-    // The ordering of a frame's triangles: greater centroid depth first, equal depths
-    // in the order they were inserted.
+    // The ordering of a frame's triangles: the farther centroid (the greater frame
+    // depth, screenDepth) first, equal depths in the order they were inserted.
     struct isfar {
         bool operator()(CTriangle* a, CTriangle* b) const;
     };
@@ -103,8 +105,17 @@ public:
     static int displayUnlit(CMesh* mesh, CDC* hdc);
 
 private:
+    // A mesh vertex of the frame lit on either side of its surface.
+    struct Sides {
+        render::SideColours front, back;
+    };
+    // Gives the corners of t the colours of the side of its surface that the viewer
+    // sees, when all three are vertices of the frame's meshes.
+    void turnToViewer(CTriangle& t) const;
+
     std::vector<CMesh*> region;  // not owned, registration order, no duplicates
     TriSet tri;                  // the frame's triangles, not owned
+    std::unordered_map<const CVertex*, Sides> sides;  // the frame's mesh vertices
 };
 
 // Interpolates the shading attributes of vc1 at the point vc of the screen segment

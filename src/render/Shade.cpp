@@ -59,9 +59,10 @@ CVector unit3(const CVector& a)
 
 namespace {
 
-void lightWithNormal(CVertex& v, const light& l, const F3 nn)
+// The colours of a surface point at pos with unit normal nn lit by l (alpha kept).
+void lightWithNormal(const CVector& at, const light& l, const F3 nn, col& diffuse, col& specular)
 {
-    const F3 pos = f3(v.v);
+    const F3 pos = f3(at);
     const F3 e = unit(sub(pos, f3(l.view)));
     const F3 lv = unit(sub(pos, f3(l.lsou)));
     const float k = -dot(lv, nn);
@@ -71,28 +72,27 @@ void lightWithNormal(CVertex& v, const light& l, const F3 nn)
         s = 0;
     const double h = std::pow(double(s), double(l.m_gls));
     const float f = k > 0 ? k : 0;
-    v.rgbdiff.r = float(f * l.S_diff.r + l.G_amb.r);
-    v.rgbdiff.g = float(f * l.S_diff.g + l.G_amb.g);
-    v.rgbdiff.b = float(f * l.S_diff.b + l.G_amb.b);
-    v.rgbspec.r = float(h * l.S_spec.r);
-    v.rgbspec.g = float(h * l.S_spec.g);
-    v.rgbspec.b = float(h * l.S_spec.b);
+    diffuse.r = float(f * l.S_diff.r + l.G_amb.r);
+    diffuse.g = float(f * l.S_diff.g + l.G_amb.g);
+    diffuse.b = float(f * l.S_diff.b + l.G_amb.b);
+    specular.r = float(h * l.S_spec.r);
+    specular.g = float(h * l.S_spec.g);
+    specular.b = float(h * l.S_spec.b);
+}
+
+void lightWithNormal(CVertex& v, const light& l, const F3 nn)
+{
+    lightWithNormal(v.v, l, nn, v.rgbdiff, v.rgbspec);
 }
 
 // A surface has no outside of its own: the direction of its normals follows the
 // order of the curves it was built from. The side turned to the viewer is the one
-// lit, so a normal that points along the line of sight (away from the eye: the
-// camera's viewing axis, or in perspective the direction from the eye to the vertex)
-// is turned round.
+// lit, so a normal that points along the line of sight (away from the eye) is
+// turned round.
 F3 viewerSideNormal(const CVertex& v)
 {
     const F3 n = f3(v.n);
-    F3 sight{float(CVector::pvecz.x), float(CVector::pvecz.y), float(CVector::pvecz.z)};
-    if (CVector::perspec) {
-        const CVector eye = CVector::getcamor();
-        sight = {float(v.v.x - eye.x), float(v.v.y - eye.y), float(v.v.z - eye.z)};
-    }
-    if (dot(n, sight) > 0)
+    if (dot(n, f3(sightThrough(v.v))) > 0)
         return {-n.x, -n.y, -n.z};
     return n;
 }
@@ -102,6 +102,36 @@ F3 viewerSideNormal(const CVertex& v)
 void lightVertex(CVertex& v, const light& l)
 {
     lightWithNormal(v, l, f3(v.n));
+}
+
+CVector sightThrough(const CVector& p)
+{
+    // View coordinates reach the world through the camera matrix P, then the world
+    // matrix W (which holds the turn of the axis and isometric views).
+    using V = CVector::V;
+    auto through = [](const V& x, const V& y, const V& z, const V& o, double px, double py, double pz, double pw) {
+        return V{px * x.x + py * y.x + pz * z.x + pw * o.x, px * x.y + py * y.y + pz * z.y + pw * o.y,
+                 px * x.z + py * y.z + pz * z.z + pw * o.z, 0};
+    };
+    auto toWorld = [&through](double px, double py, double pz, double pw) {
+        const V w = through(CVector::pvecx, CVector::pvecy, CVector::pvecz, CVector::pvec0, px, py, pz, pw);
+        return through(CVector::vecx, CVector::vecy, CVector::vecz, CVector::vec0, w.x, w.y, w.z, pw);
+    };
+    if (CVector::perspec) {
+        const V eye = toWorld(0, 0, 0, 1);
+        return CVector(p.x - eye.x, p.y - eye.y, p.z - eye.z, 0);
+    }
+    const V axis = toWorld(0, 0, 1, 0);
+    return CVector(axis.x, axis.y, axis.z, 0);
+}
+
+void lightBothSides(const CVertex& v, const light& l, SideColours& front, SideColours& back)
+{
+    const F3 n = f3(v.n);
+    front = {v.rgbdiff, v.rgbspec};
+    back = front;
+    lightWithNormal(v.v, l, n, front.diffuse, front.specular);
+    lightWithNormal(v.v, l, {-n.x, -n.y, -n.z}, back.diffuse, back.specular);
 }
 
 void toScreen(CVertex& v, CDC* hdc)

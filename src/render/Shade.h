@@ -5,9 +5,9 @@
 
 #include "geometry/CVector.h"
 #include "geometry/Vector.h"
+#include "mesh/Vertex.h"
 
 class CDC;
-class CVertex;
 struct light;
 
 namespace render {
@@ -18,6 +18,21 @@ namespace render {
 // components stay as they were. A vertex on the eye or the light point takes a zero
 // direction there instead of dividing by zero.
 void lightVertex(CVertex& v, const light& l);
+
+// The direction of the line of sight through the world point p, from the eye away
+// from it, in world coordinates (not of unit length): the camera's viewing axis
+// carried through the view's turn, or under perspective the direction from the eye
+// to p.
+CVector sightThrough(const CVector& p);
+
+// The colours of a vertex lit on one side of its surface.
+struct SideColours {
+    col diffuse{0, 0, 0, 0};
+    col specular{0, 0, 0, 0};
+};
+// v lit with l on the side its normal points to (front) and on the other (back);
+// v itself is left as it was.
+void lightBothSides(const CVertex& v, const light& l, SideColours& front, SideColours& back);
 
 // Projects v through the global view (pixel through hdc's mapping, depth, visible
 // false behind the eye) and lights it with its mesh's light record, on the side of

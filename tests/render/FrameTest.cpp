@@ -314,3 +314,231 @@ TEST_F(FrameTest, MeshDisplayedWithoutRelightingAndAddedToTheFrame)
     EXPECT_EQ(qRed(img.pixel(cx, cy)), 153);
     delete m;
 }
+
+// Of two overlapping surfaces the one nearer the eye shows, in the orthographic views
+// along the axes, in an isometric one and in perspective: a red triangle and a blue
+// one of the same shape in two parallel planes across the line of sight, one moved
+// towards the eye and one away from it; each is drawn both before and after the other.
+TEST_F(FrameTest, TheSurfaceNearerTheEyeHidesTheOneBehindItInEveryView)
+{
+    struct Case {
+        const char* view;
+        bool perspective;
+        int across;  // the world axis the planes stand across: 0 x, 1 y, 2 z
+    };
+    const Case cases[] = {{"front", false, 2}, {"back", false, 2}, {"top", false, 1},
+                          {"left", false, 0},  {"SE", false, 2},   {"front", true, 2}};
+    for (const Case& c : cases) {
+        // (u, v) in the plane, w across it.
+        auto point = [&c](double u, double v, double w) {
+            const double p[3][3] = {{w, u, v}, {u, w, v}, {u, v, w}};
+            return CVector(p[c.across][0], p[c.across][1], p[c.across][2], 1);
+        };
+        for (bool redFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.view) + (c.perspective ? " in perspective" : "") +
+                         (redFirst ? ", red first" : ", blue first"));
+            reset();
+            CVector::setScreen(200, 150);
+            CTVector tv;
+            tv.initVect();
+            tv.VinitVect();
+            CAABB none;
+            tv.InitCamView(c.view, none);
+            if (c.perspective)
+                CVector::setperspective();
+            light red = lit, blue = lit;
+            for (light* l : {&red, &blue}) {
+                l->S_diff = CCVector(0, 0, 0);
+                l->G_amb = CCVector(1, 1, 1);
+            }
+            red.M_diff = CCVector(1, 0, 0);
+            blue.M_diff = CCVector(0, 0, 1);
+            auto make = [&point](light* l, double w) {
+                auto* m = new CMesh;
+                m->setLight(l);
+                const CVector at[3] = {point(-40, -40, w), point(40, -40, w), point(0, 40, w)};
+                CVertex* v[3];
+                for (int i = 0; i < 3; ++i) {
+                    v[i] = m->addVertex(new CVertex(at[i], 0, 0, -1), false);
+                    v[i]->n = point(0, 0, 1);
+                    v[i]->n.w = 0;
+                }
+                new CTriangle(v[0], v[1], v[2]);
+                m->RWRender();
+                m->redraw = true;
+                return m;
+            };
+            // Which plane lies nearer the eye follows from the view's depth coordinate.
+            CVector a = point(0, -10, 5), b = point(0, -10, -5), middle = point(0, -10, 0), va, vb;
+            a.getDepth(&va);
+            b.getDepth(&vb);
+            ASSERT_NE(va.z, vb.z);
+            const double nearW = va.z < vb.z ? 5 : -5;
+            CMesh* first = make(redFirst ? &red : &blue, redFirst ? nearW : -nearW);
+            CMesh* second = make(redFirst ? &blue : &red, redFirst ? -nearW : nearW);
+            img.fill(QColor(10, 20, 30));
+            CRender::Bdraw(dc.get());
+            EXPECT_EQ(CRender::Edraw(dc.get()), 2);
+            const CVector pixel = middle.getDepth();
+            const QPoint at(int(pixel.x), int(-pixel.y));
+            ASSERT_TRUE(img.rect().contains(at));
+            EXPECT_EQ(img.pixel(at), qRgb(255, 0, 0));
+            delete first;
+            delete second;
+        }
+    }
+}
+
+// A facet beside the outline of a smooth surface, turned a little towards the eye,
+// whose vertex normals lie on either side of the line of sight, as they do where a
+// curved surface turns away from the viewer. Lit from the side the normals point to,
+// the whole facet is bright: it is lit on the side the viewer sees, not each corner
+// on the side its own normal happens to turn to the eye. In the front view and in
+// the back view, which looks the other way along the same axis.
+TEST_F(FrameTest, AFacetBesideTheOutlineIsLitOnTheSideTheViewerSees)
+{
+    for (const char* view : {"front", "back"}) {
+        SCOPED_TRACE(view);
+        reset();
+        CVector::setScreen(200, 150);
+        CTVector tv;
+        tv.initVect();
+        tv.VinitVect();
+        CAABB none;
+        tv.InitCamView(view, none);
+        // +1 when world +z points towards the eye.
+        CVector near(0, 0, 10, 1), far(0, 0, -10, 1), vn, vf;
+        near.getDepth(&vn);
+        far.getDepth(&vf);
+        const double eye = vn.z < vf.z ? 1 : -1;
+        light l = lit;
+        l.S_diff = CCVector(1, 1, 1);
+        l.G_amb = CCVector(0, 0, 0);
+        l.M_diff = CCVector(1, 1, 1);
+        l.lsou = CVector(1e6, 0, 0, 1);
+        auto* m = new CMesh;
+        m->setLight(&l);
+        // The plane x + 0.2 eye z = 0: its normal (1, 0, 0.2 eye) leans towards the eye.
+        const CVector at[3] = {CVector(0, -40, 0, 1), CVector(0, 40, 0, 1), CVector(-40, 0, 200 * eye, 1)};
+        const CVector normal[3] = {CVector(1, 0, 0.3 * eye, 0), CVector(1, 0, 0.3 * eye, 0),
+                                   CVector(1, 0, -0.1 * eye, 0)};
+        CVertex* v[3];
+        for (int i = 0; i < 3; ++i) {
+            v[i] = m->addVertex(new CVertex(at[i], 0, 0, -1), false);
+            v[i]->n = normal[i];
+            CVector p = at[i];
+            const CVector d = p.getDepth();
+            px[i] = {d.x, -d.y};
+        }
+        new CTriangle(v[0], v[1], v[2]);
+        m->RWRender();
+        m->redraw = true;
+        img.fill(QColor(10, 20, 30));
+        CRender::Bdraw(dc.get());
+        EXPECT_EQ(CRender::Edraw(dc.get()), 1);
+        int inside = 0, dark = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (side(x, y, 1.5) > 0) {
+                    ++inside;
+                    dark += qRed(img.pixel(x, y)) < 200;
+                }
+        EXPECT_GT(inside, 300);
+        EXPECT_EQ(dark, 0);
+        delete m;
+    }
+}
+
+// A closed barrel turned about the y axis, its seam made of two columns of vertices
+// at the same points as a revolved surface has, seen from an isometric view far off
+// the picture's corner: shaded all over inside its outline, without a pinhole, and
+// nothing shaded outside the outline of its points.
+TEST_F(FrameTest, AClosedTurnedSurfaceShadesWithoutPinholesOrSlivers)
+{
+    reset();
+    CVector::setScreen(400, 300);
+    img = QImage(400, 300, QImage::Format_RGB32);
+    img.fill(QColor(10, 20, 30));
+    dc = flipped(img);
+    CTVector tv;
+    tv.initVect();
+    tv.VinitVect();
+    CAABB none;
+    tv.InitCamView("SE", none);
+    light l = lit;
+    l.S_diff = CCVector(0.6, 0.6, 0.6);
+    l.G_amb = CCVector(0.3, 0.3, 0.3);
+    l.M_diff = CCVector(1, 0.2, 0.2);
+    l.lsou = CVector(400, 600, 800, 1);
+    auto* m = new CMesh;
+    m->setLight(&l);
+    constexpr int kAround = 30, kRings = 12;
+    std::vector<std::vector<CVertex*>> ring(kRings + 1);
+    for (int j = 0; j <= kRings; ++j)
+        for (int i = 0; i <= kAround; ++i) {
+            const double a = 2 * 3.14159265358979 * i / kAround, y = -70 + 140.0 * j / kRings;
+            const double r = 40 + 25 * std::sin(3.14159265358979 * j / kRings);
+            auto* v = m->addVertex(new CVertex(CVector(r * std::cos(a), y, r * std::sin(a), 1), 0, 0, -1), false);
+            v->n = CVector(std::cos(a), 0, std::sin(a), 0);
+            ring[j].push_back(v);
+        }
+    for (int j = 0; j < kRings; ++j)
+        for (int i = 0; i < kAround; ++i) {
+            new CTriangle(ring[j][i], ring[j][i + 1], ring[j + 1][i + 1]);
+            new CTriangle(ring[j + 1][i + 1], ring[j + 1][i], ring[j][i]);
+        }
+    m->RWRender();
+    m->redraw = true;
+    CRender::Bdraw(dc.get());
+    EXPECT_EQ(CRender::Edraw(dc.get()), 2 * kAround * kRings);
+    // The outline: the convex hull of the projected points (the barrel is convex).
+    std::vector<QPointF> pts;
+    for (const auto& r : ring)
+        for (CVertex* v : r) {
+            CVector p = v->v;
+            const CVector d = p.getDepth();
+            pts.push_back(QPointF(d.x, -d.y));
+        }
+    std::sort(pts.begin(), pts.end(), [](QPointF a, QPointF b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
+    auto cross = [](QPointF o, QPointF a, QPointF b) {
+        return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
+    };
+    std::vector<QPointF> hull;
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::size_t start = hull.size();
+        for (const QPointF& p : pts) {
+            while (hull.size() >= start + 2 && cross(hull[hull.size() - 2], hull.back(), p) <= 0)
+                hull.pop_back();
+            hull.push_back(p);
+        }
+        hull.pop_back();
+        std::reverse(pts.begin(), pts.end());
+    }
+    // Signed distance to the hull: positive inside.
+    auto inside = [&hull](double x, double y) {
+        double d = 1e300;
+        for (std::size_t k = 0; k < hull.size(); ++k) {
+            const QPointF a = hull[k], b = hull[(k + 1) % hull.size()];
+            const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
+            d = std::min(d, ((b.x() - a.x()) * (y - a.y()) - (b.y() - a.y()) * (x - a.x())) / len);
+        }
+        return d;
+    };
+    const QRgb background = qRgb(10, 20, 30);
+    int in = 0, holes = 0, outside = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const double d = inside(x, y);
+            const bool shadedHere = img.pixel(x, y) != background;
+            if (d > 1.5) {
+                ++in;
+                holes += !shadedHere;
+            } else if (d < -1.5) {
+                outside += shadedHere;
+            }
+        }
+    EXPECT_GT(in, 5000);
+    EXPECT_EQ(holes, 0);
+    EXPECT_EQ(outside, 0);
+    delete m;
+}

@@ -271,3 +271,44 @@ TEST_F(RenderTest, SpanFormAndTemplateLeaveSpanAndBuffersAlone)
     EXPECT_TRUE(rasterizeTriangle(*t, buf.bits(), buf.zbuf(), buf.h, buf.w, 4));
     EXPECT_GT(buf.count(), 0);
 }
+
+TEST_F(RenderTest, AMeshFarFromTheOriginCoversItsOutlineOnceWithoutPinholes)
+{
+    // A 400 x 400 square far from the buffer's corner, cut into 40 x 40 quads whose
+    // inner corners are moved off the grid by a few pixels, each quad split along a
+    // diagonal, its two halves listing their corners in different orders, as a
+    // smoothed surface's mesh gives them. With opacity one half, a pixel covered
+    // once shows red 127, twice 191, never 0: the square's 160000 pixels must all
+    // show 127, and nothing outside it is touched.
+    constexpr int kCells = 40, kOrigin = 300, kSide = 400;
+    lit.alpha = 0.5f;
+    auto corner = [&](int i, int j) {
+        const bool inner = i > 0 && i < kCells && j > 0 && j < kCells;
+        const int jitterX = inner ? (i * 7 + j * 13) % 7 - 3 : 0;
+        const int jitterY = inner ? (i * 11 + j * 5) % 7 - 3 : 0;
+        return ScreenCorner{kOrigin + i * kSide / kCells + jitterX, kOrigin + j * kSide / kCells + jitterY, 0.5f};
+    };
+    Buffers b(720, 720);
+    for (int j = 0; j < kCells; ++j)
+        for (int i = 0; i < kCells; ++i) {
+            const ScreenCorner a = corner(i, j), c = corner(i + 1, j), d = corner(i + 1, j + 1), e = corner(i, j + 1);
+            const bool other = (i + j) % 2 != 0;
+            CTriangle* first = other ? triangle(c, d, a, CCVector(1, 0, 0)) : triangle(a, c, e, CCVector(1, 0, 0));
+            CTriangle* second = other ? triangle(e, a, d, CCVector(1, 0, 0)) : triangle(d, e, c, CCVector(1, 0, 0));
+            rasterizeTriangle(*first, b.bits(), b.zbuf(), b.h, b.w, 4);
+            rasterizeTriangle(*second, b.bits(), b.zbuf(), b.h, b.w, 4);
+        }
+    std::map<int, int> shades;  // red -> pixels, inside the square
+    int outside = 0;
+    for (int y = 0; y < b.h; ++y)
+        for (int x = 0; x < b.w; ++x) {
+            const bool in = x >= kOrigin && x < kOrigin + kSide && y >= kOrigin && y < kOrigin + kSide;
+            if (in)
+                ++shades[b.at(x, y)[2]];
+            else
+                outside += b.written(x, y);
+        }
+    EXPECT_EQ(shades, (std::map<int, int>{{127, kSide * kSide}}));
+    EXPECT_EQ(outside, 0);
+    EXPECT_TRUE(b.guardsIntact());
+}

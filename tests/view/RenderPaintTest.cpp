@@ -222,15 +222,18 @@ TEST_F(RenderPaintTest, LineInFrontOfASurfaceStaysVisibleAndOneBehindIsCovered)
     cube->surface(nullptr);
     draw->create(cube);
     // Two level lines across the cube, one above its top face and one below its
-    // bottom face; which of them is nearer follows from the depth of the view.
+    // bottom face; which of them is nearer follows from their distances along the
+    // line of sight (the view's depth coordinate).
     auto* upper = new CLine(CVector(c.x - 150, c.y + 30, 200, 1), CVector(c.x + 150, c.y + 30, 200, 1));
     auto* lower = new CLine(CVector(c.x - 150, c.y - 30, -200, 1), CVector(c.x + 150, c.y - 30, -200, 1));
     upper->lcolor = lower->lcolor = RGB(255, 0, 0);
     upper->lplb.lbColor = lower->lplb.lbColor = RGB(255, 0, 0);
     draw->create(upper);
     draw->create(lower);
-    CVector a(c.x, c.y, 200, 1), b(c.x, c.y, -200, 1);
-    const bool upperNearer = a.getDepth().z < b.getDepth().z;
+    CVector a(c.x, c.y, 200, 1), b(c.x, c.y, -200, 1), va, vb;
+    a.getDepth(&va);
+    b.getDepth(&vb);
+    const bool upperNearer = va.z < vb.z;
     changed();
     const QImage& img = paint();
     ASSERT_TRUE(cube->mesh.isRendered());

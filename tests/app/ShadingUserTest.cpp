@@ -1,0 +1,343 @@
+// Shaded surfaces as a user makes, looks at, lights and prints them on a real X
+// server: a vase turned from a curve about a line and smoothed, shaded in the front
+// view within its outline and without pinholes, in a 3-D view without pinholes, the
+// same after a save and an open; a transparency typed into its box and a change of
+// the light shown at once; and a wall extruded from a curve, printed from a 3-D view
+// to a PDF page that holds it and the curves beside it.
+#include "XvfbUser.h"
+
+#include "app/CameraDlg.h"
+#include "app/ColourBar.h"
+#include "curves/Bezier.h"
+#include "mesh/Mesh.h"
+#include "mesh/Vertex.h"
+#include "support/Patience.h"
+#include "support/PrintedPage.h"
+#include "view/PaperPag.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QSlider>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using zar::xvfbuser::P;
+using zar::xvfbuser::planeDistance;
+using zar::xvfbuser::UserTest;
+
+constexpr UINT kSelectTool = 5043, kRevolved = 40135, kExtrusion = 40136, kSmoothing = 40233;
+constexpr UINT kTransparency = 40197, kLight = 40234, kFront = 40149, kSouthEast = 40160;
+
+bool paper(QRgb c)
+{
+    return qRed(c) > 245 && qGreen(c) > 245 && qBlue(c) > 245;
+}
+
+// The surface's red: the material colour chosen below (128, 0, 0), shaded.
+bool shaded(QRgb c)
+{
+    return qRed(c) - qBlue(c) > 40;
+}
+
+// Paper pixels of img whose four neighbours are all shaded: holes in a shaded surface.
+int pinholes(const QImage& img)
+{
+    int n = 0;
+    for (int y = 1; y + 1 < img.height(); ++y)
+        for (int x = 1; x + 1 < img.width(); ++x)
+            if (paper(img.pixel(x, y)) && shaded(img.pixel(x - 1, y)) && shaded(img.pixel(x + 1, y)) &&
+                shaded(img.pixel(x, y - 1)) && shaded(img.pixel(x, y + 1)))
+                ++n;
+    return n;
+}
+
+// The box of the pixels of img that are not paper, leaving out a band of inset pixels
+// along its sides (the frame the view draws round its picture).
+QRect drawingBox(const QImage& img, int inset)
+{
+    QRect box;
+    for (int y = inset; y < img.height() - inset; ++y)
+        for (int x = inset; x < img.width() - inset; ++x)
+            if (!paper(img.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+class ShadingUser : public UserTest {
+protected:
+    // The light is the process's: each test starts from the program's first light.
+    void SetUp() override
+    {
+        UserTest::SetUp();
+        CBezier::resetLighting();
+    }
+    void TearDown() override
+    {
+        CBezier::resetLighting();
+        UserTest::TearDown();
+    }
+    void ctrlClickWorld(const CVector& at)
+    {
+        zar::xvfbuser::xdotool({"keydown", "ctrl"});
+        clickWorld(at);
+        zar::xvfbuser::xdotool({"keyup", "ctrl"});
+    }
+    // A click on an empty corner with the select tool, which the drawing starts with.
+    void selectNothing() { clickAt(QPoint(5, 5)); }
+    // A right click on swatch i of the colour bar: the fill colour of the selection.
+    void fillColour(int i)
+    {
+        auto* bar = dynamic_cast<CColorD*>(frame().colorToolBar);
+        ASSERT_NE(bar, nullptr);
+        QWidget* w = bar->swatch(i);
+        const QPoint g = w->mapToGlobal(QPoint(w->width() / 2, w->height() / 2));
+        zar::xvfbuser::xdotool({"mousemove", QString::number(g.x()), QString::number(g.y())});
+        zar::xvfbuser::xdotool({"click", "3"});
+        settle(200);
+    }
+    // Once the next modal dialog shows: each line edit named by its id takes its
+    // text, typed by the user when typed is set, and Return closes the dialog with OK.
+    void answerDialog(std::vector<std::pair<const char*, const char*>> edits, bool typed = false)
+    {
+        later(300, [edits, typed] {
+            QWidget* dlg = nullptr;
+            ASSERT_TRUE(zar::test::waitUntil([&dlg] { return (dlg = QApplication::activeModalWidget()) != nullptr; }))
+                << "no dialog";
+            dlg->activateWindow();
+            ASSERT_TRUE(zar::test::waitUntil([dlg] { return QApplication::activeWindow() == dlg; }));
+            for (const auto& [id, text] : edits) {
+                auto* e = dlg->findChild<QLineEdit*>(id);
+                ASSERT_NE(e, nullptr) << id;
+                if (!typed) {
+                    e->setText(text);
+                    continue;
+                }
+                e->setFocus();
+                ASSERT_TRUE(zar::test::waitUntil([e] { return e->hasFocus(); }));
+                zar::xvfbuser::xdotool({"key", "--delay", "30", "ctrl+a"});
+                zar::xvfbuser::xdotool({"type", "--delay", "30", text});
+                const QString want = QString::fromLatin1(text);
+                ASSERT_TRUE(zar::test::waitUntil([e, want] { return e->text() == want; }, 5000)) << id;
+            }
+            zar::xvfbuser::xdotool({"key", "Return"});
+        });
+    }
+
+    // The vase: a curve turned about a line (the axis picked first), Surface Smoothing
+    // of 30 x 30, given the fill colour (128, 0, 0), seen in the front view.
+    CBezier* vase()
+    {
+        command(kFront);
+        settle(200);
+        console("spline <100,0> <150,100> <80,200> <120,300>");
+        console("line <0,0> <0,300>");
+        command(kSelectTool);
+        clickWorld(P(0, 150));
+        ctrlClickWorld(P(100, 0));
+        EXPECT_EQ(drawing().vs.size(), 2u);
+        answerDialog({});
+        command(kRevolved);
+        settle(300);
+        selectNothing();
+        const auto surfaces = surfacesOf();
+        if (surfaces.size() != 1)
+            return nullptr;
+        clickWorld(P(0, 150));
+        answerDialog({{"1067", "30"}, {"1068", "30"}});
+        command(kSmoothing);
+        settle(300);
+        fillColour(4);
+        selectNothing();
+        return surfaces[0];
+    }
+    std::vector<CBezier*> surfacesOf()
+    {
+        std::vector<CBezier*> out;
+        for (CBezier* b : figuresOf<CBezier>())
+            if (b->isSurface())
+                out.push_back(b);
+        return out;
+    }
+
+    // In the front view, against the outline of a surface turned about the y axis
+    // (its rings' radii joined by straight lines): the paper pixels lying more than
+    // two pixels inside it and the shaded pixels lying more than two pixels outside.
+    struct Outline {
+        int holes = 0, outside = 0, inside = 0;
+    };
+    Outline againstOutline(const QImage& shot, CBezier* s)
+    {
+        std::map<double, double> rings;  // height -> radius
+        for (CVertex* v : s->getMesh()->getVertexList()) {
+            const double y = std::round(v->v.y * 1000) / 1000;
+            double& r = rings[y];
+            r = std::max(r, std::hypot(v->v.x, v->v.z));
+        }
+        auto radius = [&rings](double y) {
+            auto hi = rings.lower_bound(y);
+            if (hi == rings.end() || (hi == rings.begin() && y < hi->first))
+                return -1.0;
+            if (hi == rings.begin())
+                return hi->second;
+            auto lo = std::prev(hi);
+            const double t = (y - lo->first) / (hi->first - lo->first);
+            return lo->second + t * (hi->second - lo->second);
+        };
+        const double unit = planeDistance(world(QPoint(0, 0)), world(QPoint(1, 0)));
+        const double margin = 2 * unit;
+        Outline o;
+        for (int py = 0; py < shot.height(); ++py)
+            for (int px = 0; px < shot.width(); ++px) {
+                const CVector w = world(QPoint(px, py));
+                const double r = std::max(radius(w.y - margin), radius(w.y + margin));
+                const double rIn = std::min(radius(w.y - margin), radius(w.y + margin));
+                const QRgb c = shot.pixel(px, py);
+                if (rIn > 0 && std::abs(w.x) < rIn - margin) {
+                    ++o.inside;
+                    o.holes += paper(c);
+                } else if (r < 0 || std::abs(w.x) > r + margin) {
+                    o.outside += shaded(c);
+                }
+            }
+        return o;
+    }
+};
+
+TEST_F(ShadingUser, ASmoothedVaseShadesWithinItsOutlineWithoutHolesTakesTypedTransparencyAndNewLight)
+{
+    CBezier* s = vase();
+    ASSERT_NE(s, nullptr);
+
+    // The front view: shaded all over within the outline, nothing beside it.
+    const QImage front = screenshot("front");
+    const Outline o = againstOutline(front, s);
+    EXPECT_GT(o.inside, 5000) << "the vase fills a good part of the view";
+    EXPECT_EQ(o.holes, 0);
+    EXPECT_EQ(o.outside, 0) << "no streaks or slivers outside the outline";
+    EXPECT_EQ(pinholes(front), 0);
+
+    // The same picture after the drawing is saved and opened again.
+    saveAndReopen("vase.tkd");
+    const auto reopened = surfacesOf();
+    ASSERT_EQ(reopened.size(), 1u);
+    const QImage again = screenshot("reopened");
+    ASSERT_EQ(again.size(), front.size());
+    int differ = 0;
+    for (int y = 0; y < front.height(); ++y)
+        for (int x = 0; x < front.width(); ++x) {
+            const QRgb a = front.pixel(x, y), b = again.pixel(x, y);
+            differ += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 24;
+        }
+    EXPECT_LT(differ, 20) << "the reopened drawing shows the vase as it was made";
+    s = reopened[0];
+
+    // The south-east view looks into its mouth: still no pinholes.
+    command(kSouthEast);
+    settle(300);
+    const QImage turned = screenshot("south-east");
+    const QRect box = drawingBox(turned, 4);
+    EXPECT_GT(box.width(), 50);
+    EXPECT_EQ(pinholes(turned), 0);
+
+    // A change of the light shows at once: the diffuse red turned to nothing.
+    const QPoint middle = box.center();
+    const QRgb before = turned.pixel(middle);
+    ASSERT_TRUE(shaded(before));
+    command(kLight);
+    settle(200);
+    CLightD* light = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* l = dynamic_cast<CLightD*>(w); l && l->isVisible())
+            light = l;
+    ASSERT_NE(light, nullptr) << "no light dialog";
+    auto* red = light->findChild<QSlider*>("1076");
+    ASSERT_NE(red, nullptr);
+    ASSERT_GT(red->value(), 100);
+    light->activateWindow();
+    ASSERT_TRUE(zar::test::waitUntil([light] { return QApplication::activeWindow() == light; }));
+    red->setFocus();
+    ASSERT_TRUE(zar::test::waitUntil([red] { return red->hasFocus(); }));
+    zar::xvfbuser::xdotool({"key", "Home"});  // to the dialog, which has the focus
+    ASSERT_TRUE(zar::test::waitUntil([red] { return red->value() == 0; }, 5000));
+    light->hide();
+    const QImage relit = screenshot("relit");
+    EXPECT_LT(qRed(relit.pixel(middle)), qRed(before) - 30) << "the new light is shown without moving the camera";
+
+    // A transparency typed into the box is taken, as the slider's is.
+    clickWorld(P(0, 150));
+    ASSERT_EQ(drawing().vs.size(), 1u);
+    answerDialog({{"1060", "40"}}, true);
+    command(kTransparency);
+    settle(200);
+    EXPECT_NEAR(s->alpha, 0.4, 1e-6);
+}
+
+TEST_F(ShadingUser, AShadedWallPrintedFromA3DViewHoldsTheWallAndTheCurvesBesideIt)
+{
+    if (!zar::testsupport::canRenderPdf())
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    console("spline <0,0> <100,150> <200,-50> <300,100>");
+    console("spline <400,0> <500,150> <600,-50> <700,100>");
+    command(kSelectTool);
+    clickWorld(P(0, 0));
+    ASSERT_EQ(drawing().vs.size(), 1u);
+    answerDialog({{"1101", "150"}});
+    command(kExtrusion);
+    settle(300);
+    const auto walls = surfacesOf();
+    ASSERT_EQ(walls.size(), 1u);
+    selectNothing();
+    command(kSouthEast);
+    settle(300);
+    // The wall picked by the start of its top edge, the curve extruded 150 up.
+    clickWorld(CVector(0, 0, 150, 1));
+    ASSERT_EQ(drawing().vs.size(), 1u);
+    ASSERT_EQ(drawing().vs[0], static_cast<CFigure*>(walls[0]));
+    fillColour(4);
+    selectNothing();
+    const QImage shot = screenshot("view");
+    QRect printable;
+    const QImage page = printPage("wall", 96, printable);
+    ASSERT_FALSE(page.isNull());
+    // The curves' dark strokes and the wall's shading, both on the page as on the
+    // screen, in a picture of about the screen's proportions.
+    auto count = [](const QImage& img, bool (*what)(QRgb)) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += what(img.pixel(x, y));
+        return n;
+    };
+    const auto stroke = [](QRgb c) { return qGray(c) < 100 && !shaded(c); };
+    EXPECT_GT(count(shot, shaded), 500);
+    EXPECT_GT(count(page, shaded), count(shot, shaded) / 4) << "the page shows the shaded wall";
+    EXPECT_GT(count(page, stroke), 100) << "the page shows the curves";
+    const QRect onPage = drawingBox(page, 0), onScreen = drawingBox(shot, 4);
+    ASSERT_FALSE(onPage.isEmpty()) << "the page is blank";
+    const double proportions = double(onScreen.width()) / onScreen.height();
+    EXPECT_NEAR(double(onPage.width()) / onPage.height(), proportions, 0.3);
+
+    // Printed fitted to the page, it fills the printable width from its left edge, in
+    // the same proportions.
+    paperSettings([](CPaperPag& p) { p.controls().fit->click(); });
+    ASSERT_TRUE(drawing().fittopage);
+    const QImage fitted = printPage("wall-fitted", 96, printable);
+    ASSERT_FALSE(fitted.isNull());
+    const QRect onFitted = drawingBox(fitted, 0);
+    ASSERT_FALSE(onFitted.isEmpty()) << "the fitted page is blank";
+    EXPECT_GT(count(fitted, shaded), 100);
+    EXPECT_NEAR(double(onFitted.width()) / onFitted.height(), proportions, 0.3);
+    EXPECT_NEAR(onFitted.left(), printable.left(), 4);
+    EXPECT_NEAR(onFitted.width(), printable.width(), printable.width() * 0.05);
+}
+
+TEST(ShadingUserOnXvfb, Runs) { zar::xvfbuser::runOnXvfb("ShadingUser.*"); }
+
+}  // namespace
