@@ -123,6 +123,7 @@ CBezier::CBezier(const CBezier& other) : CFigure(other)
     ptbegin.shareIfSame();
     copyCurveMembers(other);
     copyLattice(other);
+    ownShading();
 }
 
 CBezier& CBezier::operator=(const CBezier& other)
@@ -133,6 +134,7 @@ CBezier& CBezier::operator=(const CBezier& other)
     ptbegin.shareIfSame();
     copyCurveMembers(other);
     copyLattice(other);
+    ownShading();
     return *this;
 }
 
@@ -247,9 +249,19 @@ void CBezier::copy(const CFigure* f)
         CFigure::copy(f);
         ptbegin.shareIfSame();
         copyLattice(*b);
+        ownShading();
         return;
     }
     CFigure::copy(f);
+}
+
+void CBezier::ownShading()
+{
+    // The mesh copy took the source's texture pixels and light record by address; the
+    // source may go first (a deleted figure whose undo record is this copy), so the
+    // copy shades with its own.
+    if (surf || vol)
+        mesh.updateShadingpara(mytext, pwidth, pheight, &l);
 }
 
 CFigure* CBezier::generateCopy()
