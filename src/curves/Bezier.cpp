@@ -468,7 +468,9 @@ void CBezier::initLBezier()
 
 void CBezier::setBlockon()
 {
-    if (!ContP.empty() && lstate == L1) {
+    // A surface or volume is built from its net, never drawn segment by segment: the
+    // curve it was made from stays in ContP and must not become its mesh again.
+    if (!surf && !vol && !ContP.empty() && lstate == L1) {
         // Every segment drawn by press, drag and release (or by a click elsewhere) ends
         // on its second handle, so that alone does not make a segment unfinished: only
         // a trailing segment that goes nowhere, its handles and end all on the anchor it
