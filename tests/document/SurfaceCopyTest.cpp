@@ -9,6 +9,7 @@
 #include "figures/Line.h"
 #include "mesh/Triangle.h"
 #include "mesh/Vertex.h"
+#include "platform/MemFile.h"
 #include "surfaces/FFD.h"
 
 #include <algorithm>
@@ -397,6 +398,44 @@ TEST_F(SurfaceCopyTest, MovesTurnsScalesAndMirrorsCarryTheWholeMeshWithItsNormal
                 moved->draw(dc.get());
             }
         }
+}
+
+}  // namespace
+
+namespace {
+
+// A surface as a file gives it back, or as a copy starts: in the curve tool's first
+// state, with the curve it was made from still in its construction polygon.
+TEST_F(SurfaceCopyTest, SelectToolAndNodeDragsKeepASurfaceASurface)
+{
+    CBezier* s = wall();
+    CMemFile out;
+    s->savefile(out);
+    CMemFile in(out.bytes(), "t.tkd");
+    auto* read = new CBezier(in);
+    draw->create(read, -1);
+    ASSERT_TRUE(read->isSurface());
+    ASSERT_EQ(read->lstate, CFigure::L1);
+    const MeshShot before(read->mesh);
+
+    // The select tool chosen while it is selected.
+    select(read);
+    draw->setBmode(dc.get());
+    deselect();
+    read->draw(dc.get());
+    ASSERT_TRUE(read->isSurface());
+    expectSameMesh(before, read, CVector(0, 0, 0, 0));
+
+    // A drag of the net point at the wall's first corner in point mode: the corner
+    // sample goes with it, the rest of the mesh keeps its triangles.
+    const CVector corner = read->C[0];
+    ASSERT_TRUE(read->PtinNode(corner, 0));
+    read->translate(nullptr, dc.get(), corner, corner + CVector(0, 0, -40, 0));
+    read->draw(dc.get());
+    const MeshShot after(read->mesh);
+    EXPECT_EQ(after.triangles, before.triangles);
+    ASSERT_EQ(after.vertices.size(), before.vertices.size());
+    EXPECT_LT(dist(after.vertices.at(0).first, before.vertices.at(0).first + CVector(0, 0, -40, 0)), 1e-6);
 }
 
 }  // namespace
