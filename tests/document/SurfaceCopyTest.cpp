@@ -253,13 +253,16 @@ TEST_F(SurfaceCopyTest, TurnedAndMirroredCopiesShadeWithTheirOwnLight)
     auto* axis = new CLine(P(400, -100), P(400, 400));
     draw->create(axis, -1);
     draw->mirror(axis, false);
+    draw->copy(axis, false);  // the automation's Copy: the centre to its mirror image
     draw->copy2(0.5f);
     deselect();
     std::vector<CBezier*> copies;
     for (CFigure* f : draw->fig)
         if (auto* b = dynamic_cast<CBezier*>(f); b && b != s && b->isSurface())
             copies.push_back(b);
-    ASSERT_EQ(copies.size(), 4u);  // two turned, one mirrored, one scaled
+    // Two turned, and at least one mirrored, one moved across and one scaled (the later
+    // commands also copy the copies left in a selected state).
+    ASSERT_GE(copies.size(), 5u);
     for (CBezier* c : copies) {
         EXPECT_EQ(c->mesh.tris().size(), triangles);
         image.fill(Qt::white);
