@@ -123,6 +123,7 @@ CBezier::CBezier(const CBezier& other) : CFigure(other)
     ptbegin.shareIfSame();
     copyCurveMembers(other);
     copyLattice(other);
+    ownShading();
 }
 
 CBezier& CBezier::operator=(const CBezier& other)
@@ -133,6 +134,7 @@ CBezier& CBezier::operator=(const CBezier& other)
     ptbegin.shareIfSame();
     copyCurveMembers(other);
     copyLattice(other);
+    ownShading();
     return *this;
 }
 
@@ -247,9 +249,19 @@ void CBezier::copy(const CFigure* f)
         CFigure::copy(f);
         ptbegin.shareIfSame();
         copyLattice(*b);
+        ownShading();
         return;
     }
     CFigure::copy(f);
+}
+
+void CBezier::ownShading()
+{
+    // The mesh copy took the source's texture pixels and light record by address; the
+    // source may go first (a deleted figure whose undo record is this copy), so the
+    // copy shades with its own.
+    if (surf || vol)
+        mesh.updateShadingpara(mytext, pwidth, pheight, &l);
 }
 
 CFigure* CBezier::generateCopy()
@@ -456,7 +468,9 @@ void CBezier::initLBezier()
 
 void CBezier::setBlockon()
 {
-    if (!ContP.empty() && lstate == L1) {
+    // A surface or volume is built from its net, never drawn segment by segment: the
+    // curve it was made from stays in ContP and must not become its mesh again.
+    if (!surf && !vol && !ContP.empty() && lstate == L1) {
         // Every segment drawn by press, drag and release (or by a click elsewhere) ends
         // on its second handle, so that alone does not make a segment unfinished: only
         // a trailing segment that goes nowhere, its handles and end all on the anchor it

@@ -522,6 +522,9 @@ protected:
     void copyCurveMembers(const CBezier& other);
     // This figure's own lattice of other's layout (none when other has none).
     void copyLattice(const CBezier& other);
+    // After a copy: a surface's mesh shades with this figure's texture pixels and light
+    // record rather than with those of the figure it was copied from.
+    void ownShading();
     // Mesh = the samples vMr joined in order, parameters from Para; the mesh holds both
     // from then on (a curve's Para is given back, a surface keeps its own).
     void meshFromSamples();

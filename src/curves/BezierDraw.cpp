@@ -4,12 +4,49 @@
 // afterwards is the transformed curve.
 #include "curves/Bezier.h"
 
+#include "mesh/Vertex.h"
 #include "platform/DC.h"
 #include "platform/Gdi.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
+
+// The unit normal n carried through the pending world transform as the normal of the
+// surface carried with it: the cross product of two tangents of the surface at the
+// point, each mapped as a direction, which a turn, a scale (even one along a single
+// axis) and a mirror all take as the surface's own sampling does. A normal that is no
+// direction (zero, not finite) stays as it is.
+CVector carriedNormal(const CVector& n)
+{
+    const double len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    if (!(len > 0) || !std::isfinite(len))
+        return n;
+    const CVector u(n.x / len, n.y / len, n.z / len, 0);
+    // A tangent: u crossed with the axis it leans on least.
+    const CVector axis = std::abs(u.x) <= std::abs(u.y) && std::abs(u.x) <= std::abs(u.z) ? CVector(1, 0, 0, 0)
+                         : std::abs(u.y) <= std::abs(u.z)                                ? CVector(0, 1, 0, 0)
+                                                                                         : CVector(0, 0, 1, 0);
+    CVector t1 = u * axis;
+    CVector t2 = u * t1;  // t1 x t2 = |t1|^2 u, since t1 is at right angles to u
+    t1.w = 0;
+    t2.w = 0;
+    CVector a, b;
+    a.assign(t1, 1);
+    b.assign(t2, 1);
+    CVector m = a * b;
+    const double ml = std::sqrt(m.x * m.x + m.y * m.y + m.z * m.z);
+    if (!(ml > 0) || !std::isfinite(ml))
+        return n;
+    return CVector(m.x / ml, m.y / ml, m.z / ml, 0);
+}
+
+void carryNormals(CMesh& mesh)
+{
+    for (auto& [id, v] : mesh.vertices())
+        v->setnormal(carriedNormal(v->getNormal()));
+}
 
 bool sameBox(const CAABB& a, const CAABB& b)
 {
@@ -35,10 +72,20 @@ void CBezier::UpdateMesh()
         FFDbox->transform();
     }
     if (surf || vol) {
-        // A surface is its net: the mesh follows it at the next draw (in place).
+        // A surface is its net: the mesh follows it at the next draw (in place). Until
+        // then, and for what no draw makes again from the net (the caps, the places a
+        // lattice bent), every vertex goes with its normal through the same transform,
+        // and the box and handles are those of the mesh where it went.
         const std::size_t n = std::min(C.size(), netSize());
         std::for_each(C.begin(), C.begin() + std::ptrdiff_t(n), map);
         CFigure::UpdateMesh();
+        carryNormals(mesh);
+        if (mesh.Vcount() > 0) {
+            box = CAABB();
+            for (const auto& [id, v] : mesh.vertices())
+                box.add(v->v);
+            setcore();
+        }
         redraw = true;
         return;
     }

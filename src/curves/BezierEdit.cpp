@@ -352,6 +352,21 @@ void CBezier::translate(CWnd* wnd, CDC* hdc, CVector prevpos, CVector postpos)
     }
     if (multiselect && getLibstatus())
         return;
+    if (surf || vol) {
+        // A surface's shape is its net, not the curve it was made from: the grabbed net
+        // point moves and the mesh is sampled again from the net at the next draw.
+        const CVector d = postpos - prevpos;
+        const std::size_t n = std::min(C.size(), netSize());
+        for (std::size_t k = 0; k < n; ++k)
+            if (pointinRegion(prevpos, C[k])) {
+                C[k].x += d.x;
+                C[k].y += d.y;
+                C[k].z += d.z;
+                redraw = true;
+                break;
+            }
+        return;
+    }
     ia().prevptend = ptend;
     ia().prevptbegin = ptbegin;
     const CVector d = postpos - prevpos;

@@ -101,7 +101,10 @@ void CBezier::surface(CDC* hdc)
         l.alpha = float(alpha);
         l.m_gls = m_gls;
         mesh.updateShadingpara(mytext, pwidth, pheight, &l);
-        // Inside the renderer's frame the flag set above has it shaded at the frame's end.
+        // Whichever way the surface came (built, read, copied, pasted, brought back by
+        // undo or redo), the renderer holds its mesh from its first draw on. Inside the
+        // renderer's frame the flag set above has it shaded at the frame's end.
+        mesh.RWRender();
         if (mesh.isRendered() && CMesh::inFrame())
             return;
     }

@@ -284,6 +284,7 @@ void CDraw::dropAllClipShapes(CFigure* g)
 void CDraw::setLcolor(CDC* hdc, uint32_t color, uint32_t bcolor)
 {
     touch();
+    solidColour = bcolor;
     for (CFigure* f : vs) {
         candraw = true;
         if (f->getName() != kTextName) {

@@ -91,7 +91,8 @@ public:
     // selection. The device context is not used.
     void deleteObject(CDC* hdc);
     // Line and fill colour of the selection. A text figure takes them only while it
-    // is being edited in place, and then ends the walk.
+    // is being edited in place, and then ends the walk. The fill colour becomes the one
+    // new boxes and spheres take, selection or not.
     void setLcolor(CDC* hdc, uint32_t color, uint32_t bcolor);
     // The no-fill buttons of the colour and texture bars: every figure in a selected
     // state on a visible layer drops its fill (DrawFill.cpp).
@@ -929,6 +930,10 @@ public:
     int version = 0;             // file format version: 0 "0.9", 1 "0.91", 2 "0.92"
     bool change = false;         // the selection was dragged or nudged
     uint32_t lcolor = 0;
+    // The colour a new box or sphere is shaded in: light grey (0x00BBGGRR) until the
+    // colour bar gives a fill colour (setLcolor), then that one.
+    static constexpr uint32_t kSolidColour = 0x00C0C0C0;
+    uint32_t solidColour = kSolidColour;
     bool fittopage = false;      // fit the print to the page
     CRectangle printpage;        // the print page
     CSize printextent;           // its size in logical units, as setPrintPage was given it

@@ -120,11 +120,14 @@ void CDraw::Create(CDC* hdc, CString figure, CVector point)
     }
     if (figure == "Box" || figure == "Sphere") {
         // Built at once and put in like any new figure: handle, layer and undo record.
+        // It is shaded in the current solid colour (a fill colour of 0 would shade it
+        // black).
         auto* solid = new CBezier();
         if (figure == "Box")
             solid->cube(point, 100.0f);
         else
             solid->sphere(point, 100.0f);
+        solid->bcolor = solidColour;
         solid->surface(hdc);
         create(solid, -1);
         return;

@@ -326,6 +326,39 @@ TEST_F(CreateTest, BoxesGetHandleLayerAndCreateRecord)
     EXPECT_EQ(draw->fig[1]->getLayer().name, draw->currlayer.name);
 }
 
+TEST_F(CreateTest, BoxesAndSpheresTakeTheSolidColourAndOneUndoStepThatTouchesNothingElse)
+{
+    // A filled line made before: its fill is a step of its own.
+    CLine* line = addLine(P(-400, 0), P(-300, 100));
+    draw->forundo(line, "Memento");
+    line->setLcolor(dc.get(), RGB(0, 0, 0), RGB(0, 0, 128));
+    const COLORREF lineFill = line->bcolor;
+    ASSERT_EQ(lineFill, RGB(0, 0, 128));
+    // The colour chosen last is the one a new solid takes; before any, light grey.
+    CDraw fresh;
+    EXPECT_EQ(fresh.solidColour, CDraw::kSolidColour);
+    struct Case {
+        const char* mode;
+        COLORREF chosen;
+        bool choose;
+    };
+    for (const Case& c : {Case{"Box", 0, false}, Case{"Sphere", RGB(40, 160, 90), true}, Case{"Box", 0, true}}) {
+        SCOPED_TRACE(c.mode);
+        if (c.choose)
+            draw->setLcolor(dc.get(), RGB(0, 0, 0), c.chosen);  // nothing selected: only the colour
+        const std::size_t figures = draw->fig.size(), records = draw->undoList.size();
+        click(c.mode, P(0, 0));
+        ASSERT_EQ(draw->fig.size(), figures + 1);
+        const COLORREF expected = c.choose ? c.chosen : CDraw::kSolidColour;
+        EXPECT_EQ(draw->fig.back()->bcolor, expected);
+        EXPECT_EQ(draw->undoList.size(), records + 1) << "one undo step";
+        std::string cmd;
+        draw->undo(cmd, true);
+        EXPECT_EQ(draw->fig.size(), figures);
+        EXPECT_EQ(line->bcolor, lineFill) << "the undo took the line's fill too";
+    }
+}
+
 TEST_F(CreateTest, PlaneIsACurveWithHandleAndCreateRecord)
 {
     drag("Plane", P(0, 0), {P(80, 40)});
