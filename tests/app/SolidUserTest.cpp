@@ -7,9 +7,13 @@
 #include "XvfbUser.h"
 
 #include "curves/Bezier.h"
+#include "support/Patience.h"
 #include "view/zarView.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 
 #include <algorithm>
 #include <climits>
@@ -18,6 +22,7 @@ namespace {
 
 using zar::xvfbuser::P;
 using zar::xvfbuser::UserTest;
+using zar::xvfbuser::xdotool;
 
 constexpr UINT kBoxTool = 40225, kSphereTool = 40236, kSelectTool = 5043, kFrontView = 40149;
 constexpr UINT kUndo = 57643;
@@ -49,6 +54,46 @@ protected:
             y1 = std::max(y1, p.y());
         }
         return QRect(QPoint(x0, y0), QPoint(x1, y1));
+    }
+    // The pointer on a widget's point (global position through xdotool), clicked or not.
+    static bool pointAt(QWidget* w, QPoint at, bool click)
+    {
+        const QPoint g = w->mapToGlobal(at);
+        QStringList args{"mousemove", QString::number(g.x()), QString::number(g.y())};
+        if (click)
+            args << "click" << "1";
+        return xdotool(args);
+    }
+    // The menu bar's menu titled top opened by a click on its title, then its submenu
+    // titled sub by the pointer resting on its item: the submenu once it shows (null
+    // when it does not).
+    QMenu* openSubmenu(const char* top, const char* sub)
+    {
+        QMenuBar* bar = frame().menuBar();
+        QMenu* menu = nullptr;
+        for (QAction* a : bar->actions())
+            if (a->menu() && a->text().remove('&') == top) {
+                menu = a->menu();
+                if (!pointAt(bar, bar->actionGeometry(a).center(), true))
+                    return nullptr;
+            }
+        if (!menu || !zar::test::waitUntil([&] { return menu->isVisible(); }, 5000))
+            return nullptr;
+        for (QAction* a : menu->actions())
+            if (a->menu() && a->text() == sub) {
+                if (!pointAt(menu, menu->actionGeometry(a).center(), false))
+                    return nullptr;
+                QMenu* opened = a->menu();
+                return zar::test::waitUntil([&] { return opened->isVisible(); }, 5000) ? opened : nullptr;
+            }
+        return nullptr;
+    }
+    // Every menu closed again.
+    void closeMenus()
+    {
+        for (int i = 0; i < 3 && QApplication::activePopupWidget(); ++i)
+            key("Escape");
+        zar::test::waitUntil([] { return !QApplication::activePopupWidget(); }, 5000);
     }
     // A click on blank paper far from every figure: nothing selected.
     void clickAside()
@@ -93,6 +138,33 @@ TEST_F(SolidUser, ABoxOrSphereFromTheFrontViewIsPickedByClickAndWindowInEveryVie
         EXPECT_EQ(drawing().fig.size(), 1u);
         drawing().Delete(0);
     }
+}
+
+TEST_F(SolidUser, TheMenuItemsWithoutAnActionShowDisabledBesideThoseThatAct)
+{
+    const struct {
+        const char* top;
+        const char* sub;
+        int items;
+    } menus[] = {{"Camera", "Shading", 6}, {"Camera", "Rendering", 4}, {"Surface", "Solids", 6},
+                 {"Surface", "Surfaces", 11}};
+    int disabled = 0;
+    for (const auto& m : menus) {
+        SCOPED_TRACE(m.sub);
+        QMenu* sub = openSubmenu(m.top, m.sub);
+        ASSERT_NE(sub, nullptr) << "the submenu does not open";
+        int items = 0;
+        for (QAction* a : sub->actions()) {
+            if (a->isSeparator())
+                continue;
+            ++items;
+            EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+            disabled += a->isEnabled() ? 0 : 1;
+        }
+        EXPECT_EQ(items, m.items);
+        closeMenus();
+    }
+    EXPECT_EQ(disabled, 27);
 }
 
 // The one test ctest runs: it starts Xvfb and runs the suite above on it.
