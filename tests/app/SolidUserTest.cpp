@@ -12,11 +12,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 
 #include <algorithm>
 #include <climits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -25,7 +28,7 @@ using zar::xvfbuser::UserTest;
 using zar::xvfbuser::xdotool;
 
 constexpr UINT kBoxTool = 40225, kSphereTool = 40236, kSelectTool = 5043, kFrontView = 40149;
-constexpr UINT kUndo = 57643;
+constexpr UINT kUndo = 57643, kVolume = 40141, kSmoothing = 40233, kExtrusion = 40136, kRevolved = 40135;
 
 class SolidUser : public UserTest {
 protected:
@@ -95,6 +98,37 @@ protected:
             key("Escape");
         zar::test::waitUntil([] { return !QApplication::activePopupWidget(); }, 5000);
     }
+    // The next dialog, once it shows, filled in as the user does: a click into each
+    // named field, its text replaced by the typed one, then Return.
+    void answerDialog(std::vector<std::pair<const char*, const char*>> fields)
+    {
+        later(0, [fields] {
+            ASSERT_TRUE(zar::test::waitUntil([] { return QApplication::activeModalWidget() != nullptr; }))
+                << "no dialog shows";
+            QWidget* dlg = QApplication::activeModalWidget();
+            ASSERT_TRUE(zar::test::waitUntil([dlg] { return dlg->isVisible() && dlg->isActiveWindow(); }, 5000));
+            for (const auto& [name, text] : fields) {
+                auto* edit = dlg->findChild<QLineEdit*>(name);
+                ASSERT_NE(edit, nullptr) << name;
+                ASSERT_TRUE(pointAt(edit, edit->rect().center(), true));
+                ASSERT_TRUE(zar::test::waitUntil([edit] { return edit->hasFocus(); }, 5000)) << name;
+                ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
+                ASSERT_TRUE(xdotool({"type", "--delay", "20", text}));
+                ASSERT_TRUE(zar::test::waitUntil([edit, text] { return edit->text() == text; }, 5000)) << name;
+            }
+            ASSERT_TRUE(xdotool({"key", "Return"}));
+        });
+    }
+    // The message the last step showed (a failure unless it showed exactly one), and
+    // the capture emptied.
+    std::string shownMessage()
+    {
+        std::vector<CString>& shown = messages().messages;
+        EXPECT_EQ(shown.size(), 1u);
+        const std::string text = shown.empty() ? std::string() : std::string(shown.back().c_str());
+        shown.clear();
+        return text;
+    }
     // A click on blank paper far from every figure: nothing selected.
     void clickAside()
     {
@@ -109,8 +143,8 @@ TEST_F(SolidUser, ABoxOrSphereFromTheFrontViewIsPickedByClickAndWindowInEveryVie
         const char* name;
         UINT id;
     };
-    const View views[] = {{"SouthEast", 40160}, {"NorthWest", 40158}, {"Top", 40147},
-                          {"Left", 40151},      {"Front", 40149},     {"SouthEast", 40160}};
+    const View views[] = {{"Front", 40149}, {"Top", 40147}, {"Left", 40151}, {"NorthWest", 40158},
+                          {"SouthEast", 40160}};
     for (UINT tool : {kBoxTool, kSphereTool}) {
         SCOPED_TRACE(tool == kBoxTool ? "box" : "sphere");
         CBezier* f = solid(tool, P(-150, 100));
@@ -165,6 +199,63 @@ TEST_F(SolidUser, TheMenuItemsWithoutAnActionShowDisabledBesideThoseThatAct)
         closeMenus();
     }
     EXPECT_EQ(disabled, 27);
+}
+
+TEST_F(SolidUser, SurfaceCommandsThatWouldAddNothingToSeeSayWhatToSelectOrChange)
+{
+    // Nothing selected: Volume and Surface Smoothing say what to select, and the
+    // smoothing asks for no counts.
+    messages().messages.clear();
+    command(kVolume);
+    EXPECT_EQ(shownMessage(), "Select a surface to make the volume from.");
+    command(kSmoothing);
+    EXPECT_EQ(shownMessage(), "Select a surface to smooth.");
+    EXPECT_TRUE(drawing().fig.empty());
+
+    // A line turned about a line it lies on.
+    console("line <0,0> <0,300>");
+    console("line <0,50> <0,200>");
+    ASSERT_EQ(drawing().fig.size(), 2u);
+    command(kSelectTool);
+    const QPoint a = pixel(P(-60, -60)), b = pixel(P(60, 360));
+    dragAt(a, b);
+    ASSERT_EQ(drawing().vs.size(), 2u);
+    command(kRevolved);
+    EXPECT_EQ(shownMessage().rfind("The profile lies on the axis line", 0), 0u);
+    EXPECT_EQ(drawing().fig.size(), 2u);
+
+    // The profile alone extruded by 0.
+    clickAside();
+    clickWorld(P(0, 280));
+    ASSERT_EQ(drawing().vs.size(), 1u);
+    answerDialog({{"1101", "0"}});
+    command(kExtrusion);
+    EXPECT_EQ(shownMessage(), "An extrusion of 0 gives no surface. Enter an extrusion length other than 0.");
+    EXPECT_EQ(drawing().fig.size(), 2u);
+    // By 150 it makes the wall.
+    answerDialog({{"1101", "150"}});
+    command(kExtrusion);
+    EXPECT_TRUE(messages().messages.empty());
+    ASSERT_EQ(drawing().fig.size(), 3u);
+    auto* wall = dynamic_cast<CBezier*>(drawing().fig.back());
+    ASSERT_TRUE(wall && wall->isSurface());
+
+    // Smoothing the wall to 1000 x 1000 is refused and leaves its mesh; 30 x 30 is not.
+    // The wall is picked in the SouthEast view, where it stands beside its profile.
+    command(40160);
+    settle(150);
+    clickAside();
+    clickAt(screenBox(wall).center());
+    ASSERT_EQ(drawing().vs, std::vector<CFigure*>{wall});
+    const int vertices = wall->getMesh()->Vcount();
+    answerDialog({{"1067", "1000"}, {"1068", "1000"}});
+    command(kSmoothing);
+    EXPECT_EQ(shownMessage().rfind("These counts give one figure more than 160,000 sample points", 0), 0u);
+    EXPECT_EQ(wall->getMesh()->Vcount(), vertices);
+    answerDialog({{"1067", "30"}, {"1068", "30"}});
+    command(kSmoothing);
+    EXPECT_TRUE(messages().messages.empty());
+    EXPECT_EQ(wall->getMesh()->Vcount(), 31 * 31);
 }
 
 // The one test ctest runs: it starts Xvfb and runs the suite above on it.

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -121,6 +122,19 @@ protected:
         line(P(0, 0), P(0, 80));
         line(P(30, 0), P(40, 80));
         line(P(60, 0), P(50, 80));
+    }
+    // A selected surface made from two selected lines, all three selected.
+    void selectedSurface(CDraw& d)
+    {
+        for (double x : {0.0, 40.0})
+            selectedLine(d, P(x, 0), P(x + 10, 60));
+        CDC* dc = view->GetDC();
+        d.surface("loft", 0, 0, 0, dc, 100);
+        view->ReleaseDC(dc);
+        CFigure* s = d.fig.back();
+        s->select_full();
+        s->setMultselect(true);
+        d.vs.push_back(s);
     }
     CBezier* figureAt(std::size_t i) const { return dynamic_cast<CBezier*>(draw->fig.at(i)); }
     bool run(UINT id) { return view->OnCmdMsg(id); }
@@ -514,18 +528,7 @@ TEST_F(ModelCommandsTest, ModellingCommandsHandTheirValuesToTheDrawing)
         {40223, true, [](CDraw& d, CDC*) { d.setFFD("3x3x3"); }, false},
         {40224, true, [](CDraw& d, CDC*) { d.setFFD("4x4x4"); }, false},
     };
-    // A selected surface made from two selected lines, all three selected.
-    const auto scene = [this](CDraw& d) {
-        for (double x : {0.0, 40.0})
-            selectedLine(d, P(x, 0), P(x + 10, 60));
-        CDC* dc = view->GetDC();
-        d.surface("loft", 0, 0, 0, dc, 100);
-        view->ReleaseDC(dc);
-        CFigure* s = d.fig.back();
-        s->select_full();
-        s->setMultselect(true);
-        d.vs.push_back(s);
-    };
+    const auto scene = [this](CDraw& d) { selectedSurface(d); };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.id) + (r.ok ? " OK" : " Cancel"));
         // The drawing's own call first, on a fresh drawing.
@@ -554,6 +557,7 @@ TEST_F(ModelCommandsTest, ModellingCommandsHandTheirValuesToTheDrawing)
 
 TEST_F(ModelCommandsTest, SmoothAndCapDialogsOpenOnTheirStartValues)
 {
+    selectedSurface(*draw);
     run(40233);
     EXPECT_EQ(mv->smoothSeen.m_us, -1);
     EXPECT_EQ(mv->smoothSeen.m_vs, -1);
@@ -562,6 +566,60 @@ TEST_F(ModelCommandsTest, SmoothAndCapDialogsOpenOnTheirStartValues)
     // The cap method starts at "Grid".
     EXPECT_EQ(mv->capSeen.m_style, 1);
     EXPECT_EQ(mv->asked, 2);
+}
+
+TEST_F(ModelCommandsTest, SurfaceCommandsThatWouldAddNothingToSeeSayWhatToChangeAndAddNothing)
+{
+    struct Row {
+        const char* what;
+        UINT id;
+        std::function<void()> scene;
+        bool asks;         // the dialog shows before the refusal
+        const char* says;  // the start of the message
+    };
+    const Row rows[] = {
+        {"volume of nothing", 40141, [] {}, false, "Select a surface"},
+        {"volume of a line", 40141, [this] { line(P(0, 0), P(50, 50)); }, false,
+         "Select a surface"},
+        {"smoothing of nothing", 40233, [] {}, false, "Select a surface"},
+        {"smoothing of a line", 40233, [this] { line(P(0, 0), P(50, 50)); }, false,
+         "Select a surface"},
+        {"smoothing past the limit", 40233, [this] { selectedSurface(*draw); }, true,
+         "These counts"},
+        {"extrusion of 0", 40136, [this] { line(P(0, 0), P(50, 50)); }, true,
+         "An extrusion of 0"},
+        {"revolution of a line on its axis", 40135,
+         [this] {
+             line(P(0, 0), P(0, 300));
+             line(P(0, 350), P(0, 500));
+         },
+         false, "The profile lies on the axis"},
+        {"revolution of a line on its axis, reversed", 40178,
+         [this] {
+             line(P(0, 0), P(0, 300));
+             line(P(0, 250), P(0, -40));
+         },
+         false, "The profile lies on the axis"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        TearDown();
+        SetUp();
+        r.scene();
+        CCaptureMessageSink sink;
+        CMessageSinkScope scope(&sink);
+        mv->ok = true;
+        mv->thick.m_ext = 0;
+        mv->smooth = {400, 400, -1};  // 401 x 401 sample points
+        const std::string before = fingerprint(*draw);
+        const std::size_t figures = draw->fig.size();
+        ASSERT_TRUE(run(r.id));
+        EXPECT_EQ(mv->asked, r.asks ? 1 : 0);
+        ASSERT_EQ(sink.messages.size(), 1u);
+        EXPECT_EQ(sink.messages[0].Left(int(std::strlen(r.says))), CString(r.says)) << sink.messages[0].c_str();
+        EXPECT_EQ(draw->fig.size(), figures);
+        EXPECT_EQ(fingerprint(*draw), before);
+    }
 }
 
 // ---- properties, options, help and the empty commands ------------------------------------------------
