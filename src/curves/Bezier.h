@@ -209,7 +209,8 @@ public:
     bool revolsurface(std::vector<CBezier*> fg, int l, bool simple);
     // Whether every control point of profile lies on the axis line of a revolution
     // about axis (as revolsurface takes it): turned about it, the profile sweeps no
-    // area. Also true for an axis of zero length.
+    // area. Also true for an axis of zero length; false for a profile without control
+    // points.
     static bool liesOnAxis(const CBezier& axis, const CBezier& profile);
     // l = 1: fg[0] extruded EXTRUSC along the view's z axis; l = 2: profile fg[0]
     // swept along the control points of path fg[1]; l = 3: the loft of fg[0] and fg[1]

@@ -297,6 +297,9 @@ bool CBezier::liesOnAxis(const CBezier& axis, const CBezier& profile)
     // coordinates typed or snapped onto the line moves no point further.
     const double tolerance = 1e-6 * std::max(len, 1.0);
     const std::size_t n = std::min(profile.CP.size(), std::size_t(std::max(profile.ncp, 0)));
+    // A profile without control points is no curve to turn: that is not this test's to tell.
+    if (n == 0)
+        return false;
     for (std::size_t i = 0; i < n; ++i) {
         const CVector r = direction(O, profile.CP[i]);
         if (length(cross(r, u)) > tolerance)

@@ -63,6 +63,40 @@ protected:
         paint();
         return s;
     }
+    // A vase turned from a curve about an upright line, alone selected by a click on
+    // its face; null when it is not made or not selected.
+    CBezier* vaseSelected()
+    {
+        CDC* dc = view->GetDC();
+        view->OnPrepareDC(dc);
+        draw->create(new CLine(world(QPoint(150, 260)), world(QPoint(150, 60))), -1);
+        draw->select(false, 0, world(QPoint(150, 160)), dc);
+        std::vector<CVector> through;
+        for (QPoint px : {QPoint(200, 260), QPoint(230, 200), QPoint(190, 120), QPoint(210, 60)})
+            through.push_back(world(px));
+        draw->AddSpline(through, true, dc);
+        CFigure* profile = draw->fig.back();
+        profile->linestate = CFigure::D1;
+        draw->vs = {draw->fig.front(), profile};
+        EXPECT_EQ(draw->surface("simplerevol", 0, 0, 0, dc, 100), 1);
+        view->ReleaseDC(dc);
+        auto* s = dynamic_cast<CBezier*>(draw->fig.back());
+        if (!s || !s->isSurface())
+            return nullptr;
+        for (CFigure* f : draw->vs)
+            f->linestate = CFigure::D0;
+        draw->vs.clear();
+        changed();
+        paint();
+        view->OnTbselect();
+        press(QPoint(175, 160));
+        release(QPoint(175, 160));
+        EXPECT_EQ(draw->vs, std::vector<CFigure*>{s});
+        if (draw->vs.size() != 1 || draw->vs.front() != s)
+            return nullptr;
+        paint();
+        return s;
+    }
     // The press on the lattice corner, six moves on, the release and a full redraw.
     // With shown, the picture as the lattice is laid, before the drag.
     void dragCorner(CBezier* host, bool clickFirst, QImage* shown = nullptr)
@@ -128,6 +162,16 @@ TEST_F(LatticeDragTest, draggingALatticeCornerThroughTheViewBendsTheCurve)
 TEST_F(LatticeDragTest, draggingALatticeCornerThroughTheViewBendsALoftSurface)
 {
     CBezier* s = loftSelected();
+    ASSERT_NE(s, nullptr);
+    for (bool clickFirst : {false, true}) {
+        SCOPED_TRACE(clickFirst ? "click first" : "drag only");
+        dragCorner(s, clickFirst);
+    }
+}
+
+TEST_F(LatticeDragTest, draggingALatticeCornerThroughTheViewBendsARevolvedSurface)
+{
+    CBezier* s = vaseSelected();
     ASSERT_NE(s, nullptr);
     for (bool clickFirst : {false, true}) {
         SCOPED_TRACE(clickFirst ? "click first" : "drag only");
