@@ -6,6 +6,7 @@
 // figures, the selection and the messages shown.
 #include "XvfbUser.h"
 
+#include "app/CameraDlg.h"
 #include "curves/Bezier.h"
 #include "support/Patience.h"
 #include "view/zarView.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -256,6 +258,35 @@ TEST_F(SolidUser, SurfaceCommandsThatWouldAddNothingToSeeSayWhatToSelectOrChange
     command(kSmoothing);
     EXPECT_TRUE(messages().messages.empty());
     EXPECT_EQ(wall->getMesh()->Vcount(), 31 * 31);
+}
+
+TEST_F(SolidUser, TheCameraDialogShowsWhereTheCameraOfTheViewStands)
+{
+    // The eye's place for a near distance of 1.
+    const double third = std::acos(-1.0) / 3;  // the tilt of the corner views
+    const double side = std::sin(third) / std::sqrt(2.0), up = std::cos(third);
+    const struct {
+        const char* view;
+        UINT id;
+        double x, y, z;
+    } views[] = {{"SouthEast", 40160, -side, side, up}, {"Front", 40149, 0, 0, 1}, {"Top", 40147, 0, 1, 0}};
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.view);
+        command(v.id);
+        const double n = CVector::n;
+        command(40235);  // Camera > Camera Setting
+        CCameraDlg* dlg = frame().camdlg();
+        ASSERT_NE(dlg, nullptr);
+        ASSERT_TRUE(zar::test::waitUntil([dlg] { return dlg->isVisible(); }, 5000));
+        auto shown = [dlg](const char* id) {
+            auto* e = dlg->findChild<QLineEdit*>(id);
+            return e ? e->text().toDouble() : std::nan("");
+        };
+        EXPECT_NEAR(shown("1085"), v.x * n, 0.5);
+        EXPECT_NEAR(shown("1086"), v.y * n, 0.5);
+        EXPECT_NEAR(shown("1002"), v.z * n, 0.5);
+        dlg->hide();
+    }
 }
 
 // The one test ctest runs: it starts Xvfb and runs the suite above on it.

@@ -325,6 +325,47 @@ TEST_F(ModelCommandsTest, NamedViewsTurnTheCameraRememberThePresetAndRegenerate)
     EXPECT_FALSE(same(seen[6], seen[9]));
 }
 
+// The camera dialog's values are the camera the view shows: in each named view the eye
+// stands on the side it is named for, the near distance from the origin, and the same
+// values sent back (as the dialog sends them on an edit) leave the view as it was.
+TEST_F(ModelCommandsTest, TheCameraValuesAreThoseOfTheViewShownAndLookingFromThemKeepsIt)
+{
+    const double n = CVector::n;
+    const double third = std::acos(-1.0) / 3;  // the tilt of the corner views
+    const double side = n / std::sqrt(2.0) * std::sin(third), up = n * std::cos(third);
+    struct Row {
+        UINT id;
+        const char* name;
+        CVector eye;
+    };
+    const Row rows[] = {
+        {40149, "front", P(0, 0, n)},       {40150, "back", P(0, 0, -n)},
+        {40147, "top", P(0, n, 0)},         {40151, "left", P(n, 0, 0)},
+        {40160, "SE", P(-side, side, up)},  {40158, "NW", P(side, -side, up)},
+    };
+    const CVector probe = P(120, -40, 60);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(run(r.id));
+        float p[3] = {}, t[3] = {}, fn[2] = {};
+        int fov = 0;
+        void* g0[3] = {&p[0], &p[1], &p[2]};
+        void* g1[3] = {&t[0], &t[1], &t[2]};
+        void* g2[2] = {&fn[0], &fn[1]};
+        void* g3[1] = {&fov};
+        void** groups[4] = {g0, g1, g2, g3};
+        draw->getcampara(groups);
+        EXPECT_NEAR(p[0], r.eye.x, 1e-2);
+        EXPECT_NEAR(p[1], r.eye.y, 1e-2);
+        EXPECT_NEAR(p[2], r.eye.z, 1e-2);
+        const CPoint before = probe;
+        draw->LookAt(P(p[0], p[1], p[2]), P(t[0], t[1], t[2]));
+        const CPoint after = probe;
+        EXPECT_NEAR(after.x, before.x, 1);
+        EXPECT_NEAR(after.y, before.y, 1);
+    }
+}
+
 // "Left" looks along the x axis: the work plane's x runs along world z, its y against
 // world y, and its depth along world x, from the near distance out. A world point
 // (X, Y, Z) is then drawn where the front view draws (Z, -Y, 0), whatever its X; the
