@@ -139,7 +139,7 @@ protected:
     }
 };
 
-TEST_F(SolidUser, ABoxOrSphereFromTheFrontViewIsPickedByClickAndWindowInEveryViewAndDeletedThere)
+TEST_F(SolidUser, ABoxOrSphereFromTheFrontViewIsPickedByClickAndWindowInEveryViewMovedAndDeletedThere)
 {
     struct View {
         const char* name;
@@ -166,8 +166,15 @@ TEST_F(SolidUser, ABoxOrSphereFromTheFrontViewIsPickedByClickAndWindowInEveryVie
             dragAt(on.topLeft() - QPoint(30, 30), on.bottomRight() + QPoint(30, 30));
             EXPECT_EQ(drawing().vs, std::vector<CFigure*>{f});
         }
-        // Picked in the SouthEast view, it is deleted there; an undo brings it back, and
-        // it goes for good before the next solid.
+        // Picked in the SouthEast view, it moves by a drag there, and is deleted there;
+        // an undo brings it back, and it goes for good before the next solid.
+        const QRect on = screenBox(f);
+        const QPoint grip = on.center() + QPoint(on.width() / 5, on.height() / 8);
+        clickAt(grip);
+        ASSERT_EQ(drawing().vs, std::vector<CFigure*>{f});
+        dragAt(grip, grip + QPoint(60, 0));
+        EXPECT_NEAR(screenBox(f).center().x(), on.center().x() + 60, 6);
+        EXPECT_NEAR(screenBox(f).center().y(), on.center().y(), 6);
         key("Delete");
         EXPECT_TRUE(drawing().fig.empty());
         command(kUndo);
