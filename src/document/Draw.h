@@ -613,7 +613,7 @@ public:
     // (DrawSurface.cpp). Nothing changes when a figure would pass kSmoothSampleLimit.
     void smooth(int u, int v, int w);
     // The most sample points smoothing may give one figure. Each point takes about
-    // 4.6 KB with its edges and triangles: the limit keeps a figure under 750 MB.
+    // 4 KB with its edges and triangles: the limit keeps a figure near 650 MB.
     static constexpr std::size_t kSmoothSampleLimit = 160000;
     // Whether some selected figure is a surface or volume that smoothing samples anew.
     bool smoothable() const;
