@@ -207,6 +207,11 @@ public:
     // handle points of fg[0] (a rational quadratic circle of nine points a profile
     // point). False without both curves or with a zero-length axis.
     bool revolsurface(std::vector<CBezier*> fg, int l, bool simple);
+    // Whether every control point of profile lies on the axis line of a revolution
+    // about axis (as revolsurface takes it): turned about it, the profile sweeps no
+    // area. Also true for an axis of zero length; false for a profile without control
+    // points.
+    static bool liesOnAxis(const CBezier& axis, const CBezier& profile);
     // l = 1: fg[0] extruded EXTRUSC along the view's z axis; l = 2: profile fg[0]
     // swept along the control points of path fg[1]; l = 3: the loft of fg[0] and fg[1]
     // carried along the path fg[2]. False for any other l or unusable curves.
@@ -242,6 +247,10 @@ public:
     // is laid around the new samples (updateffd). Counts below 1 other than -1, and a
     // figure without a net (a plain curve, whose samples would be lost), change nothing.
     void smooth(int u, int v, int w);
+    // Whether smooth can sample the figure again (it has a net).
+    bool smoothable() const;
+    // The sample points smooth(u, v, w) gives: (N + 1)(N1 + 1)(N2 + 1) with the new counts.
+    std::size_t smoothSamples(int u, int v, int w) const;
     // The cutting of the grid cap's candidate triangles against the outline ptbegin
     // (a closed polygon): candidates wholly inside are added as they are, those across
     // the boundary give way to the triangles of their inside pieces, wound as they are.

@@ -3,6 +3,8 @@
 // so that the next draw shows the new density and the record reads back the same.
 #include "curves/Bezier.h"
 
+#include <algorithm>
+
 void CBezier::smooth(int u, int v, int w)
 {
     // A count of 0 would leave no interval to sample, and other negatives no rows.
@@ -10,7 +12,7 @@ void CBezier::smooth(int u, int v, int w)
         if (c != -1 && c < 1)
             return;
     // A plain curve has no net to sample from: emptying its mesh would lose it.
-    if (ncp1 <= 0 || C.size() < netSize())
+    if (!smoothable())
         return;
     if (u != -1)
         N = u;
@@ -28,4 +30,15 @@ void CBezier::smooth(int u, int v, int w)
     // New samples of the unbent net: they take their parameters in the lattice as it was
     // laid, and the lattice as it stands bends them, so a bent surface stays bent.
     keepBend();
+}
+
+bool CBezier::smoothable() const
+{
+    return ncp1 > 0 && C.size() >= netSize();
+}
+
+std::size_t CBezier::smoothSamples(int u, int v, int w) const
+{
+    auto points = [](int change, int kept) { return std::size_t(std::max(change == -1 ? kept : change, 0)) + 1; };
+    return points(u, N) * points(v, N1) * points(w, N2);
 }

@@ -259,6 +259,8 @@ bool CBezier::revolsurface(std::vector<CBezier*> fg, int l, bool)
     if (!(len1 > 0))
         return false;
     const CVector O = axis->CP[0];
+    if (liesOnAxis(*axis, *profile))
+        return false;
 
     ncp = profile->ncp - 1;
     deg = profile->deg;
@@ -278,6 +280,31 @@ bool CBezier::revolsurface(std::vector<CBezier*> fg, int l, bool)
     const std::vector<CVector> profilePoints(profile->CP.begin(), profile->CP.begin() + profile->ncp);
     revolveNet(profilePoints, O, d1, true, C);
     ncp2 = deg2 = N2 = 0;
+    return true;
+}
+
+bool CBezier::liesOnAxis(const CBezier& axis, const CBezier& profile)
+{
+    if (axis.ptbegin.size() < 2 || axis.CP.empty())
+        return true;
+    const CVector d = direction(axis.ptbegin[0], axis.ptbegin[1]);
+    const double len = length(d);
+    if (!(len > 0))
+        return true;
+    const CVector u = unit(d);
+    const CVector O = axis.CP[0];
+    // A point off the line by a millionth of the axis is on it: the rounding of
+    // coordinates typed or snapped onto the line moves no point further.
+    const double tolerance = 1e-6 * std::max(len, 1.0);
+    const std::size_t n = std::min(profile.CP.size(), std::size_t(std::max(profile.ncp, 0)));
+    // A profile without control points is no curve to turn: that is not this test's to tell.
+    if (n == 0)
+        return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const CVector r = direction(O, profile.CP[i]);
+        if (length(cross(r, u)) > tolerance)
+            return false;
+    }
     return true;
 }
 

@@ -606,12 +606,19 @@ public:
     static int surfaceInputsNeeded(const CString& kind);
     // What to select for the kind, as the user is told when the selection falls short.
     static const char* surfaceSelectionHint(const CString& kind);
+    // Why the selection gives the kind no surface to see though it holds enough
+    // curves (a profile lying on the axis line it would turn about), as the user is
+    // told; null when nothing stands in the way.
+    const char* surfaceRefusal(const CString& kind) const;
     // Caps the chosen ends of every surface on a shown layer.
     void cap(bool top, bool bottom, bool grid);
     // "Draw a volume from a surface": one selected curve figure is copied and sampled
     // as a volume, several give a new default figure sampled so; the sampled figure
     // is put in.
     void volume(CDC* hdc);
+    // Whether the selection gives volume something to sample: a curve figure alone, or
+    // several figures.
+    bool volumeInput() const;
     // ---- modelling commands on the selection ----------------------------------------------
     // Raises the degree of every selected curve into a new figure beside it (DrawModel.cpp).
     void degel(CDC* hdc);
@@ -619,8 +626,15 @@ public:
     // curve (DrawModel.cpp).
     void join(bool, CDC* hdc);
     // New sample counts u, v, w of the selected surfaces and volumes; -1 keeps a count
-    // (DrawSurface.cpp).
+    // (DrawSurface.cpp). Nothing changes when a figure would pass kSmoothSampleLimit.
     void smooth(int u, int v, int w);
+    // The most sample points smoothing may give one figure. Each point takes about
+    // 4 KB with its edges and triangles: the limit keeps a figure near 650 MB.
+    static constexpr std::size_t kSmoothSampleLimit = 160000;
+    // Whether some selected figure is a surface or volume that smoothing samples anew.
+    bool smoothable() const;
+    // The most sample points smooth(u, v, w) would give one of the selected figures.
+    std::size_t smoothSamples(int u, int v, int w) const;
     // Puts a deformation lattice of layout option ("2x2x2", "3x3x3", "4x4x4") around
     // every selected curve and circle (DrawLattice.cpp).
     void setFFD(CString option);

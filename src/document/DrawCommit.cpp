@@ -203,12 +203,14 @@ void CDraw::commitWindow(CDC* hdc, CVector pos2)
     pSelect.create(pos2);
     pSelect.setClstate(false);
     pSelect.getCharge();
+    // The window is what the drag spans on screen: from its first corner to the release.
+    const CVector from = pSelect.ptbegin.empty() ? pos2 : pSelect.ptbegin.front();
 
     CInter inter;
     for (CFigure* f : fig) {
         if (f->getLayer().clear)
             continue;  // a hidden layer's figures cannot be picked
-        if (!inter.inReg(f, &pSelect))
+        if (!inter.inWindow(f, from, pos2))
             continue;
         f->setMultselect(true);
         if (std::find(vs.begin(), vs.end(), f) == vs.end())

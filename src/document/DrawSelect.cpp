@@ -7,6 +7,7 @@
 #include "annotation/TextZar.h"
 #include "curves/Bezier.h"
 #include "document/SelectionState.h"
+#include "document/SpatialIndex.h"
 #include "mesh/Edge.h"
 #include "platform/Tick.h"
 #include "platform/Message.h"
@@ -35,6 +36,26 @@ constexpr double kEdgePixels = 10;
 
 // A point far from anything: a hit test there misses every figure.
 const CVector kNowhere(-1e100, -1e100, 0, 1);
+
+// Whether the press at point lies within reach (screen units) of the picture of the
+// world box b: the bounds of its eight corners on screen.
+bool nearPicture(const CAABB& b, const CVector& point, double reach)
+{
+    const CPoint at = point;
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    for (int i = 0; i < 8; ++i) {
+        const CPoint c = b.corner(i);
+        if (i == 0 || c.x < x0)
+            x0 = c.x;
+        if (i == 0 || c.x > x1)
+            x1 = c.x;
+        if (i == 0 || c.y < y0)
+            y0 = c.y;
+        if (i == 0 || c.y > y1)
+            y1 = c.y;
+    }
+    return at.x >= x0 - reach && at.x <= x1 + reach && at.y >= y0 - reach && at.y <= y1 + reach;
+}
 
 }  // namespace
 
@@ -67,6 +88,15 @@ bool CDraw::select(bool spoint, int multiselect, CVector point, CDC* hdc)
     pick.empty();
     pick.add(point);
     pick.inflate(kPickReach);
+    // The pick box tells the figures near the press by their x and y only while depth
+    // does not move a point on screen (the front and back views). In the other views
+    // the press lies on the plane through the origin square to the line of sight, away
+    // from a figure at another depth: there each figure's picture is tested instead.
+    CAABB reach;
+    const bool planar = CSpatialIndex::pixelReach(point, kNodePixels, reach);
+    auto nearPress = [&](const CAABB& fbox) {
+        return planar ? pick.intersectAABB2(fbox, nullptr) : nearPicture(fbox, point, kPickReach);
+    };
     const DWORD start = GetTickCount();
 
     // The figures that can be hit: those whose box meets the pick box, or with a node
@@ -74,7 +104,8 @@ bool CDraw::select(bool spoint, int multiselect, CVector point, CDC* hdc)
     // node selection); null when the index cannot tell.
     std::vector<int> near;
     const int n = int(fig.size());
-    const bool indexed = spoint ? nearPixels(point, kNodePixels, n, near, true) : nearFigures(pick, n, near);
+    const bool indexed =
+        spoint ? nearPixels(point, kNodePixels, n, near, true) : planar && nearFigures(pick, n, near);
 
     bool hit = false;
     int last = -1;  // position of the last figure whose hit test ran
@@ -94,7 +125,7 @@ bool CDraw::select(bool spoint, int multiselect, CVector point, CDC* hdc)
             B = f->PtinNode(point, multiselect);
             last = i;
         } else {
-            if (!pick.intersectAABB2(fbox, nullptr)) {
+            if (!nearPress(fbox)) {
                 // A text far from the press still hears of it: a miss ends its
                 // in-place editing.
                 if (f->getName() == kTextName)

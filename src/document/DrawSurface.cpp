@@ -5,6 +5,7 @@
 
 #include "curves/Bezier.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -78,9 +79,12 @@ const char* CDraw::surfaceSelectionHint(const CString& kind)
     return n ? n->hint : kSurfaceNeeds[0].hint;
 }
 
-int CDraw::surface(CString kind, float thickness, BYTE top_cap, BYTE bottom_cap, CDC* hdc, int extent)
+namespace {
+
+// The input curves of a surface, in selection order: copies, which the constructions
+// may change (degree, knots).
+std::vector<std::unique_ptr<CBezier>> inputCopies(const std::vector<CFigure*>& vs)
 {
-    // The input curves: copies, which the constructions may change (degree, knots).
     std::vector<std::unique_ptr<CBezier>> copies;
     for (CFigure* f : vs) {
         if (!f || f->getLayer().clear)
@@ -94,6 +98,32 @@ int CDraw::surface(CString kind, float thickness, BYTE top_cap, BYTE bottom_cap,
                 copies.push_back(std::move(c));
         }
     }
+    return copies;
+}
+
+bool isRevolution(const CString& kind)
+{
+    return kind == "simplerevol" || kind == "revol";
+}
+
+}  // namespace
+
+const char* CDraw::surfaceRefusal(const CString& kind) const
+{
+    if (!isRevolution(kind))
+        return nullptr;
+    // The first curve is the axis; every other one is turned about it.
+    const auto copies = inputCopies(vs);
+    for (std::size_t i = 1; i < copies.size(); ++i)
+        if (CBezier::liesOnAxis(*copies[0], *copies[i]))
+            return "The profile lies on the axis line and would turn into no surface. Select a profile that "
+                   "leaves the axis line.";
+    return nullptr;
+}
+
+int CDraw::surface(CString kind, float thickness, BYTE top_cap, BYTE bottom_cap, CDC* hdc, int extent)
+{
+    std::vector<std::unique_ptr<CBezier>> copies = inputCopies(vs);
     // Too few curves for the kind build nothing (a loft of one section, a patch of
     // fewer than four sides has no surface to give).
     if (copies.empty() || int(copies.size()) < surfaceInputsNeeded(kind))
@@ -115,7 +145,7 @@ int CDraw::surface(CString kind, float thickness, BYTE top_cap, BYTE bottom_cap,
         ++made;
     };
     const std::size_t n = curves.size();
-    if (kind == "simplerevol" || kind == "revol") {
+    if (isRevolution(kind)) {
         for (std::size_t i = 1; i < n; ++i)
             build({curves[0], curves[i]});
     } else if (kind == "extrus2") {
@@ -169,18 +199,52 @@ void CDraw::volume(CDC* hdc)
     create(sampled, -1);
 }
 
+bool CDraw::volumeInput() const
+{
+    return vs.size() > 1 || (vs.size() == 1 && dynamic_cast<const CBezier*>(vs[0]));
+}
+
+namespace {
+
+// The selected figures that smoothing samples: curve figures of the class itself (a
+// circle is a curve figure of another class).
+template <class Fn>
+void forSmoothed(const std::vector<CFigure*>& vs, Fn fn)
+{
+    for (CFigure* f : vs)
+        if (f && f->getName() == "CBezier")
+            if (auto* b = dynamic_cast<CBezier*>(f))
+                fn(*b);
+}
+
+}  // namespace
+
+bool CDraw::smoothable() const
+{
+    bool any = false;
+    forSmoothed(vs, [&](const CBezier& b) { any = any || b.smoothable(); });
+    return any;
+}
+
+std::size_t CDraw::smoothSamples(int u, int v, int w) const
+{
+    std::size_t most = 0;
+    forSmoothed(vs, [&](const CBezier& b) {
+        if (b.smoothable())
+            most = std::max(most, b.smoothSamples(u, v, w));
+    });
+    return most;
+}
+
 void CDraw::smooth(int u, int v, int w)
 {
+    if (smoothSamples(u, v, w) > kSmoothSampleLimit)
+        return;
     bool sampled = false;
-    for (CFigure* f : vs) {
-        // Curves only: a circle is a curve figure of another class.
-        if (!f || f->getName() != "CBezier")
-            continue;
-        if (auto* b = dynamic_cast<CBezier*>(f)) {
-            b->smooth(u, v, w);
-            sampled = true;
-        }
-    }
+    forSmoothed(vs, [&](CBezier& b) {
+        b.smooth(u, v, w);
+        sampled = true;
+    });
     if (sampled)
         candraw = true;
 }

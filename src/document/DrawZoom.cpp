@@ -87,12 +87,30 @@ bool CDraw::rotatecam(int sens, float angle, bool b)
     return true;
 }
 
+namespace {
+
+// The camera keeps its eye and target in the frame of the work plane, which the named
+// views turn and move against the world: these turn a point between the two.
+CVector worldOf(CVector v)
+{
+    v.world();
+    return v;
+}
+
+CVector planeOf(CVector v)
+{
+    v.worldi();
+    return v;
+}
+
+}  // namespace
+
 void CDraw::LookAt(CVector pos, CVector target)
 {
-    cam.setcam(pos, target);
+    cam.setcam(planeOf(pos), planeOf(target));
     candraw = true;
     float eye[3], tgt[3], planes[2], fov[1];
-    const CVector o = cam.getcamor(), t = cam.gettarget();
+    const CVector o = worldOf(cam.getcamor()), t = worldOf(cam.gettarget());
     eye[0] = float(o.x), eye[1] = float(o.y), eye[2] = float(o.z);
     tgt[0] = float(t.x), tgt[1] = float(t.y), tgt[2] = float(t.z);
     planes[0] = cam.getfarplane();
@@ -222,7 +240,7 @@ void CDraw::getcampara(void*** param)
         if (p)
             *static_cast<float*>(p) = float(v);
     };
-    const CVector o = cam.getcamor(), t = cam.gettarget();
+    const CVector o = worldOf(cam.getcamor()), t = worldOf(cam.gettarget());
     setFloat(param[0][0], o.x);
     setFloat(param[0][1], o.y);
     setFloat(param[0][2], o.z);

@@ -32,6 +32,18 @@ CAABB pixelBox(const CAABB& b)
     return out;
 }
 
+// Whether the pixels of figure's box lie wholly inside the pixel box b.
+bool inPixels(CFigure* figure, const CAABB& b)
+{
+    if (!figure || figure->box.isEmpty())
+        return false;
+    CAABB a = pixelBox(figure->box);
+    CAABB common;
+    if (!b.intersectAABB(a, &common))
+        return false;
+    return (common == &a) != 0;
+}
+
 using Segment = std::pair<CVector, CVector>;
 using Frame = std::function<void(CTVector&)>;
 
@@ -172,12 +184,15 @@ bool CInter::inReg(CFigure* figure, CFigure* region)
     // anywhere on the screen.
     if (figure->box.isEmpty() || region->box.isEmpty())
         return false;
-    CAABB a = pixelBox(figure->box);
-    const CAABB b = pixelBox(region->box);
-    CAABB common;
-    if (!b.intersectAABB(a, &common))
-        return false;
-    return (common == &a) != 0;
+    return inPixels(figure, pixelBox(region->box));
+}
+
+bool CInter::inWindow(CFigure* figure, CVector from, CVector to)
+{
+    CAABB window;
+    for (CPoint p : {CPoint(from), CPoint(to)})
+        window.add(p);
+    return inPixels(figure, window);
 }
 
 // ---- mirror images and copies across a line ------------------------------------------------

@@ -23,6 +23,9 @@ public:
     // lies wholly inside the screen-pixel box of region's. A figure that only crosses
     // the region, or one without geometry, is not inside.
     bool inReg(CFigure* figure, CFigure* region);
+    // The same for the window a drag spans on screen from one world point to another:
+    // its pixels are those of the two points, in every view.
+    bool inWindow(CFigure* figure, CVector from, CVector to);
 
     // In every copy below base is the reference figure (a line: each of its segments
     // is a mirror or reference line, world coordinates) and line the figure or group

@@ -248,6 +248,7 @@ enum class Rule {
     CheckOn,    // check mark always on
     Paste,      // enabled by m_bpastenow
     Nothing,    // leaves the item as it is
+    Disabled,   // a command without an action: shown disabled
 };
 
 struct UpdateEntry {
@@ -296,14 +297,21 @@ std::vector<UpdateEntry> buildUpdateMap()
         {5027, Rule::SnapCheck, 0}, {57667, Rule::CheckOff, 0}, {57637, Rule::Paste, 0},
         {5055, Rule::CheckOn, 0},
     };
+    // The shading modes, the rendering items, the solids and the surfaces of the menus
+    // that have no action: disabled, so that the menus promise nothing they do not do.
+    const UINT disabled[] = {40179, 40181, 40186, 40187, 40184, 40188, 40201, 40208, 40202, 40205,
+                             40189, 40192, 40191, 40194, 40190, 40193, 40170, 40174, 40165, 40163,
+                             40169, 40173, 40176, 40171, 40168, 40172, 40166};
+    for (UINT id : disabled)
+        m.push_back({id, Rule::Disabled, 0});
     // Update handlers that leave their items alone.
     const UINT nothing[] = {57634, 57635, 57643, 57644, 57632, 5138, 5028, 5037, 5042, 5086, 5087, 5123,
-                            40129, 40130, 40138, 40141, 40163, 40181, 40184, 40197, 40201, 40202, 40205,
-                            40208, 40275, 40276, 40278, 40281, 40282, 40285};
+                            40129, 40130, 40138, 40141, 40167, 40175, 40177, 40178, 40197, 40275, 40276,
+                            40278, 40281, 40282, 40285};
     for (UINT id : nothing)
         m.push_back({id, Rule::Nothing, 0});
-    const std::pair<UINT, UINT> ranges[] = {{5019, 5021}, {5023, 5026}, {40133, 40136}, {40165, 40179},
-                                            {40186, 40194}, {40222, 40224}, {40229, 40235}};
+    const std::pair<UINT, UINT> ranges[] = {{5019, 5021}, {5023, 5026}, {40133, 40136},
+                                            {40222, 40224}, {40229, 40235}};
     for (auto [a, b] : ranges)
         for (UINT id = a; id <= b; ++id)
             m.push_back({id, Rule::Nothing, 0});
@@ -393,6 +401,7 @@ bool CZarView::OnUpdateCmdUI(CCmdUI* ui)
     case Rule::CheckOn: ui->SetCheck(1); break;
     case Rule::Paste: ui->Enable(m_bpastenow != 0); break;
     case Rule::Nothing: break;
+    case Rule::Disabled: ui->Enable(false); break;
     }
     return true;
 }

@@ -652,8 +652,8 @@ private:
     void snapPlane(SELECTEDPLANE p, const char* name);
     // The surface commands (zarViewModel.cpp): the dialog, then the drawing's surface.
     void surfaceCommand(const char* kind, bool regenerates);
-    // True when the selection holds the curves the surface kind needs; otherwise the
-    // user is told what to select.
+    // True when the selection holds the curves the surface kind needs and they give a
+    // surface to see; otherwise the user is told what to select.
     bool surfaceSelectionFits(const char* kind) const;
     void lattice(const char* layout);
     // The print branch of OnDraw.

@@ -17,6 +17,12 @@ namespace {
 // Extent handed to the surface kinds that take no extrusion length of the user.
 constexpr int kSurfaceExtent = 100;
 
+// A command that would add nothing to see says why and what to select or change.
+void refuse(const char* why)
+{
+    AfxMessageBox(why, MB_OK | MB_ICONINFORMATION);
+}
+
 }  // namespace
 
 // ---- surfaces from the selected curves --------------------------------------------------------
@@ -25,10 +31,17 @@ constexpr int kSurfaceExtent = 100;
 // next paint shows; only the revolved surface regenerates the whole drawing.
 bool CZarView::surfaceSelectionFits(const char* kind) const
 {
-    if (!m_objects || m_objects->surfaceInputs() >= CDraw::surfaceInputsNeeded(kind))
+    if (!m_objects)
         return true;
-    AfxMessageBox(CDraw::surfaceSelectionHint(kind), MB_OK | MB_ICONINFORMATION);
-    return false;
+    if (m_objects->surfaceInputs() < CDraw::surfaceInputsNeeded(kind)) {
+        refuse(CDraw::surfaceSelectionHint(kind));
+        return false;
+    }
+    if (const char* why = m_objects->surfaceRefusal(kind)) {
+        refuse(why);
+        return false;
+    }
+    return true;
 }
 
 void CZarView::surfaceCommand(const char* kind, bool regenerates)
@@ -81,6 +94,11 @@ void CZarView::Onsurfext()
     f.ext = 1;
     if (!askThickness(f) || !m_objects)
         return;
+    // A wall of no height is no surface to see.
+    if (f.m_ext == 0) {
+        refuse("An extrusion of 0 gives no surface. Enter an extrusion length other than 0.");
+        return;
+    }
     CDC* dc = preparedDC();
     m_objects->surface("extrus", f.m_thickness, f.m_ctop != 0, f.m_cbot != 0, dc, int(f.m_ext));
     ReleaseDC(dc);
@@ -102,6 +120,10 @@ void CZarView::OnVol()
 {
     if (!m_objects)
         return;
+    if (!m_objects->volumeInput()) {
+        refuse("Select a surface to make the volume from.");
+        return;
+    }
     CDC* dc = preparedDC();
     m_objects->volume(dc);
     ReleaseDC(dc);
@@ -109,9 +131,22 @@ void CZarView::OnVol()
 
 void CZarView::OnEditSmooth()
 {
+    if (!m_objects)
+        return;
+    if (!m_objects->smoothable()) {
+        refuse("Select a surface to smooth.");
+        return;
+    }
     CSmoothDFields f;
-    if (askSmooth(f) && m_objects)
-        m_objects->smooth(f.m_us, f.m_vs, f.m_ws);
+    if (!askSmooth(f))
+        return;
+    static_assert(CDraw::kSmoothSampleLimit == 160000, "the refusal names the limit");
+    if (m_objects->smoothSamples(f.m_us, f.m_vs, f.m_ws) > CDraw::kSmoothSampleLimit) {
+        refuse("These counts give one figure more than 160,000 sample points, more than memory holds "
+               "well. Enter smaller counts.");
+        return;
+    }
+    m_objects->smooth(f.m_us, f.m_vs, f.m_ws);
 }
 
 // The dialog's method choice decides how the ends are closed: "Grid" (the start

@@ -423,7 +423,10 @@ TEST_F(DialogsTest, CameraSetClicksFillTheDialogAndTheSecondPointsTheDrawingsCam
     EXPECT_EQ(cam->pv, 0);
     EXPECT_NE(cam->m_xt, xp);  // another pixel, another point
     EXPECT_NE(cam->m_yt, yp);
-    const CVector eye = draw->cam.getcamor(), target = draw->cam.gettarget();
+    // The camera keeps its points in the work plane's frame; the dialog shows the world.
+    CVector eye = draw->cam.getcamor(), target = draw->cam.gettarget();
+    eye.world();
+    target.world();
     EXPECT_NEAR(eye.x, xp, 1e-3);
     EXPECT_NEAR(eye.y, yp, 1e-3);
     EXPECT_NEAR(target.x, shown(1003), 1e-3);

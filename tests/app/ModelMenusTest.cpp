@@ -78,11 +78,9 @@ TEST_F(ModelMenusTest, EveryCommandIsAnEnabledMenuItemOrButton)
         5042, 5046, 5044, 5115, 5116, 5048, 5051, 5050, 5052, 5053,
         // Camera, views, snap planes, shading and rendering.
         40130, 40142, 40149, 40150, 40151, 40152, 40147, 40148, 40156, 40158, 40160, 40159, 40218, 40219, 40220,
-        40235, 40234, 40179, 40181, 40186, 40187, 40184, 40188, 40201, 40208, 40202, 40205,
-        // Surfaces, solids and the drawing tools for them.
-        40133, 40175, 40135, 40178, 40136, 40177, 40138, 40279, 40167, 40278, 40141, 40134, 40225, 40236, 40189,
-        40192, 40191, 40194, 40190, 40193, 40170, 40174, 40165, 40163, 40169, 40173, 40176, 40171, 40168, 40172,
-        40166,
+        40235, 40234,
+        // Surfaces and the drawing tools for them.
+        40133, 40175, 40135, 40178, 40136, 40177, 40138, 40279, 40167, 40278, 40141, 40134, 40225, 40236,
         // Modelling, properties, options and help.
         40143, 5126, 5125, 40197, 40233, 40276, 40285, 40222, 40223, 40224, 5123, 40275, 57632, 5107, 5108, 5041,
         5158, 5055,
@@ -97,6 +95,21 @@ TEST_F(ModelMenusTest, EveryCommandIsAnEnabledMenuItemOrButton)
     }
     // The online help carries its check mark.
     EXPECT_TRUE(frame->commandAction(5055)->isChecked());
+}
+
+TEST_F(ModelMenusTest, TheShadingRenderingSolidsAndSurfacesWithoutAnActionAreShownDisabled)
+{
+    // Camera > Shading, Camera > Rendering, Surface > Solids and Surface > Surfaces.
+    const UINT ids[] = {40179, 40181, 40186, 40187, 40184, 40188, 40201, 40208, 40202, 40205,
+                        40189, 40192, 40191, 40194, 40190, 40193, 40170, 40174, 40165, 40163,
+                        40169, 40173, 40176, 40171, 40168, 40172, 40166};
+    frame->updateCommandUI();
+    for (UINT id : ids) {
+        QAction* a = frame->commandAction(id);
+        ASSERT_NE(a, nullptr) << id;
+        EXPECT_TRUE(reachable(*frame, a)) << id;
+        EXPECT_FALSE(a->isEnabled()) << id;
+    }
 }
 
 TEST_F(ModelMenusTest, LoftFromTheMenuBuildsTheSurfaceWithTheDialogsThicknessAndCap)

@@ -32,6 +32,30 @@ protected:
         const double dx = w.x - o.x, dy = w.y - o.y;
         return QPoint(int(std::lround((dx * by - bx * dy) / det)), int(std::lround((ax * dy - dx * ay) / det)));
     }
+    // The surface of kind built from the selected curves (dc prepared, released here),
+    // then alone selected by a click at pick with the selection tool; null when it is
+    // not made or not selected.
+    CBezier* builtAndPicked(CDC* dc, const char* kind, QPoint pick)
+    {
+        EXPECT_EQ(draw->surface(kind, 0, 0, 0, dc, 100), 1);
+        view->ReleaseDC(dc);
+        auto* s = dynamic_cast<CBezier*>(draw->fig.back());
+        if (!s || !s->isSurface())
+            return nullptr;
+        for (CFigure* f : draw->vs)
+            f->linestate = CFigure::D0;
+        draw->vs.clear();
+        changed();
+        paint();
+        view->OnTbselect();
+        press(pick);
+        release(pick);
+        EXPECT_EQ(draw->vs, std::vector<CFigure*>{s});
+        if (draw->vs.size() != 1 || draw->vs.front() != s)
+            return nullptr;
+        paint();
+        return s;
+    }
     // A loft between two slanted lines, alone selected by a click with the selection
     // tool; null when the loft is not made or not selected.
     CBezier* loftSelected()
@@ -44,24 +68,22 @@ protected:
             draw->select(false, draw->vs.empty() ? 0 : 1, mid, dc);
         }
         EXPECT_EQ(draw->vs.size(), 2u);
-        draw->surface("loft", 0, 0, 0, dc, 100);
-        view->ReleaseDC(dc);
-        auto* s = dynamic_cast<CBezier*>(draw->fig.back());
-        if (!s || !s->isSurface())
-            return nullptr;
-        for (CFigure* f : draw->vs)
-            f->linestate = CFigure::D0;
-        draw->vs.clear();
-        changed();
-        paint();
-        view->OnTbselect();
-        press(QPoint(185, 160));
-        release(QPoint(185, 160));
-        EXPECT_EQ(draw->vs.size(), 1u);
-        if (draw->vs.size() != 1 || draw->vs.front() != s)
-            return nullptr;
-        paint();
-        return s;
+        return builtAndPicked(dc, "loft", QPoint(185, 160));
+    }
+    // A vase turned from a curve about an upright line, alone selected by a click on
+    // its face; null when it is not made or not selected.
+    CBezier* vaseSelected()
+    {
+        CDC* dc = view->GetDC();
+        view->OnPrepareDC(dc);
+        draw->create(new CLine(world(QPoint(150, 260)), world(QPoint(150, 60))), -1);
+        std::vector<CVector> through;
+        for (QPoint px : {QPoint(200, 260), QPoint(230, 200), QPoint(190, 120), QPoint(210, 60)})
+            through.push_back(world(px));
+        draw->AddSpline(through, true, dc);
+        // The axis first, then the profile.
+        draw->vs = {draw->fig.front(), draw->fig.back()};
+        return builtAndPicked(dc, "simplerevol", QPoint(175, 160));
     }
     // The press on the lattice corner, six moves on, the release and a full redraw.
     // With shown, the picture as the lattice is laid, before the drag.
@@ -128,6 +150,16 @@ TEST_F(LatticeDragTest, draggingALatticeCornerThroughTheViewBendsTheCurve)
 TEST_F(LatticeDragTest, draggingALatticeCornerThroughTheViewBendsALoftSurface)
 {
     CBezier* s = loftSelected();
+    ASSERT_NE(s, nullptr);
+    for (bool clickFirst : {false, true}) {
+        SCOPED_TRACE(clickFirst ? "click first" : "drag only");
+        dragCorner(s, clickFirst);
+    }
+}
+
+TEST_F(LatticeDragTest, draggingALatticeCornerThroughTheViewBendsARevolvedSurface)
+{
+    CBezier* s = vaseSelected();
     ASSERT_NE(s, nullptr);
     for (bool clickFirst : {false, true}) {
         SCOPED_TRACE(clickFirst ? "click first" : "drag only");

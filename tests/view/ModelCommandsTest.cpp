@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -121,6 +122,19 @@ protected:
         line(P(0, 0), P(0, 80));
         line(P(30, 0), P(40, 80));
         line(P(60, 0), P(50, 80));
+    }
+    // A selected surface made from two selected lines, all three selected.
+    void selectedSurface(CDraw& d)
+    {
+        for (double x : {0.0, 40.0})
+            selectedLine(d, P(x, 0), P(x + 10, 60));
+        CDC* dc = view->GetDC();
+        d.surface("loft", 0, 0, 0, dc, 100);
+        view->ReleaseDC(dc);
+        CFigure* s = d.fig.back();
+        s->select_full();
+        s->setMultselect(true);
+        d.vs.push_back(s);
     }
     CBezier* figureAt(std::size_t i) const { return dynamic_cast<CBezier*>(draw->fig.at(i)); }
     bool run(UINT id) { return view->OnCmdMsg(id); }
@@ -309,6 +323,47 @@ TEST_F(ModelCommandsTest, NamedViewsTurnTheCameraRememberThePresetAndRegenerate)
     // The views differ from one another: top is not front, NE is not SW.
     EXPECT_FALSE(same(seen[0], seen[4]));
     EXPECT_FALSE(same(seen[6], seen[9]));
+}
+
+// The camera dialog's values are the camera the view shows: in each named view the eye
+// stands on the side it is named for, the near distance from the origin, and the same
+// values sent back (as the dialog sends them on an edit) leave the view as it was.
+TEST_F(ModelCommandsTest, TheCameraValuesAreThoseOfTheViewShownAndLookingFromThemKeepsIt)
+{
+    const double n = CVector::n;
+    const double third = std::acos(-1.0) / 3;  // the tilt of the corner views
+    const double side = n / std::sqrt(2.0) * std::sin(third), up = n * std::cos(third);
+    struct Row {
+        UINT id;
+        const char* name;
+        CVector eye;
+    };
+    const Row rows[] = {
+        {40149, "front", P(0, 0, n)},       {40150, "back", P(0, 0, -n)},
+        {40147, "top", P(0, n, 0)},         {40151, "left", P(n, 0, 0)},
+        {40160, "SE", P(-side, side, up)},  {40158, "NW", P(side, -side, up)},
+    };
+    const CVector probe = P(120, -40, 60);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(run(r.id));
+        float p[3] = {}, t[3] = {}, fn[2] = {};
+        int fov = 0;
+        void* g0[3] = {&p[0], &p[1], &p[2]};
+        void* g1[3] = {&t[0], &t[1], &t[2]};
+        void* g2[2] = {&fn[0], &fn[1]};
+        void* g3[1] = {&fov};
+        void** groups[4] = {g0, g1, g2, g3};
+        draw->getcampara(groups);
+        EXPECT_NEAR(p[0], r.eye.x, 1e-2);
+        EXPECT_NEAR(p[1], r.eye.y, 1e-2);
+        EXPECT_NEAR(p[2], r.eye.z, 1e-2);
+        const CPoint before = probe;
+        draw->LookAt(P(p[0], p[1], p[2]), P(t[0], t[1], t[2]));
+        const CPoint after = probe;
+        EXPECT_NEAR(after.x, before.x, 1);
+        EXPECT_NEAR(after.y, before.y, 1);
+    }
 }
 
 // "Left" looks along the x axis: the work plane's x runs along world z, its y against
@@ -514,18 +569,7 @@ TEST_F(ModelCommandsTest, ModellingCommandsHandTheirValuesToTheDrawing)
         {40223, true, [](CDraw& d, CDC*) { d.setFFD("3x3x3"); }, false},
         {40224, true, [](CDraw& d, CDC*) { d.setFFD("4x4x4"); }, false},
     };
-    // A selected surface made from two selected lines, all three selected.
-    const auto scene = [this](CDraw& d) {
-        for (double x : {0.0, 40.0})
-            selectedLine(d, P(x, 0), P(x + 10, 60));
-        CDC* dc = view->GetDC();
-        d.surface("loft", 0, 0, 0, dc, 100);
-        view->ReleaseDC(dc);
-        CFigure* s = d.fig.back();
-        s->select_full();
-        s->setMultselect(true);
-        d.vs.push_back(s);
-    };
+    const auto scene = [this](CDraw& d) { selectedSurface(d); };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.id) + (r.ok ? " OK" : " Cancel"));
         // The drawing's own call first, on a fresh drawing.
@@ -554,6 +598,7 @@ TEST_F(ModelCommandsTest, ModellingCommandsHandTheirValuesToTheDrawing)
 
 TEST_F(ModelCommandsTest, SmoothAndCapDialogsOpenOnTheirStartValues)
 {
+    selectedSurface(*draw);
     run(40233);
     EXPECT_EQ(mv->smoothSeen.m_us, -1);
     EXPECT_EQ(mv->smoothSeen.m_vs, -1);
@@ -562,6 +607,60 @@ TEST_F(ModelCommandsTest, SmoothAndCapDialogsOpenOnTheirStartValues)
     // The cap method starts at "Grid".
     EXPECT_EQ(mv->capSeen.m_style, 1);
     EXPECT_EQ(mv->asked, 2);
+}
+
+TEST_F(ModelCommandsTest, SurfaceCommandsThatWouldAddNothingToSeeSayWhatToChangeAndAddNothing)
+{
+    struct Row {
+        const char* what;
+        UINT id;
+        std::function<void()> scene;
+        bool asks;         // the dialog shows before the refusal
+        const char* says;  // the start of the message
+    };
+    const Row rows[] = {
+        {"volume of nothing", 40141, [] {}, false, "Select a surface"},
+        {"volume of a line", 40141, [this] { line(P(0, 0), P(50, 50)); }, false,
+         "Select a surface"},
+        {"smoothing of nothing", 40233, [] {}, false, "Select a surface"},
+        {"smoothing of a line", 40233, [this] { line(P(0, 0), P(50, 50)); }, false,
+         "Select a surface"},
+        {"smoothing past the limit", 40233, [this] { selectedSurface(*draw); }, true,
+         "These counts"},
+        {"extrusion of 0", 40136, [this] { line(P(0, 0), P(50, 50)); }, true,
+         "An extrusion of 0"},
+        {"revolution of a line on its axis", 40135,
+         [this] {
+             line(P(0, 0), P(0, 300));
+             line(P(0, 350), P(0, 500));
+         },
+         false, "The profile lies on the axis"},
+        {"revolution of a line on its axis, reversed", 40178,
+         [this] {
+             line(P(0, 0), P(0, 300));
+             line(P(0, 250), P(0, -40));
+         },
+         false, "The profile lies on the axis"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        TearDown();
+        SetUp();
+        r.scene();
+        CCaptureMessageSink sink;
+        CMessageSinkScope scope(&sink);
+        mv->ok = true;
+        mv->thick.m_ext = 0;
+        mv->smooth = {400, 400, -1};  // 401 x 401 sample points
+        const std::string before = fingerprint(*draw);
+        const std::size_t figures = draw->fig.size();
+        ASSERT_TRUE(run(r.id));
+        EXPECT_EQ(mv->asked, r.asks ? 1 : 0);
+        ASSERT_EQ(sink.messages.size(), 1u);
+        EXPECT_EQ(sink.messages[0].Left(int(std::strlen(r.says))), CString(r.says)) << sink.messages[0].c_str();
+        EXPECT_EQ(draw->fig.size(), figures);
+        EXPECT_EQ(fingerprint(*draw), before);
+    }
 }
 
 // ---- properties, options, help and the empty commands ------------------------------------------------
