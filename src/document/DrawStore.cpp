@@ -5,8 +5,8 @@
 //
 // Writing builds the whole file in memory first, so a failure never leaves half a file,
 // and a save to a path replaces the file only once the new one is complete.
-// Reading takes the whole file into memory and checks it against its size into a
-// separate set of figures and layers, and only a file read to its last byte replaces
+// Reading goes through a window of the file's bytes (the figures, not the file, take
+// the memory) and checks it against its size into a separate set of figures and layers, and only a file read to its last byte replaces
 // (open) or extends (import) the drawing: a damaged file leaves the drawing as it was.
 #include "document/Draw.h"
 #include "document/FileKind.h"
@@ -20,6 +20,7 @@
 #include "platform/File.h"
 #include "platform/Heap.h"
 #include "platform/MemFile.h"
+#include "platform/WindowFile.h"
 #include "surfaces/FFD.h"
 
 #include <cstdint>
@@ -227,20 +228,6 @@ void readFrame00(CFile& file, CDC* hdc, CCAM& cam, StoredDrawing& d)
     readLayers(file, d);
 }
 
-// The whole of file in memory, named like it: the records are read from a buffer that
-// knows its length, not through a system call per count checked. Index positions are
-// 32-bit, so no drawing file is longer than that.
-std::vector<uint8_t> contentsOf(CFile& file)
-{
-    const uint64_t length = file.GetLength();
-    if (length > UINT32_MAX)
-        refuse(file.GetFilePath(), "longer than a drawing file can be");
-    std::vector<uint8_t> bytes(static_cast<size_t>(length));
-    file.SeekToBegin();
-    readExact(file, bytes.data(), UINT(length));
-    return bytes;
-}
-
 // readFrame with every failure as a file error: a record that asks for more than the
 // memory can give is as unreadable as one that ends early.
 using FrameReader = void (*)(CFile&, CDC*, CCAM&, StoredDrawing&);
@@ -252,8 +239,14 @@ StoredDrawing readStored(CFile& file, CDC* hdc, CCAM& cam, FrameReader read = &r
         if (auto* memory = dynamic_cast<CMemFile*>(&file)) {
             read(*memory, hdc, cam, d);
         } else {
-            CMemFile buffer(contentsOf(file), file.GetFilePath().c_str());
-            read(buffer, hdc, cam, d);
+            // Through a window of the file's bytes, named like it: the records are read
+            // from memory that knows the file's length, not through a system call per
+            // count checked, and only a few megabytes of the file are held at once.
+            // Index positions are 32-bit, so no drawing file is longer than that.
+            CWindowFile window(file);
+            if (window.GetLength() > UINT32_MAX)
+                refuse(file.GetFilePath(), "longer than a drawing file can be");
+            read(window, hdc, cam, d);
         }
     } catch (const CFileException&) {
         throw;
@@ -291,6 +284,8 @@ public:
         if (n == 0 || (!force && n < kPiece))
             return;
         m_file.Write(m_piece.bytes().data(), UINT(n));
+        // The disk writes this piece while the next is built.
+        m_file.startWriteBack();
         m_sent += n;
         m_piece.SetLength(0);
         m_piece.Seek(0, CFile::begin);
@@ -323,14 +318,16 @@ void checkLength(uint64_t length, const CString& label)
 // DOCHEADER and the index, with the figures' positions (zero before they are known).
 void writeHeader(const CDraw& d, CFile& out, const std::vector<uint32_t>& pos)
 {
-    writeI32(out, d.version);
-    writeI32(out, int32_t(d.fig.size()));
+    CRecordWriter w(out);
+    w.i32(d.version);
+    w.i32(int32_t(d.fig.size()));
     for (size_t i = 0; i < d.fig.size(); ++i) {
         CFigure* f = d.fig[i];
-        writeU32(out, pos[i]);
-        writeStr(out, f ? f->getInfName() : CString());
-        writeI32(out, f ? CLibS::figtypeOf(*f) : -1);
+        w.u32(pos[i]);
+        w.str(f ? f->getInfName() : CString());
+        w.i32(f ? CLibS::figtypeOf(*f) : -1);
     }
+    w.send();
 }
 
 // The whole drawing file into file, from the position it is at. The header's length

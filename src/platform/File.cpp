@@ -557,6 +557,23 @@ void CFile::Write(const void* buf, UINT count)
     }
 }
 
+void CFile::startWriteBack()
+{
+    if (!m_fp || !m_lastWasWrite)
+        return;
+    errno = 0;
+    if (std::fflush(m_fp) != 0) {
+        const int e = errno;
+        std::clearerr(m_fp);
+        m_writeFailed = true;
+        throwErrno(e, "Cannot write file");
+    }
+#if defined(__linux__)
+    // Only starts the writing; a failure of the disk is reported by the closing sync.
+    ::sync_file_range(::fileno(m_fp), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 int64_t CFile::Seek(int64_t off, UINT from)
 {
     requireOpen(*this, "Cannot seek in file");
