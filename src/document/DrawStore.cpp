@@ -297,7 +297,18 @@ private:
     uint64_t m_sent = 0;
 };
 
-void writeFigures(CDraw& d, CDC* hdc, PieceWriter& out, std::vector<uint32_t>& pos, const CString& label);
+void writeFigures(CDraw& d, CDC* hdc, PieceWriter& out, std::vector<uint32_t>& pos, const std::vector<int32_t>& codes,
+                  const CString& label);
+
+// The FIGTYPE of every figure of the drawing (-1 for one the file cannot store), found
+// once a save.
+std::vector<int32_t> figureCodes(const CDraw& d)
+{
+    std::vector<int32_t> codes(d.fig.size());
+    for (size_t i = 0; i < d.fig.size(); ++i)
+        codes[i] = d.fig[i] ? CLibS::figtypeOf(*d.fig[i]) : -1;
+    return codes;
+}
 
 // The current layer, the layer count and the layers, which end the file.
 void writeLayers(const CDraw& d, CFile& out)
@@ -316,7 +327,7 @@ void checkLength(uint64_t length, const CString& label)
 }
 
 // DOCHEADER and the index, with the figures' positions (zero before they are known).
-void writeHeader(const CDraw& d, CFile& out, const std::vector<uint32_t>& pos)
+void writeHeader(const CDraw& d, CFile& out, const std::vector<uint32_t>& pos, const std::vector<int32_t>& codes)
 {
     CRecordWriter w(out);
     w.i32(d.version);
@@ -325,7 +336,7 @@ void writeHeader(const CDraw& d, CFile& out, const std::vector<uint32_t>& pos)
         CFigure* f = d.fig[i];
         w.u32(pos[i]);
         w.str(f ? f->getInfName() : CString());
-        w.i32(f ? CLibS::figtypeOf(*f) : -1);
+        w.i32(codes[i]);
     }
     w.send();
 }
@@ -346,17 +357,18 @@ void writeFile(CDraw& d, CDC* hdc, CFile& file, const CString& label)
     const CSpendMemoryReserve spend;
     const uint64_t start = file.GetPosition();
     std::vector<uint32_t> pos(d.fig.size());
+    const std::vector<int32_t> codes = figureCodes(d);
     try {
         PieceWriter out(file, label);
-        writeHeader(d, out.piece(), pos);
+        writeHeader(d, out.piece(), pos, codes);
         d.cam.savefile(out.piece());
-        writeFigures(d, hdc, out, pos, label);
+        writeFigures(d, hdc, out, pos, codes, label);
         writeLayers(d, out.piece());
         checkLength(out.position(), label);
         out.send(true);
         // Named like the target: a record that refuses to be written names the user's file.
         CMemFile header(std::vector<uint8_t>{}, label.c_str());
-        writeHeader(d, header, pos);
+        writeHeader(d, header, pos, codes);
         file.Seek(int64_t(start), CFile::begin);
         file.Write(header.bytes().data(), UINT(header.bytes().size()));
         file.Seek(0, CFile::end);
@@ -373,11 +385,12 @@ namespace {
 
 // The figure entries of the drawing (FIGTYPE and record each) into out, with the
 // position of each entry in pos; label names the target in error messages.
-void writeFigures(CDraw& d, CDC* hdc, PieceWriter& out, std::vector<uint32_t>& pos, const CString& label)
+void writeFigures(CDraw& d, CDC* hdc, PieceWriter& out, std::vector<uint32_t>& pos, const std::vector<int32_t>& codes,
+                  const CString& label)
 {
     for (size_t i = 0; i < d.fig.size(); ++i) {
         CFigure* f = d.fig[i];
-        const int32_t code = f ? CLibS::figtypeOf(*f) : -1;
+        const int32_t code = codes[i];
         // A record without a reader could never be read back, and records carry
         // no length to pass over it: such a figure cannot be stored.
         if (code < 0 || !CLibS::reader(code))
@@ -391,7 +404,7 @@ void writeFigures(CDraw& d, CDC* hdc, PieceWriter& out, std::vector<uint32_t>& p
         writeI32(piece, code);
         // A raster image writes its picture through the device context; its copies
         // are line figures with the image's tag and write the line's record.
-        if (f->getName() == "CImage" && typeid(*f) != typeid(CLine))
+        if (f->name == "CImage" && typeid(*f) != typeid(CLine))
             f->savefile(hdc, piece);
         else
             f->savefile(piece);
@@ -411,7 +424,7 @@ std::vector<uint8_t> buildFile00(CDraw& d, CDC* hdc, const CString& label)
     std::vector<uint32_t> pos(n);
     try {
         PieceWriter pieces(figures, label);
-        writeFigures(d, hdc, pieces, pos, label);
+        writeFigures(d, hdc, pieces, pos, figureCodes(d), label);
         pieces.send(true);
         writeI32(out, 0);
         writeI32(out, int32_t(n));

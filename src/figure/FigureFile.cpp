@@ -83,24 +83,10 @@ void CFigure::savefile(CFile& f)
     // The fields go out a buffer at a time (a drawing's save writes millions of them);
     // the texel grid and the mesh write their own.
     CRecordWriter out(f);
-    out.u8(libst);
-    out.i32(OpClstate);
-    out.u8(brk);
-    out.u8(cl);
-    out.u32(bcolor);
-    out.u32(lplb.lbStyle);
-    out.u32(lplb.lbColor);
-    out.i32(int32_t(lplb.lbHatch));
-    out.u32(dwStyleCount);
-    out.i32(lstyle);
-    out.i32(lwidth);
-    out.f64(alpha);
-    out.f64(angle);
-    out.f32(current_alpha);
-    out.i32(tex_text_mode);
-    out.i32(tex_vert_mode);
-    out.i32(mode_texture);
-    out.u8(spline);
+    out.fields(uint8_t(libst), int32_t(OpClstate), uint8_t(brk), uint8_t(cl), uint32_t(bcolor), uint32_t(lplb.lbStyle),
+               uint32_t(lplb.lbColor), int32_t(lplb.lbHatch), uint32_t(dwStyleCount), int32_t(lstyle), int32_t(lwidth),
+               alpha, angle, current_alpha, int32_t(tex_text_mode), int32_t(tex_vert_mode), int32_t(mode_texture),
+               uint8_t(spline));
     if (tex_vert_mode == image_texture) {
         // Without a grid the sizes are written as 0, whatever they hold.
         const bool grid = mytext && pheight > 0 && pwidth > 0;

@@ -52,9 +52,7 @@ void FLAYER::saveRecord(CRecordWriter& out, std::string_view name, int handle, b
                         bool withLock)
 {
     out.str(name.data(), name.size());
-    out.i32(handle);
-    out.u8(on ? 1 : 0);
-    out.u8(clear ? 1 : 0);
+    out.fields(int32_t(handle), uint8_t(on ? 1 : 0), uint8_t(clear ? 1 : 0));
     if (withLock)
         out.u8(lock ? 1 : 0);
 }

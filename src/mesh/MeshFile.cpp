@@ -86,12 +86,7 @@ void CVertex::savefile(CRecordWriter& out) const
     n.savefile(out);
     v.savefile(out);
     vc.savefile(out);
-    out.f32(un);
-    out.f32(vn);
-    out.f32(pun);
-    out.f32(pvn);
-    out.i32(valency);
-    out.f32(alpha);
+    out.fields(un, vn, pun, pvn, int32_t(valency), alpha);
     if (CMesh::getDocumentVersion() > 0)
         out.i32(sit);
 }

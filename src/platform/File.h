@@ -215,6 +215,15 @@ public:
     void u32(uint32_t v) { put(v); }
     void f32(float v) { put(std::bit_cast<uint32_t>(v)); }
     void f64(double v) { put(std::bit_cast<uint64_t>(v)); }
+    // Fixed-width fields in a row (uint8_t, int32_t, uint32_t, float, double, each as
+    // its write above), with one check of the room.
+    template <class... T>
+    void fields(T... v)
+    {
+        static_assert(((std::is_arithmetic_v<T> && sizeof(T) <= 8) && ...));
+        uint8_t* at = room((sizeof(T) + ...));
+        (put(at, v), ...);
+    }
     // As as many f64 in a row (n at most 64), with one check of the room.
     void f64s(const double* v, std::size_t n)
     {
@@ -270,12 +279,24 @@ private:
     void put(U v)
     {
         uint8_t* at = room(sizeof(U));
+        put(at, v);
+    }
+    // v's little-endian bytes at at, which moves past them.
+    template <class T>
+    static void put(uint8_t*& at, T v)
+    {
         if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(at, &v, sizeof(U));
+            std::memcpy(at, &v, sizeof(T));
         } else {
-            for (std::size_t i = 0; i < sizeof(U); ++i)
-                at[i] = uint8_t(v >> (8 * i));
+            using U = std::conditional_t<sizeof(T) == 8, uint64_t,
+                                         std::conditional_t<sizeof(T) == 4, uint32_t,
+                                                            std::conditional_t<sizeof(T) == 2, uint16_t, uint8_t>>>;
+            U u;
+            std::memcpy(&u, &v, sizeof(T));
+            for (std::size_t i = 0; i < sizeof(T); ++i)
+                at[i] = uint8_t(u >> (8 * i));
         }
+        at += sizeof(T);
     }
     CFile& m_file;
     std::size_t m_used = 0;

@@ -490,6 +490,11 @@ TEST(RecordWriterTest, WritesTheBytesOfTheFieldWritersInFewerWrites)
         out.f64(-0.25 * i);
         writeF64s(expected, point, 4);
         out.f64s(point, 4);
+        writeU8(expected, 3);
+        writeI32(expected, -5 - i);
+        writeF32(expected, 0.125f);
+        writeF64(expected, 2.5 * i);
+        out.fields(uint8_t(3), int32_t(-5 - i), 0.125f, 2.5 * i);
         writeStr(expected, i % 10 == 0 ? CString(longText) : CString("ab"));
         out.str(i % 10 == 0 ? CString(longText) : CString("ab"));
     }
