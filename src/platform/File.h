@@ -145,6 +145,14 @@ public:
 
 protected:
     [[noreturn]] void throwErrno(int err, const char* what) const;
+    // For the files held in memory, which have no path to open: refuses path with why
+    // ("a memory file has no path") into *err and answers false.
+    static bool refusePath(const char* path, CFileException* err, const char* why);
+    // Throws "<what> '<path>': the file is not open" unless open.
+    void requireOpenFor(bool open, const char* what) const;
+    // The position off from `from` (the current position pos, the end length or the
+    // start) for Seek; throws badSeek for a position before the start.
+    int64_t seekTarget(int64_t off, UINT from, uint64_t pos, uint64_t length) const;
     // The modeReplace part of Open: the temporary file beside the target, or false.
     bool openReplacing(const CString& name, UINT flags, CFileException* err);
     // Puts the finished temporary file in the target's place (throws on failure).

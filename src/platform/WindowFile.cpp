@@ -13,17 +13,7 @@ CWindowFile::CWindowFile(CFile& source, std::size_t window)
 
 bool CWindowFile::Open(const char* path, UINT, CFileException* err)
 {
-    if (err)
-        *err = CFileException(CFileException::generic, path,
-                              CString("Cannot open file '") + path + "': a read window has no path of its own");
-    return false;
-}
-
-void CWindowFile::requireOpen(const char* what) const
-{
-    if (!m_open)
-        throw CFileException(CFileException::generic, m_path,
-                             CString(what) + " '" + m_path + "': the file is not open");
+    return refusePath(path, err, "a read window has no path of its own");
 }
 
 void CWindowFile::fill()
@@ -39,7 +29,7 @@ void CWindowFile::fill()
 
 UINT CWindowFile::Read(void* buf, UINT count)
 {
-    requireOpen("Cannot read file");
+    requireOpenFor(m_open, "Cannot read file");
     auto* to = static_cast<uint8_t*>(buf);
     UINT done = 0;
     while (done < count && m_pos < m_length) {
@@ -61,12 +51,8 @@ void CWindowFile::Write(const void*, UINT)
 
 int64_t CWindowFile::Seek(int64_t off, UINT from)
 {
-    requireOpen("Cannot seek in file");
-    const int64_t base = from == current ? int64_t(m_pos) : from == end ? int64_t(m_length) : 0;
-    const int64_t target = base + off;
-    if (target < 0)
-        throw CFileException(CFileException::badSeek, m_path,
-                             "Cannot seek in file '" + m_path + "': position before the start");
+    requireOpenFor(m_open, "Cannot seek in file");
+    const int64_t target = seekTarget(off, from, m_pos, m_length);
     m_pos = uint64_t(target);
     return target;
 }

@@ -32,7 +32,6 @@ public:
     bool IsOpen() const override { return m_open; }
 
 private:
-    void requireOpen(const char* what) const;
     // The window moved to start at the position.
     void fill();
 

@@ -8,6 +8,7 @@
 #include "figures/Line.h"
 #include "figures/Rectangle.h"
 #include "platform/MemFile.h"
+#include "support/FigureRecord.h"
 
 #include <functional>
 #include <memory>
@@ -18,13 +19,6 @@ using namespace prog;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes recordOf(CFigure& f)
-{
-    CMemFile m;
-    f.savefile(m);
-    return m.bytes();
-}
 
 class OutlinePointsTest : public ProgTest {};
 
@@ -50,14 +44,14 @@ TEST_F(OutlinePointsTest, MadeOutlinesHoldTheirPointsOnceAndWriteTheRecordOfBuil
         EXPECT_EQ(f->ptbegin.sharesMesh(), k.sharesBegin);
         EXPECT_EQ(f->mesh.isDerived(), k.chain);
         const std::vector<CVector> points = f->mesh.getVectors();
-        const Bytes record = recordOf(*f);
+        const Bytes record = savedRecord(*f);
 
         // The same figure with its begin points as a list and its vertices and edges built.
         std::unique_ptr<CFigure> built(f->generateCopy());
         built->ptbegin.own();
         ASSERT_NE(built->getPoint2(0), nullptr);
         EXPECT_FALSE(built->mesh.isDerived());
-        EXPECT_EQ(recordOf(*built), record);
+        EXPECT_EQ(savedRecord(*built), record);
 
         // A move carries the begin points with the mesh, and the copy keeps its own.
         draw->Move(f, P(100, -40));
@@ -67,7 +61,7 @@ TEST_F(OutlinePointsTest, MadeOutlinesHoldTheirPointsOnceAndWriteTheRecordOfBuil
         EXPECT_TRUE(built->mesh.getVectors() == points);
 
         // Read back, the moved figure writes the bytes it was written with.
-        const Bytes moved = recordOf(*f);
+        const Bytes moved = savedRecord(*f);
         CMemFile m(moved);
         std::unique_ptr<CFigure> read;
         if (dynamic_cast<CRectangle*>(f))
@@ -75,7 +69,7 @@ TEST_F(OutlinePointsTest, MadeOutlinesHoldTheirPointsOnceAndWriteTheRecordOfBuil
         else
             read = std::make_unique<CLine>();
         read->openfile(m);
-        EXPECT_EQ(recordOf(*read), moved);
+        EXPECT_EQ(savedRecord(*read), moved);
         EXPECT_TRUE(read->mesh.getVectors() == f->mesh.getVectors());
     }
 }
