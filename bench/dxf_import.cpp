@@ -675,6 +675,10 @@ void BM_EzdxfReadfileMixed(benchmark::State& state)
 // the machine to take its memory back, and on a virtual machine the import that
 // follows at once pays for that in its first touch of fresh memory (the mixed import
 // measured twice as slow right after ezdxf's readfile of the lines as without it).
+// The peak is measured in a process forked before this one has used its heap: a child
+// of a heap that already holds freed memory would import into pages it shares, and its
+// growth would tell nothing. The parent's heap is left as it was for the first import.
+BENCHMARK(BM_DxfImportMixedPeak)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_DxfImportFirst)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_WarmUpHeap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_DxfImportLines)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
@@ -682,7 +686,6 @@ BENCHMARK(BM_DxfImportMixed)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRea
 // The same import again, now that the first has touched the memory it takes: the
 // import's own work, without the kernel's first touch of fresh pages.
 BENCHMARK(BM_DxfImportMixed)->Name("BM_DxfImportMixedWarm")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_DxfImportMixedPeak)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_EzdxfReadfileLines)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_EzdxfReadfileMixed)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_EzdxfReadfileSevenKinds)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
