@@ -71,6 +71,9 @@ CLine::CLine(std::vector<CVector> points)
 CLine::CLine(CFile& file)
 {
     setLineDefaults();
+    // The stored begin points that are the mesh's positions are read from its chain
+    // once read (CBeginPoints), as a made line's are.
+    ptbegin.allowSharing(true);
     openfile(file);
 }
 

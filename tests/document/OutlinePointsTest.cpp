@@ -60,16 +60,36 @@ TEST_F(OutlinePointsTest, MadeOutlinesHoldTheirPointsOnceAndWriteTheRecordOfBuil
         EXPECT_NEAR(f->mesh.getVectors().back().y, points.back().y - 40, 1e-9);
         EXPECT_TRUE(built->mesh.getVectors() == points);
 
-        // Read back, the moved figure writes the bytes it was written with.
+        // Read back, the moved figure writes the bytes it was written with; a read line
+        // reads its begin points from its mesh too, and its histories are those points.
         const Bytes moved = savedRecord(*f);
         CMemFile m(moved);
-        std::unique_ptr<CFigure> read;
+        std::unique_ptr<CLine> read;
         if (dynamic_cast<CRectangle*>(f))
-            read = std::make_unique<CRectangle>();
+            read = std::make_unique<CRectangle>(m);
         else
-            read = std::make_unique<CLine>();
-        read->openfile(m);
+            read = std::make_unique<CLine>(m);
         EXPECT_EQ(savedRecord(*read), moved);
-        EXPECT_TRUE(read->mesh.getVectors() == f->mesh.getVectors());
+        const std::vector<CVector> movedPoints = f->mesh.getVectors();
+        EXPECT_TRUE(read->mesh.getVectors() == movedPoints);
+        EXPECT_EQ(read->ptbegin.sharesMesh(), k.sharesBegin);
+        ASSERT_EQ(read->ptbvir.size(), movedPoints.size());
+        EXPECT_DOUBLE_EQ(read->ptbvir.back().x, movedPoints.back().x);
+
+        // A copy of the read figure has the same histories, and the figure it was
+        // copied from still holds its points once.
+        std::unique_ptr<CFigure> copy(read->generateCopy());
+        auto* copied = dynamic_cast<CLine*>(copy.get());
+        ASSERT_NE(copied, nullptr);
+        CLine twin(*read);
+        EXPECT_TRUE(twin.ptbvir.list() == movedPoints);
+        EXPECT_EQ(read->ptbegin.sharesMesh(), k.sharesBegin);
+        EXPECT_EQ(savedRecord(*copied), moved);
+
+        // The history taken as a list of its own leaves the begin points and the record.
+        read->ptbvir.push_back(P(1, 1));
+        EXPECT_EQ(read->ptbvir.size(), movedPoints.size() + 1);
+        EXPECT_TRUE(read->ptbegin == movedPoints);
+        EXPECT_EQ(savedRecord(*read), moved);
     }
 }
