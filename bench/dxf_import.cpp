@@ -12,7 +12,9 @@
 // QPainter's drawText of the same strings. First of all, before anything touches the
 // heap, a plan's file of seven kinds as ezdxf writes them is imported once, as a user's
 // first import after the program starts (ezdxf reads it in a fresh interpreter
-// beside). The counter "entities" is per second.
+// beside). The counter "entities" is per second. MixedPeak imports the mixed file in
+// a process of its own and reports the most it held on the way (peak_MiB) beside what
+// the drawing holds once the import is done (held_MiB), both above the empty drawing.
 #include "PaintScreen.h"
 
 #include "annotation/TextZar.h"
@@ -39,6 +41,7 @@
 #include <utility>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #if defined(__GLIBC__)
@@ -417,6 +420,75 @@ const std::string& mixedKindFileOf(MixedKind kind, int n, int& count)
     });
 }
 
+// The resident size of this process now (VmRSS) or its most since the last restart
+// of the peak (VmHWM), bytes.
+double statusBytes(const char* field)
+{
+    double kb = 0;
+    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        const std::size_t n = std::strlen(field);
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, field, n) == 0 && line[n] == ':') {
+                kb = std::atof(line + n + 1);
+                break;
+            }
+        std::fclose(f);
+    }
+    return kb * 1024.0;
+}
+
+// The mixed file imported in a forked process, on a heap as fresh as a started
+// program's: the peak and the held resident growth, MiB.
+void BM_DxfImportMixedPeak(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const std::string& path = mixedFileOf(n);
+    for (auto _ : state) {
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(fds[0]);
+            double r[3] = {0, 0, 0};
+            auto d = std::make_unique<CDraw>();
+            CStdioFile file(path.c_str(), CFile::modeRead | CFile::typeText);
+            CString out;
+            CParserDxf reader;
+            if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+                std::fputs("5", f);
+                std::fclose(f);
+            }
+            const double before = statusBytes("VmRSS");
+            reader.executeFile(*d, nullptr, file, out, false);
+            file.Close();
+            releaseFreedHeap();
+            r[0] = statusBytes("VmHWM") - before;
+            r[1] = statusBytes("VmRSS") - before;
+            r[2] = double(d->fig.size());
+            const ssize_t written = ::write(fds[1], r, sizeof r);
+            ::_exit(written == ssize_t(sizeof r) ? 0 : 1);
+        }
+        ::close(fds[1]);
+        double r[3] = {0, 0, 0};
+        const ssize_t got = pid > 0 ? ::read(fds[0], r, sizeof r) : 0;
+        ::close(fds[0]);
+        if (pid > 0)
+            ::waitpid(pid, nullptr, 0);
+        if (got != ssize_t(sizeof r) || r[2] != n) {
+            state.SkipWithError("the importing process failed");
+            return;
+        }
+        constexpr double kMiB = 1024.0 * 1024.0;
+        state.counters["peak_MiB"] = r[0] / kMiB;
+        state.counters["held_MiB"] = r[1] / kMiB;
+    }
+}
+
 void BM_DxfImportMixed(benchmark::State& state)
 {
     const int n = int(state.range(0));
@@ -616,6 +688,10 @@ void BM_EzdxfReadfileMixed(benchmark::State& state)
 // the machine to take its memory back, and on a virtual machine the import that
 // follows at once pays for that in its first touch of fresh memory (the mixed import
 // measured twice as slow right after ezdxf's readfile of the lines as without it).
+// The peak is measured in a process forked before this one has used its heap: a child
+// of a heap that already holds freed memory would import into pages it shares, and its
+// growth would tell nothing. The parent's heap is left as it was for the first import.
+BENCHMARK(BM_DxfImportMixedPeak)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_DxfImportFirst)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_WarmUpHeap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_DxfImportLines)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

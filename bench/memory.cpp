@@ -8,13 +8,18 @@
 //   drawing before. Counters: per_figure (ours) and reference_per_figure (the bytes of
 //   the figure's geometry: two points for a line, 64 bytes; centre, radius and plane
 //   normal for a circle, 56; an arc adds its two angles; a curve its four control
-//   points and knots).
+//   points and knots; a polyline its vertices, 32 bytes each; a text its anchor, its
+//   height and its characters). goal_per_figure is the bound each kind is held to.
+//   An open also reports peak_per_figure, the most the process held above the empty
+//   drawing while it read the file, and peak_over_held, that peak over what the
+//   opened drawing holds once the open is done.
 // - CreateLines / CreateReference_PushVector: 100,000 lines through CDraw::create,
 //   beside pushing the same new lines onto a vector.
 // - OpenLines / OpenReference_ReadBytes: the first open of a 100,000-line drawing in
 //   a fresh process, beside reading the same file's bytes into fresh memory. Both
 //   report bytes per second of the file.
-// - OpenMillion: a 1,000,000-line drawing opened (time and resident bytes).
+// - OpenMillion: a 1,000,000-line drawing opened (time, resident bytes and the peak
+//   of the open).
 // - RedrawMillion / RedrawReference_QPainter: the regeneration of 1,000,000 lines as
 //   the view paints them, beside QPainter drawing the same lines on an image; the first
 //   regeneration, which also reads the drawing into its index, is first_ms.
@@ -89,6 +94,29 @@ double processorSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+// The most this process has had resident since the last restartPeak (VmHWM), bytes.
+double peakResidentBytes()
+{
+    double kb = 0;
+    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1)
+                break;
+        std::fclose(f);
+    }
+    return kb * 1024.0;
+}
+
+// The peak starts again from the resident size of now.
+void restartPeak()
+{
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
 // What a measuring process sends back.
 struct Outcome;
 
@@ -105,6 +133,7 @@ struct Outcome {
     double processor = 0;  // processor seconds of the measuring process over the same span
     double resident = 0;  // growth over the empty drawing, bytes
     double bytes = 0;     // file bytes, for the reads
+    double peak = 0;      // the most resident above the empty drawing during the span, bytes
     char error[160] = {};
 };
 
@@ -189,7 +218,12 @@ void resetView()
     CMesh::setDocumentVersion(2);
 }
 
-enum class Kind { Line, Circle, Arc, Curve };
+enum class Kind { Line, Circle, Arc, Curve, Polyline, Text };
+constexpr int kKinds = 6;
+
+constexpr int kPolylineVertices = 16;
+// The text of figure i.
+std::string textOf(int i) { return "Room " + std::to_string(i); }
 
 const char* nameOf(Kind k)
 {
@@ -198,6 +232,8 @@ const char* nameOf(Kind k)
     case Kind::Circle: return "circles";
     case Kind::Arc: return "arcs";
     case Kind::Curve: return "curves";
+    case Kind::Polyline: return "polylines";
+    case Kind::Text: return "texts";
     }
     return "";
 }
@@ -210,6 +246,22 @@ double referenceBytes(Kind k)
     case Kind::Circle: return (3 + 1 + 3) * 8;       // centre, radius, plane normal
     case Kind::Arc: return (3 + 1 + 3 + 2) * 8;      // and the start and end angles
     case Kind::Curve: return (4 * 4 + 8) * 8;        // four control points and the knots
+    case Kind::Polyline: return kPolylineVertices * 4 * 8;  // homogeneous vertices
+    case Kind::Text: return 4 * 8 + 8 + double(textOf(kFigures / 2).size());  // anchor, height, characters
+    }
+    return 0;
+}
+
+// The most a figure of the kind may hold, bytes.
+double goalBytes(Kind k)
+{
+    switch (k) {
+    case Kind::Line: return 400;
+    case Kind::Circle:
+    case Kind::Arc: return 2048;
+    case Kind::Text: return 2048;
+    case Kind::Polyline: return 1024 + 32 * kPolylineVertices;
+    case Kind::Curve: return 16384;
     }
     return 0;
 }
@@ -236,6 +288,19 @@ void add(CDraw& d, Kind k, const Lattice& at, int i)
         d.AddSpline(points, false, nullptr);
         return;
     }
+    case Kind::Polyline: {
+        // A zigzag of kPolylineVertices vertices, 1 unit apart.
+        const CVector c = at.centre(i);
+        std::vector<CVector> points;
+        for (int k = 0; k < kPolylineVertices; ++k)
+            points.emplace_back(c.x + k, c.y + (k % 2), 0, 1);
+        d.AddLine(points);
+        return;
+    }
+    case Kind::Text:
+        d.AddPlacedText(nullptr, at.centre(i), CVector(1, 0, 0, 0), CVector(0, 1, 0, 0), 0, 0, textOf(i), 2.5, "",
+                        nullptr);
+        return;
     }
 }
 
@@ -270,7 +335,7 @@ Outcome makeOutcome(Kind k, int n)
 // The count of figures of kind k to make for a goal of n: n when the budget holds it.
 int affordable(Kind k, int n)
 {
-    static double perFigure[4] = {};
+    static double perFigure[kKinds] = {};
     double& per = perFigure[int(k)];
     if (per == 0) {
         const Outcome probe = makeOutcome(k, kProbe);
@@ -317,16 +382,18 @@ Outcome openOutcome(const std::string& path)
         resetView();
         Outcome o;
         auto d = std::make_unique<CDraw>();
+        restartPeak();
         const double before = residentBytes();
         const Span t;
         CFile in(path.c_str(), CFile::modeRead | CFile::typeBinary);
         d->open(nullptr, in);
         t.end(o);
-        // As the program does once a file is open: the file's bytes, read into memory
-        // for the open, go back to the system (see CZarDoc::OnOpenDocument).
+        // As the program does once a file is open: what the open used for the while
+        // goes back to the system (see CZarDoc::OnOpenDocument).
         in.Close();
         releaseFreedHeap();
         o.resident = residentBytes() - before;
+        o.peak = peakResidentBytes() - before;
         o.bytes = double(fs::file_size(path));
         return o;
     });
@@ -361,8 +428,15 @@ void resident(benchmark::State& state, Kind k, bool opened)
     const std::string path = opened ? savedDrawing(k, n) : std::string();
     measured(
         state, n, [&] { return opened ? openOutcome(path) : makeOutcome(k, n); },
-        [&](const Outcome& o) { state.counters["per_figure"] = o.resident / n; });
+        [&](const Outcome& o) {
+            state.counters["per_figure"] = o.resident / n;
+            if (opened) {
+                state.counters["peak_per_figure"] = o.peak / n;
+                state.counters["peak_over_held"] = o.resident > 0 ? o.peak / o.resident : 0;
+            }
+        });
     state.counters["reference_per_figure"] = referenceBytes(k);
+    state.counters["goal_per_figure"] = goalBytes(k);
 }
 
 void BM_ResidentLinesMade(benchmark::State& state) { resident(state, Kind::Line, false); }
@@ -373,6 +447,10 @@ void BM_ResidentArcsMade(benchmark::State& state) { resident(state, Kind::Arc, f
 void BM_ResidentArcsOpened(benchmark::State& state) { resident(state, Kind::Arc, true); }
 void BM_ResidentCurvesMade(benchmark::State& state) { resident(state, Kind::Curve, false); }
 void BM_ResidentCurvesOpened(benchmark::State& state) { resident(state, Kind::Curve, true); }
+void BM_ResidentPolylinesMade(benchmark::State& state) { resident(state, Kind::Polyline, false); }
+void BM_ResidentPolylinesOpened(benchmark::State& state) { resident(state, Kind::Polyline, true); }
+void BM_ResidentTextsMade(benchmark::State& state) { resident(state, Kind::Text, false); }
+void BM_ResidentTextsOpened(benchmark::State& state) { resident(state, Kind::Text, true); }
 
 // ---- making and opening 100,000 lines ----------------------------------------------------
 
@@ -441,6 +519,8 @@ void BM_OpenMillion(benchmark::State& state)
         [&](const Outcome& o) {
             constexpr double kMB = 1024.0 * 1024.0;
             state.counters["resident_MB"] = o.resident / kMB;
+            state.counters["peak_MB"] = o.peak / kMB;
+            state.counters["peak_over_held"] = o.resident > 0 ? o.peak / o.resident : 0;
             state.counters["projected_s"] = o.seconds * kMillion / n;
             state.counters["projected_MB"] = o.resident / kMB * kMillion / n;
         });
@@ -558,6 +638,10 @@ BENCHMARK(BM_ResidentArcsMade) ZAR_ONCE;
 BENCHMARK(BM_ResidentArcsOpened) ZAR_ONCE;
 BENCHMARK(BM_ResidentCurvesMade) ZAR_ONCE;
 BENCHMARK(BM_ResidentCurvesOpened) ZAR_ONCE;
+BENCHMARK(BM_ResidentPolylinesMade) ZAR_ONCE;
+BENCHMARK(BM_ResidentPolylinesOpened) ZAR_ONCE;
+BENCHMARK(BM_ResidentTextsMade) ZAR_ONCE;
+BENCHMARK(BM_ResidentTextsOpened) ZAR_ONCE;
 BENCHMARK(BM_CreateReference_PushVector) ZAR_ONCE;
 BENCHMARK(BM_CreateLines) ZAR_ONCE;
 BENCHMARK(BM_OpenReference_ReadBytes) ZAR_ONCE;

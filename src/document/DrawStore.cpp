@@ -5,8 +5,8 @@
 //
 // Writing builds the whole file in memory first, so a failure never leaves half a file,
 // and a save to a path replaces the file only once the new one is complete.
-// Reading takes the whole file into memory and checks it against its size into a
-// separate set of figures and layers, and only a file read to its last byte replaces
+// Reading goes through a window of the file's bytes (the figures, not the file, take
+// the memory) and checks it against its size into a separate set of figures and layers, and only a file read to its last byte replaces
 // (open) or extends (import) the drawing: a damaged file leaves the drawing as it was.
 #include "document/Draw.h"
 #include "document/FileKind.h"
@@ -20,6 +20,7 @@
 #include "platform/File.h"
 #include "platform/Heap.h"
 #include "platform/MemFile.h"
+#include "platform/WindowFile.h"
 #include "surfaces/FFD.h"
 
 #include <cstdint>
@@ -227,20 +228,6 @@ void readFrame00(CFile& file, CDC* hdc, CCAM& cam, StoredDrawing& d)
     readLayers(file, d);
 }
 
-// The whole of file in memory, named like it: the records are read from a buffer that
-// knows its length, not through a system call per count checked. Index positions are
-// 32-bit, so no drawing file is longer than that.
-std::vector<uint8_t> contentsOf(CFile& file)
-{
-    const uint64_t length = file.GetLength();
-    if (length > UINT32_MAX)
-        refuse(file.GetFilePath(), "longer than a drawing file can be");
-    std::vector<uint8_t> bytes(static_cast<size_t>(length));
-    file.SeekToBegin();
-    readExact(file, bytes.data(), UINT(length));
-    return bytes;
-}
-
 // readFrame with every failure as a file error: a record that asks for more than the
 // memory can give is as unreadable as one that ends early.
 using FrameReader = void (*)(CFile&, CDC*, CCAM&, StoredDrawing&);
@@ -252,8 +239,14 @@ StoredDrawing readStored(CFile& file, CDC* hdc, CCAM& cam, FrameReader read = &r
         if (auto* memory = dynamic_cast<CMemFile*>(&file)) {
             read(*memory, hdc, cam, d);
         } else {
-            CMemFile buffer(contentsOf(file), file.GetFilePath().c_str());
-            read(buffer, hdc, cam, d);
+            // Through a window of the file's bytes, named like it: the records are read
+            // from memory that knows the file's length, not through a system call per
+            // count checked, and only a few megabytes of the file are held at once.
+            // Index positions are 32-bit, so no drawing file is longer than that.
+            CWindowFile window(file);
+            if (window.GetLength() > UINT32_MAX)
+                refuse(file.GetFilePath(), "longer than a drawing file can be");
+            read(window, hdc, cam, d);
         }
     } catch (const CFileException&) {
         throw;
@@ -291,6 +284,8 @@ public:
         if (n == 0 || (!force && n < kPiece))
             return;
         m_file.Write(m_piece.bytes().data(), UINT(n));
+        // The disk writes this piece while the next is built.
+        m_file.startWriteBack();
         m_sent += n;
         m_piece.SetLength(0);
         m_piece.Seek(0, CFile::begin);
@@ -302,7 +297,18 @@ private:
     uint64_t m_sent = 0;
 };
 
-void writeFigures(CDraw& d, CDC* hdc, PieceWriter& out, std::vector<uint32_t>& pos, const CString& label);
+void writeFigures(CDraw& d, CDC* hdc, PieceWriter& out, std::vector<uint32_t>& pos, const std::vector<int32_t>& codes,
+                  const CString& label);
+
+// The FIGTYPE of every figure of the drawing (-1 for one the file cannot store), found
+// once a save.
+std::vector<int32_t> figureCodes(const CDraw& d)
+{
+    std::vector<int32_t> codes(d.fig.size());
+    for (size_t i = 0; i < d.fig.size(); ++i)
+        codes[i] = d.fig[i] ? CLibS::figtypeOf(*d.fig[i]) : -1;
+    return codes;
+}
 
 // The current layer, the layer count and the layers, which end the file.
 void writeLayers(const CDraw& d, CFile& out)
@@ -321,16 +327,18 @@ void checkLength(uint64_t length, const CString& label)
 }
 
 // DOCHEADER and the index, with the figures' positions (zero before they are known).
-void writeHeader(const CDraw& d, CFile& out, const std::vector<uint32_t>& pos)
+void writeHeader(const CDraw& d, CFile& out, const std::vector<uint32_t>& pos, const std::vector<int32_t>& codes)
 {
-    writeI32(out, d.version);
-    writeI32(out, int32_t(d.fig.size()));
+    CRecordWriter w(out);
+    w.i32(d.version);
+    w.i32(int32_t(d.fig.size()));
     for (size_t i = 0; i < d.fig.size(); ++i) {
         CFigure* f = d.fig[i];
-        writeU32(out, pos[i]);
-        writeStr(out, f ? f->getInfName() : CString());
-        writeI32(out, f ? CLibS::figtypeOf(*f) : -1);
+        w.u32(pos[i]);
+        w.str(f ? f->getInfName() : CString());
+        w.i32(codes[i]);
     }
+    w.send();
 }
 
 // The whole drawing file into file, from the position it is at. The header's length
@@ -349,17 +357,18 @@ void writeFile(CDraw& d, CDC* hdc, CFile& file, const CString& label)
     const CSpendMemoryReserve spend;
     const uint64_t start = file.GetPosition();
     std::vector<uint32_t> pos(d.fig.size());
+    const std::vector<int32_t> codes = figureCodes(d);
     try {
         PieceWriter out(file, label);
-        writeHeader(d, out.piece(), pos);
+        writeHeader(d, out.piece(), pos, codes);
         d.cam.savefile(out.piece());
-        writeFigures(d, hdc, out, pos, label);
+        writeFigures(d, hdc, out, pos, codes, label);
         writeLayers(d, out.piece());
         checkLength(out.position(), label);
         out.send(true);
         // Named like the target: a record that refuses to be written names the user's file.
         CMemFile header(std::vector<uint8_t>{}, label.c_str());
-        writeHeader(d, header, pos);
+        writeHeader(d, header, pos, codes);
         file.Seek(int64_t(start), CFile::begin);
         file.Write(header.bytes().data(), UINT(header.bytes().size()));
         file.Seek(0, CFile::end);
@@ -376,11 +385,12 @@ namespace {
 
 // The figure entries of the drawing (FIGTYPE and record each) into out, with the
 // position of each entry in pos; label names the target in error messages.
-void writeFigures(CDraw& d, CDC* hdc, PieceWriter& out, std::vector<uint32_t>& pos, const CString& label)
+void writeFigures(CDraw& d, CDC* hdc, PieceWriter& out, std::vector<uint32_t>& pos, const std::vector<int32_t>& codes,
+                  const CString& label)
 {
     for (size_t i = 0; i < d.fig.size(); ++i) {
         CFigure* f = d.fig[i];
-        const int32_t code = f ? CLibS::figtypeOf(*f) : -1;
+        const int32_t code = codes[i];
         // A record without a reader could never be read back, and records carry
         // no length to pass over it: such a figure cannot be stored.
         if (code < 0 || !CLibS::reader(code))
@@ -394,7 +404,7 @@ void writeFigures(CDraw& d, CDC* hdc, PieceWriter& out, std::vector<uint32_t>& p
         writeI32(piece, code);
         // A raster image writes its picture through the device context; its copies
         // are line figures with the image's tag and write the line's record.
-        if (f->getName() == "CImage" && typeid(*f) != typeid(CLine))
+        if (f->name == "CImage" && typeid(*f) != typeid(CLine))
             f->savefile(hdc, piece);
         else
             f->savefile(piece);
@@ -414,7 +424,7 @@ std::vector<uint8_t> buildFile00(CDraw& d, CDC* hdc, const CString& label)
     std::vector<uint32_t> pos(n);
     try {
         PieceWriter pieces(figures, label);
-        writeFigures(d, hdc, pieces, pos, label);
+        writeFigures(d, hdc, pieces, pos, figureCodes(d), label);
         pieces.send(true);
         writeI32(out, 0);
         writeI32(out, int32_t(n));

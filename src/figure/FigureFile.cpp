@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -79,45 +80,37 @@ constexpr uint64_t kTexVertModeOffset = 59;
 
 void CFigure::savefile(CFile& f)
 {
-    writeU8(f, libst);
-    writeI32(f, OpClstate);
-    writeU8(f, brk);
-    writeU8(f, cl);
-    writeU32(f, bcolor);
-    writeU32(f, lplb.lbStyle);
-    writeU32(f, lplb.lbColor);
-    writeI32(f, int32_t(lplb.lbHatch));
-    writeU32(f, dwStyleCount);
-    writeI32(f, lstyle);
-    writeI32(f, lwidth);
-    writeF64(f, alpha);
-    writeF64(f, angle);
-    writeF32(f, current_alpha);
-    writeI32(f, tex_text_mode);
-    writeI32(f, tex_vert_mode);
-    writeI32(f, mode_texture);
-    writeU8(f, spline);
+    // The fields go out a buffer at a time (a drawing's save writes millions of them);
+    // the texel grid and the mesh write their own.
+    CRecordWriter out(f);
+    out.fields(uint8_t(libst), int32_t(OpClstate), uint8_t(brk), uint8_t(cl), uint32_t(bcolor), uint32_t(lplb.lbStyle),
+               uint32_t(lplb.lbColor), int32_t(lplb.lbHatch), uint32_t(dwStyleCount), int32_t(lstyle), int32_t(lwidth),
+               alpha, angle, current_alpha, int32_t(tex_text_mode), int32_t(tex_vert_mode), int32_t(mode_texture),
+               uint8_t(spline));
     if (tex_vert_mode == image_texture) {
         // Without a grid the sizes are written as 0, whatever they hold.
         const bool grid = mytext && pheight > 0 && pwidth > 0;
-        writeI32(f, grid ? pheight : 0);
-        writeI32(f, grid ? pwidth : 0);
+        out.i32(grid ? pheight : 0);
+        out.i32(grid ? pwidth : 0);
+        out.send();
         if (grid) {
             const std::size_t n = std::size_t(pheight) * std::size_t(pwidth);
             for (std::size_t i = 0; i < n; ++i)
                 mytext[i].savefile(f);
         }
-        writeStr(f, extrasView().texture_file);
+        out.str(extrasView().texture_file);
     }
-    writeStr(f, CString(handle.str()));
-    writeI32(f, int32_t(ptbegin.size()));
-    writeI32(f, int32_t(ptend.size()));
+    const std::string_view h = handle.view();
+    out.str(h.data(), h.size());
+    out.i32(int32_t(ptbegin.size()));
+    out.i32(int32_t(ptend.size()));
     for (const CVector& p : std::as_const(ptbegin))
-        p.savefile(f);
+        p.savefile(out);
     for (const CVector& p : ptend)
-        p.savefile(f);
-    layer.savefile(f, false);
-    extrasView().myinfo.savefile(f);
+        p.savefile(out);
+    layer.savefile(out, false);
+    extrasView().myinfo.savefile(out);
+    out.send();
     mesh.savefile(f);
 }
 

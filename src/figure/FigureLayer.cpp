@@ -1,5 +1,7 @@
 #include "figure/FigureLayer.h"
 
+#include "platform/File.h"
+
 CFigureLayer& CFigureLayer::operator=(const FLAYER& l)
 {
     name = l.name;
@@ -27,7 +29,14 @@ CFigureLayer::operator FLAYER() const
 
 void CFigureLayer::savefile(CFile& f, bool withLock) const
 {
-    FLAYER(*this).savefile(f, withLock);
+    CRecordWriter out(f);
+    savefile(out, withLock);
+    out.send();
+}
+
+void CFigureLayer::savefile(CRecordWriter& out, bool withLock) const
+{
+    FLAYER::saveRecord(out, name.str(), handle, on, clear, lock, withLock);
 }
 
 void CFigureLayer::openfile(CFile& f, bool withLock)

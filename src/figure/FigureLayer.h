@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class CFile;
+class CRecordWriter;
 
 struct CFigureLayer {
     CTypeName name;       // layer name: figures and layers are matched by it
@@ -27,6 +28,7 @@ struct CFigureLayer {
 
     // The forms of FLAYER (Records.h): the same bytes, the same checks.
     void savefile(CFile& f, bool withLock = true) const;
+    void savefile(CRecordWriter& out, bool withLock = true) const;
     void openfile(CFile& f, bool withLock = true);
     int64_t Readfile(CFile& f, bool withLock = true) const;
 };

@@ -38,12 +38,23 @@ void skipStr(CFile& f)
 
 void FLAYER::savefile(CFile& f, bool withLock) const
 {
-    writeStr(f, name);
-    writeI32(f, handle);
-    writeU8(f, on ? 1 : 0);
-    writeU8(f, clear ? 1 : 0);
+    CRecordWriter out(f);
+    savefile(out, withLock);
+    out.send();
+}
+
+void FLAYER::savefile(CRecordWriter& out, bool withLock) const
+{
+    saveRecord(out, name.str(), handle, on, clear, lock, withLock);
+}
+
+void FLAYER::saveRecord(CRecordWriter& out, std::string_view name, int handle, bool on, bool clear, bool lock,
+                        bool withLock)
+{
+    out.str(name.data(), name.size());
+    out.fields(int32_t(handle), uint8_t(on ? 1 : 0), uint8_t(clear ? 1 : 0));
     if (withLock)
-        writeU8(f, lock ? 1 : 0);
+        out.u8(lock ? 1 : 0);
 }
 
 void FLAYER::openfile(CFile& f, bool withLock)
@@ -69,10 +80,17 @@ int64_t FLAYER::Readfile(CFile& f, bool withLock) const
 
 void FINFO::savefile(CFile& f) const
 {
-    writeStr(f, name);
-    writeStr(f, author);
-    writeStr(f, description);
-    writeF64(f, cost);
+    CRecordWriter out(f);
+    savefile(out);
+    out.send();
+}
+
+void FINFO::savefile(CRecordWriter& out) const
+{
+    out.str(name);
+    out.str(author);
+    out.str(description);
+    out.f64(cost);
 }
 
 void FINFO::openfile(CFile& f)

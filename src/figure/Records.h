@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class CFile;
+class CRecordWriter;
 
 struct FLAYER {
     CString name;          // layer name: figures and layers are matched by it
@@ -27,6 +29,10 @@ struct FLAYER {
     // the short form) as they were. Reading throws CFileException on a truncated
     // record or a name length beyond the end of the file.
     void savefile(CFile& f, bool withLock = true) const;
+    void savefile(CRecordWriter& out, bool withLock = true) const;
+    // The record of a layer with these fields, for a form that keeps them otherwise.
+    static void saveRecord(CRecordWriter& out, std::string_view name, int handle, bool on, bool clear, bool lock,
+                           bool withLock);
     void openfile(CFile& f, bool withLock = true);
     // Passes over one record; returns the file position after it.
     int64_t Readfile(CFile& f, bool withLock = true) const;
@@ -46,6 +52,7 @@ struct FINFO {
     // measures are not stored; reading leaves them as they were. Reading throws
     // CFileException on a truncated record or a string length beyond the file.
     void savefile(CFile& f) const;
+    void savefile(CRecordWriter& out) const;
     void openfile(CFile& f);
     // Passes over one record; returns the file position after it.
     int64_t Readfile(CFile& f) const;

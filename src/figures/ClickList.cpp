@@ -2,8 +2,14 @@
 
 CClickList::CClickList(const CClickList& other)
 {
-    if (!other.empty())
+    if (other.followsBegin()) {
+        // Read as they stand: the other's begin points stay as they are held.
+        const CBeginPoints& b = *other.begins();
+        if (!b.empty())
+            m_bits = reinterpret_cast<uintptr_t>(new List(b.begin(), b.end()));
+    } else if (!other.empty()) {
         m_bits = reinterpret_cast<uintptr_t>(new List(other.list()));
+    }
 }
 
 CClickList& CClickList::operator=(const CClickList& other)
@@ -20,22 +26,28 @@ CClickList& CClickList::operator=(const CClickList& other)
 const CClickList::List& CClickList::list() const
 {
     static const List none;
+    if (followsBegin())
+        return begins()->list();
     const List* l = ptr();
     return l ? *l : none;
 }
 
 CClickList::List& CClickList::own()
 {
-    if (m_bits & kFollow)
+    if (followsBegin()) {
+        const CBeginPoints& b = *begins();
+        m_bits = reinterpret_cast<uintptr_t>(new List(b.begin(), b.end()));
+    } else if (m_bits & kFollow) {
         m_bits = reinterpret_cast<uintptr_t>(new List(*ptr()));
-    else if (!m_bits)
+    } else if (!m_bits) {
         m_bits = reinterpret_cast<uintptr_t>(new List());
+    }
     return *ptr();
 }
 
 void CClickList::release()
 {
-    if (!(m_bits & kFollow))
+    if (!(m_bits & kTags))
         delete ptr();
     m_bits = 0;
 }
@@ -52,4 +64,10 @@ void CClickList::follow(const List& source)
 {
     release();
     m_bits = reinterpret_cast<uintptr_t>(&source) | kFollow;
+}
+
+void CClickList::follow(const CBeginPoints& source)
+{
+    release();
+    m_bits = reinterpret_cast<uintptr_t>(&source) | kFollowBegin;
 }

@@ -5,6 +5,7 @@
 // null word for it.
 #pragma once
 
+#include "figure/BeginPoints.h"
 #include "geometry/Vector.h"
 
 #include <cstddef>
@@ -24,10 +25,10 @@ public:
 
     // ---- reading --------------------------------------------------------------------
     const List& list() const;
-    std::size_t size() const { return list().size(); }
-    bool empty() const { return list().empty(); }
-    const CVector& back() const { return list().back(); }
-    const CVector& operator[](std::size_t i) const { return list()[i]; }
+    std::size_t size() const { return followsBegin() ? begins()->size() : list().size(); }
+    bool empty() const { return size() == 0; }
+    const CVector& back() const { return followsBegin() ? begins()->back() : list().back(); }
+    const CVector& operator[](std::size_t i) const { return followsBegin() ? (*begins())[i] : list()[i]; }
     List::const_iterator begin() const { return list().begin(); }
     List::const_iterator end() const { return list().end(); }
 
@@ -42,15 +43,23 @@ public:
     // ---- following a point list -------------------------------------------------------
     // Answers source's points from now on, holding none of its own.
     void follow(const List& source);
-    bool follows(const List& source) const { return (m_bits & kFollow) && ptr() == &source; }
+    bool follows(const List& source) const { return (m_bits & kTags) == kFollow && ptr() == &source; }
+    // The same for a figure's begin points, which may be read from its mesh: they are
+    // read as they stand, and taken as a list only where a list is asked for.
+    void follow(const CBeginPoints& source);
+    bool follows(const CBeginPoints& source) const { return followsBegin() && begins() == &source; }
 
 private:
-    static constexpr uintptr_t kFollow = 1;  // the word points at a list not owned
-    List* ptr() const { return reinterpret_cast<List*>(m_bits & ~kFollow); }
+    static constexpr uintptr_t kFollow = 1;        // the word points at a list not owned
+    static constexpr uintptr_t kFollowBegin = 2;   // the word points at begin points not owned
+    static constexpr uintptr_t kTags = kFollow | kFollowBegin;
+    List* ptr() const { return reinterpret_cast<List*>(m_bits & ~kTags); }
+    bool followsBegin() const { return (m_bits & kTags) == kFollowBegin; }
+    const CBeginPoints* begins() const { return reinterpret_cast<const CBeginPoints*>(m_bits & ~kTags); }
     List& own();
     void release();
 
     // Null (no points), the address of a list owned, or that of the followed list with
-    // the low bit set.
+    // the low bit set, or that of the followed begin points with the next bit set.
     uintptr_t m_bits = 0;
 };

@@ -49,8 +49,10 @@ CLine::CLine(CVector b, CVector e)
     box.add(e);
     segmentMesh(b, e, 0.0f, 1.0f);
     // ptbegin holds the mesh's vertices, as a line read from a file has them: a line
-    // made here then writes the record it writes again after a reopen.
-    ptbegin = mesh.getVectors();
+    // made here then writes the record it writes again after a reopen. They are read
+    // from the mesh's chain rather than kept twice (CBeginPoints).
+    ptbegin.allowSharing(true);
+    ptbegin.takeMesh();
 }
 
 CLine::CLine(std::vector<CVector> points)
@@ -62,12 +64,16 @@ CLine::CLine(std::vector<CVector> points)
     chainMesh(points);
     if (!points.empty())
         mesh.updateBoxUV(box);
-    ptbegin = mesh.getVectors();  // as read back from a file (see above)
+    ptbegin.allowSharing(true);  // as read back from a file, from the chain (see above)
+    ptbegin.takeMesh();
 }
 
 CLine::CLine(CFile& file)
 {
     setLineDefaults();
+    // The stored begin points that are the mesh's positions are read from its chain
+    // once read (CBeginPoints), as a made line's are.
+    ptbegin.allowSharing(true);
     openfile(file);
 }
 

@@ -139,6 +139,9 @@ void CRectangle::setCorners(const CVector c[4])
     for (int i = 0; i < 4; ++i)
         new CEdge(v[i], v[(i + 1) % 4], -1);
     mesh.updateBoxUV(box);
+    // The outline is a closed chain through the corners: the mesh keeps the corners
+    // only and builds its vertices and edges again when they are asked for.
+    mesh.derive();
 }
 
 // ---- click protocol ---------------------------------------------------------------------------

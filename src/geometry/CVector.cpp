@@ -33,9 +33,15 @@ int CCVector::toRGB() const
 
 void CCVector::savefile(CFile& file) const
 {
-    writeF64(file, b);
-    writeF64(file, g);
-    writeF64(file, r);
+    CRecordWriter out(file);
+    savefile(out);
+    out.send();
+}
+
+void CCVector::savefile(CRecordWriter& out) const
+{
+    const double v[3] = {b, g, r};
+    out.f64s(v, 3);
 }
 
 void CCVector::openfile(CFile& file)

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CFile;
+class CRecordWriter;
 
 // CCVRECORD on file: b, g, r as little-endian doubles (note the order).
 constexpr int CCVRECORD_SIZE = 24;
@@ -23,6 +24,7 @@ public:
     int toRGB() const;
 
     void savefile(CFile& file) const;
+    void savefile(CRecordWriter& out) const;
     void openfile(CFile& file);
     // Passes over one record; returns the file position after it.
     int64_t Readfile(CFile& file);

@@ -15,6 +15,12 @@ void CVector::V::savefile(CFile& file) const
     writeF64s(file, v, 4);
 }
 
+void CVector::V::savefile(CRecordWriter& out) const
+{
+    const double v[4] = {x, y, z, w};
+    out.f64s(v, 4);
+}
+
 void CVector::V::openfile(CFile& file)
 {
     double v[4];
@@ -295,6 +301,11 @@ CVector CVector::intersect(CVector v, unsigned char plain, double* det)
 void CVector::savefile(CFile& file) const
 {
     V{x, y, z, w}.savefile(file);
+}
+
+void CVector::savefile(CRecordWriter& out) const
+{
+    V{x, y, z, w}.savefile(out);
 }
 
 void CVector::openfile(CFile& file)

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class CFile;
+class CRecordWriter;
 
 // Half a turn, written with fifteen significant digits. Stored drawings and the
 // figure code were computed with this value, not with the full double constant.
@@ -35,6 +36,7 @@ public:
         double w = 0;
 
         void savefile(CFile& file) const;
+        void savefile(CRecordWriter& out) const;
         void openfile(CFile& file);
         // Passes over one record; returns the file position after it.
         int64_t Readfile(CFile& file);
@@ -169,6 +171,7 @@ public:
 
     // VECRECORD of x, y, z, w.
     void savefile(CFile& file) const;
+    void savefile(CRecordWriter& out) const;
     void openfile(CFile& file);
     int64_t Readfile(CFile& file);
 

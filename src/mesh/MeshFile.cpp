@@ -76,17 +76,19 @@ int64_t col::Readfile(CFile& file)
 
 void CVertex::savefile(CFile& file) const
 {
-    n.savefile(file);
-    v.savefile(file);
-    vc.savefile(file);
-    writeF32(file, un);
-    writeF32(file, vn);
-    writeF32(file, pun);
-    writeF32(file, pvn);
-    writeI32(file, valency);
-    writeF32(file, alpha);
+    CRecordWriter out(file);
+    savefile(out);
+    out.send();
+}
+
+void CVertex::savefile(CRecordWriter& out) const
+{
+    n.savefile(out);
+    v.savefile(out);
+    vc.savefile(out);
+    out.fields(un, vn, pun, pvn, int32_t(valency), alpha);
     if (CMesh::getDocumentVersion() > 0)
-        writeI32(file, sit);
+        out.i32(sit);
 }
 
 void CVertex::openfile(CFile& file)
@@ -177,9 +179,10 @@ void CMesh::saveChain(CFile& file) const
     const CVector* pts = m_chain.points();
     const float* un = m_chain.params();
     const float* tex = m_chain.tex();
-    writeI32(file, int32_t(n));
-    writeI32(file, int32_t(edgecount));
-    writeI32(file, 0);
+    CRecordWriter out(file);
+    out.i32(int32_t(n));
+    out.i32(int32_t(edgecount));
+    out.i32(0);
     for (std::size_t k = 0; k < n; ++k) {
         CVertex v(pts[k], un[k], 0, int(k));
         if (tex) {
@@ -187,12 +190,13 @@ void CMesh::saveChain(CFile& file) const
             v.pvn = tex[2 * k + 1];
         }
         v.valency = chainValency(k, n, m_chainClosed);
-        v.savefile(file);
+        v.savefile(out);
     }
     for (int k = 0; k < edgecount; ++k) {
-        writeI32(file, k);
-        writeI32(file, int32_t((std::size_t(k) + 1) % n));
+        out.i32(k);
+        out.i32(int32_t((std::size_t(k) + 1) % n));
     }
+    out.send();
 }
 
 void CMesh::savefile(CFile& file)

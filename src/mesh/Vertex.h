@@ -15,6 +15,7 @@
 class CDC;
 class CEdge;
 class CFile;
+class CRecordWriter;
 class CMesh;
 class CTriangle;
 
@@ -111,6 +112,7 @@ public:
 
     // VERTEXRECORD; the id is written and read from document version 1 on.
     void savefile(CFile& file) const;
+    void savefile(CRecordWriter& out) const;
     void openfile(CFile& file);
     int64_t Readfile(CFile& file);
 

@@ -557,6 +557,47 @@ void CFile::Write(const void* buf, UINT count)
     }
 }
 
+bool CFile::refusePath(const char* path, CFileException* err, const char* why)
+{
+    if (err)
+        *err = CFileException(CFileException::generic, path, CString("Cannot open file '") + path + "': " + why);
+    return false;
+}
+
+void CFile::requireOpenFor(bool open, const char* what) const
+{
+    if (!open)
+        throw CFileException(CFileException::generic, m_path,
+                             CString(what) + " '" + m_path + "': the file is not open");
+}
+
+int64_t CFile::seekTarget(int64_t off, UINT from, uint64_t pos, uint64_t length) const
+{
+    const int64_t base = from == current ? int64_t(pos) : from == end ? int64_t(length) : 0;
+    const int64_t target = base + off;
+    if (target < 0)
+        throw CFileException(CFileException::badSeek, m_path,
+                             "Cannot seek in file '" + m_path + "': position before the start");
+    return target;
+}
+
+void CFile::startWriteBack()
+{
+    if (!m_fp || !m_lastWasWrite)
+        return;
+    errno = 0;
+    if (std::fflush(m_fp) != 0) {
+        const int e = errno;
+        std::clearerr(m_fp);
+        m_writeFailed = true;
+        throwErrno(e, "Cannot write file");
+    }
+#if defined(__linux__)
+    // Only starts the writing; a failure of the disk is reported by the closing sync.
+    ::sync_file_range(::fileno(m_fp), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 int64_t CFile::Seek(int64_t off, UINT from)
 {
     requireOpen(*this, "Cannot seek in file");

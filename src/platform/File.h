@@ -6,8 +6,10 @@
 #include "platform/String.h"
 #include "platform/Types.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <type_traits>
@@ -109,6 +111,12 @@ public:
     virtual uint64_t GetLength() const;
     virtual void SetLength(uint64_t len);
     virtual void Flush();
+    // Hands what was written so far to the disk without waiting for it to be written:
+    // the disk then writes while the caller goes on, and a save's closing sync waits
+    // for the last part only. Does nothing for a file without a stream (a memory file)
+    // or where the system cannot start it. Throws as Write does when the buffered
+    // bytes cannot be written.
+    void startWriteBack();
     // Close throws when buffered data could not be written; Abort never throws.
     virtual void Close();
     virtual void Abort();
@@ -137,6 +145,14 @@ public:
 
 protected:
     [[noreturn]] void throwErrno(int err, const char* what) const;
+    // For the files held in memory, which have no path to open: refuses path with why
+    // ("a memory file has no path") into *err and answers false.
+    static bool refusePath(const char* path, CFileException* err, const char* why);
+    // Throws "<what> '<path>': the file is not open" unless open.
+    void requireOpenFor(bool open, const char* what) const;
+    // The position off from `from` (the current position pos, the end length or the
+    // start) for Seek; throws badSeek for a position before the start.
+    int64_t seekTarget(int64_t off, UINT from, uint64_t pos, uint64_t length) const;
     // The modeReplace part of Open: the temporary file beside the target, or false.
     bool openReplacing(const CString& name, UINT flags, CFileException* err);
     // Puts the finished temporary file in the target's place (throws on failure).
@@ -190,6 +206,110 @@ void readF64s(CFile& f, double* v, int n);
 void writeStr(CFile& f, const CString& s);
 // Throws invalidFile when the count is negative or longer than the rest of the file.
 CString readStr(CFile& f);
+
+// The fields of a record gathered in a small buffer and handed to the file in few
+// writes: the same bytes as the write functions above, field for field, without a call
+// of the file for each one (a drawing's save writes millions of fields). The bytes go
+// to the file when the buffer is full and at send(); a writer dropped before send()
+// (a record that threw) writes nothing more.
+class CRecordWriter {
+public:
+    explicit CRecordWriter(CFile& f) : m_file(f) {}
+    CRecordWriter(const CRecordWriter&) = delete;
+    CRecordWriter& operator=(const CRecordWriter&) = delete;
+
+    void u8(uint8_t v) { room(1)[0] = v; }
+    void i32(int32_t v) { put(uint32_t(v)); }
+    void u32(uint32_t v) { put(v); }
+    void f32(float v) { put(std::bit_cast<uint32_t>(v)); }
+    void f64(double v) { put(std::bit_cast<uint64_t>(v)); }
+    // Fixed-width fields in a row (uint8_t, int32_t, uint32_t, float, double, each as
+    // its write above), with one check of the room.
+    template <class... T>
+    void fields(T... v)
+    {
+        static_assert(((std::is_arithmetic_v<T> && sizeof(T) <= 8) && ...));
+        uint8_t* at = room((sizeof(T) + ...));
+        (put(at, v), ...);
+    }
+    // As as many f64 in a row (n at most 64), with one check of the room.
+    void f64s(const double* v, std::size_t n)
+    {
+        uint8_t* at = room(8 * n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const uint64_t u = std::bit_cast<uint64_t>(v[i]);
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(at + 8 * i, &u, 8);
+            } else {
+                for (std::size_t k = 0; k < 8; ++k)
+                    at[8 * i + k] = uint8_t(u >> (8 * k));
+            }
+        }
+    }
+    // As writeStr: the byte count, then the bytes.
+    void str(const char* s, std::size_t n)
+    {
+        i32(int32_t(n));
+        bytes(s, n);
+    }
+    void str(const CString& s) { str(s.c_str(), std::size_t(s.GetLength())); }
+    void bytes(const void* p, std::size_t n)
+    {
+        if (n > kSize - m_used) {
+            send();
+            if (n > kSize) {
+                m_file.Write(p, UINT(n));
+                return;
+            }
+        }
+        std::memcpy(m_buf + m_used, p, n);
+        m_used += n;
+    }
+    // What is gathered goes to the file.
+    void send()
+    {
+        if (m_used > 0)
+            m_file.Write(m_buf, UINT(m_used));
+        m_used = 0;
+    }
+
+private:
+    static constexpr std::size_t kSize = 512;
+    uint8_t* room(std::size_t n)
+    {
+        if (n > kSize - m_used)
+            send();
+        uint8_t* at = m_buf + m_used;
+        m_used += n;
+        return at;
+    }
+    template <class U>
+    void put(U v)
+    {
+        uint8_t* at = room(sizeof(U));
+        put(at, v);
+    }
+    // v's little-endian bytes at at, which moves past them.
+    template <class T>
+    static void put(uint8_t*& at, T v)
+    {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(at, &v, sizeof(T));
+        } else {
+            using U = std::conditional_t<sizeof(T) == 8, uint64_t,
+                                         std::conditional_t<sizeof(T) == 4, uint32_t,
+                                                            std::conditional_t<sizeof(T) == 2, uint16_t, uint8_t>>>;
+            U u;
+            std::memcpy(&u, &v, sizeof(T));
+            for (std::size_t i = 0; i < sizeof(T); ++i)
+                at[i] = uint8_t(u >> (8 * i));
+        }
+        at += sizeof(T);
+    }
+    CFile& m_file;
+    std::size_t m_used = 0;
+    uint8_t m_buf[kSize];
+};
 
 // Reads exactly count bytes or throws CFileException(endOfFile).
 void readExact(CFile& f, void* buf, UINT count);

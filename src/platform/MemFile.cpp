@@ -12,17 +12,12 @@ CMemFile::CMemFile(std::vector<uint8_t> bytes, const char* name) : m_data(std::m
 
 bool CMemFile::Open(const char* path, UINT, CFileException* err)
 {
-    if (err)
-        *err = CFileException(CFileException::generic, path,
-                              CString("Cannot open file '") + path + "': a memory file has no path");
-    return false;
+    return refusePath(path, err, "a memory file has no path");
 }
 
 void CMemFile::requireOpen(const char* what) const
 {
-    if (!m_open)
-        throw CFileException(CFileException::generic, m_path,
-                             CString(what) + " '" + m_path + "': the file is not open");
+    requireOpenFor(m_open, what);
 }
 
 UINT CMemFile::Read(void* buf, UINT count)
@@ -66,11 +61,7 @@ std::vector<uint8_t> CMemFile::takeBytes()
 int64_t CMemFile::Seek(int64_t off, UINT from)
 {
     requireOpen("Cannot seek in file");
-    const int64_t base = from == current ? int64_t(m_pos) : from == end ? int64_t(m_data.size()) : 0;
-    const int64_t target = base + off;
-    if (target < 0)
-        throw CFileException(CFileException::badSeek, m_path,
-                             "Cannot seek in file '" + m_path + "': position before the start");
+    const int64_t target = seekTarget(off, from, m_pos, m_data.size());
     m_pos = uint64_t(target);
     return target;
 }

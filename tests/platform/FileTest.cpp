@@ -458,3 +458,55 @@ TEST_F(DiskFileTest, APipeASocketOrADeviceIsRefusedWithoutWaiting)
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     ::close(s);
 }
+
+// The record writer gathers fields into few writes of the file; the bytes are those of
+// the field writers, across its buffer's end and for a string longer than the buffer.
+TEST(RecordWriterTest, WritesTheBytesOfTheFieldWritersInFewerWrites)
+{
+    // Counts the writes that reach the file.
+    struct CountingFile : CMemFile {
+        int writes = 0;
+        void Write(const void* buf, UINT count) override
+        {
+            ++writes;
+            CMemFile::Write(buf, count);
+        }
+    };
+    const std::string longText(1500, 'x');
+    const double point[4] = {1.5, -2.0, 3.25, 1.0};
+    CMemFile expected;
+    CountingFile got;
+    CRecordWriter out(got);
+    for (int i = 0; i < 100; ++i) {
+        writeU8(expected, uint8_t(i));
+        out.u8(uint8_t(i));
+        writeI32(expected, -i);
+        out.i32(-i);
+        writeU32(expected, 0x01020304u + uint32_t(i));
+        out.u32(0x01020304u + uint32_t(i));
+        writeF32(expected, 0.5f * float(i));
+        out.f32(0.5f * float(i));
+        writeF64(expected, -0.25 * i);
+        out.f64(-0.25 * i);
+        writeF64s(expected, point, 4);
+        out.f64s(point, 4);
+        writeU8(expected, 3);
+        writeI32(expected, -5 - i);
+        writeF32(expected, 0.125f);
+        writeF64(expected, 2.5 * i);
+        out.fields(uint8_t(3), int32_t(-5 - i), 0.125f, 2.5 * i);
+        writeStr(expected, i % 10 == 0 ? CString(longText) : CString("ab"));
+        out.str(i % 10 == 0 ? CString(longText) : CString("ab"));
+    }
+    const std::size_t beforeSend = got.bytes().size();
+    out.send();
+    EXPECT_EQ(got.bytes(), expected.bytes());
+    EXPECT_LT(beforeSend, expected.bytes().size());  // the last fields waited for send
+    EXPECT_LT(got.writes, 100);
+    // A writer dropped before send writes nothing more.
+    {
+        CRecordWriter dropped(got);
+        dropped.i32(7);
+    }
+    EXPECT_EQ(got.bytes(), expected.bytes());
+}
