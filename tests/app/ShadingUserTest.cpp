@@ -271,8 +271,11 @@ TEST_F(ShadingUser, ASmoothedVaseShadesWithinItsOutlineWithoutHolesTakesTypedTra
     EXPECT_LT(qRed(relit.pixel(middle)), qRed(before) - 30) << "the new light is shown without moving the camera";
 
     // A transparency typed into the box is taken, as the slider's is.
+    // The click also picks the axis line inside the vase: a click picks every figure
+    // it hits.
     clickWorld(P(0, 150));
-    ASSERT_EQ(drawing().vs.size(), 1u);
+    const auto& picked = drawing().vs;
+    ASSERT_NE(std::find(picked.begin(), picked.end(), s), picked.end()) << "the click picks the vase";
     answerDialog({{"1060", "40"}}, true);
     command(kTransparency);
     settle(200);
