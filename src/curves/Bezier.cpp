@@ -456,7 +456,9 @@ void CBezier::initLBezier()
 
 void CBezier::setBlockon()
 {
-    if (!ContP.empty() && lstate == L1) {
+    // A surface or volume is never a curve being drawn: its mesh comes from its net, and
+    // resampling its control points as a curve would throw that mesh away.
+    if (!surf && !vol && !ContP.empty() && lstate == L1) {
         // Every segment drawn by press, drag and release (or by a click elsewhere) ends
         // on its second handle, so that alone does not make a segment unfinished: only
         // a trailing segment that goes nowhere, its handles and end all on the anchor it

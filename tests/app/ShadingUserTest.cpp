@@ -338,6 +338,29 @@ TEST_F(ShadingUser, AShadedWallPrintedFromA3DViewHoldsTheWallAndTheCurvesBesideI
     EXPECT_NEAR(onFitted.width(), printable.width(), printable.width() * 0.05);
 }
 
+TEST_F(ShadingUser, ASelectedSurfaceStaysDrawnWhenTheSelectToolIsChosenAndEmptySpaceClicked)
+{
+    CBezier* s = vase();
+    ASSERT_NE(s, nullptr);
+    const std::size_t vertices = s->getMesh()->getVertexList().size();
+    const Outline made = againstOutline(screenshot("vase-made"), s);
+    ASSERT_GT(made.inside, 5000);
+
+    // The vase picked inside its outline, the select tool chosen again, a click on
+    // empty paper.
+    clickWorld(P(-60, 150));
+    ASSERT_EQ(drawing().vs.size(), 1u);
+    ASSERT_EQ(drawing().vs[0], static_cast<CFigure*>(s));
+    command(kSelectTool);
+    selectNothing();
+    ASSERT_TRUE(drawing().vs.empty());
+    EXPECT_EQ(s->getMesh()->getVertexList().size(), vertices) << "the smoothed mesh is kept";
+    const Outline o = againstOutline(screenshot("vase-clicked"), s);
+    EXPECT_GT(o.inside, 5000);
+    EXPECT_EQ(o.holes, 0) << "the vase is still shaded all over";
+    EXPECT_EQ(o.outside, 0);
+}
+
 TEST(ShadingUserOnXvfb, Runs) { zar::xvfbuser::runOnXvfb("ShadingUser.*"); }
 
 }  // namespace
