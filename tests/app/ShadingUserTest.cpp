@@ -58,6 +58,37 @@ int pinholes(const QImage& img)
     return n;
 }
 
+// A wall's fill colour chosen below (0, 128, 0), shaded.
+bool shadedGreen(QRgb c)
+{
+    return qGreen(c) - qRed(c) > 40 && qGreen(c) - qBlue(c) > 40;
+}
+
+// The pixels where a and b, of one size, differ by more than a shade.
+int changedPixels(const QImage& a, const QImage& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            n += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 24;
+        }
+    return n;
+}
+
+// The number and the box of the pixels of img that are what wants.
+std::pair<int, QRect> pixelsOf(const QImage& img, bool (*what)(QRgb))
+{
+    std::pair<int, QRect> out{0, QRect()};
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (what(img.pixel(x, y))) {
+                ++out.first;
+                out.second |= QRect(x, y, 1, 1);
+            }
+    return out;
+}
+
 // The box of the pixels of img that are not paper, leaving out a band of inset pixels
 // along its sides (the frame the view draws round its picture).
 QRect drawingBox(const QImage& img, int inset)
@@ -229,13 +260,7 @@ TEST_F(ShadingUser, ASmoothedVaseShadesWithinItsOutlineWithoutHolesTakesTypedTra
     ASSERT_EQ(reopened.size(), 1u);
     const QImage again = screenshot("reopened");
     ASSERT_EQ(again.size(), front.size());
-    int differ = 0;
-    for (int y = 0; y < front.height(); ++y)
-        for (int x = 0; x < front.width(); ++x) {
-            const QRgb a = front.pixel(x, y), b = again.pixel(x, y);
-            differ += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 24;
-        }
-    EXPECT_LT(differ, 20) << "the reopened drawing shows the vase as it was made";
+    EXPECT_LT(changedPixels(front, again), 20) << "the reopened drawing shows the vase as it was made";
     s = reopened[0];
 
     // The south-east view looks into its mouth: still no pinholes.
@@ -359,6 +384,64 @@ TEST_F(ShadingUser, ASelectedSurfaceStaysDrawnWhenTheSelectToolIsChosenAndEmptyS
     EXPECT_GT(o.inside, 5000);
     EXPECT_EQ(o.holes, 0) << "the vase is still shaded all over";
     EXPECT_EQ(o.outside, 0);
+
+    // A wall extruded from a curve beside the vase, in another colour, seen from the
+    // south-east: the same steps leave the picture as it was, and so they do once the
+    // wall has been moved. The curve goes once extruded, so that a click on its line
+    // in the front view, where the wall is seen edge-on, picks the wall.
+    console("spline <300,0> <400,150> <500,-50> <600,100>");
+    clickWorld(P(300, 0));
+    ASSERT_EQ(drawing().vs.size(), 1u);
+    answerDialog({{"1101", "150"}});
+    command(kExtrusion);
+    settle(300);
+    const auto surfaces = surfacesOf();
+    ASSERT_EQ(surfaces.size(), 2u);
+    CBezier* wall = surfaces.back();
+    ASSERT_EQ(drawing().vs.size(), 1u);
+    ASSERT_NE(drawing().vs[0], static_cast<CFigure*>(wall)) << "the curve stays selected";
+    key("Delete");
+    ASSERT_TRUE(drawing().vs.empty());
+    CVector at = P(300, 0);
+    auto pickWall = [&] {
+        command(kFront);
+        settle(200);
+        clickWorld(at);
+        ASSERT_EQ(drawing().vs.size(), 1u);
+        ASSERT_EQ(drawing().vs[0], static_cast<CFigure*>(wall));
+    };
+    auto southEast = [&](const char* name) {
+        command(kSouthEast);
+        return screenshot(name);
+    };
+    pickWall();
+    fillColour(2);
+    selectNothing();
+    const QImage wallMade = southEast("wall-made");
+    const auto [wallPixels, wallBox] = pixelsOf(wallMade, shadedGreen);
+    ASSERT_GT(wallPixels, 500) << "the wall is shaded in its colour";
+    const int wallVertices = wall->getMesh()->Vcount(), wallTriangles = wall->getMesh()->Tcount();
+
+    pickWall();
+    command(kSelectTool);
+    selectNothing();
+    EXPECT_EQ(wall->getMesh()->Vcount(), wallVertices);
+    EXPECT_EQ(wall->getMesh()->Tcount(), wallTriangles);
+    EXPECT_LT(changedPixels(wallMade, southEast("wall-clicked")), 20) << "the view shows what it showed";
+
+    pickWall();
+    console("move <0,-200>");
+    at = P(300, -200);
+    pickWall();
+    command(kSelectTool);
+    selectNothing();
+    EXPECT_EQ(wall->getMesh()->Vcount(), wallVertices);
+    EXPECT_EQ(wall->getMesh()->Tcount(), wallTriangles);
+    const auto [movedPixels, movedBox] = pixelsOf(southEast("wall-moved"), shadedGreen);
+    EXPECT_NEAR(movedPixels, wallPixels, wallPixels / 10) << "the moved wall is shaded as before";
+    const QPoint shift = pixel(P(300, -200)) - pixel(P(300, 0));
+    EXPECT_NEAR(movedBox.left() - wallBox.left(), shift.x(), 3);
+    EXPECT_NEAR(movedBox.top() - wallBox.top(), shift.y(), 3);
 }
 
 TEST(ShadingUserOnXvfb, Runs) { zar::xvfbuser::runOnXvfb("ShadingUser.*"); }
