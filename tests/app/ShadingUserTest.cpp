@@ -2,8 +2,9 @@
 // server: a vase turned from a curve about a line and smoothed, shaded in the front
 // view within its outline and without pinholes, in a 3-D view without pinholes, the
 // same after a save and an open; a transparency typed into its box and a change of
-// the light shown at once; and a wall extruded from a curve, printed from a 3-D view
-// to a PDF page that holds it and the curves beside it.
+// the light shown at once; a wall extruded from a curve, printed from a 3-D view
+// to a PDF page that holds it and the curves beside it; and the vase and a wall,
+// moved or not, still drawn once picked, the select tool chosen and empty paper clicked.
 #include "XvfbUser.h"
 
 #include "app/CameraDlg.h"
@@ -188,6 +189,21 @@ protected:
         selectNothing();
         return surfaces[0];
     }
+    // The curve typed at the console, picked by its start and extruded 150: the new
+    // wall, or null when the extrusion did not add one surface. The curve stays selected.
+    CBezier* extruded(const char* spline, const CVector& start)
+    {
+        const std::size_t before = surfacesOf().size();
+        console(spline);
+        command(kSelectTool);
+        clickWorld(start);
+        EXPECT_EQ(drawing().vs.size(), 1u);
+        answerDialog({{"1101", "150"}});
+        command(kExtrusion);
+        settle(300);
+        const auto after = surfacesOf();
+        return after.size() == before + 1 ? after.back() : nullptr;
+    }
     std::vector<CBezier*> surfacesOf()
     {
         std::vector<CBezier*> out;
@@ -308,23 +324,16 @@ TEST_F(ShadingUser, AShadedWallPrintedFromA3DViewHoldsTheWallAndTheCurvesBesideI
 {
     if (!zar::testsupport::canRenderPdf())
         GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
-    console("spline <0,0> <100,150> <200,-50> <300,100>");
     console("spline <400,0> <500,150> <600,-50> <700,100>");
-    command(kSelectTool);
-    clickWorld(P(0, 0));
-    ASSERT_EQ(drawing().vs.size(), 1u);
-    answerDialog({{"1101", "150"}});
-    command(kExtrusion);
-    settle(300);
-    const auto walls = surfacesOf();
-    ASSERT_EQ(walls.size(), 1u);
+    CBezier* wall = extruded("spline <0,0> <100,150> <200,-50> <300,100>", P(0, 0));
+    ASSERT_NE(wall, nullptr);
     selectNothing();
     command(kSouthEast);
     settle(300);
     // The wall picked by the start of its top edge, the curve extruded 150 up.
     clickWorld(CVector(0, 0, 150, 1));
     ASSERT_EQ(drawing().vs.size(), 1u);
-    ASSERT_EQ(drawing().vs[0], static_cast<CFigure*>(walls[0]));
+    ASSERT_EQ(drawing().vs[0], static_cast<CFigure*>(wall));
     fillColour(4);
     selectNothing();
     const QImage shot = screenshot("view");
@@ -389,15 +398,8 @@ TEST_F(ShadingUser, ASelectedSurfaceStaysDrawnWhenTheSelectToolIsChosenAndEmptyS
     // south-east: the same steps leave the picture as it was, and so they do once the
     // wall has been moved. The curve goes once extruded, so that a click on its line
     // in the front view, where the wall is seen edge-on, picks the wall.
-    console("spline <300,0> <400,150> <500,-50> <600,100>");
-    clickWorld(P(300, 0));
-    ASSERT_EQ(drawing().vs.size(), 1u);
-    answerDialog({{"1101", "150"}});
-    command(kExtrusion);
-    settle(300);
-    const auto surfaces = surfacesOf();
-    ASSERT_EQ(surfaces.size(), 2u);
-    CBezier* wall = surfaces.back();
+    CBezier* wall = extruded("spline <300,0> <400,150> <500,-50> <600,100>", P(300, 0));
+    ASSERT_NE(wall, nullptr);
     ASSERT_EQ(drawing().vs.size(), 1u);
     ASSERT_NE(drawing().vs[0], static_cast<CFigure*>(wall)) << "the curve stays selected";
     key("Delete");
