@@ -162,7 +162,7 @@ public:
     void initLBezier();
     // Ends interactive creation: a trailing segment whose handles and end all lie on
     // its start anchor is dropped (state L0), the curve is rebuilt, and the whole
-    // figure is selected.
+    // figure is selected. A surface or volume is only selected: it keeps its mesh.
     void setBlockon();
     // The rebuild from ContP: CP = ContP, ncp its count, the knots of a chain rebuilt
     // for that count, mesh = the samples: a chain flattened on the DC when one is given

@@ -2,8 +2,9 @@
 // server: a vase turned from a curve about a line and smoothed, shaded in the front
 // view within its outline and without pinholes, in a 3-D view without pinholes, the
 // same after a save and an open; a transparency typed into its box and a change of
-// the light shown at once; and a wall extruded from a curve, printed from a 3-D view
-// to a PDF page that holds it and the curves beside it.
+// the light shown at once; a wall extruded from a curve, printed from a 3-D view
+// to a PDF page that holds it and the curves beside it; and the vase and a wall,
+// moved or not, still drawn once picked, the select tool chosen and empty paper clicked.
 #include "XvfbUser.h"
 
 #include "app/CameraDlg.h"
@@ -56,6 +57,37 @@ int pinholes(const QImage& img)
                 shaded(img.pixel(x, y - 1)) && shaded(img.pixel(x, y + 1)))
                 ++n;
     return n;
+}
+
+// A wall's fill colour chosen below (0, 128, 0), shaded.
+bool shadedGreen(QRgb c)
+{
+    return qGreen(c) - qRed(c) > 40 && qGreen(c) - qBlue(c) > 40;
+}
+
+// The pixels where a and b, of one size, differ by more than a shade.
+int changedPixels(const QImage& a, const QImage& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            n += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 24;
+        }
+    return n;
+}
+
+// The number and the box of the pixels of img that are what wants.
+std::pair<int, QRect> pixelsOf(const QImage& img, bool (*what)(QRgb))
+{
+    std::pair<int, QRect> out{0, QRect()};
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (what(img.pixel(x, y))) {
+                ++out.first;
+                out.second |= QRect(x, y, 1, 1);
+            }
+    return out;
 }
 
 // The box of the pixels of img that are not paper, leaving out a band of inset pixels
@@ -157,6 +189,21 @@ protected:
         selectNothing();
         return surfaces[0];
     }
+    // The curve typed at the console, picked by its start and extruded 150: the new
+    // wall, or null when the extrusion did not add one surface. The curve stays selected.
+    CBezier* extruded(const char* spline, const CVector& start)
+    {
+        const std::size_t before = surfacesOf().size();
+        console(spline);
+        command(kSelectTool);
+        clickWorld(start);
+        EXPECT_EQ(drawing().vs.size(), 1u);
+        answerDialog({{"1101", "150"}});
+        command(kExtrusion);
+        settle(300);
+        const auto after = surfacesOf();
+        return after.size() == before + 1 ? after.back() : nullptr;
+    }
     std::vector<CBezier*> surfacesOf()
     {
         std::vector<CBezier*> out;
@@ -229,13 +276,7 @@ TEST_F(ShadingUser, ASmoothedVaseShadesWithinItsOutlineWithoutHolesTakesTypedTra
     ASSERT_EQ(reopened.size(), 1u);
     const QImage again = screenshot("reopened");
     ASSERT_EQ(again.size(), front.size());
-    int differ = 0;
-    for (int y = 0; y < front.height(); ++y)
-        for (int x = 0; x < front.width(); ++x) {
-            const QRgb a = front.pixel(x, y), b = again.pixel(x, y);
-            differ += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 24;
-        }
-    EXPECT_LT(differ, 20) << "the reopened drawing shows the vase as it was made";
+    EXPECT_LT(changedPixels(front, again), 20) << "the reopened drawing shows the vase as it was made";
     s = reopened[0];
 
     // The south-east view looks into its mouth: still no pinholes.
@@ -286,23 +327,16 @@ TEST_F(ShadingUser, AShadedWallPrintedFromA3DViewHoldsTheWallAndTheCurvesBesideI
 {
     if (!zar::testsupport::canRenderPdf())
         GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
-    console("spline <0,0> <100,150> <200,-50> <300,100>");
     console("spline <400,0> <500,150> <600,-50> <700,100>");
-    command(kSelectTool);
-    clickWorld(P(0, 0));
-    ASSERT_EQ(drawing().vs.size(), 1u);
-    answerDialog({{"1101", "150"}});
-    command(kExtrusion);
-    settle(300);
-    const auto walls = surfacesOf();
-    ASSERT_EQ(walls.size(), 1u);
+    CBezier* wall = extruded("spline <0,0> <100,150> <200,-50> <300,100>", P(0, 0));
+    ASSERT_NE(wall, nullptr);
     selectNothing();
     command(kSouthEast);
     settle(300);
     // The wall picked by the start of its top edge, the curve extruded 150 up.
     clickWorld(CVector(0, 0, 150, 1));
     ASSERT_EQ(drawing().vs.size(), 1u);
-    ASSERT_EQ(drawing().vs[0], static_cast<CFigure*>(walls[0]));
+    ASSERT_EQ(drawing().vs[0], static_cast<CFigure*>(wall));
     fillColour(4);
     selectNothing();
     const QImage shot = screenshot("view");
@@ -339,6 +373,80 @@ TEST_F(ShadingUser, AShadedWallPrintedFromA3DViewHoldsTheWallAndTheCurvesBesideI
     EXPECT_NEAR(double(onFitted.width()) / onFitted.height(), proportions, 0.3);
     EXPECT_NEAR(onFitted.left(), printable.left(), 4);
     EXPECT_NEAR(onFitted.width(), printable.width(), printable.width() * 0.05);
+}
+
+TEST_F(ShadingUser, ASelectedSurfaceStaysDrawnWhenTheSelectToolIsChosenAndEmptySpaceClicked)
+{
+    CBezier* s = vase();
+    ASSERT_NE(s, nullptr);
+    const std::size_t vertices = s->getMesh()->getVertexList().size();
+    const Outline made = againstOutline(screenshot("vase-made"), s);
+    ASSERT_GT(made.inside, 5000);
+
+    // The vase picked inside its outline, the select tool chosen again, a click on
+    // empty paper.
+    clickWorld(P(-60, 150));
+    ASSERT_EQ(drawing().vs.size(), 1u);
+    ASSERT_EQ(drawing().vs[0], static_cast<CFigure*>(s));
+    command(kSelectTool);
+    selectNothing();
+    ASSERT_TRUE(drawing().vs.empty());
+    EXPECT_EQ(s->getMesh()->getVertexList().size(), vertices) << "the smoothed mesh is kept";
+    const Outline o = againstOutline(screenshot("vase-clicked"), s);
+    EXPECT_GT(o.inside, 5000);
+    EXPECT_EQ(o.holes, 0) << "the vase is still shaded all over";
+    EXPECT_EQ(o.outside, 0);
+
+    // A wall extruded from a curve beside the vase, in another colour, seen from the
+    // south-east: the same steps leave the picture as it was, and so they do once the
+    // wall has been moved. The curve goes once extruded, so that a click on its line
+    // in the front view, where the wall is seen edge-on, picks the wall.
+    CBezier* wall = extruded("spline <300,0> <400,150> <500,-50> <600,100>", P(300, 0));
+    ASSERT_NE(wall, nullptr);
+    ASSERT_EQ(drawing().vs.size(), 1u);
+    ASSERT_NE(drawing().vs[0], static_cast<CFigure*>(wall)) << "the curve stays selected";
+    key("Delete");
+    ASSERT_TRUE(drawing().vs.empty());
+    CVector at = P(300, 0);
+    auto pickWall = [&] {
+        command(kFront);
+        settle(200);
+        clickWorld(at);
+        ASSERT_EQ(drawing().vs.size(), 1u);
+        ASSERT_EQ(drawing().vs[0], static_cast<CFigure*>(wall));
+    };
+    auto southEast = [&](const char* name) {
+        command(kSouthEast);
+        return screenshot(name);
+    };
+    pickWall();
+    fillColour(2);
+    selectNothing();
+    const QImage wallMade = southEast("wall-made");
+    const auto [wallPixels, wallBox] = pixelsOf(wallMade, shadedGreen);
+    ASSERT_GT(wallPixels, 500) << "the wall is shaded in its colour";
+    const int wallVertices = wall->getMesh()->Vcount(), wallTriangles = wall->getMesh()->Tcount();
+
+    pickWall();
+    command(kSelectTool);
+    selectNothing();
+    EXPECT_EQ(wall->getMesh()->Vcount(), wallVertices);
+    EXPECT_EQ(wall->getMesh()->Tcount(), wallTriangles);
+    EXPECT_LT(changedPixels(wallMade, southEast("wall-clicked")), 20) << "the view shows what it showed";
+
+    pickWall();
+    console("move <0,-200>");
+    at = P(300, -200);
+    pickWall();
+    command(kSelectTool);
+    selectNothing();
+    EXPECT_EQ(wall->getMesh()->Vcount(), wallVertices);
+    EXPECT_EQ(wall->getMesh()->Tcount(), wallTriangles);
+    const auto [movedPixels, movedBox] = pixelsOf(southEast("wall-moved"), shadedGreen);
+    EXPECT_NEAR(movedPixels, wallPixels, wallPixels / 10) << "the moved wall is shaded as before";
+    const QPoint shift = pixel(P(300, -200)) - pixel(P(300, 0));
+    EXPECT_NEAR(movedBox.left() - wallBox.left(), shift.x(), 3);
+    EXPECT_NEAR(movedBox.top() - wallBox.top(), shift.y(), 3);
 }
 
 TEST(ShadingUserOnXvfb, Runs) { zar::xvfbuser::runOnXvfb("ShadingUser.*"); }

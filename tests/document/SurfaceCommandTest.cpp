@@ -114,6 +114,41 @@ TEST_F(SurfaceCommandTest, InputsAreShownCurvesNotSurfaces)
     EXPECT_NEAR(surfaceAt(3)->C[2].z - surfaceAt(3)->C[0].z, 40, 1e-9);
 }
 
+TEST_F(SurfaceCommandTest, ChoosingTheSelectToolKeepsTheMeshOfASelectedSurface)
+{
+    // The select tool ends a curve still being drawn; a surface or volume in the
+    // selection keeps the mesh made from its net.
+    struct Case {
+        const char* kind;  // "volume": the volume of a loft
+        int lines;
+    };
+    for (const Case& c : {Case{"loft", 2}, Case{"simplerevol", 2}, Case{"extrus", 1}, Case{"volume", 2}}) {
+        const char* kind = c.kind;
+        SetUp();
+        for (int k = 0; k < c.lines; ++k)
+            line(P(30 * k, 0), P(15 * k, 50));
+        const bool volume = std::string(kind) == "volume";
+        ASSERT_EQ(draw->surface(volume ? "loft" : kind, 0, 0, 0, dc.get(), 40), 1) << kind;
+        if (volume) {
+            deselect();
+            draw->vs = {draw->fig.back()};
+            draw->volume(dc.get());
+        }
+        CBezier* s = surfaceAt(draw->fig.size() - 1);
+        deselect();
+        s->setMultselect(true);
+        draw->vs = {s};
+        const int vertices = s->getMesh()->Vcount(), triangles = s->getMesh()->Tcount();
+        ASSERT_GT(vertices, 0) << kind;
+        draw->setBmode(dc.get());
+        EXPECT_EQ(s->getMesh()->Vcount(), vertices) << kind;
+        EXPECT_EQ(s->getMesh()->Tcount(), triangles) << kind;
+        EXPECT_EQ(s->getselectmode(), full) << kind;
+        TearDown();
+    }
+    SetUp();
+}
+
 TEST_F(SurfaceCommandTest, ThickSurfaceIsAVolumeOfSixFaces)
 {
     line(P(0, 0), P(50, 0));
