@@ -6,8 +6,8 @@
 
 #include "annotation/TextZar.h"
 #include "app/Commands.h"
+#include "support/RoomTexts.h"
 
-#include <QFile>
 
 #include <algorithm>
 #include <vector>
@@ -35,15 +35,8 @@ TEST_F(TextImportUser, AOneLineTextDrawsOnOneLine)
 {
     const QByteArray dxf = "  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n"
                            " 40\n40\n  1\nRoom 51498\n  0\nENDSEC\n  0\nEOF\n";
-    QFile f(QString::fromStdString(file("room.dxf").toStdString()));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(dxf);
-    f.close();
-
     const QImage before = screenshot("before");
-    answerFileDialog(file("room.dxf"));
-    command(ID_FILE_IMPORT);
-    settle(400);
+    ASSERT_TRUE(importDxf("room.dxf", dxf.constData()));
     ASSERT_EQ(figuresOf<CTextZar>().size(), 1u);
     const QImage after = screenshot("after");
     const QRect ink = newInk(before, after);
@@ -55,19 +48,7 @@ TEST_F(TextImportUser, AOneLineTextDrawsOnOneLine)
 
 TEST_F(TextImportUser, AnImportedTextIsEditedInPlaceAndTheOthersStayAsImported)
 {
-    const QByteArray dxf = "  0\nSECTION\n  2\nENTITIES\n"
-                           "  0\nTEXT\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n 40\n40\n  1\nRoom 51498\n"
-                           "  0\nMTEXT\n  8\n0\n 10\n0\n 20\n-60\n 30\n0\n 40\n20\n 71\n1\n  1\nStore\\Pshelves\n"
-                           "  0\nTEXT\n  8\n0\n 10\n-250\n 20\n-150\n 30\n0\n 40\n25\n 50\n30\n  1\nDoor\n"
-                           "  0\nENDSEC\n  0\nEOF\n";
-    QFile f(QString::fromStdString(file("rooms.dxf").toStdString()));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(dxf);
-    f.close();
-
-    answerFileDialog(file("rooms.dxf"));
-    command(ID_FILE_IMPORT);
-    settle(400);
+    ASSERT_TRUE(importDxf("rooms.dxf", zar::test::kRoomTextsDxf));
     const std::vector<CTextZar*> texts = figuresOf<CTextZar>();
     ASSERT_EQ(texts.size(), 3u);
     const QImage imported = screenshot("imported");

@@ -598,4 +598,17 @@ CString UserTest::file(const char* name) const
     return CString((m_dir.path() + "/" + name).toStdString());
 }
 
+bool UserTest::importDxf(const char* name, const char* dxf)
+{
+    QFile f(QString::fromStdString(file(name).toStdString()));
+    if (!f.open(QIODevice::WriteOnly) || f.write(dxf) < 0)
+        return false;
+    f.close();
+    constexpr UINT kImport = ID_FILE_IMPORT;
+    answerFileDialog(file(name));
+    command(kImport);
+    settle(400);
+    return true;
+}
+
 }  // namespace zar::xvfbuser

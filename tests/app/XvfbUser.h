@@ -223,6 +223,9 @@ protected:
     CString file(const char* name) const;
     // The next file dialog answers path (empty: the user cancels).
     void answerFileDialog(const CString& path, int filterIndex = 1) { m_answers.push_back({path, filterIndex}); }
+    // Writes dxf to name in the test's folder and brings it in by File > Import, as the
+    // user picks it in the file dialog; false when the file cannot be written.
+    bool importDxf(const char* name, const char* dxf);
     // File > Save As to name in the test's folder, as the user picks it in the file
     // dialog.
     void saveAs(const char* name)

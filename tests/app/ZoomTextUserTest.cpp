@@ -5,9 +5,9 @@
 
 #include "annotation/TextZar.h"
 #include "app/Commands.h"
+#include "support/RoomTexts.h"
 #include "platform/MemFile.h"
 
-#include <QFile>
 
 #include <cstdint>
 #include <vector>
@@ -54,18 +54,7 @@ TEST_F(ZoomTextUser, ZoomingAndFitLeaveAnOpenedDrawingWithTextsUnchanged)
 {
     // Texts as a plan brings them: a one-line TEXT, a paragraph text of two lines
     // and a turned TEXT; then a wall and its dimension, and one text edited in place.
-    const QByteArray dxf = "  0\nSECTION\n  2\nENTITIES\n"
-                           "  0\nTEXT\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n 40\n40\n  1\nRoom 51498\n"
-                           "  0\nMTEXT\n  8\n0\n 10\n0\n 20\n-60\n 30\n0\n 40\n20\n 71\n1\n  1\nStore\\Pshelves\n"
-                           "  0\nTEXT\n  8\n0\n 10\n-250\n 20\n-150\n 30\n0\n 40\n25\n 50\n30\n  1\nDoor\n"
-                           "  0\nENDSEC\n  0\nEOF\n";
-    QFile f(QString::fromStdString(file("rooms.dxf").toStdString()));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(dxf);
-    f.close();
-    answerFileDialog(file("rooms.dxf"));
-    command(ID_FILE_IMPORT);
-    settle(300);
+    ASSERT_TRUE(importDxf("rooms.dxf", zar::test::kRoomTextsDxf));
     console("line <-300,-300> <100,-300>");
     command(kDimH);
     dragWorld(P(-300, -300), P(100, -300));

@@ -50,6 +50,19 @@ std::vector<CMesh*> g_regions;
 class SurfaceCopyTest : public DrawingFixture {
 protected:
     SurfaceCopyTest() : DrawingFixture("surfacecopytest_") {}
+    // The surfaces every copy and transform is tried on.
+    struct Kind {
+        const char* name;
+        std::function<CBezier*()> make;
+    };
+    std::vector<Kind> surfaceKinds()
+    {
+        return {
+            {"wall", [this] { return wall(); }},
+            {"smoothed capped vase", [this] { return vase(); }},
+            {"wall with a lattice", [this] { return bentWall(); }},
+        };
+    }
     void SetUp() override
     {
         DrawingFixture::SetUp();
@@ -216,15 +229,7 @@ TEST_F(SurfaceCopyTest, EveryCopyIsItsOriginalAndShades)
              return dynamic_cast<CBezier*>(draw->fig.back());
          }},
     };
-    struct Kind {
-        const char* name;
-        std::function<CBezier*()> make;
-    };
-    const Kind kinds[] = {
-        {"wall", [this] { return wall(); }},
-        {"smoothed capped vase", [this] { return vase(); }},
-        {"wall with a lattice", [this] { return bentWall(); }},
-    };
+    const std::vector<Kind> kinds = surfaceKinds();
     for (const Kind& k : kinds)
         for (const Path& p : paths) {
             SCOPED_TRACE(std::string(k.name) + ", " + p.name);
@@ -349,15 +354,7 @@ TEST_F(SurfaceCopyTest, MovesTurnsScalesAndMirrorsCarryTheWholeMeshWithItsNormal
              return Affine{{{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, P(400, 0)};
          }},
     };
-    struct Kind {
-        const char* name;
-        std::function<CBezier*()> make;
-    };
-    const Kind kinds[] = {
-        {"wall", [this] { return wall(); }},
-        {"smoothed capped vase", [this] { return vase(); }},
-        {"wall with a lattice", [this] { return bentWall(); }},
-    };
+    const std::vector<Kind> kinds = surfaceKinds();
     for (const Kind& k : kinds)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(k.name) + ", " + c.name);
