@@ -255,6 +255,9 @@ public:
     void str(const CString& s) { str(s.c_str(), std::size_t(s.GetLength())); }
     void bytes(const void* p, std::size_t n)
     {
+        // An empty string may hand no buffer at all.
+        if (n == 0)
+            return;
         if (n > kSize - m_used) {
             send();
             if (n > kSize) {
