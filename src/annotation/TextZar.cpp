@@ -317,6 +317,9 @@ CRectangle* CTextZar::getRectangle()
 
 void CTextZar::takeFrame(CRectangle& r)
 {
+    // A frame figure kept from a drag, or asked for, becomes the new frame.
+    if (m_frame && m_frame.get() != &r)
+        m_frame->copy(&r);
     mesh.empty();
     mesh.copy(r.getMesh());
     ptbegin = r.ptbegin;

@@ -212,7 +212,8 @@ private:
     static double zoomFactorNow();
     // The frame the mouse drags, made when first needed.
     CRectangle& frame();
-    // The figure takes the outline and the corners of the rectangle r.
+    // The figure takes the outline and the corners of the rectangle r (and so does a
+    // frame figure it holds).
     void takeFrame(CRectangle& r);
     void copyText(const CTextZar& o);
     // The editor window over the frame (creates it when missing).
