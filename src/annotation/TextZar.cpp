@@ -104,16 +104,30 @@ CHARFORMAT CTextZar::defaultFormat()
     return cf;
 }
 
-CTextZar::CTextZar() : pfont(std::make_unique<CFont>()), tfont(std::make_unique<CFont>()), rich(std::make_unique<CTxtED>())
+namespace {
+
+// The font of typed glyphs: every text has the same one, which none changes, so one
+// object serves them all (kept to the end of the process, as DCs may still hold it).
+CFont* typedGlyphFont()
+{
+    static CFont* const font = [] {
+        auto* f = new CFont();
+        LOGFONT lf{};
+        lf.lfHeight = 16;  // the system font's cell height
+        lf.lfWeight = FW_BOLD;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        std::strcpy(lf.lfFaceName, "Times New Roman");
+        f->CreateFontIndirect(&lf);
+        return f;
+    }();
+    return font;
+}
+
+}  // namespace
+
+CTextZar::CTextZar() : pfont(typedGlyphFont()), rich(std::make_unique<CTxtED>())
 {
     name = "CTextZar";
-    rec.setdistprec(5.0);
-    LOGFONT lf{};
-    lf.lfHeight = 16;  // the system font's cell height
-    lf.lfWeight = FW_BOLD;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    std::strcpy(lf.lfFaceName, "Times New Roman");
-    pfont->CreateFontIndirect(&lf);
     z_prev = 1.0f;
     fPrevB = false;
     lcolor = 0;
@@ -150,7 +164,8 @@ void CTextZar::copyText(const CTextZar& o)
     sbiter = o.sbiter;
     seiter = o.seiter;
     liter = o.liter;
-    rec = o.rec;
+    // A copy is a placed text: the frame a drag of the other left is not its own.
+    m_frame.reset();
     selmode = o.selmode;
     curspos = o.curspos;
     z_prev = o.z_prev;
@@ -158,20 +173,15 @@ void CTextZar::copyText(const CTextZar& o)
     mtext = o.mtext;
     fstyle = o.fstyle;
     alpha = o.alpha;
-    // Fonts and editor of its own: each figure releases what it holds.
-    pfont = std::make_unique<CFont>();
-    if (o.pfont && o.pfont->isCreated()) {
-        LOGFONT lf = o.pfont->logFont();
-        pfont->CreateFontIndirect(&lf);
-    }
-    tfont = std::make_unique<CFont>();
-    // The glyph list keeps its characters; their font is this figure's own.
+    // The glyph list keeps its characters and their font, the shared one; an editor of
+    // its own: each figure releases what it holds.
+    pfont = o.pfont;
     ltext = o.ltext;
     for (auto& [k, g] : ltext)
-        g.f = pfont.get();
+        g.f = pfont;
     fmap.clear();
-    if (auto it = o.fmap.find(o.pfont.get()); it != o.fmap.end())
-        fmap[pfont.get()] = it->second;
+    if (auto it = o.fmap.find(o.pfont); it != o.fmap.end())
+        fmap[pfont] = it->second;
 
     rich = std::make_unique<CTxtED>();
     const CTxtED& from = *o.rich;
@@ -289,28 +299,57 @@ void CTextZar::makeEditor(CDC*, const CRect& deviceRect, bool visible)
 
 // ---- placement -------------------------------------------------------------------------------
 
+CRectangle& CTextZar::frame()
+{
+    if (!m_frame) {
+        m_frame = std::make_unique<CRectangle>();
+        m_frame->setdistprec(5.0);
+    }
+    return *m_frame;
+}
+
+CRectangle* CTextZar::getRectangle()
+{
+    if (!m_frame)
+        frame().getMesh()->copy(&mesh);
+    return m_frame.get();
+}
+
+void CTextZar::takeFrame(CRectangle& r)
+{
+    // A frame figure kept from a drag, or asked for, becomes the new frame.
+    if (m_frame && m_frame.get() != &r)
+        m_frame->copy(&r);
+    mesh.empty();
+    mesh.copy(r.getMesh());
+    ptbegin = r.ptbegin;
+    ptend = r.ptend;
+    updatecore();
+}
+
 void CTextZar::setPtsBegin(CVector point)
 {
-    rec.setPtsBegin(point);
+    frame().setPtsBegin(point);
 }
 
 void CTextZar::setMove(bool b, CVector point)
 {
-    rec.setMove(b, point);
+    frame().setMove(b, point);
 }
 
 bool CTextZar::draw(bool fPrevLine, CDC* hdc, CVector point)
 {
-    return rec.draw(fPrevLine, hdc, point);
+    return frame().draw(fPrevLine, hdc, point);
 }
 
 void CTextZar::create(CVector pos)
 {
-    rec.create(pos);
+    frame().create(pos);
 }
 
 bool CTextZar::getCharge()
 {
+    CRectangle& rec = frame();
     rec.getCharge();
     // The text reads from the corner at the top left of the screen, whichever way the
     // frame was dragged: the frame is built again from that corner.
@@ -330,21 +369,18 @@ bool CTextZar::getCharge()
         }
         if (first != 0) {
             const CVector b = m->Vector(first), e = m->Vector((first + 2) % 4);
-            CRectangle frame(b, e);
-            rec.copy(&frame);
+            CRectangle turned(b, e);
+            rec.copy(&turned);
         }
     }
-    mesh.empty();
-    mesh.copy(rec.getMesh());
-    ptbegin = rec.ptbegin;
-    ptend = rec.ptend;
-    updatecore();
+    takeFrame(rec);
     return true;
 }
 
 void CTextZar::initL()
 {
-    rec.initL();
+    if (m_frame)
+        m_frame->initL();
     ptbegin.clear();
     ptend.clear();
     iter = 0;
@@ -361,13 +397,11 @@ void CTextZar::frameFromScreen(CRect r)
     const CVector c = onSightPlane(CVector(CPoint(r.right, r.bottom)), origin);
     const CVector b(std::min(a.x, c.x), std::max(a.y, c.y), a.z, 1);
     const CVector e(std::max(a.x, c.x), std::min(a.y, c.y), a.z, 1);
-    CRectangle frame(b, e);
-    rec.copy(&frame);
-    mesh.empty();
-    mesh.copy(rec.getMesh());
-    ptbegin = rec.ptbegin;
-    ptend = rec.ptend;
-    updatecore();
+    // Taken as the frame of a drag takes a rectangle; the text keeps no frame figure.
+    CRectangle outline(b, e);
+    CRectangle rec;
+    rec.copy(&outline);
+    takeFrame(rec);
 }
 
 // ---- content ---------------------------------------------------------------------------------
@@ -459,17 +493,11 @@ void CTextZar::assignPlaced(CDC* hdc, CVector anchor, CVector xdir, CVector ydir
     c[3] = c[0] - ydir * h;
     for (CVector& v : c)
         v.w = 1;
+    CRectangle rec;
     rec.setCorners(c);
-    mesh.empty();
-    mesh.copy(rec.getMesh());
-    ptbegin = rec.ptbegin;
-    ptend = rec.ptend;
-    // The frame's own outline is needed only while a text is drawn with the tool; a
-    // move or turn lays it again from the figure's, as for a text read from a file.
-    rec.getMesh()->empty();
-    // No interaction state: a placed text (a DXF one) is a finished figure, as one
-    // opened from a file is.
-    updatecore();
+    // No interaction state and no frame figure: a placed text (a DXF one) is a
+    // finished figure, as one opened from a file is.
+    takeFrame(rec);
     fillEditor(hdc, cf);
 }
 

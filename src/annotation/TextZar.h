@@ -1,6 +1,7 @@
 // CTextZar: the text figure, a block of formatted text placed in a rectangular frame.
 // It is a line figure whose mesh is the frame's outline, so selection, moves, layers
-// and the store treat it like a closed line. The characters and their formats live in
+// and the store treat it like a closed line; the frame as a rectangle figure exists
+// only while the mouse drags it or once it is asked for. The characters and their formats live in
 // a rich-text control (CTxtED), which lays them out and, shown over the frame, is the
 // in-place editor; hidden, the figure paints every character itself, turned with the
 // frame. The glyph list is the second way in: the view's typed keys feed it.
@@ -107,8 +108,10 @@ public:
     // Edits the text through the text dialog.
     void editobj(CDC* hdc) override;
     void setFStyle(FSTYLE* s) { fstyle = s; }
-    CRectangle* getRectangle() { return &rec; }
-    CFont* getFont() { return pfont.get(); }
+    // The frame as a rectangle figure: the one the mouse drags while the text is
+    // placed, else one made now with the figure's outline and kept from then on.
+    CRectangle* getRectangle();
+    CFont* getFont() { return pfont; }
     // What the view's scale makes of the stored heights: the screen length of the
     // reference height now over u_prev (1 without a reference). The characters are
     // painted that much larger than stored.
@@ -176,10 +179,8 @@ public:
     int32_t iter = 0;                // caret index into the glyph list
     int32_t sbiter = 0, seiter = 0;  // glyph selection anchor and moving end; none when equal
     int32_t liter = 0;               // moves to the previous line
-    CRectangle rec;                  // the frame (model)
     bool selmode = false;            // a glyph selection drag is in progress
-    std::unique_ptr<CFont> pfont;    // font of typed glyphs
-    std::unique_ptr<CFont> tfont;    // second font, created empty
+    CFont* pfont = nullptr;          // font of typed glyphs, one shared by every text
     CVector curspos;                 // reference height vector: x = base height, twips
     std::map<int32_t, mytext2> ltext;  // glyph list, keys 0 .. n-1
     std::map<CFont*, myfont> fmap;   // metric cache per font
@@ -209,6 +210,11 @@ public:
 
 private:
     static double zoomFactorNow();
+    // The frame the mouse drags, made when first needed.
+    CRectangle& frame();
+    // The figure takes the outline and the corners of the rectangle r (and so does a
+    // frame figure it holds).
+    void takeFrame(CRectangle& r);
     void copyText(const CTextZar& o);
     // The editor window over the frame (creates it when missing).
     void makeEditor(CDC* hdc, const CRect& deviceRect, bool visible);
@@ -236,4 +242,6 @@ private:
     int lineHeight(CFont* f);
     void cacheMetrics(CDC* hdc, CFont* f);
     CPoint toDevice(CDC* hdc, CPoint p) const;
+
+    std::unique_ptr<CRectangle> m_frame;  // the frame as a figure (see getRectangle)
 };

@@ -260,12 +260,14 @@ void CTextZar::Rotate(int sens, CVector prevpoint, CVector postpoint)
     // The editor's rectangle turns with the frame: it takes the frame's outline, as
     // after a drag. Turned on its own it would turn about its own centre and from its
     // own last angle, and leave the frame.
-    rec.getMesh()->copy(&mesh);
+    if (m_frame)
+        m_frame->getMesh()->copy(&mesh);
     updatecore();
 }
 
 void CTextZar::translate(CWnd* wnd, CDC* hdc, CVector prevpos, CVector postpos)
 {
     CFigure::translate(wnd, hdc, prevpos, postpos);
-    rec.getMesh()->copy(&mesh);
+    if (m_frame)
+        m_frame->getMesh()->copy(&mesh);
 }

@@ -59,7 +59,7 @@ void CTextZar::eraseRange(int32_t j, int32_t k)
 
 CPoint CTextZar::drawtext(CDC* hdc, unsigned int nchar)
 {
-    CFont* old = hdc ? hdc->SelectObject(pfont.get()) : nullptr;
+    CFont* old = hdc ? hdc->SelectObject(pfont) : nullptr;
     if (sbiter != seiter) {
         const int32_t j = std::min(sbiter, seiter), k = std::max(sbiter, seiter);
         eraseRange(j, k);
@@ -67,10 +67,10 @@ CPoint CTextZar::drawtext(CDC* hdc, unsigned int nchar)
         iter = j;
     }
     mytext2 g;
-    g.f = pfont.get();
+    g.f = pfont;
     g.c = char(nchar);
     if (!ltext.count(iter - 1))
-        cacheMetrics(hdc, pfont.get());
+        cacheMetrics(hdc, pfont);
     const int32_t n = int32_t(ltext.size());
     iter = std::clamp(iter, 0, n);
     for (int32_t i = n - 1; i >= iter; --i)
@@ -256,7 +256,7 @@ CPoint CTextZar::updatecurs(int i)
     if (it == ltext.end()) {
         CVector c0 = box.corner(0), c3 = box.corner(3);
         const CPoint a = c0, b = c3;
-        return CPoint(std::min(a.x, b.x), std::min(a.y, b.y) + lineHeight(pfont.get()));
+        return CPoint(std::min(a.x, b.x), std::min(a.y, b.y) + lineHeight(pfont));
     }
     const mytext2& g = it->second;
     float adv = 0;

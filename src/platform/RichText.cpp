@@ -189,9 +189,9 @@ void CTxtED::makeWidget()
     e->setAcceptRichText(false);
     e->setTextCursor(m_win->cursor);
     // What is typed next keeps the format given to the hidden control.
-    if (m_typingSet) {
+    if (m_typing) {
         QTextCharFormat f;
-        RichChars::of(m_typing).toQt(f);
+        RichChars::of(*m_typing).toQt(f);
         e->setCurrentCharFormat(f);
     }
     m_win->edit = e;
@@ -333,11 +333,10 @@ void CTxtED::SetWindowText(const CString& text)
         m_plain->firstBlock = format;
         ++m_plain->revision;
     }
-    m_typing = m_default;
-    m_typingSet = true;
+    m_typing = std::make_unique<CHARFORMAT>(m_default);
     SetSel(0, 0);
     ReplaceSel(text);
-    m_typingSet = false;
+    m_typing.reset();
     SetSel(0, 0);
 }
 
@@ -349,7 +348,7 @@ void CTxtED::SetSel(long start, long end)
     if (start < 0)
         start = end;
     start = std::min(start, n);
-    m_typingSet = false;
+    m_typing.reset();
     if (!m_doc) {
         m_selStart = start;
         m_selEnd = end;
@@ -458,8 +457,8 @@ DWORD CTxtED::GetSelectionCharFormat(CHARFORMAT& cf) const
             cf = RichChars::fromQt(e->currentCharFormat()).format(m_default);
             return cf.dwMask;
         }
-        if (m_typingSet) {
-            cf = m_typing;
+        if (m_typing) {
+            cf = *m_typing;
             return cf.dwMask;
         }
         // What is typed takes the format of the character before the caret.
@@ -487,8 +486,7 @@ bool CTxtED::SetSelectionCharFormat(const CHARFORMAT& cf)
         GetSelectionCharFormat(now);
         RichChars merged = RichChars::of(now);
         merged.merge(RichChars::of(cf));
-        m_typing = merged.format(m_default);
-        m_typingSet = true;
+        m_typing = std::make_unique<CHARFORMAT>(merged.format(m_default));
         if (QTextEdit* e = edit()) {
             QTextCharFormat f;
             merged.toQt(f);

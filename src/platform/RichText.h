@@ -204,8 +204,9 @@ private:
     std::unique_ptr<Window> m_win;
     CHARFORMAT m_default;
     bool m_defaultSet = false;  // the default format gave the document its font
-    CHARFORMAT m_typing;        // format of the text typed next with an empty selection
-    bool m_typingSet = false;
+    // The format of the text typed next with an empty selection, when one was given
+    // (null: the format of the character before the caret).
+    std::unique_ptr<CHARFORMAT> m_typing;
     long m_selStart = 0, m_selEnd = 0;  // the plain text's selection: anchor and caret
     CRect m_rect;
     bool m_created = false;

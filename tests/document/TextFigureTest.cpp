@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -337,4 +338,34 @@ TEST_F(TextFigureTest, ATextWithoutItsDocumentIsEditedCopiedUndoneSavedAndReopen
     EXPECT_FALSE(reopened.editor()->holdsDocument());
     EXPECT_EQ(record(reopened), record(*held));
     EXPECT_EQ(painted(reopened), edited);
+}
+
+// Texts hold their frame as a rectangle figure only while the mouse drags it; asked for
+// later, the frame of every text is its outline, however the text came to be, and a
+// move carries it along. A copy saves and paints as the text it copies.
+TEST_F(TextFigureTest, EveryTextAnswersItsOutlineAsItsFrameAndACopySavesAndPaintsAsTheOriginal)
+{
+    CTextZar* dragged = text();
+    CTextZar placed;
+    placed.assignPlaced(dc.get(), P(40, -30), CVector(1, 0, 0, 0), CVector(0, 1, 0, 0), 0, 0, 40, "Room 7", nullptr);
+    const std::vector<uint8_t> saved = record(placed);
+    CMemFile f(saved);
+    CTextZar read(f, dc.get());
+
+    struct Case {
+        const char* what;
+        CTextZar* t;
+    };
+    for (const Case& c : {Case{"dragged", dragged}, Case{"placed", &placed}, Case{"read", &read}}) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<CTextZar> copy(static_cast<CTextZar*>(c.t->generateCopy()));
+        EXPECT_EQ(record(*copy), record(*c.t));
+        EXPECT_EQ(painted(*copy), painted(*c.t));
+        ASSERT_EQ(copy->mesh.Vcount(), 4);
+        expectSameOutline(*copy);
+        copy->translate(nullptr, dc.get(), P(10, 10), P(60, -20));
+        expectSameOutline(*copy);
+        expectSameOutline(*c.t);
+    }
+    EXPECT_EQ(record(read), saved);
 }
