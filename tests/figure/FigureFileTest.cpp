@@ -93,7 +93,7 @@ protected:
         f.lwidth = 3;
         f.alpha = 0.1;
         f.angle = -2.5e-7;
-        f.current_alpha = 0.3f;
+        f.setCurrentAlpha(0.3f);
         f.tex_text_mode = CFigure::tmultiply_alpha_add_color;
         f.tex_vert_mode = CFigure::image_texture;
         f.mode_texture = CFigure::wrap;
@@ -245,7 +245,7 @@ TEST_F(FigureRecord, ReadBackGivesTheSameRecordAndMembers)
     EXPECT_EQ(g.OpClstate, CFigure::close);
     EXPECT_EQ(std::bit_cast<uint64_t>(g.alpha), std::bit_cast<uint64_t>(0.1));
     EXPECT_EQ(std::bit_cast<uint64_t>(g.angle), std::bit_cast<uint64_t>(-2.5e-7));
-    EXPECT_EQ(std::bit_cast<uint32_t>(g.current_alpha), std::bit_cast<uint32_t>(0.3f));
+    EXPECT_EQ(std::bit_cast<uint32_t>(g.currentAlpha()), std::bit_cast<uint32_t>(0.3f));
     EXPECT_EQ(g.tex_text_mode, CFigure::tmultiply_alpha_add_color);
     EXPECT_EQ(g.mode_texture, CFigure::wrap);
     EXPECT_TRUE(g.spline);
