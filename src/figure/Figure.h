@@ -460,7 +460,7 @@ public:
 
     // ---- members ------------------------------------------------------------------------
     // Laid out widest first so that a figure carries no gaps; what most figures never set
-    // lives in CFigureExtras (extras()).
+    // lives in CFigureExtras (extras()), the end-point box in a block of its own (vbox).
     CVector rotateCenter;            // centre of rotation and scaling, world
     CAABB box;                       // model box of ptbegin
     CBeginPoints ptbegin{mesh};      // begin points (click list); measures' positions

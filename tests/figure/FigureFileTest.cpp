@@ -328,6 +328,31 @@ TEST_F(FigureRecord, EmptyFigureRecord)
     EXPECT_FALSE(g.layer.clear);
 }
 
+// The stored opacity lives in the figure's extras only when it differs from the start
+// value by its bits: a record read back keeps every byte (the sign of a zero too), and a
+// figure read with the start values carries no extras and no end-point box.
+TEST_F(FigureRecord, StoredOpacityKeepsItsBitsAndTheStartValueMakesNoExtras)
+{
+    const struct {
+        float alpha;
+        bool extras;
+    } cases[] = {{0.0f, false}, {-0.0f, true}, {0.25f, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.alpha);
+        CFigure f;
+        f.setCurrentAlpha(c.alpha);
+        EXPECT_EQ(f.hasExtras(), c.extras);
+        const std::vector<uint8_t> bytes = write(f);
+        CFigure g;
+        read(g, bytes);
+        expectSameBytes(write(g), bytes);
+        EXPECT_EQ(std::bit_cast<uint32_t>(g.currentAlpha()), std::bit_cast<uint32_t>(c.alpha));
+        EXPECT_EQ(g.hasExtras(), c.extras);
+        EXPECT_FALSE(g.vbox.isSet());
+        EXPECT_EQ(g.getdistprec(), 5.0);
+    }
+}
+
 TEST_F(FigureRecord, StyleCountWithoutItsPatternBuildsNoUserPen)
 {
     static DWORD dashes[3] = {6, 2, 1};
