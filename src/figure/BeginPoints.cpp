@@ -7,19 +7,22 @@
 #include <stdexcept>
 #include <utility>
 
+// The two flags live in the low bits of the mesh pointer.
+static_assert(alignof(CMesh) >= 4);
+
 CBeginPoints& CBeginPoints::operator=(const CBeginPoints& other)
 {
     if (this == &other)
         return *this;
     m_own.assign(other.begin(), other.end());
-    m_inMesh = false;
+    setInMesh(false);
     return *this;
 }
 
 CBeginPoints& CBeginPoints::operator=(List pts)
 {
     m_own = std::move(pts);
-    m_inMesh = false;
+    setInMesh(false);
     return *this;
 }
 
@@ -27,43 +30,43 @@ void CBeginPoints::allowSharing(bool on)
 {
     if (!on)
         takeOwn();
-    m_sharing = on;
+    setSharing(on);
 }
 
 void CBeginPoints::takeMesh()
 {
-    if (m_sharing && m_mesh->chainPoints()) {
+    if (sharing() && mesh()->chainPoints()) {
         List().swap(m_own);
-        m_inMesh = true;
+        setInMesh(true);
         return;
     }
-    m_own = m_mesh->getVectors();
-    m_inMesh = false;
+    m_own = mesh()->getVectors();
+    setInMesh(false);
 }
 
 void CBeginPoints::shareIfSame()
 {
-    if (!m_sharing || m_inMesh)
+    if (!sharing() || inMesh())
         return;
-    const CVector* chain = m_mesh->chainPoints();
-    const std::size_t n = std::size_t(std::max(m_mesh->vertexcount, 0));
+    const CVector* chain = mesh()->chainPoints();
+    const std::size_t n = std::size_t(std::max(mesh()->vertexcount, 0));
     if (!chain || n != m_own.size() || (n > 0 && std::memcmp(chain, m_own.data(), n * sizeof(CVector)) != 0))
         return;
     List().swap(m_own);
-    m_inMesh = true;
+    setInMesh(true);
 }
 
 std::size_t CBeginPoints::size() const
 {
-    if (m_inMesh)
-        return std::size_t(std::max(m_mesh->vertexcount, 0));
+    if (inMesh())
+        return std::size_t(std::max(mesh()->vertexcount, 0));
     return m_own.size();
 }
 
 const CVector* CBeginPoints::data() const
 {
-    if (m_inMesh) {
-        if (const CVector* chain = m_mesh->chainPoints())
+    if (inMesh()) {
+        if (const CVector* chain = mesh()->chainPoints())
             return chain;
         // The mesh's vertices are built: their positions, as they stand, are kept.
         takeOwn();
@@ -98,13 +101,13 @@ CBeginPoints::List& CBeginPoints::own()
 void CBeginPoints::clear()
 {
     List().swap(m_own);
-    m_inMesh = false;
+    setInMesh(false);
 }
 
 void CBeginPoints::takeOwn() const
 {
-    if (!m_inMesh)
+    if (!inMesh())
         return;
-    m_inMesh = false;
-    m_own = m_mesh->getVectors();
+    setInMesh(false);
+    m_own = mesh()->getVectors();
 }

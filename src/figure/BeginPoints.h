@@ -10,6 +10,7 @@
 #include "geometry/Vector.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <vector>
 
@@ -22,8 +23,8 @@ public:
     using iterator = List::iterator;
     using const_iterator = const CVector*;
 
-    // The begin points of the figure whose mesh is mesh: none at first.
-    explicit CBeginPoints(const CMesh& mesh) : m_mesh(&mesh) {}
+    // The begin points of the figure whose mesh is m: none at first.
+    explicit CBeginPoints(const CMesh& m) : m_word(reinterpret_cast<uintptr_t>(&m)) {}
     CBeginPoints(const CBeginPoints&) = delete;
     // Other's points as a list of this figure's own: the two meshes need not hold the
     // same points yet (a figure's copy copies its mesh afterwards; see shareIfSame).
@@ -41,7 +42,7 @@ public:
     // they are given back and read from the mesh from now on (after a copy or a read).
     void shareIfSame();
     // The points are read from the mesh (nothing kept).
-    bool sharesMesh() const { return m_inMesh; }
+    bool sharesMesh() const { return inMesh(); }
 
     // ---- reading ----------------------------------------------------------------------
     std::size_t size() const;
@@ -80,8 +81,17 @@ public:
 private:
     void takeOwn() const;
 
-    const CMesh* m_mesh;           // the figure's mesh, not owned
-    mutable List m_own;            // the points while they are kept here
-    mutable bool m_inMesh = false; // the points are the mesh's chain
-    bool m_sharing = false;        // reading from the mesh is allowed
+    // The figure's mesh (not owned) and, in the pointer's two low bits, whether the
+    // points are the mesh's chain and whether reading them from the mesh is allowed: a
+    // word instead of a pointer and two flags padded to a second word.
+    static constexpr uintptr_t kInMesh = 1;
+    static constexpr uintptr_t kSharing = 2;
+    const CMesh* mesh() const { return reinterpret_cast<const CMesh*>(m_word & ~(kInMesh | kSharing)); }
+    bool inMesh() const { return (m_word & kInMesh) != 0; }
+    void setInMesh(bool on) const { m_word = on ? (m_word | kInMesh) : (m_word & ~kInMesh); }
+    bool sharing() const { return (m_word & kSharing) != 0; }
+    void setSharing(bool on) { m_word = on ? (m_word | kSharing) : (m_word & ~kSharing); }
+
+    mutable uintptr_t m_word;
+    mutable List m_own;  // the points while they are kept here
 };

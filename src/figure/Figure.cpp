@@ -4,6 +4,7 @@
 #include "figure/Figure.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <memory>
 
@@ -37,8 +38,10 @@ CFigure::~CFigure()
 {
     releaseConstraints();
     releaseTexture();
-    delete[] hatch;
-    hatch = nullptr;
+    if (m_extras) {
+        delete[] m_extras->hatch;
+        m_extras->hatch = nullptr;
+    }
 }
 
 void CFigure::releaseTexture()
@@ -148,6 +151,19 @@ const CFigureExtras& CFigure::extrasView() const
 {
     static const CFigureExtras start;
     return m_extras ? *m_extras : start;
+}
+
+void CFigure::setdistprec(double d)
+{
+    if (m_extras || std::bit_cast<uint64_t>(d) != std::bit_cast<uint64_t>(CFigureExtras::startDistprec))
+        extras().distprec = d;
+}
+
+void CFigure::setCurrentAlpha(float a)
+{
+    // Compared by bits, so that -0.0 read from a record is kept as it was read.
+    if (m_extras || std::bit_cast<uint32_t>(a) != std::bit_cast<uint32_t>(CFigureExtras::startCurrentAlpha))
+        extras().current_alpha = a;
 }
 
 void CFigure::add(const CFigure* f)

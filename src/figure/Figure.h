@@ -10,6 +10,7 @@
 #include "figure/Interaction.h"
 #include "figure/Observer.h"
 #include "figure/Records.h"
+#include "figure/SideBox.h"
 #include "figure/Subject.h"
 #include "figure/TypeName.h"
 #include "geometry/AABB.h"
@@ -251,8 +252,12 @@ public:
     void setlistyle(unsigned long s);
     // lwidth = w truncated toward zero.
     void setliwidth(double w);
-    void setdistprec(double d) { distprec = d; }
-    double getdistprec() const { return distprec; }
+    // The tolerance and the stored opacity live in the extras; setting the start value
+    // on a figure without extras makes none.
+    void setdistprec(double d);
+    double getdistprec() const { return extrasView().distprec; }
+    void setCurrentAlpha(float a);
+    float currentAlpha() const { return extrasView().current_alpha; }
     void setClstate(bool b) { cl = b; }
     bool isClose() const { return cl; }
     void setfillpoint(CVector p) { ia().fill_p = p; }
@@ -455,10 +460,9 @@ public:
 
     // ---- members ------------------------------------------------------------------------
     // Laid out widest first so that a figure carries no gaps; what most figures never set
-    // lives in CFigureExtras (extras()).
+    // lives in CFigureExtras (extras()), the end-point box in a block of its own (vbox).
     CVector rotateCenter;            // centre of rotation and scaling, world
     CAABB box;                       // model box of ptbegin
-    CAABB vbox;                      // box of ptend: texture mapping and vcore
     CBeginPoints ptbegin{mesh};      // begin points (click list); measures' positions
     std::vector<CVector> ptend;      // end points
     CFigureLayer layer;              // copy of the layer record the figure lies on
@@ -466,20 +470,15 @@ public:
     CMesh mesh;                      // the geometry; owned
     CTypeName ntype;                 // the kind of a circle ("Circle", "Arc", "Ellipse", ...)
     CTypeName name = "CFigure";      // class-name tag used for type dispatch
+    CSideBox vbox;                   // box of ptend: texture mapping and vcore; unset on most figures
     double alpha = 1.0;              // fill opacity 0..1
     double jpetit = 0;
     double angle = 0;                // current rotation angle, radians
-    double distprec = 5.0;           // pick and distance tolerance, drawing units
     DWORD* lpStyle = nullptr;        // user dash pattern; never owned, shared by copies
     // Texel grid, pheight rows of pwidth texels, row 0 the top of the picture;
     // owned, allocated with new col[], null when there is none.
     col* mytext = nullptr;
-    // Screen colour grid of the texture hatch; owned, allocated with new col[],
-    // replaced by every Hatch and released with the figure (its pixels: hatchrect()).
-    col* hatch = nullptr;
     LOGBRUSH lplb{0, 0x020F0F0F, 0}; // brush of the geometric pen; colour = line colour
-    int x = 0;                       // spare
-    float current_alpha = 0;         // stored in the record
     DWORD dwStyleCount = 0;          // entries of the user dash pattern
     int lstyle = 0x10200;            // pen style bits (geometric, flat caps)
     int lwidth = 1;                  // pen width, pixels
@@ -487,11 +486,19 @@ public:
     COLORREF lcolor = 0;
     COLORREF bcolor = 0;             // fill colour
     int pheight = 0, pwidth = 0;     // size of mytext in texels
-    int uncount = 1;
     OPCLSTATE OpClstate = open;
     SELECT select = pnt;
     TEXVERTMODE tex_vert_mode = backcolor;
     TEXTEXTMODE tex_text_mode = tmultiply;
+
+private:
+    // The two side blocks sit between the four-byte and the one-byte members so that the
+    // figure carries no gaps (the rest of the private part is below).
+    std::unique_ptr<CInteraction> m_ia;
+    std::unique_ptr<CFigureExtras> m_extras;
+
+public:
+    static constexpr int uncount = 1;
     TEXMODE mode_texture = none;
     LINESTATE linestate = D0;
     LSTATE lstate = L1;
@@ -535,6 +542,8 @@ public:
     bool hasExtras() const { return m_extras != nullptr; }
     // Pixels of the hatch grid's cells (empty while there is no grid).
     const CRect& hatchrect() const { return extrasView().hatchrect; }
+    // The screen colour grid of the texture hatch (extras' hatch); null while there is none.
+    col* hatchGrid() const { return extrasView().hatch; }
 
 private:
     // What the handle points of a figure without interaction state follow: set by
@@ -557,8 +566,6 @@ private:
     void copyReference(const CFigure* f);
     // The part of copy that reads f's rare state.
     void copyExtras(const CFigure* f);
-    std::unique_ptr<CInteraction> m_ia;
-    std::unique_ptr<CFigureExtras> m_extras;
     bool m_coreOfBox = false;                         // core = the handles of box
     bool m_vcoreOfVbox = false;                       // vcore = the handles of vbox
     HandleSource m_namedOf = HandleSource::none;      // p0..p3, pc: corners of which box

@@ -14,6 +14,7 @@
 #include <vector>
 
 class CConstraint;
+struct col;
 class CImagex;
 class CFigure;
 
@@ -30,6 +31,9 @@ struct CFigureExtras {
     // fill reads a cell only through it, so a box changed since the hatch cannot index
     // outside the grid. Empty while the grid is null.
     CRect hatchrect;
+    // Screen colour grid of the texture hatch, hatchrect's cells; owned by the figure,
+    // allocated with new col[], replaced by every Hatch and released with the figure.
+    col* hatch = nullptr;
     std::vector<CFigure*> clipshape;  // figures this one was clipped against; not owned
     std::vector<float> refl;          // curve parameters spanning the reference direction
     float dir[2] = {0, 0};            // alignment direction (curve parameters)
@@ -43,4 +47,9 @@ struct CFigureExtras {
     CVector lrefen{0, 0, 0, 0};
     CVector refline{0, 0, 0, 0};
     CRay refRay;
+    // Two values read and written on every figure whose start values almost all keep.
+    static constexpr double startDistprec = 5.0;
+    static constexpr float startCurrentAlpha = 0.0f;
+    double distprec = startDistprec;  // pick and distance tolerance, drawing units
+    float current_alpha = startCurrentAlpha;  // stored in the record
 };

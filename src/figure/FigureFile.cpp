@@ -85,7 +85,7 @@ void CFigure::savefile(CFile& f)
     CRecordWriter out(f);
     out.fields(uint8_t(libst), int32_t(OpClstate), uint8_t(brk), uint8_t(cl), uint32_t(bcolor), uint32_t(lplb.lbStyle),
                uint32_t(lplb.lbColor), int32_t(lplb.lbHatch), uint32_t(dwStyleCount), int32_t(lstyle), int32_t(lwidth),
-               alpha, angle, current_alpha, int32_t(tex_text_mode), int32_t(tex_vert_mode), int32_t(mode_texture),
+               alpha, angle, currentAlpha(), int32_t(tex_text_mode), int32_t(tex_vert_mode), int32_t(mode_texture),
                uint8_t(spline));
     if (tex_vert_mode == image_texture) {
         // Without a grid the sizes are written as 0, whatever they hold.
@@ -134,7 +134,7 @@ void CFigure::openfile(CFile& f)
         lwidth = readI32(f);
         alpha = readF64(f);
         angle = readF64(f);
-        current_alpha = readF32(f);
+        setCurrentAlpha(readF32(f));
         tex_text_mode = TEXTEXTMODE(readEnum(f, tmultiply_color_add_aplha, "texture combine mode"));
         tex_vert_mode = TEXVERTMODE(readEnum(f, inv_multiply, "texture fill mode"));
         mode_texture = TEXMODE(readEnum(f, newone, "texture addressing"));

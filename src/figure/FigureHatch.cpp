@@ -79,10 +79,11 @@ void CFigure::Hatch(CDC* hdc)
         CRect client;
         const bool visible = zar::scan::clientRect(hdc, client);
 
-        delete[] hatch;
-        hatch = nullptr;
-        if (m_extras)
+        if (m_extras) {
+            delete[] m_extras->hatch;
+            m_extras->hatch = nullptr;
             m_extras->hatchrect = CRect();
+        }
         // Only the part of the box on the drawing surface is ever written or read,
         // so the grid covers that part alone: its size is bounded by the surface
         // however far the figure is zoomed.
@@ -91,14 +92,16 @@ void CFigure::Hatch(CDC* hdc)
         if (!visible || cells.right < cells.left || cells.bottom < cells.top)
             return;
         const int64_t count = (int64_t(cells.right) - cells.left + 1) * (int64_t(cells.bottom) - cells.top + 1);
-        hatch = new (std::nothrow) col[size_t(count)];
+        col* hatch = new (std::nothrow) col[size_t(count)];
         if (!hatch) {
             AfxMessageBox("Problem with getting memory for hatch");
             return;
         }
         // Alpha 0 marks a cell the hatch has not written; the fill leaves such pixels.
         std::fill(hatch, hatch + count, col{0, 0, 0, 0});
-        extras().hatchrect = cells;
+        CFigureExtras& e = extras();
+        e.hatch = hatch;
+        e.hatchrect = cells;
 
         const double du = pwidth > 0 ? 1.0 / pwidth : 0;
         zar::scan::scanRows(table, true, client.top, client.bottom, true,

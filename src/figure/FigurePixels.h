@@ -22,10 +22,11 @@ const col* texelAt(const CFigure& f, double u, double v);
 inline col* hatchCell(const CFigure& f, int x, int y)
 {
     const CRect& r = f.hatchrect();
-    if (!f.hatch || x < r.left || x > r.right || y < r.top || y > r.bottom)
+    col* hatch = f.hatchGrid();
+    if (!hatch || x < r.left || x > r.right || y < r.top || y > r.bottom)
         return nullptr;
     const int64_t w = int64_t(r.right) - r.left + 1;
-    return &f.hatch[int64_t(y - r.top) * w + (x - r.left)];
+    return &hatch[int64_t(y - r.top) * w + (x - r.left)];
 }
 
 // A colour component truncated toward zero; 0 when it is not a finite int.

@@ -201,8 +201,10 @@ void CFigure::updatevcore(bool uv)
         for (CVector& p : ptend)
             vbox.add(p);
     }
-    if (uv)
-        mesh.updateBoxUV(vbox);
+    if (uv) {
+        CAABB b = vbox;
+        mesh.updateBoxUV(b);
+    }
     setvcore();
 }
 
@@ -223,7 +225,7 @@ CInteraction& CFigure::makeInteraction()
     if (m_vcoreOfVbox)
         fillVcore(m_ia->vcore);
     if (m_namedOf != HandleSource::none)
-        setNamedCorners(m_namedOf == HandleSource::box ? box : vbox);
+        setNamedCorners(m_namedOf == HandleSource::box ? box : vbox.get());
     startInteraction(*m_ia);
     return *m_ia;
 }
@@ -301,7 +303,7 @@ CVector CFigure::centreHandle() const
         return m_ia->pc;
     if (m_namedOf == HandleSource::none)
         return extrasView().v0;
-    CAABB b = m_namedOf == HandleSource::box ? box : vbox;
+    CAABB b = m_namedOf == HandleSource::box ? box : vbox.get();
     return b.center();
 }
 

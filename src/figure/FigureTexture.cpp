@@ -104,7 +104,7 @@ void CFigure::getdisplayparam(CFigure* f)
         e.blend_plane = o.blend_plane;
         e.blend_mode = o.blend_mode;
     }
-    current_alpha = f->current_alpha;
+    setCurrentAlpha(f->currentAlpha());
     tex_vert_mode = f->tex_vert_mode;
     tex_text_mode = f->tex_text_mode;
     mode_texture = f->mode_texture;
@@ -128,7 +128,6 @@ void CFigure::init()
     layer.name.Empty();
     handle.clear();
     snapstate = O;
-    uncount = 1;
     lwidth = 1;
     lstyle = 0x10200;
     bcolor = 0;
@@ -152,7 +151,7 @@ void CFigure::init()
         m_ia->piterb = ptbegin.end();
         m_ia->pitere = ptend.begin();
     }
-    distprec = 5.0;
+    setdistprec(5.0);
     alpha = 1.0;
     lplb = LOGBRUSH{0, 0x020F0F0F, 0};
     dwStyleCount = 0;
@@ -160,7 +159,7 @@ void CFigure::init()
     mode_texture = none;
     tex_vert_mode = backcolor;
     releaseTexture();
-    current_alpha = 0.0f;
+    setCurrentAlpha(0.0f);
     box.empty();
     mesh.empty();
 }

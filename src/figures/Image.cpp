@@ -215,7 +215,8 @@ bool CImage::frameDeviceRect(CDC* hdc, CRect& r)
     }
     // The frame's screen box, logical units of hdc, then device pixels.
     rec.updatevcore(false);
-    r = rec.vbox;
+    CAABB frame = rec.vbox;
+    r = frame;
     hdc->LPtoDP(&r);
     r = CRect(std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
               std::max(r.top, r.bottom));

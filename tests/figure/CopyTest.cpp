@@ -252,3 +252,29 @@ TEST_F(CopyTest, offsetCopyByAPointAndScaledCopy)
 }
 
 }  // namespace
+
+// A copy takes the end-point box over as it stands: a set box is copied, and a figure
+// whose box was never set makes the copy's box unset again (it reads as empty).
+TEST_F(CopyTest, copyTakesTheEndPointBoxOverAndAnUnsetBoxStaysUnset)
+{
+    CAABB b;
+    CVector lo = P(1, 2, 3), hi = P(4, 5, 6);
+    b.add(lo);
+    b.add(hi);
+    CFigure boxed;
+    boxed.setbox(b);
+    ASSERT_TRUE(boxed.vbox.isSet());
+
+    CFigure copy;
+    copy.copy(&boxed);
+    ASSERT_TRUE(copy.vbox.isSet());
+    EXPECT_AT(copy.vbox.get().min, 1, 2, 3);
+    EXPECT_AT(copy.vbox.get().max, 4, 5, 6);
+
+    const CFigure plain;
+    EXPECT_FALSE(plain.vbox.isSet());
+    EXPECT_TRUE(plain.vbox.get().isEmpty());
+    copy.copy(&plain);
+    EXPECT_FALSE(copy.vbox.isSet());
+    EXPECT_TRUE(copy.vbox.get().isEmpty());
+}

@@ -93,7 +93,7 @@ protected:
         f.lwidth = 3;
         f.alpha = 0.1;
         f.angle = -2.5e-7;
-        f.current_alpha = 0.3f;
+        f.setCurrentAlpha(0.3f);
         f.tex_text_mode = CFigure::tmultiply_alpha_add_color;
         f.tex_vert_mode = CFigure::image_texture;
         f.mode_texture = CFigure::wrap;
@@ -245,7 +245,7 @@ TEST_F(FigureRecord, ReadBackGivesTheSameRecordAndMembers)
     EXPECT_EQ(g.OpClstate, CFigure::close);
     EXPECT_EQ(std::bit_cast<uint64_t>(g.alpha), std::bit_cast<uint64_t>(0.1));
     EXPECT_EQ(std::bit_cast<uint64_t>(g.angle), std::bit_cast<uint64_t>(-2.5e-7));
-    EXPECT_EQ(std::bit_cast<uint32_t>(g.current_alpha), std::bit_cast<uint32_t>(0.3f));
+    EXPECT_EQ(std::bit_cast<uint32_t>(g.currentAlpha()), std::bit_cast<uint32_t>(0.3f));
     EXPECT_EQ(g.tex_text_mode, CFigure::tmultiply_alpha_add_color);
     EXPECT_EQ(g.mode_texture, CFigure::wrap);
     EXPECT_TRUE(g.spline);
@@ -326,6 +326,31 @@ TEST_F(FigureRecord, EmptyFigureRecord)
     expectSameBytes(write(g), bytes);
     EXPECT_TRUE(g.layer.on);
     EXPECT_FALSE(g.layer.clear);
+}
+
+// The stored opacity lives in the figure's extras only when it differs from the start
+// value by its bits: a record read back keeps every byte (the sign of a zero too), and a
+// figure read with the start values carries no extras and no end-point box.
+TEST_F(FigureRecord, StoredOpacityKeepsItsBitsAndTheStartValueMakesNoExtras)
+{
+    const struct {
+        float alpha;
+        bool extras;
+    } cases[] = {{0.0f, false}, {-0.0f, true}, {0.25f, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.alpha);
+        CFigure f;
+        f.setCurrentAlpha(c.alpha);
+        EXPECT_EQ(f.hasExtras(), c.extras);
+        const std::vector<uint8_t> bytes = write(f);
+        CFigure g;
+        read(g, bytes);
+        expectSameBytes(write(g), bytes);
+        EXPECT_EQ(std::bit_cast<uint32_t>(g.currentAlpha()), std::bit_cast<uint32_t>(c.alpha));
+        EXPECT_EQ(g.hasExtras(), c.extras);
+        EXPECT_FALSE(g.vbox.isSet());
+        EXPECT_EQ(g.getdistprec(), 5.0);
+    }
 }
 
 TEST_F(FigureRecord, StyleCountWithoutItsPatternBuildsNoUserPen)

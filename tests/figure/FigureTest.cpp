@@ -46,7 +46,7 @@ TEST_F(FigureTest, DefaultFigureHasTheDocumentedDefaults)
     EXPECT_EQ(f.lstyle, 0x10200);
     EXPECT_EQ(f.lwidth, 1);
     EXPECT_EQ(f.alpha, 1.0);
-    EXPECT_EQ(f.distprec, 5.0);
+    EXPECT_EQ(f.getdistprec(), 5.0);
     EXPECT_EQ(f.angle, 0.0);
     EXPECT_EQ(f.lplb.lbStyle, 0u);
     EXPECT_EQ(f.lplb.lbColor, 0x020F0F0Fu);
@@ -60,7 +60,7 @@ TEST_F(FigureTest, DefaultFigureHasTheDocumentedDefaults)
     EXPECT_EQ(f.tex_vert_mode, CFigure::backcolor);
     EXPECT_TRUE(f.extrasView().texture_file.IsEmpty());
     EXPECT_EQ(f.mytext, nullptr);
-    EXPECT_EQ(f.hatch, nullptr);
+    EXPECT_EQ(f.hatchGrid(), nullptr);
     EXPECT_EQ(f.pheight, 0);
     EXPECT_EQ(f.pwidth, 0);
     EXPECT_EQ(f.linestate, CFigure::D0);
@@ -451,7 +451,7 @@ TEST_F(FigureTest, DestructorReleasesBothGrids)
     // Run under the sanitizer build, a leak of either grid fails this test.
     auto* f = new CFigure();
     grid(*f, 4, 4);
-    f->hatch = new col[16];
+    f->extras().hatch = new col[16];
     CFigure* base = f;
     delete base;
     SUCCEED();

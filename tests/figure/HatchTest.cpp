@@ -44,14 +44,14 @@ TEST_F(Hatch, tiledTextureRepeatsFromTheBoxsBottomLeftTexel)
     const int rows[9] = {3, 2, 1, 0, 0, 3, 2, 1, 0};  // rows 19, 18, ..., 11
 
     f.Hatch(&dc);
-    ASSERT_NE(f.hatch, nullptr);
+    ASSERT_NE(f.hatchGrid(), nullptr);
     EXPECT_EQ(f.hatchrect().left, 10);
     EXPECT_EQ(f.hatchrect().top, 10);
     EXPECT_EQ(f.hatchrect().right, 19);
     EXPECT_EQ(f.hatchrect().bottom, 19);
     for (int y = 11; y <= 19; ++y)
         for (int x = 10; x <= 19; ++x) {
-            const col& cell = f.hatch[(y - 10) * 10 + (x - 10)];
+            const col& cell = f.hatchGrid()[(y - 10) * 10 + (x - 10)];
             ASSERT_EQ(cell.r, float(10 + columns[x - 10])) << "cell " << x << ", " << y;
             ASSERT_EQ(cell.g, float(20 + rows[19 - y])) << "cell " << x << ", " << y;
         }
@@ -106,9 +106,9 @@ TEST_F(Hatch, failedPictureLoadWritesNoCellAndTheFillDrawsNothing)
     CFigure f;
     tiled(f, 10, 19, 0, 0, {});
     f.Hatch(&dc);
-    ASSERT_NE(f.hatch, nullptr);
+    ASSERT_NE(f.hatchGrid(), nullptr);
     for (int i = 0; i < 10 * 10; ++i)
-        ASSERT_EQ(f.hatch[i].a, 0.0f) << "cell " << i << " was written";
+        ASSERT_EQ(f.hatchGrid()[i].a, 0.0f) << "cell " << i << " was written";
     f.ScanPolygon(&dc, 0, nullptr);
     EXPECT_EQ(countNot(kWhite), 0);
 }
@@ -144,11 +144,11 @@ TEST_F(Hatch, outlineWithoutRowsKeepsThePreviousGrid)
     CFigure f;
     tiled(f, 10, 19, 1, 1, {col{1, 2, 3, 255}});
     f.Hatch(&dc);
-    col* grid = f.hatch;
+    col* grid = f.hatchGrid();
     ASSERT_NE(grid, nullptr);
     // All points on one screen row: the box outline has no non-horizontal edge.
     f.mesh.empty();
     outline(f, {{10, 12}, {30, 12}});
     f.Hatch(&dc);
-    EXPECT_EQ(f.hatch, grid);
+    EXPECT_EQ(f.hatchGrid(), grid);
 }

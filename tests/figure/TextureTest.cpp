@@ -215,7 +215,7 @@ TEST_F(Texture, GetdisplayparamCopiesDisplayFieldsButNotTheTexture)
     src.alpha = 0.4;
     src.extras().blend_radius = 2;
     src.extras().blend_mode = CFigure::linearb;
-    src.current_alpha = 0.7f;
+    src.setCurrentAlpha(0.7f);
     src.tex_vert_mode = CFigure::multiply;
     src.tex_text_mode = CFigure::tadd;
     src.mode_texture = CFigure::newone;
@@ -237,7 +237,7 @@ TEST_F(Texture, GetdisplayparamCopiesDisplayFieldsButNotTheTexture)
     EXPECT_EQ(dst.alpha, 0.4);
     EXPECT_EQ(dst.extrasView().blend_radius, 2.0);
     EXPECT_EQ(dst.extrasView().blend_mode, CFigure::linearb);
-    EXPECT_EQ(dst.current_alpha, 0.7f);
+    EXPECT_EQ(dst.currentAlpha(), 0.7f);
     EXPECT_EQ(dst.tex_vert_mode, CFigure::multiply);
     EXPECT_EQ(dst.tex_text_mode, CFigure::tadd);
     EXPECT_EQ(dst.mode_texture, CFigure::newone);
@@ -259,7 +259,7 @@ TEST_F(Texture, InitRestoresTheDefaults)
     f.extras().texture_file = "a.png";
     f.tex_vert_mode = CFigure::image_texture;
     f.mode_texture = CFigure::wrap;
-    f.current_alpha = 0.5f;
+    f.setCurrentAlpha(0.5f);
     f.alpha = 0.2;
     f.lstyle = 3;
     f.lwidth = 9;
@@ -269,7 +269,7 @@ TEST_F(Texture, InitRestoresTheDefaults)
     f.handle = "5";
     f.ptbegin = {P(1, 1)};
     f.linestate = CFigure::D4;
-    f.distprec = 1;
+    f.setdistprec(1);
     f.name = "CLine";
 
     f.init();
@@ -279,7 +279,7 @@ TEST_F(Texture, InitRestoresTheDefaults)
     EXPECT_TRUE(f.extrasView().texture_file.IsEmpty());
     EXPECT_EQ(f.tex_vert_mode, CFigure::backcolor);
     EXPECT_EQ(f.mode_texture, CFigure::none);
-    EXPECT_EQ(f.current_alpha, 0.0f);
+    EXPECT_EQ(f.currentAlpha(), 0.0f);
     EXPECT_EQ(f.alpha, 1.0);
     EXPECT_EQ(f.lstyle, 0x10200);
     EXPECT_EQ(f.lwidth, 1);
@@ -289,7 +289,7 @@ TEST_F(Texture, InitRestoresTheDefaults)
     EXPECT_TRUE(f.handle.empty());
     EXPECT_TRUE(f.ptbegin.empty());
     EXPECT_EQ(f.linestate, CFigure::D0);
-    EXPECT_EQ(f.distprec, 5.0);
+    EXPECT_EQ(f.getdistprec(), 5.0);
     EXPECT_TRUE(f.box.isEmpty());
     EXPECT_EQ(f.name, "CLine");  // the class tag is not part of the reset
 }
