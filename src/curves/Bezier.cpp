@@ -229,7 +229,18 @@ void CBezier::copyCurveMembers(const CBezier& o)
     prevpoint = o.prevpoint;
     j = o.j;
     chain = o.chain;
-    l = o.l;
+    // Values only: the mesh may hold this figure's record by address.
+    if (o.m_light)
+        shadingLight() = *o.m_light;
+    else if (m_light)
+        *m_light = light();
+}
+
+light& CBezier::shadingLight()
+{
+    if (!m_light)
+        m_light = std::make_unique<light>();
+    return *m_light;
 }
 
 // ---- copies -----------------------------------------------------------------------------
@@ -261,7 +272,7 @@ void CBezier::ownShading()
     // source may go first (a deleted figure whose undo record is this copy), so the
     // copy shades with its own.
     if (surf || vol)
-        mesh.updateShadingpara(mytext, pwidth, pheight, &l);
+        mesh.updateShadingpara(mytext, pwidth, pheight, &shadingLight());
 }
 
 CFigure* CBezier::generateCopy()

@@ -512,7 +512,10 @@ public:
 
     // ---- samples of DrawBSpline and the offset's polygon ----------------------------------
     std::vector<CVector> Mr;       // samples of a volume (volume()); a curve's are in vMr
-    light l;                       // the light and material record handed to the mesh
+    // The light and material record handed to the mesh of a shaded surface, made on
+    // first use (a plain curve never shades and holds none); its address stays while
+    // the figure lives.
+    light& shadingLight();
     // The control polygon the offset worked on, made by the first offset (a curve that
     // is never offset holds none).
     std::unique_ptr<CMesh> mesh2;
@@ -587,5 +590,6 @@ protected:
     std::optional<std::pair<std::vector<CVector>, float>> sampleHit(CVector point);
 
     std::unique_ptr<Lattice> FFDbox;  // the deformation lattice; present exactly when ffd
+    std::unique_ptr<light> m_light;   // see shadingLight
     std::vector<CAABB> clippedBy;     // boxes of the clip shapes when the mesh was clipped
 };

@@ -91,6 +91,7 @@ void CBezier::surface(CDC* hdc)
     if (dtri) {
         const double R = (bcolor & 0xFF) / 255.0, G = ((bcolor >> 8) & 0xFF) / 255.0,
                      B = ((bcolor >> 16) & 0xFF) / 255.0;
+        light& l = shadingLight();
         l.S_spec = S_spec;
         l.S_diff = S_diff;
         l.M_spec = M_spec;

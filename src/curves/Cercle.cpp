@@ -99,8 +99,6 @@ CCercle::CCercle(const CCercle& o)
       control3(o.control3),
       startpoint(o.startpoint),
       endpoint(o.endpoint),
-      epoint(o.epoint),
-      spoint(o.spoint),
       it(o.it),
       start(o.start),
       end(o.end),
@@ -124,8 +122,6 @@ CCercle& CCercle::operator=(const CCercle& o)
     control3 = o.control3;
     startpoint = o.startpoint;
     endpoint = o.endpoint;
-    epoint = o.epoint;
-    spoint = o.spoint;
     it = o.it;
     start = o.start;
     end = o.end;

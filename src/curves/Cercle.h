@@ -224,7 +224,6 @@ public:
     CVector pt;              // the defining point the construction keeps
     CVector control1, control2, control3;  // presses of the mouse tools; ellipse axis
     CVector startpoint, endpoint;          // ends of an arc
-    CVector epoint, spoint;                // spare
     int32_t it = 0;          // click counter of the three-click tools: 0, 1, 2
     int32_t start = 0;       // first sample of an arc's drawn part
     int32_t end = 0;         // last sample of an arc's drawn part

@@ -134,15 +134,16 @@ void CLegacySurface::tessellate(CMesh& s, int base, int layers, CVector axis)
     // The figure's material and the program's light.
     const double R = (b.bcolor & 0xFF) / 255.0, G = ((b.bcolor >> 8) & 0xFF) / 255.0,
                  B = ((b.bcolor >> 16) & 0xFF) / 255.0;
-    b.l.S_spec = CBezier::S_spec;
-    b.l.S_diff = CBezier::S_diff;
-    b.l.M_spec = CCVector(0.1, 0, 0);
-    b.l.M_diff = CCVector(R, G, B);
-    b.l.M_amb = CCVector(R / 255, G / 255, B / 255);
-    b.l.lsou = CBezier::lsou;
-    b.l.view = CBezier::view;
-    b.l.alpha = float(b.alpha);
-    s.updateShadingpara(b.mytext, b.pwidth, b.pheight, &b.l);
+    light& l = b.shadingLight();
+    l.S_spec = CBezier::S_spec;
+    l.S_diff = CBezier::S_diff;
+    l.M_spec = CCVector(0.1, 0, 0);
+    l.M_diff = CCVector(R, G, B);
+    l.M_amb = CCVector(R / 255, G / 255, B / 255);
+    l.lsou = CBezier::lsou;
+    l.view = CBezier::view;
+    l.alpha = float(b.alpha);
+    s.updateShadingpara(b.mytext, b.pwidth, b.pheight, &l);
 }
 
 bool CLegacySurface::sphere(CMesh* s)

@@ -396,7 +396,6 @@ void CMesh::expandChain()
     // Taken out first: the building below goes through the accessors.
     const CChainStore chain = std::move(m_chain);
     const CVector* pts = chain.points();
-    const float* un = chain.params();
     const float* tex = chain.tex();
     const bool closed = m_chainClosed;
     m_derived = false;
@@ -408,7 +407,7 @@ void CMesh::expandChain()
     CVertex* first = nullptr;
     CVertex* prev = nullptr;
     for (std::size_t k = 0; k < chain.size(); ++k) {
-        CVertex* v = addVertex(new CVertex(pts[k], un[k], 0, -1), false);
+        CVertex* v = addVertex(new CVertex(pts[k], chain.param(k), 0, -1), false);
         if (tex) {
             v->pun = tex[2 * k];
             v->pvn = tex[2 * k + 1];

@@ -177,14 +177,13 @@ void CMesh::saveChain(CFile& file) const
     // The record the built chain writes: ids and positions are both 0 .. n - 1.
     const std::size_t n = m_chain.size();
     const CVector* pts = m_chain.points();
-    const float* un = m_chain.params();
     const float* tex = m_chain.tex();
     CRecordWriter out(file);
     out.i32(int32_t(n));
     out.i32(int32_t(edgecount));
     out.i32(0);
     for (std::size_t k = 0; k < n; ++k) {
-        CVertex v(pts[k], un[k], 0, int(k));
+        CVertex v(pts[k], m_chain.param(k), 0, int(k));
         if (tex) {
             v.pun = tex[2 * k];
             v.pvn = tex[2 * k + 1];

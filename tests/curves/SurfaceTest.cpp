@@ -457,21 +457,21 @@ TEST_F(SurfaceTest, LightRecordTakesTheStaticsAndTheFillColour)
     b.bcolor = RGB(255, 128, 0);
     b.alpha = 0.25;
     b.surface(nullptr);
-    EXPECT_DOUBLE_EQ(b.l.M_diff.r, 1.0);
-    EXPECT_DOUBLE_EQ(b.l.M_diff.g, 128.0 / 255);
-    EXPECT_DOUBLE_EQ(b.l.M_diff.b, 0.0);
-    EXPECT_DOUBLE_EQ(b.l.M_amb.g, 128.0 / 255);
-    EXPECT_DOUBLE_EQ(b.l.G_amb.b, 0.3);
-    EXPECT_FLOAT_EQ(b.l.alpha, 0.25f);
-    EXPECT_EQ(b.mesh.s_light(), &b.l);
+    EXPECT_DOUBLE_EQ(b.shadingLight().M_diff.r, 1.0);
+    EXPECT_DOUBLE_EQ(b.shadingLight().M_diff.g, 128.0 / 255);
+    EXPECT_DOUBLE_EQ(b.shadingLight().M_diff.b, 0.0);
+    EXPECT_DOUBLE_EQ(b.shadingLight().M_amb.g, 128.0 / 255);
+    EXPECT_DOUBLE_EQ(b.shadingLight().G_amb.b, 0.3);
+    EXPECT_FLOAT_EQ(b.shadingLight().alpha, 0.25f);
+    EXPECT_EQ(b.mesh.s_light(), &b.shadingLight());
 
     // A change of the statics reaches the record at the next draw.
     CBezier::M_spec = CCVector(0.2, 0.3, 0.4);
     CBezier::m_gls = 12;
-    EXPECT_DOUBLE_EQ(b.l.M_spec.r, 0.5);
+    EXPECT_DOUBLE_EQ(b.shadingLight().M_spec.r, 0.5);
     b.surface(nullptr);
-    EXPECT_DOUBLE_EQ(b.l.M_spec.g, 0.3);
-    EXPECT_FLOAT_EQ(b.l.m_gls, 12);
+    EXPECT_DOUBLE_EQ(b.shadingLight().M_spec.g, 0.3);
+    EXPECT_FLOAT_EQ(b.shadingLight().m_gls, 12);
 }
 
 // ---- record ---------------------------------------------------------------------------------

@@ -169,7 +169,7 @@ TEST_F(SurfaceCommandTest, LightMessageReachesTheNextSurfaceDraw)
     CBezier* sphere = surfaceAt(0);
     EXPECT_EQ(sphere->gethandle(), "0");
     EXPECT_EQ(sphere->getMesh()->Vcount(), 54);
-    EXPECT_DOUBLE_EQ(sphere->l.M_spec.r, 0.5);
+    EXPECT_DOUBLE_EQ(sphere->shadingLight().M_spec.r, 0.5);
 
     float specular[4] = {0.2f, 0.3f, 0.4f, 12}, amb[3] = {0.1f, 0.1f, 0.1f}, diff[3] = {0.7f, 0.8f, 0.9f},
           pos[3] = {1, 2, 3};
@@ -177,14 +177,14 @@ TEST_F(SurfaceCommandTest, LightMessageReachesTheNextSurfaceDraw)
     draw->SendNotify("Light", data);
     EXPECT_NEAR(CBezier::M_spec.b, 0.4, 1e-7);
     sphere->draw(dc.get());
-    EXPECT_NEAR(sphere->l.M_spec.r, 0.2, 1e-7);
-    EXPECT_NEAR(sphere->l.M_spec.g, 0.3, 1e-7);
-    EXPECT_NEAR(sphere->l.M_spec.b, 0.4, 1e-7);
-    EXPECT_FLOAT_EQ(sphere->l.m_gls, 12);
-    EXPECT_NEAR(sphere->l.S_diff.g, 0.8, 1e-7);
-    EXPECT_NEAR(sphere->l.lsou.z, 3, 1e-9);
+    EXPECT_NEAR(sphere->shadingLight().M_spec.r, 0.2, 1e-7);
+    EXPECT_NEAR(sphere->shadingLight().M_spec.g, 0.3, 1e-7);
+    EXPECT_NEAR(sphere->shadingLight().M_spec.b, 0.4, 1e-7);
+    EXPECT_FLOAT_EQ(sphere->shadingLight().m_gls, 12);
+    EXPECT_NEAR(sphere->shadingLight().S_diff.g, 0.8, 1e-7);
+    EXPECT_NEAR(sphere->shadingLight().lsou.z, 3, 1e-9);
     // The specular colour of the light itself is not the dialog's.
-    EXPECT_DOUBLE_EQ(sphere->l.S_spec.r, 0.5);
+    EXPECT_DOUBLE_EQ(sphere->shadingLight().S_spec.r, 0.5);
 }
 
 TEST_F(SurfaceCommandTest, VolumeOfASelectedSurfaceIsSampledAndPutIn)

@@ -160,7 +160,7 @@ protected:
         EXPECT_TRUE(s->mesh.isRendered());
         EXPECT_NE(std::find(g_regions.begin(), g_regions.end(), &s->mesh), g_regions.end());
         EXPECT_TRUE(s->mesh.redraw) << "not flagged for the frame's shading";
-        EXPECT_EQ(s->mesh.s_light(), &s->l) << "shades with another figure's light record";
+        EXPECT_EQ(s->mesh.s_light(), &s->shadingLight()) << "shades with another figure's light record";
         EXPECT_TRUE(image == before) << "drawn as edges or a flat fill rather than left to the renderer";
     }
     // copy's mesh is original's moved by offset: the same vertices, normals and
@@ -277,7 +277,7 @@ TEST_F(SurfaceCopyTest, TurnedAndMirroredCopiesShadeWithTheirOwnLight)
     draw->vs = {s};
     draw->deleteObject(dc.get());
     for (CBezier* c : copies)
-        EXPECT_EQ(c->mesh.s_light(), &c->l);
+        EXPECT_EQ(c->mesh.s_light(), &c->shadingLight());
 }
 
 // A 3 x 3 linear map about a centre, then a shift.

@@ -74,15 +74,15 @@ TEST_F(LegacyMeshTest, sphereGridIntoAnEmptyMesh)
     EXPECT_EQ(m.Edge(4)->Start(), m.Vertex(0));
     EXPECT_EQ(m.Edge(4)->End(), m.Vertex(5));
     // Material from the fill colour, the mesh pointing at the figure's record.
-    EXPECT_EQ(m.s_light(), &f.l);
-    EXPECT_DOUBLE_EQ(f.l.M_diff.r, 0);
-    EXPECT_DOUBLE_EQ(f.l.M_diff.g, 128 / 255.0);
-    EXPECT_DOUBLE_EQ(f.l.M_diff.b, 1);
-    EXPECT_DOUBLE_EQ(f.l.M_amb.g, 128 / 255.0 / 255);
-    EXPECT_DOUBLE_EQ(f.l.M_amb.b, 1 / 255.0);
-    EXPECT_DOUBLE_EQ(f.l.M_spec.r, 0.1);
-    EXPECT_DOUBLE_EQ(f.l.M_spec.g, 0);
-    EXPECT_FLOAT_EQ(f.l.alpha, float(f.alpha));
+    EXPECT_EQ(m.s_light(), &f.shadingLight());
+    EXPECT_DOUBLE_EQ(f.shadingLight().M_diff.r, 0);
+    EXPECT_DOUBLE_EQ(f.shadingLight().M_diff.g, 128 / 255.0);
+    EXPECT_DOUBLE_EQ(f.shadingLight().M_diff.b, 1);
+    EXPECT_DOUBLE_EQ(f.shadingLight().M_amb.g, 128 / 255.0 / 255);
+    EXPECT_DOUBLE_EQ(f.shadingLight().M_amb.b, 1 / 255.0);
+    EXPECT_DOUBLE_EQ(f.shadingLight().M_spec.r, 0.1);
+    EXPECT_DOUBLE_EQ(f.shadingLight().M_spec.g, 0);
+    EXPECT_FLOAT_EQ(f.shadingLight().alpha, float(f.alpha));
 
     // A second sphere into the same mesh would take ids in use: refused.
     EXPECT_FALSE(s.sphere(&m));

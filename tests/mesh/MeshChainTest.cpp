@@ -4,6 +4,7 @@
 // a chain (anything else reads back as it was written).
 #include "MeshRecordFixture.h"
 
+#include "mesh/ChainStore.h"
 #include "mesh/Mesh.h"
 #include "mesh/Triangle.h"
 #include "platform/DC.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -67,7 +70,33 @@ protected:
             {"a closed outline", {P(0, 0), P(50, 0), P(50, 30), P(0, 30)}, {0, 1, 2, 3}, true, false},
             {"parameters missing", {P(1, 1), P(2, 3), P(5, 8)}, {0.5f}, false, false},
             {"texture coordinates", {P(0, 0), P(10, 20), P(30, 10)}, {0, 0.5f, 1}, false, true},
+            {"a sampled circle", circleSamples(150), evenRun(150, 0), true, false},
+            {"a sampled arc with texture coordinates", circleSamples(40), evenRun(40, 0), false, true},
+            // Parameters a bit off the even run, or a zero of the other sign, are kept as
+            // they were given.
+            {"one parameter an ulp off", circleSamples(30), evenRun(30, 17), false, false},
+            {"a negative zero first", circleSamples(12), evenRun(12, -1), false, true},
         };
+    }
+    // n points around a circle of radius 40.
+    static std::vector<CVector> circleSamples(int n)
+    {
+        std::vector<CVector> pts;
+        for (int k = 0; k < n; ++k)
+            pts.push_back(P(40 * std::cos(k * 0.1), 40 * std::sin(k * 0.1)));
+        return pts;
+    }
+    // The parameters k / (n - 1); parameter nudged one ulp up (-1: the first made -0).
+    static std::vector<float> evenRun(int n, int nudged)
+    {
+        std::vector<float> un;
+        for (int k = 0; k < n; ++k)
+            un.push_back(float(double(k) / double(n - 1)));
+        if (nudged < 0)
+            un[0] = -0.0f;
+        else if (nudged > 0)
+            un[std::size_t(nudged)] = std::nextafter(un[std::size_t(nudged)], 2.0f);
+        return un;
     }
 };
 
@@ -289,6 +318,43 @@ TEST_F(MeshChainTest, ADamagedChainRecordStillRaisesAFileError)
     EXPECT_THROW(read(r, bytes, 2), CFileException);
     EXPECT_EQ(r.Vcount(), 0);
     EXPECT_FALSE(r.isDerived());
+}
+
+// Parameters that run evenly from 0 to 1 are computed when read, not held; any other
+// run is held as given. Copies, moves and added texture coordinates keep both.
+TEST_F(MeshChainTest, EvenParametersAreComputedAndOthersHeld)
+{
+    struct Case {
+        const char* what;
+        std::vector<float> un;
+        bool even;
+    };
+    const Case cases[] = {
+        {"even", evenRun(150, 0), true},
+        {"nudged", evenRun(150, 90), false},
+        {"negative zero", evenRun(150, -1), false},
+        {"too few given", {0.0f, 0.5f}, false},
+    };
+    for (const Case& c : cases) {
+        CChainStore s;
+        s.assign(circleSamples(150), c.un, {});
+        EXPECT_EQ(s.evenParams(), c.even) << c.what;
+        s.makeTextured();
+        s.tex()[299] = 0.25f;
+        const CChainStore copied(s);
+        CChainStore moved(std::move(s));
+        for (const CChainStore* t : {&copied, static_cast<const CChainStore*>(&moved)}) {
+            ASSERT_EQ(t->size(), 150u) << c.what;
+            EXPECT_EQ(t->evenParams(), c.even) << c.what;
+            for (std::size_t k = 0; k < 150; ++k) {
+                const float want = k < c.un.size() ? c.un[k] : 0.0f;
+                const float got = t->param(k);
+                EXPECT_EQ(std::memcmp(&got, &want, sizeof(float)), 0) << c.what << " parameter " << k;
+            }
+            EXPECT_EQ(t->tex()[299], 0.25f) << c.what;
+            EXPECT_TRUE(t->points()[149] == circleSamples(150)[149]) << c.what;
+        }
+    }
 }
 
 }  // namespace
