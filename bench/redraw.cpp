@@ -3,6 +3,14 @@
 // window, 1100 x 850 pixels, in the view's 0.1 mm mapping mode), beside plain
 // QPainter drawLine calls of the same lines on a QImage of the same size, and the
 // figures' drawing alone.
+//
+// RedrawCircles/<mode>: the same regeneration of 10,000 circles, whose samples are
+// computed when read: 0 as the program runs (the shared cache of computed points at
+// its default size), 1 with every circle holding its samples (as a circle that was
+// edited or picked does), 2 with no cache (every paint computes every circle), 3 with
+// a cache large enough for every circle.
+// Beside it RedrawCirclesQPainterReference draws the same circles with drawEllipse.
+#include "curves/Cercle.h"
 #include "document/Draw.h"
 #include "figures/Line.h"
 #include "geometry/TVector.h"
@@ -16,6 +24,7 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -127,8 +136,87 @@ void BM_RedrawLinesQPainterReference(benchmark::State& state)
     state.counters["inked_px"] = inkedPixels(img);
 }
 
+constexpr int kCircleColumns = 125;
+constexpr int kCircleRows = 80;  // 10,000 circles
+
+// Circle i of the lattice: its centre and radius, in world units.
+void latticeCircle(const CRect& client, int i, CVector& centre, double& radius)
+{
+    const double dx = (client.Width() - 40.0) / kCircleColumns, dy = (client.Height() - 40.0) / kCircleRows;
+    centre = CVector(-client.Width() / 2.0 + 20 + dx * (i % kCircleColumns),
+                     -client.Height() / 2.0 + 20 + dy * (i / kCircleColumns), 0, 1);
+    radius = 0.4 * std::min(dx, dy);
+}
+
+void BM_RedrawCircles(benchmark::State& state)
+{
+    Screen screen;
+    CVector::resetGlobalView();
+    CTVector::resetFrameStack();
+    auto d = std::make_unique<CDraw>();
+    d->setpixel(screen.client.Width(), screen.client.Height());
+    for (int i = 0; i < kCircleColumns * kCircleRows; ++i) {
+        CVector c;
+        double r = 0;
+        latticeCircle(screen.client, i, c, r);
+        auto* f = new CCercle(c, r, false);
+        f->setLayer(d->veclayer.front());
+        if (state.range(0) == 1)
+            f->mesh.chainPoints();  // the samples kept in the figure
+        d->fig.push_back(f);
+    }
+    d->fit = int(d->fig.size());
+    const std::size_t limit = state.range(0) == 2 ? 0 : std::size_t(state.range(0) == 3 ? 64 : 32) << 20;
+    CChainStore::setCacheLimit(limit);
+    const CSize size(screen.client.Width(), -screen.client.Height());
+    d->grid(&screen.mem, CAABB());
+    d->grid(&screen.mem, &screen.mem, size);
+    for (auto _ : state) {
+        d->grid(&screen.mem, CAABB());
+        d->grid(&screen.mem, &screen.mem, size);
+        benchmark::ClobberMemory();
+    }
+    state.counters["circles"] = double(d->fit);
+    state.counters["cached_kb"] = double(CChainStore::cachedBytes()) / 1024.0;
+    state.counters["inked_px"] = inkedPixels(*screen.mem.image());
+    d.reset();
+    CChainStore::setCacheLimit(std::size_t(32) << 20);
+}
+
+void BM_RedrawCirclesQPainterReference(benchmark::State& state)
+{
+    Screen screen;
+    CVector::resetGlobalView();
+    CTVector::resetFrameStack();
+    CDraw d;  // the view's scale, as the drawing sets it
+    d.setpixel(screen.client.Width(), screen.client.Height());
+    std::vector<QRectF> boxes;
+    for (int i = 0; i < kCircleColumns * kCircleRows; ++i) {
+        CVector c;
+        double r = 0;
+        latticeCircle(screen.client, i, c, r);
+        POINT p[2] = {CPoint(CVector(c.x - r, c.y + r, 0, 1)), CPoint(CVector(c.x + r, c.y - r, 0, 1))};
+        screen.mem.LPtoDP(p, 2);
+        boxes.emplace_back(QPointF(p[0].x, p[0].y), QPointF(p[1].x, p[1].y));
+    }
+    QImage img(kWidth, kHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.setPen(QPen(Qt::black, 0));
+        for (const QRectF& b : boxes)
+            p.drawEllipse(b.normalized());
+        p.end();
+        benchmark::ClobberMemory();
+    }
+    state.counters["circles"] = double(boxes.size());
+    state.counters["inked_px"] = inkedPixels(img);
+}
+
 }  // namespace
 
+BENCHMARK(BM_RedrawCircles)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawCirclesQPainterReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawLinesDrawOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawLinesQPainterReference)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 // mesh from the control points.
 #include "curves/Bezier.h"
 
+#include "curves/KnotSamples.h"
 #include "geometry/SightPlane.h"
 #include "mesh/Edge.h"
 #include "mesh/Vertex.h"
@@ -543,9 +544,21 @@ void CBezier::addtovecBezier(CDC* hdc)
     clippedBy.clear();
     reclipIfShapesMoved();
     keepBend();  // new unbent samples: the lattice bends them as it stands
+    computeSamplesWhenRead();
     if (!multiselect)
         updatecore();
     setInit();
+}
+
+void CBezier::computeSamplesWhenRead()
+{
+    // Only what the knots alone give: no surface, chain of segments, lattice bend,
+    // clip or flattened path (the comparison in setSource turns away anything else).
+    if (surf || vol || ffd || chain || !clippedBy.empty() || !mesh.isDerived() || mesh.chain().computed())
+        return;
+    if (N < 2 || deg < 2 || !knotsUsable() || int(CP.size()) < ncp || std::size_t(N) != mesh.chain().size())
+        return;
+    mesh.chain().setSource(new CKnotSamples(deg, CP, ncp, Kn, N));
 }
 
 void CBezier::addtovec(CDC* hdc)
@@ -618,11 +631,9 @@ bool CBezier::sampleFromKnots(std::vector<CVector>& samples)
     }
     if (N < 2)
         N = 150;
-    const double lo = Kn[std::size_t(deg)], hi = Kn[std::size_t(ncp)];
-    Para.assign(std::size_t(N) + 1, hi);
     // Both ends of the range exactly: the last sample is the curve's end.
-    for (int i = 0; i < N - 1; ++i)
-        Para[std::size_t(i)] = lo + (hi - lo) * i / (N - 1);
+    Para.assign(std::size_t(N) + 1, Kn[std::size_t(ncp)]);
+    CKnotSamples::parameters(deg, ncp, Kn, N, Para.data());
     // Filled by a copy of one value (a default point asks the view), then evaluated.
     samples.assign(std::size_t(N), CVector(0, 0, 0, 0));
     NURBSPoints(deg, CP, ncp, Para.data(), N, Kn, samples.data());

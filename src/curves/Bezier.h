@@ -540,6 +540,9 @@ protected:
     // Mesh = the samples vMr joined in order, parameters from Para; the mesh holds both
     // from then on (a curve's Para is given back, a surface keeps its own).
     void meshFromSamples();
+    // A plain curve whose mesh is exactly the samples its knots and control points give
+    // lets the mesh compute them when read instead of holding them (CKnotSamples).
+    void computeSamplesWhenRead();
     // The edges and triangles of the sampled faces over the vertices of computesurfacep.
     void buildSurfaceFaces();
     // The first vertex id of an end: 0 for the bottom, the last layer's row N1 for the top.

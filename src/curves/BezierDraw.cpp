@@ -134,6 +134,7 @@ void CBezier::DrawBSpline(CDC* hdc)
         clippedBy.clear();
         reclipIfShapesMoved();
         keepBend();
+        computeSamplesWhenRead();
         redraw = false;
     }
     lk = 0;

@@ -322,6 +322,7 @@ void CBezier::openfile(CFile& f)
         select = full;
     // The stored mesh is the curve's samples until the next rebuild.
     vMr.follow();
+    computeSamplesWhenRead();
     lk = 0;
     lh = mesh.vertexcount;
     redraw = false;

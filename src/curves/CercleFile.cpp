@@ -82,6 +82,7 @@ void CCercle::openfile(CFile& f)
         throw;
     }
     chain = false;
+    computeSamplesWhenRead();
     name = "CCercle";
 }
 

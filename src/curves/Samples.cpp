@@ -24,6 +24,13 @@ CSamples& CSamples::operator=(std::vector<CVector> pts)
     return *this;
 }
 
+CSamples::operator std::vector<CVector>() const
+{
+    if (m_inMesh)
+        return m_mesh->getVectors();
+    return m_own;
+}
+
 std::size_t CSamples::size() const
 {
     if (m_inMesh)

@@ -39,7 +39,9 @@ public:
     const CVector& operator[](std::size_t i) const { return data()[i]; }
     const CVector& front() const { return data()[0]; }
     const CVector& back() const { return data()[size() - 1]; }
-    operator std::vector<CVector>() const { return std::vector<CVector>(begin(), end()); }
+    // A copy of the samples (taken from the mesh when it holds them, which keeps none
+    // of its own for it).
+    operator std::vector<CVector>() const;
     friend bool operator==(const CSamples& a, const std::vector<CVector>& b);
     // The mesh holds the samples (nothing kept here).
     bool inMesh() const { return m_inMesh; }

@@ -112,6 +112,9 @@ void CDraw::display(CDC* rhdc, CDC* hdc)
     try {
         pLine.setRDC(rhdc);
         box.empty();
+        // The curves whose points are computed when read keep those of this paint in
+        // the shared cache; what the last paints read may make room for them.
+        CChainStore::beginPass();
 
         // The screen rectangle in world coordinates, from its first and last pixel.
         const CVector first = CVector::sgetscrb();
@@ -181,8 +184,8 @@ void CDraw::display(CDC* rhdc, CDC* hdc)
             if (!f)
                 return;
             if (f->mesh.isDerived()) {
-                if (stage == 0 && f->mesh.chainPoints())
-                    fetchLine(f->mesh.chainPoints());
+                if (stage == 0 && f->mesh.heldChainPoints())
+                    fetchLine(f->mesh.heldChainPoints());
                 return;
             }
             // Built already, so reading the edges builds nothing.

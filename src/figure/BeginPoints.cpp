@@ -35,7 +35,9 @@ void CBeginPoints::allowSharing(bool on)
 
 void CBeginPoints::takeMesh()
 {
-    if (sharing() && mesh()->chainPoints()) {
+    // A chain whose points are computed when read is shared as well: it is not asked
+    // for them here.
+    if (sharing() && mesh()->isDerived() && mesh()->vertexcount > 0) {
         List().swap(m_own);
         setInMesh(true);
         return;
@@ -48,9 +50,12 @@ void CBeginPoints::shareIfSame()
 {
     if (!sharing() || inMesh())
         return;
-    const CVector* chain = mesh()->chainPoints();
     const std::size_t n = std::size_t(std::max(mesh()->vertexcount, 0));
-    if (!chain || n != m_own.size() || (n > 0 && std::memcmp(chain, m_own.data(), n * sizeof(CVector)) != 0))
+    bool same = false;
+    mesh()->withChainPoints([&](const CVector* chain, std::size_t count) {
+        same = count == n && n == m_own.size() && (n == 0 || std::memcmp(chain, m_own.data(), n * sizeof(CVector)) == 0);
+    });
+    if (!same)
         return;
     List().swap(m_own);
     setInMesh(true);

@@ -185,8 +185,19 @@ void CFigure::updatecore()
         if (ptbegin.empty())
             return;
         box.empty();
-        for (CVector p : std::as_const(ptbegin))
-            box.add(p);
+        // Points shared with the mesh are read from it: a chain that computes its
+        // points when read need not keep them for this.
+        CVector lo, hi;
+        if (ptbegin.sharesMesh() && mesh.isDerived() && mesh.chain().computedBounds(lo, hi)) {
+            // Finite points: the box of their bounds is the box of the points.
+            box.add(lo);
+            box.add(hi);
+        } else if (ptbegin.sharesMesh()) {
+            mesh.forEachPosition([&](CVector p) { box.add(p); });
+        } else {
+            for (CVector p : std::as_const(ptbegin))
+                box.add(p);
+        }
     }
     setcore();
 }

@@ -1,14 +1,186 @@
 #include "mesh/ChainStore.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <iterator>
+#include <list>
+#include <mutex>
 #include <new>
+#include <unordered_map>
 #include <utility>
 
-CChainStore::CChainStore(const CChainStore& other)
-    : m_n(other.m_n), m_textured(other.m_textured), m_even(other.m_even)
+// ---- the cache of computed points ------------------------------------------------------
+
+namespace {
+
+// The points of the sources read last, up to a limit of bytes. An entry read in the
+// current or the last pass stays, so a paint that reads more than fits keeps the
+// first it read (and computes the rest) instead of pushing each out in turn.
+class PointCache {
+public:
+    static PointCache& instance()
+    {
+        static PointCache* cache = new PointCache;  // outlives every static figure
+        return *cache;
+    }
+    std::recursive_mutex mutex;
+
+    // The cached points of src, made when there is room; null when there is none.
+    const CVector* find(const CChainSource& src, std::size_t n)
+    {
+        auto found = m_entries.find(&src);
+        if (found != m_entries.end() && found->second->points.size() == n) {
+            m_order.splice(m_order.begin(), m_order, found->second);
+            found->second->pass = m_pass;
+            return found->second->points.data();
+        }
+        if (found != m_entries.end())
+            erase(found);
+        // Only what neither this pass nor the one before read makes room: a paint that
+        // reads more than fits keeps what it read first, paint after paint, instead of
+        // each read pushing out the one the next paint reads first.
+        const std::size_t need = n * sizeof(CVector) + kOverhead;
+        while (m_bytes + need > m_limit && !m_order.empty() && m_order.back().pass + 1 < m_pass)
+            erase(m_entries.find(m_order.back().src));
+        if (m_bytes + need > m_limit)
+            return nullptr;
+        m_order.push_front(Entry{&src, std::vector<CVector>(n), m_pass});
+        src.fill(m_order.front().points.data(), n);
+        m_entries.emplace(&src, m_order.begin());
+        m_bytes += need;
+        return m_order.front().points.data();
+    }
+    void forget(const CChainSource* src)
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex);
+        auto found = m_entries.find(src);
+        if (found != m_entries.end())
+            erase(found);
+    }
+    void setLimit(std::size_t limit)
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex);
+        m_limit = limit;
+        ++m_pass;
+        while (m_bytes > m_limit && !m_order.empty())
+            erase(m_entries.find(m_order.back().src));
+    }
+    std::size_t bytes()
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex);
+        return m_bytes;
+    }
+    void nextPass()
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex);
+        ++m_pass;
+    }
+
+private:
+    struct Entry {
+        const CChainSource* src;
+        std::vector<CVector> points;
+        uint64_t pass;
+    };
+    using Order = std::list<Entry>;
+    // What an entry costs beyond its points: its list node and its place in the map.
+    static constexpr std::size_t kOverhead = 96;
+    void erase(std::unordered_map<const CChainSource*, Order::iterator>::iterator at)
+    {
+        m_bytes -= at->second->points.size() * sizeof(CVector) + kOverhead;
+        m_order.erase(at->second);
+        m_entries.erase(at);
+    }
+    Order m_order;  // most recently read first
+    std::unordered_map<const CChainSource*, Order::iterator> m_entries;
+    std::size_t m_bytes = 0;
+    std::size_t m_limit = std::size_t(32) << 20;
+    uint64_t m_pass = 1;
+};
+
+}  // namespace
+
+CChainSource::~CChainSource()
 {
-    if (other.m_block) {
+    PointCache::instance().forget(this);
+}
+
+bool CChainSource::bounds(std::size_t n, CVector& lo, CVector& hi) const
+{
+    if (m_bounds == 0) {
+        std::vector<CVector> pts(n);
+        fill(pts.data(), n);
+        bool finite = n > 0;
+        for (int a = 0; a < 3; ++a) {
+            m_lo[a] = HUGE_VAL;
+            m_hi[a] = -HUGE_VAL;
+        }
+        for (const CVector& p : pts) {
+            const double c[3] = {p.x, p.y, p.z};
+            for (int a = 0; a < 3; ++a) {
+                finite = finite && std::isfinite(c[a]);
+                m_lo[a] = std::min(m_lo[a], c[a]);
+                m_hi[a] = std::max(m_hi[a], c[a]);
+            }
+        }
+        m_bounds = finite ? 1 : 2;
+    }
+    if (m_bounds != 1)
+        return false;
+    lo = CVector(m_lo[0], m_lo[1], m_lo[2], 1);
+    hi = CVector(m_hi[0], m_hi[1], m_hi[2], 1);
+    return true;
+}
+
+CChainStore::Lease::Lease(const CChainSource& src, std::size_t n, bool cached)
+{
+    PointCache& cache = PointCache::instance();
+    if (cached) {
+        cache.mutex.lock();
+        m_locked = true;
+        m_points = cache.find(src, n);
+        if (m_points)
+            return;
+        // No room: computed for this read alone, outside the cache's lock.
+        cache.mutex.unlock();
+        m_locked = false;
+    }
+    m_scratch.resize(n);
+    src.fill(m_scratch.data(), n);
+    m_points = m_scratch.data();
+}
+
+CChainStore::Lease::~Lease()
+{
+    if (m_locked)
+        PointCache::instance().mutex.unlock();
+}
+
+void CChainStore::setCacheLimit(std::size_t limit)
+{
+    PointCache::instance().setLimit(limit);
+}
+
+std::size_t CChainStore::cachedBytes()
+{
+    return PointCache::instance().bytes();
+}
+
+void CChainStore::beginPass()
+{
+    PointCache::instance().nextPass();
+}
+
+// ---- the store ---------------------------------------------------------------------------
+
+CChainStore::CChainStore(const CChainStore& other)
+    : m_n(other.m_n), m_textured(other.m_textured), m_even(other.m_even), m_computed(other.m_computed)
+{
+    if (m_computed) {
+        m_source = other.m_source;
+        m_source->hold();
+    } else if (other.m_block) {
         m_block = static_cast<unsigned char*>(::operator new(bytes()));
         std::memcpy(m_block, other.m_block, bytes());
     }
@@ -27,7 +199,8 @@ CChainStore::CChainStore(CChainStore&& other) noexcept
     : m_block(std::exchange(other.m_block, nullptr)),
       m_n(std::exchange(other.m_n, 0)),
       m_textured(std::exchange(other.m_textured, false)),
-      m_even(std::exchange(other.m_even, false))
+      m_even(std::exchange(other.m_even, false)),
+      m_computed(std::exchange(other.m_computed, false))
 {
 }
 
@@ -39,17 +212,71 @@ CChainStore& CChainStore::operator=(CChainStore&& other) noexcept
         m_n = std::exchange(other.m_n, 0);
         m_textured = std::exchange(other.m_textured, false);
         m_even = std::exchange(other.m_even, false);
+        m_computed = std::exchange(other.m_computed, false);
     }
     return *this;
 }
 
 void CChainStore::release()
 {
-    ::operator delete(m_block);
+    if (m_computed)
+        m_source->drop();
+    else
+        ::operator delete(m_block);
     m_block = nullptr;
     m_n = 0;
     m_textured = false;
     m_even = false;
+    m_computed = false;
+}
+
+void CChainStore::copyTo(CVector* out) const
+{
+    withPoints([&](const CVector* p) {
+        if (m_n > 0)
+            std::memcpy(static_cast<void*>(out), p, m_n * sizeof(CVector));
+    });
+}
+
+std::vector<CVector> CChainStore::pointList() const
+{
+    std::vector<CVector> out(m_n);
+    copyTo(out.data());
+    return out;
+}
+
+void CChainStore::keepPoints()
+{
+    if (!m_computed)
+        return;
+    // The even parameters and no coordinates: the block holds the points alone.
+    auto* block = static_cast<unsigned char*>(::operator new(bytesFor(m_n, true, false)));
+    m_source->fill(reinterpret_cast<CVector*>(block), m_n);
+    m_source->drop();
+    m_block = block;
+    m_computed = false;
+}
+
+bool CChainStore::setSource(const CChainSource* src)
+{
+    if (!src)
+        return false;
+    src->hold();
+    const auto keep = [&] {
+        if (m_computed || m_n == 0 || m_textured || !m_even)
+            return false;
+        std::vector<CVector> made(m_n);
+        src->fill(made.data(), m_n);
+        return std::memcmp(made.data(), m_block, m_n * sizeof(CVector)) == 0;
+    }();
+    if (!keep) {
+        src->drop();
+        return false;
+    }
+    ::operator delete(m_block);
+    m_source = src;
+    m_computed = true;
+    return true;
 }
 
 bool CChainStore::isEvenRun(const float* un, std::size_t n)
@@ -92,6 +319,7 @@ void CChainStore::assign(const std::vector<CVector>& pts, const std::vector<floa
 
 void CChainStore::makeTextured()
 {
+    keepPoints();
     if (m_textured || !m_block)
         return;
     const std::size_t bytes = bytesFor(m_n, m_even, false);

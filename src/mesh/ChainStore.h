@@ -4,14 +4,54 @@
 // is then one allocation instead of two or three, and the mesh holds one pointer and
 // the count instead of three lists. Parameters that run evenly from 0 to 1 (k / (n − 1)
 // as a float, as a sampled curve's do) are not stored: they are computed when read.
+//
+// A chain whose points its figure can compute again from its own data (a curve's
+// samples from its control points and knots) may hold a source instead of them
+// (`setSource`): the points are then computed when read. Reads that only pass over
+// the points (`withPoints`, `copyTo`, `pointList`) take them from a cache of bounded
+// size shared by all such chains, or compute them into a scratch list; `points()`,
+// which hands out a lasting pointer, keeps them in the chain from then on.
 #pragma once
 
 #include "geometry/Vector.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
+
+// What computes the points of a chain again. A source never changes once made, so
+// the chains that share it (copies of one figure) read the same points from it.
+class CChainSource {
+public:
+    CChainSource() = default;
+    CChainSource(const CChainSource&) = delete;
+    CChainSource& operator=(const CChainSource&) = delete;
+    // Removes what the cache holds for this source.
+    virtual ~CChainSource();
+    // Writes the n points of the chain to out.
+    virtual void fill(CVector* out, std::size_t n) const = 0;
+    // The bytes the source itself holds, beyond the chain's pointer to it.
+    virtual std::size_t heldBytes() const = 0;
+
+    // The least and greatest x, y and z of the n points, found once (a figure's box is
+    // asked for at every paint); false when a coordinate is not finite.
+    bool bounds(std::size_t n, CVector& lo, CVector& hi) const;
+
+    void hold() const { m_refs.fetch_add(1, std::memory_order_relaxed); }
+    // Deletes the source with its last holder.
+    void drop() const
+    {
+        if (m_refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
+    }
+
+private:
+    mutable std::atomic<uint32_t> m_refs{0};
+    mutable uint8_t m_bounds = 0;  // 0 not found yet, 1 finite, 2 not finite
+    mutable double m_lo[3] = {}, m_hi[3] = {};
+};
 
 class CChainStore {
 public:
@@ -27,8 +67,39 @@ public:
     // Whether texture coordinates are held (else every one reads as 0).
     bool textured() const { return m_textured; }
 
-    CVector* points() { return reinterpret_cast<CVector*>(m_block); }
-    const CVector* points() const { return reinterpret_cast<const CVector*>(m_block); }
+    // The points in one block that lasts until the chain changes. A computed chain
+    // keeps its points from now on (see setSource).
+    CVector* points()
+    {
+        keepPoints();
+        return reinterpret_cast<CVector*>(m_block);
+    }
+    const CVector* points() const
+    {
+        const_cast<CChainStore*>(this)->keepPoints();
+        return reinterpret_cast<const CVector*>(m_block);
+    }
+    // The points as held, null while they are computed when read.
+    const CVector* heldPoints() const { return m_computed ? nullptr : reinterpret_cast<const CVector*>(m_block); }
+    // Calls f(const CVector* points) with the size() points, computed for the call
+    // when the chain holds a source; the pointer is good for the call only. cached:
+    // the computed points are kept in the shared cache, for reads that come again
+    // soon (a paint); otherwise they are computed for this read alone.
+    template <class F>
+    void withPoints(F&& f, bool cached = false) const
+    {
+        if (!m_computed) {
+            f(reinterpret_cast<const CVector*>(m_block));
+            return;
+        }
+        Lease lease(*source(), m_n, cached);
+        f(lease.points());
+    }
+    // Writes the size() points to out.
+    void copyTo(CVector* out) const;
+    // The least and greatest x, y and z of the points, when the chain computes them
+    // and every coordinate is finite (found once for them); false otherwise.
+    bool computedBounds(CVector& lo, CVector& hi) const { return m_computed && m_source->bounds(m_n, lo, hi); }
     // The curve parameter of point k (k < size()).
     float param(std::size_t k) const
     {
@@ -48,9 +119,42 @@ public:
     // Frees the block: no points.
     void clear() { release(); }
     // The points as a list.
-    std::vector<CVector> pointList() const { return std::vector<CVector>(points(), points() + m_n); }
+    std::vector<CVector> pointList() const;
+
+    // ---- computed points ----------------------------------------------------------
+    // Whether the points are computed when read.
+    bool computed() const { return m_computed; }
+    // When the chain holds exactly (bit for bit) the points src computes, with the
+    // even parameters and no texture coordinates, it keeps src instead of them and
+    // answers true; otherwise it stays as it is and answers false. src is held by
+    // the chain (and deleted with its last holder when it was made for it alone).
+    bool setSource(const CChainSource* src);
+    // The cache of computed points: at most limit bytes (32 MiB unless set).
+    static void setCacheLimit(std::size_t limit);
+    static std::size_t cachedBytes();
+    // Starts a new pass of reading (a paint): points cached in an earlier pass may
+    // make room for this pass's, while those of this pass and the last stay.
+    static void beginPass();
 
 private:
+    // The points of a source, cached or computed for the lease's lifetime.
+    class Lease {
+    public:
+        Lease(const CChainSource& src, std::size_t n, bool cached);
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        ~Lease();
+        const CVector* points() const { return m_points; }
+
+    private:
+        const CVector* m_points = nullptr;
+        std::vector<CVector> m_scratch;  // when the cache has no room
+        bool m_locked = false;
+    };
+    const CChainSource* source() const { return m_source; }
+    // A computed chain takes its points into a block of its own.
+    void keepPoints();
+
     static_assert(std::is_trivially_copyable_v<CVector>, "the block is copied byte by byte");
     // Parameter k of n running evenly from 0 to 1: k / (n − 1) as a float, 0 for one point.
     static float evenParam(std::size_t k, std::size_t n) { return n > 1 ? float(double(k) / double(n - 1)) : 0.0f; }
@@ -65,8 +169,14 @@ private:
     std::size_t bytes() const { return bytesFor(m_n, m_even, m_textured); }
     void release();
 
-    unsigned char* m_block = nullptr;  // owned; null when empty
+    // The block (owned; null when empty) or, while the points are computed, their
+    // source (held): one word, as every figure's mesh holds a chain.
+    union {
+        unsigned char* m_block = nullptr;
+        const CChainSource* m_source;
+    };
     uint32_t m_n = 0;
     bool m_textured = false;
-    bool m_even = false;  // the parameters are the even run, not held in the block
+    bool m_even = false;      // the parameters are the even run, not held in the block
+    bool m_computed = false;  // m_source is set: the points are computed when read
 };

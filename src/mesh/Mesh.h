@@ -322,9 +322,10 @@ public:
     void forEachPosition(F&& f) const
     {
         if (m_derived) {
-            const CVector* p = m_chain.points();
-            for (std::size_t k = 0; k < m_chain.size(); ++k)
-                f(p[k]);
+            m_chain.withPoints([&](const CVector* p) {
+                for (std::size_t k = 0; k < m_chain.size(); ++k)
+                    f(p[k]);
+            });
         } else if (m_g) {
             for (const auto& entry : m_g->vertexlist)
                 f(entry.second->v);
@@ -332,9 +333,23 @@ public:
     }
     // Whether the mesh holds any vertex, building nothing.
     bool hasVertices() const { return vertexcount > 0; }
-    // The derived form's points in one block (null when built or empty): a drawing
-    // loop fetches them ahead of the figures it draws.
+    // The derived form's points in one block that lasts until the mesh changes (null
+    // when built or empty). Points computed when read are kept from then on.
     const CVector* chainPoints() const { return m_derived ? m_chain.points() : nullptr; }
+    // The derived form's points as held (null when built, empty or computed when
+    // read): a drawing loop fetches them ahead of the figures it draws.
+    const CVector* heldChainPoints() const { return m_derived ? m_chain.heldPoints() : nullptr; }
+    // Calls f(const CVector* points, std::size_t n) with the derived form's points,
+    // computed for the call where the chain computes them; nothing when built.
+    template <class F>
+    void withChainPoints(F&& f) const
+    {
+        if (m_derived)
+            m_chain.withPoints([&](const CVector* p) { f(p, m_chain.size()); });
+    }
+    // The derived form's chain (its points, parameters and source).
+    const CChainStore& chain() const { return m_chain; }
+    CChainStore& chain() { return m_chain; }
 
     // ---- the element containers ---------------------------------------------
     // Reading or changing the vertices, edges, triangles or the selection builds the

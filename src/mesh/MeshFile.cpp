@@ -176,21 +176,22 @@ void CMesh::saveChain(CFile& file) const
 {
     // The record the built chain writes: ids and positions are both 0 .. n - 1.
     const std::size_t n = m_chain.size();
-    const CVector* pts = m_chain.points();
     const float* tex = m_chain.tex();
     CRecordWriter out(file);
     out.i32(int32_t(n));
     out.i32(int32_t(edgecount));
     out.i32(0);
-    for (std::size_t k = 0; k < n; ++k) {
-        CVertex v(pts[k], m_chain.param(k), 0, int(k));
-        if (tex) {
-            v.pun = tex[2 * k];
-            v.pvn = tex[2 * k + 1];
+    m_chain.withPoints([&](const CVector* pts) {
+        for (std::size_t k = 0; k < n; ++k) {
+            CVertex v(pts[k], m_chain.param(k), 0, int(k));
+            if (tex) {
+                v.pun = tex[2 * k];
+                v.pvn = tex[2 * k + 1];
+            }
+            v.valency = chainValency(k, n, m_chainClosed);
+            v.savefile(out);
         }
-        v.valency = chainValency(k, n, m_chainClosed);
-        v.savefile(out);
-    }
+    });
     for (int k = 0; k < edgecount; ++k) {
         out.i32(k);
         out.i32(int32_t((std::size_t(k) + 1) % n));

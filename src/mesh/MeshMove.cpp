@@ -313,9 +313,10 @@ void CMesh::displayEdge(CDC* hdc)
     if (m_derived) {
         // The chain's edges in id order, as the built ones are drawn.
         const std::size_t count = m_chain.size();
-        const CVector* pts = m_chain.points();
-        for (std::size_t k = 0; k < std::size_t(edgecount); ++k)
-            segment(pts[k], pts[(k + 1) % count]);
+        m_chain.withPoints([&](const CVector* pts) {
+            for (std::size_t k = 0; k < std::size_t(edgecount); ++k)
+                segment(pts[k], pts[(k + 1) % count]);
+        }, true);
         flush();
         return;
     }

@@ -1,0 +1,148 @@
+// A chain that computes its points when read: it takes a source only when the source
+// gives its points bit for bit, reads give those points, a lasting pointer keeps them,
+// and the shared cache of computed points keeps within its size, keeps what a paint
+// reads first when more is read than fits, and forgets a source that goes.
+#include "mesh/ChainStore.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Points k·step along x, counting the times they are computed.
+class CountingSource final : public CChainSource {
+public:
+    explicit CountingSource(double step, int* fills) : m_step(step), m_fills(fills) {}
+    void fill(CVector* out, std::size_t n) const override
+    {
+        ++*m_fills;
+        for (std::size_t k = 0; k < n; ++k)
+            out[k] = CVector(double(k) * m_step, 1.0, 0.0, 1.0);
+    }
+    std::size_t heldBytes() const override { return sizeof(*this); }
+
+private:
+    double m_step;
+    int* m_fills;
+};
+
+std::vector<CVector> along(double step, std::size_t n)
+{
+    std::vector<CVector> pts;
+    for (std::size_t k = 0; k < n; ++k)
+        pts.emplace_back(double(k) * step, 1.0, 0.0, 1.0);
+    return pts;
+}
+
+std::vector<float> evenParams(std::size_t n)
+{
+    std::vector<float> u;
+    for (std::size_t k = 0; k < n; ++k)
+        u.push_back(float(double(k) / double(n - 1)));
+    return u;
+}
+
+CChainStore chainOf(double step, std::size_t n)
+{
+    CChainStore c;
+    c.assign(along(step, n), evenParams(n), {});
+    return c;
+}
+
+struct CacheLimit {
+    explicit CacheLimit(std::size_t bytes) { CChainStore::setCacheLimit(bytes); }
+    ~CacheLimit() { CChainStore::setCacheLimit(std::size_t(32) << 20); }
+};
+
+}  // namespace
+
+TEST(ChainSourceTest, AChainTakesOnlyASourceThatGivesItsOwnPoints)
+{
+    int fills = 0;
+    struct Case {
+        const char* name;
+        double sourceStep;
+        bool uneven, textured, wanted;
+    };
+    const Case cases[] = {
+        {"the same points", 0.5, false, false, true},
+        {"points one step off", 0.5000000001, false, false, false},
+        {"parameters held", 0.5, true, false, false},
+        {"texture coordinates held", 0.5, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CChainStore chain;
+        std::vector<float> u = evenParams(20);
+        if (c.uneven)
+            u[3] = 0.5f;
+        chain.assign(along(0.5, 20), u, c.textured ? std::vector<float>(40, 0.25f) : std::vector<float>());
+        EXPECT_EQ(chain.setSource(new CountingSource(c.sourceStep, &fills)), c.wanted);
+        EXPECT_EQ(chain.computed(), c.wanted);
+        EXPECT_EQ(chain.size(), 20u);
+        const std::vector<CVector> read = chain.pointList();
+        ASSERT_EQ(read.size(), 20u);
+        EXPECT_EQ(std::memcmp(read.data(), along(0.5, 20).data(), 20 * sizeof(CVector)), 0);
+        EXPECT_FLOAT_EQ(chain.param(3), u[3]);
+        CVector lo, hi;
+        EXPECT_EQ(chain.computedBounds(lo, hi), c.wanted);
+        if (c.wanted) {
+            EXPECT_EQ(lo.x, 0.0);
+            EXPECT_EQ(hi.x, 9.5);
+            // A copy shares the source; a lasting pointer keeps the points in the chain.
+            CChainStore copy(chain);
+            EXPECT_TRUE(copy.computed());
+            const CVector* kept = chain.points();
+            EXPECT_FALSE(chain.computed());
+            EXPECT_EQ(std::memcmp(kept, read.data(), 20 * sizeof(CVector)), 0);
+            EXPECT_TRUE(copy.computed());
+            EXPECT_EQ(copy.pointList()[19].x, 9.5);
+        }
+    }
+}
+
+TEST(ChainSourceTest, TheCacheKeepsWhatAPaintReadsFirstAndForgetsWhatGoes)
+{
+    const std::size_t n = 100;
+    const std::size_t entry = n * sizeof(CVector) + 96;
+    CacheLimit limit(2 * entry + entry / 2);  // room for two chains
+    int fills[3] = {};
+    std::vector<CChainStore> chains;
+    for (int i = 0; i < 3; ++i) {
+        chains.push_back(chainOf(double(i + 1), n));
+        ASSERT_TRUE(chains.back().setSource(new CountingSource(double(i + 1), &fills[i])));
+        fills[i] = 0;  // the comparison of setSource
+    }
+    const auto paint = [&] {
+        CChainStore::beginPass();
+        for (const CChainStore& c : chains)
+            c.withPoints([&](const CVector* p) { EXPECT_EQ(p[n - 1].x, double(n - 1) * p[1].x); }, true);
+    };
+    paint();
+    EXPECT_EQ(std::vector<int>(fills, fills + 3), std::vector<int>({1, 1, 1}));
+    EXPECT_LE(CChainStore::cachedBytes(), 2 * entry);
+    for (int k = 0; k < 3; ++k)
+        paint();
+    // The first two stay cached; the third is computed at every paint.
+    EXPECT_EQ(std::vector<int>(fills, fills + 3), std::vector<int>({1, 1, 4}));
+
+    // A read that is not a paint's is computed for itself and cached nowhere.
+    chains[2].pointList();
+    EXPECT_EQ(fills[2], 5);
+
+    // A source that goes takes its points out of the cache.
+    chains.erase(chains.begin());
+    EXPECT_LE(CChainStore::cachedBytes(), entry);
+    paint();
+    paint();
+    EXPECT_EQ(std::vector<int>(fills + 1, fills + 3), std::vector<int>({1, 6}));
+
+    // No room at all: every read computes.
+    CChainStore::setCacheLimit(0);
+    EXPECT_EQ(CChainStore::cachedBytes(), 0u);
+    paint();
+    EXPECT_EQ(std::vector<int>(fills + 1, fills + 3), std::vector<int>({2, 7}));
+}
