@@ -508,6 +508,7 @@ void CBezier::addtovecBezier(CDC* hdc)
 {
     ptbegin.clear();
     ptend.clear();
+    bool fromKnots = false;  // the samples are sampleFromKnots's
     if (!ContP.empty()) {
         // A copy of its own size: the fifty points a new figure starts with would
         // otherwise stay allocated behind the few a curve uses.
@@ -532,6 +533,8 @@ void CBezier::addtovecBezier(CDC* hdc)
             samples = ContP;  // knots that cannot carry the curve: its control polygon
             N = int(samples.size());
             Para.assign(std::size_t(N) + 1, 0.0);
+        } else {
+            fromKnots = deg > 1;  // a polyline's corners are its samples as they are
         }
         vMr = std::move(samples);
         // The knots a new figure starts with (fifty) would stay allocated behind the
@@ -544,13 +547,13 @@ void CBezier::addtovecBezier(CDC* hdc)
     clippedBy.clear();
     reclipIfShapesMoved();
     keepBend();  // new unbent samples: the lattice bends them as it stands
-    computeSamplesWhenRead();
+    computeSamplesWhenRead(fromKnots);
     if (!multiselect)
         updatecore();
     setInit();
 }
 
-void CBezier::computeSamplesWhenRead()
+void CBezier::computeSamplesWhenRead(bool justSampled)
 {
     // Only what the knots alone give: no surface, chain of segments, lattice bend,
     // clip or flattened path (the comparison in setSource turns away anything else).
@@ -558,7 +561,7 @@ void CBezier::computeSamplesWhenRead()
         return;
     if (N < 2 || deg < 2 || !knotsUsable() || int(CP.size()) < ncp || std::size_t(N) != mesh.chain().size())
         return;
-    mesh.chain().setSource(new CKnotSamples(deg, CP, ncp, Kn, N));
+    mesh.chain().setSource(CKnotSamples::make(deg, CP, ncp, Kn, N), justSampled);
 }
 
 void CBezier::addtovec(CDC* hdc)

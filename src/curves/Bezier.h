@@ -542,7 +542,8 @@ protected:
     void meshFromSamples();
     // A plain curve whose mesh is exactly the samples its knots and control points give
     // lets the mesh compute them when read instead of holding them (CKnotSamples).
-    void computeSamplesWhenRead();
+    // justSampled: the mesh holds the samples sampleFromKnots has just made.
+    void computeSamplesWhenRead(bool justSampled = false);
     // The edges and triangles of the sampled faces over the vertices of computesurfacep.
     void buildSurfaceFaces();
     // The first vertex id of an end: 0 for the bottom, the last layer's row N1 for the top.

@@ -133,6 +133,19 @@ CCercle& CCercle::operator=(const CCercle& o)
 
 CCercle::~CCercle() = default;
 
+CCercle::Cuts& CCercle::cuts()
+{
+    if (!m_cuts)
+        m_cuts = std::make_unique<Cuts>();
+    return *m_cuts;
+}
+
+const CCercle::Cuts& CCercle::cuts() const
+{
+    static const Cuts none;
+    return m_cuts ? *m_cuts : none;
+}
+
 // ---- copies -----------------------------------------------------------------------------
 
 void CCercle::copy(CCercle& other)

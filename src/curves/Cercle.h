@@ -189,9 +189,16 @@ public:
     // ntype ("Arc" clockwise, else counterclockwise, from Ct − r), then the outline
     // from ContP without a device context. The argument is not read.
     void updateCP(CString s);
-    std::vector<CVector> mirrorBegins, mirrorEnds;  // images of the last mirror
-    std::vector<int32_t> indexvec;   // cut sample segments that Trim reads
-    std::vector<CVector> indexpos;   // the cut points on them, in the same order
+    // What a mirror and a trim leave for the next step: few circles ever hold any, so
+    // they live in a part made on first use (and are not copied with the figure).
+    struct Cuts {
+        std::vector<CVector> mirrorBegins, mirrorEnds;  // images of the last mirror
+        std::vector<int32_t> indexvec;  // cut sample segments that Trim reads
+        std::vector<CVector> indexpos;  // the cut points on them, in the same order
+    };
+    Cuts& cuts();
+    // Empty until the part is made.
+    const Cuts& cuts() const;
 
     // ---- records ---------------------------------------------------------------------------
     // CIRCRECORD: the 176-byte centre block, i32 start, then BEZRECORD.
@@ -267,4 +274,5 @@ protected:
 
     bool m_built = false;     // a step built a shape since the last press
     bool m_polyBand = false;  // the band on screen is the centre-and-radius polyline
+    std::unique_ptr<Cuts> m_cuts;
 };

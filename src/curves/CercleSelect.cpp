@@ -259,8 +259,9 @@ void cutPiece(int deg, std::vector<CVector>& cp, std::vector<double>& kn, double
 
 void* CCercle::Trim(std::vector<CVector>)
 {
-    const std::size_t cuts = std::min(indexvec.size(), indexpos.size());
-    if (cuts == 0 || !hasShape() || N < 2 || int(vMr.size()) < N)
+    const Cuts& found = std::as_const(*this).cuts();
+    const std::size_t count = std::min(found.indexvec.size(), found.indexpos.size());
+    if (count == 0 || !hasShape() || N < 2 || int(vMr.size()) < N)
         return nullptr;
     // The cuts in the order of the outline, the pick among them.
     struct Cut {
@@ -269,8 +270,8 @@ void* CCercle::Trim(std::vector<CVector>)
         bool pick;
     };
     std::vector<Cut> order;
-    for (std::size_t k = 0; k < cuts; ++k)
-        order.push_back({indexvec[k], indexpos[k], false});
+    for (std::size_t k = 0; k < count; ++k)
+        order.push_back({found.indexvec[k], found.indexpos[k], false});
     order.push_back({petit, CVector(), true});
     std::stable_sort(order.begin(), order.end(), [](const Cut& a, const Cut& b) { return a.index < b.index; });
     const std::size_t at = std::size_t(std::find_if(order.begin(), order.end(), [](const Cut& c) { return c.pick; }) - order.begin());
@@ -368,8 +369,8 @@ CCercle CCercle::mirror(CDC* hdc, CCercle* citer)
         }
     }
     result.addvec(begins, ends);
-    mirrorBegins = begins;
-    mirrorEnds = ends;
+    cuts().mirrorBegins = begins;
+    cuts().mirrorEnds = ends;
     if (hdc)
         result.CBezier::draw(hdc);
     return result;

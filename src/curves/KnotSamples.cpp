@@ -3,14 +3,25 @@
 #include "curves/Bezier.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
-CKnotSamples::CKnotSamples(int deg, const std::vector<CVector>& cp, int ncp, const std::vector<double>& kn, int count)
-    : m_deg(deg),
-      m_ncp(ncp),
-      m_count(count),
-      m_cp(cp.begin(), cp.begin() + std::min<std::ptrdiff_t>(std::max(ncp, 0), std::ptrdiff_t(cp.size()))),
-      m_kn(kn)
+static_assert(sizeof(CKnotSamples) % alignof(CVector) == 0, "the control points follow the object");
+
+CKnotSamples* CKnotSamples::make(int deg, const std::vector<CVector>& cp, int ncp, const std::vector<double>& kn,
+                                 int count)
 {
+    // The evaluation reads no more control points than the curve has.
+    const int points = std::clamp(ncp, 0, int(cp.size()));
+    const int knots = int(kn.size());
+    void* block = ::operator new(blockBytes(points, knots));
+    auto* s = new (block) CKnotSamples(deg, points, knots, count);
+    auto* to = reinterpret_cast<unsigned char*>(s + 1);
+    if (points > 0)
+        std::memcpy(to, cp.data(), std::size_t(points) * sizeof(CVector));
+    if (knots > 0)
+        std::memcpy(to + std::size_t(points) * sizeof(CVector), kn.data(), std::size_t(knots) * sizeof(double));
+    return s;
 }
 
 void CKnotSamples::parameters(int deg, int ncp, const std::vector<double>& kn, int count, double* out)
@@ -28,12 +39,15 @@ void CKnotSamples::fill(CVector* out, std::size_t n) const
         std::fill(out, out + n, CVector(0, 0, 0, 0));
         return;
     }
+    // The evaluation takes lists: the block's points and knots are copied into them.
+    std::vector<CVector> cp(points(), points() + m_ncp);
+    std::vector<double> kn(knots(), knots() + m_knots);
     std::vector<double> para(n);
-    parameters(m_deg, m_ncp, m_kn, m_count, para.data());
-    CBezier::NURBSPoints(m_deg, m_cp, m_ncp, para.data(), m_count, m_kn, out);
+    parameters(m_deg, m_ncp, kn, m_count, para.data());
+    CBezier::NURBSPoints(m_deg, cp, m_ncp, para.data(), m_count, kn, out);
 }
 
 std::size_t CKnotSamples::heldBytes() const
 {
-    return sizeof(*this) + m_cp.capacity() * sizeof(CVector) + m_kn.capacity() * sizeof(double);
+    return blockBytes(m_ncp, m_knots);
 }

@@ -106,25 +106,30 @@ CChainSource::~CChainSource()
     PointCache::instance().forget(this);
 }
 
+void CChainSource::findBounds(const CVector* pts, std::size_t n) const
+{
+    bool finite = n > 0;
+    for (int a = 0; a < 3; ++a) {
+        m_lo[a] = HUGE_VAL;
+        m_hi[a] = -HUGE_VAL;
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        const double c[3] = {pts[k].x, pts[k].y, pts[k].z};
+        for (int a = 0; a < 3; ++a) {
+            finite = finite && std::isfinite(c[a]);
+            m_lo[a] = std::min(m_lo[a], c[a]);
+            m_hi[a] = std::max(m_hi[a], c[a]);
+        }
+    }
+    m_bounds = finite ? 1 : 2;
+}
+
 bool CChainSource::bounds(std::size_t n, CVector& lo, CVector& hi) const
 {
     if (m_bounds == 0) {
         std::vector<CVector> pts(n);
         fill(pts.data(), n);
-        bool finite = n > 0;
-        for (int a = 0; a < 3; ++a) {
-            m_lo[a] = HUGE_VAL;
-            m_hi[a] = -HUGE_VAL;
-        }
-        for (const CVector& p : pts) {
-            const double c[3] = {p.x, p.y, p.z};
-            for (int a = 0; a < 3; ++a) {
-                finite = finite && std::isfinite(c[a]);
-                m_lo[a] = std::min(m_lo[a], c[a]);
-                m_hi[a] = std::max(m_hi[a], c[a]);
-            }
-        }
-        m_bounds = finite ? 1 : 2;
+        findBounds(pts.data(), n);
     }
     if (m_bounds != 1)
         return false;
@@ -257,7 +262,7 @@ void CChainStore::keepPoints()
     m_computed = false;
 }
 
-bool CChainStore::setSource(const CChainSource* src)
+bool CChainStore::setSource(const CChainSource* src, bool same)
 {
     if (!src)
         return false;
@@ -265,6 +270,8 @@ bool CChainStore::setSource(const CChainSource* src)
     const auto keep = [&] {
         if (m_computed || m_n == 0 || m_textured || !m_even)
             return false;
+        if (same)
+            return true;
         std::vector<CVector> made(m_n);
         src->fill(made.data(), m_n);
         return std::memcmp(made.data(), m_block, m_n * sizeof(CVector)) == 0;
@@ -273,6 +280,8 @@ bool CChainStore::setSource(const CChainSource* src)
         src->drop();
         return false;
     }
+    // The points are still here to find their box, which every paint asks for.
+    src->findBounds(reinterpret_cast<const CVector*>(m_block), m_n);
     ::operator delete(m_block);
     m_source = src;
     m_computed = true;

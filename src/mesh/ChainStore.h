@@ -38,6 +38,8 @@ public:
     // The least and greatest x, y and z of the n points, found once (a figure's box is
     // asked for at every paint); false when a coordinate is not finite.
     bool bounds(std::size_t n, CVector& lo, CVector& hi) const;
+    // The bounds of the n points pts, which are the source's.
+    void findBounds(const CVector* pts, std::size_t n) const;
 
     void hold() const { m_refs.fetch_add(1, std::memory_order_relaxed); }
     // Deletes the source with its last holder.
@@ -128,7 +130,9 @@ public:
     // even parameters and no texture coordinates, it keeps src instead of them and
     // answers true; otherwise it stays as it is and answers false. src is held by
     // the chain (and deleted with its last holder when it was made for it alone).
-    bool setSource(const CChainSource* src);
+    // same: the caller knows the points were just computed as src computes them (the
+    // same evaluation of the same data), so they are not computed again to compare.
+    bool setSource(const CChainSource* src, bool same = false);
     // The cache of computed points: at most limit bytes (32 MiB unless set).
     static void setCacheLimit(std::size_t limit);
     static std::size_t cachedBytes();

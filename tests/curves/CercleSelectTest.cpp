@@ -148,18 +148,18 @@ TEST_F(CercleSelectTest, mirrorReflectsTheOtherOutlineAcrossEachSegment)
     QImage image(200, 200, QImage::Format_RGB32);
     auto dc = CDC::fromImage(image);
     const CCercle result = mirrorLine.mirror(dc.get(), &other);
-    ASSERT_EQ(mirrorLine.mirrorBegins.size(), 4u) << "two segments of length, two of the other";
-    ASSERT_EQ(mirrorLine.mirrorEnds.size(), 4u);
-    expectAt(mirrorLine.mirrorBegins[0], 1, 3, "(3, 1) across y = x");
-    expectAt(mirrorLine.mirrorBegins[1], 2, 2, "a point on the line stays");
-    expectAt(mirrorLine.mirrorEnds[0], -2, 6, "(6, -2) across y = x");
-    expectAt(mirrorLine.mirrorEnds[1], -2, 6, "the last end serves the second segment too");
-    expectAt(mirrorLine.mirrorBegins[2], 3, -1, "(3, 1) across the x axis");
-    expectAt(mirrorLine.mirrorBegins[3], 2, -2, "(2, 2) across the x axis");
-    expectAt(mirrorLine.mirrorEnds[2], 6, 2, "(6, -2) across the x axis");
+    ASSERT_EQ(mirrorLine.cuts().mirrorBegins.size(), 4u) << "two segments of length, two of the other";
+    ASSERT_EQ(mirrorLine.cuts().mirrorEnds.size(), 4u);
+    expectAt(mirrorLine.cuts().mirrorBegins[0], 1, 3, "(3, 1) across y = x");
+    expectAt(mirrorLine.cuts().mirrorBegins[1], 2, 2, "a point on the line stays");
+    expectAt(mirrorLine.cuts().mirrorEnds[0], -2, 6, "(6, -2) across y = x");
+    expectAt(mirrorLine.cuts().mirrorEnds[1], -2, 6, "the last end serves the second segment too");
+    expectAt(mirrorLine.cuts().mirrorBegins[2], 3, -1, "(3, 1) across the x axis");
+    expectAt(mirrorLine.cuts().mirrorBegins[3], 2, -2, "(2, 2) across the x axis");
+    expectAt(mirrorLine.cuts().mirrorEnds[2], 6, 2, "(6, -2) across the x axis");
     // Every image as far from its line as its source.
     for (std::size_t i = 0; i < 2; ++i) {
-        const CVector src = other.ptbegin[i], img = mirrorLine.mirrorBegins[i];
+        const CVector src = other.ptbegin[i], img = mirrorLine.cuts().mirrorBegins[i];
         EXPECT_NEAR(std::fabs(src.x - src.y), std::fabs(img.x - img.y), 1e-9);
     }
     EXPECT_EQ(mirrorLine.ia().prevptbegin, mirrorLine.ptbegin);
@@ -169,9 +169,9 @@ TEST_F(CercleSelectTest, mirrorReflectsTheOtherOutlineAcrossEachSegment)
     // An empty outline on either side gives no images.
     CCercle empty;
     mirrorLine.mirror(nullptr, &empty);
-    EXPECT_TRUE(mirrorLine.mirrorBegins.empty());
+    EXPECT_TRUE(mirrorLine.cuts().mirrorBegins.empty());
     empty.mirror(nullptr, &other);
-    EXPECT_TRUE(empty.mirrorBegins.empty());
+    EXPECT_TRUE(empty.cuts().mirrorBegins.empty());
     EXPECT_TRUE(mirrorLine.mirror(nullptr, static_cast<CCercle*>(nullptr)).ContP.empty());
 }
 

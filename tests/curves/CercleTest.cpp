@@ -440,8 +440,8 @@ TEST_F(CercleTest, theTrimKeepsTheOutlineOutsideThePickedSpan)
             EXPECT_NEAR(dist(s, P(0, 0)), R, 5e-4 * R);
     };
     auto trim = [&](CCercle& c, int pick) {
-        c.indexvec = {100, 30};  // in any order
-        c.indexpos = {cut100, cut30};
+        c.cuts().indexvec = {100, 30};  // in any order
+        c.cuts().indexpos = {cut100, cut30};
         c.petit = pick;
         return static_cast<CCercle*>(c.Trim({}));
     };

@@ -52,6 +52,17 @@ TEST_F(ComputedSamplesTest, CurvesComputeTheSamplesTheyWouldHoldAndSaveTheSameBy
         ASSERT_TRUE(computed(f));
         const std::vector<CVector> read = f->mesh.getVectors();
         ASSERT_GE(read.size(), 2u);
+        // Each sample is the curve's point at its parameter, evaluated on its own.
+        auto* curve = dynamic_cast<CBezier*>(f);
+        ASSERT_NE(curve, nullptr);
+        const double lo = curve->Kn[std::size_t(curve->deg)], hi = curve->Kn[std::size_t(curve->ncp)];
+        const std::size_t n = read.size();
+        std::vector<CVector> one(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double u = i + 1 == n ? hi : lo + (hi - lo) * double(i) / double(n - 1);
+            one[i] = CBezier::NURBS(curve->deg, curve->CP, curve->ncp, u, curve->Kn);
+        }
+        EXPECT_TRUE(sameBits(one, read));
         const CAABB box = f->getbox(nullptr);
         const Bytes computedFile = fileOf(d);
 
