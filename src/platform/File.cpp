@@ -15,6 +15,8 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -296,6 +298,20 @@ Resolved resolveLinks(const std::string& path, std::string& target)
     return {};
 }
 
+// Closes fd on a thread of its own. A replaced file's last reference frees its blocks,
+// which takes about as long as writing them (tens of milliseconds for a large drawing);
+// the save is complete and on the disk without it. Inline when no thread can be had.
+void letGoInBackground(int fd)
+{
+    if (fd < 0)
+        return;
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        ::close(fd);
+    }
+}
+
 // The folder of path, written through to its disk: a renamed entry survives a power cut.
 void syncFolderOf(const std::string& path)
 {
@@ -474,10 +490,17 @@ void CFile::commitReplacing(std::FILE* fp)
     else if (::fsync(::fileno(fp)) != 0 && errno != EINVAL)
         e = errno;
     // The file takes its place while still open: its lock keeps other saves from
-    // taking it for a left-over until then.
+    // taking it for a left-over until then. The file it replaces is held through the
+    // rename, so that freeing its blocks happens when it is let go, not in the rename.
+#if defined(O_PATH)
+    const int replaced = e == 0 ? ::open(m_replacePath.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
+#else
+    const int replaced = -1;
+#endif
     if (e == 0 && std::rename(m_tempPath.c_str(), m_replacePath.c_str()) != 0)
         e = errno;
     const bool renamed = e == 0;
+    letGoInBackground(replaced);
     errno = 0;
     if (std::fclose(fp) != 0 && e == 0)
         e = errno ? errno : EIO;
