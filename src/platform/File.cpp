@@ -298,19 +298,36 @@ Resolved resolveLinks(const std::string& path, std::string& target)
     return {};
 }
 
-// Closes fd on a thread of its own. A replaced file's last reference frees its blocks,
-// which takes about as long as writing them (tens of milliseconds for a large drawing);
-// the save is complete and on the disk without it. Inline when no thread can be had.
-void letGoInBackground(int fd)
-{
-    if (fd < 0)
-        return;
-    try {
-        std::thread([fd] { ::close(fd); }).detach();
-    } catch (const std::system_error&) {
-        ::close(fd);
+// A file replaced by a save, held from before the rename until the save is done. Its
+// last reference frees its blocks, which takes about as long as writing them (tens of
+// milliseconds for a large drawing) and holds up the journal meanwhile: it is let go on
+// a thread of its own once the new file and its folder entry are on the disk, which
+// they are without it. Inline when no thread can be had.
+class ReplacedFile {
+public:
+    explicit ReplacedFile(const std::string& path)
+#if defined(O_PATH)
+        : m_fd(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC))
+#endif
+    {
     }
-}
+    ~ReplacedFile()
+    {
+        if (m_fd < 0)
+            return;
+        const int fd = m_fd;
+        try {
+            std::thread([fd] { ::close(fd); }).detach();
+        } catch (const std::system_error&) {
+            ::close(fd);
+        }
+    }
+    ReplacedFile(const ReplacedFile&) = delete;
+    ReplacedFile& operator=(const ReplacedFile&) = delete;
+
+private:
+    int m_fd = -1;
+};
 
 // The folder of path, written through to its disk: a renamed entry survives a power cut.
 void syncFolderOf(const std::string& path)
@@ -490,17 +507,11 @@ void CFile::commitReplacing(std::FILE* fp)
     else if (::fsync(::fileno(fp)) != 0 && errno != EINVAL)
         e = errno;
     // The file takes its place while still open: its lock keeps other saves from
-    // taking it for a left-over until then. The file it replaces is held through the
-    // rename, so that freeing its blocks happens when it is let go, not in the rename.
-#if defined(O_PATH)
-    const int replaced = e == 0 ? ::open(m_replacePath.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
-#else
-    const int replaced = -1;
-#endif
+    // taking it for a left-over until then. The file it replaces is let go last.
+    const ReplacedFile replaced(e == 0 ? m_replacePath : std::string());
     if (e == 0 && std::rename(m_tempPath.c_str(), m_replacePath.c_str()) != 0)
         e = errno;
     const bool renamed = e == 0;
-    letGoInBackground(replaced);
     errno = 0;
     if (std::fclose(fp) != 0 && e == 0)
         e = errno ? errno : EIO;

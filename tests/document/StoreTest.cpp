@@ -678,6 +678,32 @@ TEST_F(StorePathTest, aDrawingOfManyMegabytesIsItsRecordsInTheFrameInBothLayouts
     EXPECT_TRUE(contents() == asText(older));
 }
 
+// The older layout builds every record before it writes: a record that breaks off, in
+// the first piece or after many, leaves the file it was given as it was.
+TEST_F(StorePathTest, anOlderLayoutSaveThatFailsWritesNothing)
+{
+    for (bool late : {false, true}) {
+        SCOPED_TRACE(late ? "after many pieces" : "in the first piece");
+        CDraw d;
+        if (late)
+            fillMixed(d);
+        else
+            fill(d);
+        ASSERT_FALSE(HasFatalFailure());
+        d.create(new FailingLine(CVector(0, 0, 0, 1), CVector(5, 5, 0, 1)), -1);
+        CMemFile memory(Bytes{'o', 'l', 'd'}, "old.tkd");
+        memory.Seek(0, CFile::end);
+        EXPECT_THROW(d.save00(nullptr, memory), CFileException);
+        EXPECT_EQ(memory.bytes(), (Bytes{'o', 'l', 'd'}));
+        {
+            CFile file(target.c_str(), CFile::modeReadWrite | CFile::typeBinary);
+            file.Seek(0, CFile::end);
+            EXPECT_THROW(d.save00(nullptr, file), CFileException);
+        }
+        EXPECT_EQ(contents(), "previous drawing");
+    }
+}
+
 }  // namespace
 
 // ---- the older layout --------------------------------------------------------------------
