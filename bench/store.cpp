@@ -8,7 +8,9 @@
 // "First" benchmarks are the first save and the first open of the process, on fresh
 // memory; the others are measured after one untimed round, on memory the previous
 // drawing gave back, as a second drawing opened in the same session finds it.
-// bytes_per_line is the growth of the heap in use that the opened drawing holds.
+// bytes_per_line is the growth of the heap in use that the opened drawing holds;
+// page_faults counts the fresh pages one save touched.
+// ZAR_BENCH_STORE_LINES sets another count of lines (1000000 for a million).
 #include "document/Draw.h"
 #include "figures/Line.h"
 #include "geometry/TVector.h"
@@ -22,9 +24,11 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -34,7 +38,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kLines = 100000;
+int lineCount()
+{
+    const char* v = std::getenv("ZAR_BENCH_STORE_LINES");
+    const int n = v ? std::atoi(v) : 0;
+    return n > 0 ? n : 100000;
+}
+
+const int kLines = lineCount();
+
+long pageFaults()
+{
+    struct rusage r {};
+    ::getrusage(RUSAGE_SELF, &r);
+    return r.ru_minflt + r.ru_majflt;
+}
 
 struct Fixture {
     Fixture()
@@ -75,8 +93,10 @@ void saveOurs(benchmark::State& state, bool warm)
     Fixture& f = fixture();
     if (warm)
         f.drawing.save(nullptr, CString(f.path.c_str()));
+    const long faults = pageFaults();
     for (auto _ : state)
         f.drawing.save(nullptr, CString(f.path.c_str()));
+    state.counters["page_faults"] = double(pageFaults() - faults) / double(state.iterations());
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.bytes.size()));
 }
 

@@ -272,10 +272,13 @@ public:
     // ---- native drawing file (.tkd), DrawStore.cpp ---------------------------------------
     // The frame: header (version, figure count), index, camera record, each figure as
     // its FIGTYPE and record, the current layer, the layer list. version (0, 1 or 2)
-    // is the version written; the figure records follow it. The whole file is built
-    // in memory and written at the file's position only when every record could be
-    // written; a figure the file cannot store, or any failure, throws CFileException.
-    // hdc goes to the raster images' save operation only.
+    // is the version written; the figure records follow it. The file is written from
+    // its position a piece at a time, each byte once: the camera, the figures and the
+    // layers after the room the header takes, and the header, with the figures'
+    // positions, into that room last. A figure the file cannot store, or any failure,
+    // throws CFileException, and what was written before it stays in file (a save to
+    // a path, below, writes a temporary file). hdc goes to the raster images' save
+    // operation only.
     void save(CDC* hdc, CFile& file);
     // Saves to path through a temporary file beside it that replaces path only once
     // it is complete: a failed save leaves the previous file as it was.
@@ -291,9 +294,10 @@ public:
     // index (each entry a position counted from the first figure entry and the name,
     // no figure type), the figure entries, the current layer and the layer list.
     // save00 writes it as version 0, whatever version says, so that open00 reads it
-    // back; open00 reads a file of that layout and version 0 only (anything else is
-    // refused with CFileException, the drawing as it was) and replaces the drawing as
-    // open does. Failures as for save and open.
+    // back; it builds every record before it writes the first byte, so a record that
+    // fails leaves file as it was. open00 reads a file of that layout and version 0
+    // only (anything else is refused with CFileException, the drawing as it was) and
+    // replaces the drawing as open does. Failures as for save and open.
     void save00(CDC* hdc, CFile& file);
     void open00(CDC* hdc, CFile& file);
 

@@ -3,8 +3,9 @@
 // every figure record is the figure's own, read back through the FIGTYPE readers that
 // the group figure keeps (CLibS::registerReader), so drawing and group read alike.
 //
-// Writing builds the whole file in memory first, so a failure never leaves half a file,
-// and a save to a path replaces the file only once the new one is complete.
+// Writing goes to the file a piece at a time; a save to a path writes a new file that
+// replaces the old one only once it is complete, so a failure never leaves half a file
+// in its place. The older layout builds all its records before it writes a byte.
 // Reading goes through a window of the file's bytes (the figures, not the file, take
 // the memory) and checks it against its size into a separate set of figures and layers, and only a file read to its last byte replaces
 // (open) or extends (import) the drawing: a damaged file leaves the drawing as it was.
@@ -268,11 +269,15 @@ namespace {
 constexpr std::size_t kPiece = std::size_t(1) << 20;
 
 // The file being written: a piece in memory, and the bytes that went out before it.
+// Without a file the full pieces are kept, in order, until writeKept hands them to the
+// file where they belong; they are never copied into one buffer.
 class PieceWriter {
 public:
-    PieceWriter(CFile& file, const CString& label) : m_file(file), m_piece(std::vector<uint8_t>{}, label.c_str())
+    // sent is where the first piece goes, counted from the start of the file's contents.
+    PieceWriter(CFile* file, const CString& label, uint64_t sent = 0)
+        : m_file(file), m_piece(std::vector<uint8_t>{}, label.c_str()), m_sent(sent)
     {
-        m_piece.reserve(kPiece + kPiece / 4);
+        m_piece.reserve(kRoom);
     }
     CMemFile& piece() { return m_piece; }
     // Where the next byte goes, counted from the start of the file's contents.
@@ -283,18 +288,38 @@ public:
         const std::size_t n = m_piece.bytes().size();
         if (n == 0 || (!force && n < kPiece))
             return;
-        m_file.Write(m_piece.bytes().data(), UINT(n));
-        // The disk writes this piece while the next is built.
-        m_file.startWriteBack();
+        if (m_file) {
+            m_file->Write(m_piece.bytes().data(), UINT(n));
+            // The disk writes this piece while the next is built.
+            m_file->startWriteBack();
+            m_piece.SetLength(0);
+            m_piece.Seek(0, CFile::begin);
+        } else {
+            m_kept.push_back(m_piece.takeBytes());
+            m_piece.reserve(kRoom);
+        }
         m_sent += n;
-        m_piece.SetLength(0);
-        m_piece.Seek(0, CFile::begin);
+    }
+    // The kept pieces into file, in order; each is let go once written.
+    void writeKept(CFile& file)
+    {
+        for (std::vector<uint8_t>& bytes : m_kept) {
+            file.Write(bytes.data(), UINT(bytes.size()));
+            file.startWriteBack();
+            std::vector<uint8_t>().swap(bytes);
+        }
+        m_kept.clear();
     }
 
 private:
-    CFile& m_file;
+    // A piece is sent once a record takes it past kPiece: the room above it spares the
+    // regrowing for all records but the largest.
+    static constexpr std::size_t kRoom = kPiece + kPiece / 4;
+
+    CFile* m_file;
     CMemFile m_piece;
-    uint64_t m_sent = 0;
+    uint64_t m_sent;
+    std::vector<std::vector<uint8_t>> m_kept;
 };
 
 void writeFigures(CDraw& d, CDC* hdc, PieceWriter& out, std::vector<uint32_t>& pos, const std::vector<int32_t>& codes,
@@ -326,26 +351,40 @@ void checkLength(uint64_t length, const CString& label)
         cannotSave(label, CFileException::generic, "the drawing is too large for the drawing file");
 }
 
-// DOCHEADER and the index, with the figures' positions (zero before they are known).
+// The name of a figure's index entry.
+const CString& indexName(const CFigure* f)
+{
+    static const CString none;
+    return f ? f->extrasView().myinfo.name : none;
+}
+
+// The length of DOCHEADER and the index, which follows from the figures' names alone.
+uint64_t headerLength(const CDraw& d)
+{
+    uint64_t n = kHeaderSize;
+    for (const CFigure* f : d.fig)
+        n += kIndexEntryFixed + uint64_t(indexName(f).GetLength());
+    return n;
+}
+
+// DOCHEADER and the index, with the figures' positions.
 void writeHeader(const CDraw& d, CFile& out, const std::vector<uint32_t>& pos, const std::vector<int32_t>& codes)
 {
     CRecordWriter w(out);
     w.i32(d.version);
     w.i32(int32_t(d.fig.size()));
     for (size_t i = 0; i < d.fig.size(); ++i) {
-        CFigure* f = d.fig[i];
         w.u32(pos[i]);
-        w.str(f ? f->getInfName() : CString());
+        w.str(indexName(d.fig[i]));
         w.i32(codes[i]);
     }
     w.send();
 }
 
 // The whole drawing file into file, from the position it is at. The header's length
-// follows from the figures' names alone, so the file is written from its first byte:
-// the header with its positions left at zero, then the camera, the figures and the
-// layers, and at last the header again over the first one, with the positions. label
-// names the target in error messages.
+// follows from the figures' names alone, so the camera, the figures and the layers are
+// written after the room it takes, and the header, with the figures' positions, last
+// into that room: each byte is written once. label names the target in error messages.
 void writeFile(CDraw& d, CDC* hdc, CFile& file, const CString& label)
 {
     if (d.version < 0 || d.version > kLastVersion)
@@ -359,8 +398,10 @@ void writeFile(CDraw& d, CDC* hdc, CFile& file, const CString& label)
     std::vector<uint32_t> pos(d.fig.size());
     const std::vector<int32_t> codes = figureCodes(d);
     try {
-        PieceWriter out(file, label);
-        writeHeader(d, out.piece(), pos, codes);
+        const uint64_t room = headerLength(d);
+        checkLength(room, label);
+        file.Seek(int64_t(start + room), CFile::begin);
+        PieceWriter out(&file, label, room);
         d.cam.savefile(out.piece());
         writeFigures(d, hdc, out, pos, codes, label);
         writeLayers(d, out.piece());
@@ -368,6 +409,7 @@ void writeFile(CDraw& d, CDC* hdc, CFile& file, const CString& label)
         out.send(true);
         // Named like the target: a record that refuses to be written names the user's file.
         CMemFile header(std::vector<uint8_t>{}, label.c_str());
+        header.reserve(room);
         writeHeader(d, header, pos, codes);
         file.Seek(int64_t(start), CFile::begin);
         file.Write(header.bytes().data(), UINT(header.bytes().size()));
@@ -412,46 +454,50 @@ void writeFigures(CDraw& d, CDC* hdc, PieceWriter& out, std::vector<uint32_t>& p
     }
 }
 
-// The older layout as bytes, version 0: the figure entries are written first into a
-// buffer of their own, which gives the index its positions.
-std::vector<uint8_t> buildFile00(CDraw& d, CDC* hdc, const CString& label)
+// The older layout, version 0, into file. The index, which comes before the figure
+// entries, holds their positions, so the entries are built first, in pieces held in
+// memory; the header, camera and index are built next, and only then is anything
+// written: a record that fails leaves the file as it was. The pieces then go to the
+// file as they are, after the index, without being copied into one buffer.
+void writeFile00(CDraw& d, CDC* hdc, CFile& file, const CString& label)
 {
     RecordVersion records(0);
     registerFigureReaders();
     const size_t n = d.fig.size();
-    CMemFile figures(std::vector<uint8_t>{}, label.c_str());
-    CMemFile out(std::vector<uint8_t>{}, label.c_str());
     std::vector<uint32_t> pos(n);
     try {
-        PieceWriter pieces(figures, label);
-        writeFigures(d, hdc, pieces, pos, figureCodes(d), label);
-        pieces.send(true);
-        writeI32(out, 0);
-        writeI32(out, int32_t(n));
-        d.cam.savefile(out);
+        PieceWriter figures(nullptr, label);
+        writeFigures(d, hdc, figures, pos, figureCodes(d), label);
+        figures.send(true);
+        // Header, camera record and index, and after the figures the layers.
+        CMemFile head(std::vector<uint8_t>{}, label.c_str());
+        CMemFile layers(std::vector<uint8_t>{}, label.c_str());
+        writeI32(head, 0);
+        writeI32(head, int32_t(n));
+        d.cam.savefile(head);
+        CRecordWriter index(head);
         for (size_t i = 0; i < n; ++i) {
-            writeU32(out, pos[i]);
-            writeStr(out, d.fig[i]->getInfName());
+            index.u32(pos[i]);
+            index.str(indexName(d.fig[i]));
         }
-        const std::vector<uint8_t> body = figures.takeBytes();
-        if (!body.empty())
-            out.Write(body.data(), UINT(body.size()));
-        writeLayers(d, out);
+        index.send();
+        writeLayers(d, layers);
+        checkLength(head.GetLength() + figures.position() + layers.GetLength(), label);
+        file.Write(head.bytes().data(), UINT(head.bytes().size()));
+        figures.writeKept(file);
+        file.Write(layers.bytes().data(), UINT(layers.bytes().size()));
     } catch (const CFileException&) {
         throw;
     } catch (const std::exception& e) {
         cannotSave(label, CFileException::generic, e.what());
     }
-    checkLength(out.GetLength(), label);
-    return out.takeBytes();
 }
 
 }  // namespace
 
 void CDraw::save00(CDC* hdc, CFile& file)
 {
-    const std::vector<uint8_t> bytes = buildFile00(*this, hdc, file.GetFilePath());
-    file.Write(bytes.data(), UINT(bytes.size()));
+    writeFile00(*this, hdc, file, file.GetFilePath());
     file.Flush();
 }
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -296,6 +298,37 @@ Resolved resolveLinks(const std::string& path, std::string& target)
     return {};
 }
 
+// A file replaced by a save, held from before the rename until the save is done. Its
+// last reference frees its blocks, which takes about as long as writing them (tens of
+// milliseconds for a large drawing) and holds up the journal meanwhile: it is let go on
+// a thread of its own once the new file and its folder entry are on the disk, which
+// they are without it. Inline when no thread can be had.
+class ReplacedFile {
+public:
+    explicit ReplacedFile(const std::string& path)
+#if defined(O_PATH)
+        : m_fd(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC))
+#endif
+    {
+    }
+    ~ReplacedFile()
+    {
+        if (m_fd < 0)
+            return;
+        const int fd = m_fd;
+        try {
+            std::thread([fd] { ::close(fd); }).detach();
+        } catch (const std::system_error&) {
+            ::close(fd);
+        }
+    }
+    ReplacedFile(const ReplacedFile&) = delete;
+    ReplacedFile& operator=(const ReplacedFile&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
 // The folder of path, written through to its disk: a renamed entry survives a power cut.
 void syncFolderOf(const std::string& path)
 {
@@ -474,7 +507,8 @@ void CFile::commitReplacing(std::FILE* fp)
     else if (::fsync(::fileno(fp)) != 0 && errno != EINVAL)
         e = errno;
     // The file takes its place while still open: its lock keeps other saves from
-    // taking it for a left-over until then.
+    // taking it for a left-over until then. The file it replaces is let go last.
+    const ReplacedFile replaced(e == 0 ? m_replacePath : std::string());
     if (e == 0 && std::rename(m_tempPath.c_str(), m_replacePath.c_str()) != 0)
         e = errno;
     const bool renamed = e == 0;

@@ -1,7 +1,8 @@
 // The drawing file: its frame checked by an independent reader, the round trip of a
 // drawing through each of the three versions (same figures, boxes, handles, layers;
 // the same bytes when saved again), what open and import do to the drawing they read
-// into, and saves that fail part-way leaving the previous file as it was.
+// into, saves that fail part-way leaving the previous file as it was, and a drawing of
+// every common kind large enough to be written in many pieces, in both layouts.
 #include "StoreFixture.h"
 
 #include "annotation/DimA.h"
@@ -550,6 +551,157 @@ TEST_F(StorePathTest, aTargetThatCannotBeWrittenIsAFileError)
     }
     EXPECT_FALSE(fs::exists(dir / "no such folder"));
     EXPECT_EQ(contents(), "previous drawing");
+}
+
+// ---- a drawing that spans many pieces ---------------------------------------------------------
+
+// Little-endian fields and strings appended to bytes, as the format writes them.
+void appendI32(Bytes& b, int32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.push_back(uint8_t(uint32_t(v) >> (8 * i)));
+}
+
+void appendStr(Bytes& b, const CString& s)
+{
+    appendI32(b, s.GetLength());
+    b.insert(b.end(), s.c_str(), s.c_str() + s.GetLength());
+}
+
+void append(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
+
+// Several thousand figures of every common kind, some with index names: a file of
+// several megabytes, which a save writes out in many pieces.
+void fillMixed(CDraw& d)
+{
+    StoreTest::fill(d);
+    for (int i = 0; i < 1500; ++i) {
+        const double x = (i % 40) * 30.0, y = (i / 40) * 30.0;
+        switch (i % 6) {
+        case 0: d.AddLine(float(x), float(y), float(x + 20), float(y + 7)); break;
+        case 1:
+            d.AddLine({StoreTest::P(x, y), StoreTest::P(x + 9, y + 2), StoreTest::P(x + 4, y + 11), StoreTest::P(x + 15, y)});
+            break;
+        case 2: ASSERT_TRUE(d.AddCircle(StoreTest::P(x, y), 4.0 + i % 5)); break;
+        case 3: ASSERT_TRUE(d.AddArc(StoreTest::P(x, y), 6.0, 10.0 * (i % 9), 200.0)); break;
+        case 4: {
+            CVector at = StoreTest::P(x, y);
+            std::string text = "Room " + std::to_string(i);
+            d.AddText(nullptr, at, text, 2.5f, "Arial");
+            break;
+        }
+        default: {
+            auto* group = new CLibS();
+            group->add(new CLine(StoreTest::P(x, y), StoreTest::P(x + 5, y + 5)));
+            group->add(new CLine(std::vector<CVector>{StoreTest::P(x, y), StoreTest::P(x + 3, y + 8), StoreTest::P(x + 6, y)}));
+            group->updatecore();
+            d.create(group, -1);
+        }
+        }
+        if (i % 7 == 0)
+            d.fig.back()->extras().myinfo.name = CString(("part " + std::to_string(i)).c_str());
+    }
+}
+
+// The current layer, the layer count and the layers, as the drawing's own records.
+Bytes layersOf(const CDraw& d)
+{
+    CMemFile out;
+    d.currlayer.savefile(out, true);
+    writeI32(out, int32_t(d.veclayer.size()));
+    for (const FLAYER& l : d.veclayer)
+        l.savefile(out, true);
+    return out.bytes();
+}
+
+// The file of d put together here from its figures' records: in the current layout the
+// header and index with absolute positions and figure types, then the camera; in the
+// older one the camera, then an index of positions counted from the first figure entry.
+Bytes assembledFile(CDraw& d, bool olderLayout)
+{
+    const int version = olderLayout ? 0 : d.version;
+    const std::vector<Bytes> records = recordsOf(d, version);
+    std::vector<int32_t> types;
+    for (CFigure* f : d.fig)
+        types.push_back(CLibS::figtypeOf(*f));
+    Bytes b;
+    appendI32(b, version);
+    appendI32(b, int32_t(d.fig.size()));
+    if (olderLayout)
+        append(b, StoreTest::cameraOf(d));
+    size_t indexLength = 0;
+    for (CFigure* f : d.fig)
+        indexLength += (olderLayout ? 8 : 12) + size_t(f->getInfName().GetLength());
+    uint32_t at = olderLayout ? 0 : uint32_t(b.size() + indexLength + 200);
+    for (size_t i = 0; i < d.fig.size(); ++i) {
+        appendI32(b, int32_t(at));
+        appendStr(b, d.fig[i]->getInfName());
+        if (!olderLayout)
+            appendI32(b, types[i]);
+        at += uint32_t(4 + records[i].size());
+    }
+    if (!olderLayout)
+        append(b, StoreTest::cameraOf(d));
+    for (size_t i = 0; i < d.fig.size(); ++i) {
+        appendI32(b, types[i]);
+        append(b, records[i]);
+    }
+    append(b, layersOf(d));
+    return b;
+}
+
+// Saved in either layout, to memory and to a file on the disk, a drawing of several
+// megabytes is byte for byte its figures' records in the frame put together above.
+TEST_F(StorePathTest, aDrawingOfManyMegabytesIsItsRecordsInTheFrameInBothLayouts)
+{
+    CDraw d;
+    fillMixed(d);
+    ASSERT_FALSE(HasFatalFailure());
+    d.version = 2;
+    const Bytes current = assembledFile(d, false);
+    const Bytes older = assembledFile(d, true);
+    ASSERT_GT(current.size(), size_t(4) << 20);
+    auto asText = [](const Bytes& b) { return std::string(b.begin(), b.end()); };
+
+    EXPECT_TRUE(fileOf(d) == current);
+    d.save(nullptr, CString(target.c_str()));
+    EXPECT_TRUE(contents() == asText(current));
+
+    CMemFile memory;
+    d.save00(nullptr, memory);
+    EXPECT_TRUE(memory.bytes() == older);
+    {
+        CFile file(target.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+        d.save00(nullptr, file);
+        file.Close();
+    }
+    EXPECT_TRUE(contents() == asText(older));
+}
+
+// The older layout builds every record before it writes: a record that breaks off, in
+// the first piece or after many, leaves the file it was given as it was.
+TEST_F(StorePathTest, anOlderLayoutSaveThatFailsWritesNothing)
+{
+    for (bool late : {false, true}) {
+        SCOPED_TRACE(late ? "after many pieces" : "in the first piece");
+        CDraw d;
+        if (late)
+            fillMixed(d);
+        else
+            fill(d);
+        ASSERT_FALSE(HasFatalFailure());
+        d.create(new FailingLine(CVector(0, 0, 0, 1), CVector(5, 5, 0, 1)), -1);
+        CMemFile memory(Bytes{'o', 'l', 'd'}, "old.tkd");
+        memory.Seek(0, CFile::end);
+        EXPECT_THROW(d.save00(nullptr, memory), CFileException);
+        EXPECT_EQ(memory.bytes(), (Bytes{'o', 'l', 'd'}));
+        {
+            CFile file(target.c_str(), CFile::modeReadWrite | CFile::typeBinary);
+            file.Seek(0, CFile::end);
+            EXPECT_THROW(d.save00(nullptr, file), CFileException);
+        }
+        EXPECT_EQ(contents(), "previous drawing");
+    }
 }
 
 }  // namespace

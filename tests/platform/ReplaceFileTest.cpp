@@ -1,7 +1,9 @@
 // Saves through a temporary file (CFile::modeReplace) into targets a user did not
 // expect: pipes, devices and sockets, links in shared folders, names as long as the
-// folder takes, and the temporary files a killed save leaves behind.
+// folder takes, and the temporary files a killed save leaves behind; the files a save
+// replaces are let go once it is done.
 #include "platform/File.h"
+#include "support/Patience.h"
 #include "support/UnixSocket.h"
 
 #include <QTemporaryDir>
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <climits>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -101,6 +104,20 @@ std::string killedSave(const std::string& target)
         if (std::find(before.begin(), before.end(), e) == before.end())
             added.push_back(e);
     return wrote && added.size() == 1 ? added[0] : std::string();
+}
+
+// The files under folder that this process still holds though no folder names them.
+std::vector<std::string> heldRemovedFiles(const std::string& folder)
+{
+    std::vector<std::string> held;
+    for (const std::string& fd : entries("/proc/self/fd")) {
+        char link[PATH_MAX];
+        const ssize_t n = ::readlink(("/proc/self/fd/" + fd).c_str(), link, sizeof link - 1);
+        const std::string to(link, n > 0 ? std::size_t(n) : 0);
+        if (to.starts_with(folder + "/") && to.ends_with(" (deleted)"))
+            held.push_back(to);
+    }
+    return held;
 }
 
 class ReplaceFileTest : public ::testing::Test {
@@ -286,4 +303,19 @@ TEST_F(ReplaceFileTest, ASaveRemovesWhatAKilledSaveOfItsTargetLeft)
     EXPECT_EQ(readAll(target), std::string("\x05\0\0\0", 4));
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(entries(dir.path().toStdString()), kept);
+}
+
+TEST_F(ReplaceFileTest, TheFilesSavesReplacedAreLetGoOnceTheyAreDone)
+{
+    // Each save finds the file the one before it wrote; none of the replaced files stays
+    // held by the process once the saves are done.
+    const std::string target = path("t.tkd");
+    writeAll(target, "first");
+    for (int i = 0; i < 5; ++i) {
+        const std::string bytes = "save " + std::to_string(i);
+        EXPECT_EQ(save(target, bytes), "");
+        EXPECT_EQ(readAll(target), bytes);
+    }
+    EXPECT_TRUE(zar::test::waitUntil([&] { return heldRemovedFiles(dir.path().toStdString()).empty(); }));
+    EXPECT_EQ(entries(dir.path().toStdString()), std::vector<std::string>{"t.tkd"});
 }
