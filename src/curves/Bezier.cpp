@@ -559,7 +559,10 @@ void CBezier::computeSamplesWhenRead(bool justSampled)
     // clip or flattened path (the comparison in setSource turns away anything else).
     if (surf || vol || ffd || chain || !clippedBy.empty() || !mesh.isDerived() || mesh.chain().computed())
         return;
-    if (N < 2 || deg < 2 || !knotsUsable() || int(CP.size()) < ncp || std::size_t(N) != mesh.chain().size())
+    // Quadratic and cubic curves only (every curve the program makes): their samples
+    // cost little to compute again, where a higher degree read from a file could
+    // cost any amount at each read.
+    if (N < 2 || deg < 2 || deg > 3 || !knotsUsable() || int(CP.size()) < ncp || std::size_t(N) != mesh.chain().size())
         return;
     mesh.chain().setSource(CKnotSamples::make(deg, CP, ncp, Kn, N), justSampled);
 }
