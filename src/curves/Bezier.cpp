@@ -167,11 +167,9 @@ void CBezier::init()
     maxpara = maxpara1 = 1.0;
     surf = vol = trans = tsurf = revol = move = freemove = fPrevB = ffd = bffd = false;
     FFDbox.reset();
-    Mr.clear();
-    clippedBy.clear();
+    m_rare.reset();
     surf0 = vol0 = redraw = true;
     cancharge = false;
-    Pprev.clear();
     prevstart = 0;
     j = 0;
     chain = false;
@@ -207,11 +205,9 @@ void CBezier::copyCurveMembers(const CBezier& o)
     C = o.C;
     P = o.P;
     vMr = o.vMr;
-    Mr = o.Mr;
-    clippedBy = o.clippedBy;
+    m_rare = o.m_rare ? std::make_unique<Rare>(*o.m_rare) : nullptr;
     lk = o.lk;
     lh = o.lh;
-    Pprev = o.Pprev;
     prevstart = o.prevstart;
     prevref = o.prevref;
     surf = o.surf;
@@ -253,10 +249,11 @@ void CBezier::copy(const CFigure* f)
     if (const auto* b = dynamic_cast<const CBezier*>(f)) {
         // The creation state stays this figure's own: a copy starts in its own state.
         const LSTATE keep = lstate;
-        const std::vector<CPoint> band = Pprev;
+        const std::vector<CPoint> band = std::as_const(*this).rare().Pprev;
         copyCurveMembers(*b);
         lstate = keep;
-        Pprev = band;
+        if (!band.empty() || m_rare)
+            rare().Pprev = band;
         select = b->select;
         CFigure::copy(f);
         ptbegin.shareIfSame();
@@ -544,7 +541,8 @@ void CBezier::addtovecBezier(CDC* hdc)
         ptend = ptbegin;
     }
     meshFromSamples();
-    clippedBy.clear();
+    if (m_rare)
+        m_rare->clippedBy.clear();
     reclipIfShapesMoved();
     keepBend();  // new unbent samples: the lattice bends them as it stands
     computeSamplesWhenRead(fromKnots);
@@ -553,11 +551,24 @@ void CBezier::addtovecBezier(CDC* hdc)
     setInit();
 }
 
+CBezier::Rare& CBezier::rare()
+{
+    if (!m_rare)
+        m_rare = std::make_unique<Rare>();
+    return *m_rare;
+}
+
+const CBezier::Rare& CBezier::rare() const
+{
+    static const Rare none;
+    return m_rare ? *m_rare : none;
+}
+
 void CBezier::computeSamplesWhenRead(bool justSampled)
 {
     // Only what the knots alone give: no surface, chain of segments, lattice bend,
     // clip or flattened path (the comparison in setSource turns away anything else).
-    if (surf || vol || ffd || chain || !clippedBy.empty() || !mesh.isDerived() || mesh.chain().computed())
+    if (surf || vol || ffd || chain || !std::as_const(*this).rare().clippedBy.empty() || !mesh.isDerived() || mesh.chain().computed())
         return;
     // Quadratic and cubic curves only (every curve the program makes): their samples
     // cost little to compute again, where a higher degree read from a file could
@@ -727,7 +738,8 @@ void CBezier::buildspline(std::vector<CBezier*>* fg)
 bool CBezier::draw(bool, CDC* hdc, CVector)
 {
     if (ContP.empty()) {
-        Pprev.clear();
+        if (m_rare)
+            m_rare->Pprev.clear();
         prevstart = 0;
         return false;
     }
@@ -739,11 +751,12 @@ bool CBezier::draw(bool, CDC* hdc, CVector)
     const int rop = hdc->SetROP2(R2_NOTXORPEN);
     // The same call draws and erases, so the erasing pass covers exactly the pixels
     // the drawing pass changed.
+    std::vector<CPoint>& band = rare().Pprev;
     if (fPrevB)
-        hdc->PolyBezier(Pprev.data(), int(Pprev.size()));
+        hdc->PolyBezier(band.data(), int(band.size()));
     hdc->PolyBezier(pts.data(), int(pts.size()));
-    Pprev = pts;
-    prevstart = int(Pprev.size());
+    band = pts;
+    prevstart = int(band.size());
     hdc->SetROP2(rop);
     hdc->SelectObject(old);
     fPrevB = true;
@@ -757,7 +770,8 @@ void CBezier::eraseBand(CDC* hdc)
     CPen pen(lstyle, lwidth, &lplb);
     CPen* old = hdc->SelectObject(&pen);
     const int rop = hdc->SetROP2(R2_NOTXORPEN);
-    hdc->PolyBezier(Pprev.data(), int(Pprev.size()));
+    const std::vector<CPoint>& band = std::as_const(*this).rare().Pprev;
+    hdc->PolyBezier(band.data(), int(band.size()));
     hdc->SetROP2(rop);
     hdc->SelectObject(old);
     fPrevB = false;

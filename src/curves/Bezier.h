@@ -380,7 +380,6 @@ public:
     std::vector<CVector> P;        // working points of degree elevation
     CSamples vMr{mesh};            // samples of the rebuild, one per mesh vertex (held by the mesh)
     int lk = 0, lh = 0;            // first and one-past-last sample made a vertex
-    std::vector<CPoint> Pprev;     // pixels of the rubber band drawn last
     int prevstart = 0;             // number of points in Pprev
     int prevref = 0;
     bool surf = false, vol = false;
@@ -511,7 +510,16 @@ public:
     CVector pointAt(double t) const;
 
     // ---- samples of DrawBSpline and the offset's polygon ----------------------------------
-    std::vector<CVector> Mr;       // samples of a volume (volume()); a curve's are in vMr
+    // What volumes, clips and the creation band hold, which most curves never do: made
+    // on first use.
+    struct Rare {
+        std::vector<CVector> Mr;        // samples of a volume (volume()); a curve's are in vMr
+        std::vector<CPoint> Pprev;      // pixels of the rubber band drawn last
+        std::vector<CAABB> clippedBy;   // boxes of the clip shapes when the mesh was clipped
+    };
+    Rare& rare();
+    // Empty until made.
+    const Rare& rare() const;
     // The light and material record handed to the mesh of a shaded surface, made on
     // first use (a plain curve never shades and holds none); its address stays while
     // the figure lives.
@@ -595,5 +603,5 @@ protected:
 
     std::unique_ptr<Lattice> FFDbox;  // the deformation lattice; present exactly when ffd
     std::unique_ptr<light> m_light;   // see shadingLight
-    std::vector<CAABB> clippedBy;     // boxes of the clip shapes when the mesh was clipped
+    std::unique_ptr<Rare> m_rare;     // see rare()
 };

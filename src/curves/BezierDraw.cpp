@@ -131,7 +131,8 @@ void CBezier::DrawBSpline(CDC* hdc)
         vMr = std::move(samples);
         // The mesh follows the samples, clipped as the rebuild clips it.
         meshFromSamples();
-        clippedBy.clear();
+        if (m_rare)
+            m_rare->clippedBy.clear();
         reclipIfShapesMoved();
         keepBend();
         computeSamplesWhenRead();
@@ -201,8 +202,8 @@ void CBezier::reclipIfShapesMoved()
     for (CFigure* shape : extrasView().clipshape)
         if (shape)
             now.push_back(shape->box);
-    const bool same = now.size() == clippedBy.size() &&
-                      std::equal(now.begin(), now.end(), clippedBy.begin(), sameBox);
+    const std::vector<CAABB>& before = std::as_const(*this).rare().clippedBy;
+    const bool same = now.size() == before.size() && std::equal(now.begin(), now.end(), before.begin(), sameBox);
     if (same || vMr.empty())
         return;
     // Clipping cuts the mesh it is given: it starts again from the samples, which the
@@ -213,7 +214,7 @@ void CBezier::reclipIfShapesMoved()
     for (CFigure* shape : shapes)
         if (shape)
             CFigure::Clip(shape, false);
-    clippedBy = now;
+    rare().clippedBy = now;
 }
 
 void CBezier::drawBezier(CDC* hdc)

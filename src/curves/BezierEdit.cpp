@@ -231,7 +231,7 @@ CBezier* CBezier::chainPiece(std::vector<CVector> chainPts) const
     z->ContP = std::move(chainPts);
     z->chain = true;
     z->vMr.clear();
-    z->Mr.clear();
+    z->m_rare.reset();
     // A piece is a finished curve: nothing of the creation tool applies to it.
     z->lstate = L0;
     z->addtovecBezier(nullptr);

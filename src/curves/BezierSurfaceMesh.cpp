@@ -261,6 +261,7 @@ void CBezier::volume(CDC*)
     Para = keepPara;
     Kn = keepKn;
     CP = keepCP;
+    std::vector<CVector>& Mr = rare().Mr;
     Mr.assign(std::size_t(N + 1) * (N1 + 1) * (N2 + 1), CVector());
     for (int k = 0; k <= N2; ++k)
         for (int j = 0; j <= N1; ++j)

@@ -428,7 +428,7 @@ void CCercle::eraseBand(CDC* hdc)
     CPen* oldPen = hdc->SelectObject(&pen);
     CBrush* oldBrush = hdc->SelectObject(&brush);
     const int rop = hdc->SetROP2(R2_NOTXORPEN);
-    drawPolyline(hdc, Pprev, cl);
+    drawPolyline(hdc, std::as_const(*this).rare().Pprev, cl);
     hdc->SetROP2(rop);
     hdc->SelectObject(oldBrush);
     hdc->SelectObject(oldPen);
@@ -466,12 +466,12 @@ bool CCercle::DrawCircle(bool fPrev, CDC* hdc, CVector p)
         CBrush* oldBrush = hdc->SelectObject(&brush);
         const int rop = hdc->SetROP2(R2_NOTXORPEN);
         if (fPrev && fPrevB && m_polyBand)
-            drawPolyline(hdc, Pprev, cl);
+            drawPolyline(hdc, std::as_const(*this).rare().Pprev, cl);
         drawPolyline(hdc, pts, cl);
         hdc->SetROP2(rop);
         hdc->SelectObject(oldBrush);
         hdc->SelectObject(oldPen);
-        Pprev = pts;
+        rare().Pprev = pts;
         m_polyBand = true;
         fPrevB = true;
     }

@@ -199,10 +199,10 @@ TEST_F(SurfaceCommandTest, VolumeOfASelectedSurfaceIsSampledAndPutIn)
     ASSERT_EQ(draw->fig.size(), 4u);
     CBezier* v = surfaceAt(3);
     EXPECT_TRUE(v->vol);
-    EXPECT_EQ(v->Mr.size(), 16u * 16u * 3u);
+    EXPECT_EQ(v->rare().Mr.size(), 16u * 16u * 3u);
     // Its first layer is the surface's: the corner sample lies on the first line.
-    EXPECT_NEAR(v->Mr[0].y, 0, 1e-9);
-    EXPECT_NEAR(v->Mr[15].x, 50, 1e-9);
+    EXPECT_NEAR(v->rare().Mr[0].y, 0, 1e-9);
+    EXPECT_NEAR(v->rare().Mr[15].x, 50, 1e-9);
 }
 
 TEST_F(SurfaceCommandTest, SurfacesOfADrawingComeBackByteForByte)
