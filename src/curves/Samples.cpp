@@ -11,15 +11,15 @@ CSamples& CSamples::operator=(const CSamples& other)
         return *this;
     m_inMesh = other.m_inMesh;
     if (m_inMesh)
-        std::vector<CVector>().swap(m_own);
+        m_own.reset();
     else
-        m_own = other.m_own;
+        m_own = other.m_own ? std::make_unique<std::vector<CVector>>(*other.m_own) : nullptr;
     return *this;
 }
 
 CSamples& CSamples::operator=(std::vector<CVector> pts)
 {
-    m_own = std::move(pts);
+    own() = std::move(pts);
     m_inMesh = false;
     return *this;
 }
@@ -28,14 +28,14 @@ CSamples::operator std::vector<CVector>() const
 {
     if (m_inMesh)
         return m_mesh->getVectors();
-    return m_own;
+    return m_own ? *m_own : std::vector<CVector>();
 }
 
 std::size_t CSamples::size() const
 {
     if (m_inMesh)
         return std::size_t(std::max(m_mesh->vertexcount, 0));
-    return m_own.size();
+    return m_own ? m_own->size() : 0;
 }
 
 const CVector* CSamples::data() const
@@ -44,10 +44,10 @@ const CVector* CSamples::data() const
         if (const CVector* chain = m_mesh->chainPoints())
             return chain;
         // The vertices are built: their points, as they stand, become the list.
-        m_own = m_mesh->getVectors();
+        own() = m_mesh->getVectors();
         m_inMesh = false;
     }
-    return m_own.data();
+    return m_own ? m_own->data() : nullptr;
 }
 
 bool operator==(const CSamples& a, const std::vector<CVector>& b)
@@ -57,7 +57,7 @@ bool operator==(const CSamples& a, const std::vector<CVector>& b)
 
 void CSamples::clear()
 {
-    std::vector<CVector>().swap(m_own);
+    m_own.reset();
     m_inMesh = false;
 }
 
@@ -66,13 +66,15 @@ std::vector<CVector> CSamples::release()
     if (m_inMesh)
         return std::vector<CVector>(*this);
     std::vector<CVector> out;
-    out.swap(m_own);
+    if (m_own)
+        out.swap(*m_own);
+    m_own.reset();
     return out;
 }
 
 void CSamples::follow()
 {
-    std::vector<CVector>().swap(m_own);
+    m_own.reset();
     m_inMesh = true;
 }
 

@@ -11,6 +11,7 @@
 #include "geometry/Vector.h"
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 class CMesh;
@@ -62,6 +63,14 @@ private:
     const CMesh* m_mesh;  // the curve's mesh, not owned
     // The samples while they are kept here; also the mesh's points taken as they stood
     // once its vertices were built.
-    mutable std::vector<CVector> m_own;
+    // Held by pointer: most curves keep their samples in the mesh and need no list.
+    mutable std::unique_ptr<std::vector<CVector>> m_own;
+    // The list, made when first needed.
+    std::vector<CVector>& own() const
+    {
+        if (!m_own)
+            m_own = std::make_unique<std::vector<CVector>>();
+        return *m_own;
+    }
     mutable bool m_inMesh = false;
 };
