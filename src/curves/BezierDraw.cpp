@@ -257,7 +257,7 @@ void CBezier::draw(CDC* hdc)
     if (!getLibstatus())
         selectSM(hdc);
     if (getRotstate()) {
-        const CPoint c = rotateCenter;
+        const CPoint c = rotateCenter.get();
         hdc->MoveTo(c - CSize(0, 15));
         hdc->LineTo(c + CSize(0, 15));
         hdc->MoveTo(c - CSize(15, 0));

@@ -11,10 +11,9 @@
 CVector CFigure::corepoint;
 CDC* CFigure::rhdc = nullptr;
 
-// Every point member starts as the null vector, made so at once: CVector() would be a
-// point with w = 1 (and a perspective-dependent z) to be overwritten.
+// The rotation centre starts as the null vector (CSidePoint): CVector() would be a point
+// with w = 1 (and a perspective-dependent z).
 CFigure::CFigure()
-    : rotateCenter(0, 0, 0, 0)
 {
     layer.clear = false;
     layer.on = true;

@@ -11,6 +11,7 @@
 #include "figure/Observer.h"
 #include "figure/Records.h"
 #include "figure/SideBox.h"
+#include "figure/SidePoint.h"
 #include "figure/Subject.h"
 #include "figure/TypeName.h"
 #include "geometry/AABB.h"
@@ -461,7 +462,6 @@ public:
     // ---- members ------------------------------------------------------------------------
     // Laid out widest first so that a figure carries no gaps; what most figures never set
     // lives in CFigureExtras (extras()), the end-point box in a block of its own (vbox).
-    CVector rotateCenter;            // centre of rotation and scaling, world
     CAABB box;                       // model box of ptbegin
     CBeginPoints ptbegin{mesh};      // begin points (click list); measures' positions
     std::vector<CVector> ptend;      // end points
@@ -471,8 +471,8 @@ public:
     CTypeName ntype;                 // the kind of a circle ("Circle", "Arc", "Ellipse", ...)
     CTypeName name = "CFigure";      // class-name tag used for type dispatch
     CSideBox vbox;                   // box of ptend: texture mapping and vcore; unset on most figures
+    CSidePoint rotateCenter;         // centre of rotation and scaling, world; null until set
     double alpha = 1.0;              // fill opacity 0..1
-    double jpetit = 0;
     double angle = 0;                // current rotation angle, radians
     DWORD* lpStyle = nullptr;        // user dash pattern; never owned, shared by copies
     // Texel grid, pheight rows of pwidth texels, row 0 the top of the picture;

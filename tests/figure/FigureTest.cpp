@@ -190,7 +190,7 @@ TEST_F(FigureTest, CopyTakesOverTheCommonStateOnly)
     EXPECT_EQ(dst.rotstate, CFigure::R0);
     EXPECT_EQ(dst.select, pnt);
     EXPECT_EQ(dst.extrasView().blend_radius, 0.0);
-    EXPECT_EQ(dst.rotateCenter.x, 0.0);
+    EXPECT_EQ(dst.rotateCenter.get().x, 0.0);
 
     // A source with a grid replaces the grid by a same-size copy.
     grid(src, 3, 1);
@@ -440,9 +440,9 @@ TEST_F(FigureTest, UpdateMeshCarriesVerticesAndRotationCentre)
     f.UpdateMesh();
     tv.popTransform();
     expectSamePoints(meshPoints(f), {P(11, -3, 5), P(6, -5, 3)});
-    EXPECT_NEAR(f.rotateCenter.x, 11.0, 1e-12);
-    EXPECT_NEAR(f.rotateCenter.y, -4.0, 1e-12);
-    EXPECT_NEAR(f.rotateCenter.z, 2.0, 1e-12);
+    EXPECT_NEAR(f.rotateCenter.get().x, 11.0, 1e-12);
+    EXPECT_NEAR(f.rotateCenter.get().y, -4.0, 1e-12);
+    EXPECT_NEAR(f.rotateCenter.get().z, 2.0, 1e-12);
     EXPECT_NEAR(f.getPoint(0.0f).x, 11.0, 1e-9);
 }
 
