@@ -126,7 +126,7 @@ CUndoRecord CHistory::take()
 
 void CHistory::pop()
 {
-    delete m_records.back().memento;
+    delete m_records.back().memento();
     m_records.pop_back();
     m_low = std::min(m_low, m_records.size());
 }
@@ -134,7 +134,7 @@ void CHistory::pop()
 void CHistory::clear()
 {
     for (CUndoRecord& r : m_records)
-        delete r.memento;
+        delete r.memento();
     m_records.clear();
     m_low = 0;
 }
@@ -142,7 +142,7 @@ void CHistory::clear()
 void CHistory::joinFrom(std::size_t mark)
 {
     for (std::size_t i = mark + 1; i < m_records.size(); ++i)
-        m_records[i].joined = true;
+        m_records[i].setJoined(true);
 }
 
 CHistory::operator std::stack<CString>() const
@@ -157,7 +157,7 @@ std::size_t CMementoList::size() const
 {
     std::size_t n = 0;
     for (const CUndoRecord& r : m_h->records())
-        if (r.memento)
+        if (r.memento())
             ++n;
     return n;
 }
@@ -165,10 +165,10 @@ std::size_t CMementoList::size() const
 CMemento* CMementoList::operator[](std::size_t i) const
 {
     for (const CUndoRecord& r : m_h->records()) {
-        if (!r.memento)
+        if (!r.memento())
             continue;
         if (i == 0)
-            return r.memento;
+            return r.memento();
         --i;
     }
     return nullptr;
@@ -178,8 +178,8 @@ CMemento* CMementoList::back() const
 {
     const auto& v = m_h->records();
     for (auto it = v.rbegin(); it != v.rend(); ++it)
-        if (it->memento)
-            return it->memento;
+        if (it->memento())
+            return it->memento();
     return nullptr;
 }
 
