@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,38 @@ TEST_F(UndoTest, MoveUndoAndRedoCarryTheRotationCentre)
     undo();
     ASSERT_EQ(d.fig.size(), 1u);
     EXPECT_EQ(d.fig[0]->getRotateCenter(), P(5, 0));
+}
+
+// A line whose rotation centre was never set holds none and reads the null vector, bit
+// for bit, through a move, its undo and its redo; one set to (5, 0) is carried along and
+// brought back.
+TEST_F(UndoTest, MoveUndoAndRedoKeepARotationCentreNeverSet)
+{
+    const auto bits = [](const CVector& v) {
+        uint64_t w[4];
+        std::memcpy(w, &v, sizeof w);
+        return std::vector<uint64_t>(w, w + 4);
+    };
+    const std::vector<uint64_t> null = bits(CVector(0, 0, 0, 0));
+    CFigure* a = line(0, 0, 10, 0);
+    CFigure* b = line(0, 40, 10, 40);
+    b->setRotateCenter(P(5, 0));
+    d.vs = {a, b};
+    d.forundo(static_cast<CWnd*>(nullptr), nullptr);
+    d.vs.clear();
+    a->Translate(P(25, 5) - P(0, 0));
+    b->Translate(P(25, 5) - P(0, 0));
+    ASSERT_EQ(b->getRotateCenter(), P(30, 5));
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step);
+        if (step == 1)
+            redo();
+        else
+            undo();
+        EXPECT_EQ(bits(a->getRotateCenter()), null);
+        EXPECT_FALSE(a->rotateCenter.isSet());
+        EXPECT_EQ(b->getRotateCenter(), step == 1 ? P(30, 5) : P(5, 0));
+    }
 }
 
 TEST_F(UndoTest, DeletionIsUndoneAndRedoneExactly)

@@ -369,6 +369,8 @@ TEST_F(FigureRecord, StyleCountWithoutItsPatternBuildsNoUserPen)
     EXPECT_EQ(g.styleDashes(), nullptr);
     EXPECT_EQ(g.styleCount(), 0u);
     EXPECT_FALSE(g.hasUserStyle());
+    // The pattern lives in the extras: a read that drops it makes none.
+    EXPECT_FALSE(g.hasExtras());
     EXPECT_EQ(g.lstyle, 0x10207);
 }
 
