@@ -28,6 +28,12 @@ public:
     // Deletes the copy.
     ~CMemento();
 
+    // A drawing holds a memento for every figure made one at a time: they are carved from
+    // blocks of many, and a freed one is kept for the next, so that each costs its three
+    // words instead of a heap block of four.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+
     // The named figure takes back the recorded state (CFigure::copy from the copy) and
     // the rotation centre it had then.
     // Nothing happens once the figure is gone (see markGone) or without a copy.

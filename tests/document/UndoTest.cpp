@@ -15,6 +15,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -532,3 +534,26 @@ TEST_F(UndoTest, GroupingIsUndoneMemberByMember)
 }
 
 }  // namespace
+
+// Mementos share blocks of slots and reuse the freed ones: made, freed in a scattered
+// order and made again, every memento still names its own figure, no two share a slot,
+// and a fresh memento starts with no copy.
+TEST(MementoSlotsTest, FreedSlotsAreReusedWithoutSharing)
+{
+    std::vector<CFigure> figures(3000);
+    std::vector<std::unique_ptr<CMemento>> live;
+    for (CFigure& f : figures)
+        live.emplace_back(CMemento::naming(&f));
+    for (std::size_t i = 0; i < live.size(); i += 3)
+        live[i].reset();
+    for (std::size_t i = 0; i < live.size(); i += 3)
+        live[i].reset(CMemento::naming(&figures[i]));
+    std::set<const CMemento*> held;
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        ASSERT_NE(live[i], nullptr);
+        EXPECT_EQ(live[i]->getF(), &figures[i]) << i;
+        EXPECT_EQ(live[i]->madeCopy(), nullptr) << i;
+        held.insert(live[i].get());
+    }
+    EXPECT_EQ(held.size(), live.size());
+}
