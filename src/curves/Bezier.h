@@ -387,6 +387,7 @@ public:
     bool ffd = false, bffd = false;
     bool redraw = true;
     bool move = false, freemove = false;  // pending creation events (hide CFigure::move)
+    int petit = 0;   // the picked control point or sample segment (see PtinRegion)
     int petitj = 0;
     CVector prevpoint;
     int j = 0;

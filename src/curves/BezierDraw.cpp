@@ -145,7 +145,7 @@ void CBezier::DrawBSpline(CDC* hdc)
     if (cl)
         ScanPolygon(hdc, bcolor, nullptr, 0, nullptr);
     const bool user = hasUserStyle();
-    CPen pen(lstyle, lwidth, &lplb, user ? int(dwStyleCount) : 0, user ? lpStyle : nullptr);
+    CPen pen(lstyle, lwidth, &lplb, user ? int(styleCount()) : 0, user ? styleDashes() : nullptr);
     CBrush brush(bcolor);
     CPen* oldPen = hdc->SelectObject(&pen);
     CBrush* oldBrush = hdc->SelectObject(&brush);
@@ -225,7 +225,7 @@ void CBezier::drawBezier(CDC* hdc)
         FFDbox->draw(hdc);
     if (!surf) {
         const bool user = hasUserStyle();
-        CPen pen(lstyle, lwidth, &lplb, user ? int(dwStyleCount) : 0, user ? lpStyle : nullptr);
+        CPen pen(lstyle, lwidth, &lplb, user ? int(styleCount()) : 0, user ? styleDashes() : nullptr);
         CBrush brush(bcolor);
         CPen* old = hdc->SelectObject(&pen);
         CBrush* oldBrush = hdc->SelectObject(&brush);
@@ -259,7 +259,7 @@ void CBezier::draw(CDC* hdc)
     if (!getLibstatus())
         selectSM(hdc);
     if (getRotstate()) {
-        const CPoint c = rotateCenter;
+        const CPoint c = rotateCenter.get();
         hdc->MoveTo(c - CSize(0, 15));
         hdc->LineTo(c + CSize(0, 15));
         hdc->MoveTo(c - CSize(15, 0));

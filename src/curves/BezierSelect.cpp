@@ -159,7 +159,7 @@ bool CBezier::PtinRegion(CVector point)
         if (const auto h = sampleHit(point)) {
             hit = click = true;
             select = full;
-            jpetit = h->second;
+            ia().jpetit = h->second;
             ia().selectvec = {h->first[0], h->first[1], h->first[2]};
             ia().hitpoint = h->first[1];
             rotateCenter = box.center();
@@ -180,7 +180,7 @@ bool CBezier::inRegion(CVector point)
     select = full;
     ia().hitpoint = h->first[1];
     ia().selectvec = h->first;
-    jpetit = ia().selectvec[3].z;
+    ia().jpetit = ia().selectvec[3].z;
     return true;
 }
 

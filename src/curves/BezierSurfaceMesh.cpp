@@ -116,7 +116,7 @@ void CBezier::surface(CDC* hdc)
     if (!hdc)
         return;
     const bool user = hasUserStyle();
-    CPen pen(lstyle, lwidth, &lplb, user ? int(dwStyleCount) : 0, user ? lpStyle : nullptr);
+    CPen pen(lstyle, lwidth, &lplb, user ? int(styleCount()) : 0, user ? styleDashes() : nullptr);
     CPen* old = hdc->SelectObject(&pen);
     mesh.displayEdge(hdc);
     hdc->SelectObject(old);

@@ -257,12 +257,12 @@ void CDraw::forgetFigure(const CFigure* f)
         for (const CUndoRecord& r : h->records()) {
             if (r.added && !r.added->owned)
                 r.added->markGone(f, key);
-            if (!r.memento)
+            if (!r.memento())
                 continue;
             // A naming record not yet asked for its copy holds no clip shapes.
-            dropClipShape(r.memento->madeCopy(), f);
-            if (r.memento->getF() == f)
-                r.memento->markGone(key);
+            dropClipShape(r.memento()->madeCopy(), f);
+            if (r.memento()->getF() == f)
+                r.memento()->markGone(key);
         }
     }
 }

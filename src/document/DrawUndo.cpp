@@ -60,7 +60,7 @@ void repoint(const CHistory& h, const CMemento& m, CFigure* to)
     for (const CUndoRecord& r : h.records()) {
         if (r.added && key != 0)
             r.added->repoint(key, to);
-        CMemento* other = r.memento;
+        CMemento* other = r.memento();
         if (!other || other == &m)
             continue;
         if (key != 0 ? other->goneKey() == key : other->getF() == old)
@@ -74,8 +74,8 @@ const CFigure* previousState(const CHistory& h, const CFigure* f)
 {
     const auto& v = h.records();
     for (auto it = v.rbegin(); it != v.rend(); ++it)
-        if (it->memento && it->memento->getF() == f && it->memento->madeCopy())
-            return it->memento->madeCopy();
+        if (it->memento() && it->memento()->getF() == f && it->memento()->madeCopy())
+            return it->memento()->madeCopy();
     return nullptr;
 }
 
@@ -270,7 +270,7 @@ void CDraw::endStep()
         bool changed = false;
         for (std::size_t i = from; i < records.size() && !changed; ++i) {
             const CUndoRecord& r = records[i];
-            changed = r.added || !r.memento || r.name != "Memento" || !r.memento->unchanged();
+            changed = r.added || !r.memento() || r.name != "Memento" || !r.memento()->unchanged();
         }
         if (changed)
             undoList.joinFrom(from);
@@ -301,7 +301,7 @@ void CDraw::undo(std::string& /*cmd*/, bool rdo)
     // the redo history make one step there.
     const std::size_t mark = redoList.size();
     for (bool more = true; more && !undoList.empty();) {
-        more = undoList.topRecord().joined;
+        more = undoList.topRecord().joined();
         undoRecord(rdo);
     }
     redoList.joinFrom(mark);
@@ -311,7 +311,7 @@ void CDraw::undo(std::string& /*cmd*/, bool rdo)
 void CDraw::undoRecord(bool rdo)
 {
     CUndoRecord r = undoList.take();
-    const std::unique_ptr<CMemento> m(r.memento);
+    const std::unique_ptr<CMemento> m(r.memento());
     candraw = true;
 
     if (r.added) {
@@ -404,7 +404,7 @@ void CDraw::redo(CDC* /*hdc*/, std::string& /*cmd*/)
     vs.clear();
     const std::size_t mark = undoList.size();
     for (bool more = true; more && !redoList.empty();) {
-        more = redoList.topRecord().joined;
+        more = redoList.topRecord().joined();
         redoRecord();
     }
     undoList.joinFrom(mark);
@@ -414,7 +414,7 @@ void CDraw::redo(CDC* /*hdc*/, std::string& /*cmd*/)
 void CDraw::redoRecord()
 {
     CUndoRecord r = redoList.take();
-    const std::unique_ptr<CMemento> m(r.memento);
+    const std::unique_ptr<CMemento> m(r.memento());
     if (r.added) {
         candraw = true;
         putBackAdded(*r.added);
@@ -480,7 +480,7 @@ void CDraw::undoc(bool rdo)
     if (undocList.empty())
         return;
     const CUndoRecord r = undocList.take();
-    const std::unique_ptr<CMemento> m(r.memento);
+    const std::unique_ptr<CMemento> m(r.memento());
     if (!m || !m->getF())
         return;
     if (rdo)
@@ -494,7 +494,7 @@ void CDraw::redoc(CDC* /*hdc*/)
     if (redocList.empty())
         return;
     const CUndoRecord r = redocList.take();
-    const std::unique_ptr<CMemento> m(r.memento);
+    const std::unique_ptr<CMemento> m(r.memento());
     if (!m || !m->getF())
         return;
     undocList.push(r.name, new CMemento(m->getF()));

@@ -7,8 +7,10 @@
 #include "platform/MemFile.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <exception>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -59,6 +61,59 @@ bool storedForm(const CFigure* f, CMemFile& out)
 }  // namespace
 
 CMemento::CMemento(CFigure* i) : fig(i), cfig(copyOf(i)) {}
+
+namespace {
+
+// The slots of the mementos: blocks that are never given back, and the freed slots, each
+// holding the address of the next freed one. Mementos are made and freed on the user
+// interface's thread only.
+struct MementoSlots {
+    static constexpr std::size_t kPerBlock = 1024;
+    std::vector<std::unique_ptr<unsigned char[]>> blocks;
+    std::size_t usedInLast = kPerBlock;
+    void* freed = nullptr;
+};
+
+// Never destroyed: a history that outlives the program's other statics still frees its
+// mementos into it at exit.
+MementoSlots& mementoSlots()
+{
+    static MementoSlots* const kept = new MementoSlots;
+    return *kept;
+}
+
+}  // namespace
+
+void* CMemento::operator new(std::size_t size)
+{
+    static_assert(sizeof(CMemento) >= sizeof(void*) && alignof(CMemento) <= alignof(std::max_align_t));
+    if (size != sizeof(CMemento))
+        return ::operator new(size);
+    MementoSlots& s = mementoSlots();
+    if (s.freed) {
+        void* p = s.freed;
+        s.freed = *static_cast<void**>(p);
+        return p;
+    }
+    if (s.usedInLast == MementoSlots::kPerBlock) {
+        s.blocks.push_back(std::make_unique_for_overwrite<unsigned char[]>(MementoSlots::kPerBlock * sizeof(CMemento)));
+        s.usedInLast = 0;
+    }
+    return s.blocks.back().get() + sizeof(CMemento) * s.usedInLast++;
+}
+
+void CMemento::operator delete(void* p, std::size_t size) noexcept
+{
+    if (!p)
+        return;
+    if (size != sizeof(CMemento)) {
+        ::operator delete(p);
+        return;
+    }
+    MementoSlots& s = mementoSlots();
+    *static_cast<void**>(p) = s.freed;
+    s.freed = p;
+}
 
 CMemento* CMemento::naming(CFigure* i)
 {
@@ -126,7 +181,7 @@ CUndoRecord CHistory::take()
 
 void CHistory::pop()
 {
-    delete m_records.back().memento;
+    delete m_records.back().memento();
     m_records.pop_back();
     m_low = std::min(m_low, m_records.size());
 }
@@ -134,7 +189,7 @@ void CHistory::pop()
 void CHistory::clear()
 {
     for (CUndoRecord& r : m_records)
-        delete r.memento;
+        delete r.memento();
     m_records.clear();
     m_low = 0;
 }
@@ -142,7 +197,7 @@ void CHistory::clear()
 void CHistory::joinFrom(std::size_t mark)
 {
     for (std::size_t i = mark + 1; i < m_records.size(); ++i)
-        m_records[i].joined = true;
+        m_records[i].setJoined(true);
 }
 
 CHistory::operator std::stack<CString>() const
@@ -157,7 +212,7 @@ std::size_t CMementoList::size() const
 {
     std::size_t n = 0;
     for (const CUndoRecord& r : m_h->records())
-        if (r.memento)
+        if (r.memento())
             ++n;
     return n;
 }
@@ -165,10 +220,10 @@ std::size_t CMementoList::size() const
 CMemento* CMementoList::operator[](std::size_t i) const
 {
     for (const CUndoRecord& r : m_h->records()) {
-        if (!r.memento)
+        if (!r.memento())
             continue;
         if (i == 0)
-            return r.memento;
+            return r.memento();
         --i;
     }
     return nullptr;
@@ -178,8 +233,8 @@ CMemento* CMementoList::back() const
 {
     const auto& v = m_h->records();
     for (auto it = v.rbegin(); it != v.rend(); ++it)
-        if (it->memento)
-            return it->memento;
+        if (it->memento())
+            return it->memento();
     return nullptr;
 }
 

@@ -28,6 +28,12 @@ public:
     // Deletes the copy.
     ~CMemento();
 
+    // A drawing holds a memento for every figure made one at a time: they are carved from
+    // blocks of many, and a freed one is kept for the next, so that each costs its three
+    // words instead of a heap block of four.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+
     // The named figure takes back the recorded state (CFigure::copy from the copy) and
     // the rotation centre it had then.
     // Nothing happens once the figure is gone (see markGone) or without a copy.
@@ -139,12 +145,29 @@ private:
 // words: the added figures belong to the one record that holds them, and move with it
 // between the undo and redo histories.
 struct CUndoRecord {
+    CUndoRecord() = default;
+    CUndoRecord(CTypeName n, CMemento* m, std::unique_ptr<CAddedFigures> a)
+        : name(n), added(std::move(a)), m_word(reinterpret_cast<uintptr_t>(m))
+    {
+    }
+
     CTypeName name;
-    CMemento* memento = nullptr;
     std::unique_ptr<CAddedFigures> added;
+
+    // The record's memento (owned by the history that holds the record); may be null.
+    CMemento* memento() const { return reinterpret_cast<CMemento*>(m_word & ~kJoined); }
+    void setMemento(CMemento* m) { m_word = reinterpret_cast<uintptr_t>(m) | (m_word & kJoined); }
     // Taken by undo and redo together with the record before it: every record of one
     // user action but its first (a break's deletion and the pieces that replace it).
-    bool joined = false;
+    bool joined() const { return (m_word & kJoined) != 0; }
+    void setJoined(bool on) { m_word = on ? (m_word | kJoined) : (m_word & ~kJoined); }
+
+private:
+    // The memento's address with the joined flag in its low bit: three words a record
+    // instead of four.
+    static constexpr uintptr_t kJoined = 1;
+    static_assert(alignof(CMemento) > kJoined);
+    uintptr_t m_word = 0;
 };
 
 // A history used as a stack of records, newest last. It owns the mementos of the
@@ -158,11 +181,11 @@ public:
     ~CHistory() { clear(); }
 
     // Appends the record name with m (taken over; may be null).
-    void push(CTypeName name, CMemento* m = nullptr) { m_records.push_back({name, m, nullptr, false}); }
+    void push(CTypeName name, CMemento* m = nullptr) { m_records.emplace_back(name, m, nullptr); }
     // Appends the record name holding the figures added together.
     void push(CTypeName name, std::unique_ptr<CAddedFigures> added)
     {
-        m_records.push_back({name, nullptr, std::move(added), false});
+        m_records.emplace_back(name, nullptr, std::move(added));
     }
     bool empty() const { return m_records.empty(); }
     std::size_t size() const { return m_records.size(); }
@@ -208,13 +231,13 @@ public:
 
     class const_iterator {
     public:
-        using iterator_category = std::forward_iterator_tag;
+        using iterator_category = std::input_iterator_tag;
         using value_type = CMemento*;
         using difference_type = std::ptrdiff_t;
         using pointer = CMemento* const*;
-        using reference = CMemento* const&;
+        using reference = CMemento*;
         const_iterator(const std::vector<CUndoRecord>* v, std::size_t i) : m_v(v), m_i(i) { skip(); }
-        reference operator*() const { return (*m_v)[m_i].memento; }
+        reference operator*() const { return (*m_v)[m_i].memento(); }
         const_iterator& operator++()
         {
             ++m_i;
@@ -227,7 +250,7 @@ public:
     private:
         void skip()
         {
-            while (m_i < m_v->size() && !(*m_v)[m_i].memento)
+            while (m_i < m_v->size() && !(*m_v)[m_i].memento())
                 ++m_i;
         }
         const std::vector<CUndoRecord>* m_v;

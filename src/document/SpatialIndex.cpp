@@ -58,9 +58,11 @@ bool boxOfVertices(const CFigure& f)
 
 CSpatialIndex::~CSpatialIndex()
 {
-    for (Entry& e : m_entries)
+    for (std::size_t id = 0; id < m_entries.size(); ++id) {
+        const Entry& e = m_entries[id];
         if (e.fig && e.kind != kGone && e.kind != kFree)
             e.fig->mesh.setWatch(nullptr, nullptr);
+    }
 }
 
 // ---- notices ------------------------------------------------------------------------

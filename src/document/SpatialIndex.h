@@ -11,6 +11,7 @@
 #include "mesh/Mesh.h"
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -100,6 +101,29 @@ private:
         uint32_t mark = 0;         // query that last collected it
     };
     static_assert(sizeof(Entry) <= 72, "an index entry is held for every figure");
+    // The entries, in blocks of a fixed count that never move: the store grows a block
+    // at a time, so that it holds at most one block more than the figures need, where a
+    // vector that doubles its room would hold up to as many again.
+    class EntryStore {
+    public:
+        std::size_t size() const { return m_size; }
+        Entry& operator[](std::size_t i) { return m_blocks[i >> kShift][i & kMask]; }
+        const Entry& operator[](std::size_t i) const { return m_blocks[i >> kShift][i & kMask]; }
+        // Appends an entry of the start values.
+        void emplace_back()
+        {
+            if (m_size == m_blocks.size() << kShift)
+                m_blocks.push_back(std::make_unique<Entry[]>(std::size_t(1) << kShift));
+            (*this)[m_size] = Entry{};
+            ++m_size;
+        }
+
+    private:
+        static constexpr unsigned kShift = 9;  // 512 entries a block
+        static constexpr std::size_t kMask = (std::size_t(1) << kShift) - 1;
+        std::vector<std::unique_ptr<Entry[]>> m_blocks;
+        std::size_t m_size = 0;
+    };
 
     // Brings the copy of the list and every changed box up to date.
     void sync(const std::vector<CFigure*>& list);
@@ -119,7 +143,7 @@ private:
     static uint64_t key(int64_t cx, int64_t cy);
     static void eraseId(std::vector<int>& v, int id);
 
-    std::vector<Entry> m_entries;
+    EntryStore m_entries;
     std::vector<int> m_free;           // ids of free entries
     std::vector<int> m_order;          // entry ids in list order (-1: a null slot)
     std::vector<int> m_dirty;          // entries whose box must be read again

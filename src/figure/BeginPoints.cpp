@@ -14,14 +14,14 @@ CBeginPoints& CBeginPoints::operator=(const CBeginPoints& other)
 {
     if (this == &other)
         return *this;
-    m_own.assign(other.begin(), other.end());
+    keep(List(other.begin(), other.end()));
     setInMesh(false);
     return *this;
 }
 
 CBeginPoints& CBeginPoints::operator=(List pts)
 {
-    m_own = std::move(pts);
+    keep(std::move(pts));
     setInMesh(false);
     return *this;
 }
@@ -38,11 +38,11 @@ void CBeginPoints::takeMesh()
     // A chain whose points are computed when read is shared as well: it is not asked
     // for them here.
     if (sharing() && mesh()->isDerived() && mesh()->vertexcount > 0) {
-        List().swap(m_own);
+        dropKept();
         setInMesh(true);
         return;
     }
-    m_own = mesh()->getVectors();
+    keep(mesh()->getVectors());
     setInMesh(false);
 }
 
@@ -51,13 +51,14 @@ void CBeginPoints::shareIfSame()
     if (!sharing() || inMesh())
         return;
     const std::size_t n = std::size_t(std::max(mesh()->vertexcount, 0));
+    const std::size_t held = m_own ? m_own->size() : 0;
     bool same = false;
     mesh()->withChainPoints([&](const CVector* chain, std::size_t count) {
-        same = count == n && n == m_own.size() && (n == 0 || std::memcmp(chain, m_own.data(), n * sizeof(CVector)) == 0);
+        same = count == n && n == held && (n == 0 || std::memcmp(chain, m_own->data(), n * sizeof(CVector)) == 0);
     });
     if (!same)
         return;
-    List().swap(m_own);
+    dropKept();
     setInMesh(true);
 }
 
@@ -65,7 +66,7 @@ std::size_t CBeginPoints::size() const
 {
     if (inMesh())
         return std::size_t(std::max(mesh()->vertexcount, 0));
-    return m_own.size();
+    return m_own ? m_own->size() : 0;
 }
 
 const CVector* CBeginPoints::data() const
@@ -76,7 +77,7 @@ const CVector* CBeginPoints::data() const
         // The mesh's vertices are built: their positions, as they stand, are kept.
         takeOwn();
     }
-    return m_own.data();
+    return m_own ? m_own->data() : nullptr;
 }
 
 const CVector& CBeginPoints::at(std::size_t i) const
@@ -89,7 +90,7 @@ const CVector& CBeginPoints::at(std::size_t i) const
 const CBeginPoints::List& CBeginPoints::list() const
 {
     takeOwn();
-    return m_own;
+    return kept();
 }
 
 bool operator==(const CBeginPoints& a, const CBeginPoints::List& b)
@@ -100,12 +101,12 @@ bool operator==(const CBeginPoints& a, const CBeginPoints::List& b)
 CBeginPoints::List& CBeginPoints::own()
 {
     takeOwn();
-    return m_own;
+    return kept();
 }
 
 void CBeginPoints::clear()
 {
-    List().swap(m_own);
+    dropKept();
     setInMesh(false);
 }
 
@@ -114,5 +115,13 @@ void CBeginPoints::takeOwn() const
     if (!inMesh())
         return;
     setInMesh(false);
-    m_own = mesh()->getVectors();
+    keep(mesh()->getVectors());
+}
+
+void CBeginPoints::keep(List pts) const
+{
+    if (pts.empty())
+        dropKept();
+    else
+        kept() = std::move(pts);
 }

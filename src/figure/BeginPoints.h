@@ -5,6 +5,8 @@
 // samples are held once. Any change through the list, and any reader that needs a
 // std::vector, first takes the points as they stand into a list of its own, which the
 // next takeMesh gives back. A figure that does not allow it keeps a list as before.
+// The list lives in a block of its own, made when points are first kept: a figure that
+// reads its points from the mesh carries one null pointer for it.
 #pragma once
 
 #include "geometry/Vector.h"
@@ -12,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 class CMesh;
@@ -80,6 +83,17 @@ public:
 
 private:
     void takeOwn() const;
+    // The list kept, made empty now if there is none.
+    List& kept() const
+    {
+        if (!m_own)
+            m_own = std::make_unique<List>();
+        return *m_own;
+    }
+    // pts become the list kept; no block is held for an empty one.
+    void keep(List pts) const;
+    // Frees the list kept: no points are held here.
+    void dropKept() const { m_own.reset(); }
 
     // The figure's mesh (not owned) and, in the pointer's two low bits, whether the
     // points are the mesh's chain and whether reading them from the mesh is allowed: a
@@ -93,5 +107,5 @@ private:
     void setSharing(bool on) { m_word = on ? (m_word | kSharing) : (m_word & ~kSharing); }
 
     mutable uintptr_t m_word;
-    mutable List m_own;  // the points while they are kept here
+    mutable std::unique_ptr<List> m_own;  // the points while they are kept here; null: none
 };

@@ -18,7 +18,7 @@ public:
         if ((style & PS_STYLE_MASK) == PS_USERSTYLE && !f.hasUserStyle())
             style = (style & ~PS_STYLE_MASK) | PS_SOLID;
         if (f.hasUserStyle())
-            m_pen.CreatePen(style, f.lwidth, &f.lplb, int(f.dwStyleCount), f.lpStyle);
+            m_pen.CreatePen(style, f.lwidth, &f.lplb, int(f.styleCount()), f.styleDashes());
         else
             m_pen.CreatePen(style, f.lwidth, &f.lplb);
         m_brush.CreateSolidBrush(f.bcolor);

@@ -11,10 +11,9 @@
 CVector CFigure::corepoint;
 CDC* CFigure::rhdc = nullptr;
 
-// Every point member starts as the null vector, made so at once: CVector() would be a
-// point with w = 1 (and a perspective-dependent z) to be overwritten.
+// The rotation centre starts as the null vector (CSidePoint): CVector() would be a point
+// with w = 1 (and a perspective-dependent z).
 CFigure::CFigure()
-    : rotateCenter(0, 0, 0, 0)
 {
     layer.clear = false;
     layer.on = true;
@@ -80,8 +79,7 @@ void CFigure::copy(const CFigure* f)
     multiselect = f->multiselect;
     bcolor = f->bcolor;
     lplb = f->lplb;
-    dwStyleCount = f->dwStyleCount;
-    lpStyle = f->lpStyle;  // shared, owned by neither
+    setUserStyle(f->styleDashes(), f->styleCount());  // the pattern is shared, owned by neither
     lstyle = f->lstyle;
     lwidth = f->lwidth;
     copyReference(f);
@@ -157,6 +155,15 @@ void CFigure::setdistprec(double d)
 {
     if (m_extras || std::bit_cast<uint64_t>(d) != std::bit_cast<uint64_t>(CFigureExtras::startDistprec))
         extras().distprec = d;
+}
+
+void CFigure::setUserStyle(DWORD* dashes, DWORD count)
+{
+    if (!m_extras && !dashes && count == 0)
+        return;
+    CFigureExtras& e = extras();
+    e.lpStyle = dashes;
+    e.dwStyleCount = count;
 }
 
 void CFigure::setCurrentAlpha(float a)

@@ -11,6 +11,7 @@
 #include "figure/Observer.h"
 #include "figure/Records.h"
 #include "figure/SideBox.h"
+#include "figure/SidePoint.h"
 #include "figure/Subject.h"
 #include "figure/TypeName.h"
 #include "geometry/AABB.h"
@@ -263,7 +264,13 @@ public:
     void setfillpoint(CVector p) { ia().fill_p = p; }
     // The dash pattern the pen may use: the user pattern only when a count and a
     // pattern are both present (a count read from a file comes without one).
-    bool hasUserStyle() const { return dwStyleCount > 0 && lpStyle != nullptr; }
+    bool hasUserStyle() const { return styleCount() > 0 && styleDashes() != nullptr; }
+    // The user dash pattern (never owned, shared by copies; null: none) and its count of
+    // entries. Both live in the extras: setting both to 0 on a figure without extras
+    // makes none.
+    DWORD* styleDashes() const { return extrasView().lpStyle; }
+    DWORD styleCount() const { return extrasView().dwStyleCount; }
+    void setUserStyle(DWORD* dashes, DWORD count);
 
     // ---- texture, transparency, display parameters -------------------------------
     // Fills the outline with the picture file s (loaded now unless s is empty).
@@ -461,7 +468,6 @@ public:
     // ---- members ------------------------------------------------------------------------
     // Laid out widest first so that a figure carries no gaps; what most figures never set
     // lives in CFigureExtras (extras()), the end-point box in a block of its own (vbox).
-    CVector rotateCenter;            // centre of rotation and scaling, world
     CAABB box;                       // model box of ptbegin
     CBeginPoints ptbegin{mesh};      // begin points (click list); measures' positions
     std::vector<CVector> ptend;      // end points
@@ -471,18 +477,15 @@ public:
     CTypeName ntype;                 // the kind of a circle ("Circle", "Arc", "Ellipse", ...)
     CTypeName name = "CFigure";      // class-name tag used for type dispatch
     CSideBox vbox;                   // box of ptend: texture mapping and vcore; unset on most figures
+    CSidePoint rotateCenter;         // centre of rotation and scaling, world; null until set
     double alpha = 1.0;              // fill opacity 0..1
-    double jpetit = 0;
     double angle = 0;                // current rotation angle, radians
-    DWORD* lpStyle = nullptr;        // user dash pattern; never owned, shared by copies
     // Texel grid, pheight rows of pwidth texels, row 0 the top of the picture;
     // owned, allocated with new col[], null when there is none.
     col* mytext = nullptr;
     LOGBRUSH lplb{0, 0x020F0F0F, 0}; // brush of the geometric pen; colour = line colour
-    DWORD dwStyleCount = 0;          // entries of the user dash pattern
     int lstyle = 0x10200;            // pen style bits (geometric, flat caps)
     int lwidth = 1;                  // pen width, pixels
-    int petit = 0;
     COLORREF lcolor = 0;
     COLORREF bcolor = 0;             // fill colour
     int pheight = 0, pwidth = 0;     // size of mytext in texels

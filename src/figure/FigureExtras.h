@@ -52,4 +52,6 @@ struct CFigureExtras {
     static constexpr float startCurrentAlpha = 0.0f;
     double distprec = startDistprec;  // pick and distance tolerance, drawing units
     float current_alpha = startCurrentAlpha;  // stored in the record
+    DWORD* lpStyle = nullptr;   // user dash pattern; never owned, shared by copies
+    DWORD dwStyleCount = 0;     // entries of the user dash pattern (stored in the record)
 };

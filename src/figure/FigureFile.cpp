@@ -84,7 +84,7 @@ void CFigure::savefile(CFile& f)
     // the texel grid and the mesh write their own.
     CRecordWriter out(f);
     out.fields(uint8_t(libst), int32_t(OpClstate), uint8_t(brk), uint8_t(cl), uint32_t(bcolor), uint32_t(lplb.lbStyle),
-               uint32_t(lplb.lbColor), int32_t(lplb.lbHatch), uint32_t(dwStyleCount), int32_t(lstyle), int32_t(lwidth),
+               uint32_t(lplb.lbColor), int32_t(lplb.lbHatch), uint32_t(styleCount()), int32_t(lstyle), int32_t(lwidth),
                alpha, angle, currentAlpha(), int32_t(tex_text_mode), int32_t(tex_vert_mode), int32_t(mode_texture),
                uint8_t(spline));
     if (tex_vert_mode == image_texture) {
@@ -129,7 +129,7 @@ void CFigure::openfile(CFile& f)
         // The dash pattern itself is not stored: without it the count means
         // nothing, and a pen built from it would read a pattern that is not there.
         readU32(f);
-        dwStyleCount = 0;
+        setUserStyle(styleDashes(), 0);
         lstyle = readI32(f);
         lwidth = readI32(f);
         alpha = readF64(f);

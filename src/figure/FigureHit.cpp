@@ -140,8 +140,8 @@ bool CFigure::PtinRegion(CVector point)
     if (probe.mesh.PtonEdge(point, foot, f, uv)) {
         click = true;
         select = full;
-        jpetit = f;
         CInteraction& s = ia();
+        s.jpetit = f;
         s.hitpoint = foot;
         s.selectvec = {probe.mesh.Vector(int(uv.x)), foot, probe.mesh.Vector(int(uv.y))};
         rotateCenter = box.center();
@@ -173,10 +173,10 @@ bool CFigure::inRegion(CVector point)
     }
     click = true;
     select = full;
-    jpetit = f + uv.x;
     CInteraction& s = ia();
+    s.jpetit = f + uv.x;
     s.hitpoint = foot;
-    s.selectvec = {mesh.Vector(int(uv.x)), foot, mesh.Vector(int(uv.y)), CVector(uv.x, uv.y, jpetit, 1)};
+    s.selectvec = {mesh.Vector(int(uv.x)), foot, mesh.Vector(int(uv.y)), CVector(uv.x, uv.y, s.jpetit, 1)};
     return true;
 }
 

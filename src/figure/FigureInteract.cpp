@@ -151,18 +151,18 @@ void CFigure::Rotate(CVector cur)
 {
     ia().prevptend = ptend;
     ia().prevptbegin = ptbegin;
-    const double t = argu(rotateCenter - cur, false);
+    const double t = argu(rotateCenter.get() - cur, false);
     const size_t n = std::min(ptbegin.size(), ptend.size());
     for (size_t k = 0; k < n; ++k) {
         CVector& b = ptbegin[k];
         CVector& e = ptend[k];
-        const CVector B = rotateCenter - b;
-        const CVector E = rotateCenter - e;
+        const CVector B = rotateCenter.get() - b;
+        const CVector E = rotateCenter.get() - e;
         const double aB = argu(B, false);
         const double aE = argu(E, false);
         angle = aB;
-        const CVector nb = rotateCenter - polarc(absc(B, false), t, false);
-        const CVector ne = rotateCenter - polarc(absc(E, false), t - aB + aE, false);
+        const CVector nb = rotateCenter.get() - polarc(absc(B, false), t, false);
+        const CVector ne = rotateCenter.get() - polarc(absc(E, false), t - aB + aE, false);
         b.x = nb.x;
         b.y = nb.y;
         e.x = ne.x;
@@ -317,7 +317,7 @@ void CFigure::Scale(int sens, CVector prev, CVector cur)
     t.TRotate(argu(ia().core[1] - ia().core[0], false));
     t.endT();
     t.pushUnit();
-    t.Translate(-rotateCenter);
+    t.Translate(-rotateCenter.get());
     if (sens == 1)
         t.Scale(fx, 1, 1);
     else if (sens == 2)

@@ -305,7 +305,7 @@ CVector CFigure::rotationHandle() const
 CVector CFigure::vrotationHandle() const
 {
     // Here the rotation handle is 100 drawing units right of the centre.
-    return rotateCenter + CVector(100, 0, 0, 1);
+    return rotateCenter.get() + CVector(100, 0, 0, 1);
 }
 
 CVector CFigure::centreHandle() const

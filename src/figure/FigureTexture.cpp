@@ -110,8 +110,7 @@ void CFigure::getdisplayparam(CFigure* f)
     mode_texture = f->mode_texture;
     bcolor = f->bcolor;
     lplb = f->lplb;
-    dwStyleCount = f->dwStyleCount;
-    lpStyle = f->lpStyle;
+    setUserStyle(f->styleDashes(), f->styleCount());
     lstyle = f->lstyle;
     lwidth = f->lwidth;
     copyReference(f);
@@ -122,7 +121,6 @@ void CFigure::init()
 {
     spline = libst = intersectv = snap = cl = brk = colchange = multiselect = false;
     glinee = glineb = down = Up = click = Bisclick = inReg = transref = multcore = fPrevB = false;
-    lpStyle = nullptr;
     layer.clear = false;
     layer.on = true;
     layer.name.Empty();
@@ -154,7 +152,7 @@ void CFigure::init()
     setdistprec(5.0);
     alpha = 1.0;
     lplb = LOGBRUSH{0, 0x020F0F0F, 0};
-    dwStyleCount = 0;
+    setUserStyle(nullptr, 0);
     angle = 0.0;
     mode_texture = none;
     tex_vert_mode = backcolor;

@@ -24,6 +24,7 @@ struct CInteraction {
     CVector ptsBegin{0, 0, 0, 0}, ptsEnd{0, 0, 0, 0};          // the segment drawn
     CVector vintersect{0, 0, 0, 0};
     CVector prevpos{0, 0, 0, 0};  // the line click protocol's last release point
+    double jpetit = 0;  // curve parameter of the last edge hit (integer part: the edge)
     PointList selectvec;  // the picked segment
     PointList intvec;
     PointList snapv;

@@ -1,5 +1,5 @@
 // CTypeName: a short text that many figures share (a class-name tag such as "CLine",
-// "CCercle", "Arc", the name of the layer a figure lies on), kept as a pointer to one
+// "CCercle", "Arc", the name of the layer a figure lies on), kept as the number of one
 // shared copy of the text instead of a string of its own in every figure. It reads and
 // compares as the text, every byte kept (a name read from a file may hold any byte);
 // any text assigned is kept once for the program's life.
@@ -7,6 +7,8 @@
 
 #include "platform/String.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -14,28 +16,41 @@
 class CTypeName {
 public:
     CTypeName() = default;
-    CTypeName(const char* s) : m_s(intern(s ? std::string_view(s) : std::string_view())) {}
-    CTypeName(const CString& s) : m_s(intern(s.str())) {}
+    CTypeName(const char* s) : m_id(intern(s ? std::string_view(s) : std::string_view())) {}
+    CTypeName(const CString& s) : m_id(intern(s.str())) {}
     CTypeName& operator=(const char* s) { return *this = CTypeName(s); }
     CTypeName& operator=(const CString& s) { return *this = CTypeName(s); }
 
-    operator const char*() const { return m_s->c_str(); }
-    operator CString() const { return CString(*m_s); }
-    const char* c_str() const { return m_s->c_str(); }
-    const std::string& str() const { return *m_s; }
-    std::string toStdString() const { return *m_s; }
-    bool IsEmpty() const { return m_s->empty(); }
-    int GetLength() const { return int(m_s->size()); }
-    void Empty() { m_s = &emptyText(); }
+    operator const char*() const { return text().c_str(); }
+    operator CString() const { return CString(text()); }
+    const char* c_str() const { return text().c_str(); }
+    const std::string& str() const { return text(); }
+    std::string toStdString() const { return text(); }
+    bool IsEmpty() const { return m_id == 0; }
+    int GetLength() const { return int(text().size()); }
+    void Empty() { m_id = 0; }
 
-    // Equal texts assigned are one shared copy, so most comparisons end at the pointers.
-    friend bool operator==(const CTypeName& a, const CTypeName& b) { return a.m_s == b.m_s || *a.m_s == *b.m_s; }
-    friend bool operator==(const CTypeName& a, const char* b) { return std::strcmp(a.m_s->c_str(), b ? b : "") == 0; }
-    friend bool operator==(const CTypeName& a, const CString& b) { return b.str() == *a.m_s; }
+    // Equal texts assigned are one shared copy, so most comparisons end at the numbers.
+    friend bool operator==(const CTypeName& a, const CTypeName& b) { return a.m_id == b.m_id; }
+    friend bool operator==(const CTypeName& a, const char* b) { return std::strcmp(a.c_str(), b ? b : "") == 0; }
+    friend bool operator==(const CTypeName& a, const CString& b) { return b.str() == a.text(); }
 
 private:
+    // The shared texts are numbered in the order they are first assigned (0 is the empty
+    // text), and a name holds the number: four bytes instead of a pointer's eight. The
+    // numbers index a table of fixed blocks that never move once made.
+    static constexpr unsigned kBlockBits = 16;
+    static constexpr uint32_t kBlockMask = (uint32_t(1) << kBlockBits) - 1;
+    static constexpr std::size_t kBlocks = std::size_t(1) << (32 - kBlockBits);
     static const std::string& emptyText();
-    // The shared copy of s.
-    static const std::string* intern(std::string_view s);
-    const std::string* m_s = &emptyText();
+    const std::string& text() const
+    {
+        return m_id ? *s_blocks[m_id >> kBlockBits][m_id & kBlockMask] : emptyText();
+    }
+    // Zero at first (no dynamic initialisation): block k holds the texts numbered from
+    // k << kBlockBits, made when the first of them is assigned.
+    static inline const std::string** s_blocks[kBlocks] = {};
+    // The number of the shared copy of s.
+    static uint32_t intern(std::string_view s);
+    uint32_t m_id = 0;
 };

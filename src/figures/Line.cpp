@@ -28,7 +28,7 @@ CPoint pixelOf(CVector v)
 void createLinePen(CPen& pen, const CFigure& f)
 {
     const bool user = f.hasUserStyle();
-    pen.CreatePen(f.lstyle, f.lwidth, &f.lplb, user ? int(f.dwStyleCount) : 0, user ? f.lpStyle : nullptr);
+    pen.CreatePen(f.lstyle, f.lwidth, &f.lplb, user ? int(f.styleCount()) : 0, user ? f.styleDashes() : nullptr);
 }
 
 }  // namespace

@@ -618,7 +618,7 @@ void CFFD::draw(CDC* hdc)
     if (!hdc || mesh.vertices().empty())
         return;
     const bool user = hasUserStyle();
-    CPen pen(lstyle, lwidth, &lplb, user ? int(dwStyleCount) : 0, user ? lpStyle : nullptr);
+    CPen pen(lstyle, lwidth, &lplb, user ? int(styleCount()) : 0, user ? styleDashes() : nullptr);
     CBrush brush(bcolor);
     CPen* oldPen = hdc->SelectObject(&pen);
     CBrush* oldBrush = hdc->SelectObject(&brush);

@@ -155,7 +155,7 @@ TEST_F(DrawEditPartsTest, TrimActsOnTheEarliestFigureUnderThePointOnly)
     // Its state before is recorded, so that undo gives it back.
     ASSERT_EQ(draw.undoList.size(), records + 1);
     EXPECT_EQ(draw.undoList.top(), "Memento");
-    EXPECT_EQ(draw.undoList.topRecord().memento->getF(), first);
+    EXPECT_EQ(draw.undoList.topRecord().memento()->getF(), first);
     EXPECT_TRUE(draw.candraw);
 }
 
@@ -190,9 +190,9 @@ TEST_F(DrawEditPartsTest, TrimReplacesAFigureThatComesBackInPieces)
     ASSERT_GE(n.size(), 3u);
     EXPECT_EQ((std::vector<CString>(n.end() - 3, n.end())), (std::vector<CString>{"delete", "create", "create"}));
     const CUndoRecord& del = draw.undoList.records()[n.size() - 3];
-    ASSERT_NE(del.memento, nullptr);
-    ASSERT_NE(del.memento->getCopy(), nullptr);
-    EXPECT_EQ(del.memento->getCopy()->mesh.Ecount(), 1);  // the state before the trim
+    ASSERT_NE(del.memento(), nullptr);
+    ASSERT_NE(del.memento()->getCopy(), nullptr);
+    EXPECT_EQ(del.memento()->getCopy()->mesh.Ecount(), 1);  // the state before the trim
 }
 
 TEST_F(DrawEditPartsTest, TrimIgnoresNullAndSelfPieces)

@@ -14,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -202,6 +205,38 @@ TEST_F(UndoTest, MoveUndoAndRedoCarryTheRotationCentre)
     undo();
     ASSERT_EQ(d.fig.size(), 1u);
     EXPECT_EQ(d.fig[0]->getRotateCenter(), P(5, 0));
+}
+
+// A line whose rotation centre was never set holds none and reads the null vector, bit
+// for bit, through a move, its undo and its redo; one set to (5, 0) is carried along and
+// brought back.
+TEST_F(UndoTest, MoveUndoAndRedoKeepARotationCentreNeverSet)
+{
+    const auto bits = [](const CVector& v) {
+        uint64_t w[4];
+        std::memcpy(w, &v, sizeof w);
+        return std::vector<uint64_t>(w, w + 4);
+    };
+    const std::vector<uint64_t> null = bits(CVector(0, 0, 0, 0));
+    CFigure* a = line(0, 0, 10, 0);
+    CFigure* b = line(0, 40, 10, 40);
+    b->setRotateCenter(P(5, 0));
+    d.vs = {a, b};
+    d.forundo(static_cast<CWnd*>(nullptr), nullptr);
+    d.vs.clear();
+    a->Translate(P(25, 5) - P(0, 0));
+    b->Translate(P(25, 5) - P(0, 0));
+    ASSERT_EQ(b->getRotateCenter(), P(30, 5));
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step);
+        if (step == 1)
+            redo();
+        else
+            undo();
+        EXPECT_EQ(bits(a->getRotateCenter()), null);
+        EXPECT_FALSE(a->rotateCenter.isSet());
+        EXPECT_EQ(b->getRotateCenter(), step == 1 ? P(30, 5) : P(5, 0));
+    }
 }
 
 TEST_F(UndoTest, DeletionIsUndoneAndRedoneExactly)
@@ -499,3 +534,26 @@ TEST_F(UndoTest, GroupingIsUndoneMemberByMember)
 }
 
 }  // namespace
+
+// Mementos share blocks of slots and reuse the freed ones: made, freed in a scattered
+// order and made again, every memento still names its own figure, no two share a slot,
+// and a fresh memento starts with no copy.
+TEST(MementoSlotsTest, FreedSlotsAreReusedWithoutSharing)
+{
+    std::vector<CFigure> figures(3000);
+    std::vector<std::unique_ptr<CMemento>> live;
+    for (CFigure& f : figures)
+        live.emplace_back(CMemento::naming(&f));
+    for (std::size_t i = 0; i < live.size(); i += 3)
+        live[i].reset();
+    for (std::size_t i = 0; i < live.size(); i += 3)
+        live[i].reset(CMemento::naming(&figures[i]));
+    std::set<const CMemento*> held;
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        ASSERT_NE(live[i], nullptr);
+        EXPECT_EQ(live[i]->getF(), &figures[i]) << i;
+        EXPECT_EQ(live[i]->madeCopy(), nullptr) << i;
+        held.insert(live[i].get());
+    }
+    EXPECT_EQ(held.size(), live.size());
+}

@@ -357,8 +357,7 @@ TEST_F(FigureRecord, StyleCountWithoutItsPatternBuildsNoUserPen)
 {
     static DWORD dashes[3] = {6, 2, 1};
     CFigure f;
-    f.lpStyle = dashes;
-    f.dwStyleCount = 3;
+    f.setUserStyle(dashes, 3);
     f.lstyle = 0x10207;
     EXPECT_TRUE(f.hasUserStyle());
     const std::vector<uint8_t> bytes = write(f);
@@ -367,9 +366,11 @@ TEST_F(FigureRecord, StyleCountWithoutItsPatternBuildsNoUserPen)
 
     CFigure g;
     read(g, bytes);
-    EXPECT_EQ(g.lpStyle, nullptr);
-    EXPECT_EQ(g.dwStyleCount, 0u);
+    EXPECT_EQ(g.styleDashes(), nullptr);
+    EXPECT_EQ(g.styleCount(), 0u);
     EXPECT_FALSE(g.hasUserStyle());
+    // The pattern lives in the extras: a read that drops it makes none.
+    EXPECT_FALSE(g.hasExtras());
     EXPECT_EQ(g.lstyle, 0x10207);
 }
 

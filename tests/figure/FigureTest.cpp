@@ -52,8 +52,8 @@ TEST_F(FigureTest, DefaultFigureHasTheDocumentedDefaults)
     EXPECT_EQ(f.lplb.lbColor, 0x020F0F0Fu);
     EXPECT_EQ(f.lplb.lbHatch, 0u);
     EXPECT_EQ(f.bcolor, 0u);
-    EXPECT_EQ(f.dwStyleCount, 0u);
-    EXPECT_EQ(f.lpStyle, nullptr);
+    EXPECT_EQ(f.styleCount(), 0u);
+    EXPECT_EQ(f.styleDashes(), nullptr);
     EXPECT_EQ(f.name, "CFigure");
     EXPECT_EQ(f.getName(), "CFigure");
     EXPECT_EQ(f.mode_texture, CFigure::none);
@@ -101,8 +101,7 @@ TEST_F(FigureTest, GenerateCopyIsIndependentOfItsSource)
     src->ia().core = {P(1, 1)};
     grid(*src, 2, 3);
     src->extras().trans_col = 0x00FF00FF;
-    src->lpStyle = dashes;
-    src->dwStyleCount = 2;
+    src->setUserStyle(dashes, 2);
     src->handle = "2A";
     src->layer.name = "walls";
     src->extras().myinfo.author = "me";
@@ -119,8 +118,8 @@ TEST_F(FigureTest, GenerateCopyIsIndependentOfItsSource)
     EXPECT_EQ(copy->tex_vert_mode, CFigure::image_texture);
     EXPECT_EQ(copy->extrasView().trans_col, 0x00FF00FFu);
     // The dash pattern is shared, owned by neither.
-    EXPECT_EQ(copy->lpStyle, dashes);
-    EXPECT_EQ(copy->dwStyleCount, 2u);
+    EXPECT_EQ(copy->styleDashes(), dashes);
+    EXPECT_EQ(copy->styleCount(), 2u);
     // Grid and mesh are copies, not shared.
     ASSERT_NE(copy->mytext, nullptr);
     EXPECT_NE(copy->mytext, src->mytext);
@@ -190,7 +189,7 @@ TEST_F(FigureTest, CopyTakesOverTheCommonStateOnly)
     EXPECT_EQ(dst.rotstate, CFigure::R0);
     EXPECT_EQ(dst.select, pnt);
     EXPECT_EQ(dst.extrasView().blend_radius, 0.0);
-    EXPECT_EQ(dst.rotateCenter.x, 0.0);
+    EXPECT_EQ(dst.rotateCenter.get().x, 0.0);
 
     // A source with a grid replaces the grid by a same-size copy.
     grid(src, 3, 1);
@@ -440,9 +439,9 @@ TEST_F(FigureTest, UpdateMeshCarriesVerticesAndRotationCentre)
     f.UpdateMesh();
     tv.popTransform();
     expectSamePoints(meshPoints(f), {P(11, -3, 5), P(6, -5, 3)});
-    EXPECT_NEAR(f.rotateCenter.x, 11.0, 1e-12);
-    EXPECT_NEAR(f.rotateCenter.y, -4.0, 1e-12);
-    EXPECT_NEAR(f.rotateCenter.z, 2.0, 1e-12);
+    EXPECT_NEAR(f.rotateCenter.get().x, 11.0, 1e-12);
+    EXPECT_NEAR(f.rotateCenter.get().y, -4.0, 1e-12);
+    EXPECT_NEAR(f.rotateCenter.get().z, 2.0, 1e-12);
     EXPECT_NEAR(f.getPoint(0.0f).x, 11.0, 1e-9);
 }
 

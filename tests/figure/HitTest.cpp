@@ -125,7 +125,7 @@ TEST_F(HitTest, PtinRegionHitsTheOutlineWithinTenPixels)
     expectPoint(f.ia().selectvec[1], P(60, 0));
     expectPoint(f.ia().selectvec[2], P(300, 0));
     expectPoint(f.ia().hitpoint, P(60, 0));
-    EXPECT_NEAR(f.jpetit, 0.2, 1e-6);
+    EXPECT_NEAR(f.iaView().jpetit, 0.2, 1e-6);
     expectPoint(f.rotateCenter, P(150, 100));
 
     // 15 px from both edges, inside the box: a miss that resets the pick record.
@@ -172,7 +172,7 @@ TEST_F(HitTest, InRegionCountsThePositionAlongTheOutlineInVertices)
     ASSERT_TRUE(f.inRegion(P(325, 4)));
     EXPECT_TRUE(f.click);
     EXPECT_EQ(f.getselectmode(), full);
-    EXPECT_NEAR(f.jpetit, 3.25, 1e-6);
+    EXPECT_NEAR(f.iaView().jpetit, 3.25, 1e-6);
     ASSERT_EQ(f.ia().selectvec.size(), 4u);
     expectPoint(f.ia().selectvec[0], P(300, 0));
     expectPoint(f.ia().selectvec[1], P(325, 0));

@@ -221,8 +221,7 @@ TEST_F(Texture, GetdisplayparamCopiesDisplayFieldsButNotTheTexture)
     src.mode_texture = CFigure::newone;
     src.bcolor = 0x010203;
     src.lplb.lbColor = 0x0A0B0C;
-    src.dwStyleCount = 1;
-    src.lpStyle = dashes;
+    src.setUserStyle(dashes, 1);
     src.lwidth = 6;
     src.transref = true;
     src.extras().texture_file = "src.png";
@@ -243,7 +242,7 @@ TEST_F(Texture, GetdisplayparamCopiesDisplayFieldsButNotTheTexture)
     EXPECT_EQ(dst.mode_texture, CFigure::newone);
     EXPECT_EQ(dst.bcolor, 0x010203u);
     EXPECT_EQ(dst.lplb.lbColor, 0x0A0B0Cu);
-    EXPECT_EQ(dst.lpStyle, dashes);
+    EXPECT_EQ(dst.styleDashes(), dashes);
     EXPECT_EQ(dst.lwidth, 6);
     EXPECT_TRUE(dst.transref);
     EXPECT_EQ(dst.extrasView().texture_file, "dst.png");

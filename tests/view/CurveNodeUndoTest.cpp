@@ -93,7 +93,7 @@ TEST_F(CurveNodeUndoTest, aBreakIsOneUndoStepAndItsFirstClickIsNone)
     auto steps = [this] {
         std::size_t n = 0;
         for (const CUndoRecord& r : draw->undoList.records())
-            n += r.joined ? 0 : 1;
+            n += r.joined() ? 0 : 1;
         return n;
     };
     auto click = [this](QPoint p) {

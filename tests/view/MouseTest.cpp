@@ -251,7 +251,7 @@ TEST_F(MouseTest, EveryPressRecordsOneMementoPerSelectedFigure)
     const auto& records = draw->undoList.records();
     EXPECT_EQ(records[before].name, CString("Memento"));
     EXPECT_EQ(records[before + 1].name, CString("Memento"));
-    EXPECT_NE(records[before + 1].memento, nullptr);
+    EXPECT_NE(records[before + 1].memento(), nullptr);
     // Released with both lines as they were, the press leaves no step to undo.
     release(QPoint(350, 30));
     EXPECT_EQ(draw->undoList.size(), before);

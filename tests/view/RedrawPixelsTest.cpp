@@ -141,8 +141,7 @@ protected:
         l->lstyle = k.style;
         l->lwidth = k.width;
         if (k.userPattern) {
-            l->lpStyle = kUserPattern;
-            l->dwStyleCount = 4;
+            l->setUserStyle(kUserPattern, 4);
         }
         if (k.selected != null) {
             l->select = k.selected;
