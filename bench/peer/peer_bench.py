@@ -27,15 +27,18 @@ Rows (medians of --runs runs, each program started afresh for every session):
 How each step is timed.  An input is sent with xdotool (XTEST); from then on the CPU
 time of the program and of the X server together is read every 10 ms (summed over
 every thread's /proc/<pid>/task/<tid>/schedstat, in nanoseconds; the X server is
-counted because it does part of every paint).  An interval in which they used at least
-30 % of a core (and 3 ms) is busy; the step is done at the end of the last busy
-interval, once --settle seconds have followed it in which they used at most --quiet-ms
-of CPU in all (a clock's repaint once a second is neither busy nor too much).  The program's main window must be mapped as well
-(xdotool search --onlyvisible --pid).  A save is done no earlier than the first moment
-the target file was seen at its final size.  No step relies on a fixed sleep: every
-wait polls for its condition (with a two-minute limit).
+counted because it does part of every paint).  An interval in which they used at
+least 30 % of a core (and 3 ms) is busy; the step is done at the end of the last busy
+interval, once --settle seconds have followed it in which they used at most
+--quiet-ms of CPU in all (a clock's repaint once a second is neither busy nor too
+much).  The program's main window must be mapped as well (xdotool search --onlyvisible
+--pid); after an open it must be the only window shown and its title must tell that
+the file was read (the peer names the file, zar marks its drawing modified).  A save
+is done no earlier than the first moment the target file was seen at its final size.
+No step relies on a fixed sleep: every wait polls for its condition (with a two-minute
+limit).
 
-The same inputs for both programs, where the programs differ in which input does what:
+The inputs (where the programs bind different inputs to a deed, each gets its own):
   open      zar: File > Import (Alt+F, Down x4, Return); peer: Ctrl+O.  In the dialog
             the absolute path is typed and Return pressed (both are Qt's own dialog).
   fit       before the zoom and pan rows each program shows the whole drawing, untimed:
@@ -52,15 +55,17 @@ Configuration.  Each session of each program runs with HOME, XDG_CONFIG_HOME,
 XDG_DATA_HOME, XDG_CACHE_HOME and XDG_RUNTIME_DIR in a fresh temporary folder.  Both
 programs show a dialog at a first start: zar its tip of the day (at every start until
 switched off), the peer its "Welcome" dialog (unit and language).  Each is dismissed
-the same way in every session by writing, before the start, the one setting the
-dialog's own button writes: zar `[Tip] StartUp=1` in TosskZAR/TosskZAR.conf, the peer
-`[Startup] FirstLoad=0` in LibreCAD/LibreCAD.conf.  zar's splash window closes on its
+the same way in every session by writing, before the start, the setting that closing
+it writes: zar `[Tip] StartUp=1` in TosskZAR/TosskZAR.conf (its "show at startup" box
+cleared), the peer `[Startup] FirstLoad=0` in LibreCAD/LibreCAD.conf (its OK button).  zar's splash window closes on its
 own timer; the harness waits until only the main window is visible before it sends
 the first key.
 
 Inputs are written deterministically under --work (default: a temporary folder) and
-removed afterwards unless --keep is given.  --shots DIR writes a screenshot of each
-program after the mixed file opened in the first run (ImageMagick's /usr/bin/import).
+removed afterwards unless --keep is given.  --shots DIR writes screenshots of each
+program in the first run (ImageMagick's /usr/bin/import): the mixed file and the
+million lines as opened, and the million lines fitted.  When a wait gives up, the
+screen and each of the program's windows are written to --work as failed-*.png.
 
     python3 bench/peer/peer_bench.py --zar build-rel/src/app/zar [--runs 3]
                                      [--cpus 0,1] [--settle 1.0] [--shots DIR]
@@ -269,102 +274,79 @@ def visible_windows(display, pid):
 # ---- the two programs ----------------------------------------------------------------
 
 class Program:
-    """What differs between the two programs: how they start and which keys do what."""
+    """What differs between the two programs: how they start, how their main window is
+    named and which inputs do what (lists of xdotool commands)."""
 
     label = ""
     main_title = None      # compiled regex of the main window's title
+    save_suffix = ""
+    # The settings file below XDG_CONFIG_HOME and what is written to it before a start.
+    settings = ("", "")
+    seeded = ""
+    open_keys = fit_keys = save_keys = zoom_in = zoom_out = pan_down = pan_up = []
+    view_x = 0             # the middle of the drawing area across, in a full-screen window
 
     def __init__(self, binary):
         self.binary = binary
 
-    def seed_config(self, config):
-        raise NotImplementedError
-
     def argv(self):
         return [self.binary]
 
-    def open_keys(self):
+    def seed_config(self, config):
+        folder = os.path.join(config, self.settings[0])
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, self.settings[1]), "w") as f:
+            f.write(self.seeded)
+
+    def opened(self, title, path):
+        """Whether the main window's title shows that path was read."""
         raise NotImplementedError
 
-    def fit_keys(self):
-        raise NotImplementedError
 
-    def save_keys(self):
-        raise NotImplementedError
-
-    def zoom_in(self):
-        raise NotImplementedError
-
-    def zoom_out(self):
-        raise NotImplementedError
-
-    def pan(self, down):
-        raise NotImplementedError
-
-    save_suffix = ""
+CTRL_WHEEL_UP = [["keydown", "ctrl"], ["click", "4"], ["keyup", "ctrl"]]
+CTRL_WHEEL_DOWN = [["keydown", "ctrl"], ["click", "5"], ["keyup", "ctrl"]]
+WHEEL_UP = [["click", "4"]]
+WHEEL_DOWN = [["click", "5"]]
 
 
 class Zar(Program):
     label = "zar"
     main_title = re.compile(r" - ToskZAR$")
     save_suffix = ".tkd"
-
-    def seed_config(self, config):
-        os.makedirs(os.path.join(config, "TosskZAR"), exist_ok=True)
-        with open(os.path.join(config, "TosskZAR", "TosskZAR.conf"), "w") as f:
-            f.write("[Tip]\nStartUp=1\n")
-
+    settings = ("TosskZAR", "TosskZAR.conf")
+    seeded = "[Tip]\nStartUp=1\n"
     # File menu: New, Open, Save, Save As, Import.
-    def open_keys(self):
-        return [["key", "alt+f"], ["key", "Down", "Down", "Down", "Down", "Return"]]
-
+    open_keys = [["key", "alt+f"], ["key", "Down", "Down", "Down", "Down", "Return"]]
     # View menu: Zoom In, Zoom Out, Normal Size, Reintialize All (fits the drawing).
-    def fit_keys(self):
-        return [["key", "alt+v"], ["key", "Down", "Down", "Down", "Return"]]
+    fit_keys = [["key", "alt+v"], ["key", "Down", "Down", "Down", "Return"]]
+    save_keys = [["key", "ctrl+s"]]
+    zoom_in, zoom_out = CTRL_WHEEL_UP, CTRL_WHEEL_DOWN
+    pan_down, pan_up = WHEEL_DOWN, WHEEL_UP
+    view_x = SCREEN[0] // 2    # the view spans the window
 
-    def save_keys(self):
-        return [["key", "ctrl+s"]]
-
-    def zoom_in(self):
-        return [["keydown", "ctrl"], ["click", "4"], ["keyup", "ctrl"]]
-
-    def zoom_out(self):
-        return [["keydown", "ctrl"], ["click", "5"], ["keyup", "ctrl"]]
-
-    def pan(self, down):
-        return [["click", "5" if down else "4"]]
+    # An import keeps the drawing's name and marks it modified: "Untitled* - ToskZAR".
+    def opened(self, title, path):
+        return "* - ToskZAR" in title
 
 
 class Peer(Program):
     label = "peer"
     main_title = re.compile(r"^LibreCAD - \[")
     save_suffix = ".dxf"
-
-    def seed_config(self, config):
-        os.makedirs(os.path.join(config, "LibreCAD"), exist_ok=True)
-        with open(os.path.join(config, "LibreCAD", "LibreCAD.conf"), "w") as f:
-            f.write("[Startup]\nFirstLoad=0\n")
-
-    def open_keys(self):
-        return [["key", "ctrl+o"]]
-
+    settings = ("LibreCAD", "LibreCAD.conf")
+    seeded = "[Startup]\nFirstLoad=0\n"
+    open_keys = [["key", "ctrl+o"]]
     # View menu, "Auto Zoom" by its mnemonic.
-    def fit_keys(self):
-        return [["key", "alt+v"], ["key", "a"]]
-
+    fit_keys = [["key", "alt+v"], ["key", "a"]]
     # File menu: New, New From Template, Open, Save, Save as (Ctrl+Shift+S is Save All,
     # which would write over the input).
-    def save_keys(self):
-        return [["key", "alt+f"], ["key", "Down", "Down", "Down", "Down", "Return"]]
+    save_keys = [["key", "alt+f"], ["key", "Down", "Down", "Down", "Down", "Return"]]
+    zoom_in, zoom_out = WHEEL_UP, WHEEL_DOWN
+    pan_down, pan_up = CTRL_WHEEL_DOWN, CTRL_WHEEL_UP
+    view_x = 490               # the docks take the right
 
-    def zoom_in(self):
-        return [["click", "4"]]
-
-    def zoom_out(self):
-        return [["click", "5"]]
-
-    def pan(self, down):
-        return [["keydown", "ctrl"], ["click", "5" if down else "4"], ["keyup", "ctrl"]]
+    def opened(self, title, path):
+        return "[%s]" % os.path.basename(path) in title
 
 
 class Session:
@@ -465,19 +447,17 @@ class Session:
         return time.monotonic()
 
     def open(self, path):
-        t0 = self.dialog(self.program.open_keys(), path)
-        done = self.idle(t0, self.only_main)
+        t0 = self.dialog(self.program.open_keys, path)
+        done = self.idle(t0, lambda: self.only_main() and self.program.opened(
+            self.windows().get(self.main, ""), path))
         return done - t0
 
     def fit(self):
-        self.send(self.program.fit_keys())
+        self.send(self.program.fit_keys)
         self.idle(time.monotonic(), self.only_main)
 
     def pointer_to_view(self):
-        # The middle of the drawing area: zar's view spans the window's width, the
-        # peer's leaves its docks on the right.
-        x = SCREEN[0] // 2 if isinstance(self.program, Zar) else 490
-        xdo(self.display, "mousemove", "--sync", x, SCREEN[1] // 2)
+        xdo(self.display, "mousemove", "--sync", self.program.view_x, SCREEN[1] // 2)
         self.idle(time.monotonic())
 
     def steps(self, inputs):
@@ -505,7 +485,7 @@ class Session:
                 sizes.append((now, size))
             return True
 
-        t0 = self.dialog(self.program.save_keys(), path)
+        t0 = self.dialog(self.program.save_keys, path)
         done = self.idle(t0, complete)
         written = sizes[-1][0] if sizes else done
         # zar tells of the save in a box ("File successfully saved"); it is closed
@@ -582,8 +562,8 @@ def measure(program, display, args, files, run, results):
             s.screenshot(os.path.join(args.shots, "%s-1M-fit.png" % program.label))
         # In and out by turns, so that every notch repaints about the whole drawing in
         # both programs whatever each one's step is.
-        record("20 zooms at 1M", s.steps([program.zoom_in(), program.zoom_out()] * 10))
-        record("20 pans at 1M", s.steps([program.pan(True), program.pan(False)] * 10))
+        record("20 zooms at 1M", s.steps([program.zoom_in, program.zoom_out] * 10))
+        record("20 pans at 1M", s.steps([program.pan_down, program.pan_up] * 10))
         target = os.path.join(args.work, "saved-%s-%d%s" % (program.label, run, program.save_suffix))
         if os.path.exists(target):
             os.unlink(target)   # else the program asks whether to replace it
