@@ -224,15 +224,17 @@ class Display:
         self.proc = subprocess.Popen(cmd, pass_fds=(wr,), stdout=self.log, stderr=self.log)
         os.close(wr)
         number = b""
-        deadline = time.monotonic() + LIMIT_S
-        while not number.endswith(b"\n"):
-            if time.monotonic() > deadline or not alive(self.proc):
-                raise Failed("Xvfb did not start")
-            chunk = os.read(rd, 16)
-            if not chunk:
-                raise Failed("Xvfb did not name its display")
-            number += chunk
-        os.close(rd)
+        try:
+            while not number.endswith(b"\n"):
+                chunk = os.read(rd, 16)
+                if not chunk:
+                    raise Failed("Xvfb did not name its display")
+                number += chunk
+        except BaseException:
+            self.close()
+            raise
+        finally:
+            os.close(rd)
         self.name = ":" + number.decode().strip()
         # The server process itself (taskset execs it, so the pid is the same).
         self.pid = self.proc.pid
@@ -654,6 +656,8 @@ def main():
 
 
 if __name__ == "__main__":
+    # A terminated run still closes its programs and its X server (the finally blocks).
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
     try:
         main()
     except Failed as e:
