@@ -338,7 +338,9 @@ void CSpatialIndex::regrid()
         auto mid = sizes.begin() + std::ptrdiff_t(sizes.size() / 2);
         std::nth_element(sizes.begin(), mid, sizes.end());
         const double spacing = std::sqrt(std::max(0.0, (ex1 - ex0) * (ey1 - ey0)) / double(boxed.size()));
-        cell = std::max(*mid, spacing);
+        // Cells of about four figures each: a cell costs a node and a list of its own,
+        // and a smaller one would cost a drawing more in cells than in figures.
+        cell = std::max(*mid, 2.0 * spacing);
         if (!std::isfinite(cell) || cell <= 0)
             cell = std::isfinite(ex1 - ex0) && ex1 - ex0 > 0 ? (ex1 - ex0) : 1.0;
     }
