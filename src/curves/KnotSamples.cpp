@@ -46,8 +46,3 @@ void CKnotSamples::fill(CVector* out, std::size_t n) const
     parameters(m_deg, m_ncp, kn, m_count, para.data());
     CBezier::NURBSPoints(m_deg, cp, m_ncp, para.data(), m_count, kn, out);
 }
-
-std::size_t CKnotSamples::heldBytes() const
-{
-    return blockBytes(m_ncp, m_knots);
-}

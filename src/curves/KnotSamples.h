@@ -20,7 +20,6 @@ public:
     static CKnotSamples* make(int deg, const std::vector<CVector>& cp, int ncp, const std::vector<double>& kn,
                               int count);
     void fill(CVector* out, std::size_t n) const override;
-    std::size_t heldBytes() const override;
     // The sample parameters of the rebuild: count of them evenly from kn[deg] to
     // kn[ncp], the last exactly kn[ncp].
     static void parameters(int deg, int ncp, const std::vector<double>& kn, int count, double* out);

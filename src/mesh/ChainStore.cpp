@@ -124,13 +124,8 @@ void CChainSource::findBounds(const CVector* pts, std::size_t n) const
     m_bounds = finite ? 1 : 2;
 }
 
-bool CChainSource::bounds(std::size_t n, CVector& lo, CVector& hi) const
+bool CChainSource::bounds(CVector& lo, CVector& hi) const
 {
-    if (m_bounds == 0) {
-        std::vector<CVector> pts(n);
-        fill(pts.data(), n);
-        findBounds(pts.data(), n);
-    }
     if (m_bounds != 1)
         return false;
     lo = CVector(m_lo[0], m_lo[1], m_lo[2], 1);

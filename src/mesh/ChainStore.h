@@ -8,9 +8,9 @@
 // A chain whose points its figure can compute again from its own data (a curve's
 // samples from its control points and knots) may hold a source instead of them
 // (`setSource`): the points are then computed when read. Reads that only pass over
-// the points (`withPoints`, `copyTo`, `pointList`) take them from a cache of bounded
-// size shared by all such chains, or compute them into a scratch list; `points()`,
-// which hands out a lasting pointer, keeps them in the chain from then on.
+// the points (`withPoints`, `copyTo`, `pointList`) compute them into a scratch list,
+// or, for a paint, take them from a cache of bounded size shared by all such chains;
+// `points()`, which hands out a lasting pointer, keeps them in the chain from then on.
 #pragma once
 
 #include "geometry/Vector.h"
@@ -32,13 +32,12 @@ public:
     virtual ~CChainSource();
     // Writes the n points of the chain to out.
     virtual void fill(CVector* out, std::size_t n) const = 0;
-    // The bytes the source itself holds, beyond the chain's pointer to it.
-    virtual std::size_t heldBytes() const = 0;
 
-    // The least and greatest x, y and z of the n points, found once (a figure's box is
-    // asked for at every paint); false when a coordinate is not finite.
-    bool bounds(std::size_t n, CVector& lo, CVector& hi) const;
-    // The bounds of the n points pts, which are the source's.
+    // The least and greatest x, y and z of the points, as findBounds found them (a
+    // figure's box is asked for at every paint); false before that, or when a
+    // coordinate is not finite.
+    bool bounds(CVector& lo, CVector& hi) const;
+    // Finds the bounds of the n points pts, which are the source's.
     void findBounds(const CVector* pts, std::size_t n) const;
 
     void hold() const { m_refs.fetch_add(1, std::memory_order_relaxed); }
@@ -101,7 +100,7 @@ public:
     void copyTo(CVector* out) const;
     // The least and greatest x, y and z of the points, when the chain computes them
     // and every coordinate is finite (found once for them); false otherwise.
-    bool computedBounds(CVector& lo, CVector& hi) const { return m_computed && m_source->bounds(m_n, lo, hi); }
+    bool computedBounds(CVector& lo, CVector& hi) const { return m_computed && m_source->bounds(lo, hi); }
     // The curve parameter of point k (k < size()).
     float param(std::size_t k) const
     {

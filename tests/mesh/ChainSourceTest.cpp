@@ -22,7 +22,6 @@ public:
         for (std::size_t k = 0; k < n; ++k)
             out[k] = CVector(double(k) * m_step, 1.0, 0.0, 1.0);
     }
-    std::size_t heldBytes() const override { return sizeof(*this); }
 
 private:
     double m_step;
