@@ -57,7 +57,7 @@ CBezier::CBezier(int degree, std::vector<CVector>& mpoint, bool, CDC* hdc)
         Kn.clear();
         Knot_Univer(n + 2, deg, Kn, 0.0, 1.0);
         ContP.assign(std::size_t(n) + 3, CVector(0, 0, 0, 1));
-        INT_curve(mpoint, n, deg, Kn, Kn, ContP);
+        INT_curve(mpoint, n, deg, Kn, Kn, ContP.edit());
     } else {
         ContP = mpoint;
         deg = 1;
@@ -111,8 +111,8 @@ CBezier::CBezier(CVector begin, CVector end, int d)
     ncp = 2;
     Kn.clear();
     Knot_Univer(1, d, Kn, 0.0, 1.0);
-    CP[0] = begin;
-    CP[1] = end;
+    CP.edit()[0] = begin;
+    CP.edit()[1] = end;
     ContP = {begin, end};
     N = 2;
     getCharge(nullptr);
@@ -387,14 +387,14 @@ void CBezier::polystate(CVector pos)
         }
         if (down) {
             const std::size_t n = ContP.size();
-            ContP[n - 3] = ContP[n - 2] = ContP[n - 1] = pos;
+            ContP.edit()[n - 3] = ContP.edit()[n - 2] = ContP.edit()[n - 1] = pos;
         }
         if (Up) {
             cancharge = true;
             lstate = L2;
             Up = move = down = false;
         } else if (!ContP.empty()) {
-            ContP.back() = pos;
+            ContP.edit().back() = pos;
         }
         return;
     }
@@ -412,10 +412,10 @@ void CBezier::polystate(CVector pos)
         if (n >= 5) {
             // The incoming handle of the anchor mirrors the mouse, so the curve stays smooth.
             const CVector a = ContP[n - 4];
-            ContP[n - 5] = a * 2.0 - pos;
+            ContP.edit()[n - 5] = a * 2.0 - pos;
         }
         if (n >= 3)
-            ContP[n - 3] = ContP[n - 2] = ContP[n - 1] = pos;
+            ContP.edit()[n - 3] = ContP.edit()[n - 2] = ContP.edit()[n - 1] = pos;
         move = false;
     } else if (Up) {
         // The knots follow the control points at every rebuild (addtovecBezier).
@@ -423,7 +423,7 @@ void CBezier::polystate(CVector pos)
         Up = move = false;
     } else if (freemove) {
         if (n >= 2)
-            ContP[n - 2] = ContP[n - 1] = pos;
+            ContP.edit()[n - 2] = ContP.edit()[n - 1] = pos;
         if (clickedAnchor)
             smoothClickedAnchor(pos);
         freemove = false;
@@ -438,8 +438,8 @@ void CBezier::smoothClickedAnchor(CVector next)
         return;
     const CVector anchor = ContP[n - 4];
     const CVector half = (next - ContP[n - 7]) * (1.0 / 6.0);
-    ContP[n - 5] = anchor - half;
-    ContP[n - 3] = anchor + half;
+    ContP.edit()[n - 5] = anchor - half;
+    ContP.edit()[n - 3] = anchor + half;
 }
 
 bool CBezier::getCharge(CDC* hdc)
@@ -507,12 +507,11 @@ void CBezier::addtovecBezier(CDC* hdc)
     ptend.clear();
     bool fromKnots = false;  // the samples are sampleFromKnots's
     if (!ContP.empty()) {
-        // A copy of its own size: the fifty points a new figure starts with would
-        // otherwise stay allocated behind the few a curve uses.
-        if (CP.capacity() > 2 * ContP.size())
-            std::vector<CVector>(ContP).swap(CP);
-        else
-            CP = ContP;
+        // The control points are the polygon's, one block shared until either
+        // changes; a polygon grown point by point is cut to its size first.
+        if (ContP.capacity() > 2 * ContP.size())
+            ContP.shrink_to_fit();
+        CP = ContP;
         ncp = int(ContP.size());
         std::vector<CVector> samples;
         if (isChainLayout()) {
@@ -538,7 +537,7 @@ void CBezier::addtovecBezier(CDC* hdc)
         // few a curve uses.
         Kn.shrink_to_fit();
         ptbegin = ContP;
-        ptend = ptbegin;
+        ptend = ContP;
     }
     meshFromSamples();
     if (m_rare)
@@ -725,8 +724,8 @@ void CBezier::buildspline(std::vector<CBezier*>* fg)
         CP.resize(std::size_t(s) + 1);
     for (int k = 0; k < s; ++k) {
         const CBezier* seg = (*fg)[std::size_t(k)];
-        CP[std::size_t(k)] = seg->CP[0];
-        CP[std::size_t(k) + 1] = seg->CP[1];
+        CP.edit()[std::size_t(k)] = seg->CP[0];
+        CP.edit()[std::size_t(k) + 1] = seg->CP[1];
     }
     // The degree-1 spline through the points: its control points are the polyline.
     ContP.assign(CP.begin(), CP.begin() + s + 1);

@@ -299,10 +299,10 @@ public:
     // up to rounding); a zero weight sum (u outside the knots) gives (0, 0, 0, 0). Inside
     // a clamped curve's range only the deg + 1 basis values of u's span are computed
     // (span by binary search, nothing allocated), so the knots must not decrease.
-    static CVector NURBS(int p, std::vector<CVector>& P, int n, double u, std::vector<double>& U);
+    static CVector NURBS(int p, const std::vector<CVector>& P, int n, double u, std::vector<double>& U);
     // The points NURBS(p, P, n, u[i], U), i = 0..count-1, into out: each bit for bit that
     // call's (knots that do not decrease, as NURBS asks); a run costs less than calls.
-    static void NURBSPoints(int p, std::vector<CVector>& P, int n, const double* u, int count, std::vector<double>& U,
+    static void NURBSPoints(int p, const std::vector<CVector>& P, int n, const double* u, int count, std::vector<double>& U,
                             CVector* out);
     // Non-rational curve point, weights ignored, w = 1; n a count. Outside the knots: origin.
     static CVector Bspline(int p, const std::vector<CVector>& P, int n, double u, const std::vector<double>& U);
@@ -374,8 +374,8 @@ public:
     CKnotList Kn1, Kn2;                      // knot vectors of a surface's v and w
     std::vector<double> Para, Para1, Para2;  // sample parameters (v and w: surfaces only)
     double minpara = 0, maxpara = 1, minpara1 = 0, maxpara1 = 1;
-    std::vector<CVector> ContP;    // construction polygon (world)
-    std::vector<CVector> CP;       // control points handed to the evaluations
+    CPointList ContP;              // construction polygon (world)
+    CPointList CP;                 // control points handed to the evaluations
     std::vector<CVector> C;        // control net of a surface (empty for a curve)
     std::vector<CVector> P;        // working points of degree elevation
     CSamples vMr{mesh};            // samples of the rebuild, one per mesh vertex (held by the mesh)

@@ -90,10 +90,12 @@ void CBezier::UpdateMesh()
         return;
     }
     if (!ContP.empty()) {
-        std::for_each(ContP.begin(), ContP.end(), map);
+        std::vector<CVector>& c = ContP.edit();
+        std::for_each(c.begin(), c.end(), map);
     } else {
         const std::size_t n = std::min(CP.size(), std::size_t(std::max(ncp, 0)));
-        std::for_each(CP.begin(), CP.begin() + std::ptrdiff_t(n), map);
+        std::vector<CVector>& c = CP.edit();
+        std::for_each(c.begin(), c.begin() + std::ptrdiff_t(n), map);
     }
     CFigure::UpdateMesh();
     addtovecBezier(nullptr);

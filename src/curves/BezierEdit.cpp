@@ -205,7 +205,7 @@ std::optional<int> CBezier::insertAnchor(double t)
     // segment holding t into two that meet at the curve's point at t.
     int n = ncp;
     for (int k = s; k < deg; ++k)
-        Bohms(t, deg, Kn, ContP, n);
+        Bohms(t, deg, Kn, ContP.edit(), n);
     ContP.resize(std::size_t(n));
     ncp = n;
     // In the clamped chain the knots up to t are four zeros and three per anchor.
@@ -276,7 +276,7 @@ CVector CBezier::addnode(CVector point, CDC* hdc)
     const int s = int(std::count(Kn.begin(), Kn.end(), t));
     int n = ncp;
     for (int k = s; k < deg; ++k)
-        Bohms(t, deg, Kn, ContP, n);
+        Bohms(t, deg, Kn, ContP.edit(), n);
     ContP.resize(std::size_t(n));
     addtovecBezier(hdc);
     ia().hitpoint = at;
@@ -381,7 +381,7 @@ void CBezier::translate(CWnd* wnd, CDC* hdc, CVector prevpos, CVector postpos)
     if (hdc)
         mesh.displayEdge(hdc);  // erases the curve where it was
     auto shift = [this](int i, const CVector& by) {
-        CVector& p = ContP[std::size_t(i)];
+        CVector& p = ContP.edit()[std::size_t(i)];
         p.x += by.x;
         p.y += by.y;
         p.z += by.z;

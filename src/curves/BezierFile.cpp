@@ -273,6 +273,8 @@ void CBezier::openfile(CFile& f)
             std::vector<double>().swap(Para1);
         }
         CFigure::openfile(f);
+        // A curve's end points are mostly its control points again: one block for both.
+        ptend.shareIfSame(ContP);
         if (surf)
             mesh.RWRender();
         FFDbox = readLattice(f, *this, ffd, bffd, false);

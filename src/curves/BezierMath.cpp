@@ -405,7 +405,7 @@ double CBezier::compute_D2base(int pp, int p, double u, std::vector<double> T, s
 
 // ---- points -------------------------------------------------------------------------------
 
-CVector CBezier::NURBS(int p, std::vector<CVector>& P, int n, double u, std::vector<double>& U)
+CVector CBezier::NURBS(int p, const std::vector<CVector>& P, int n, double u, std::vector<double>& U)
 {
     n = std::min(n, static_cast<int>(P.size()));
     const int k = fastSpan(p, u, U, n);
@@ -429,7 +429,7 @@ CVector CBezier::NURBS(int p, std::vector<CVector>& P, int n, double u, std::vec
     return CVector(x / w, y / w, z / w, w);
 }
 
-void CBezier::NURBSPoints(int p, std::vector<CVector>& P, int n, const double* u, int count, std::vector<double>& U,
+void CBezier::NURBSPoints(int p, const std::vector<CVector>& P, int n, const double* u, int count, std::vector<double>& U,
                           CVector* out)
 {
     n = std::min(n, static_cast<int>(P.size()));
@@ -902,7 +902,7 @@ void CBezier::elevateDegree()
     for (double value : values) {
         const int h = static_cast<int>(std::count(Kn.begin(), Kn.end(), value));
         for (int r = h; r < d; ++r)
-            Bohms(value, d, Kn, CP, count);
+            Bohms(value, d, Kn, CP.edit(), count);
     }
     ncp = count - 1;
 
@@ -910,7 +910,7 @@ void CBezier::elevateDegree()
     P.clear();
     ncpe = 0;
     for (int i = 0; i + d <= ncp; i += d)
-        Bdegel(d, i, i + d, CP);
+        Bdegel(d, i, i + d, CP.edit());
 
     // Knots of degree d + 1: both ends once more, every interior value d + 1 times.
     std::vector<double> Kc1;

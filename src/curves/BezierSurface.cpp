@@ -197,7 +197,7 @@ bool CBezier::loftsurface(std::vector<CBezier*>& fg, int l, int h)
             while (multiplicities(s->Kn, s->knotsInUse())[t] < want) {
                 const int n = s->ncp;
                 int grown = n;
-                Bohms(t, s->deg, s->Kn, s->CP, grown);
+                Bohms(t, s->deg, s->Kn, s->CP.edit(), grown);
                 if (grown == n)
                     return false;
                 s->ncp = grown;
@@ -234,7 +234,7 @@ bool CBezier::loftsurface(std::vector<CBezier*>& fg, int l, int h)
         for (int j = 0; j <= L; ++j)
             column.push_back(CP[std::size_t(j) * count + std::size_t(i)]);
         ContP.assign(std::size_t(L) + 3, CVector(0, 0, 0, 1));
-        INT_curve(column, L, deg1, Kn1, Kn1, ContP);
+        INT_curve(column, L, deg1, Kn1, Kn1, ContP.edit());
         for (int j = 0; j < L + 3; ++j)
             C[std::size_t(j) * count + std::size_t(i)] = withWeight(ContP[std::size_t(j)], 1.0);
     }

@@ -272,8 +272,8 @@ void CCercle::setCirclePoints(CVector O, double R, double theta0, bool plain)
 {
     CP.resize(9);
     for (int k = 0; k < 8; ++k)
-        CP[std::size_t(k)] = O + polarc(k % 2 ? kSqrt2 * R : R, theta0 + k * pi / 4, plain);
-    CP[8] = CP[0];
+        CP.edit()[std::size_t(k)] = O + polarc(k % 2 ? kSqrt2 * R : R, theta0 + k * pi / 4, plain);
+    CP.edit()[8] = CP[0];
     setCircleWeights();
 }
 
@@ -286,15 +286,15 @@ void CCercle::setSquarePoints(CVector O, double R)
 void CCercle::setSquareWalk(CVector start, CVector x, CVector y)
 {
     CP.resize(9);
-    CP[0] = start;
-    CP[1] = CP[0] - y;
-    CP[2] = CP[1] + x;
-    CP[3] = CP[2] + x;
-    CP[4] = CP[3] + y;
-    CP[5] = CP[4] + y;
-    CP[6] = CP[5] - x;
-    CP[7] = CP[6] - x;
-    CP[8] = CP[0];
+    CP.edit()[0] = start;
+    CP.edit()[1] = CP[0] - y;
+    CP.edit()[2] = CP[1] + x;
+    CP.edit()[3] = CP[2] + x;
+    CP.edit()[4] = CP[3] + y;
+    CP.edit()[5] = CP[4] + y;
+    CP.edit()[6] = CP[5] - x;
+    CP.edit()[7] = CP[6] - x;
+    CP.edit()[8] = CP[0];
     setCircleWeights();
 }
 
@@ -311,23 +311,24 @@ void CCercle::setParallelogram(CVector O, CVector u, CVector v)
     const CVector offsets[9] = {-u, v - u, v, v + u, u, -v + u, -v, -v - u, -u};
     CP.resize(9);
     for (int k = 0; k < 9; ++k)
-        CP[std::size_t(k)] = O + inPlane(offsets[k]);
+        CP.edit()[std::size_t(k)] = O + inPlane(offsets[k]);
     setCircleWeights();
 }
 
 void CCercle::setCircleWeights()
 {
-    for (CVector& p : CP)
+    std::vector<CVector>& cp = CP.edit();
+    for (CVector& p : cp)
         p.w = 1.0;
-    for (int k = 1; k < 9 && k < int(CP.size()); k += 2)
-        CP[std::size_t(k)].w = kCornerWeight;
+    for (int k = 1; k < 9 && k < int(cp.size()); k += 2)
+        cp[std::size_t(k)].w = kCornerWeight;
 }
 
 void CCercle::elevate(int last)
 {
     ncp = last;
     elevateDegree();
-    for (CVector& p : CP)
+    for (CVector& p : CP.edit())
         p.w = 1.0;
     // The elevation's working points are in CP now: a circle does not keep them.
     std::vector<CVector>().swap(P);
@@ -338,7 +339,7 @@ void CCercle::fixHandles(double R, bool scaleLast)
     const int n = ncp;
     const double h = kHandle * R;
     auto place = [&](int from, int to, double len) {
-        CP[std::size_t(to)] = CP[std::size_t(from)] + polarc(len, argu(CP[std::size_t(to)] - CP[std::size_t(from)], false), false);
+        CP.edit()[std::size_t(to)] = CP[std::size_t(from)] + polarc(len, argu(CP[std::size_t(to)] - CP[std::size_t(from)], false), false);
     };
     for (int j = 0; j < n; j += 3) {
         if (j + 1 < n)
@@ -536,7 +537,7 @@ bool CCercle::DrawEllipse(bool fPrev, CDC* hdc, CVector p)
             if (k < 1 || k > 11)
                 continue;
             const CVector d = CP[std::size_t(k)] - CP[std::size_t(j)];
-            CP[std::size_t(k)] = CP[std::size_t(j)] + polarc(len, argu(d, false), false);
+            CP.edit()[std::size_t(k)] = CP[std::size_t(j)] + polarc(len, argu(d, false), false);
         }
     }
     takeDisplayForm();

@@ -102,7 +102,7 @@ void CCercle::setArc(CVector a, CVector b, bool exact)
         const int m = n + deg;
         const int s = int(std::count(Kn.begin(), Kn.begin() + std::min<int>(m + 1, int(Kn.size())), f));
         for (int k = s; k < deg; ++k)
-            Bohms(f, deg, Kn, CP, n);
+            Bohms(f, deg, Kn, CP.edit(), n);
     };
     const double sB = shareOf(b), sA = shareOf(a);
     const double fB = parameterAt(sB);
@@ -160,7 +160,7 @@ namespace {
 void frontCircle(CCercle& c, const CVector& start, double R)
 {
     const double theta = argu(start - c.Ct, true);
-    std::vector<CVector>& P = c.CP;
+    std::vector<CVector>& P = c.CP.edit();
     P.assign(9, CVector());
     for (int k = 0; k < 8; ++k) {
         const CVector d = polarc(k % 2 ? kSqrt2 * R : R, theta + k * pi / 4, true);
@@ -234,7 +234,7 @@ bool CCercle::drawArc(CVector center, CVector startp, double sweep, bool exact)
         const CVector axis(dirv.x, dirv.y, dirv.z, 0);
         const double len2 = axis.dot(axis);
         ia().selectvec.clear();
-        for (CVector& p : CP) {
+        for (CVector& p : CP.edit()) {
             const CVector rel = p - Ct;
             const CVector along = axis * (rel.dot(axis) / len2);
             const CVector image = Ct + along * 2.0 - rel;

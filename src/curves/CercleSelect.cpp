@@ -387,7 +387,7 @@ void CCercle::updateCP(CString)
     } else {
         const double sense = ntype == "Arc" ? -1.0 : 1.0;
         for (int k = 0; k < 9; ++k)
-            CP[std::size_t(k)] = Ct + polarc(k % 2 ? kSqrt2 * R : R, theta + sense * (k + 4) * pi / 4, false);
+            CP.edit()[std::size_t(k)] = Ct + polarc(k % 2 ? kSqrt2 * R : R, theta + sense * (k + 4) * pi / 4, false);
         setCircleWeights();
     }
     addtovec(nullptr);

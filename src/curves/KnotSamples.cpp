@@ -6,21 +6,17 @@
 #include <cstring>
 #include <new>
 
-static_assert(sizeof(CKnotSamples) % alignof(CVector) == 0, "the control points follow the object");
+static_assert(sizeof(CKnotSamples) % alignof(double) == 0, "the knots follow the object");
 
-CKnotSamples* CKnotSamples::make(int deg, const std::vector<CVector>& cp, int ncp, const std::vector<double>& kn,
-                                 int count)
+CKnotSamples* CKnotSamples::make(int deg, const CPointList& cp, int ncp, const std::vector<double>& kn, int count)
 {
     // The evaluation reads no more control points than the curve has.
     const int points = std::clamp(ncp, 0, int(cp.size()));
     const int knots = int(kn.size());
-    void* block = ::operator new(blockBytes(points, knots));
-    auto* s = new (block) CKnotSamples(deg, points, knots, count);
-    auto* to = reinterpret_cast<unsigned char*>(s + 1);
-    if (points > 0)
-        std::memcpy(to, cp.data(), std::size_t(points) * sizeof(CVector));
+    void* block = ::operator new(blockBytes(knots));
+    auto* s = new (block) CKnotSamples(cp, deg, points, knots, count);
     if (knots > 0)
-        std::memcpy(to + std::size_t(points) * sizeof(CVector), kn.data(), std::size_t(knots) * sizeof(double));
+        std::memcpy(static_cast<void*>(s + 1), kn.data(), std::size_t(knots) * sizeof(double));
     return s;
 }
 
@@ -39,10 +35,9 @@ void CKnotSamples::fill(CVector* out, std::size_t n) const
         std::fill(out, out + n, CVector(0, 0, 0, 0));
         return;
     }
-    // The evaluation takes lists: the block's points and knots are copied into them.
-    std::vector<CVector> cp(points(), points() + m_ncp);
+    // The evaluation takes the knots as a list: the block's are copied into one.
     std::vector<double> kn(knots(), knots() + m_knots);
     std::vector<double> para(n);
     parameters(m_deg, m_ncp, kn, m_count, para.data());
-    CBezier::NURBSPoints(m_deg, cp, m_ncp, para.data(), m_count, kn, out);
+    CBezier::NURBSPoints(m_deg, m_cp, m_ncp, para.data(), m_count, kn, out);
 }

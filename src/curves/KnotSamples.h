@@ -1,11 +1,13 @@
 // CKnotSamples: the samples of a curve computed again from its knots and control
 // points, for a curve's mesh to hold instead of the samples themselves (a circle's
 // 150 samples are 4.8 KB; what they are computed from, about a tenth of that). It
-// keeps its own copy of what it computes from, in the same block as itself, so that
-// a later change of the curve (which rebuilds the mesh) cannot change the points a
-// mesh already holds.
+// shares the curve's control points (a change of the curve's points takes a block of
+// their own, see CPointList) and keeps a copy of the knots in the same block as
+// itself, so that a later change of the curve (which rebuilds the mesh) cannot change
+// the points a mesh already holds.
 #pragma once
 
+#include "geometry/PointList.h"
 #include "geometry/Vector.h"
 #include "mesh/ChainStore.h"
 
@@ -17,8 +19,7 @@ public:
     // The count samples of the curve of degree deg through the first ncp points of cp
     // over the knots kn, at the parameters running evenly over the knot range with both
     // ends exact: what CBezier's rebuild samples.
-    static CKnotSamples* make(int deg, const std::vector<CVector>& cp, int ncp, const std::vector<double>& kn,
-                              int count);
+    static CKnotSamples* make(int deg, const CPointList& cp, int ncp, const std::vector<double>& kn, int count);
     void fill(CVector* out, std::size_t n) const override;
     // The sample parameters of the rebuild: count of them evenly from kn[deg] to
     // kn[ncp], the last exactly kn[ncp].
@@ -28,16 +29,16 @@ public:
     static void operator delete(void* p) { ::operator delete(p); }
 
 private:
-    CKnotSamples(int deg, int ncp, int knots, int count) : m_deg(deg), m_ncp(ncp), m_knots(knots), m_count(count) {}
-    const CVector* points() const { return reinterpret_cast<const CVector*>(this + 1); }
-    const double* knots() const { return reinterpret_cast<const double*>(points() + m_ncp); }
-    static std::size_t blockBytes(int ncp, int knots)
+    CKnotSamples(const CPointList& cp, int deg, int ncp, int knots, int count)
+        : m_cp(cp), m_deg(deg), m_ncp(ncp), m_knots(knots), m_count(count)
     {
-        return sizeof(CKnotSamples) + std::size_t(ncp) * sizeof(CVector) + std::size_t(knots) * sizeof(double);
     }
+    const double* knots() const { return reinterpret_cast<const double*>(this + 1); }
+    static std::size_t blockBytes(int knots) { return sizeof(CKnotSamples) + std::size_t(knots) * sizeof(double); }
 
+    CPointList m_cp;  // the curve's control points as they were when made
     int m_deg;
-    int m_ncp;    // control points that follow the object
-    int m_knots;  // knots that follow them
+    int m_ncp;    // control points the evaluation reads
+    int m_knots;  // knots that follow the object
     int m_count;
 };

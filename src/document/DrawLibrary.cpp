@@ -422,9 +422,9 @@ void placeCircle(CCercle& c, const std::function<CVector(const CVector&)>& map, 
 {
     if (before.ContP.size() == c.ContP.size() && before.CP.size() == c.CP.size()) {
         for (size_t i = 0; i < c.ContP.size(); ++i)
-            c.ContP[i] = map(before.ContP[i]);
+            c.ContP.edit()[i] = map(before.ContP[i]);
         for (size_t i = 0; i < c.CP.size(); ++i)
-            c.CP[i] = map(before.CP[i]);
+            c.CP.edit()[i] = map(before.CP[i]);
     }
     c.Ct = map(before.Ct);
     c.pt = map(before.pt);

@@ -307,11 +307,15 @@ std::vector<CVector>* CFigure::getpt()
 
 void CFigure::updatepts()
 {
-    for (PointList* list : {&ptbegin.own(), &ptend})
-        for (CVector& p : *list) {
+    auto assign = [](PointList& list) {
+        for (CVector& p : list) {
             const CVector c = p;
             p.assignPL(c);
         }
+    };
+    assign(ptbegin.own());
+    if (!ptend.empty())
+        assign(ptend.edit());
 }
 
 // Maps every mesh vertex from work-plane coordinates onto the work-plane axes.

@@ -15,6 +15,7 @@
 #include "figure/Subject.h"
 #include "figure/TypeName.h"
 #include "geometry/AABB.h"
+#include "geometry/PointList.h"
 #include "geometry/Ray.h"
 #include "geometry/Vector.h"
 #include "mesh/Mesh.h"
@@ -470,7 +471,7 @@ public:
     // lives in CFigureExtras (extras()), the end-point box in a block of its own (vbox).
     CAABB box;                       // model box of ptbegin
     CBeginPoints ptbegin{mesh};      // begin points (click list); measures' positions
-    std::vector<CVector> ptend;      // end points
+    CPointList ptend;                // end points (shared with copies until changed)
     CFigureLayer layer;              // copy of the layer record the figure lies on
     CShortString handle;             // handle in the drawing; DXF group 5 (short: in place)
     CMesh mesh;                      // the geometry; owned

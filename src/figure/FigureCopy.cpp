@@ -56,7 +56,7 @@ void keepSegments(CFigure& g, std::vector<CVector> begins)
         return;
     g.ptbegin = std::move(begins);
     g.box.empty();
-    for (const std::vector<CVector>* list : {&g.ptbegin.list(), static_cast<const std::vector<CVector>*>(&g.ptend)})
+    for (const std::vector<CVector>* list : {&g.ptbegin.list(), &g.ptend.list()})
         for (CVector q : *list)
             g.box.add(q);
     g.setcore();

@@ -98,8 +98,9 @@ void CFigure::translatepoint(CDC* hdc, CVector prevpos, CVector postpos)
         CVector step = polarc(m, argu(extrasView().refline, false), false) * s;
         for (CVector& p : ptbegin)
             p += step;
-        for (CVector& p : ptend)
-            p += step;
+        if (!ptend.empty())
+            for (CVector& p : ptend.edit())
+                p += step;
         drawTrans(hdc);
     };
 
@@ -132,13 +133,14 @@ void CFigure::translatepoint(CDC* hdc, CVector prevpos, CVector postpos)
             if (ke == last) {
                 const CVector step = CVector().polarc(m, CVector().argu(v));
                 if (distance(postpos, B) > distance(prevpos, B))
-                    ptend[ke] += step;
+                    ptend.edit()[ke] += step;
                 else
-                    ptend[ke] -= step;
+                    ptend.edit()[ke] -= step;
                 drawTrans(hdc);
             } else {
-                ptend[ke].x = postpos.x, ptend[ke].y = postpos.y, ptend[ke].z = postpos.z;
-                marker(&ptend[ke]);
+                CVector& e = ptend.edit()[ke];
+                e.x = postpos.x, e.y = postpos.y, e.z = postpos.z;
+                marker(&e);
             }
             continue;
         }

@@ -155,7 +155,7 @@ void CFigure::Rotate(CVector cur)
     const size_t n = std::min(ptbegin.size(), ptend.size());
     for (size_t k = 0; k < n; ++k) {
         CVector& b = ptbegin[k];
-        CVector& e = ptend[k];
+        CVector& e = ptend.edit()[k];
         const CVector B = rotateCenter.get() - b;
         const CVector E = rotateCenter.get() - e;
         const double aB = argu(B, false);

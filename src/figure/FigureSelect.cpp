@@ -209,7 +209,7 @@ void CFigure::updatevcore(bool uv)
         if (ptend.empty())
             return;
         vbox.empty();
-        for (CVector& p : ptend)
+        for (const CVector& p : ptend)
             vbox.add(p);
     }
     if (uv) {

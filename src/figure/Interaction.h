@@ -42,5 +42,6 @@ struct CInteraction {
     CVector vrotHandle{0, 0, 0, 0};
     // Iteration cursors of the point-list walks; valid only inside the operation that
     // sets them.
-    PointList::iterator piterb, pitere, piterpb, piterpe;
+    PointList::iterator piterb, piterpb;
+    PointList::const_iterator pitere, piterpe;
 };

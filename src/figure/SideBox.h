@@ -45,7 +45,7 @@ public:
         if (m_box)
             m_box->empty();
     }
-    void add(CVector& p) { own().add(p); }
+    void add(const CVector& p) { own().add(p); }
     bool isSet() const { return m_box != nullptr; }
 
 private:

@@ -28,6 +28,8 @@ const CClickList::List& CClickList::list() const
     static const List none;
     if (followsBegin())
         return begins()->list();
+    if (followsPoints())
+        return points()->list();
     const List* l = ptr();
     return l ? *l : none;
 }
@@ -37,8 +39,8 @@ CClickList::List& CClickList::own()
     if (followsBegin()) {
         const CBeginPoints& b = *begins();
         m_bits = reinterpret_cast<uintptr_t>(new List(b.begin(), b.end()));
-    } else if (m_bits & kFollow) {
-        m_bits = reinterpret_cast<uintptr_t>(new List(*ptr()));
+    } else if (followsPoints()) {
+        m_bits = reinterpret_cast<uintptr_t>(new List(points()->list()));
     } else if (!m_bits) {
         m_bits = reinterpret_cast<uintptr_t>(new List());
     }
@@ -60,7 +62,7 @@ void CClickList::append(const List& l)
     mine.insert(mine.end(), l.begin(), l.end());
 }
 
-void CClickList::follow(const List& source)
+void CClickList::follow(const CPointList& source)
 {
     release();
     m_bits = reinterpret_cast<uintptr_t>(&source) | kFollow;

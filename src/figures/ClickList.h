@@ -6,6 +6,7 @@
 #pragma once
 
 #include "figure/BeginPoints.h"
+#include "geometry/PointList.h"
 #include "geometry/Vector.h"
 
 #include <cstddef>
@@ -42,24 +43,26 @@ public:
 
     // ---- following a point list -------------------------------------------------------
     // Answers source's points from now on, holding none of its own.
-    void follow(const List& source);
-    bool follows(const List& source) const { return (m_bits & kTags) == kFollow && ptr() == &source; }
+    void follow(const CPointList& source);
+    bool follows(const CPointList& source) const { return followsPoints() && points() == &source; }
     // The same for a figure's begin points, which may be read from its mesh: they are
     // read as they stand, and taken as a list only where a list is asked for.
     void follow(const CBeginPoints& source);
     bool follows(const CBeginPoints& source) const { return followsBegin() && begins() == &source; }
 
 private:
-    static constexpr uintptr_t kFollow = 1;        // the word points at a list not owned
+    static constexpr uintptr_t kFollow = 1;        // the word points at a point list not owned
     static constexpr uintptr_t kFollowBegin = 2;   // the word points at begin points not owned
     static constexpr uintptr_t kTags = kFollow | kFollowBegin;
     List* ptr() const { return reinterpret_cast<List*>(m_bits & ~kTags); }
     bool followsBegin() const { return (m_bits & kTags) == kFollowBegin; }
+    bool followsPoints() const { return (m_bits & kTags) == kFollow; }
+    const CPointList* points() const { return reinterpret_cast<const CPointList*>(m_bits & ~kTags); }
     const CBeginPoints* begins() const { return reinterpret_cast<const CBeginPoints*>(m_bits & ~kTags); }
     List& own();
     void release();
 
-    // Null (no points), the address of a list owned, or that of the followed list with
-    // the low bit set, or that of the followed begin points with the next bit set.
+    // Null (no points), the address of a list owned, or that of the followed point list
+    // with the low bit set, or that of the followed begin points with the next bit set.
     uintptr_t m_bits = 0;
 };

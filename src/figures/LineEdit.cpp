@@ -110,6 +110,7 @@ void CLine::SendNotify(CString message, void** data)
 void CLine::RegisterInterest(CObserver* o)
 {
     CSubject::RegisterInterest(o);
-    void* lists[2] = {&ptbegin.own(), &ptend};
+    // The observers only read the lists.
+    void* lists[2] = {&ptbegin.own(), const_cast<PointList*>(&ptend.list())};
     notify("vertices", lists);
 }

@@ -41,7 +41,7 @@ public:
     int operator==(CAABB* b);
 
     // Inline: a figure's box grows by every one of its points when it is made.
-    void add(CVector& p)
+    void add(const CVector& p)
     {
         // A bound moves only to a coordinate strictly beyond it (a NaN moves none):
         // std::min(a, b) is b < a ? b : a, std::max(a, b) is a < b ? b : a.

@@ -271,7 +271,7 @@ void CLegacyCurve::computePieceBezier(CDC* hdc)
     auto put = [&](const CVector& v) {
         if (int(b.CP.size()) <= b.j)
             b.CP.resize(std::size_t(b.j) + 1);
-        b.CP[std::size_t(b.j++)] = v;
+        b.CP.edit()[std::size_t(b.j++)] = v;
     };
     if (b.fPrevB && b.ncp != lkp && jj >= 3 && b.j >= 2) {
         put(b.CP[std::size_t(b.j - 1)] * 2.0 - b.CP[std::size_t(b.j - 2)]);
@@ -285,7 +285,7 @@ void CLegacyCurve::computePieceBezier(CDC* hdc)
         computeBezier(hdc, &b.CP[std::size_t(b.j - 2)]);
     }
     b.deg = 3;
-    b.CP[std::size_t(b.j - 1)] = pts[std::size_t(jj - 1)];
+    b.CP.edit()[std::size_t(b.j - 1)] = pts[std::size_t(jj - 1)];
     // The cubic needs four entries before j: the first call has only the straight piece.
     if (b.j >= 4)
         computeBezier(hdc, &b.CP[std::size_t(b.j - 4)]);
@@ -329,7 +329,7 @@ void CLegacyCurve::IDrawD1BSpline(CDC* hdc, CVector, CVector, CVector)
     // The knots double as the interpolation parameters: Kn[3 .. 3 + ncp] are the
     // uniform values i / ncp of the data points.
     b.CP.assign(std::size_t(b.ncp) + 3, CVector());
-    CBezier::INT_curve(b.ContP, b.ncp, 3, b.Kn, b.Kn, b.CP);
+    CBezier::INT_curve(b.ContP, b.ncp, 3, b.Kn, b.Kn, b.CP.edit());
     b.ncp += 2;
     const int lk = int(b.N * b.Kn[3]);
     const int lh = int(b.N * b.Kn[std::size_t(b.ncp + 3)]);
@@ -424,7 +424,7 @@ CBezier* CLegacyCurve::breakcurve(CVector point)
     for (int k = 0; k < b.ncp + p + 1; ++k)
         s += b.Kn[std::size_t(k)] == u;
     for (int k = s; k < p; ++k)
-        CBezier::Bohms(u, p, b.Kn, b.CP, b.ncp);
+        CBezier::Bohms(u, p, b.Kn, b.CP.edit(), b.ncp);
 
     // The last knot equal to u (or the last knot below it at multiplicity 0 for p = 0):
     // the control point r - p is the curve's point at u.

@@ -12,7 +12,7 @@ namespace {
 std::vector<CVector>& nodesOf(CFigure* f)
 {
     if (auto* curve = dynamic_cast<CBezier*>(f))
-        return curve->ContP;
+        return curve->ContP.edit();
     return f->ptbegin;
 }
 

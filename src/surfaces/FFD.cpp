@@ -301,7 +301,7 @@ std::vector<CVector>& CFFD::getPoint()
     ptbegin = CP;
     ptend = CP;
     if (!ptend.empty())
-        std::rotate(ptend.begin(), ptend.begin() + 1, ptend.end());
+        std::rotate(ptend.edit().begin(), ptend.edit().begin() + 1, ptend.edit().end());
     return CP;
 }
 

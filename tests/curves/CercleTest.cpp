@@ -299,7 +299,7 @@ TEST_F(CercleTest, cutsOverEverySweepKeepTheArcOnItsCircle)
                     c.deg = full.deg;
                     c.ncp = full.ncp;
                     // Turn the form so that its first point lies at theta0.
-                    for (CVector& p : c.CP) {
+                    for (CVector& p : c.CP.edit()) {
                         const CVector q = p - O;
                         const double a = std::atan2(q.y, q.x) + theta0 - std::atan2(full.CP[0].y - O.y, full.CP[0].x - O.x);
                         const double l = std::hypot(q.x, q.y);

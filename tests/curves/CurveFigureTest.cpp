@@ -236,7 +236,7 @@ TEST_F(CurveFigureTest, nodePickingUsesTenPixelsEachWayAndTheLowestIndex)
     twoSegments(b);
     // The anchor on a pixel of its own, so that the distances are whole pixels.
     const CPoint anchor = CPoint(b.CP[3]);
-    b.CP[3] = CVector(anchor);
+    b.CP.edit()[3] = CVector(anchor);
     ASSERT_EQ(CPoint(b.CP[3]), anchor);
     struct Case {
         int dx, dy;

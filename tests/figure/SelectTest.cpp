@@ -494,7 +494,7 @@ TEST_F(SelectDrawing, nodeDragFeedbackWithoutSavedListsDrawsOnlyTheNewSegments)
     chain(f.mesh, {P(0, 0), P(50, 0)});
     f.ptbegin = {P(0, 0)};
     f.ptend = {P(50, 0)};
-    f.drawpoint(&dc, &f.ptend[0]);  // no prevptbegin/prevptend: nothing to erase
+    f.drawpoint(&dc, &f.ptend.edit()[0]);  // no prevptbegin/prevptend: nothing to erase
     EXPECT_TRUE(darkNear(75, 175));
 }
 

@@ -124,7 +124,7 @@ TEST_F(FiguresTest, registeringWithALineSendsItsPointsToEveryObserver)
     l.RegisterInterest(&a);
     EXPECT_EQ(a.count, 1);
     EXPECT_EQ(a.begin, &l.ptbegin.own());
-    EXPECT_EQ(a.end, &l.ptend);
+    EXPECT_EQ(a.end, &l.ptend.list());
 
     l.RegisterInterest(&b);
     EXPECT_EQ(a.count, 2);  // the earlier observer hears it again

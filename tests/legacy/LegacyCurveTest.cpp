@@ -222,7 +222,7 @@ TEST_F(LegacyCurveTest, drawNurbsNeedsAFlattenablePathAndUsableKnots)
     CBezier b;
     b.deg = 3;
     b.ContP = {CVector(CPoint(20, 20)), CVector(CPoint(100, 250)), CVector(CPoint(250, 250)), CVector(CPoint(350, 30))};
-    for (CVector& v : b.ContP)
+    for (CVector& v : b.ContP.edit())
         v.w = 1;
     b.Kn = {0, 0, 0, 0, 1, 1, 1, 1};
     CLegacyCurve lc(b);
@@ -356,7 +356,7 @@ TEST_F(LegacyCurveTest, snapsToTheEndsOrOntoTheCurve)
         expectNear(v, k.to, 1e-12, "snap", int(k.v.x));
     }
     // A closed outline: start and end coincide, the common point comes back.
-    b.ptend.back() = P(0, 0);
+    b.ptend.edit().back() = P(0, 0);
     CVector v = P(5, 5);
     EXPECT_TRUE(lc.fsnap(v, nullptr));
     expectNear(v, P(0, 0), 1e-12, "closed", 0);

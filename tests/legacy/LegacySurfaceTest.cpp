@@ -64,7 +64,7 @@ TEST_F(LegacySurfaceTest, curveElevationRaisesEachKnotOnceAndKeepsTheCurve)
     fig.CP = {P(0, 0), CVector(10, 40, 0, 2), P(50, 50), P(80, 0)};
     fig.Kn = {0, 0, 0, 0.5, 1, 1, 1};
     EXPECT_FALSE(s.BSdegelv(&fig, 0));
-    fig.CP[1].w = 1;
+    fig.CP.edit()[1].w = 1;
     fig.Kn = {0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1};
     fig.ncp = 6;
     fig.CP = {P(0, 0), P(10, 40), P(50, 50), P(80, 0), P(90, 10), P(100, 0)};
