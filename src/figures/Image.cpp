@@ -367,6 +367,7 @@ bool CImage::Hatch(CDC* hdc)
             PaintBox b;
             if (!resample(hdc, tx, ty, pic.width, pic.height, false, b) || !texels())
                 continue;
+            const col* const cells = texels();
             // The tile's cells go to their place in the grid of the whole rectangle;
             // a tile reaching past the rectangle is cut there.
             for (long yy = 0; yy < b.height; ++yy)
@@ -375,7 +376,7 @@ bool CImage::Hatch(CDC* hdc)
                     if (gx < 0 || gy < 0 || gx >= gw || gy >= gh)
                         continue;
                     grid[std::size_t(gy) * std::size_t(gw) + std::size_t(gx)] =
-                        texels()[std::size_t(yy) * std::size_t(b.width) + std::size_t(xx)];
+                        cells[std::size_t(yy) * std::size_t(b.width) + std::size_t(xx)];
                 }
         }
     pic = std::move(previous);
