@@ -92,7 +92,7 @@ void runFill(benchmark::State& state, const std::vector<CVector>& pts, Backgroun
 
     CFigure f;
     closedOutline(f, pts);
-    f.alpha = 0.5;
+    f.setFillAlpha(0.5);
     f.ScanPolygon(&dc, RGB(255, 0, 0), nullptr);
     const int pixels = changedPixels(beneath, img);
 

@@ -172,7 +172,7 @@ void CTextZar::copyText(const CTextZar& o)
     u_prev = o.u_prev;
     mtext = o.mtext;
     fstyle = o.fstyle;
-    alpha = o.alpha;
+    setFillAlpha(o.fillAlpha());
     // The glyph list keeps its characters and their font, the shared one; an editor of
     // its own: each figure releases what it holds.
     pfont = o.pfont;

@@ -30,7 +30,7 @@ void CColourSwatch::paintEvent(QPaintEvent*)
 
 void regenerateView(CSubject& s)
 {
-    if (auto* v = dynamic_cast<CZarView*>(s.view)) {
+    if (auto* v = dynamic_cast<CZarView*>(s.getview())) {
         v->change = 1;
         v->Invalidate(true);
     }

@@ -270,7 +270,7 @@ void CBezier::ownShading()
     // source may go first (a deleted figure whose undo record is this copy), so the
     // copy shades with its own.
     if (surf || vol)
-        mesh.updateShadingpara(mytext, pwidth, pheight, &shadingLight());
+        mesh.updateShadingpara(texels(), texWidth(), texHeight(), &shadingLight());
 }
 
 CFigure* CBezier::generateCopy()
@@ -745,7 +745,8 @@ bool CBezier::draw(bool, CDC* hdc, CVector)
     if (!hdc)
         return false;
     const std::vector<CPoint> pts = screenPoints();
-    CPen pen(lstyle, lwidth, &lplb);
+    const LOGBRUSH penDesc = penBrush();
+    CPen pen(lstyle, lwidth, &penDesc);
     CPen* old = hdc->SelectObject(&pen);
     const int rop = hdc->SetROP2(R2_NOTXORPEN);
     // The same call draws and erases, so the erasing pass covers exactly the pixels
@@ -766,7 +767,8 @@ void CBezier::eraseBand(CDC* hdc)
 {
     if (!hdc || !fPrevB)
         return;
-    CPen pen(lstyle, lwidth, &lplb);
+    const LOGBRUSH penDesc = penBrush();
+    CPen pen(lstyle, lwidth, &penDesc);
     CPen* old = hdc->SelectObject(&pen);
     const int rop = hdc->SetROP2(R2_NOTXORPEN);
     const std::vector<CPoint>& band = std::as_const(*this).rare().Pprev;

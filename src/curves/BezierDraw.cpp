@@ -147,7 +147,8 @@ void CBezier::DrawBSpline(CDC* hdc)
     if (cl)
         ScanPolygon(hdc, bcolor, nullptr, 0, nullptr);
     const bool user = hasUserStyle();
-    CPen pen(lstyle, lwidth, &lplb, user ? int(styleCount()) : 0, user ? styleDashes() : nullptr);
+    const LOGBRUSH penDesc = penBrush();
+    CPen pen(lstyle, lwidth, &penDesc, user ? int(styleCount()) : 0, user ? styleDashes() : nullptr);
     CBrush brush(bcolor);
     CPen* oldPen = hdc->SelectObject(&pen);
     CBrush* oldBrush = hdc->SelectObject(&brush);
@@ -227,7 +228,8 @@ void CBezier::drawBezier(CDC* hdc)
         FFDbox->draw(hdc);
     if (!surf) {
         const bool user = hasUserStyle();
-        CPen pen(lstyle, lwidth, &lplb, user ? int(styleCount()) : 0, user ? styleDashes() : nullptr);
+        const LOGBRUSH penDesc = penBrush();
+        CPen pen(lstyle, lwidth, &penDesc, user ? int(styleCount()) : 0, user ? styleDashes() : nullptr);
         CBrush brush(bcolor);
         CPen* old = hdc->SelectObject(&pen);
         CBrush* oldBrush = hdc->SelectObject(&brush);

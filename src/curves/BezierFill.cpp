@@ -24,20 +24,21 @@ struct DevicePoint {
 // The texel of (u, v) in [0, 1], its row and column clamped into the grid.
 const col& texel(const CFigure& f, double u, double v)
 {
-    const int column = std::clamp(int(std::trunc((f.pwidth - 1) * std::clamp(u, 0.0, 1.0))), 0, f.pwidth - 1);
-    const int row = std::clamp(int(std::trunc((f.pheight - 1) * std::clamp(v, 0.0, 1.0))), 0, f.pheight - 1);
-    return f.mytext[std::size_t(row) * std::size_t(f.pwidth) + std::size_t(column)];
+    const int width = f.texWidth(), height = f.texHeight();
+    const int column = std::clamp(int(std::trunc((width - 1) * std::clamp(u, 0.0, 1.0))), 0, width - 1);
+    const int row = std::clamp(int(std::trunc((height - 1) * std::clamp(v, 0.0, 1.0))), 0, height - 1);
+    return f.texels()[std::size_t(row) * std::size_t(width) + std::size_t(column)];
 }
 
 // The colour of one pixel over the pixel beneath, by the figure's texture mode; false
 // when the pixel keeps its colour (the modes without a colour rule).
 bool colourOf(const CFigure& f, COLORREF fill, COLORREF under, double u, double v, COLORREF& out)
 {
-    const double a = f.alpha;
+    const double a = f.fillAlpha();
     const int fr = GetRValue(fill), fg = GetGValue(fill), fb = GetBValue(fill);
     auto mix = [](double p, double q, double t) { return zar::scan::component((1 - t) * p + t * q); };
     CFigure::TEXVERTMODE mode = f.tex_vert_mode;
-    const bool texture = f.mytext && f.pwidth > 0 && f.pheight > 0;
+    const bool texture = f.texels() && f.texWidth() > 0 && f.texHeight() > 0;
     // Without a texture the texel modes blend the fill colour, as the plain fill does.
     if (!texture && mode >= CFigure::image_texture && mode <= CFigure::multiply)
         mode = CFigure::backcolor;
@@ -109,8 +110,8 @@ void CBezier::ScanPolygon(CDC* hdc, unsigned long rgba, CVector*, int, CImagex*)
     extras().blend_radius = std::abs(std::trunc(xmax - xmin));
     const double width = std::max(xmax - xmin, 1.0), height = std::max(ymax - ymin, 1.0);
     // Tiled textures repeat every texture width; stretched ones span the outline once.
-    const bool tiled = mode_texture == wrap && pwidth > 0 && pheight > 0;
-    const double repeatU = tiled ? width / pwidth : 1.0, repeatV = tiled ? height / pheight : 1.0;
+    const bool tiled = mode_texture == wrap && texWidth() > 0 && texHeight() > 0;
+    const double repeatU = tiled ? width / texWidth() : 1.0, repeatV = tiled ? height / texHeight() : 1.0;
 
     zar::scan::PixelMapping pixels(hdc);
     CRect client;

@@ -99,9 +99,9 @@ void CBezier::surface(CDC* hdc)
         l.G_amb = G_amb;
         l.lsou = lsou;
         l.view = CVector(0, 0, 0, 1);  // the eye of the default camera
-        l.alpha = float(alpha);
+        l.alpha = float(fillAlpha());
         l.m_gls = m_gls;
-        mesh.updateShadingpara(mytext, pwidth, pheight, &l);
+        mesh.updateShadingpara(texels(), texWidth(), texHeight(), &l);
         // Whichever way the surface came (built, read, copied, pasted, brought back by
         // undo or redo), the renderer holds its mesh from its first draw on. Inside the
         // renderer's frame the flag set above has it shaded at the frame's end.
@@ -116,7 +116,8 @@ void CBezier::surface(CDC* hdc)
     if (!hdc)
         return;
     const bool user = hasUserStyle();
-    CPen pen(lstyle, lwidth, &lplb, user ? int(styleCount()) : 0, user ? styleDashes() : nullptr);
+    const LOGBRUSH penDesc = penBrush();
+    CPen pen(lstyle, lwidth, &penDesc, user ? int(styleCount()) : 0, user ? styleDashes() : nullptr);
     CPen* old = hdc->SelectObject(&pen);
     mesh.displayEdge(hdc);
     hdc->SelectObject(old);

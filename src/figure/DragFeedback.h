@@ -17,10 +17,11 @@ public:
         // A user dash style read from a file comes without its pattern: solid then.
         if ((style & PS_STYLE_MASK) == PS_USERSTYLE && !f.hasUserStyle())
             style = (style & ~PS_STYLE_MASK) | PS_SOLID;
+        const LOGBRUSH penDesc = f.penBrush();
         if (f.hasUserStyle())
-            m_pen.CreatePen(style, f.lwidth, &f.lplb, int(f.styleCount()), f.styleDashes());
+            m_pen.CreatePen(style, f.lwidth, &penDesc, int(f.styleCount()), f.styleDashes());
         else
-            m_pen.CreatePen(style, f.lwidth, &f.lplb);
+            m_pen.CreatePen(style, f.lwidth, &penDesc);
         m_brush.CreateSolidBrush(f.bcolor);
         m_oldPen = m_dc->SelectObject(&m_pen);
         m_oldBrush = m_dc->SelectObject(&m_brush);

@@ -4,8 +4,8 @@
 #include "figure/Figure.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 CVector CFigure::corepoint;
@@ -45,10 +45,23 @@ CFigure::~CFigure()
 
 void CFigure::releaseTexture()
 {
-    delete[] mytext;
-    mytext = nullptr;
-    pheight = 0;
-    pwidth = 0;
+    if (!m_extras)
+        return;
+    delete[] m_extras->texels;
+    m_extras->texels = nullptr;
+    m_extras->texHeight = 0;
+    m_extras->texWidth = 0;
+}
+
+void CFigure::setTexels(col* grid, int height, int width)
+{
+    releaseTexture();
+    if (!grid && height == 0 && width == 0)
+        return;
+    CFigureExtras& e = extras();
+    e.texels = grid;
+    e.texHeight = height;
+    e.texWidth = width;
 }
 
 uint64_t CFigure::s_rotationStarts = 0;
@@ -78,13 +91,13 @@ void CFigure::copy(const CFigure* f)
     ntype = f->ntype;
     multiselect = f->multiselect;
     bcolor = f->bcolor;
-    lplb = f->lplb;
+    setPenBrush(f->penBrush());
     setUserStyle(f->styleDashes(), f->styleCount());  // the pattern is shared, owned by neither
     lstyle = f->lstyle;
     lwidth = f->lwidth;
     copyReference(f);
     transref = f->transref;
-    alpha = f->alpha;
+    setFillAlpha(f->fillAlpha());
     angle = f->angle;
     multcore = f->multcore;
     mode_texture = f->mode_texture;
@@ -101,13 +114,12 @@ void CFigure::copy(const CFigure* f)
     m_coreOfBox = f->m_coreOfBox;
     box = f->box;
     vbox = f->vbox;
-    if (f->mytext) {
-        releaseTexture();
-        const std::size_t n = std::size_t(std::max(f->pheight, 0)) * std::size_t(std::max(f->pwidth, 0));
-        mytext = new col[n];
-        std::copy(f->mytext, f->mytext + n, mytext);
-        pheight = f->pheight;
-        pwidth = f->pwidth;
+    if (const col* grid = f->texels()) {
+        const int h = f->texHeight(), w = f->texWidth();
+        const std::size_t n = std::size_t(std::max(h, 0)) * std::size_t(std::max(w, 0));
+        col* mine = new col[n];
+        std::copy(grid, grid + n, mine);
+        setTexels(mine, h, w);
         extras().trans_col = f->extrasView().trans_col;
     }
     mesh.empty();
@@ -151,10 +163,24 @@ const CFigureExtras& CFigure::extrasView() const
     return m_extras ? *m_extras : start;
 }
 
-void CFigure::setdistprec(double d)
+template <class T>
+void CFigure::setRare(T CFigureExtras::*member, T value, T start)
 {
-    if (m_extras || std::bit_cast<uint64_t>(d) != std::bit_cast<uint64_t>(CFigureExtras::startDistprec))
-        extras().distprec = d;
+    // Bit for bit: a -0.0 or a NaN read from a file is kept as it came.
+    if (m_extras || std::memcmp(&value, &start, sizeof value) != 0)
+        extras().*member = value;
+}
+
+void CFigure::setdistprec(double d) { setRare(&CFigureExtras::distprec, d, CFigureExtras::startDistprec); }
+void CFigure::setFillAlpha(double a) { setRare(&CFigureExtras::alpha, a, CFigureExtras::startAlpha); }
+
+void CFigure::setPenBrush(const LOGBRUSH& b)
+{
+    lplb.lbColor = b.lbColor;
+    if (m_extras || b.lbStyle != 0 || b.lbHatch != 0) {
+        extras().penBrushStyle = b.lbStyle;
+        extras().penBrushHatch = b.lbHatch;
+    }
 }
 
 void CFigure::setUserStyle(DWORD* dashes, DWORD count)
@@ -168,9 +194,7 @@ void CFigure::setUserStyle(DWORD* dashes, DWORD count)
 
 void CFigure::setCurrentAlpha(float a)
 {
-    // Compared by bits, so that -0.0 read from a record is kept as it was read.
-    if (m_extras || std::bit_cast<uint32_t>(a) != std::bit_cast<uint32_t>(CFigureExtras::startCurrentAlpha))
-        extras().current_alpha = a;
+    setRare(&CFigureExtras::current_alpha, a, CFigureExtras::startCurrentAlpha);
 }
 
 void CFigure::add(const CFigure* f)

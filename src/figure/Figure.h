@@ -273,7 +273,28 @@ public:
     DWORD styleCount() const { return extrasView().dwStyleCount; }
     void setUserStyle(DWORD* dashes, DWORD count);
 
+    // The brush of the geometric pen: its colour from lplb, style and hatch from the
+    // extras. Setting a brush with style and hatch 0 on a figure without extras makes none.
+    LOGBRUSH penBrush() const
+    {
+        return m_extras ? LOGBRUSH{m_extras->penBrushStyle, lplb.lbColor, m_extras->penBrushHatch}
+                        : LOGBRUSH{0, lplb.lbColor, 0};
+    }
+    void setPenBrush(const LOGBRUSH& b);
+
     // ---- texture, transparency, display parameters -------------------------------
+    // Fill opacity 0..1, in the extras: setting the start value 1 on a figure without
+    // extras makes none.
+    double fillAlpha() const { return m_extras ? m_extras->alpha : CFigureExtras::startAlpha; }
+    void setFillAlpha(double a);
+    // The texel grid, texHeight rows of texWidth texels, row 0 the top of the picture
+    // (null, 0, 0: none); it lives in the extras.
+    col* texels() const { return m_extras ? m_extras->texels : nullptr; }
+    int texHeight() const { return m_extras ? m_extras->texHeight : 0; }
+    int texWidth() const { return m_extras ? m_extras->texWidth : 0; }
+    // Releases the grid there is and takes over grid (allocated with new col[], height rows
+    // of width texels; null: none, and then the sizes are normally 0).
+    void setTexels(col* grid, int height, int width);
     // Fills the outline with the picture file s (loaded now unless s is empty).
     void setTexture(CString s, CDC* hdc);
     // Rebuilds the texel grid from a bitmap's pixels; the modes stay as they are.
@@ -282,7 +303,7 @@ public:
     void getdisplayparam(CFigure* f);
     // Resets style and state before a record is read.
     void init();
-    // Releases the texel grid: mytext null, pwidth = pheight = 0.
+    // Releases the texel grid: texels null, texWidth = texHeight = 0.
     void releaseTexture();
 
     // ---- small accessors -------------------------------------------------------
@@ -472,36 +493,37 @@ public:
     CAABB box;                       // model box of ptbegin
     CBeginPoints ptbegin{mesh};      // begin points (click list); measures' positions
     CPointList ptend;                // end points (shared with copies until changed)
-    CFigureLayer layer;              // copy of the layer record the figure lies on
     CShortString handle;             // handle in the drawing; DXF group 5 (short: in place)
     CMesh mesh;                      // the geometry; owned
-    CTypeName ntype;                 // the kind of a circle ("Circle", "Arc", "Ellipse", ...)
-    CTypeName name = "CFigure";      // class-name tag used for type dispatch
     CSideBox vbox;                   // box of ptend: texture mapping and vcore; unset on most figures
     CSidePoint rotateCenter;         // centre of rotation and scaling, world; null until set
-    double alpha = 1.0;              // fill opacity 0..1
-    double angle = 0;                // current rotation angle, radians
-    // Texel grid, pheight rows of pwidth texels, row 0 the top of the picture;
-    // owned, allocated with new col[], null when there is none.
-    col* mytext = nullptr;
-    LOGBRUSH lplb{0, 0x020F0F0F, 0}; // brush of the geometric pen; colour = line colour
-    int lstyle = 0x10200;            // pen style bits (geometric, flat caps)
-    int lwidth = 1;                  // pen width, pixels
-    COLORREF lcolor = 0;
-    COLORREF bcolor = 0;             // fill colour
-    int pheight = 0, pwidth = 0;     // size of mytext in texels
-    OPCLSTATE OpClstate = open;
-    SELECT select = pnt;
-    TEXVERTMODE tex_vert_mode = backcolor;
-    TEXTEXTMODE tex_text_mode = tmultiply;
+    // Current rotation angle, radians; the swept angle of an arc (most arcs set it, so it
+    // stays in the figure).
+    double angle = 0;
 
 private:
-    // The two side blocks sit between the four-byte and the one-byte members so that the
+    // The two side blocks sit between the eight-byte and the four-byte members so that the
     // figure carries no gaps (the rest of the private part is below).
     std::unique_ptr<CInteraction> m_ia;
     std::unique_ptr<CFigureExtras> m_extras;
 
 public:
+    CFigureLayer layer;              // copy of the layer record the figure lies on
+    CTypeName ntype;                 // the kind of a circle ("Circle", "Arc", "Ellipse", ...)
+    CTypeName name = "CFigure";      // class-name tag used for type dispatch
+    // The colour of the geometric pen's brush (the line colour); the brush's style and
+    // hatch, 0 on nearly every figure, live in the extras (penBrush, setPenBrush).
+    struct PenColour {
+        COLORREF lbColor = 0x020F0F0F;
+    } lplb;
+    int lstyle = 0x10200;            // pen style bits (geometric, flat caps)
+    int lwidth = 1;                  // pen width, pixels
+    COLORREF lcolor = 0;
+    COLORREF bcolor = 0;             // fill colour
+    OPCLSTATE OpClstate = open;
+    SELECT select = pnt;
+    TEXVERTMODE tex_vert_mode = backcolor;
+    TEXTEXTMODE tex_text_mode = tmultiply;
     static constexpr int uncount = 1;
     TEXMODE mode_texture = none;
     LINESTATE linestate = D0;
@@ -555,6 +577,9 @@ private:
     enum class HandleSource : uint8_t { none = 0, box = 1, vbox = 2 };
     CInteraction& makeInteraction();
     CFigureExtras& makeExtras();
+    // Stores value in the extras' member, making the extras only when value is not start.
+    template <class T>
+    void setRare(T CFigureExtras::*member, T value, T start);
     void fillCore(std::vector<CVector>& h) const;
     void fillVcore(std::vector<CVector>& h) const;
     // The rotation handles of core and vcore placed from the rotation centre and the
@@ -570,9 +595,10 @@ private:
     void copyReference(const CFigure* f);
     // The part of copy that reads f's rare state.
     void copyExtras(const CFigure* f);
-    bool m_coreOfBox = false;                         // core = the handles of box
-    bool m_vcoreOfVbox = false;                       // vcore = the handles of vbox
-    HandleSource m_namedOf = HandleSource::none;      // p0..p3, pc: corners of which box
+    // Bits beside the public flags above (nothing between them holds data).
+    bool m_coreOfBox : 1 = false;                     // core = the handles of box
+    bool m_vcoreOfVbox : 1 = false;                   // vcore = the handles of vbox
+    HandleSource m_namedOf : 2 = HandleSource::none;  // p0..p3, pc: corners of which box
 
     // Run first by the destructor, while every member and the observer lists of both
     // bases are still intact: deletes this figure's own constraints and drops, from

@@ -1,5 +1,6 @@
 // CFigureExtras: what a figure holds only once it uses a feature most figures never
-// use (a gradient, a picture file, clip shapes, constraints, a reference line or
+// use (a gradient, a picture file or texel grid, a fill opacity other than 1, a pen
+// brush with a style or hatch, clip shapes, constraints, a reference line or
 // direction, a model origin, user information). A figure makes it on first write
 // (CFigure::extras) and reads through CFigure::extrasView, which answers the start
 // values without making one, so a plain line carries a null pointer for all of it.
@@ -11,6 +12,7 @@
 #include "platform/String.h"
 #include "platform/Types.h"
 
+#include <cstdint>
 #include <vector>
 
 class CConstraint;
@@ -54,4 +56,17 @@ struct CFigureExtras {
     float current_alpha = startCurrentAlpha;  // stored in the record
     DWORD* lpStyle = nullptr;   // user dash pattern; never owned, shared by copies
     DWORD dwStyleCount = 0;     // entries of the user dash pattern (stored in the record)
+    // The texel grid of a textured fill, texHeight rows of texWidth texels, row 0 the top
+    // of the picture; owned by the figure, allocated with new col[], null when there is
+    // none (CFigure::setTexels, releaseTexture).
+    col* texels = nullptr;
+    int texHeight = 0, texWidth = 0;
+    // Fill opacity: stored in every record, but 1 on nearly every figure, which then
+    // makes no extras for it.
+    static constexpr double startAlpha = 1.0;
+    double alpha = startAlpha;        // fill opacity 0..1
+    // Style and hatch of the geometric pen's brush (its colour stays in the figure): only
+    // a stored record sets them, and to 0 nearly always.
+    UINT penBrushStyle = 0;
+    uint32_t penBrushHatch = 0;
 };

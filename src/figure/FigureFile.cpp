@@ -83,20 +83,22 @@ void CFigure::savefile(CFile& f)
     // The fields go out a buffer at a time (a drawing's save writes millions of them);
     // the texel grid and the mesh write their own.
     CRecordWriter out(f);
-    out.fields(uint8_t(libst), int32_t(OpClstate), uint8_t(brk), uint8_t(cl), uint32_t(bcolor), uint32_t(lplb.lbStyle),
-               uint32_t(lplb.lbColor), int32_t(lplb.lbHatch), uint32_t(styleCount()), int32_t(lstyle), int32_t(lwidth),
-               alpha, angle, currentAlpha(), int32_t(tex_text_mode), int32_t(tex_vert_mode), int32_t(mode_texture),
+    const LOGBRUSH brush = penBrush();
+    out.fields(uint8_t(libst), int32_t(OpClstate), uint8_t(brk), uint8_t(cl), uint32_t(bcolor), uint32_t(brush.lbStyle),
+               uint32_t(brush.lbColor), int32_t(brush.lbHatch), uint32_t(styleCount()), int32_t(lstyle), int32_t(lwidth),
+               fillAlpha(), angle, currentAlpha(), int32_t(tex_text_mode), int32_t(tex_vert_mode), int32_t(mode_texture),
                uint8_t(spline));
     if (tex_vert_mode == image_texture) {
         // Without a grid the sizes are written as 0, whatever they hold.
-        const bool grid = mytext && pheight > 0 && pwidth > 0;
-        out.i32(grid ? pheight : 0);
-        out.i32(grid ? pwidth : 0);
+        const col* texel = texels();
+        const bool grid = texel && texHeight() > 0 && texWidth() > 0;
+        out.i32(grid ? texHeight() : 0);
+        out.i32(grid ? texWidth() : 0);
         out.send();
         if (grid) {
-            const std::size_t n = std::size_t(pheight) * std::size_t(pwidth);
+            const std::size_t n = std::size_t(texHeight()) * std::size_t(texWidth());
             for (std::size_t i = 0; i < n; ++i)
-                mytext[i].savefile(f);
+                texel[i].savefile(f);
         }
         out.str(extrasView().texture_file);
     }
@@ -123,16 +125,18 @@ void CFigure::openfile(CFile& f)
         brk = readU8(f) != 0;
         cl = readU8(f) != 0;
         bcolor = readU32(f);
-        lplb.lbStyle = readU32(f);
-        lplb.lbColor = readU32(f);
-        lplb.lbHatch = uint32_t(readI32(f));
+        LOGBRUSH brush;
+        brush.lbStyle = readU32(f);
+        brush.lbColor = readU32(f);
+        brush.lbHatch = uint32_t(readI32(f));
+        setPenBrush(brush);
         // The dash pattern itself is not stored: without it the count means
         // nothing, and a pen built from it would read a pattern that is not there.
         readU32(f);
         setUserStyle(styleDashes(), 0);
         lstyle = readI32(f);
         lwidth = readI32(f);
-        alpha = readF64(f);
+        setFillAlpha(readF64(f));
         angle = readF64(f);
         setCurrentAlpha(readF32(f));
         tex_text_mode = TEXTEXTMODE(readEnum(f, tmultiply_color_add_aplha, "texture combine mode"));
@@ -146,13 +150,12 @@ void CFigure::openfile(CFile& f)
             if (n > 0) {
                 std::vector<uint8_t> bytes(n * COLRECORD_SIZE);
                 readExact(f, bytes.data(), UINT(bytes.size()));
-                mytext = new col[n];
+                col* grid = new col[n];
                 for (std::size_t i = 0; i < n; ++i) {
                     const uint8_t* p = bytes.data() + i * COLRECORD_SIZE;
-                    mytext[i] = col{f32At(p), f32At(p + 4), f32At(p + 8), f32At(p + 12)};
+                    grid[i] = col{f32At(p), f32At(p + 4), f32At(p + 8), f32At(p + 12)};
                 }
-                pheight = h;
-                pwidth = w;
+                setTexels(grid, h, w);
             }
             CString path = readStr(f);
             if (!path.IsEmpty() || m_extras)

@@ -19,14 +19,16 @@ namespace zar::scan {
 
 const col* texelAt(const CFigure& f, double u, double v)
 {
-    if (!f.mytext || f.pwidth <= 0 || f.pheight <= 0)
+    const col* grid = f.texels();
+    const int width = f.texWidth(), height = f.texHeight();
+    if (!grid || width <= 0 || height <= 0)
         return nullptr;
-    const double column = std::trunc((f.pwidth - 1) * u);
-    const double row = std::trunc((f.pheight - 1) * v);
+    const double column = std::trunc((width - 1) * u);
+    const double row = std::trunc((height - 1) * v);
     // Negated tests so that NaN coordinates fail too.
-    if (!(column >= 0 && column < f.pwidth) || !(row >= 0 && row < f.pheight))
+    if (!(column >= 0 && column < width) || !(row >= 0 && row < height))
         return nullptr;
-    return &f.mytext[int(row) * f.pwidth + int(column)];
+    return &grid[int(row) * width + int(column)];
 }
 
 int component(double c)
@@ -66,7 +68,7 @@ PixelRule colourOf(const FillContext& c, int x, int y, double ul, double vl, int
                    int& b)
 {
     const CFigure& f = c.f;
-    const double a = f.alpha;
+    const double a = f.fillAlpha();
     switch (f.tex_vert_mode) {
     case CFigure::backcolor:
         r = c.blend[0][br];
@@ -175,8 +177,8 @@ void fillSpan(const FillContext& c, const Edges& left, const Edges& right, int y
             du = (right.u_current - ul) / (xr - xl);
             dv = (right.v_current - vl) / (xr - xl);
         }
-    } else if (c.f.pwidth > 0) {
-        du = 1.0 / c.f.pwidth;
+    } else if (c.f.texWidth() > 0) {
+        du = 1.0 / c.f.texWidth();
     }
     // Clipping the left end keeps the u and v of the unclipped end.
     xl = std::max<int>(xl, c.client.left);
@@ -232,12 +234,13 @@ void CFigure::ScanPolygon(CDC* hdc, unsigned long rgba, CImagex*)
             // One texel row per scan line.
             for (Edges& e : table) {
                 e.du = 0;
-                e.dv = pheight > 0 ? (e.v_bottom - e.v_top) / pheight : 0;
+                e.dv = texHeight() > 0 ? (e.v_bottom - e.v_top) / texHeight() : 0;
             }
         }
         FillContext c{*this, hdc, CRect(), tiled, int(rgba & 0xFF), int((rgba >> 8) & 0xFF),
                       int((rgba >> 16) & 0xFF), {}, {}};
         const int fill[3] = {c.fr, c.fg, c.fb};
+        const double alpha = fillAlpha();
         for (int k = 0; k < 3; ++k)
             for (int under = 0; under < 256; ++under) {
                 c.blend[k][under] = component(fill[k] * alpha + under * (1 - alpha));

@@ -68,7 +68,7 @@ void CFigure::Hatch(CDC* hdc)
             // v falls by one texel row per scan line (rows are scanned upwards).
             for (Edges& e : table) {
                 e.du = 0;
-                e.dv = pheight > 0 ? -1.0 / pheight : 0;
+                e.dv = texHeight() > 0 ? -1.0 / texHeight() : 0;
             }
         }
         if (table.empty())
@@ -103,7 +103,7 @@ void CFigure::Hatch(CDC* hdc)
         e.hatch = hatch;
         e.hatchrect = cells;
 
-        const double du = pwidth > 0 ? 1.0 / pwidth : 0;
+        const double du = texWidth() > 0 ? 1.0 / texWidth() : 0;
         zar::scan::scanRows(table, true, client.top, client.bottom, true,
                             [&](const Edges& left, const Edges& right, int y) {
             if (y < client.top || y >= client.bottom)

@@ -8,6 +8,7 @@
 #include "platform/Gdi.h"
 #include "platform/Picture.h"
 
+#include <algorithm>
 #include <vector>
 
 void CFigure::SendNotify(CString message, void** data)
@@ -17,9 +18,7 @@ void CFigure::SendNotify(CString message, void** data)
         if (!data || !data[0])
             return;
         const float o = *static_cast<const float*>(data[0]);
-        alpha = o > 0 ? double(o) : 0.0;
-        if (alpha >= 1.0)
-            alpha = 1.0;
+        setFillAlpha(o > 0 ? std::min(double(o), 1.0) : 0.0);
         UpdateTransparency();
     } else if (message == "move") {
         resolveConstraints();
@@ -46,13 +45,12 @@ void CFigure::UpdateTexture(CDC*)
     Picture pic;
     if (loadPicture(extrasView().texture_file, pic) && !pic.isNull()) {
         const std::size_t n = std::size_t(pic.width) * std::size_t(pic.height);
-        mytext = new col[n];
+        col* grid = new col[n];
         for (std::size_t i = 0; i < n; ++i) {
             const PicturePixel& p = pic.pixels[i];
-            mytext[i] = col{float(p.r), float(p.g), float(p.b), float(p.a)};
+            grid[i] = col{float(p.r), float(p.g), float(p.b), float(p.a)};
         }
-        pheight = pic.height;
-        pwidth = pic.width;
+        setTexels(grid, pic.height, pic.width);
     }
     tex_vert_mode = image_texture;
     mode_texture = wrap;
@@ -75,17 +73,16 @@ void CFigure::UpdateTexture(CDC* hdc, CBitmap* bmp)
     const std::size_t stride = dibRowBytes(bm.bmWidth, 32);
     std::vector<BYTE> bits(stride * std::size_t(bm.bmHeight));
     const int rows = GetDIBits(hdc, bmp, 0, UINT(bm.bmHeight), bits.data(), &bmi, DIB_RGB_COLORS);
-    releaseTexture();
-    pheight = bm.bmHeight;
-    pwidth = bm.bmWidth;
-    const std::size_t n = std::size_t(pwidth) * std::size_t(pheight);
-    mytext = new col[n];
-    std::fill(mytext, mytext + n, col{0, 0, 0, 0});
-    // DIB row k is grid row pheight - 1 - k; bytes blue, green, red, fourth.
-    for (int k = 0; k < rows && k < pheight; ++k) {
+    const int height = bm.bmHeight, width = bm.bmWidth;
+    const std::size_t n = std::size_t(width) * std::size_t(height);
+    col* grid = new col[n];
+    std::fill(grid, grid + n, col{0, 0, 0, 0});
+    setTexels(grid, height, width);
+    // DIB row k is grid row height - 1 - k; bytes blue, green, red, fourth.
+    for (int k = 0; k < rows && k < height; ++k) {
         const BYTE* src = bits.data() + std::size_t(k) * stride;
-        col* dst = mytext + std::size_t(pheight - 1 - k) * std::size_t(pwidth);
-        for (int xi = 0; xi < pwidth; ++xi, src += 4)
+        col* dst = grid + std::size_t(height - 1 - k) * std::size_t(width);
+        for (int xi = 0; xi < width; ++xi, src += 4)
             dst[xi] = col{float(src[2]), float(src[1]), float(src[0]), float(src[3])};
     }
 }
@@ -96,7 +93,7 @@ void CFigure::getdisplayparam(CFigure* f)
         return;
     ptbegin = f->ptbegin;
     ptend = f->ptend;
-    alpha = f->alpha;
+    setFillAlpha(f->fillAlpha());
     if (m_extras || f->m_extras) {
         const CFigureExtras& o = f->extrasView();
         CFigureExtras& e = extras();
@@ -109,7 +106,7 @@ void CFigure::getdisplayparam(CFigure* f)
     tex_text_mode = f->tex_text_mode;
     mode_texture = f->mode_texture;
     bcolor = f->bcolor;
-    lplb = f->lplb;
+    setPenBrush(f->penBrush());
     setUserStyle(f->styleDashes(), f->styleCount());
     lstyle = f->lstyle;
     lwidth = f->lwidth;
@@ -150,8 +147,8 @@ void CFigure::init()
         m_ia->pitere = ptend.begin();
     }
     setdistprec(5.0);
-    alpha = 1.0;
-    lplb = LOGBRUSH{0, 0x020F0F0F, 0};
+    setFillAlpha(CFigureExtras::startAlpha);
+    setPenBrush(LOGBRUSH{0, 0x020F0F0F, 0});
     setUserStyle(nullptr, 0);
     angle = 0.0;
     mode_texture = none;

@@ -22,9 +22,9 @@ class CSubject {
 
 public:
     // The registered observers, read like a vector. Nearly every subject (every
-    // figure is one) never has an observer, so the list and the walks in progress
-    // live in one record made at the first registration, and an unobserved subject
-    // holds a single null pointer.
+    // figure is one) never has an observer nor a view, so the list, the walks in
+    // progress and the view live in one record made at the first registration or the
+    // first view set, and a subject with neither holds a single null pointer.
     class ObserverList {
     public:
         using value_type = CObserver*;
@@ -45,6 +45,7 @@ public:
         struct Record {
             std::vector<CObserver*> items;
             Walk* walks = nullptr;
+            CView* view = nullptr;
         };
         static const std::vector<CObserver*>& none();
         Record& record()
@@ -59,11 +60,11 @@ public:
     CSubject() = default;
     // A copy is a new subject with no observers: the observers of the original
     // registered with the original only. The associated view is copied.
-    CSubject(const CSubject& o) : view(o.view) {}
+    CSubject(const CSubject& o) { setview(o.getview()); }
     // Assignment copies the view and keeps this subject's own observers.
     CSubject& operator=(const CSubject& o)
     {
-        view = o.view;
+        setview(o.getview());
         return *this;
     }
 
@@ -75,7 +76,14 @@ public:
     // Releases the list (not the observers) and tells each observer it left.
     virtual ~CSubject();
 
-    void setview(CView* v) { view = v; }
+    // A view associated with the subject (the dialogs a view opens); not owned. Null
+    // unless set: setting null on a subject without a record makes none.
+    void setview(CView* v)
+    {
+        if (v || observers.m_rec)
+            observers.record().view = v;
+    }
+    CView* getview() const { return observers.m_rec ? observers.m_rec->view : nullptr; }
 
     // Sends message to every observer in registration order. The walk runs over
     // a snapshot of the list and skips an observer that left the list (was
@@ -88,8 +96,6 @@ public:
     // through RegisterInterest and Unregister, which keep the observers'
     // bookkeeping in step.
     ObserverList observers;
-    // A view associated with the subject (the dialogs a view opens); not owned.
-    CView* view = nullptr;
 
 private:
     friend class CObserver;

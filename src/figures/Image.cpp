@@ -195,7 +195,7 @@ bool CImage::LoadBitmapA(CDC* hdc, const CString& path)
     hdc->SetViewportOrg(0, 0);
     const long done = Draw(hdc, left, top, right - left, bottom - top, nullptr, true);
     hdc->RestoreDC(saved);
-    if (!done || !mytext) {
+    if (!done || !texels()) {
         pic = std::move(previous);
         error = "Cannot place the picture: its frame lies outside the view";
         return false;
@@ -292,9 +292,8 @@ bool CImage::resample(CDC* hdc, long x, long y, long cx, long cy, bool bSmooth, 
     releaseTexture();
     if (destw == 0 || desth == 0)
         return true;
-    pwidth = int(destw);
-    pheight = int(desth);
-    mytext = new col[std::size_t(destw) * std::size_t(desth)];
+    col* const grid = new col[std::size_t(destw) * std::size_t(desth)];
+    setTexels(grid, int(desth), int(destw));
 
     const bool oneToOne = cx == W && cy == H;
     const double rx = double(W) / double(cx), ry = double(H) / double(cy);
@@ -313,7 +312,7 @@ bool CImage::resample(CDC* hdc, long x, long y, long cx, long cy, bool bSmooth, 
             } else {
                 c = bilinear(pic, dx + rx / 2 - 0.5, dy + ry / 2 - 0.5);
             }
-            col& cell = mytext[std::size_t(yy) * std::size_t(destw) + std::size_t(xx)];
+            col& cell = grid[std::size_t(yy) * std::size_t(destw) + std::size_t(xx)];
             int r = channel(c.r), g = channel(c.g), b = channel(c.b);
             const int a = pic.hasAlpha ? channel(c.a) : 255;
             if (a < 255) {
@@ -366,8 +365,9 @@ bool CImage::Hatch(CDC* hdc)
     for (long ty = r.top; ty < r.bottom; ty += pic.height)
         for (long tx = r.left; tx < r.right; tx += pic.width) {
             PaintBox b;
-            if (!resample(hdc, tx, ty, pic.width, pic.height, false, b) || !mytext)
+            if (!resample(hdc, tx, ty, pic.width, pic.height, false, b) || !texels())
                 continue;
+            const col* const cells = texels();
             // The tile's cells go to their place in the grid of the whole rectangle;
             // a tile reaching past the rectangle is cut there.
             for (long yy = 0; yy < b.height; ++yy)
@@ -376,15 +376,13 @@ bool CImage::Hatch(CDC* hdc)
                     if (gx < 0 || gy < 0 || gx >= gw || gy >= gh)
                         continue;
                     grid[std::size_t(gy) * std::size_t(gw) + std::size_t(gx)] =
-                        mytext[std::size_t(yy) * std::size_t(b.width) + std::size_t(xx)];
+                        cells[std::size_t(yy) * std::size_t(b.width) + std::size_t(xx)];
                 }
         }
     pic = std::move(previous);
-    releaseTexture();
-    pwidth = int(gw);
-    pheight = int(gh);
-    mytext = new col[grid.size()];
-    std::copy(grid.begin(), grid.end(), mytext);
+    col* const whole = new col[grid.size()];
+    std::copy(grid.begin(), grid.end(), whole);
+    setTexels(whole, int(gh), int(gw));
     return true;
 }
 

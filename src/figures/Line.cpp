@@ -28,7 +28,8 @@ CPoint pixelOf(CVector v)
 void createLinePen(CPen& pen, const CFigure& f)
 {
     const bool user = f.hasUserStyle();
-    pen.CreatePen(f.lstyle, f.lwidth, &f.lplb, user ? int(f.styleCount()) : 0, user ? f.styleDashes() : nullptr);
+    const LOGBRUSH penDesc = f.penBrush();
+    pen.CreatePen(f.lstyle, f.lwidth, &penDesc, user ? int(f.styleCount()) : 0, user ? f.styleDashes() : nullptr);
 }
 
 }  // namespace
@@ -387,7 +388,7 @@ void CLine::draw(CDC* hdc)
     if (filled) {
         // The texel grid is stored in the record: a figure read back with a grid
         // but without a picture path is textured all the same.
-        if (!extrasView().texture_file.IsEmpty() || mytext) {
+        if (!extrasView().texture_file.IsEmpty() || texels()) {
             CImagex bitmap;
             updatevcore(false);
             shown.vbox = vbox;

@@ -6,6 +6,7 @@
 #include "mesh/Edge.h"
 #include "mesh/Vertex.h"
 
+#include <algorithm>
 #include <cmath>
 
 std::vector<CFigure*> CLine::breakcurve2(CVector p, CVector q)
@@ -102,9 +103,7 @@ void CLine::SendNotify(CString message, void** data)
         return;
     // Not a number counts as transparent, as in the figure's own handling.
     const float o = *static_cast<const float*>(data[0]);
-    alpha = o > 0 ? double(o) : 0.0;
-    if (alpha >= 1.0)
-        alpha = 1.0;
+    setFillAlpha(o > 0 ? std::min(double(o), 1.0) : 0.0);
 }
 
 void CLine::RegisterInterest(CObserver* o)

@@ -204,7 +204,8 @@ void CLegacyCurve::erasePrevious(CDC* hdc)
     if (!Pprev.empty()) {
         // The band was drawn with the figure's pen: the same pen takes it off.
         CPen pen;
-        pen.CreatePen(b.lstyle, b.lwidth, &b.lplb, int(b.styleCount()), b.styleDashes());
+        const LOGBRUSH penDesc = b.penBrush();
+        pen.CreatePen(b.lstyle, b.lwidth, &penDesc, int(b.styleCount()), b.styleDashes());
         CPen* oldPen = hdc->SelectObject(&pen);
         hdc->Polyline(Pprev.data(), int(Pprev.size()) - 1);
         hdc->SelectObject(oldPen);
@@ -341,7 +342,8 @@ void CLegacyCurve::IDrawD1BSpline(CDC* hdc, CVector, CVector, CVector)
         return;
     const int s = int(pt.size()) - 1;
     CPen pen;
-    pen.CreatePen(b.lstyle, b.lwidth, &b.lplb, int(b.styleCount()), b.styleDashes());
+    const LOGBRUSH penDesc = b.penBrush();
+    pen.CreatePen(b.lstyle, b.lwidth, &penDesc, int(b.styleCount()), b.styleDashes());
     CPen* oldPen = hdc->SelectObject(&pen);
     const int oldMode = hdc->SetROP2(R2_NOTXORPEN);
     if (b.fPrevB && !Pprev.empty())
@@ -379,7 +381,8 @@ void CLegacyCurve::DrawNURBS(CDC* hdc)
     for (int k = 0; k <= n; ++k)
         out.push_back(pixel(CBezier::NURBS(b.deg, b.ContP, b.ncp, b.Para[std::size_t(k)], b.Kn)));
     CPen pen;
-    pen.CreatePen(b.lstyle, b.lwidth, &b.lplb, int(b.styleCount()), b.styleDashes());
+    const LOGBRUSH penDesc = b.penBrush();
+    pen.CreatePen(b.lstyle, b.lwidth, &penDesc, int(b.styleCount()), b.styleDashes());
     CBrush brush(b.bcolor);
     CPen* oldPen = hdc->SelectObject(&pen);
     CBrush* oldBrush = hdc->SelectObject(&brush);

@@ -142,8 +142,8 @@ void CLegacySurface::tessellate(CMesh& s, int base, int layers, CVector axis)
     l.M_amb = CCVector(R / 255, G / 255, B / 255);
     l.lsou = CBezier::lsou;
     l.view = CBezier::view;
-    l.alpha = float(b.alpha);
-    s.updateShadingpara(b.mytext, b.pwidth, b.pheight, &l);
+    l.alpha = float(b.fillAlpha());
+    s.updateShadingpara(b.texels(), b.texWidth(), b.texHeight(), &l);
 }
 
 bool CLegacySurface::sphere(CMesh* s)

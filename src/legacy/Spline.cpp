@@ -129,7 +129,7 @@ void CSpline::draw(CDC* hdc)
                 // picture, not on every redraw.
                 if (b.tex_vert_mode == backcolor)
                     b.tex_vert_mode = image_texture;
-                if (!b.mytext || loadedTexture != extrasView().texture_file) {
+                if (!b.texels() || loadedTexture != extrasView().texture_file) {
                     b.extras().texture_file = extrasView().texture_file;
                     b.UpdateTexture(hdc);
                     loadedTexture = extrasView().texture_file;

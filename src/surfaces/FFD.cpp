@@ -618,7 +618,8 @@ void CFFD::draw(CDC* hdc)
     if (!hdc || mesh.vertices().empty())
         return;
     const bool user = hasUserStyle();
-    CPen pen(lstyle, lwidth, &lplb, user ? int(styleCount()) : 0, user ? styleDashes() : nullptr);
+    const LOGBRUSH penDesc = penBrush();
+    CPen pen(lstyle, lwidth, &penDesc, user ? int(styleCount()) : 0, user ? styleDashes() : nullptr);
     CBrush brush(bcolor);
     CPen* oldPen = hdc->SelectObject(&pen);
     CBrush* oldBrush = hdc->SelectObject(&brush);

@@ -121,7 +121,7 @@ bool isShaded(CFigure* f)
         return false;
     if (f->mesh.isRendered())
         return true;
-    if (f->cl && (f->mytext || !f->extrasView().texture_file.IsEmpty()))
+    if (f->cl && (f->texels() || !f->extrasView().texture_file.IsEmpty()))
         return true;
     if (auto* g = dynamic_cast<CLibS*>(f))
         for (int i = 0; i < g->getnblibelemt(); ++i)

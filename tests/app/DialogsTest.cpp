@@ -537,10 +537,10 @@ TEST_F(DialogsTest, TheTransparencySliderSetsTheSelectionsOpacityInPercentSteps)
         auto* slider = qobject_cast<QSlider*>(child(d, 1058));
         shownAtOpen = slider->value();
         EXPECT_EQ(qobject_cast<QLineEdit*>(child(d, 1060))->text(), "100");
-        EXPECT_DOUBLE_EQ(line->alpha, 1.0);
+        EXPECT_DOUBLE_EQ(line->fillAlpha(), 1.0);
         for (int v : {25, 0, 99}) {
             slider->setValue(v);
-            seen.push_back(line->alpha);
+            seen.push_back(line->fillAlpha());
         }
         EXPECT_EQ(qobject_cast<QLineEdit*>(child(d, 1060))->text(), "99");
         // 150 typed is refused on OK; the dialog stays.
@@ -558,5 +558,5 @@ TEST_F(DialogsTest, TheTransparencySliderSetsTheSelectionsOpacityInPercentSteps)
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0], CString("Please enter an integer between 0 and 100."));
     // Closing keeps the opacity sent.
-    EXPECT_NEAR(line->alpha, 0.99, 1e-6);
+    EXPECT_NEAR(line->fillAlpha(), 0.99, 1e-6);
 }

@@ -320,7 +320,7 @@ TEST_F(ShadingUser, ASmoothedVaseShadesWithinItsOutlineWithoutHolesTakesTypedTra
     answerDialog({{"1060", "40"}}, true);
     command(kTransparency);
     settle(200);
-    EXPECT_NEAR(s->alpha, 0.4, 1e-6);
+    EXPECT_NEAR(s->fillAlpha(), 0.4, 1e-6);
 }
 
 TEST_F(ShadingUser, AShadedWallPrintedFromA3DViewHoldsTheWallAndTheCurvesBesideIt)

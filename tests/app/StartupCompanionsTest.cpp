@@ -216,5 +216,5 @@ TEST_F(AppTest, PickingAThumbnailGivesTheSelectionItsTexture)
     EXPECT_EQ(bar.itpos, 0);
     bar.thumb(2)->OnLButtonDown();
     EXPECT_EQ(doc->m_objects->fig[0]->extrasView().texture_file, bar.fvec[2]);
-    EXPECT_EQ(doc->m_objects->fig[0]->pwidth, 8);
+    EXPECT_EQ(doc->m_objects->fig[0]->texWidth(), 8);
 }

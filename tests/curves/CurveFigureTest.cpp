@@ -298,7 +298,7 @@ TEST_F(CurveFigureTest, fillPaintsThePixelsWhoseCentresLieInside)
     for (CPoint p : outline)
         pts.push_back(CVector(p));
     chain(b.mesh, pts);
-    b.alpha = 1.0;
+    b.setFillAlpha(1.0);
     b.ScanPolygon(&dc, RGB(0, 0, 255), nullptr, 0, nullptr);
     dc.detach();
 

@@ -455,7 +455,7 @@ TEST_F(SurfaceTest, LightRecordTakesTheStaticsAndTheFillColour)
     CBezier b;
     b.cube(P(0, 0), 10);
     b.bcolor = RGB(255, 128, 0);
-    b.alpha = 0.25;
+    b.setFillAlpha(0.25);
     b.surface(nullptr);
     EXPECT_DOUBLE_EQ(b.shadingLight().M_diff.r, 1.0);
     EXPECT_DOUBLE_EQ(b.shadingLight().M_diff.g, 128.0 / 255);

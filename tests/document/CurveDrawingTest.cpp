@@ -160,9 +160,7 @@ TEST_F(CurveDrawingTest, aDrawingWithCurvesReopensWithTheSameCurves)
     filled->setClstate(true);
     filled->bcolor = RGB(200, 20, 20);
     filled->tex_vert_mode = CFigure::image_texture;
-    filled->pwidth = 2;
-    filled->pheight = 1;
-    filled->mytext = new col[2]{col{1, 2, 3, 255}, col{4, 5, 6, 255}};
+    filled->setTexels(new col[2]{col{1, 2, 3, 255}, col{4, 5, 6, 255}}, 1, 2);
     filled->extras().texture_file = "bricks.png";
     draw->create(filled, -1);
     auto* group = new CLibS();
@@ -185,8 +183,8 @@ TEST_F(CurveDrawingTest, aDrawingWithCurvesReopensWithTheSameCurves)
     EXPECT_TRUE(b->isClose());
     EXPECT_EQ(b->bcolor, RGB(200, 20, 20));
     EXPECT_EQ(b->extrasView().texture_file, "bricks.png");
-    ASSERT_EQ(b->pwidth, 2);
-    EXPECT_EQ(b->mytext[1].g, 5.0f);
+    ASSERT_EQ(b->texWidth(), 2);
+    EXPECT_EQ(b->texels()[1].g, 5.0f);
     ASSERT_EQ(g->getnblibelemt(), 1);
     auto* child = dynamic_cast<CBezier*>(g->getEl(0));
     ASSERT_NE(child, nullptr);

@@ -154,8 +154,8 @@ TEST_F(ModelTest, EdgeCasesOfTheSelectionCommands)
              draw->setTexture(path, dc.get());
              for (CFigure* f : {one, two}) {
                  EXPECT_EQ(f->extrasView().texture_file, path);
-                 EXPECT_EQ(f->pwidth, 2);
-                 EXPECT_EQ(f->pheight, 2);
+                 EXPECT_EQ(f->texWidth(), 2);
+                 EXPECT_EQ(f->texHeight(), 2);
              }
              EXPECT_TRUE(draw->candraw);
          }},

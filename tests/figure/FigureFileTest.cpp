@@ -88,10 +88,10 @@ protected:
         f.brk = true;
         f.cl = true;
         f.bcolor = 0x00112233;
-        f.lplb = LOGBRUSH{2, 0x00445566, 5};
+        f.setPenBrush(LOGBRUSH{2, 0x00445566, 5});
         f.lstyle = 0x10201;
         f.lwidth = 3;
-        f.alpha = 0.1;
+        f.setFillAlpha(0.1);
         f.angle = -2.5e-7;
         f.setCurrentAlpha(0.3f);
         f.tex_text_mode = CFigure::tmultiply_alpha_add_color;
@@ -133,8 +133,8 @@ protected:
 
     static void expectReset(const CFigure& f)
     {
-        EXPECT_EQ(f.mytext, nullptr);
-        EXPECT_EQ(f.pwidth, 0);
+        EXPECT_EQ(f.texels(), nullptr);
+        EXPECT_EQ(f.texWidth(), 0);
         EXPECT_TRUE(f.ptbegin.empty());
         EXPECT_TRUE(f.ptend.empty());
         EXPECT_TRUE(f.handle.empty());
@@ -243,16 +243,16 @@ TEST_F(FigureRecord, ReadBackGivesTheSameRecordAndMembers)
     EXPECT_EQ(g.name, "CLine");
     EXPECT_TRUE(g.libst);
     EXPECT_EQ(g.OpClstate, CFigure::close);
-    EXPECT_EQ(std::bit_cast<uint64_t>(g.alpha), std::bit_cast<uint64_t>(0.1));
+    EXPECT_EQ(std::bit_cast<uint64_t>(g.fillAlpha()), std::bit_cast<uint64_t>(0.1));
     EXPECT_EQ(std::bit_cast<uint64_t>(g.angle), std::bit_cast<uint64_t>(-2.5e-7));
     EXPECT_EQ(std::bit_cast<uint32_t>(g.currentAlpha()), std::bit_cast<uint32_t>(0.3f));
     EXPECT_EQ(g.tex_text_mode, CFigure::tmultiply_alpha_add_color);
     EXPECT_EQ(g.mode_texture, CFigure::wrap);
     EXPECT_TRUE(g.spline);
-    ASSERT_NE(g.mytext, nullptr);
-    EXPECT_EQ(g.pwidth, 3);
-    EXPECT_EQ(g.pheight, 2);
-    EXPECT_EQ(g.mytext[4].b, 12.0f);
+    ASSERT_NE(g.texels(), nullptr);
+    EXPECT_EQ(g.texWidth(), 3);
+    EXPECT_EQ(g.texHeight(), 2);
+    EXPECT_EQ(g.texels()[4].b, 12.0f);
     EXPECT_EQ(g.extrasView().texture_file, "tex/brick.png");
     EXPECT_EQ(g.handle, "1F");
     ASSERT_EQ(g.ptbegin.size(), 2u);
@@ -291,8 +291,8 @@ TEST_F(FigureRecord, TextureBlockOnlyForImageTextures)
     CFigure g;
     read(g, plain);
     EXPECT_EQ(g.tex_vert_mode, CFigure::decal);
-    EXPECT_EQ(g.mytext, nullptr);
-    EXPECT_EQ(g.pwidth, 0);
+    EXPECT_EQ(g.texels(), nullptr);
+    EXPECT_EQ(g.texWidth(), 0);
     EXPECT_TRUE(g.extrasView().texture_file.IsEmpty());
 
     // Image texture without a grid: two zero sizes, no texels, then the path.
@@ -305,7 +305,7 @@ TEST_F(FigureRecord, TextureBlockOnlyForImageTextures)
     EXPECT_EQ(e.str(), "tex/brick.png");
     CFigure h;
     read(h, empty);
-    EXPECT_EQ(h.mytext, nullptr);
+    EXPECT_EQ(h.texels(), nullptr);
     EXPECT_EQ(h.extrasView().texture_file, "tex/brick.png");
     expectSameRecord(write(h), empty, 346 - (6 * 16), 3);
 }
@@ -350,6 +350,53 @@ TEST_F(FigureRecord, StoredOpacityKeepsItsBitsAndTheStartValueMakesNoExtras)
         EXPECT_EQ(g.hasExtras(), c.extras);
         EXPECT_FALSE(g.vbox.isSet());
         EXPECT_EQ(g.getdistprec(), 5.0);
+    }
+}
+
+// The fill opacity and the pen brush's style and hatch live in the extras only off their
+// start values: a record read back, a copy and a copy onto a figure holding other values
+// all write the same bytes, and none of them makes extras for the start values.
+TEST_F(FigureRecord, OpacityAndBrushKeepTheirBitsAndTheStartValuesMakeNoExtras)
+{
+    const struct {
+        const char* name;
+        double alpha;
+        LOGBRUSH brush;
+        bool extras;
+    } cases[] = {
+        {"start values", 1.0, LOGBRUSH{0, RGB(1, 2, 3), 0}, false},
+        {"opacity", 0.3, LOGBRUSH{0, 0x020F0F0F, 0}, true},
+        {"negative zero opacity", -0.0, LOGBRUSH{0, 0x020F0F0F, 0}, true},
+        {"brush style", 1.0, LOGBRUSH{2, RGB(1, 2, 3), 0}, true},
+        {"brush hatch", 1.0, LOGBRUSH{0, RGB(1, 2, 3), 4}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFigure f;
+        f.setFillAlpha(c.alpha);
+        f.setPenBrush(c.brush);
+        EXPECT_EQ(f.hasExtras(), c.extras);
+        const std::vector<uint8_t> bytes = write(f);
+        ByteReader r{bytes, 11};
+        EXPECT_EQ(r.u32(), c.brush.lbStyle);
+        EXPECT_EQ(r.u32(), c.brush.lbColor);
+        EXPECT_EQ(r.u32(), c.brush.lbHatch);
+
+        CFigure g;
+        read(g, bytes);
+        expectSameBytes(write(g), bytes);
+        EXPECT_EQ(g.hasExtras(), c.extras);
+        EXPECT_EQ(std::bit_cast<uint64_t>(g.fillAlpha()), std::bit_cast<uint64_t>(c.alpha));
+
+        CFigure copy(g);
+        expectSameBytes(write(copy), bytes);
+        EXPECT_EQ(copy.hasExtras(), c.extras);
+
+        CFigure other;
+        other.setFillAlpha(0.7);
+        other.setPenBrush(LOGBRUSH{1, RGB(9, 9, 9), 9});
+        other.copy(&g);
+        expectSameBytes(write(other), bytes);
     }
 }
 

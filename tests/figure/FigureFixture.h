@@ -43,15 +43,13 @@ protected:
             new CEdge(v[i], v[i + 1], -1);
     }
 
-    // A pwidth x pheight texel grid whose texel i is (i, 2i, 3i, 255).
+    // A width x height texel grid whose texel i is (i, 2i, 3i, 255).
     static void grid(CFigure& f, int width, int height)
     {
-        f.releaseTexture();
-        f.pwidth = width;
-        f.pheight = height;
-        f.mytext = new col[size_t(width) * size_t(height)];
+        col* const texels = new col[size_t(width) * size_t(height)];
         for (int i = 0; i < width * height; ++i)
-            f.mytext[i] = col{float(i), float(2 * i), float(3 * i), 255.0f};
+            texels[i] = col{float(i), float(2 * i), float(3 * i), 255.0f};
+        f.setTexels(texels, height, width);
     }
 
     static std::vector<CVector> meshPoints(const CFigure& f) { return f.mesh.getVectors(); }

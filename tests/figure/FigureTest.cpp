@@ -45,12 +45,12 @@ TEST_F(FigureTest, DefaultFigureHasTheDocumentedDefaults)
     EXPECT_FALSE(f.brk);
     EXPECT_EQ(f.lstyle, 0x10200);
     EXPECT_EQ(f.lwidth, 1);
-    EXPECT_EQ(f.alpha, 1.0);
+    EXPECT_EQ(f.fillAlpha(), 1.0);
     EXPECT_EQ(f.getdistprec(), 5.0);
     EXPECT_EQ(f.angle, 0.0);
-    EXPECT_EQ(f.lplb.lbStyle, 0u);
+    EXPECT_EQ(f.penBrush().lbStyle, 0u);
     EXPECT_EQ(f.lplb.lbColor, 0x020F0F0Fu);
-    EXPECT_EQ(f.lplb.lbHatch, 0u);
+    EXPECT_EQ(f.penBrush().lbHatch, 0u);
     EXPECT_EQ(f.bcolor, 0u);
     EXPECT_EQ(f.styleCount(), 0u);
     EXPECT_EQ(f.styleDashes(), nullptr);
@@ -59,10 +59,10 @@ TEST_F(FigureTest, DefaultFigureHasTheDocumentedDefaults)
     EXPECT_EQ(f.mode_texture, CFigure::none);
     EXPECT_EQ(f.tex_vert_mode, CFigure::backcolor);
     EXPECT_TRUE(f.extrasView().texture_file.IsEmpty());
-    EXPECT_EQ(f.mytext, nullptr);
+    EXPECT_EQ(f.texels(), nullptr);
     EXPECT_EQ(f.hatchGrid(), nullptr);
-    EXPECT_EQ(f.pheight, 0);
-    EXPECT_EQ(f.pwidth, 0);
+    EXPECT_EQ(f.texHeight(), 0);
+    EXPECT_EQ(f.texWidth(), 0);
     EXPECT_EQ(f.linestate, CFigure::D0);
     EXPECT_EQ(f.lstate, CFigure::L1);
     EXPECT_EQ(f.rotstate, CFigure::R0);
@@ -121,17 +121,17 @@ TEST_F(FigureTest, GenerateCopyIsIndependentOfItsSource)
     EXPECT_EQ(copy->styleDashes(), dashes);
     EXPECT_EQ(copy->styleCount(), 2u);
     // Grid and mesh are copies, not shared.
-    ASSERT_NE(copy->mytext, nullptr);
-    EXPECT_NE(copy->mytext, src->mytext);
+    ASSERT_NE(copy->texels(), nullptr);
+    EXPECT_NE(copy->texels(), src->texels());
     EXPECT_NE(copy->mesh.Vertex(0), src->mesh.Vertex(0));
     EXPECT_EQ(copy->mesh.Ecount(), 2);
 
     // Deleting the source leaves the copy whole.
     src.reset();
-    EXPECT_EQ(copy->pwidth, 2);
-    EXPECT_EQ(copy->pheight, 3);
+    EXPECT_EQ(copy->texWidth(), 2);
+    EXPECT_EQ(copy->texHeight(), 3);
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(copy->mytext[i].g, float(2 * i)) << i;
+        EXPECT_EQ(copy->texels()[i].g, float(2 * i)) << i;
     expectSamePoints(meshPoints(*copy), {P(0, 0), P(10, 0), P(10, 5)});
     expectSamePoints(copy->ptbegin, {P(0, 0), P(10, 0)});
     expectSamePoints(copy->ptend, {P(10, 0), P(10, 5)});
@@ -140,7 +140,7 @@ TEST_F(FigureTest, GenerateCopyIsIndependentOfItsSource)
     // And the other way round: deleting a copy leaves its source whole.
     std::unique_ptr<CFigure> second(copy->generateCopy());
     copy.reset();
-    EXPECT_EQ(second->mytext[5].b, 15.0f);
+    EXPECT_EQ(second->texels()[5].b, 15.0f);
     expectSamePoints(meshPoints(*second), {P(0, 0), P(10, 0), P(10, 5)});
     EXPECT_EQ(dashes[0], 4u);
 }
@@ -154,7 +154,7 @@ TEST_F(FigureTest, CopyTakesOverTheCommonStateOnly)
     src.bcolor = 0x123456;
     src.lstyle = 0x10201;
     src.lwidth = 4;
-    src.alpha = 0.5;
+    src.setFillAlpha(0.5);
     src.angle = 1.25;
     src.extras().refl = {0.5f, 2.0f};
     src.linestate = CFigure::D3;
@@ -167,7 +167,7 @@ TEST_F(FigureTest, CopyTakesOverTheCommonStateOnly)
     CFigure dst;
     dst.extras().texture_file = "own.png";
     grid(dst, 1, 1);
-    col* ownGrid = dst.mytext;
+    col* ownGrid = dst.texels();
     dst.copy(&src);
 
     EXPECT_TRUE(dst.libst);
@@ -176,14 +176,14 @@ TEST_F(FigureTest, CopyTakesOverTheCommonStateOnly)
     EXPECT_EQ(dst.bcolor, 0x123456u);
     EXPECT_EQ(dst.lstyle, 0x10201);
     EXPECT_EQ(dst.lwidth, 4);
-    EXPECT_EQ(dst.alpha, 0.5);
+    EXPECT_EQ(dst.fillAlpha(), 0.5);
     EXPECT_EQ(dst.angle, 1.25);
     EXPECT_EQ(dst.extrasView().refl, (std::vector<float>{0.5f, 2.0f}));
     EXPECT_EQ(dst.linestate, CFigure::D3);
     // An empty source path and a source without grid keep this figure's own.
     EXPECT_EQ(dst.extrasView().texture_file, "own.png");
-    EXPECT_EQ(dst.mytext, ownGrid);
-    EXPECT_EQ(dst.pwidth, 1);
+    EXPECT_EQ(dst.texels(), ownGrid);
+    EXPECT_EQ(dst.texWidth(), 1);
     // Not copied: line colour, other state machines, selection mode, gradient, centre.
     EXPECT_EQ(dst.lcolor, 0u);
     EXPECT_EQ(dst.rotstate, CFigure::R0);
@@ -195,11 +195,11 @@ TEST_F(FigureTest, CopyTakesOverTheCommonStateOnly)
     grid(src, 3, 1);
     src.extras().trans_col = 7;
     dst.copy(&src);
-    EXPECT_EQ(dst.pwidth, 3);
-    EXPECT_EQ(dst.pheight, 1);
+    EXPECT_EQ(dst.texWidth(), 3);
+    EXPECT_EQ(dst.texHeight(), 1);
     EXPECT_EQ(dst.extrasView().trans_col, 7u);
-    ASSERT_NE(dst.mytext, src.mytext);
-    EXPECT_EQ(dst.mytext[2].r, 2.0f);
+    ASSERT_NE(dst.texels(), src.texels());
+    EXPECT_EQ(dst.texels()[2].r, 2.0f);
 }
 
 TEST_F(FigureTest, CopyOntoItselfKeepsTheFigure)
@@ -212,8 +212,8 @@ TEST_F(FigureTest, CopyOntoItselfKeepsTheFigure)
     f = f;
     EXPECT_EQ(f.mesh.Vcount(), 2);
     EXPECT_EQ(f.ptbegin.size(), 1u);
-    ASSERT_NE(f.mytext, nullptr);
-    EXPECT_EQ(f.mytext[3].r, 3.0f);
+    ASSERT_NE(f.texels(), nullptr);
+    EXPECT_EQ(f.texels()[3].r, 3.0f);
 }
 
 TEST_F(FigureTest, CopyConstructorAndAssignmentCopyTheFigure)
@@ -299,8 +299,8 @@ TEST_F(FigureTest, StyleSetters)
     EXPECT_EQ(f.tex_vert_mode, CFigure::backcolor);
     EXPECT_EQ(f.mode_texture, CFigure::none);
     // Plain colour: the texture grid is gone.
-    EXPECT_EQ(f.mytext, nullptr);
-    EXPECT_EQ(f.pwidth, 0);
+    EXPECT_EQ(f.texels(), nullptr);
+    EXPECT_EQ(f.texWidth(), 0);
     f.unfill(nullptr);
     EXPECT_FALSE(f.cl);
 }

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -75,12 +76,9 @@ protected:
     // Texel grid of width x height texels from a row-major list (row 0 the top row).
     static void texels(CFigure& f, int width, int height, const std::vector<col>& t)
     {
-        f.releaseTexture();
-        f.pwidth = width;
-        f.pheight = height;
-        f.mytext = new col[t.size()];
-        for (size_t i = 0; i < t.size(); ++i)
-            f.mytext[i] = t[i];
+        col* const grid = new col[t.size()];
+        std::copy(t.begin(), t.end(), grid);
+        f.setTexels(grid, height, width);
     }
 
     Rgb at(int x, int y) const

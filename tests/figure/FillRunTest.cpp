@@ -52,7 +52,7 @@ protected:
         texels(f, 3, 2, grid3x2(texelAlpha));
         f.tex_vert_mode = mode;
         f.mode_texture = stepping;
-        f.alpha = alpha;
+        f.setFillAlpha(alpha);
         if (mode == CFigure::image_texture && stepping == CFigure::wrap)
             f.Hatch(&d);
         f.ScanPolygon(&d, RGB(200, 60, 10), nullptr);
@@ -152,7 +152,7 @@ TEST_F(FillRuns, plainFillReachingFarBelowTheSurfaceFillsItsVisibleRows)
     // 2 .. 14 take the half-transparent blue over white, (127, 127, 255).
     CFigure f;
     outline(f, {{2, 5}, {14, 5}, {14, 10000000}, {2, 10000000}});
-    f.alpha = 0.5;
+    f.setFillAlpha(0.5);
     f.ScanPolygon(&dc, RGB(0, 0, 255), nullptr);
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {

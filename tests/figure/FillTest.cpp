@@ -144,7 +144,7 @@ TEST_F(FillTest, colourRulesOverThePixelBeneath)
         outline(f, square(10, 10, 20, 20));
         texels(f, 1, 1, {c.texel});
         f.tex_vert_mode = c.mode;
-        f.alpha = c.alpha;
+        f.setFillAlpha(c.alpha);
         f.ScanPolygon(&dc, RGB(c.fill.r, c.fill.g, c.fill.b), nullptr);
         EXPECT_EQ(at(10, 11), c.want);
         EXPECT_EQ(at(15, 15), c.want);
@@ -229,9 +229,7 @@ TEST_F(StretchedTexture, texelOutsideTheGridLeavesTheSpanUndrawn)
         for (auto it = g.mesh.vbegin(); it != g.mesh.vend(); ++it)
             it->second->pun = c.u;
         if (c.dropGrid) {
-            g.releaseTexture();
-            g.pwidth = c.width;
-            g.pheight = c.height;
+            g.setTexels(nullptr, c.height, c.width);
         }
         g.ScanPolygon(&dc, 0, nullptr);
         EXPECT_EQ(countNot(kWhite), 0);

@@ -137,6 +137,41 @@ TEST(Subject, copiesStartWithoutRegistrations)
     EXPECT_EQ(o.subjects(), (std::vector<CSubject*>{&s}));
 }
 
+// The view is kept beside the observers: it goes with copies and assignment, outlives
+// the registrations made before and after it, and a subject holding a view but no
+// observer notifies nobody.
+TEST(Subject, viewGoesWithCopiesAndLivesBesideTheRegistrations)
+{
+    alignas(8) char place[8];
+    CView* const view = reinterpret_cast<CView*>(place);  // never dereferenced
+    Log log;
+    Recorder o("o", log);
+    CSubject s;
+    EXPECT_EQ(s.getview(), nullptr);
+    s.setview(view);
+    s.notify("early");
+    EXPECT_TRUE(log.empty());
+    s.RegisterInterest(&o);
+    EXPECT_EQ(s.getview(), view);
+
+    CSubject copy(s);
+    CSubject assigned;
+    assigned.RegisterInterest(&o);
+    assigned = s;
+    EXPECT_EQ(copy.getview(), view);
+    EXPECT_TRUE(copy.observers.empty());
+    EXPECT_EQ(assigned.getview(), view);
+    EXPECT_EQ(assigned.observers.size(), 1u);
+
+    s.Unregister(&o);
+    EXPECT_EQ(s.getview(), view);
+    s.setview(nullptr);
+    EXPECT_EQ(s.getview(), nullptr);
+    s.notify("gone");
+    assigned.notify("kept");
+    EXPECT_EQ(log, (Log{"o:kept"}));
+}
+
 TEST(SubjectWalk, observerUnregisteringItselfOrALaterOneDuringTheWalk)
 {
     Log log;

@@ -75,16 +75,16 @@ TEST_F(Texture, PngOfThreeByTwoGivesTheTexelGridTopRowFirst)
     EXPECT_EQ(f.extrasView().texture_file, path.c_str());
     EXPECT_EQ(f.tex_vert_mode, CFigure::image_texture);
     EXPECT_EQ(f.mode_texture, CFigure::wrap);
-    ASSERT_EQ(f.pwidth, 3);
-    ASSERT_EQ(f.pheight, 2);
-    ASSERT_NE(f.mytext, nullptr);
+    ASSERT_EQ(f.texWidth(), 3);
+    ASSERT_EQ(f.texHeight(), 2);
+    ASSERT_NE(f.texels(), nullptr);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x) {
             SCOPED_TRACE(testing::Message() << "texel (" << x << ", " << y << ")");
-            expectTexel(f.mytext[y * 3 + x], 10 * x + 1, 20 * y + 2, 30 + x + y, 255 - 40 * x - y);
+            expectTexel(f.texels()[y * 3 + x], 10 * x + 1, 20 * y + 2, 30 + x + y, 255 - 40 * x - y);
         }
     // Texel 3 is the first pixel of the second row.
-    expectTexel(f.mytext[3], 1, 22, 31, 254);
+    expectTexel(f.texels()[3], 1, 22, 31, 254);
 }
 
 TEST_F(Texture, PalettePictureGivesPaletteColoursNotIndices)
@@ -99,12 +99,12 @@ TEST_F(Texture, PalettePictureGivesPaletteColoursNotIndices)
 
     CFigure f;
     f.setTexture(path.c_str(), nullptr);
-    ASSERT_EQ(f.pwidth, 2);
-    ASSERT_EQ(f.pheight, 2);
-    expectTexel(f.mytext[0], 200, 10, 10, 255);
-    expectTexel(f.mytext[1], 10, 200, 10, 255);
-    expectTexel(f.mytext[2], 90, 80, 70, 255);
-    expectTexel(f.mytext[3], 10, 10, 200, 255);
+    ASSERT_EQ(f.texWidth(), 2);
+    ASSERT_EQ(f.texHeight(), 2);
+    expectTexel(f.texels()[0], 200, 10, 10, 255);
+    expectTexel(f.texels()[1], 10, 200, 10, 255);
+    expectTexel(f.texels()[2], 90, 80, 70, 255);
+    expectTexel(f.texels()[3], 10, 10, 200, 255);
 }
 
 TEST_F(Texture, PictureThatCannotBeLoadedGivesAnEmptyGrid)
@@ -120,9 +120,9 @@ TEST_F(Texture, PictureThatCannotBeLoadedGivesAnEmptyGrid)
     }
     for (const std::string& path : {junk, tempPath("missing.png")}) {
         f.setTexture(path.c_str(), nullptr);
-        EXPECT_EQ(f.mytext, nullptr) << path;
-        EXPECT_EQ(f.pwidth, 0);
-        EXPECT_EQ(f.pheight, 0);
+        EXPECT_EQ(f.texels(), nullptr) << path;
+        EXPECT_EQ(f.texWidth(), 0);
+        EXPECT_EQ(f.texHeight(), 0);
         EXPECT_EQ(f.tex_vert_mode, CFigure::image_texture);
         EXPECT_EQ(f.mode_texture, CFigure::wrap);
     }
@@ -136,7 +136,7 @@ TEST_F(Texture, EmptyPathAndPlainColourLoadNothing)
     EXPECT_TRUE(f.extrasView().texture_file.IsEmpty());
     EXPECT_EQ(f.tex_vert_mode, CFigure::image_texture);
     EXPECT_EQ(f.mode_texture, CFigure::none);
-    EXPECT_EQ(f.mytext, nullptr);
+    EXPECT_EQ(f.texels(), nullptr);
 
     // Plain colour releases the grid whatever texture_file names.
     Picture pic;
@@ -145,11 +145,11 @@ TEST_F(Texture, EmptyPathAndPlainColourLoadNothing)
     const std::string path = tempPath("one.png");
     ASSERT_TRUE(savePicture(path.c_str(), pic));
     f.setTexture(path.c_str(), nullptr);
-    ASSERT_NE(f.mytext, nullptr);
+    ASSERT_NE(f.texels(), nullptr);
     f.tex_vert_mode = CFigure::backcolor;
     f.UpdateTexture(nullptr);
-    EXPECT_EQ(f.mytext, nullptr);
-    EXPECT_EQ(f.pwidth, 0);
+    EXPECT_EQ(f.texels(), nullptr);
+    EXPECT_EQ(f.texWidth(), 0);
     EXPECT_EQ(f.tex_vert_mode, CFigure::backcolor);
 }
 
@@ -167,11 +167,11 @@ TEST_F(Texture, BitmapGridIsTopRowFirst)
     CFigure f;
     f.tex_vert_mode = CFigure::decal;
     f.UpdateTexture(&dc, &bmp);
-    ASSERT_EQ(f.pwidth, 2);
-    ASSERT_EQ(f.pheight, 3);
+    ASSERT_EQ(f.texWidth(), 2);
+    ASSERT_EQ(f.texHeight(), 3);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 2; ++x) {
-            const col& t = f.mytext[y * 2 + x];
+            const col& t = f.texels()[y * 2 + x];
             EXPECT_EQ(t.r, float(100 + x)) << x << "," << y;
             EXPECT_EQ(t.g, float(50 + y)) << x << "," << y;
             EXPECT_EQ(t.b, 7.0f);
@@ -193,7 +193,7 @@ TEST_F(Texture, TransparencyClampsToZeroOne)
         float value = c.in;
         void* data[1] = {&value};
         f.SendNotify("Transparency", data);
-        EXPECT_EQ(f.alpha, c.out) << c.in;
+        EXPECT_EQ(f.fillAlpha(), c.out) << c.in;
         EXPECT_EQ(f.calls, 1);
     }
 
@@ -203,7 +203,7 @@ TEST_F(Texture, TransparencyClampsToZeroOne)
     f.SendNotify("transparency", data);  // names compare case-sensitively
     f.SendNotify("click", data);
     f.SendNotify("Transparency", nullptr);
-    EXPECT_EQ(f.alpha, 1.0);
+    EXPECT_EQ(f.fillAlpha(), 1.0);
     EXPECT_EQ(f.calls, 0);
 }
 
@@ -212,7 +212,7 @@ TEST_F(Texture, GetdisplayparamCopiesDisplayFieldsButNotTheTexture)
     static DWORD dashes[1] = {3};
     CFigure src;
     src.ptbegin = {P(1, 1)};
-    src.alpha = 0.4;
+    src.setFillAlpha(0.4);
     src.extras().blend_radius = 2;
     src.extras().blend_mode = CFigure::linearb;
     src.setCurrentAlpha(0.7f);
@@ -230,10 +230,10 @@ TEST_F(Texture, GetdisplayparamCopiesDisplayFieldsButNotTheTexture)
     CFigure dst;
     dst.extras().texture_file = "dst.png";
     grid(dst, 2, 1);
-    col* own = dst.mytext;
+    col* own = dst.texels();
     dst.getdisplayparam(&src);
     EXPECT_EQ(dst.ptbegin.size(), 1u);
-    EXPECT_EQ(dst.alpha, 0.4);
+    EXPECT_EQ(dst.fillAlpha(), 0.4);
     EXPECT_EQ(dst.extrasView().blend_radius, 2.0);
     EXPECT_EQ(dst.extrasView().blend_mode, CFigure::linearb);
     EXPECT_EQ(dst.currentAlpha(), 0.7f);
@@ -246,8 +246,8 @@ TEST_F(Texture, GetdisplayparamCopiesDisplayFieldsButNotTheTexture)
     EXPECT_EQ(dst.lwidth, 6);
     EXPECT_TRUE(dst.transref);
     EXPECT_EQ(dst.extrasView().texture_file, "dst.png");
-    EXPECT_EQ(dst.mytext, own);
-    EXPECT_EQ(dst.pwidth, 2);
+    EXPECT_EQ(dst.texels(), own);
+    EXPECT_EQ(dst.texWidth(), 2);
 }
 
 TEST_F(Texture, InitRestoresTheDefaults)
@@ -259,7 +259,7 @@ TEST_F(Texture, InitRestoresTheDefaults)
     f.tex_vert_mode = CFigure::image_texture;
     f.mode_texture = CFigure::wrap;
     f.setCurrentAlpha(0.5f);
-    f.alpha = 0.2;
+    f.setFillAlpha(0.2);
     f.lstyle = 3;
     f.lwidth = 9;
     f.cl = f.libst = f.spline = f.click = true;
@@ -273,13 +273,13 @@ TEST_F(Texture, InitRestoresTheDefaults)
 
     f.init();
     EXPECT_EQ(f.mesh.Vcount(), 0);
-    EXPECT_EQ(f.mytext, nullptr);
-    EXPECT_EQ(f.pwidth, 0);
+    EXPECT_EQ(f.texels(), nullptr);
+    EXPECT_EQ(f.texWidth(), 0);
     EXPECT_TRUE(f.extrasView().texture_file.IsEmpty());
     EXPECT_EQ(f.tex_vert_mode, CFigure::backcolor);
     EXPECT_EQ(f.mode_texture, CFigure::none);
     EXPECT_EQ(f.currentAlpha(), 0.0f);
-    EXPECT_EQ(f.alpha, 1.0);
+    EXPECT_EQ(f.fillAlpha(), 1.0);
     EXPECT_EQ(f.lstyle, 0x10200);
     EXPECT_EQ(f.lwidth, 1);
     EXPECT_FALSE(f.cl || f.libst || f.spline || f.click);

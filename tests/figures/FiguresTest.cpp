@@ -90,13 +90,13 @@ TEST_F(FiguresTest, transparencyIsClampedByTheLine)
         float v = c.in;
         void* data[1] = {&v};
         l.SendNotify("Transparency", data);
-        EXPECT_DOUBLE_EQ(l.alpha, c.alpha) << c.in;
+        EXPECT_DOUBLE_EQ(l.fillAlpha(), c.alpha) << c.in;
     }
     CLine l;
-    l.alpha = 0.5;
+    l.setFillAlpha(0.5);
     l.SendNotify("Transparency", nullptr);
     l.SendNotify("other", nullptr);
-    EXPECT_DOUBLE_EQ(l.alpha, 0.5);
+    EXPECT_DOUBLE_EQ(l.fillAlpha(), 0.5);
 }
 
 // Keeps the "vertices" messages it receives.

@@ -108,8 +108,8 @@ TEST_F(ImageTest, placedPictureFillsTheGridAndDrawsWhereTheFrameIs)
     ASSERT_TRUE(im.LoadBitmapA(dc.get(), CString(png))) << im.lastError().c_str();
 
     // The grid has the frame's screen size whatever the picture's size.
-    ASSERT_EQ(im.pwidth, 30);
-    ASSERT_EQ(im.pheight, 20);
+    ASSERT_EQ(im.texWidth(), 30);
+    ASSERT_EQ(im.texHeight(), 20);
     EXPECT_EQ(im.extrasView().texture_file, CString(png));
     EXPECT_EQ(im.tex_vert_mode, CFigure::image_texture);
     EXPECT_EQ(im.mode_texture, CFigure::none);
@@ -121,16 +121,16 @@ TEST_F(ImageTest, placedPictureFillsTheGridAndDrawsWhereTheFrameIs)
     // Smooth resampling is bilinear about each cell's centre: cell (5, 5) samples the
     // picture at (0.05, 0.05) in pixel-centre units, so it is 0.9025 red, 0.0475 green,
     // 0.0475 white and 0.0025 black: red 0.95 * 255, green 0.095 * 255, blue 0.0475 * 255.
-    EXPECT_NEAR(im.mytext[5 * 30 + 5].r, 242.25, 1);
-    EXPECT_NEAR(im.mytext[5 * 30 + 5].g, 24.23, 1);
-    EXPECT_NEAR(im.mytext[5 * 30 + 5].b, 12.11, 1);
+    EXPECT_NEAR(im.texels()[5 * 30 + 5].r, 242.25, 1);
+    EXPECT_NEAR(im.texels()[5 * 30 + 5].g, 24.23, 1);
+    EXPECT_NEAR(im.texels()[5 * 30 + 5].b, 12.11, 1);
 
     // Without smoothing each picture pixel fills exactly its 10 x 10 block of cells.
     ASSERT_EQ(im.Draw(dc.get(), 10, 10, 30, 20, nullptr, false), 1);
-    ASSERT_EQ(im.pwidth, 30);
+    ASSERT_EQ(im.texWidth(), 30);
     for (int yy = 0; yy < 20; ++yy)
         for (int xx = 0; xx < 30; ++xx) {
-            const col& c = im.mytext[yy * 30 + xx];
+            const col& c = im.texels()[yy * 30 + xx];
             const Rgb& want = kPixels[yy / 10][xx / 10];
             ASSERT_TRUE(c.r == want.r && c.g == want.g && c.b == want.b) << "cell " << xx << "," << yy;
         }
@@ -177,10 +177,10 @@ TEST_F(ImageTest, recordReadsBackByteIdenticalWithoutThePictureFile)
     ASSERT_EQ(typeid(*back), typeid(CImage));
     auto& img = static_cast<CImage&>(*back);
     EXPECT_EQ(img.getName(), CString("CImage"));
-    ASSERT_EQ(img.pwidth, 30);
-    ASSERT_EQ(img.pheight, 20);
+    ASSERT_EQ(img.texWidth(), 30);
+    ASSERT_EQ(img.texHeight(), 20);
     for (int i = 0; i < 600; ++i)
-        ASSERT_EQ(img.mytext[i].r, im.mytext[i].r) << i;
+        ASSERT_EQ(img.texels()[i].r, im.texels()[i].r) << i;
     EXPECT_EQ(record(img), bytes);
 
     // Readfile passes over exactly one record.
@@ -231,7 +231,7 @@ TEST_F(ImageTest, missingOrDamagedPictureFailsWithAReason)
         EXPECT_FALSE(im.LoadBitmapA(dc.get(), CString(c.path))) << c.path;
         EXPECT_NE(im.lastError().toStdString().find(c.reason), std::string::npos)
             << c.path << ": " << im.lastError().c_str();
-        EXPECT_EQ(im.mytext, nullptr) << c.path;
+        EXPECT_EQ(im.texels(), nullptr) << c.path;
         EXPECT_TRUE(im.extrasView().texture_file.IsEmpty()) << c.path;
         EXPECT_TRUE(canvas == before) << c.path << ": nothing may be drawn";
     }
@@ -265,16 +265,16 @@ TEST_F(ImageTest, transparentPartsTakeThePixelsBeneath)
     grey.fill(qRgb(100, 100, 100));
     auto dc2 = CDC::fromImage(grey);
     ASSERT_EQ(im.Draw(dc2.get(), 10, 10, 3, 1, nullptr, false), 1);
-    ASSERT_EQ(im.pwidth, 3);
-    ASSERT_EQ(im.pheight, 1);
-    EXPECT_EQ(im.mytext[0].r, 255);
+    ASSERT_EQ(im.texWidth(), 3);
+    ASSERT_EQ(im.texHeight(), 1);
+    EXPECT_EQ(im.texels()[0].r, 255);
     // Transparent: the grey beneath, not the hidden green.
-    EXPECT_EQ(im.mytext[1].r, 100);
-    EXPECT_EQ(im.mytext[1].g, 100);
-    EXPECT_EQ(im.mytext[1].b, 100);
+    EXPECT_EQ(im.texels()[1].r, 100);
+    EXPECT_EQ(im.texels()[1].g, 100);
+    EXPECT_EQ(im.texels()[1].b, 100);
     // Half: (100 * 127 + 255 * 128) / 255 for blue, 100 * 127 / 255 for red and green.
-    EXPECT_NEAR(im.mytext[2].b, 177.8, 1);
-    EXPECT_NEAR(im.mytext[2].r, 49.8, 1);
+    EXPECT_NEAR(im.texels()[2].b, 177.8, 1);
+    EXPECT_NEAR(im.texels()[2].r, 49.8, 1);
 }
 
 TEST_F(ImageTest, initLResetsThePrototypeForTheNextPlacement)
@@ -287,15 +287,15 @@ TEST_F(ImageTest, initLResetsThePrototypeForTheNextPlacement)
     CImage copy;
     copy.copy(&im);
     im.initL();
-    EXPECT_EQ(im.mytext, nullptr);
+    EXPECT_EQ(im.texels(), nullptr);
     // The copy keeps its own grid.
-    ASSERT_EQ(copy.pwidth, 30);
-    ASSERT_NE(copy.mytext, nullptr);
+    ASSERT_EQ(copy.texWidth(), 30);
+    ASSERT_NE(copy.texels(), nullptr);
     EXPECT_EQ(copy.tex_vert_mode, CFigure::image_texture);
     // A second placement works on the reset prototype.
     frame(im);
     EXPECT_TRUE(im.LoadBitmapA(dc.get(), CString(png)));
-    EXPECT_EQ(im.pwidth, 30);
+    EXPECT_EQ(im.texWidth(), 30);
 }
 
 // ---- the device-independent bitmap -------------------------------------------------------------
@@ -393,12 +393,12 @@ TEST_F(ImageTest, picturesOfTheOtherFormatsArePlacedToo)
         CImage im;
         frame(im);
         ASSERT_TRUE(im.LoadBitmapA(dc.get(), CString(path))) << im.lastError().c_str();
-        ASSERT_EQ(im.pwidth, 30);
-        ASSERT_EQ(im.pheight, 20);
+        ASSERT_EQ(im.texWidth(), 30);
+        ASSERT_EQ(im.texHeight(), 20);
         if (!f.lossless)
             continue;
         ASSERT_EQ(im.Draw(dc.get(), 10, 10, 30, 20, nullptr, false), 1);
-        const col& blue = im.mytext[5 * 30 + 25];  // top row, third pixel
+        const col& blue = im.texels()[5 * 30 + 25];  // top row, third pixel
         EXPECT_TRUE(blue.r == 0 && blue.g == 0 && blue.b == 255);
     }
 }
@@ -412,18 +412,18 @@ TEST_F(ImageTest, hatchTilesThePictureAtItsOwnSizeOverTheFrame)
     im.extras().texture_file = CString(png);
     ASSERT_TRUE(im.Hatch(dc.get())) << im.lastError().c_str();
     // The 30 x 20 frame holds ten by ten copies of the 3 x 2 picture, one cell a pixel.
-    ASSERT_EQ(im.pwidth, 30);
-    ASSERT_EQ(im.pheight, 20);
+    ASSERT_EQ(im.texWidth(), 30);
+    ASSERT_EQ(im.texHeight(), 20);
     for (int yy = 0; yy < 20; ++yy)
         for (int xx = 0; xx < 30; ++xx) {
-            const col& c = im.mytext[yy * 30 + xx];
+            const col& c = im.texels()[yy * 30 + xx];
             const Rgb& want = kPixels[yy % 2][xx % 3];
             ASSERT_TRUE(c.r == want.r && c.g == want.g && c.b == want.b) << "cell " << xx << "," << yy;
         }
     // Without a readable picture the figure keeps its grid.
     im.extras().texture_file = CString((dir / "gone.png").string());
     EXPECT_FALSE(im.Hatch(dc.get()));
-    EXPECT_EQ(im.pwidth, 30);
+    EXPECT_EQ(im.texWidth(), 30);
 }
 
 TEST_F(ImageTest, aDeviceBitmapWrittenAsBmpReadsBackPixelForPixel)

@@ -233,10 +233,10 @@ TEST_F(GroupFileTest, childCodesFollowTheRecordTheChildWrites)
     ASSERT_EQ(back.getnblibelemt(), 3);
     const CFigure* picture = back.getEl(0);
     EXPECT_EQ(picture->mesh.Vcount(), 2);
-    EXPECT_EQ(picture->pwidth, 2);
-    EXPECT_EQ(picture->pheight, 3);
-    ASSERT_NE(picture->mytext, nullptr);
-    EXPECT_EQ(picture->mytext[5].r, 5.0f);
+    EXPECT_EQ(picture->texWidth(), 2);
+    EXPECT_EQ(picture->texHeight(), 3);
+    ASSERT_NE(picture->texels(), nullptr);
+    EXPECT_EQ(picture->texels()[5].r, 5.0f);
     EXPECT_EQ(picture->extrasView().texture_file, CString("pic.png"));
     ASSERT_NE(dynamic_cast<CLibS*>(back.getEl(1)), nullptr);
     EXPECT_EQ(dynamic_cast<CLibS*>(back.getEl(1))->getnblibelemt(), 1);

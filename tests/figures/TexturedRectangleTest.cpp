@@ -93,7 +93,7 @@ TEST_F(TexturedRectangle, readFromItsRecordItPaintsItsTexels)
         r.cl = true;
         r.lplb.lbColor = RGB(255, 0, 0);
         r.setTexture(writePicture().c_str(), nullptr);
-        ASSERT_EQ(r.pwidth, 3);
+        ASSERT_EQ(r.texWidth(), 3);
         if (c.source == Source::gridOnly)
             r.extras().texture_file.Empty();
         r.mode_texture = c.stepping;
@@ -105,8 +105,8 @@ TEST_F(TexturedRectangle, readFromItsRecordItPaintsItsTexels)
             std::filesystem::remove(m_picture);
         CMemFile in(out.bytes(), "textured.tkd");
         CRectangle back(in);
-        ASSERT_EQ(back.pwidth, 3);
-        ASSERT_EQ(back.pheight, 3);
+        ASSERT_EQ(back.texWidth(), 3);
+        ASSERT_EQ(back.texHeight(), 3);
 
         QImage img(60, 45, QImage::Format_RGB32);
         img.fill(Qt::white);

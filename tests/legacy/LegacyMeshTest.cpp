@@ -82,7 +82,7 @@ TEST_F(LegacyMeshTest, sphereGridIntoAnEmptyMesh)
     EXPECT_DOUBLE_EQ(f.shadingLight().M_amb.b, 1 / 255.0);
     EXPECT_DOUBLE_EQ(f.shadingLight().M_spec.r, 0.1);
     EXPECT_DOUBLE_EQ(f.shadingLight().M_spec.g, 0);
-    EXPECT_FLOAT_EQ(f.shadingLight().alpha, float(f.alpha));
+    EXPECT_FLOAT_EQ(f.shadingLight().alpha, float(f.fillAlpha()));
 
     // A second sphere into the same mesh would take ids in use: refused.
     EXPECT_FALSE(s.sphere(&m));

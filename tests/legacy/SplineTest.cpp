@@ -120,7 +120,7 @@ TEST_F(SplineTest, closedCompositeIsFilledWithItsColourOrTexture)
         twoPieces(s);
         std::unique_ptr<CFigure> join(s.closecurve());
         s.bcolor = RGB(0, 0, 255);
-        s.alpha = 1.0;
+        s.setFillAlpha(1.0);
         s.extras().texture_file = k.texture;
         QImage img(400, 320, QImage::Format_RGB32);
         img.fill(Qt::white);

@@ -116,21 +116,21 @@ TEST_F(ImageToolTest, aDraggedFrameTakesThePictureAtItsScreenSizeAndKeepsItInThe
     EXPECT_EQ(im->getName(), CString("CImage"));
     EXPECT_EQ(im->handle, CString("0"));
     // A 200 x 100 pixel frame: a grid of 200 x 100 cells whatever the picture's size.
-    ASSERT_EQ(im->pwidth, 200);
-    ASSERT_EQ(im->pheight, 100);
+    ASSERT_EQ(im->texWidth(), 200);
+    ASSERT_EQ(im->texHeight(), 100);
     // Each quadrant of the grid is one pixel of the picture, top row first. Cell
     // (50, 25) samples the picture bilinearly at (0.005, 0.01) in pixel-centre units:
     // 0.985 of the top-left pixel's colour, the rest from its neighbours (red 251.2,
     // green 0.8, blue 2.6); the other quadrants' centre cells likewise.
     for (int qy = 0; qy < 2; ++qy)
         for (int qx = 0; qx < 2; ++qx) {
-            const col& c = im->mytext[std::size_t(25 + 50 * qy) * 200 + std::size_t(50 + 100 * qx)];
+            const col& c = im->texels()[std::size_t(25 + 50 * qy) * 200 + std::size_t(50 + 100 * qx)];
             EXPECT_NEAR(c.r, kQuadrants[qy][qx].r, 5) << qx << "," << qy;
             EXPECT_NEAR(c.g, kQuadrants[qy][qx].g, 5) << qx << "," << qy;
             EXPECT_NEAR(c.b, kQuadrants[qy][qx].b, 5) << qx << "," << qy;
         }
     // The image is not an undo step (images never are); the next drag starts anew.
-    EXPECT_EQ(draw->image->mytext, nullptr);
+    EXPECT_EQ(draw->image->texels(), nullptr);
     expectPictureOnScreen(paint());
 
     // Saved, the picture file deleted, reopened in a new drawing and view.
@@ -146,8 +146,8 @@ TEST_F(ImageToolTest, aDraggedFrameTakesThePictureAtItsScreenSizeAndKeepsItInThe
     }
     ASSERT_EQ(draw->fit, 1);
     EXPECT_EQ(draw->fig[0]->getName(), CString("CImage"));
-    EXPECT_EQ(draw->fig[0]->pwidth, 200);
-    EXPECT_EQ(draw->fig[0]->pheight, 100);
+    EXPECT_EQ(draw->fig[0]->texWidth(), 200);
+    EXPECT_EQ(draw->fig[0]->texHeight(), 100);
     view = std::make_unique<CZarView>();
     view->setDrawing(draw.get());
     view->setAttribute(Qt::WA_DontShowOnScreen);
@@ -194,11 +194,11 @@ TEST_F(ImageToolTest, aFrameHalfOutsideTheViewTakesTheVisibleHalfOnly)
     // The viewport is 400 pixels wide: the frame from x 300 to 500 shows 100 of them.
     dragFrame(QPoint(300, 100), QPoint(500, 200));
     ASSERT_EQ(draw->fit, 1);
-    EXPECT_EQ(draw->fig[0]->pwidth, 100);
-    EXPECT_EQ(draw->fig[0]->pheight, 100);
+    EXPECT_EQ(draw->fig[0]->texWidth(), 100);
+    EXPECT_EQ(draw->fig[0]->texHeight(), 100);
     // The visible half is the picture's left column: red above, blue below.
-    const col& top = draw->fig[0]->mytext[25 * 100 + 50];
-    const col& bottom = draw->fig[0]->mytext[75 * 100 + 50];
+    const col& top = draw->fig[0]->texels()[25 * 100 + 50];
+    const col& bottom = draw->fig[0]->texels()[75 * 100 + 50];
     EXPECT_NEAR(top.r, 255, 5);
     EXPECT_NEAR(top.b, 0, 5);
     EXPECT_NEAR(bottom.r, 0, 5);
@@ -236,7 +236,7 @@ TEST_F(ImageToolTest, aCancelledOrUnreadablePictureAddsNothingAndTheNextDragStar
     answer(picture);
     dragFrame(QPoint(100, 100), QPoint(300, 200));
     ASSERT_EQ(draw->fit, 1);
-    EXPECT_EQ(draw->fig[0]->pwidth, 200);
+    EXPECT_EQ(draw->fig[0]->texWidth(), 200);
 }
 
 }  // namespace
