@@ -148,10 +148,10 @@ private:
 // creation, the figure itself.
 struct CUndoRecord {
     CUndoRecord() = default;
-    CUndoRecord(CTypeName n, CMemento* m) : name(n), m_word(reinterpret_cast<uintptr_t>(m)) {}
-    CUndoRecord(CTypeName n, std::unique_ptr<CAddedFigures> a)
-        : name(n), m_word(a ? reinterpret_cast<uintptr_t>(a.release()) | kAdded : 0)
+    CUndoRecord(CTypeName n, CMemento* m) : name(n) { setWord(reinterpret_cast<uintptr_t>(m)); }
+    CUndoRecord(CTypeName n, std::unique_ptr<CAddedFigures> a) : name(n)
     {
+        setWord(a ? reinterpret_cast<uintptr_t>(a.release()) | kAdded : 0);
     }
     // A record that names f, as CMemento::naming does, without a memento of its own
     // until one is asked for: a creation's record costs its two words and no more
@@ -160,17 +160,21 @@ struct CUndoRecord {
     {
         CUndoRecord r(n, static_cast<CMemento*>(nullptr));
         if (f)
-            r.m_word = reinterpret_cast<uintptr_t>(f) | kNamed;
+            r.setWord(reinterpret_cast<uintptr_t>(f) | kNamed);
         return r;
     }
-    CUndoRecord(CUndoRecord&& o) noexcept : name(o.name), m_word(o.m_word) { o.m_word = 0; }
+    CUndoRecord(CUndoRecord&& o) noexcept : name(o.name)
+    {
+        setWord(o.word());
+        o.setWord(0);
+    }
     CUndoRecord& operator=(CUndoRecord&& o) noexcept
     {
         if (this != &o) {
             delete added();
             name = o.name;
-            m_word = o.m_word;
-            o.m_word = 0;
+            setWord(o.word());
+            o.setWord(0);
         }
         return *this;
     }
@@ -185,36 +189,45 @@ struct CUndoRecord {
     // A naming record makes its memento here, the first time it is asked.
     CMemento* memento() const
     {
-        if (const uintptr_t named = m_word & kNamed ? m_word & ~kFlags : 0)
-            m_word = reinterpret_cast<uintptr_t>(CMemento::naming(reinterpret_cast<CFigure*>(named))) |
-                     (m_word & kJoined);
-        return m_word & kAdded ? nullptr : reinterpret_cast<CMemento*>(m_word & ~kFlags);
+        const uintptr_t w = word();
+        if (w & kNamed) {
+            CMemento* m = CMemento::naming(reinterpret_cast<CFigure*>(w & ~kFlags));
+            setWord(reinterpret_cast<uintptr_t>(m) | (w & kJoined));
+            return m;
+        }
+        return w & kAdded ? nullptr : reinterpret_cast<CMemento*>(w & ~kFlags);
     }
     // The memento if one has been made, without making one.
     CMemento* madeMemento() const
     {
-        return m_word & (kAdded | kNamed) ? nullptr : reinterpret_cast<CMemento*>(m_word & ~kFlags);
+        const uintptr_t w = word();
+        return w & (kAdded | kNamed) ? nullptr : reinterpret_cast<CMemento*>(w & ~kFlags);
     }
     // The figure a naming record names while it has no memento yet (null otherwise):
     // its memento would answer that figure, no copy and no key.
-    CFigure* named() const { return m_word & kNamed ? reinterpret_cast<CFigure*>(m_word & ~kFlags) : nullptr; }
+    CFigure* named() const
+    {
+        const uintptr_t w = word();
+        return w & kNamed ? reinterpret_cast<CFigure*>(w & ~kFlags) : nullptr;
+    }
     // The figures added together, if the record holds them.
     CAddedFigures* added() const
     {
-        return m_word & kAdded ? reinterpret_cast<CAddedFigures*>(m_word & ~kFlags) : nullptr;
+        const uintptr_t w = word();
+        return w & kAdded ? reinterpret_cast<CAddedFigures*>(w & ~kFlags) : nullptr;
     }
     // Hands the added figures over; the record keeps none.
     std::unique_ptr<CAddedFigures> takeAdded()
     {
         CAddedFigures* a = added();
         if (a)
-            m_word &= kJoined;
+            setWord(word() & kJoined);
         return std::unique_ptr<CAddedFigures>(a);
     }
     // Taken by undo and redo together with the record before it: every record of one
     // user action but its first (a break's deletion and the pieces that replace it).
-    bool joined() const { return (m_word & kJoined) != 0; }
-    void setJoined(bool on) { m_word = on ? (m_word | kJoined) : (m_word & ~kJoined); }
+    bool joined() const { return (word() & kJoined) != 0; }
+    void setJoined(bool on) { setWord(on ? (word() | kJoined) : (word() & ~kJoined)); }
 
 private:
     // The address with the joined flag and the kind of what it points at in its low
@@ -224,9 +237,18 @@ private:
     static constexpr uintptr_t kNamed = 4;
     static constexpr uintptr_t kFlags = kJoined | kAdded | kNamed;
     static_assert(alignof(CMemento) > kFlags && alignof(CAddedFigures) > kFlags);
-    // Made into a memento pointer by the first memento() (a const reading).
-    mutable uintptr_t m_word = 0;
+    // The word in two halves beside the name, so that a record is three 32-bit words
+    // instead of four: a drawing holds one for each figure it made. Made into a
+    // memento's address by the first memento() (a const reading).
+    uintptr_t word() const { return uintptr_t((uint64_t(m_high) << 32) | m_low); }
+    void setWord(uintptr_t w) const
+    {
+        m_low = uint32_t(w);
+        m_high = uint32_t(uint64_t(w) >> 32);
+    }
+    mutable uint32_t m_low = 0, m_high = 0;
 };
+static_assert(sizeof(CUndoRecord) <= 12, "a drawing holds an undo record for every figure it made");
 
 // A history used as a stack of records, newest last. It owns the mementos of the
 // records it holds. push, top, pop, size and empty read like the name stack the

@@ -127,7 +127,6 @@ void CSpatialIndex::appended(const std::vector<CFigure*>& list)
     }
     const int id = newEntry(f);
     m_entries[size_t(id)].pos = int(n - 1);
-    m_entries[size_t(id)].stamp = m_reading;
     m_order.push_back(id);
 }
 
@@ -194,6 +193,17 @@ void CSpatialIndex::dropEntry(int id)
         e.fig->mesh.setWatch(nullptr, nullptr);
     e = Entry{};
     m_free.push_back(id);
+}
+
+void CSpatialIndex::nextQuery()
+{
+    // The marks are narrower than the counter: when it would pass them, every mark
+    // starts again from 0, so that no old mark can equal a new query's.
+    if (++m_query < (uint32_t(1) << kMarkBits))
+        return;
+    for (std::size_t id = 0; id < m_entries.size(); ++id)
+        m_entries[id].mark = 0;
+    m_query = 1;
 }
 
 void CSpatialIndex::markDirty(int id)
@@ -406,11 +416,16 @@ void CSpatialIndex::regrid()
 
 void CSpatialIndex::readList(const std::vector<CFigure*>& list)
 {
-    ++m_reading;
     m_twice = false;
     const std::size_t n = list.size(), m = m_order.size();
     auto figOf = [this](int id) -> CFigure* { return id < 0 ? nullptr : m_entries[size_t(id)].fig; };
     auto alive = [this](int id) { return id < 0 || m_entries[size_t(id)].kind != kGone; };
+    // Whether this reading has met the entry id: the new copy of the list holds it at
+    // its position (the unchanged head included).
+    auto met = [this](int id) {
+        const int pos = m_entries[size_t(id)].pos;
+        return pos >= 0 && std::size_t(pos) < m_order.size() && m_order[size_t(pos)] == id;
+    };
     // The unchanged head of the list keeps its entries and positions.
     std::size_t k = 0;
     while (k < n && k < m && alive(m_order[k]) && figOf(m_order[k]) == list[k])
@@ -426,9 +441,7 @@ void CSpatialIndex::readList(const std::vector<CFigure*>& list)
         int id = idOf(f);
         if (id >= 0) {
             // Met already in this reading, or one of the unchanged head.
-            const Entry& e = m_entries[size_t(id)];
-            const bool inHead = e.pos >= 0 && e.pos < int(k) && m_order[size_t(e.pos)] == id;
-            if (e.stamp == m_reading || inHead) {
+            if (met(id)) {
                 m_twice = true;
                 m_order.push_back(-1);
                 continue;
@@ -436,13 +449,12 @@ void CSpatialIndex::readList(const std::vector<CFigure*>& list)
         }
         if (id < 0)
             id = newEntry(f);
-        m_entries[size_t(id)].stamp = m_reading;
         m_entries[size_t(id)].pos = int(i);
         m_order.push_back(id);
     }
     // Entries of the old tail the list no longer holds leave.
     for (int id : tail)
-        if (id >= 0 && m_entries[size_t(id)].kind != kFree && m_entries[size_t(id)].stamp != m_reading)
+        if (id >= 0 && m_entries[size_t(id)].kind != kFree && !met(id))
             dropEntry(id);
     m_listDirty = m_twice;
 }
@@ -472,7 +484,7 @@ bool CSpatialIndex::near(const std::vector<CFigure*>& list, const CAABB& box, in
         if (m_twice)
             return false;
         out.clear();
-        ++m_query;
+        nextQuery();
         auto take = [&](int id, bool test) {
             Entry& e = m_entries[size_t(id)];
             if (e.mark == m_query)

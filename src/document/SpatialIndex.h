@@ -73,7 +73,9 @@ public:
     void meshGone(void* cookie) override;
 
 private:
-    enum Kind : uint8_t { kNew, kGrid, kWide, kLoose, kGone, kFree };
+    enum Kind { kNew, kGrid, kWide, kLoose, kGone, kFree };
+    // The width of an entry's query mark: the kind and two flags share its word.
+    static constexpr unsigned kMarkBits = 27;
     // One for every figure of the drawing, laid out widest first. The box is the
     // broad phase's: in single precision, rounded outward so that it holds the
     // vertices' box (every caller tests the figure itself after), and without depth,
@@ -81,14 +83,15 @@ private:
     struct Entry {
         CFigure* fig = nullptr;
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // holds the box of the vertices, world
-        int pos = -1;              // position in the list at the last reading
-        Kind kind = kFree;
-        bool dirty = false;
-        bool vertexBox = false;    // the box is the one the figure's getbox answers
-        uint32_t stamp = 0;        // list reading that last met the figure
-        uint32_t mark = 0;         // query that last collected it
+        // Position in the list at the last reading; a reading has met the figure when
+        // its copy of the list holds the entry there.
+        int pos = -1;
+        uint32_t mark : kMarkBits = 0;  // query that last collected it
+        Kind kind : 3 = kFree;
+        bool dirty : 1 = false;
+        bool vertexBox : 1 = false;  // the box is the one the figure's getbox answers
     };
-    static_assert(sizeof(Entry) <= 40, "an index entry is held for every figure");
+    static_assert(sizeof(Entry) <= 32, "an index entry is held for every figure");
     // The entries, in blocks of a fixed count that never move: the store grows a block
     // at a time, so that it holds at most one block more than the figures need, where a
     // vector that doubles its room would hold up to as many again.
@@ -121,6 +124,7 @@ private:
     bool inStepWith(const std::vector<CFigure*>& list, std::size_t n) const;
     int newEntry(CFigure* f);
     void markDirty(int id);
+    void nextQuery();
     void dropEntry(int id);
     void rebox(int id);
     void place(int id);
@@ -153,6 +157,5 @@ private:
     bool m_listDirty = true;
     uint64_t m_meshChanges = 0;
     bool m_twice = false;              // the list held a figure twice at the last reading
-    uint32_t m_reading = 0;
-    uint32_t m_query = 0;
+    uint32_t m_query = 0;              // the last query's mark, below 2^kMarkBits
 };
