@@ -143,9 +143,9 @@ private:
 // together (owned by the record, and moving with it between the undo and redo
 // histories).
 // A drawing holds one for each figure it made or read, so the action's name is one
-// shared text (the names are the program's few action names) and the record is two
-// words: the name, and one word that holds the memento, the added figures or, for a
-// creation, the figure itself.
+// shared text (the names are the program's few action names) and the record holds
+// beside it one word: the memento, the added figures or, for a creation, the figure
+// itself.
 struct CUndoRecord {
     CUndoRecord() = default;
     CUndoRecord(CTypeName n, CMemento* m) : name(n) { setWord(reinterpret_cast<uintptr_t>(m)); }
@@ -154,8 +154,8 @@ struct CUndoRecord {
         setWord(a ? reinterpret_cast<uintptr_t>(a.release()) | kAdded : 0);
     }
     // A record that names f, as CMemento::naming does, without a memento of its own
-    // until one is asked for: a creation's record costs its two words and no more
-    // while nothing but its undo reads it.
+    // until one is asked for: a creation's record costs its own twelve bytes and no
+    // more while nothing but its undo reads it.
     static CUndoRecord naming(CTypeName n, CFigure* f)
     {
         CUndoRecord r(n, static_cast<CMemento*>(nullptr));
