@@ -308,7 +308,7 @@ bool CZarDoc::onlySelectionRecords(const EditMark& now) const
     // Only the records pushed since the clean state are looked at.
     const auto& records = m_objects->undoList.records();
     for (std::size_t i = c.undo; i < now.undo; ++i)
-        if (records[i].name != "Memento" || records[i].added)
+        if (records[i].name != "Memento" || records[i].added())
             return false;
     return true;
 }

@@ -192,7 +192,7 @@ void CDraw::recordCreation(CFigure* f, const char* action)
     // "create spline", ...) keep a copy at once: the extension of the figure they made
     // ("create update ...") is undone to the state that copy holds.
     if (std::strcmp(action, "create") == 0)
-        undoList.push("create", CMemento::naming(f));
+        undoList.pushNaming("create", f);
     else
         undoList.push(CString(action), new CMemento(f));
 }
@@ -255,14 +255,18 @@ void CDraw::forgetFigure(const CFigure* f)
     const uint64_t key = CMemento::newGoneKey();
     for (const CHistory* h : {&undoList, &redoList}) {
         for (const CUndoRecord& r : h->records()) {
-            if (r.added && !r.added->owned)
-                r.added->markGone(f, key);
-            if (!r.memento())
+            if (CAddedFigures* a = r.added(); a && !a->owned)
+                a->markGone(f, key);
+            // A naming record not yet asked for its copy holds no clip shapes; it
+            // takes a memento only when its own figure leaves.
+            if (const CFigure* named = r.named(); named && named != f)
                 continue;
-            // A naming record not yet asked for its copy holds no clip shapes.
-            dropClipShape(r.memento()->madeCopy(), f);
-            if (r.memento()->getF() == f)
-                r.memento()->markGone(key);
+            CMemento* m = r.memento();
+            if (!m)
+                continue;
+            dropClipShape(m->madeCopy(), f);
+            if (m->getF() == f)
+                m->markGone(key);
         }
     }
 }

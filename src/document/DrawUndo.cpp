@@ -58,8 +58,12 @@ void repoint(const CHistory& h, const CMemento& m, CFigure* to)
     if (key == 0 && !old)
         return;
     for (const CUndoRecord& r : h.records()) {
-        if (r.added && key != 0)
-            r.added->repoint(key, to);
+        if (CAddedFigures* a = r.added(); a && key != 0)
+            a->repoint(key, to);
+        // A naming record without its memento has no key, and names old only while
+        // old is alive.
+        if (const CFigure* named = r.named(); named && (key != 0 || named != old))
+            continue;
         CMemento* other = r.memento();
         if (!other || other == &m)
             continue;
@@ -74,8 +78,8 @@ const CFigure* previousState(const CHistory& h, const CFigure* f)
 {
     const auto& v = h.records();
     for (auto it = v.rbegin(); it != v.rend(); ++it)
-        if (it->memento() && it->memento()->getF() == f && it->memento()->madeCopy())
-            return it->memento()->madeCopy();
+        if (const CMemento* m = it->madeMemento(); m && m->getF() == f && m->madeCopy())
+            return m->madeCopy();
     return nullptr;
 }
 
@@ -270,7 +274,7 @@ void CDraw::endStep()
         bool changed = false;
         for (std::size_t i = from; i < records.size() && !changed; ++i) {
             const CUndoRecord& r = records[i];
-            changed = r.added || !r.memento() || r.name != "Memento" || !r.memento()->unchanged();
+            changed = r.added() || r.name != "Memento" || !r.memento() || !r.memento()->unchanged();
         }
         if (changed)
             undoList.joinFrom(from);
@@ -314,10 +318,10 @@ void CDraw::undoRecord(bool rdo)
     const std::unique_ptr<CMemento> m(r.memento());
     candraw = true;
 
-    if (r.added) {
-        takeOutAdded(*r.added);
+    if (CAddedFigures* a = r.added()) {
+        takeOutAdded(*a);
         if (rdo)
-            redoList.push(r.name, std::move(r.added));
+            redoList.push(r.name, r.takeAdded());
         return;
     }
 
@@ -415,10 +419,10 @@ void CDraw::redoRecord()
 {
     CUndoRecord r = redoList.take();
     const std::unique_ptr<CMemento> m(r.memento());
-    if (r.added) {
+    if (CAddedFigures* a = r.added()) {
         candraw = true;
-        putBackAdded(*r.added);
-        undoList.push(r.name, std::move(r.added));
+        putBackAdded(*a);
+        undoList.push(r.name, r.takeAdded());
         return;
     }
     if (!m)

@@ -115,6 +115,9 @@ void CMemento::operator delete(void* p, std::size_t size) noexcept
     s.freed = p;
 }
 
+// A naming record keeps the figure's address in a word whose low bits are flags.
+static_assert(alignof(CFigure) >= 8);
+
 CMemento* CMemento::naming(CFigure* i)
 {
     auto* m = new CMemento();
@@ -181,7 +184,7 @@ CUndoRecord CHistory::take()
 
 void CHistory::pop()
 {
-    delete m_records.back().memento();
+    delete m_records.back().madeMemento();
     m_records.pop_back();
     m_low = std::min(m_low, m_records.size());
 }
@@ -189,7 +192,7 @@ void CHistory::pop()
 void CHistory::clear()
 {
     for (CUndoRecord& r : m_records)
-        delete r.memento();
+        delete r.madeMemento();
     m_records.clear();
     m_low = 0;
 }

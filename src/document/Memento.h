@@ -28,9 +28,10 @@ public:
     // Deletes the copy.
     ~CMemento();
 
-    // A drawing holds a memento for every figure made one at a time: they are carved from
-    // blocks of many, and a freed one is kept for the next, so that each costs its three
-    // words instead of a heap block of four.
+    // A drawing holds a memento for every recorded change (and for every creation whose
+    // record was asked for one): they are carved from blocks of many, and a freed one is
+    // kept for the next, so that each costs its three words instead of a heap block of
+    // four.
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size) noexcept;
 
@@ -139,36 +140,115 @@ private:
 
 // One record of a history: the action name and the memento that belongs to it, if
 // any (owned by the history that holds the record), or the figures an action added
-// together.
+// together (owned by the record, and moving with it between the undo and redo
+// histories).
 // A drawing holds one for each figure it made or read, so the action's name is one
-// shared text (the names are the program's few action names) and the record is four
-// words: the added figures belong to the one record that holds them, and move with it
-// between the undo and redo histories.
+// shared text (the names are the program's few action names) and the record holds
+// beside it one word: the memento, the added figures or, for a creation, the figure
+// itself.
 struct CUndoRecord {
     CUndoRecord() = default;
-    CUndoRecord(CTypeName n, CMemento* m, std::unique_ptr<CAddedFigures> a)
-        : name(n), added(std::move(a)), m_word(reinterpret_cast<uintptr_t>(m))
+    CUndoRecord(CTypeName n, CMemento* m) : name(n) { setWord(reinterpret_cast<uintptr_t>(m)); }
+    CUndoRecord(CTypeName n, std::unique_ptr<CAddedFigures> a) : name(n)
     {
+        setWord(a ? reinterpret_cast<uintptr_t>(a.release()) | kAdded : 0);
     }
+    // A record that names f, as CMemento::naming does, without a memento of its own
+    // until one is asked for: a creation's record costs its own twelve bytes and no
+    // more while nothing but its undo reads it.
+    static CUndoRecord naming(CTypeName n, CFigure* f)
+    {
+        CUndoRecord r(n, static_cast<CMemento*>(nullptr));
+        if (f)
+            r.setWord(reinterpret_cast<uintptr_t>(f) | kNamed);
+        return r;
+    }
+    CUndoRecord(CUndoRecord&& o) noexcept : name(o.name)
+    {
+        setWord(o.word());
+        o.setWord(0);
+    }
+    CUndoRecord& operator=(CUndoRecord&& o) noexcept
+    {
+        if (this != &o) {
+            delete added();
+            name = o.name;
+            setWord(o.word());
+            o.setWord(0);
+        }
+        return *this;
+    }
+    CUndoRecord(const CUndoRecord&) = delete;
+    CUndoRecord& operator=(const CUndoRecord&) = delete;
+    // Deletes the added figures' record it holds (the memento is the history's).
+    ~CUndoRecord() { delete added(); }
 
     CTypeName name;
-    std::unique_ptr<CAddedFigures> added;
 
     // The record's memento (owned by the history that holds the record); may be null.
-    CMemento* memento() const { return reinterpret_cast<CMemento*>(m_word & ~kJoined); }
-    void setMemento(CMemento* m) { m_word = reinterpret_cast<uintptr_t>(m) | (m_word & kJoined); }
+    // A naming record makes its memento here, the first time it is asked.
+    CMemento* memento() const
+    {
+        const uintptr_t w = word();
+        if (w & kNamed) {
+            CMemento* m = CMemento::naming(reinterpret_cast<CFigure*>(w & ~kFlags));
+            setWord(reinterpret_cast<uintptr_t>(m) | (w & kJoined));
+            return m;
+        }
+        return w & kAdded ? nullptr : reinterpret_cast<CMemento*>(w & ~kFlags);
+    }
+    // The memento if one has been made, without making one.
+    CMemento* madeMemento() const
+    {
+        const uintptr_t w = word();
+        return w & (kAdded | kNamed) ? nullptr : reinterpret_cast<CMemento*>(w & ~kFlags);
+    }
+    // The figure a naming record names while it has no memento yet (null otherwise):
+    // its memento would answer that figure, no copy and no key.
+    CFigure* named() const
+    {
+        const uintptr_t w = word();
+        return w & kNamed ? reinterpret_cast<CFigure*>(w & ~kFlags) : nullptr;
+    }
+    // The figures added together, if the record holds them.
+    CAddedFigures* added() const
+    {
+        const uintptr_t w = word();
+        return w & kAdded ? reinterpret_cast<CAddedFigures*>(w & ~kFlags) : nullptr;
+    }
+    // Hands the added figures over; the record keeps none.
+    std::unique_ptr<CAddedFigures> takeAdded()
+    {
+        CAddedFigures* a = added();
+        if (a)
+            setWord(word() & kJoined);
+        return std::unique_ptr<CAddedFigures>(a);
+    }
     // Taken by undo and redo together with the record before it: every record of one
     // user action but its first (a break's deletion and the pieces that replace it).
-    bool joined() const { return (m_word & kJoined) != 0; }
-    void setJoined(bool on) { m_word = on ? (m_word | kJoined) : (m_word & ~kJoined); }
+    bool joined() const { return (word() & kJoined) != 0; }
+    void setJoined(bool on) { setWord(on ? (word() | kJoined) : (word() & ~kJoined)); }
 
 private:
-    // The memento's address with the joined flag in its low bit: three words a record
-    // instead of four.
+    // The address with the joined flag and the kind of what it points at in its low
+    // bits (every pointee is aligned to eight bytes at least).
     static constexpr uintptr_t kJoined = 1;
-    static_assert(alignof(CMemento) > kJoined);
-    uintptr_t m_word = 0;
+    static constexpr uintptr_t kAdded = 2;
+    static constexpr uintptr_t kNamed = 4;
+    static constexpr uintptr_t kFlags = kJoined | kAdded | kNamed;
+    static_assert(alignof(CMemento) > kFlags && alignof(CAddedFigures) > kFlags);
+    // The word in two halves beside the name, so that a record is three 32-bit words
+    // instead of four: a drawing holds one for each figure it made. Made into a
+    // memento's address by the first memento() (a const reading).
+    uintptr_t word() const { return uintptr_t((uint64_t(m_high) << 32) | m_low); }
+    void setWord(uintptr_t w) const
+    {
+        m_low = uint32_t(w);
+        m_high = uint32_t(uint64_t(w) >> 32);
+    }
+    mutable uint32_t m_low = 0, m_high = 0;
 };
+static_assert(sizeof(CUndoRecord) <= 12, "a drawing holds an undo record for every figure it made");
 
 // A history used as a stack of records, newest last. It owns the mementos of the
 // records it holds. push, top, pop, size and empty read like the name stack the
@@ -181,19 +261,22 @@ public:
     ~CHistory() { clear(); }
 
     // Appends the record name with m (taken over; may be null).
-    void push(CTypeName name, CMemento* m = nullptr) { m_records.emplace_back(name, m, nullptr); }
+    void push(CTypeName name, CMemento* m = nullptr) { m_records.emplace_back(name, m); }
     // Appends the record name holding the figures added together.
     void push(CTypeName name, std::unique_ptr<CAddedFigures> added)
     {
-        m_records.emplace_back(name, nullptr, std::move(added));
+        m_records.emplace_back(name, std::move(added));
     }
+    // Appends the record name naming f (see CUndoRecord::naming).
+    void pushNaming(CTypeName name, CFigure* f) { m_records.push_back(CUndoRecord::naming(name, f)); }
     bool empty() const { return m_records.empty(); }
     std::size_t size() const { return m_records.size(); }
     // The newest record's name; the history must not be empty.
     CString top() const { return CString(m_records.back().name.str()); }
     // The newest record; the history must not be empty.
     const CUndoRecord& topRecord() const { return m_records.back(); }
-    // Removes the newest record and hands it over: the caller owns its memento.
+    // Removes the newest record and hands it over: the caller owns its memento (a
+    // naming record's too, once asked for).
     CUndoRecord take();
     // Removes the newest record and deletes its memento.
     void pop();

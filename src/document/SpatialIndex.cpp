@@ -35,6 +35,25 @@ void widen(CAABB& q)
     grow(q.min.y, q.max.y);
 }
 
+// The nearest single-precision values at or below and at or above c: a box of them
+// rounded outward holds the box it was made from, whatever its size (beyond the float
+// range a bound becomes the largest float or an infinity).
+float floatBelow(double c)
+{
+    float f = float(c);
+    if (double(f) > c)
+        f = std::nextafter(f, -HUGE_VALF);
+    return f;
+}
+
+float floatAbove(double c)
+{
+    float f = float(c);
+    if (double(f) < c)
+        f = std::nextafter(f, HUGE_VALF);
+    return f;
+}
+
 // Groups answer from their members and texts take part in every press: neither has a
 // box the index could keep.
 bool boxable(CFigure* f)
@@ -77,7 +96,7 @@ void CSpatialIndex::meshChanged(void* cookie)
     if (e.dirty || e.kind == kGone || e.kind == kFree)
         return;
     e.dirty = true;
-    m_dirty.push_back(id);
+    markDirty(id);
 }
 
 void CSpatialIndex::meshGone(void* cookie)
@@ -108,7 +127,6 @@ void CSpatialIndex::appended(const std::vector<CFigure*>& list)
     }
     const int id = newEntry(f);
     m_entries[size_t(id)].pos = int(n - 1);
-    m_entries[size_t(id)].stamp = m_reading;
     m_order.push_back(id);
 }
 
@@ -162,7 +180,7 @@ int CSpatialIndex::newEntry(CFigure* f)
     e.fig = f;
     e.kind = kNew;
     e.dirty = true;
-    m_dirty.push_back(id);
+    markDirty(id);
     f->mesh.setWatch(this, reinterpret_cast<void*>(intptr_t(id)));
     return id;
 }
@@ -175,6 +193,25 @@ void CSpatialIndex::dropEntry(int id)
         e.fig->mesh.setWatch(nullptr, nullptr);
     e = Entry{};
     m_free.push_back(id);
+}
+
+void CSpatialIndex::nextQuery()
+{
+    // The marks are narrower than the counter: when it would pass them, every mark
+    // starts again from 0, so that no old mark can equal a new query's.
+    if (++m_query < (uint32_t(1) << kMarkBits))
+        return;
+    for (std::size_t id = 0; id < m_entries.size(); ++id)
+        m_entries[id].mark = 0;
+    m_query = 1;
+}
+
+void CSpatialIndex::markDirty(int id)
+{
+    if (!m_dirty.empty() && m_dirty.back().end == id)
+        ++m_dirty.back().end;
+    else
+        m_dirty.push_back({id, id + 1});
 }
 
 int64_t CSpatialIndex::cellOf(double c) const
@@ -273,7 +310,7 @@ void CSpatialIndex::rebox(int id)
         m_loose.push_back(id);
         return;
     }
-    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL, z0 = HUGE_VAL, z1 = -HUGE_VAL;
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
     bool plain = true;
     // The figure's getbox grows from the empty box's bounds: beyond them, or on a
     // depth that is not a number, it answers other bounds than these.
@@ -289,22 +326,46 @@ void CSpatialIndex::rebox(int id)
         y0 = std::min(y0, p.y);
         x1 = std::max(x1, p.x);
         y1 = std::max(y1, p.y);
-        z0 = std::min(z0, p.z);
-        z1 = std::max(z1, p.z);
     });
     if (!plain) {
         e.kind = kLoose;
         m_loose.push_back(id);
         return;
     }
-    e.x0 = x0;
-    e.y0 = y0;
-    e.x1 = x1;
-    e.y1 = y1;
-    e.z0 = z0;
-    e.z1 = z1;
+    e.x0 = floatBelow(x0);
+    e.y0 = floatBelow(y0);
+    e.x1 = floatAbove(x1);
+    e.y1 = floatAbove(y1);
     e.vertexBox = inBounds && boxOfVertices(*e.fig);
     place(id);
+}
+
+bool CSpatialIndex::boxOf(int pos, CAABB& b) const
+{
+    const int id = pos >= 0 && std::size_t(pos) < m_order.size() ? m_order[std::size_t(pos)] : -1;
+    if (id < 0)
+        return false;
+    const Entry& e = m_entries[std::size_t(id)];
+    if (!e.vertexBox || e.dirty || (e.kind != kGrid && e.kind != kWide))
+        return false;
+    // The vertices are those the entry was boxed from (its mesh has not changed
+    // since), all within the bounds getbox grows from: their plain box is getbox's.
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, z0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL, z1 = -HUGE_VAL;
+    e.fig->mesh.forEachPosition([&](const CVector& p) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        z0 = std::min(z0, p.z);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+        z1 = std::max(z1, p.z);
+    });
+    b.min.x = x0;
+    b.min.y = y0;
+    b.min.z = z0;
+    b.max.x = x1;
+    b.max.y = y1;
+    b.max.z = z1;
+    return true;
 }
 
 // The cell side: about the size of a typical figure and no less than the spacing of
@@ -319,11 +380,12 @@ void CSpatialIndex::regrid()
         if (e.kind != kGrid && e.kind != kWide)
             continue;
         boxed.push_back(id);
-        sizes.push_back(std::max(e.x1 - e.x0, e.y1 - e.y0));
-        ex0 = std::min(ex0, e.x0);
-        ey0 = std::min(ey0, e.y0);
-        ex1 = std::max(ex1, e.x1);
-        ey1 = std::max(ey1, e.y1);
+        const double x0 = e.x0, y0 = e.y0, x1 = e.x1, y1 = e.y1;
+        sizes.push_back(std::max(x1 - x0, y1 - y0));
+        ex0 = std::min(ex0, x0);
+        ey0 = std::min(ey0, y0);
+        ex1 = std::max(ex1, x1);
+        ey1 = std::max(ey1, y1);
     }
     // The containers are emptied whole: taking the entries out one by one would
     // search the wide list for each.
@@ -354,11 +416,16 @@ void CSpatialIndex::regrid()
 
 void CSpatialIndex::readList(const std::vector<CFigure*>& list)
 {
-    ++m_reading;
     m_twice = false;
     const std::size_t n = list.size(), m = m_order.size();
     auto figOf = [this](int id) -> CFigure* { return id < 0 ? nullptr : m_entries[size_t(id)].fig; };
     auto alive = [this](int id) { return id < 0 || m_entries[size_t(id)].kind != kGone; };
+    // Whether this reading has met the entry id: the new copy of the list holds it at
+    // its position (the unchanged head included).
+    auto met = [this](int id) {
+        const int pos = m_entries[size_t(id)].pos;
+        return pos >= 0 && std::size_t(pos) < m_order.size() && m_order[size_t(pos)] == id;
+    };
     // The unchanged head of the list keeps its entries and positions.
     std::size_t k = 0;
     while (k < n && k < m && alive(m_order[k]) && figOf(m_order[k]) == list[k])
@@ -374,9 +441,7 @@ void CSpatialIndex::readList(const std::vector<CFigure*>& list)
         int id = idOf(f);
         if (id >= 0) {
             // Met already in this reading, or one of the unchanged head.
-            const Entry& e = m_entries[size_t(id)];
-            const bool inHead = e.pos >= 0 && e.pos < int(k) && m_order[size_t(e.pos)] == id;
-            if (e.stamp == m_reading || inHead) {
+            if (met(id)) {
                 m_twice = true;
                 m_order.push_back(-1);
                 continue;
@@ -384,13 +449,12 @@ void CSpatialIndex::readList(const std::vector<CFigure*>& list)
         }
         if (id < 0)
             id = newEntry(f);
-        m_entries[size_t(id)].stamp = m_reading;
         m_entries[size_t(id)].pos = int(i);
         m_order.push_back(id);
     }
     // Entries of the old tail the list no longer holds leave.
     for (int id : tail)
-        if (id >= 0 && m_entries[size_t(id)].kind != kFree && m_entries[size_t(id)].stamp != m_reading)
+        if (id >= 0 && m_entries[size_t(id)].kind != kFree && !met(id))
             dropEntry(id);
     m_listDirty = m_twice;
 }
@@ -399,10 +463,11 @@ void CSpatialIndex::sync(const std::vector<CFigure*>& list)
 {
     follow(list);
     // rebox may not add to m_dirty, but a notice during the loop could: take a copy.
-    std::vector<int> dirty;
+    std::vector<IdRun> dirty;
     dirty.swap(m_dirty);
-    for (int id : dirty)
-        rebox(id);
+    for (const IdRun& run : dirty)
+        for (int id = run.first; id < run.end; ++id)
+            rebox(id);
     if (m_placed > 2 * m_gridFor + 64 || (m_cell > 0 && 4 * m_placed + 64 < m_gridFor) || (m_cell <= 0 && m_placed > 0))
         regrid();
 }
@@ -419,7 +484,7 @@ bool CSpatialIndex::near(const std::vector<CFigure*>& list, const CAABB& box, in
         if (m_twice)
             return false;
         out.clear();
-        ++m_query;
+        nextQuery();
         auto take = [&](int id, bool test) {
             Entry& e = m_entries[size_t(id)];
             if (e.mark == m_query)

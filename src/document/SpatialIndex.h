@@ -37,26 +37,12 @@ public:
     // figure, whose box may be of its own making. False when the index cannot answer.
     bool shown(const std::vector<CFigure*>& list, const CAABB& q, std::vector<int>& out);
     // After near or shown answered true, and until the list changes: the box of the figure at
-    // list position pos as its getbox answers it (x, y and z of its vertices), read
-    // from the index instead of the figure. False for a figure the index keeps no box
-    // for, whose box may be of its own making (any class but the line family's) or
-    // whose mesh changed since: the caller asks the figure.
-    bool boxOf(int pos, CAABB& b) const
-    {
-        const int id = pos >= 0 && std::size_t(pos) < m_order.size() ? m_order[std::size_t(pos)] : -1;
-        if (id < 0)
-            return false;
-        const Entry& e = m_entries[std::size_t(id)];
-        if (!e.vertexBox || e.dirty || (e.kind != kGrid && e.kind != kWide))
-            return false;
-        b.min.x = e.x0;
-        b.min.y = e.y0;
-        b.min.z = e.z0;
-        b.max.x = e.x1;
-        b.max.y = e.y1;
-        b.max.z = e.z1;
-        return true;
-    }
+    // list position pos as its getbox answers it (x, y and z of its vertices), made
+    // from the vertices straight away instead of through the figure's getbox. False for
+    // a figure the index keeps no box for, whose box may be of its own making (any
+    // class but the line family's) or whose mesh changed since: the caller asks the
+    // figure.
+    bool boxOf(int pos, CAABB& b) const;
     // The world box (x and y) outside which no vertex can lie within pixels of p in the
     // current view, for the hit tests that measure in pixels. False when the view
     // cannot be turned back into such a box (perspective, a view in which depth moves
@@ -87,20 +73,25 @@ public:
     void meshGone(void* cookie) override;
 
 private:
-    enum Kind : uint8_t { kNew, kGrid, kWide, kLoose, kGone, kFree };
-    // One for every figure of the drawing, laid out widest first.
+    enum Kind { kNew, kGrid, kWide, kLoose, kGone, kFree };
+    // The width of an entry's query mark: the kind and two flags share its word.
+    static constexpr unsigned kMarkBits = 27;
+    // One for every figure of the drawing, laid out widest first. The box is the
+    // broad phase's: in single precision, rounded outward so that it holds the
+    // vertices' box (every caller tests the figure itself after), and without depth,
+    // which the queries never look at.
     struct Entry {
         CFigure* fig = nullptr;
-        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // box of the vertices, world
-        double z0 = 0, z1 = 0;
-        int pos = -1;              // position in the list at the last reading
-        Kind kind = kFree;
-        bool dirty = false;
-        bool vertexBox = false;    // the box is the one the figure's getbox answers
-        uint32_t stamp = 0;        // list reading that last met the figure
-        uint32_t mark = 0;         // query that last collected it
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // holds the box of the vertices, world
+        // Position in the list at the last reading; a reading has met the figure when
+        // its copy of the list holds the entry there.
+        int pos = -1;
+        uint32_t mark : kMarkBits = 0;  // query that last collected it
+        Kind kind : 3 = kFree;
+        bool dirty : 1 = false;
+        bool vertexBox : 1 = false;  // the box is the one the figure's getbox answers
     };
-    static_assert(sizeof(Entry) <= 72, "an index entry is held for every figure");
+    static_assert(sizeof(Entry) <= 32, "an index entry is held for every figure");
     // The entries, in blocks of a fixed count that never move: the store grows a block
     // at a time, so that it holds at most one block more than the figures need, where a
     // vector that doubles its room would hold up to as many again.
@@ -132,6 +123,8 @@ private:
     // the notices tell: same length, same last figure, no change announced.
     bool inStepWith(const std::vector<CFigure*>& list, std::size_t n) const;
     int newEntry(CFigure* f);
+    void markDirty(int id);
+    void nextQuery();
     void dropEntry(int id);
     void rebox(int id);
     void place(int id);
@@ -146,7 +139,14 @@ private:
     EntryStore m_entries;
     std::vector<int> m_free;           // ids of free entries
     std::vector<int> m_order;          // entry ids in list order (-1: a null slot)
-    std::vector<int> m_dirty;          // entries whose box must be read again
+    // Ids first to end - 1, in the order they were marked.
+    struct IdRun {
+        int first, end;
+    };
+    // The entries whose box must be read again, as runs of consecutive ids: the
+    // figures made one after another since the last query are one run, not a list
+    // of them all.
+    std::vector<IdRun> m_dirty;
     std::vector<int> m_wide;           // boxes over too many cells
     std::vector<int> m_loose;          // figures without a box of their own
     std::unordered_map<uint64_t, std::vector<int>> m_cells;
@@ -157,6 +157,5 @@ private:
     bool m_listDirty = true;
     uint64_t m_meshChanges = 0;
     bool m_twice = false;              // the list held a figure twice at the last reading
-    uint32_t m_reading = 0;
-    uint32_t m_query = 0;
+    uint32_t m_query = 0;              // the last query's mark, below 2^kMarkBits
 };

@@ -307,6 +307,23 @@ TEST_F(DisplayTest, ClearDrawRequestsARedrawAndRemembersTheSelectionBox)
     EXPECT_EQ(at(5, 5), RGB(255, 255, 255));
 }
 
+// The index keeps a coarser box than the figure's for its culling: what is drawn, and
+// the box of it, are decided by the figure's own box, to the last digit.
+TEST_F(DisplayTest, LinesJustBesideTheScreenEdgeAreCulledByTheirExactBox)
+{
+    // The screen ends at x 550 and y -425: the first two lines start a hair beyond.
+    put(new CLine({P(550.0000001, 0), P(600, 5)}));
+    put(new CLine({P(0, -425.00000003), P(5, -500)}));
+    put(new CLine({P(-10.1, -10.3), P(550, 10.7)}));  // drawn, touching the edge
+    for (int pass = 0; pass < 2; ++pass) {  // the second paint reads the boxes kept
+        display();
+        EXPECT_EQ(draw->box.min.x, -10.1);
+        EXPECT_EQ(draw->box.max.x, 550);
+        EXPECT_EQ(draw->box.min.y, -10.3);
+        EXPECT_EQ(draw->box.max.y, 10.7);
+    }
+}
+
 TEST_F(DisplayTest, ALineFigureIsDrawnThroughItsOwnDrawing)
 {
     CLine* line = put(new CLine({P(-100, 0), P(100, 0)}));

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -314,6 +316,58 @@ TEST_F(IndexTest, CreateStillRefusesAFigureAlreadyListedHoweverItCameIn)
     ASSERT_EQ(draw->fig.size(), 2u);
     CVector v = P(10, 0), vl;
     EXPECT_TRUE(draw->getSnapEndPoint(v, vl, nullptr));
+}
+
+TEST_F(IndexTest, AFigureIsNamedByAQueryThatTouchesItsBoxAtAnyMagnitude)
+{
+    // Lines whose ends lie between single-precision values, at the float range's
+    // ends and beyond it, tiny and negative: a query that only touches the line's box
+    // at one of its corners, or reaches it from outside, names it.
+    const double big = double(FLT_MAX);
+    struct Case {
+        double x0, y0, x1, y1;
+    };
+    const Case cases[] = {
+        {0.1, 0.2, 0.30000000000000004, 0.7},
+        {16777217.0, -16777219.0, 16777221.0, -16777217.0},
+        {-1e8 - 0.3, 1e8 + 0.3, -1e8 + 0.3, 1e8 + 0.9},
+        {1e-300, -1e-300, 3e-300, 1e-310},
+        {-1e-40, 1e-45, 5e-324, 2e-38},
+        {big, -big, std::nextafter(big, HUGE_VAL), std::nextafter(-big, -HUGE_VAL)},
+        {3.5e38, -3.5e38, 1e300, -1e300},
+        {-1e300, 1e300, -1e299, 1.5e300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x0 << " " << c.y0 << " " << c.x1 << " " << c.y1);
+        draw->Init();
+        // A line far away from the others, so that the grid has cells to use.
+        draw->create(new CLine(P(0, 0), P(1, 1)));
+        draw->create(new CLine(P(c.x0, c.y0), P(c.x1, c.y1)));
+        const double lx = std::min(c.x0, c.x1), hx = std::max(c.x0, c.x1);
+        const double ly = std::min(c.y0, c.y1), hy = std::max(c.y0, c.y1);
+        const auto at = [](double x0, double y0, double x1, double y1) {
+            CAABB q;
+            q.empty();
+            CVector lo = P(x0, y0), hi = P(x1, y1);
+            q.add(lo);
+            q.add(hi);
+            return q;
+        };
+        const CAABB queries[] = {
+            at(lx, ly, lx, ly),  // the corners
+            at(hx, hy, hx, hy),
+            at(lx, hy, lx, hy),
+            at(hx, ly, hx, ly),
+            at(-HUGE_VAL, -HUGE_VAL, lx, ly),  // reaching it from below and from above
+            at(hx, hy, HUGE_VAL, HUGE_VAL),
+        };
+        for (const CAABB& q : queries) {
+            std::vector<int> near;
+            ASSERT_TRUE(draw->nearFigures(q, 2, near));
+            EXPECT_TRUE(std::binary_search(near.begin(), near.end(), 1))
+                << "query " << q.min.x << " " << q.min.y << " " << q.max.x << " " << q.max.y;
+        }
+    }
 }
 
 }  // namespace
