@@ -3,6 +3,9 @@
 // that rebuild a curve compute the new samples.
 #include "StoreFixture.h"
 #include "curves/Cercle.h"
+#include "platform/DC.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -132,4 +135,50 @@ TEST_F(ComputedSamplesTest, AMovedCircleComputesItsNewSamplesAndACopyKeepsTheOld
     d.fig.clear();
     d.fit = 0;
     EXPECT_TRUE(sameBits(copy->mesh.getVectors(), before));
+}
+
+// A curve keeps its control points once: the construction polygon, the control points,
+// the end points and what computes the samples are one block, through a paint, a save
+// and an open, until the curve changes.
+TEST_F(ComputedSamplesTest, CurvesKeepTheirControlPointsOnceThroughPaintSaveAndOpen)
+{
+    QImage image(800, 600, QImage::Format_RGB32);
+    std::unique_ptr<CDC> dc = CDC::fromImage(image);
+    dc->SetViewportOrg(0, 600);
+    auto once = [](CFigure* f) {
+        auto* c = dynamic_cast<CBezier*>(f);
+        return c && !c->CP.empty() && c->CP.sharesWith(c->ContP) && c->CP.sharesWith(c->ptend);
+    };
+    for (const Curves& c : kCurves) {
+        SCOPED_TRACE(c.name);
+        CDraw d;
+        c.add(d);
+        ASSERT_EQ(d.fig.size(), 1u);
+        EXPECT_TRUE(once(d.fig.front()));
+        d.display(dc.get(), dc.get());
+        d.display(dc.get(), dc.get());
+        EXPECT_TRUE(once(d.fig.front()));
+        const Bytes file = fileOf(d);
+        EXPECT_TRUE(once(d.fig.front()));
+
+        CDraw back;
+        ASSERT_EQ(openError(back, file), "");
+        ASSERT_EQ(back.fig.size(), 1u);
+        EXPECT_TRUE(once(back.fig.front()));
+        back.display(dc.get(), dc.get());
+        EXPECT_TRUE(once(back.fig.front()));
+        EXPECT_EQ(fileOf(back), file);
+
+        // A move changes the points: the copy made before keeps its own.
+        std::unique_ptr<CFigure> copy(back.fig.front()->generateCopy());
+        auto* before = dynamic_cast<CBezier*>(copy.get());
+        ASSERT_NE(before, nullptr);
+        const std::vector<CVector> kept = before->CP;
+        back.Move(back.fig.front(), P(2, 3));
+        auto* moved = dynamic_cast<CBezier*>(back.fig.front());
+        EXPECT_TRUE(once(moved));
+        EXPECT_FALSE(moved->CP.sharesWith(before->CP));
+        EXPECT_TRUE(sameBits(before->CP, kept));
+        EXPECT_NEAR(moved->CP[0].x, kept[0].x + 2, 1e-9);
+    }
 }
