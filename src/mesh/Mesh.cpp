@@ -4,6 +4,9 @@
 
 #include <cassert>
 #include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
 
 CZarView* CMesh::view = nullptr;
 CRender* CMesh::render = nullptr;
@@ -31,6 +34,57 @@ const std::map<int, int>* CMesh::s_filePos = nullptr;
 const CMesh* CMesh::s_fileMesh = nullptr;
 DWORD* CMesh::bits = nullptr;
 float* CMesh::zbuffer = nullptr;
+
+// ---- the table of live watches ---------------------------------------------------
+
+std::atomic<std::atomic<CMesh::Watch*>*> CMesh::Watch::s_chunks[CMesh::Watch::kChunks];
+
+namespace {
+
+// The slots given back and the next slot never handed out (0 stays "none"). Made once
+// and kept to the process's end, so that a watch destroyed among the statics still
+// finds it.
+struct WatchSlots {
+    std::mutex lock;
+    std::vector<uint32_t> free;
+    uint32_t next = 1;
+};
+
+WatchSlots& watchSlots()
+{
+    static WatchSlots* const slots = new WatchSlots;
+    return *slots;
+}
+
+}  // namespace
+
+CMesh::Watch::Watch()
+{
+    WatchSlots& t = watchSlots();
+    const std::lock_guard<std::mutex> hold(t.lock);
+    if (!t.free.empty()) {
+        m_slot = t.free.back();
+        t.free.pop_back();
+    } else {
+        if (t.next == kChunks * kChunkSlots)
+            throw std::length_error("too many live mesh watches");
+        m_slot = t.next++;
+        std::atomic<std::atomic<Watch*>*>& chunk = s_chunks[m_slot / kChunkSlots];
+        if (!chunk.load(std::memory_order_relaxed))
+            chunk.store(new std::atomic<Watch*>[kChunkSlots](), std::memory_order_release);
+    }
+    s_chunks[m_slot / kChunkSlots].load(std::memory_order_relaxed)[m_slot % kChunkSlots].store(
+        this, std::memory_order_release);
+}
+
+CMesh::Watch::~Watch()
+{
+    WatchSlots& t = watchSlots();
+    const std::lock_guard<std::mutex> hold(t.lock);
+    s_chunks[m_slot / kChunkSlots].load(std::memory_order_relaxed)[m_slot % kChunkSlots].store(
+        nullptr, std::memory_order_release);
+    t.free.push_back(m_slot);
+}
 
 namespace {
 
@@ -101,8 +155,8 @@ CMesh::CMesh(const CMesh& src)
 
 CMesh::~CMesh()
 {
-    if (m_watch)
-        m_watch->meshGone(m_watchCookie);
+    if (Watch* w = watch())
+        w->meshGone(watchCookie());
     // The renderer's screen copies first (screen edges included), as empty() does.
     emptyscreen();
     if (m_g) {

@@ -12,6 +12,7 @@
 #include "mesh/Vertex.h"
 #include "platform/Types.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <list>
@@ -208,23 +209,56 @@ public:
     // it: the watch hears of the first change to the vertices or edges after it
     // last read them, and of the mesh's end, each time with the cookie it gave.
     // Copies and assignments never take the watch over.
+    //
+    // The mesh keeps its watch as a slot number in a process-wide table of live
+    // watches, and the cookie in 32 bits. A watch takes its slot when it is made and
+    // gives it back when it goes; a slot given back reads as no watch, and a later
+    // watch may take it, so a watch detaches the meshes it still watches before it
+    // goes (setWatch(nullptr, nullptr)). The table only grows in place: a lookup
+    // (touch, on every vertex move) takes no lock and is safe beside a watch being
+    // made or destroyed on another thread.
     class Watch {
     public:
         virtual void meshChanged(void* cookie) = 0;
         virtual void meshGone(void* cookie) = 0;
 
+        // The watch's slot, never 0.
+        uint32_t slot() const { return m_slot; }
+        // The live watch in slot s; null for 0 and for a slot given back.
+        static Watch* inSlot(uint32_t s)
+        {
+            const auto* chunk = s_chunks[(s / kChunkSlots) % kChunks].load(std::memory_order_acquire);
+            return chunk ? chunk[s % kChunkSlots].load(std::memory_order_acquire) : nullptr;
+        }
+
     protected:
-        ~Watch() = default;
+        Watch();
+        // A copy is a watch of its own, with its own slot.
+        Watch(const Watch&) : Watch() {}
+        Watch& operator=(const Watch&) { return *this; }
+        ~Watch();
+
+    private:
+        static constexpr uint32_t kChunkSlots = 1024;
+        static constexpr uint32_t kChunks = 4096;
+        // Chunks of kChunkSlots slots, made when first needed and never freed.
+        static std::atomic<std::atomic<Watch*>*> s_chunks[kChunks];
+        uint32_t m_slot;
     };
-    // w null: no watch. The next change is reported.
-    void setWatch(Watch* w, void* cookie)
+    // w null: no watch. The next change is reported. The cookie must fit in 32 bits
+    // (the index hands its entry ids): otherwise the mesh is left without a watch and
+    // the answer is false.
+    bool setWatch(Watch* w, void* cookie)
     {
-        m_watch = w;
-        m_watchCookie = cookie;
+        const auto value = reinterpret_cast<uintptr_t>(cookie);
+        const bool fits = value <= UINT32_MAX;
+        m_watchSlot = w && fits ? w->slot() : 0;
+        m_watchCookie = fits ? uint32_t(value) : 0;
         m_reported = false;
+        return fits;
     }
-    Watch* watch() const { return m_watch; }
-    void* watchCookie() const { return m_watchCookie; }
+    Watch* watch() const { return m_watchSlot ? Watch::inSlot(m_watchSlot) : nullptr; }
+    void* watchCookie() const { return reinterpret_cast<void*>(uintptr_t(m_watchCookie)); }
     // The watch has read the mesh: the next change is reported again.
     void rearmWatch() { m_reported = false; }
     // Every operation that adds, removes or moves vertices or edges calls it, and so
@@ -233,9 +267,10 @@ public:
     {
         if (m_quiet)
             return;
-        if (m_watch && !m_reported) {
+        if (m_watchSlot && !m_reported) {
             m_reported = true;
-            m_watch->meshChanged(m_watchCookie);
+            if (Watch* w = Watch::inSlot(m_watchSlot))
+                w->meshChanged(watchCookie());
         }
     }
 
@@ -474,8 +509,8 @@ private:
     // The derived form's points, their curve parameters and, once set, their texture
     // coordinates (all 0 while none are held), in one block.
     CChainStore m_chain;
-    Watch* m_watch = nullptr;       // not owned
-    void* m_watchCookie = nullptr;
+    uint32_t m_watchSlot = 0;       // the watch's slot, 0 for none
+    uint32_t m_watchCookie = 0;
     // Vertex positions in ascending id of the mesh whose version 0 record is being
     // written (one at a time: records are written on the user-interface thread).
     static const std::map<int, int>* s_filePos;

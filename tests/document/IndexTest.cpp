@@ -5,6 +5,7 @@
 // for a press include every figure the press's own filters let through.
 #include "support/FigureState.h"
 #include "document/Draw.h"
+#include "document/SpatialIndex.h"
 #include "figures/LibS.h"
 #include "figures/Line.h"
 #include "geometry/TVector.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -368,6 +370,52 @@ TEST_F(IndexTest, AFigureIsNamedByAQueryThatTouchesItsBoxAtAnyMagnitude)
                 << "query " << q.min.x << " " << q.min.y << " " << q.max.x << " " << q.max.y;
         }
     }
+}
+
+// Meshes name their watch by a slot of a process-wide table, and a slot given back is
+// handed to the next watch made: an index that goes before its figures must leave none
+// of them pointing at its slot, or their later changes and ends would reach the index
+// that takes the slot over, under entry ids of the old one.
+TEST_F(IndexTest, AFigureOutlivingItsIndexNeverReachesTheIndexThatTakesItsSlot)
+{
+    std::vector<std::unique_ptr<CFigure>> owned;
+    owned.push_back(std::make_unique<CLine>(P(0, 0), P(10, 0)));
+    owned.push_back(std::make_unique<CLine>(P(100, 0), P(110, 0)));
+    CFigure* const early = owned[0].get();
+    CFigure* const late = owned[1].get();
+    CAABB everywhere;
+    everywhere.add(P(-1000, -1000));
+    everywhere.add(P(1000, 1000));
+    std::vector<int> out;
+
+    auto first = std::make_unique<CSpatialIndex>();
+    const std::vector<CFigure*> both = {early, late};
+    ASSERT_TRUE(first->near(both, everywhere, 2, out));
+    ASSERT_EQ(early->mesh.watch(), first.get());
+    const uint32_t slot = first->slot();
+    first.reset();
+    EXPECT_EQ(early->mesh.watch(), nullptr);
+    EXPECT_EQ(late->mesh.watch(), nullptr);
+
+    // The next index takes the slot given back and watches the later figure alone.
+    CSpatialIndex second;
+    ASSERT_EQ(second.slot(), slot);
+    const std::vector<CFigure*> one = {late};
+    ASSERT_TRUE(second.near(one, everywhere, 1, out));
+    EXPECT_EQ(early->mesh.watch(), nullptr);
+    const uint64_t before = second.meshChanges();
+    early->Translate(CVector(5, 5, 0, 0));
+    owned[0].reset();
+    EXPECT_EQ(second.meshChanges(), before);
+
+    // Its own figure still reports, and the index still finds it where it went.
+    late->Translate(CVector(0, 500, 0, 0));
+    EXPECT_EQ(second.meshChanges(), before + 1);
+    CAABB there;
+    there.add(P(90, 490));
+    there.add(P(120, 510));
+    ASSERT_TRUE(second.near(one, there, 1, out));
+    EXPECT_EQ(out, std::vector<int>{0});
 }
 
 }  // namespace
