@@ -107,19 +107,15 @@ void CLine::copyHistoriesOf(const CLine& other)
 {
     // The copied point lists are other's, so histories that answered other's lists
     // answer this line's; the others are copies of other's points.
+    const auto copyOf = [](CClickList to, const CClickView& from, bool followed) {
+        if (followed)
+            to.follow();
+        else
+            to.assign(from.copy());
+    };
     CClickHistories copy;
-    CClickList begins(copy, ptbegin);
-    CClickList ends(copy, ptend);
-    const CClickView otherBegins = other.ptbvir();
-    const CClickView otherEnds = other.ptevir();
-    if (otherBegins.follows(other.ptbegin))
-        begins.follow();
-    else
-        begins.assign(otherBegins.copy());
-    if (otherEnds.follows(other.ptend))
-        ends.follow();
-    else
-        ends.assign(otherEnds.copy());
+    copyOf({copy, ptbegin}, other.ptbvir(), other.ptbvir().follows(other.ptbegin));
+    copyOf({copy, ptend}, other.ptevir(), other.ptevir().follows(other.ptend));
     m_clicks.swap(copy);
 }
 
