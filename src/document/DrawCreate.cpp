@@ -22,9 +22,9 @@ void dropPendingPress(CLine& proto, bool polyline)
 {
     if (proto.lstate != CFigure::L2)
         return;
-    if (!proto.ptbvir.empty())
-        proto.ptbvir.pop_back();
-    proto.lstate = (polyline && !proto.ptevir.empty()) ? CFigure::L3 : CFigure::L1;
+    if (!proto.ptbvir().empty())
+        proto.ptbvir().pop_back();
+    proto.lstate = (polyline && !proto.ptevir().empty()) ? CFigure::L3 : CFigure::L1;
     proto.down = proto.Up = proto.move = false;
 }
 

@@ -1,57 +1,66 @@
 #include "figures/ClickList.h"
 
-CClickList::CClickList(const CClickList& other)
+const CClickHistories::List* CClickHistories::owned(Which w) const
 {
-    if (other.followsBegin()) {
-        // Read as they stand: the other's begin points stay as they are held.
-        const CBeginPoints& b = *other.begins();
-        if (!b.empty())
-            m_bits = reinterpret_cast<uintptr_t>(new List(b.begin(), b.end()));
-    } else if (!other.empty()) {
-        m_bits = reinterpret_cast<uintptr_t>(new List(other.list()));
+    const Block* b = block();
+    return b && !follows(w) ? &b->lists[w] : nullptr;
+}
+
+CClickHistories::List& CClickHistories::own(Which w)
+{
+    Block* b = block();
+    if (!b) {
+        b = new Block();
+        m_bits = reinterpret_cast<uintptr_t>(b) | (m_bits & kFlags);
+    }
+    m_bits &= ~flag(w);
+    return b->lists[w];
+}
+
+void CClickHistories::release(Which w)
+{
+    m_bits &= ~flag(w);
+    Block* b = block();
+    if (!b)
+        return;
+    List().swap(b->lists[w]);
+    const Which other = w == Begins ? Ends : Begins;
+    if (b->lists[other].empty()) {
+        delete b;
+        m_bits &= kFlags;
     }
 }
 
-CClickList& CClickList::operator=(const CClickList& other)
+void CClickHistories::follow(Which w)
 {
-    if (this != &other) {
-        CClickList copy(other);
-        release();
-        m_bits = copy.m_bits;
-        copy.m_bits = 0;
-    }
-    return *this;
+    release(w);
+    m_bits |= flag(w);
 }
 
-const CClickList::List& CClickList::list() const
+const CClickView::List& CClickView::list() const
 {
     static const List none;
-    if (followsBegin())
-        return begins()->list();
-    if (followsPoints())
-        return points()->list();
-    const List* l = ptr();
+    if (m_h.follows(m_which))
+        return m_begins ? m_begins->list() : m_points->list();
+    const List* l = m_h.owned(m_which);
     return l ? *l : none;
 }
 
-CClickList::List& CClickList::own()
+CClickView::List CClickView::copy() const
 {
-    if (followsBegin()) {
-        const CBeginPoints& b = *begins();
-        m_bits = reinterpret_cast<uintptr_t>(new List(b.begin(), b.end()));
-    } else if (followsPoints()) {
-        m_bits = reinterpret_cast<uintptr_t>(new List(points()->list()));
-    } else if (!m_bits) {
-        m_bits = reinterpret_cast<uintptr_t>(new List());
-    }
-    return *ptr();
+    if (followsBegins())
+        return List(m_begins->begin(), m_begins->end());
+    return list();
 }
 
-void CClickList::release()
+CClickView::List& CClickList::own()
 {
-    if (!(m_bits & kTags))
-        delete ptr();
-    m_bits = 0;
+    if (!m_edit.follows(m_which))
+        return m_edit.own(m_which);
+    List pts = copy();
+    List& mine = m_edit.own(m_which);
+    mine = std::move(pts);
+    return mine;
 }
 
 void CClickList::append(const List& l)
@@ -62,14 +71,10 @@ void CClickList::append(const List& l)
     mine.insert(mine.end(), l.begin(), l.end());
 }
 
-void CClickList::follow(const CPointList& source)
+void CClickList::assign(List pts)
 {
-    release();
-    m_bits = reinterpret_cast<uintptr_t>(&source) | kFollow;
-}
-
-void CClickList::follow(const CBeginPoints& source)
-{
-    release();
-    m_bits = reinterpret_cast<uintptr_t>(&source) | kFollowBegin;
+    if (pts.empty())
+        clear();
+    else
+        m_edit.own(m_which) = std::move(pts);
 }

@@ -1,8 +1,14 @@
-// CClickList: a click history of the line tools (the point of every segment pressed or
-// released), read like a list of points. A line read from a file has no history of its
-// own: its histories are its stored point lists, so each answers that list until the
-// first change, which makes it a list of its own. A figure without any history holds one
-// null word for it.
+// The click histories of the line tools: the begin point of every segment pressed and
+// the end point of every segment released, each read like a list of points. A line read
+// from a file has no history of its own: its histories are its stored point lists (the
+// begin history its begin points, the end history its end points), so each answers that
+// list until the first change, which makes it a list of its own.
+//
+// Both histories of a figure are held in one word (CClickHistories): a flag per history
+// that answers the figure's list, and the address of one block holding the lists owned,
+// made on first use. A figure without any history holds a null word. The figure hands
+// out a history as a CClickView (reading) or a CClickList (changing), which pair that
+// word with the figure's list the history may answer.
 #pragma once
 
 #include "figure/BeginPoints.h"
@@ -11,58 +17,100 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
-class CClickList {
+class CClickHistories {
 public:
     using List = std::vector<CVector>;
+    enum Which : unsigned { Begins = 0, Ends = 1 };
 
-    CClickList() = default;
-    // A list of its own with other's points (a list that follows a point list is
-    // copied as those points: the owner points the copy at its own list, see follows).
-    CClickList(const CClickList& other);
-    CClickList& operator=(const CClickList& other);
-    ~CClickList() { release(); }
+    CClickHistories() = default;
+    // The lists followed belong to the figure: a copy is made by the figure, which reads
+    // them (CLine's copy constructor and assignment).
+    CClickHistories(const CClickHistories&) = delete;
+    CClickHistories& operator=(const CClickHistories&) = delete;
+    ~CClickHistories() { delete block(); }
 
-    // ---- reading --------------------------------------------------------------------
+    // Whether history w answers the figure's list.
+    bool follows(Which w) const { return (m_bits & flag(w)) != 0; }
+    // The points history w owns; null when it owns none (or follows).
+    const List* owned(Which w) const;
+    // History w as a list of its own: the one it owns, or a new empty one (a history
+    // that followed stops following; the caller copies the points first).
+    List& own(Which w);
+    // History w without points and following nothing; the block goes once both are.
+    void release(Which w);
+    // History w answers the figure's list from now on, holding no points of its own.
+    void follow(Which w);
+    void swap(CClickHistories& other) noexcept { std::swap(m_bits, other.m_bits); }
+
+private:
+    struct Block {
+        List lists[2];
+    };
+    static constexpr uintptr_t flag(Which w) { return uintptr_t(1) << w; }
+    static constexpr uintptr_t kFlags = 3;     // the flags of both histories
+    Block* block() const { return reinterpret_cast<Block*>(m_bits & ~kFlags); }
+
+    // The address of the block (or null), with the flags of the histories that follow.
+    uintptr_t m_bits = 0;
+};
+
+// One history read: the histories' word with the figure's list it may answer (begin
+// points for the begin history, a point list for the end history).
+class CClickView {
+public:
+    using List = CClickHistories::List;
+
+    CClickView(const CClickHistories& h, const CBeginPoints& source)
+        : m_h(h), m_which(CClickHistories::Begins), m_begins(&source) {}
+    CClickView(const CClickHistories& h, const CPointList& source)
+        : m_h(h), m_which(CClickHistories::Ends), m_points(&source) {}
+
     const List& list() const;
-    std::size_t size() const { return followsBegin() ? begins()->size() : list().size(); }
+    std::size_t size() const { return followsBegins() ? m_begins->size() : list().size(); }
     bool empty() const { return size() == 0; }
-    const CVector& back() const { return followsBegin() ? begins()->back() : list().back(); }
-    const CVector& operator[](std::size_t i) const { return followsBegin() ? (*begins())[i] : list()[i]; }
+    const CVector& back() const { return followsBegins() ? m_begins->back() : list().back(); }
+    const CVector& operator[](std::size_t i) const { return followsBegins() ? (*m_begins)[i] : list()[i]; }
     List::const_iterator begin() const { return list().begin(); }
     List::const_iterator end() const { return list().end(); }
+    // The points as a list of their own; begin points that are read from the mesh are
+    // read as they stand.
+    List copy() const;
 
-    // ---- changing (a list that follows a point list takes a copy of it first) ---------
+    // Whether the history answers source (the figure's list, as it follows).
+    bool follows(const CPointList& source) const { return m_h.follows(m_which) && m_points == &source; }
+    bool follows(const CBeginPoints& source) const { return m_h.follows(m_which) && m_begins == &source; }
+
+protected:
+    bool followsBegins() const { return m_begins && m_h.follows(m_which); }
+
+    const CClickHistories& m_h;
+    CClickHistories::Which m_which;
+    const CBeginPoints* m_begins = nullptr;
+    const CPointList* m_points = nullptr;
+};
+
+// One history changed: a history that follows the figure's list takes a copy of it first.
+class CClickList : public CClickView {
+public:
+    CClickList(CClickHistories& h, const CBeginPoints& source) : CClickView(h, source), m_edit(h) {}
+    CClickList(CClickHistories& h, const CPointList& source) : CClickView(h, source), m_edit(h) {}
+
     void push_back(const CVector& p) { own().push_back(p); }
     void pop_back() { own().pop_back(); }
     // No points and nothing held.
-    void clear() { release(); }
+    void clear() { m_edit.release(m_which); }
     // Appends the points of l.
     void append(const List& l);
-
-    // ---- following a point list -------------------------------------------------------
-    // Answers source's points from now on, holding none of its own.
-    void follow(const CPointList& source);
-    bool follows(const CPointList& source) const { return followsPoints() && points() == &source; }
-    // The same for a figure's begin points, which may be read from its mesh: they are
-    // read as they stand, and taken as a list only where a list is asked for.
-    void follow(const CBeginPoints& source);
-    bool follows(const CBeginPoints& source) const { return followsBegin() && begins() == &source; }
+    // Owns pts in place of what it held (nothing when pts is empty).
+    void assign(List pts);
+    // Answers the figure's list from now on, holding none of its own.
+    void follow() { m_edit.follow(m_which); }
 
 private:
-    static constexpr uintptr_t kFollow = 1;        // the word points at a point list not owned
-    static constexpr uintptr_t kFollowBegin = 2;   // the word points at begin points not owned
-    static constexpr uintptr_t kTags = kFollow | kFollowBegin;
-    List* ptr() const { return reinterpret_cast<List*>(m_bits & ~kTags); }
-    bool followsBegin() const { return (m_bits & kTags) == kFollowBegin; }
-    bool followsPoints() const { return (m_bits & kTags) == kFollow; }
-    const CPointList* points() const { return reinterpret_cast<const CPointList*>(m_bits & ~kTags); }
-    const CBeginPoints* begins() const { return reinterpret_cast<const CBeginPoints*>(m_bits & ~kTags); }
     List& own();
-    void release();
 
-    // Null (no points), the address of a list owned, or that of the followed point list
-    // with the low bit set, or that of the followed begin points with the next bit set.
-    uintptr_t m_bits = 0;
+    CClickHistories& m_edit;
 };

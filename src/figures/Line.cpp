@@ -81,11 +81,9 @@ CLine::CLine(CFile& file)
 CLine::CLine(const CLine& other)
     : CFigure(other),
       edge_on(other.edge_on),
-      down(other.down),
-      ptbvir(other.ptbvir),
-      ptevir(other.ptevir)
+      down(other.down)
 {
-    followListsAs(other);
+    copyHistoriesOf(other);
     if (other.hasInteraction())
         ia().prevpos = other.iaView().prevpos;
 }
@@ -97,9 +95,7 @@ CLine& CLine::operator=(const CLine& other)
     CFigure::operator=(other);
     edge_on = other.edge_on;
     down = other.down;
-    ptbvir = other.ptbvir;
-    ptevir = other.ptevir;
-    followListsAs(other);
+    copyHistoriesOf(other);
     if (hasInteraction() || other.hasInteraction())
         ia().prevpos = other.iaView().prevpos;
     return *this;
@@ -107,14 +103,20 @@ CLine& CLine::operator=(const CLine& other)
 
 CLine::~CLine() = default;
 
-void CLine::followListsAs(const CLine& other)
+void CLine::copyHistoriesOf(const CLine& other)
 {
     // The copied point lists are other's, so histories that answered other's lists
-    // answer this line's.
-    if (other.ptbvir.follows(other.ptbegin))
-        ptbvir.follow(ptbegin);
-    if (other.ptevir.follows(other.ptend))
-        ptevir.follow(ptend);
+    // answer this line's; the others are copies of other's points.
+    const auto copyOf = [](CClickList to, const CClickView& from, bool followed) {
+        if (followed)
+            to.follow();
+        else
+            to.assign(from.copy());
+    };
+    CClickHistories copy;
+    copyOf({copy, ptbegin}, other.ptbvir(), other.ptbvir().follows(other.ptbegin));
+    copyOf({copy, ptend}, other.ptevir(), other.ptevir().follows(other.ptend));
+    m_clicks.swap(copy);
 }
 
 void CLine::setLineDefaults()
@@ -179,13 +181,13 @@ void CLine::polystate(CVector p)
         ia().ptsBegin = p;
         if (!down)
             return;  // a move before the press drags the start point along
-        ptbvir.push_back(ia().ptsBegin);
+        ptbvir().push_back(ia().ptsBegin);
         lstate = L2;
         break;
     case L2:
         ia().ptsEnd = p;
         if (Up) {
-            ptevir.push_back(ia().ptsEnd);
+            ptevir().push_back(ia().ptsEnd);
             lstate = L3;
             ia().prevpos = p;
             cancharge = true;
@@ -203,7 +205,7 @@ void CLine::polystate(CVector p)
         // Close enough: the new segment starts exactly at the previous end point,
         // so the polyline stays connected.
         ia().ptsBegin = d > 10 ? p : ia().ptsEnd;
-        ptbvir.push_back(ia().ptsBegin);
+        ptbvir().push_back(ia().ptsBegin);
         lstate = L2;
         break;
     }
@@ -220,16 +222,16 @@ bool CLine::segmentStartMovable() const
     if (!drawingSegment())
         return false;
     // A segment started on the end before it took that end itself (polystate).
-    const CVector b = ptbvir.back();
-    return ptevir.empty() || !(b.x == ptevir.back().x && b.y == ptevir.back().y && b.z == ptevir.back().z);
+    const CVector b = ptbvir().back();
+    return ptevir().empty() || !(b.x == ptevir().back().x && b.y == ptevir().back().y && b.z == ptevir().back().z);
 }
 
 void CLine::moveSegmentStart(CVector p)
 {
     if (!segmentStartMovable())
         return;
-    ptbvir.pop_back();
-    ptbvir.push_back(p);
+    ptbvir().pop_back();
+    ptbvir().push_back(p);
     ia().ptsBegin = p;
 }
 
@@ -237,10 +239,10 @@ bool CLine::getCharge()
 {
     // The protocol guarantees a pressed and a released point whenever cancharge is
     // set; a line whose histories were emptied (initL) has nothing to commit.
-    if (!cancharge || ptbvir.empty() || ptevir.empty())
+    if (!cancharge || ptbvir().empty() || ptevir().empty())
         return false;
-    CVector b = ptbvir.back();
-    CVector e = ptevir.back();
+    CVector b = ptbvir().back();
+    CVector e = ptevir().back();
 
     const bool continues = !ptbegin.empty() && !ptend.empty() && pointinRegion(ptend.back(), b);
     if (continues) {
@@ -261,8 +263,8 @@ bool CLine::getCharge()
     // A first segment gets the parameters 0 and 1; a segment that starts a new line
     // later is numbered by its place in the click history.
     const bool first = ptbegin.empty();
-    const float ub = first ? 0.0f : float(ptbvir.size()) - 1.0f;
-    const float ue = first ? 1.0f : float(ptbvir.size());
+    const float ub = first ? 0.0f : float(ptbvir().size()) - 1.0f;
+    const float ue = first ? 1.0f : float(ptbvir().size());
     ptbegin = {b};
     ptend = {e};
     box.empty();
@@ -277,8 +279,8 @@ bool CLine::getCharge()
 void CLine::initL()
 {
     mesh.empty();
-    ptbvir.clear();
-    ptevir.clear();
+    ptbvir().clear();
+    ptevir().clear();
     ia().ptsEnd = extrasView().v0;
     ia().ptsBegin = extrasView().v0;
 }

@@ -83,9 +83,9 @@ public:
 
     // ---- click protocol ---------------------------------------------------------------
     // A segment is being drawn: its press was taken, its release not yet.
-    bool drawingSegment() const { return lstate == L2 && !ptbvir.empty(); }
+    bool drawingSegment() const { return lstate == L2 && !ptbvir().empty(); }
     // The start of the segment being drawn (drawingSegment).
-    CVector segmentStart() const { return ptbvir.back(); }
+    CVector segmentStart() const { return ptbvir().back(); }
     // Whether that start may move: a segment that goes on from the end of the one
     // before keeps its start there, so that the polyline stays connected.
     bool segmentStartMovable() const;
@@ -125,19 +125,26 @@ public:
     bool edge_on = true;           // the outline (the mesh edges) is drawn
     bool down = false;             // a press is pending (hides CFigure::down)
     // The click histories: the begin point of every segment pressed, the end point of
-    // every segment released. Those of a line read from a file are its stored lists.
-    CClickList ptbvir;
-    CClickList ptevir;
+    // every segment released. Those of a line read from a file are its stored lists
+    // (ptbegin, ptend) until the first change.
+    CClickList ptbvir() { return {m_clicks, ptbegin}; }
+    CClickView ptbvir() const { return {m_clicks, ptbegin}; }
+    CClickList ptevir() { return {m_clicks, ptend}; }
+    CClickView ptevir() const { return {m_clicks, ptend}; }
 
 protected:
-    // Copying: the histories that follow other's point lists follow this line's.
-    void followListsAs(const CLine& other);
+    // Copying: other's histories as this line's; those that follow other's point lists
+    // follow this line's (copied from other's beforehand).
+    void copyHistoriesOf(const CLine& other);
     // The construction defaults shared by every constructor.
     void setLineDefaults();
     // Empties the mesh and makes it the segment b (parameter ub) -> e (parameter ue).
     void segmentMesh(CVector b, CVector e, float ub, float ue);
     // Empties the mesh and makes it the chain through pts, vertex i at parameter i.
     void chainMesh(const std::vector<CVector>& pts);
+
+private:
+    CClickHistories m_clicks;      // both click histories (ptbvir, ptevir) in one word
 };
 
 // A pixel point; nothing creates one.

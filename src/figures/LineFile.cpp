@@ -86,14 +86,14 @@ void CLine::openfile(CFile& f)
     // The click histories take the stored lists on. A history without points answers
     // the list itself instead of a copy; ptbegin only when it holds the mesh's positions,
     // which updatecore below puts into it.
-    if (ptbvir.empty() && holdsPositionsOf(mesh, ptbegin))
-        ptbvir.follow(ptbegin);
+    if (ptbvir().empty() && holdsPositionsOf(mesh, ptbegin))
+        ptbvir().follow();
     else
-        ptbvir.append(ptbegin);
-    if (ptevir.empty())
-        ptevir.follow(ptend);
+        ptbvir().append(ptbegin);
+    if (ptevir().empty())
+        ptevir().follow();
     else
-        ptevir.append(ptend);
+        ptevir().append(ptend);
     updatecore();
     name = "CLine";
 }

@@ -106,7 +106,7 @@ void CQLine::polystate(CVector p)
     case L1:
         ia().ptsBegin = p;
         if (down) {
-            ptbvir.push_back(ia().ptsBegin);
+            ptbvir().push_back(ia().ptsBegin);
             lstate = L2;
             clearClickFlags();
         }
@@ -116,7 +116,7 @@ void CQLine::polystate(CVector p)
         if (constrainedEnd(p, end))
             ia().ptsEnd = end;
         if (Up) {
-            ptevir.push_back(ia().ptsEnd);
+            ptevir().push_back(ia().ptsEnd);
             lstate = L3;
             prevpos = p;
             cancharge = true;
@@ -132,7 +132,7 @@ void CQLine::polystate(CVector p)
         b.v2D();
         const CVector d = a - b;
         ia().ptsBegin = length(d) > kContinuePixels ? p : ia().ptsEnd;
-        ptbvir.push_back(ia().ptsBegin);
+        ptbvir().push_back(ia().ptsBegin);
         lstate = L2;
         clearClickFlags();
         break;
@@ -144,10 +144,10 @@ void CQLine::polystate(CVector p)
 
 bool CQLine::getCharge()
 {
-    if (!cancharge || ptbvir.empty() || ptevir.empty())
+    if (!cancharge || ptbvir().empty() || ptevir().empty())
         return false;
-    CVector b = ptbvir.back();
-    CVector e = ptevir.back();
+    CVector b = ptbvir().back();
+    CVector e = ptevir().back();
 
     if (!ptbegin.empty() && !ptend.empty() && pointinRegion(ptend.back(), b)) {
         // The segment continues the polyline: rebuild the whole chain through the

@@ -55,8 +55,8 @@ CRectangle::CRectangle(CVector b, CVector e)
 {
     for (CVector* p : {&prev_v2, &prev_v3x, &prev_e, &prev_v3y})
         p->nullvec();
-    ptbvir.push_back(b);
-    ptevir.push_back(e);
+    ptbvir().push_back(b);
+    ptevir().push_back(e);
     cancharge = true;
     buildFrame(b, e);
 }
@@ -153,7 +153,7 @@ void CRectangle::polystate(CVector p)
     case L1:
         ia().ptsBegin = p;
         if (down) {
-            ptbvir.push_back(p);
+            ptbvir().push_back(p);
             lstate = L2;
             Up = move = down = false;
         }
@@ -161,7 +161,7 @@ void CRectangle::polystate(CVector p)
     case L2:
         ia().ptsEnd = p;
         if (Up) {
-            ptevir.push_back(p);
+            ptevir().push_back(p);
             lstate = L1;
             cancharge = true;
         }
@@ -174,9 +174,9 @@ void CRectangle::polystate(CVector p)
 
 bool CRectangle::getCharge()
 {
-    if (!cancharge || ptbvir.empty() || ptevir.empty())
+    if (!cancharge || ptbvir().empty() || ptevir().empty())
         return false;
-    buildFrame(ptbvir.back(), ptevir.back());
+    buildFrame(ptbvir().back(), ptevir().back());
     return true;
 }
 
@@ -197,10 +197,10 @@ void CRectangle::setstyle(int s)
 
 void CRectangle::getchargeL()
 {
-    if (ptbvir.empty())
+    if (ptbvir().empty())
         return;
     CVector c[4];
-    corners(ptbvir.back(), ia().ptsEnd, c);
+    corners(ptbvir().back(), ia().ptsEnd, c);
     ptbegin.assign(c, c + 4);
     ptend = {c[1], c[2], c[3], c[0]};
     updatecore();

@@ -669,7 +669,7 @@ TEST_F(DimTest, initLResetsForANewPlacementAndReadFikePassesOverAnEntry)
     EXPECT_TRUE(l.isReady());
     for (CLine* line : {&d.pline, &d.v1line, &d.v2line, &l.pline, &l.pl1, &l.pl2, &l.v1line, &l.v2line}) {
         EXPECT_EQ(line->mesh.Vcount(), 0);
-        EXPECT_TRUE(line->ptbvir.empty());
+        EXPECT_TRUE(line->ptbvir().empty());
     }
     EXPECT_TRUE(d.text.ptbegin.empty());
     EXPECT_TRUE(l.text2.ptbegin.empty());

@@ -73,8 +73,8 @@ TEST_F(OutlinePointsTest, MadeOutlinesHoldTheirPointsOnceAndWriteTheRecordOfBuil
         const std::vector<CVector> movedPoints = f->mesh.getVectors();
         EXPECT_TRUE(read->mesh.getVectors() == movedPoints);
         EXPECT_EQ(read->ptbegin.sharesMesh(), k.sharesBegin);
-        ASSERT_EQ(read->ptbvir.size(), movedPoints.size());
-        EXPECT_DOUBLE_EQ(read->ptbvir.back().x, movedPoints.back().x);
+        ASSERT_EQ(read->ptbvir().size(), movedPoints.size());
+        EXPECT_DOUBLE_EQ(read->ptbvir().back().x, movedPoints.back().x);
 
         // A copy of the read figure has the same histories, and the figure it was
         // copied from still holds its points once.
@@ -82,13 +82,13 @@ TEST_F(OutlinePointsTest, MadeOutlinesHoldTheirPointsOnceAndWriteTheRecordOfBuil
         auto* copied = dynamic_cast<CLine*>(copy.get());
         ASSERT_NE(copied, nullptr);
         CLine twin(*read);
-        EXPECT_TRUE(twin.ptbvir.list() == movedPoints);
+        EXPECT_TRUE(twin.ptbvir().list() == movedPoints);
         EXPECT_EQ(read->ptbegin.sharesMesh(), k.sharesBegin);
         EXPECT_EQ(savedRecord(*copied), moved);
 
         // The history taken as a list of its own leaves the begin points and the record.
-        read->ptbvir.push_back(P(1, 1));
-        EXPECT_EQ(read->ptbvir.size(), movedPoints.size() + 1);
+        read->ptbvir().push_back(P(1, 1));
+        EXPECT_EQ(read->ptbvir().size(), movedPoints.size() + 1);
         EXPECT_TRUE(read->ptbegin == movedPoints);
         EXPECT_EQ(savedRecord(*read), moved);
     }

@@ -56,13 +56,13 @@ TEST_F(ProgAddTest, FourNumberLineIsAFigureEvenWhileTheLineToolIsMidPolyline)
     draw->pLine.setPtsBegin(P(0, 0));
     draw->pLine.create(P(10, 0));
     draw->pLine.getCharge();
-    const auto pressed = draw->pLine.ptbvir.size();
+    const auto pressed = draw->pLine.ptbvir().size();
 
     draw->AddLine(10, 0, 20, 0);
     ASSERT_EQ(draw->fit, 1);
     EXPECT_TRUE(samePoints(nodes(last()), {P(10, 0), P(20, 0)}));
     // The tool's own state is left for the tool.
-    EXPECT_EQ(draw->pLine.ptbvir.size(), pressed);
+    EXPECT_EQ(draw->pLine.ptbvir().size(), pressed);
 }
 
 TEST_F(ProgAddTest, RectangleFormsAppendARectangleWithBothCorners)

@@ -149,9 +149,9 @@ TEST_F(FiguresTest, aRectangleFrameFromTwoCorners)
     expectAt(r.box.min, 0, 0, 0, "box");
     expectAt(r.box.max, 10, 5, 0, "box");
     EXPECT_TRUE(r.cancharge);
-    ASSERT_EQ(r.ptbvir.size(), 1u);
-    ASSERT_EQ(r.ptevir.size(), 1u);
-    expectAt(r.ptevir[0], 10, 5, 0, "release corner");
+    ASSERT_EQ(r.ptbvir().size(), 1u);
+    ASSERT_EQ(r.ptevir().size(), 1u);
+    expectAt(r.ptevir()[0], 10, 5, 0, "release corner");
     EXPECT_FLOAT_EQ(r.mesh.Vertex(3)->pvn, 0.0f);  // top-left of the box
     EXPECT_FLOAT_EQ(r.mesh.Vertex(1)->pun, 1.0f);
 }

@@ -97,10 +97,10 @@ TEST_F(LineFileTest, theRecordIsTheCommonRecordAndRoundTrips)
     EXPECT_EQ(back.lwidth, 3);
     ASSERT_EQ(back.mesh.Vcount(), 3);
     EXPECT_EQ(back.mesh.Ecount(), 2);
-    ASSERT_EQ(back.ptbvir.size(), 3u);  // the click histories are the stored lists
-    ASSERT_EQ(back.ptevir.size(), 2u);
-    expectAt(back.ptbvir[2], 100, 50, 0, "last begin");
-    expectAt(back.ptevir[1], 100, 50, 0, "last end");
+    ASSERT_EQ(back.ptbvir().size(), 3u);  // the click histories are the stored lists
+    ASSERT_EQ(back.ptevir().size(), 2u);
+    expectAt(back.ptbvir()[2], 100, 50, 0, "last begin");
+    expectAt(back.ptevir()[1], 100, 50, 0, "last end");
     expectAt(back.box.max, 100, 50, 0, "box");
 
     EXPECT_EQ(difference(withoutValency(recordOf(back)), withoutValency(bytes)), "same");
@@ -114,32 +114,83 @@ TEST_F(LineFileTest, theHistoriesOfAReadLineAreItsListsUntilWritten)
     const std::vector<uint8_t> bytes = recordOf(proto);
     CMemFile in(bytes);
     auto back = std::make_unique<CLine>(in);
-    ASSERT_EQ(back->ptbvir.size(), 3u);
-    EXPECT_TRUE(back->ptbvir.follows(back->ptbegin));
-    EXPECT_TRUE(back->ptevir.follows(back->ptend));
+    ASSERT_EQ(back->ptbvir().size(), 3u);
+    EXPECT_TRUE(back->ptbvir().follows(back->ptbegin));
+    EXPECT_TRUE(back->ptevir().follows(back->ptend));
 
     CLine copy(*back);
     CLine assigned;
     assigned = *back;
     back.reset();  // the copies must not read the lists of the line that is gone
     for (CLine* l : {&copy, &assigned}) {
-        ASSERT_EQ(l->ptbvir.size(), 3u);
-        ASSERT_EQ(l->ptevir.size(), 2u);
-        expectAt(l->ptbvir[2], 100, 50, 0, "copied last begin");
-        expectAt(l->ptevir.back(), 100, 50, 0, "copied last end");
+        ASSERT_EQ(l->ptbvir().size(), 3u);
+        ASSERT_EQ(l->ptevir().size(), 2u);
+        expectAt(l->ptbvir()[2], 100, 50, 0, "copied last begin");
+        expectAt(l->ptevir().back(), 100, 50, 0, "copied last end");
     }
 
     // A press appends to the history alone, a step back takes from it alone.
-    copy.ptbvir.push_back(P(7, 8));
-    EXPECT_EQ(copy.ptbvir.size(), 4u);
+    copy.ptbvir().push_back(P(7, 8));
+    EXPECT_EQ(copy.ptbvir().size(), 4u);
     EXPECT_EQ(copy.ptbegin.size(), 3u);
-    expectAt(copy.ptbvir[0], 0, 0, 0, "first begin kept");
-    assigned.ptevir.pop_back();
-    EXPECT_EQ(assigned.ptevir.size(), 1u);
+    expectAt(copy.ptbvir()[0], 0, 0, 0, "first begin kept");
+    assigned.ptevir().pop_back();
+    EXPECT_EQ(assigned.ptevir().size(), 1u);
     EXPECT_EQ(assigned.ptend.size(), 2u);
     assigned.initL();
-    EXPECT_TRUE(assigned.ptbvir.empty());
-    EXPECT_TRUE(assigned.ptevir.empty());
+    EXPECT_TRUE(assigned.ptbvir().empty());
+    EXPECT_TRUE(assigned.ptevir().empty());
+}
+
+// The two histories of a read line are held together but change apart: writing one
+// leaves the other answering its stored list, copies keep each as it stands, and
+// emptying one leaves the other's points.
+TEST_F(LineFileTest, theHistoriesOfAReadLineChangeEachOnItsOwn)
+{
+    const std::vector<uint8_t> bytes = recordOf(proto);
+    for (bool writeBegins : {true, false}) {
+        SCOPED_TRACE(writeBegins ? "begins written" : "ends written");
+        CMemFile in(bytes);
+        auto back = std::make_unique<CLine>(in);
+        if (writeBegins)
+            back->ptbvir().push_back(P(7, 8));
+        else
+            back->ptevir().push_back(P(7, 8));
+        EXPECT_EQ(back->ptbvir().follows(back->ptbegin), !writeBegins);
+        EXPECT_EQ(back->ptevir().follows(back->ptend), writeBegins);
+
+        CLine copy(*back);
+        CLine assigned;
+        assigned.ptbvir().push_back(P(9, 9));  // replaced by the assignment
+        assigned = *back;
+        back.reset();
+        for (CLine* l : {&copy, &assigned}) {
+            EXPECT_EQ(l->ptbvir().follows(l->ptbegin), !writeBegins);
+            EXPECT_EQ(l->ptevir().follows(l->ptend), writeBegins);
+            ASSERT_EQ(l->ptbvir().size(), writeBegins ? 4u : 3u);
+            ASSERT_EQ(l->ptevir().size(), writeBegins ? 2u : 3u);
+            expectAt(l->ptbvir()[0], 0, 0, 0, "first begin");
+            expectAt(l->ptevir()[0], 100, 0, 0, "first end");
+            expectAt((writeBegins ? l->ptbvir() : l->ptevir()).back(), 7, 8, 0, "point added");
+        }
+
+        // Emptying the written history leaves the other as it was, and the other
+        // may then be written and emptied too.
+        (writeBegins ? copy.ptbvir() : copy.ptevir()).clear();
+        EXPECT_TRUE((writeBegins ? copy.ptbvir() : copy.ptevir()).empty());
+        CClickList other = writeBegins ? copy.ptevir() : copy.ptbvir();
+        EXPECT_EQ(other.size(), writeBegins ? 2u : 3u);
+        other.pop_back();
+        EXPECT_EQ(other.size(), writeBegins ? 1u : 2u);
+        EXPECT_EQ(copy.ptbegin.size(), 3u);
+        EXPECT_EQ(copy.ptend.size(), 2u);
+        other.clear();
+        EXPECT_TRUE(copy.ptbvir().empty());
+        EXPECT_TRUE(copy.ptevir().empty());
+        // A history emptied follows nothing: the line's lists stay, the history does not.
+        EXPECT_FALSE(copy.ptbvir().follows(copy.ptbegin));
+        EXPECT_FALSE(copy.ptevir().follows(copy.ptend));
+    }
 }
 
 // A record whose begin list is not what its mesh holds: the history is the list stored,
@@ -151,9 +202,9 @@ TEST_F(LineFileTest, aStoredBeginListThatIsNotTheMeshIsTheHistoryAsStored)
     CMemFile in(bytes);
     CLine back(in);
     EXPECT_EQ(back.ptbegin.size(), 3u);
-    ASSERT_EQ(back.ptbvir.size(), 1u);
-    EXPECT_FALSE(back.ptbvir.follows(back.ptbegin));
-    expectAt(back.ptbvir[0], 1, 2, 0, "stored begin");
+    ASSERT_EQ(back.ptbvir().size(), 1u);
+    EXPECT_FALSE(back.ptbvir().follows(back.ptbegin));
+    expectAt(back.ptbvir()[0], 1, 2, 0, "stored begin");
 }
 
 // The layer name is a shared text that keeps every byte: a name with a zero byte and

@@ -43,7 +43,7 @@ TEST_F(LineTest, threeSegmentsContinueThenStartANewLine)
     // so the segment starts at the previous end, not at the press, and the commit
     // extends the polyline: three vertices, two edges, the new vertex with u 3.
     EXPECT_FALSE(segment(proto, P(106, 8), P(100, 50)));
-    expectAt(proto.ptbvir.back(), 100, 0, 0, "second start");
+    expectAt(proto.ptbvir().back(), 100, 0, 0, "second start");
     EXPECT_EQ(proto.mesh.Vcount(), 3);
     EXPECT_EQ(proto.mesh.Ecount(), 2);
     EXPECT_EQ(params(proto.mesh), (std::vector<float>{0, 1, 3}));
@@ -60,8 +60,8 @@ TEST_F(LineTest, threeSegmentsContinueThenStartANewLine)
     EXPECT_EQ(params(proto.mesh), (std::vector<float>{2, 3}));
     expectAt(proto.mesh.Vertex(0)->v, 111, 50, 0, "third start");
     expectAt(proto.mesh.Vertex(1)->v, 200, 50, 0, "third end");
-    EXPECT_EQ(proto.ptbvir.size(), 3u);
-    EXPECT_EQ(proto.ptevir.size(), 3u);
+    EXPECT_EQ(proto.ptbvir().size(), 3u);
+    EXPECT_EQ(proto.ptevir().size(), 3u);
     EXPECT_EQ(proto.lstate, CFigure::L3);
     EXPECT_TRUE(proto.cancharge);
 }
@@ -73,7 +73,7 @@ TEST_F(LineTest, aPressFarAwayButWithinTenPixelsPerAxisIsJoinedAtTheCommit)
     // 8 px right and 8 px up: 11.3 px away, so the segment begins at the press point,
     // yet the commit's per-axis test joins it to the polyline.
     EXPECT_FALSE(segment(proto, P(108, 8), P(108, 60)));
-    expectAt(proto.ptbvir.back(), 108, 8, 0, "press point kept");
+    expectAt(proto.ptbvir().back(), 108, 8, 0, "press point kept");
     ASSERT_EQ(proto.mesh.Vcount(), 3);
     EXPECT_EQ(edgeEnds(proto.mesh), (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}}));
     expectAt(proto.mesh.Vertex(1)->v, 100, 0, 0, "joined at the old end");
@@ -88,7 +88,7 @@ TEST_F(LineTest, movesAndReleasesWithoutAPressChangeOnlyTheStartPoint)
     proto.create(P(7, 7));
     expectAt(proto.ia().ptsBegin, 7, 7, 0, "start follows the mouse");
     EXPECT_EQ(proto.lstate, CFigure::L1);
-    EXPECT_TRUE(proto.ptbvir.empty());
+    EXPECT_TRUE(proto.ptbvir().empty());
     EXPECT_FALSE(proto.cancharge);
     EXPECT_FALSE(proto.getCharge());
     EXPECT_EQ(proto.mesh.Vcount(), 0);
@@ -101,7 +101,7 @@ TEST_F(LineTest, movesAndReleasesWithoutAPressChangeOnlyTheStartPoint)
     EXPECT_EQ(proto.lstate, CFigure::L3);
     expectAt(proto.ia().ptsBegin, 0, 0, 0, "start");
     expectAt(proto.ia().ptsEnd, 50, 0, 0, "end");
-    EXPECT_EQ(proto.ptevir.size(), 1u);
+    EXPECT_EQ(proto.ptevir().size(), 1u);
 }
 
 TEST_F(LineTest, initLEmptiesTheGeometryButKeepsTheState)
@@ -110,8 +110,8 @@ TEST_F(LineTest, initLEmptiesTheGeometryButKeepsTheState)
     ASSERT_TRUE(segment(proto, P(0, 0), P(50, 0)));
     proto.initL();
     EXPECT_EQ(proto.mesh.Vcount(), 0);
-    EXPECT_TRUE(proto.ptbvir.empty());
-    EXPECT_TRUE(proto.ptevir.empty());
+    EXPECT_TRUE(proto.ptbvir().empty());
+    EXPECT_TRUE(proto.ptevir().empty());
     EXPECT_EQ(proto.lstate, CFigure::L3);
     EXPECT_EQ(proto.ptbegin.size(), 2u);
     expectAt(proto.ia().ptsBegin, 0, 0, 0, "start");
@@ -168,7 +168,7 @@ TEST_F(LineTest, copiesAreLinesAndAssignmentCarriesTheClickState)
     EXPECT_EQ(l->handle, "7");
     EXPECT_EQ(l->mesh.Vcount(), 2);
     EXPECT_TRUE(l->edge_on);        // a copy always draws its outline
-    EXPECT_TRUE(l->ptbvir.empty()); // and has no click history
+    EXPECT_TRUE(l->ptbvir().empty()); // and has no click history
     EXPECT_FALSE(l->cancharge);
 
     // Copy construction and assignment take the click state with them.
@@ -177,8 +177,8 @@ TEST_F(LineTest, copiesAreLinesAndAssignmentCarriesTheClickState)
     assigned = proto;
     for (const CLine* x : {&built, &assigned}) {
         EXPECT_FALSE(x->edge_on);
-        ASSERT_EQ(x->ptbvir.size(), 1u);
-        ASSERT_EQ(x->ptevir.size(), 1u);
+        ASSERT_EQ(x->ptbvir().size(), 1u);
+        ASSERT_EQ(x->ptevir().size(), 1u);
         expectAt(x->iaView().prevpos, 100, 0, 0, "prevpos");
         EXPECT_EQ(x->mesh.Vcount(), 2);
     }

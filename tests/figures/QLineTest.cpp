@@ -99,8 +99,8 @@ TEST_F(QLineTest, theEndFollowsTheDirectionTheMouseMovedFurtherAlong)
         const CVector end = dragEnd(q, P(0, 0), P(c.mx, c.my));
         expectNear(end, c.ex, c.ey, c.what);
         q.create(P(c.mx, c.my));
-        ASSERT_EQ(q.ptevir.size(), 1u) << c.what;
-        expectNear(q.ptevir[0], c.ex, c.ey, std::string(c.what) + " released");
+        ASSERT_EQ(q.ptevir().size(), 1u) << c.what;
+        expectNear(q.ptevir()[0], c.ex, c.ey, std::string(c.what) + " released");
         EXPECT_EQ(q.lstate, CFigure::L3) << c.what;
         EXPECT_TRUE(q.getCharge()) << c.what;
         expectNear(q.mesh.Vertex(1)->v, c.ex, c.ey, std::string(c.what) + " committed");
@@ -165,8 +165,8 @@ TEST_F(QLineTest, aPressNearTheLastReleaseContinuesThePolyline)
     expectAt(q.mesh.Vertex(0)->v, 55, 30, 0, "new start");
     expectAt(q.mesh.Vertex(1)->v, 55, 60, 0, "new end");
     EXPECT_EQ(params(q.mesh), (std::vector<float>{0.0f, 1.0f}));
-    EXPECT_EQ(q.ptbvir.size(), 3u);
-    EXPECT_EQ(q.ptevir.size(), 3u);
+    EXPECT_EQ(q.ptbvir().size(), 3u);
+    EXPECT_EQ(q.ptevir().size(), 3u);
 }
 
 TEST_F(QLineTest, aCommittedLineIsDrawnAlongItsConstrainedDirection)
@@ -213,7 +213,7 @@ TEST_F(QLineTest, storedAsThePlainCommonRecordAndReadBackAsAConstructionLine)
     const double d = std::sqrt(724.0) / std::sqrt(2.0);
     expectAt(back.mesh.Vertex(0)->v, 0, 0, 0, "start");
     expectNear(back.mesh.Vertex(1)->v, d, d, "end");
-    ASSERT_EQ(back.ptbvir.size(), 1u);
+    ASSERT_EQ(back.ptbvir().size(), 1u);
 }
 
 TEST_F(QLineTest, copiesAreConstructionLinesThatStoreAndReadBack)
