@@ -111,8 +111,9 @@ CBezier::CBezier(CVector begin, CVector end, int d)
     ncp = 2;
     Kn.clear();
     Knot_Univer(1, d, Kn, 0.0, 1.0);
-    CP.edit()[0] = begin;
-    CP.edit()[1] = end;
+    std::vector<CVector>& cp = CP.edit();
+    cp[0] = begin;
+    cp[1] = end;
     ContP = {begin, end};
     N = 2;
     getCharge(nullptr);
@@ -386,8 +387,9 @@ void CBezier::polystate(CVector pos)
             move = freemove = false;
         }
         if (down) {
-            const std::size_t n = ContP.size();
-            ContP.edit()[n - 3] = ContP.edit()[n - 2] = ContP.edit()[n - 1] = pos;
+            std::vector<CVector>& c = ContP.edit();
+            const std::size_t n = c.size();
+            c[n - 3] = c[n - 2] = c[n - 1] = pos;
         }
         if (Up) {
             cancharge = true;
@@ -409,21 +411,25 @@ void CBezier::polystate(CVector pos)
         clickedAnchor = true;
     } else if (move) {
         clickedAnchor = false;  // the drag sets this anchor's handles
-        if (n >= 5) {
-            // The incoming handle of the anchor mirrors the mouse, so the curve stays smooth.
-            const CVector a = ContP[n - 4];
-            ContP.edit()[n - 5] = a * 2.0 - pos;
+        if (n >= 3) {
+            std::vector<CVector>& c = ContP.edit();
+            if (n >= 5) {
+                // The incoming handle of the anchor mirrors the mouse, so the curve stays smooth.
+                const CVector a = c[n - 4];
+                c[n - 5] = a * 2.0 - pos;
+            }
+            c[n - 3] = c[n - 2] = c[n - 1] = pos;
         }
-        if (n >= 3)
-            ContP.edit()[n - 3] = ContP.edit()[n - 2] = ContP.edit()[n - 1] = pos;
         move = false;
     } else if (Up) {
         // The knots follow the control points at every rebuild (addtovecBezier).
         cancharge = false;
         Up = move = false;
     } else if (freemove) {
-        if (n >= 2)
-            ContP.edit()[n - 2] = ContP.edit()[n - 1] = pos;
+        if (n >= 2) {
+            std::vector<CVector>& c = ContP.edit();
+            c[n - 2] = c[n - 1] = pos;
+        }
         if (clickedAnchor)
             smoothClickedAnchor(pos);
         freemove = false;
@@ -438,8 +444,9 @@ void CBezier::smoothClickedAnchor(CVector next)
         return;
     const CVector anchor = ContP[n - 4];
     const CVector half = (next - ContP[n - 7]) * (1.0 / 6.0);
-    ContP.edit()[n - 5] = anchor - half;
-    ContP.edit()[n - 3] = anchor + half;
+    std::vector<CVector>& c = ContP.edit();
+    c[n - 5] = anchor - half;
+    c[n - 3] = anchor + half;
 }
 
 bool CBezier::getCharge(CDC* hdc)
@@ -722,10 +729,11 @@ void CBezier::buildspline(std::vector<CBezier*>* fg)
     Kn[std::size_t(s) + 2] = 1.0;
     if (CP.size() < std::size_t(s) + 1)
         CP.resize(std::size_t(s) + 1);
+    std::vector<CVector>& cp = CP.edit();
     for (int k = 0; k < s; ++k) {
         const CBezier* seg = (*fg)[std::size_t(k)];
-        CP.edit()[std::size_t(k)] = seg->CP[0];
-        CP.edit()[std::size_t(k) + 1] = seg->CP[1];
+        cp[std::size_t(k)] = seg->CP[0];
+        cp[std::size_t(k) + 1] = seg->CP[1];
     }
     // The degree-1 spline through the points: its control points are the polyline.
     ContP.assign(CP.begin(), CP.begin() + s + 1);

@@ -132,10 +132,11 @@ void CFigure::translatepoint(CDC* hdc, CVector prevpos, CVector postpos)
             multiselect = false;
             if (ke == last) {
                 const CVector step = CVector().polarc(m, CVector().argu(v));
+                CVector& e = ptend.edit()[ke];
                 if (distance(postpos, B) > distance(prevpos, B))
-                    ptend.edit()[ke] += step;
+                    e += step;
                 else
-                    ptend.edit()[ke] -= step;
+                    e -= step;
                 drawTrans(hdc);
             } else {
                 CVector& e = ptend.edit()[ke];

@@ -300,8 +300,10 @@ std::vector<CVector>& CFFD::getPoint()
     ia().prevptend = ptend;
     ptbegin = CP;
     ptend = CP;
-    if (!ptend.empty())
-        std::rotate(ptend.edit().begin(), ptend.edit().begin() + 1, ptend.edit().end());
+    if (!ptend.empty()) {
+        std::vector<CVector>& e = ptend.edit();
+        std::rotate(e.begin(), e.begin() + 1, e.end());
+    }
     return CP;
 }
 
