@@ -5,6 +5,7 @@
 #pragma once
 
 #include "figure/BeginPoints.h"
+#include "figure/FigureBox.h"
 #include "figure/FigureExtras.h"
 #include "figure/FigureLayer.h"
 #include "figure/Interaction.h"
@@ -490,7 +491,7 @@ public:
     // ---- members ------------------------------------------------------------------------
     // Laid out widest first so that a figure carries no gaps; what most figures never set
     // lives in CFigureExtras (extras()), the end-point box in a block of its own (vbox).
-    CAABB box;                       // model box of ptbegin
+    CFigureBox box;                  // model box of ptbegin
     CBeginPoints ptbegin{mesh};      // begin points (click list); measures' positions
     CPointList ptend;                // end points (shared with copies until changed)
     CShortString handle;             // handle in the drawing; DXF group 5 (short: in place)

@@ -236,7 +236,7 @@ CInteraction& CFigure::makeInteraction()
     if (m_vcoreOfVbox)
         fillVcore(m_ia->vcore);
     if (m_namedOf != HandleSource::none)
-        setNamedCorners(m_namedOf == HandleSource::box ? box : vbox.get());
+        setNamedCorners(m_namedOf == HandleSource::box ? box.aabb() : vbox.get());
     startInteraction(*m_ia);
     return *m_ia;
 }
@@ -314,7 +314,7 @@ CVector CFigure::centreHandle() const
         return m_ia->pc;
     if (m_namedOf == HandleSource::none)
         return extrasView().v0;
-    CAABB b = m_namedOf == HandleSource::box ? box : vbox.get();
+    CAABB b = m_namedOf == HandleSource::box ? box.aabb() : vbox.get();
     return b.center();
 }
 

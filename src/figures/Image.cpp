@@ -140,7 +140,7 @@ bool CImage::getCharge()
     if (rec.ptbegin.size() < 4)
         return false;
     mesh.empty();
-    CAABB& frameBox = rec.box;
+    CAABB frameBox = rec.box;
     std::vector<CVertex*> v;
     for (std::size_t i = 0; i < 4; ++i) {
         CVector corner = rec.ptbegin[i];

@@ -140,7 +140,7 @@ public:
     void UpdateSelectedVertex();
     void translate(CVector prevpos, CVector postpos);
     void Rotate(int sens, CVector prevpoint, CVector postpoint, CVector rotateCenter);
-    void updateBoxUV(CAABB& box);
+    void updateBoxUV(CAABB box);
     CVertex* getVertex(float u);
     CVector getVector(float u);
     float getSUVertex();

@@ -93,7 +93,7 @@ void CMesh::Rotate(int sens, CVector prevpoint, CVector postpoint, CVector rotat
     frame.popTransform();
 }
 
-void CMesh::updateBoxUV(CAABB& b)
+void CMesh::updateBoxUV(CAABB b)
 {
     if (m_derived) {
         m_chain.makeTextured();

@@ -62,7 +62,7 @@ TEST_F(DerivedMeshStoreTest, madeFiguresStoreTheirBuiltMeshesBytesAndReopenDeriv
             const std::string what = nameOf(b, i);
             EXPECT_EQ(a.getName(), b.getName()) << what;
             EXPECT_TRUE(b.mesh.isDerived()) << what << " reopened";
-            EXPECT_TRUE(a.box == &b.box) << what;
+            EXPECT_TRUE(a.box == b.box) << what;
             const std::vector<CVector> pa = a.mesh.getVectors(), pb = b.mesh.getVectors();
             ASSERT_EQ(pa.size(), pb.size()) << what;
             for (size_t k = 0; k < pa.size(); ++k)

@@ -56,7 +56,7 @@ void expectSameFigure(CFigure& a, CFigure& b, const std::string& what, bool same
         EXPECT_EQ(a.gethandle(), b.gethandle()) << what;
     }
     EXPECT_EQ(a.getInfName(), b.getInfName()) << what;
-    EXPECT_TRUE(a.box == &b.box) << what;
+    EXPECT_TRUE(a.box == b.box) << what;
     // The rotation handle is placed from the view of the moment a figure's interaction
     // state is made (it is not in the file): a figure that holds nothing lasting there
     // gives its state back, so that both are placed in the same view.
