@@ -41,6 +41,7 @@ CFigure::~CFigure()
         delete[] m_extras->hatch;
         m_extras->hatch = nullptr;
     }
+    dropInteraction();
 }
 
 void CFigure::releaseTexture()
@@ -107,9 +108,10 @@ void CFigure::copy(const CFigure* f)
     ptend = f->ptend;
     // The handle points go with the box: stored when either figure holds interaction
     // state, else both follow their (equal) boxes.
-    if (m_ia || f->m_ia) {
+    if (m_hasIa || f->m_hasIa) {
+        const CInteraction* theirs = f->iaOwn();
         ia().core = f->handles();
-        ia().rotHandle = f->m_ia ? f->m_ia->rotHandle : f->rotationHandle();
+        ia().rotHandle = theirs ? theirs->rotHandle : f->rotationHandle();
     }
     m_coreOfBox = f->m_coreOfBox;
     box = f->box;

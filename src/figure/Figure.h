@@ -351,11 +351,11 @@ public:
     // ---- interaction state ----------------------------------------------------------
     // The state the figure uses only while the user works on it (Interaction.h), made
     // on first use: its handle points are then made from the boxes they follow.
-    CInteraction& ia() { return m_ia ? *m_ia : makeInteraction(); }
+    CInteraction& ia() { return m_hasIa ? *iaOwn() : makeInteraction(); }
     // The interaction state to read: the figure's own, or the start state when it has
     // none; nothing is made.
     const CInteraction& iaView() const;
-    bool hasInteraction() const { return m_ia != nullptr; }
+    bool hasInteraction() const { return m_hasIa; }
     // Sets the start values a figure class gives its new interaction state.
     virtual void startInteraction(CInteraction&) {}
     // Frees the interaction state (the end of an edit); the handle points follow the
@@ -503,9 +503,8 @@ public:
     double angle = 0;
 
 private:
-    // The two side blocks sit between the eight-byte and the four-byte members so that the
+    // The side block sits between the eight-byte and the four-byte members so that the
     // figure carries no gaps (the rest of the private part is below).
-    std::unique_ptr<CInteraction> m_ia;
     std::unique_ptr<CFigureExtras> m_extras;
 
 public:
@@ -600,6 +599,17 @@ private:
     bool m_coreOfBox : 1 = false;                     // core = the handles of box
     bool m_vcoreOfVbox : 1 = false;                   // vcore = the handles of vbox
     HandleSource m_namedOf : 2 = HandleSource::none;  // p0..p3, pc: corners of which box
+    // Whether interaction state is held. It lives in a table beside the figures, not in
+    // them: only the few figures the user works on have one, and a drawing holds a word
+    // less for each of the others.
+    bool m_hasIa : 1 = false;
+    // The interaction state held, null when there is none.
+    CInteraction* iaOwn() const { return m_hasIa ? heldInteraction() : nullptr; }
+    CInteraction* heldInteraction() const;
+    // Holds s as this figure's interaction state, replacing any; returns it.
+    CInteraction& keepInteraction(std::unique_ptr<CInteraction> s);
+    // Frees the interaction state held, if any.
+    void dropInteraction();
 
     // Run first by the destructor, while every member and the observer lists of both
     // bases are still intact: deletes this figure's own constraints and drops, from

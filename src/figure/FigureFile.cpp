@@ -180,9 +180,9 @@ void CFigure::openfile(CFile& f)
             p.openfile(f);
             ptend.push_back(p);
         }
-        if (m_ia) {
-            m_ia->piterb = ptbegin.end();
-            m_ia->pitere = ptend.begin();
+        if (CInteraction* own = iaOwn()) {
+            own->piterb = ptbegin.end();
+            own->pitere = ptend.begin();
         }
         layer.openfile(f, false);
         // The information goes to the rare state only when it holds something.

@@ -110,8 +110,8 @@ bool CFigure::PtinRegion(CVector point)
     auto miss = [this]() {
         click = false;
         // A figure without interaction state has no rotation centre to forget.
-        if (m_ia)
-            m_ia->prevrotateCenter = extrasView().v0;
+        if (CInteraction* own = iaOwn())
+            own->prevrotateCenter = extrasView().v0;
         return false;
     };
 
@@ -149,8 +149,8 @@ bool CFigure::PtinRegion(CVector point)
     }
     // A miss marks the picked segment unset; a figure without interaction state has
     // none (an empty one) and gets no state for a miss.
-    if (m_ia)
-        m_ia->selectvec = {CVector(0, 0, 0, 1), CVector(0, 0, 0, 1)};
+    if (CInteraction* own = iaOwn())
+        own->selectvec = {CVector(0, 0, 0, 1), CVector(0, 0, 0, 1)};
     return miss();
 }
 
@@ -164,9 +164,9 @@ bool CFigure::inRegion(CVector point)
     float f = -1;
     CVector foot = iaView().hitpoint;
     if (!mesh.PtonEdge(point, foot, f, uv)) {
-        if (m_ia) {
-            m_ia->hitpoint = foot;
-            m_ia->selectvec.clear();
+        if (CInteraction* own = iaOwn()) {
+            own->hitpoint = foot;
+            own->selectvec.clear();
         }
         click = false;
         return false;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -221,52 +222,89 @@ void CFigure::updatevcore(bool uv)
 
 // ---- interaction state --------------------------------------------------------------
 
+namespace {
+
+// The interaction state of the figures that hold one, by figure. Figures are made, worked
+// on and deleted in the thread that owns the drawing.
+std::unordered_map<const CFigure*, std::unique_ptr<CInteraction>>& interactions()
+{
+    static std::unordered_map<const CFigure*, std::unique_ptr<CInteraction>> table;
+    return table;
+}
+
+}  // namespace
+
+CInteraction* CFigure::heldInteraction() const
+{
+    const auto& table = interactions();
+    const auto it = table.find(this);
+    return it == table.end() ? nullptr : it->second.get();
+}
+
+CInteraction& CFigure::keepInteraction(std::unique_ptr<CInteraction> s)
+{
+    CInteraction& kept = *s;
+    interactions()[this] = std::move(s);
+    m_hasIa = true;
+    return kept;
+}
+
+void CFigure::dropInteraction()
+{
+    if (!m_hasIa)
+        return;
+    m_hasIa = false;
+    interactions().erase(this);
+}
+
 CInteraction& CFigure::makeInteraction()
 {
-    m_ia = std::make_unique<CInteraction>();
-    m_ia->piterb = m_ia->piterpb = ptbegin.end();
-    m_ia->pitere = ptend.begin();
-    m_ia->piterpe = ptend.end();
+    CInteraction& s = keepInteraction(std::make_unique<CInteraction>());
+    s.piterb = s.piterpb = ptbegin.end();
+    s.pitere = ptend.begin();
+    s.piterpe = ptend.end();
     // The handle points and named corners as setcore and setvcore would have stored them,
     // the rotation handles placed from the rotation centre and the view of now.
-    m_ia->rotHandle = rotationHandle();
-    m_ia->vrotHandle = vrotationHandle();
+    s.rotHandle = rotationHandle();
+    s.vrotHandle = vrotationHandle();
     if (m_coreOfBox)
-        fillCore(m_ia->core);
+        fillCore(s.core);
     if (m_vcoreOfVbox)
-        fillVcore(m_ia->vcore);
+        fillVcore(s.vcore);
     if (m_namedOf != HandleSource::none)
         setNamedCorners(m_namedOf == HandleSource::box ? box.aabb() : vbox.get());
-    startInteraction(*m_ia);
-    return *m_ia;
+    startInteraction(s);
+    return s;
 }
 
 const CInteraction& CFigure::iaView() const
 {
     static const CInteraction start;
-    return m_ia ? *m_ia : start;
+    const CInteraction* s = iaOwn();
+    return s ? *s : start;
 }
 
 void CFigure::endInteraction()
 {
-    m_ia.reset();
+    dropInteraction();
 }
 
 bool CFigure::releaseIdleInteraction()
 {
-    if (!m_ia || inselectedstate() || rotstate != R0 || move || multiselect || click)
+    const CInteraction* own = iaOwn();
+    if (!own || inselectedstate() || rotstate != R0 || move || multiselect || click)
         return false;
     // Handle lists that follow no box (add appends those of other figures) are stored.
-    if ((!m_coreOfBox && !m_ia->core.empty()) || (!m_vcoreOfVbox && !m_ia->vcore.empty()))
+    if ((!m_coreOfBox && !own->core.empty()) || (!m_vcoreOfVbox && !own->vcore.empty()))
         return false;
-    m_ia.reset();
+    dropInteraction();
     return true;
 }
 
 std::vector<CVector> CFigure::handles() const
 {
-    if (m_ia)
-        return m_ia->core;
+    if (CInteraction* own = iaOwn())
+        return own->core;
     std::vector<CVector> h;
     if (m_coreOfBox)
         fillCore(h);
@@ -275,8 +313,8 @@ std::vector<CVector> CFigure::handles() const
 
 std::vector<CVector> CFigure::vhandles() const
 {
-    if (m_ia)
-        return m_ia->vcore;
+    if (CInteraction* own = iaOwn())
+        return own->vcore;
     std::vector<CVector> h;
     if (m_vcoreOfVbox)
         fillVcore(h);
@@ -285,12 +323,14 @@ std::vector<CVector> CFigure::vhandles() const
 
 void CFigure::fillCore(std::vector<CVector>& h) const
 {
-    fillHandles(h, box, m_ia ? m_ia->rotHandle : rotationHandle());
+    const CInteraction* own = iaOwn();
+    fillHandles(h, box, own ? own->rotHandle : rotationHandle());
 }
 
 void CFigure::fillVcore(std::vector<CVector>& h) const
 {
-    fillHandles(h, vbox, m_ia ? m_ia->vrotHandle : vrotationHandle());
+    const CInteraction* own = iaOwn();
+    fillHandles(h, vbox, own ? own->vrotHandle : vrotationHandle());
 }
 
 CVector CFigure::rotationHandle() const
@@ -310,8 +350,8 @@ CVector CFigure::vrotationHandle() const
 
 CVector CFigure::centreHandle() const
 {
-    if (m_ia)
-        return m_ia->pc;
+    if (CInteraction* own = iaOwn())
+        return own->pc;
     if (m_namedOf == HandleSource::none)
         return extrasView().v0;
     CAABB b = m_namedOf == HandleSource::box ? box.aabb() : vbox.get();
@@ -320,7 +360,7 @@ CVector CFigure::centreHandle() const
 
 void CFigure::setNamedCorners(CAABB b)
 {
-    CInteraction& s = *m_ia;
+    CInteraction& s = *iaOwn();
     s.p0 = b.corner(0);
     s.p1 = b.corner(1);
     s.p2 = b.corner(2);
@@ -336,9 +376,10 @@ void CFigure::setcore()
     m_namedOf = HandleSource::box;
     // Without interaction state nothing is stored: the handles follow the box, and the
     // rotation handle the rotation centre and the view.
-    if (!m_ia)
+    CInteraction* own = iaOwn();
+    if (!own)
         return;
-    CInteraction& s = *m_ia;
+    CInteraction& s = *own;
     s.rotHandle = rotationHandle();
     if (!s.core.empty())
         s.coreprec = s.core;
@@ -351,12 +392,13 @@ void CFigure::setvcore()
 {
     m_vcoreOfVbox = true;
     m_namedOf = HandleSource::vbox;
-    if (!m_ia)
+    CInteraction* own = iaOwn();
+    if (!own)
         return;
-    m_ia->vrotHandle = vrotationHandle();
-    m_ia->vcore.clear();
+    own->vrotHandle = vrotationHandle();
+    own->vcore.clear();
     setNamedCorners(vbox);
-    fillVcore(m_ia->vcore);
+    fillVcore(own->vcore);
 }
 
 void CFigure::setcore(std::vector<CVector> l)

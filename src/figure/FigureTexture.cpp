@@ -140,11 +140,11 @@ void CFigure::init()
     ptbegin.clear();
     ptend.clear();
     m_coreOfBox = false;
-    if (m_ia) {
-        m_ia->prevrotateCenter = m_ia->ptsBegin = m_ia->ptsEnd = null;
-        m_ia->core.clear();
-        m_ia->piterb = ptbegin.end();
-        m_ia->pitere = ptend.begin();
+    if (CInteraction* own = iaOwn()) {
+        own->prevrotateCenter = own->ptsBegin = own->ptsEnd = null;
+        own->core.clear();
+        own->piterb = ptbegin.end();
+        own->pitere = ptend.begin();
     }
     setdistprec(5.0);
     setFillAlpha(CFigureExtras::startAlpha);

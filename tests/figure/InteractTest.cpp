@@ -10,6 +10,8 @@
 #include <QImage>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 #include <string>
 
 namespace {
@@ -448,3 +450,37 @@ TEST_F(InteractTest, mirrorOfAFigureCentredOnTheLineAndWithoutALine)
 }
 
 }  // namespace
+
+// Interaction state is held beside the figures, by figure: each figure reads its own,
+// whatever the others hold, copy or end, and a deleted figure's state goes with it.
+TEST(InteractionStateTest, eachFigureReadsItsOwnStateThroughCopiesEndsAndDeletions)
+{
+    std::vector<std::unique_ptr<CFigure>> figures;
+    for (int i = 0; i < 64; ++i) {
+        figures.push_back(std::make_unique<CFigure>());
+        if (i % 3 != 0)
+            figures.back()->ia().hitpoint = CVector(i, -i, 0, 1);
+    }
+    // A copy of a figure with state starts with state of its own.
+    CFigure copy(*figures[1]);
+    ASSERT_TRUE(copy.hasInteraction());
+    copy.ia().hitpoint = CVector(500, 500, 0, 1);
+    for (int i = 0; i < 64; i += 4)
+        figures[std::size_t(i)].reset();
+    figures[2]->endInteraction();
+    for (int i = 0; i < 64; ++i) {
+        const CFigure* f = figures[std::size_t(i)].get();
+        if (!f)
+            continue;
+        const bool held = i % 3 != 0 && i != 2;
+        EXPECT_EQ(f->hasInteraction(), held) << i;
+        EXPECT_EQ(f->iaView().hitpoint.x, held ? double(i) : 0.0) << i;
+    }
+    EXPECT_EQ(copy.iaView().hitpoint.x, 500.0);
+    // Figures made in the places of deleted ones start without state.
+    for (int i = 0; i < 64; i += 4) {
+        figures[std::size_t(i)] = std::make_unique<CFigure>();
+        EXPECT_FALSE(figures[std::size_t(i)]->hasInteraction()) << i;
+        EXPECT_EQ(figures[std::size_t(i)]->ia().hitpoint.x, 0.0) << i;
+    }
+}
