@@ -29,6 +29,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -82,8 +83,24 @@ private:
 
 // What a drawing file holds, read and checked before the drawing takes it over.
 struct StoredDrawing {
+    StoredDrawing() = default;
+    StoredDrawing(StoredDrawing&& o) noexcept
+        : version(o.version), figures(std::exchange(o.figures, {})), camera(std::move(o.camera)),
+          currlayer(o.currlayer), layers(std::move(o.layers))
+    {
+    }
+    StoredDrawing& operator=(StoredDrawing&&) = delete;
+    // The figures not yet taken over go with it.
+    ~StoredDrawing()
+    {
+        for (CFigure* f : figures)
+            delete f;
+    }
+
     int version = 0;
-    std::vector<std::unique_ptr<CFigure>> figures;
+    // Owned while they are here. A list of plain pointers, like the drawing's own, so
+    // that an open hands the whole list over instead of copying it into a second one.
+    std::vector<CFigure*> figures;
     std::vector<uint8_t> camera;  // the CAMRECORD, already known to read
     FLAYER currlayer;
     std::vector<FLAYER> layers;
@@ -160,6 +177,50 @@ int32_t readHeader(CFile& file, StoredDrawing& d, bool olderLayout)
 
 // Reads the file from its start into d. cam is the drawing's camera: a copy of it
 // proves the camera record before the drawing's own camera takes it.
+// The index of a drawing as its figure entries are checked against it: it is read
+// before them, so it is held while every figure is read. Each entry takes its type in
+// a byte and its position as the distance from the one before, seven bits a byte
+// (zigzag, so that a damaged index going backwards still reads back as it stands):
+// about three bytes a figure instead of eight.
+class CheckedIndex {
+public:
+    explicit CheckedIndex(std::size_t n) { m_bytes.reserve(n * 3); }
+    // type: one the figure readers know (below 256).
+    void push(uint32_t pos, int32_t type)
+    {
+        m_bytes.push_back(uint8_t(type));
+        const int64_t step = int64_t(pos) - int64_t(m_lastIn);
+        m_lastIn = pos;
+        uint64_t z = (uint64_t(step) << 1) ^ uint64_t(step >> 63);
+        do {
+            const uint8_t low = uint8_t(z & 0x7f);
+            z >>= 7;
+            m_bytes.push_back(z ? uint8_t(low | 0x80) : low);
+        } while (z);
+    }
+    // The next entry in the order pushed.
+    void next(uint32_t& pos, int32_t& type)
+    {
+        type = m_bytes[m_at++];
+        uint64_t z = 0;
+        for (int shift = 0;; shift += 7) {
+            const uint8_t b = m_bytes[m_at++];
+            z |= uint64_t(b & 0x7f) << shift;
+            if (!(b & 0x80))
+                break;
+        }
+        const int64_t step = int64_t(z >> 1) ^ -int64_t(z & 1);
+        m_lastOut = uint32_t(int64_t(m_lastOut) + step);
+        pos = m_lastOut;
+    }
+
+private:
+    std::vector<uint8_t> m_bytes;
+    std::size_t m_at = 0;
+    uint32_t m_lastIn = 0, m_lastOut = 0;
+};
+static_assert(CLibS::kFigTypeCount <= 256, "a figure type is held in a byte");
+
 void readFrame(CFile& file, CDC* hdc, CCAM& cam, StoredDrawing& d)
 {
     const CString path = file.GetFilePath();
@@ -170,29 +231,33 @@ void readFrame(CFile& file, CDC* hdc, CCAM& cam, StoredDrawing& d)
     RecordVersion records(d.version);
 
     // The index is redundant with the figure entries; it must agree with them.
-    std::vector<uint32_t> pos(static_cast<size_t>(n));
-    std::vector<int32_t> types(static_cast<size_t>(n));
+    CheckedIndex index{size_t(n)};
     for (int32_t i = 0; i < n; ++i) {
-        pos[size_t(i)] = readU32(file);
+        const uint32_t pos = readU32(file);
         readStr(file);
-        types[size_t(i)] = readI32(file);
-        if (types[size_t(i)] < 0 || types[size_t(i)] >= CLibS::kFigTypeCount)
-            refuse(path, "index entry " + std::to_string(i) + " has figure type " + std::to_string(types[size_t(i)]));
+        const int32_t type = readI32(file);
+        if (type < 0 || type >= CLibS::kFigTypeCount)
+            refuse(path, "index entry " + std::to_string(i) + " has figure type " + std::to_string(type));
+        index.push(pos, type);
     }
 
     readCamera(file, cam, d);
 
     d.figures.reserve(size_t(n));
     for (int32_t i = 0; i < n; ++i) {
+        uint32_t pos = 0;
+        int32_t type = 0;
+        index.next(pos, type);
         const uint64_t at = file.GetPosition();
-        if (at != pos[size_t(i)])
+        if (at != pos)
             refuse(path, "figure " + std::to_string(i) + " starts at " + std::to_string(at) +
-                             ", its index entry says " + std::to_string(pos[size_t(i)]));
+                             ", its index entry says " + std::to_string(pos));
         const int32_t code = readI32(file);
-        if (code != types[size_t(i)])
+        if (code != type)
             refuse(path, "figure " + std::to_string(i) + " has type " + std::to_string(code) +
-                             ", its index entry says " + std::to_string(types[size_t(i)]));
-        d.figures.emplace_back(CLibS::readFigure(code, file, hdc));
+                             ", its index entry says " + std::to_string(type));
+        // Room for every figure is reserved above, so the push cannot fail and lose it.
+        d.figures.push_back(CLibS::readFigure(code, file, hdc));
     }
 
     readLayers(file, d);
@@ -224,7 +289,8 @@ void readFrame00(CFile& file, CDC* hdc, CCAM& cam, StoredDrawing& d)
         const int32_t code = readI32(file);
         if (code < 0 || code >= CLibS::kFigTypeCount)
             refuse(path, "figure " + std::to_string(i) + " has figure type " + std::to_string(code));
-        d.figures.emplace_back(CLibS::readFigure(code, file, hdc));
+        // Room for every figure is reserved above, so the push cannot fail and lose it.
+        d.figures.push_back(CLibS::readFigure(code, file, hdc));
     }
     readLayers(file, d);
 }
@@ -520,15 +586,13 @@ void CDraw::save(CDC* hdc, const CString& path)
 
 namespace {
 
-// A figure read from a file joins the end of the list with the next handle in the
+// A figure read from a file, at the end of the list, takes the next handle in the
 // log, as every figure of an open or an import; an imported one with a bare "create"
 // record (undo takes the last figure). An opened drawing is where its history starts:
 // undo never takes away what the file held. The handle is the decimal text of the
 // count, as "%d" writes it.
-void takeIn(CDraw& draw, CFigure* f, bool recorded)
+void settle(CDraw& draw, CFigure* f, bool recorded)
 {
-    draw.fig.push_back(f);
-    draw.fit = int(draw.fig.size());
     if (recorded)
         draw.undoList.push("create");
     f->setcorevecor();
@@ -536,6 +600,14 @@ void takeIn(CDraw& draw, CFigure* f, bool recorded)
     ++draw.sfit;
     ++draw.count;
     draw.Bminus = true;
+}
+
+// f joins the end of the list, then settles as above.
+void takeIn(CDraw& draw, CFigure* f, bool recorded)
+{
+    draw.fig.push_back(f);
+    draw.fit = int(draw.fig.size());
+    settle(draw, f, recorded);
 }
 
 // The drawing takes over what was read: nothing can fail from here on, the previous
@@ -548,9 +620,12 @@ void adopt(CDraw& draw, StoredDrawing& d)
     CMemFile camera(d.camera);
     draw.cam.openfile(camera);
     draw.cam.Update();
-    draw.fig.reserve(d.figures.size());
-    for (auto& owned : d.figures)
-        takeIn(draw, owned.release(), false);
+    // The list read becomes the drawing's (Init left it empty): a drawing of a million
+    // figures never holds two lists of them at once.
+    draw.fig = std::exchange(d.figures, {});
+    for (CFigure* f : draw.fig)
+        settle(draw, f, false);
+    draw.fit = int(draw.fig.size());
     // The current layer keeps its line type and colour, which the file does not hold.
     draw.currlayer.name = d.currlayer.name;
     draw.currlayer.handle = d.currlayer.handle;
@@ -584,8 +659,8 @@ void CDraw::import(CDC* hdc, CFile& file)
     const std::size_t first = fig.size();
     // The import is one step: one undo takes every figure it brought.
     const std::size_t mark = undoList.size();
-    for (auto& owned : d.figures) {
-        CFigure* f = owned.release();
+    for (CFigure*& owned : d.figures) {
+        CFigure* f = std::exchange(owned, nullptr);
         std::string handle = std::to_string(count);
         f->setHandle(handle);
         takeIn(*this, f, true);

@@ -11,7 +11,7 @@
 
 class CWindowFile : public CFile {
 public:
-    static constexpr std::size_t kDefaultWindow = std::size_t(1) << 20;
+    static constexpr std::size_t kDefaultWindow = std::size_t(256) << 10;
 
     // Reads source, which stays open and the caller's, from its start; the length is
     // source's at this point. window is the most bytes held at once (at least one).

@@ -210,6 +210,24 @@ TEST_F(StoreFuzzTest, wrongTypesImpossibleCountsAndLengthsAreRefused)
     }
 }
 
+// The index is checked against the entries as it stands, whichever way a damaged
+// position points: the message names the figure and both positions.
+TEST_F(StoreFuzzTest, anIndexPositionOutOfStepIsNamedWithTheFigureAndBothPositions)
+{
+    const size_t index1Pos = 8 + 4 + 4 + 4 + 4;  // after entry 0: pos, name length, "door", type
+    const uint32_t at1 = uint32_t(frame.figureAt[1]);
+    for (const uint32_t said : {uint32_t(0), uint32_t(7), at1 - 1, at1 + 1, uint32_t(1) << 31, UINT32_MAX}) {
+        Bytes b = good;
+        putI32At(b, index1Pos, int32_t(said));
+        const std::string err = openError(*target, b);
+        EXPECT_NE(err.find("figure 1 starts at " + std::to_string(at1) + ", its index entry says " +
+                           std::to_string(said)),
+                  std::string::npos)
+            << said << ": " << err;
+        resetTarget();
+    }
+}
+
 TEST_F(StoreFuzzTest, zeroBytesAreRefused)
 {
     for (size_t n : {size_t(0), size_t(4), size_t(8), size_t(208), size_t(250), good.size()})
