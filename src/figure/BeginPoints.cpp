@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <utility>
 
-// The two flags live in the low bits of the mesh pointer.
-static_assert(alignof(CMesh) >= 4);
+// The three flags live in the low bits of the mesh's or the block's address.
+static_assert(alignof(CMesh) >= 8);
 
 CBeginPoints& CBeginPoints::operator=(const CBeginPoints& other)
 {
@@ -51,10 +51,11 @@ void CBeginPoints::shareIfSame()
     if (!sharing() || inMesh())
         return;
     const std::size_t n = std::size_t(std::max(mesh()->vertexcount, 0));
-    const std::size_t held = m_own ? m_own->size() : 0;
+    const Kept* k = block();
+    const std::size_t held = k ? k->points.size() : 0;
     bool same = false;
     mesh()->withChainPoints([&](const CVector* chain, std::size_t count) {
-        same = count == n && n == held && (n == 0 || std::memcmp(chain, m_own->data(), n * sizeof(CVector)) == 0);
+        same = count == n && n == held && (n == 0 || std::memcmp(chain, k->points.data(), n * sizeof(CVector)) == 0);
     });
     if (!same)
         return;
@@ -66,7 +67,8 @@ std::size_t CBeginPoints::size() const
 {
     if (inMesh())
         return std::size_t(std::max(mesh()->vertexcount, 0));
-    return m_own ? m_own->size() : 0;
+    const Kept* k = block();
+    return k ? k->points.size() : 0;
 }
 
 const CVector* CBeginPoints::data() const
@@ -77,7 +79,8 @@ const CVector* CBeginPoints::data() const
         // The mesh's vertices are built: their positions, as they stand, are kept.
         takeOwn();
     }
-    return m_own ? m_own->data() : nullptr;
+    const Kept* k = block();
+    return k ? k->points.data() : nullptr;
 }
 
 const CVector& CBeginPoints::at(std::size_t i) const
@@ -114,8 +117,19 @@ void CBeginPoints::takeOwn() const
 {
     if (!inMesh())
         return;
-    setInMesh(false);
+    // Still read from the mesh should the positions or their block not be made.
     keep(mesh()->getVectors());
+    setInMesh(false);
+}
+
+CBeginPoints::List& CBeginPoints::kept() const
+{
+    static_assert(alignof(Kept) > kFlags, "the flags need the block's low bits");
+    if (Kept* k = block())
+        return k->points;
+    Kept* k = new Kept{mesh(), {}};
+    m_word = reinterpret_cast<uintptr_t>(k) | (m_word & kFlags) | kHeld;
+    return k->points;
 }
 
 void CBeginPoints::keep(List pts) const
@@ -124,4 +138,13 @@ void CBeginPoints::keep(List pts) const
         dropKept();
     else
         kept() = std::move(pts);
+}
+
+void CBeginPoints::dropKept() const
+{
+    Kept* k = block();
+    if (!k)
+        return;
+    m_word = reinterpret_cast<uintptr_t>(k->mesh) | (m_word & (kInMesh | kSharing));
+    delete k;
 }

@@ -5,8 +5,9 @@
 // samples are held once. Any change through the list, and any reader that needs a
 // std::vector, first takes the points as they stand into a list of its own, which the
 // next takeMesh gives back. A figure that does not allow it keeps a list as before.
-// The list lives in a block of its own, made when points are first kept: a figure that
-// reads its points from the mesh carries one null pointer for it.
+// The whole is one word: the mesh's address while no points are kept (a figure that
+// reads its points from the mesh carries nothing more), else the address of a block
+// holding the mesh's address and the list, made when points are first kept.
 #pragma once
 
 #include "geometry/Vector.h"
@@ -14,7 +15,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <memory>
 #include <vector>
 
 class CMesh;
@@ -29,6 +29,11 @@ public:
     // The begin points of the figure whose mesh is m: none at first.
     explicit CBeginPoints(const CMesh& m) : m_word(reinterpret_cast<uintptr_t>(&m)) {}
     CBeginPoints(const CBeginPoints&) = delete;
+    ~CBeginPoints()
+    {
+        if (block())
+            dropKept();
+    }
     // Other's points as a list of this figure's own: the two meshes need not hold the
     // same points yet (a figure's copy copies its mesh afterwards; see shareIfSame).
     CBeginPoints& operator=(const CBeginPoints& other);
@@ -82,30 +87,43 @@ public:
     void clear();
 
 private:
+    // The block that holds the points while they are kept here: the figure's mesh is
+    // read from it then, as the word holds the block's address instead.
+    struct Kept {
+        const CMesh* mesh;
+        List points;
+    };
+
     void takeOwn() const;
     // The list kept, made empty now if there is none.
-    List& kept() const
-    {
-        if (!m_own)
-            m_own = std::make_unique<List>();
-        return *m_own;
-    }
-    // pts become the list kept; no block is held for an empty one.
+    List& kept() const;
+    // pts become the list kept; no block is held for an empty one. When a block cannot be
+    // made, nothing changes.
     void keep(List pts) const;
     // Frees the list kept: no points are held here.
-    void dropKept() const { m_own.reset(); }
+    void dropKept() const;
 
-    // The figure's mesh (not owned) and, in the pointer's two low bits, whether the
-    // points are the mesh's chain and whether reading them from the mesh is allowed: a
-    // word instead of a pointer and two flags padded to a second word.
+    // The word: the mesh's address, or the block's when kHeld is set, and in its three low
+    // bits whether the points are the mesh's chain (never with a block), whether reading
+    // them from the mesh is allowed and whether a block is held.
     static constexpr uintptr_t kInMesh = 1;
     static constexpr uintptr_t kSharing = 2;
-    const CMesh* mesh() const { return reinterpret_cast<const CMesh*>(m_word & ~(kInMesh | kSharing)); }
+    static constexpr uintptr_t kHeld = 4;
+    static constexpr uintptr_t kFlags = kInMesh | kSharing | kHeld;
+    Kept* block() const { return (m_word & kHeld) ? reinterpret_cast<Kept*>(m_word & ~kFlags) : nullptr; }
+    const CMesh* mesh() const
+    {
+        if (const Kept* k = block())
+            return k->mesh;
+        return reinterpret_cast<const CMesh*>(m_word & ~kFlags);
+    }
     bool inMesh() const { return (m_word & kInMesh) != 0; }
     void setInMesh(bool on) const { m_word = on ? (m_word | kInMesh) : (m_word & ~kInMesh); }
     bool sharing() const { return (m_word & kSharing) != 0; }
     void setSharing(bool on) { m_word = on ? (m_word | kSharing) : (m_word & ~kSharing); }
 
     mutable uintptr_t m_word;
-    mutable std::unique_ptr<List> m_own;  // the points while they are kept here; null: none
 };
+
+// A figure carries its begin points in one word.
+static_assert(sizeof(CBeginPoints) == sizeof(void*));
