@@ -3,6 +3,8 @@
 // nothing in the base class (the larger ones live in the Figure*.cpp files).
 #include "figure/Figure.h"
 
+#include "platform/BlockPool.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -31,6 +33,16 @@ CFigure& CFigure::operator=(const CFigure& f)
 {
     copy(&f);
     return *this;
+}
+
+void* CFigure::operator new(std::size_t bytes)
+{
+    return CBlockPool::take(bytes);
+}
+
+void CFigure::operator delete(void* p, std::size_t bytes) noexcept
+{
+    CBlockPool::give(p, bytes);
 }
 
 CFigure::~CFigure()

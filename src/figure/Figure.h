@@ -45,6 +45,11 @@ enum SELECT : uint8_t { pnt = 0, full = 1, st = 2, null = 3 };
 
 class CFigure : public CObserver, public CSubject {
 public:
+    // Figures come from the block pool, in slots of their exact size; the virtual
+    // destructor hands the delete the size of the figure's own class.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* p, std::size_t bytes) noexcept;
+
     enum OPCLSTATE : uint8_t { close = 0, open = 1 };
     enum BLENDMODE : uint8_t { circularb = 0, linearb = 1 };
     // How the fill combines fill colour, texture and the pixel beneath.

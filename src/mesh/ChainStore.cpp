@@ -1,5 +1,7 @@
 #include "mesh/ChainStore.h"
 
+#include "platform/BlockPool.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -181,7 +183,7 @@ CChainStore::CChainStore(const CChainStore& other)
         m_source = other.m_source;
         m_source->hold();
     } else if (other.m_block) {
-        m_block = static_cast<unsigned char*>(::operator new(bytes()));
+        m_block = static_cast<unsigned char*>(CBlockPool::take(bytes()));
         std::memcpy(m_block, other.m_block, bytes());
     }
 }
@@ -222,7 +224,7 @@ void CChainStore::release()
     if (m_computed)
         m_source->drop();
     else
-        ::operator delete(m_block);
+        CBlockPool::give(m_block, bytes());
     m_block = nullptr;
     m_n = 0;
     m_textured = false;
@@ -250,7 +252,7 @@ void CChainStore::keepPoints()
     if (!m_computed)
         return;
     // The even parameters and no coordinates: the block holds the points alone.
-    auto* block = static_cast<unsigned char*>(::operator new(bytesFor(m_n, true, false)));
+    auto* block = static_cast<unsigned char*>(CBlockPool::take(bytesFor(m_n, true, false)));
     m_source->fill(reinterpret_cast<CVector*>(block), m_n);
     m_source->drop();
     m_block = block;
@@ -277,7 +279,7 @@ bool CChainStore::setSource(const CChainSource* src, bool same)
     }
     // The points are still here to find their box, which every paint asks for.
     src->findBounds(reinterpret_cast<const CVector*>(m_block), m_n);
-    ::operator delete(m_block);
+    CBlockPool::give(m_block, bytes());
     m_source = src;
     m_computed = true;
     return true;
@@ -302,7 +304,7 @@ void CChainStore::assign(const std::vector<CVector>& pts, const std::vector<floa
     const std::size_t n = pts.size();
     const bool textured = !tex.empty();
     const bool even = un.size() >= n && isEvenRun(un.data(), n);
-    m_block = static_cast<unsigned char*>(::operator new(bytesFor(n, even, textured)));
+    m_block = static_cast<unsigned char*>(CBlockPool::take(bytesFor(n, even, textured)));
     m_n = uint32_t(n);
     m_textured = textured;
     m_even = even;
@@ -327,10 +329,10 @@ void CChainStore::makeTextured()
     if (m_textured || !m_block)
         return;
     const std::size_t bytes = bytesFor(m_n, m_even, false);
-    auto* grown = static_cast<unsigned char*>(::operator new(bytesFor(m_n, m_even, true)));
+    auto* grown = static_cast<unsigned char*>(CBlockPool::take(bytesFor(m_n, m_even, true)));
     std::memcpy(grown, m_block, bytes);
     std::fill(reinterpret_cast<float*>(grown + bytes), reinterpret_cast<float*>(grown + bytes) + 2 * m_n, 0.0f);
-    ::operator delete(m_block);
+    CBlockPool::give(m_block, bytes);
     m_block = grown;
     m_textured = true;
 }

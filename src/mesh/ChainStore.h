@@ -1,9 +1,10 @@
 // CChainStore: the points of a mesh kept in its derived form (a plain chain), their
 // curve parameters and, once set, their texture coordinates, in one block of the heap:
 // n points, then n parameters, then 2n coordinates (u, v of each point). A line's chain
-// is then one allocation instead of two or three, and the mesh holds one pointer and
-// the count instead of three lists. Parameters that run evenly from 0 to 1 (k / (n − 1)
-// as a float, as a sampled curve's do) are not stored: they are computed when read.
+// is then one allocation instead of two or three (a slot of its exact size in the block
+// pool while it is small), and the mesh holds one pointer and the count instead of three
+// lists. Parameters that run evenly from 0 to 1 (k / (n − 1) as a float, as a sampled
+// curve's do) are not stored: they are computed when read.
 //
 // A chain whose points its figure can compute again from its own data (a curve's
 // samples from its control points and knots) may hold a source instead of them

@@ -1,5 +1,7 @@
 #include "platform/Heap.h"
 
+#include "platform/BlockPool.h"
+
 #include <cstdlib>  // defines __GLIBC__ where it applies
 #include <new>
 
@@ -82,6 +84,8 @@ void tuneHeap()
 
 void releaseFreedHeap()
 {
+    // The pool's whole-free slabs first, so that their pages are among those returned.
+    CBlockPool::trim();
 #if defined(__GLIBC__) && defined(__linux__)
     malloc_trim(0);
     if (g_tuned)
