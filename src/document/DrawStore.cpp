@@ -184,10 +184,21 @@ int32_t readHeader(CFile& file, StoredDrawing& d, bool olderLayout)
 // about three bytes a figure instead of eight.
 class CheckedIndex {
 public:
-    explicit CheckedIndex(std::size_t n) { m_bytes.reserve(n * 3); }
+    // Room for n entries whose figures take about spread bytes each, so that the list
+    // is allocated once for a drawing of figures of one size.
+    CheckedIndex(std::size_t n, uint64_t spread)
+    {
+        std::size_t step = 1;
+        for (uint64_t z = spread << 1; z >= 0x80; z >>= 7)
+            ++step;
+        m_bytes.reserve(n * (1 + step) + 16);
+    }
     // type: one the figure readers know (below 256).
     void push(uint32_t pos, int32_t type)
     {
+        // Grown by a quarter where the estimate falls short, not doubled.
+        if (m_bytes.capacity() - m_bytes.size() < 11)
+            m_bytes.reserve(m_bytes.capacity() + m_bytes.capacity() / 4 + 16);
         m_bytes.push_back(uint8_t(type));
         const int64_t step = int64_t(pos) - int64_t(m_lastIn);
         m_lastIn = pos;
@@ -231,7 +242,7 @@ void readFrame(CFile& file, CDC* hdc, CCAM& cam, StoredDrawing& d)
     RecordVersion records(d.version);
 
     // The index is redundant with the figure entries; it must agree with them.
-    CheckedIndex index{size_t(n)};
+    CheckedIndex index(size_t(n), n > 0 ? file.GetRemaining() / uint64_t(n) : 0);
     for (int32_t i = 0; i < n; ++i) {
         const uint32_t pos = readU32(file);
         readStr(file);
