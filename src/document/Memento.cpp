@@ -4,6 +4,7 @@
 
 #include "document/SelectionState.h"
 #include "figure/Figure.h"
+#include "platform/BlockPool.h"
 #include "platform/MemFile.h"
 
 #include <algorithm>
@@ -62,57 +63,16 @@ bool storedForm(const CFigure* f, CMemFile& out)
 
 CMemento::CMemento(CFigure* i) : fig(i), cfig(copyOf(i)) {}
 
-namespace {
-
-// The slots of the mementos: blocks that are never given back, and the freed slots, each
-// holding the address of the next freed one. Mementos are made and freed on the user
-// interface's thread only.
-struct MementoSlots {
-    static constexpr std::size_t kPerBlock = 1024;
-    std::vector<std::unique_ptr<unsigned char[]>> blocks;
-    std::size_t usedInLast = kPerBlock;
-    void* freed = nullptr;
-};
-
-// Never destroyed: a history that outlives the program's other statics still frees its
-// mementos into it at exit.
-MementoSlots& mementoSlots()
-{
-    static MementoSlots* const kept = new MementoSlots;
-    return *kept;
-}
-
-}  // namespace
-
+// A history holds a memento for every step it keeps: they come from the exact-size
+// pool the figures use, not one heap block each.
 void* CMemento::operator new(std::size_t size)
 {
-    static_assert(sizeof(CMemento) >= sizeof(void*) && alignof(CMemento) <= alignof(std::max_align_t));
-    if (size != sizeof(CMemento))
-        return ::operator new(size);
-    MementoSlots& s = mementoSlots();
-    if (s.freed) {
-        void* p = s.freed;
-        s.freed = *static_cast<void**>(p);
-        return p;
-    }
-    if (s.usedInLast == MementoSlots::kPerBlock) {
-        s.blocks.push_back(std::make_unique_for_overwrite<unsigned char[]>(MementoSlots::kPerBlock * sizeof(CMemento)));
-        s.usedInLast = 0;
-    }
-    return s.blocks.back().get() + sizeof(CMemento) * s.usedInLast++;
+    return CBlockPool::take(size);
 }
 
 void CMemento::operator delete(void* p, std::size_t size) noexcept
 {
-    if (!p)
-        return;
-    if (size != sizeof(CMemento)) {
-        ::operator delete(p);
-        return;
-    }
-    MementoSlots& s = mementoSlots();
-    *static_cast<void**>(p) = s.freed;
-    s.freed = p;
+    CBlockPool::give(p, size);
 }
 
 // A naming record keeps the figure's address in a word whose low bits are flags.
