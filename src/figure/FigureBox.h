@@ -46,15 +46,8 @@ public:
         max.x = max.y = max.z = -grossnum;
     }
     bool isEmpty() const { return min.x > max.x || min.y > max.y || min.z > max.z; }
-    void add(const CVector& p)
-    {
-        min.x = std::min(min.x, p.x);
-        max.x = std::max(max.x, p.x);
-        min.y = std::min(min.y, p.y);
-        max.y = std::max(max.y, p.y);
-        min.z = std::min(min.z, p.z);
-        max.z = std::max(max.z, p.z);
-    }
+    void add(const CVector& p) { growBox(min, max, p); }
+    // Grows to hold b as well, as CAABB::add does (an empty b changes nothing).
     void add(const CAABB& b)
     {
         min.x = std::min(min.x, b.min.x);

@@ -20,6 +20,20 @@ constexpr double kFlatAxisParam = 1e15;
 
 // Corner i (0..7) takes x from max when bit 0 is set, y when bit 1 is set and
 // z when bit 2 is set: corners 0..3 are the front face (smallest z), 4..7 the back.
+// Grows the box of corners lo and hi (anything with x, y and z) to hold p. A bound
+// moves only to a coordinate strictly beyond it (a NaN moves none): std::min(a, b) is
+// b < a ? b : a, std::max(a, b) is a < b ? b : a.
+template <class Corner, class Point>
+inline void growBox(Corner& lo, Corner& hi, const Point& p)
+{
+    lo.x = std::min(lo.x, p.x);
+    hi.x = std::max(hi.x, p.x);
+    lo.y = std::min(lo.y, p.y);
+    hi.y = std::max(hi.y, p.y);
+    lo.z = std::min(lo.z, p.z);
+    hi.z = std::max(hi.z, p.z);
+}
+
 class CAABB {
 public:
     CAABB();
@@ -41,17 +55,7 @@ public:
     int operator==(CAABB* b);
 
     // Inline: a figure's box grows by every one of its points when it is made.
-    void add(const CVector& p)
-    {
-        // A bound moves only to a coordinate strictly beyond it (a NaN moves none):
-        // std::min(a, b) is b < a ? b : a, std::max(a, b) is a < b ? b : a.
-        min.x = std::min(min.x, p.x);
-        max.x = std::max(max.x, p.x);
-        min.y = std::min(min.y, p.y);
-        max.y = std::max(max.y, p.y);
-        min.z = std::min(min.z, p.z);
-        max.z = std::max(max.z, p.z);
-    }
+    void add(const CVector& p) { growBox(min, max, p); }
     void add(const CAABB& box);
     // Pixel box: flattens z to 0 first, then grows x and y by the pixel.
     void add(CPoint& p);
