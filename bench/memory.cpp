@@ -185,6 +185,15 @@ Outcome inChild(const std::function<Outcome()>& work)
     return o;
 }
 
+// A measuring process starts from a trimmed heap, as the program's is after every new
+// drawing and every open: otherwise free memory inherited from the benchmark process
+// would be taken by the figures (counted as nothing) or given back by a trim at the end
+// (counted against the drawing measured).
+void startTrimmed()
+{
+    releaseFreedHeap();
+}
+
 // ---- the figures ----------------------------------------------------------------------
 
 // The lines of the paint benchmarks' screen: n lines of 20 by 12 units, their starts
@@ -322,6 +331,7 @@ Outcome makeOutcome(Kind k, int n)
         Outcome o;
         auto d = std::make_unique<CDraw>();
         const Lattice at{g_client, n};
+        startTrimmed();
         const double before = residentBytes();
         const Span t;
         for (int i = 0; i < n; ++i)
@@ -382,6 +392,7 @@ Outcome openOutcome(const std::string& path)
         resetView();
         Outcome o;
         auto d = std::make_unique<CDraw>();
+        startTrimmed();
         restartPeak();
         const double before = residentBytes();
         const Span t;

@@ -226,10 +226,11 @@ namespace {
 
 // The interaction state of the figures that hold one, by figure. Figures are made, worked
 // on and deleted in the thread that owns the drawing.
+// Never destroyed: a figure that outlives the other statics still finds it at exit.
 std::unordered_map<const CFigure*, std::unique_ptr<CInteraction>>& interactions()
 {
-    static std::unordered_map<const CFigure*, std::unique_ptr<CInteraction>> table;
-    return table;
+    static auto* const table = new std::unordered_map<const CFigure*, std::unique_ptr<CInteraction>>;
+    return *table;
 }
 
 }  // namespace

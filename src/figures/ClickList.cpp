@@ -1,5 +1,63 @@
 #include "figures/ClickList.h"
 
+#include <memory>
+#include <unordered_map>
+
+namespace {
+
+// The blocks of the histories that own lists, by history. Lines are made, drawn and
+// deleted in the thread that owns the drawing. Never destroyed: a line that outlives
+// the other statics still finds it at exit.
+template <class Block>
+std::unordered_map<const void*, std::unique_ptr<Block>>& heldBlocks()
+{
+    static auto* const table = new std::unordered_map<const void*, std::unique_ptr<Block>>;
+    return *table;
+}
+
+}  // namespace
+
+CClickHistories::Block* CClickHistories::heldBlock() const
+{
+    auto& table = heldBlocks<Block>();
+    const auto it = table.find(this);
+    return it == table.end() ? nullptr : it->second.get();
+}
+
+CClickHistories::Block& CClickHistories::makeBlock()
+{
+    auto made = std::make_unique<Block>();
+    Block& b = *made;
+    heldBlocks<Block>()[this] = std::move(made);
+    m_bits |= kHeld;
+    return b;
+}
+
+void CClickHistories::dropBlock() noexcept
+{
+    heldBlocks<Block>().erase(this);
+    m_bits &= uint8_t(~kHeld);
+}
+
+void CClickHistories::swap(CClickHistories& other) noexcept
+{
+    if (this == &other)
+        return;
+    // The table's entries move between the two keys as they stand: nothing is made.
+    auto& table = heldBlocks<Block>();
+    auto mine = m_bits & kHeld ? table.extract(this) : decltype(table.extract(this)){};
+    auto theirs = other.m_bits & kHeld ? table.extract(&other) : decltype(table.extract(this)){};
+    std::swap(m_bits, other.m_bits);
+    if (mine) {
+        mine.key() = &other;
+        table.insert(std::move(mine));
+    }
+    if (theirs) {
+        theirs.key() = this;
+        table.insert(std::move(theirs));
+    }
+}
+
 const CClickHistories::List* CClickHistories::owned(Which w) const
 {
     const Block* b = block();
@@ -9,26 +67,22 @@ const CClickHistories::List* CClickHistories::owned(Which w) const
 CClickHistories::List& CClickHistories::own(Which w)
 {
     Block* b = block();
-    if (!b) {
-        b = new Block();
-        m_bits = reinterpret_cast<uintptr_t>(b) | (m_bits & kFlags);
-    }
-    m_bits &= ~flag(w);
+    if (!b)
+        b = &makeBlock();
+    m_bits &= uint8_t(~flag(w));
     return b->lists[w];
 }
 
 void CClickHistories::release(Which w)
 {
-    m_bits &= ~flag(w);
+    m_bits &= uint8_t(~flag(w));
     Block* b = block();
     if (!b)
         return;
     List().swap(b->lists[w]);
     const Which other = w == Begins ? Ends : Begins;
-    if (b->lists[other].empty()) {
-        delete b;
-        m_bits &= kFlags;
-    }
+    if (b->lists[other].empty())
+        dropBlock();
 }
 
 void CClickHistories::follow(Which w)

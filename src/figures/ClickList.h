@@ -4,9 +4,11 @@
 // begin history its begin points, the end history its end points), so each answers that
 // list until the first change, which makes it a list of its own.
 //
-// Both histories of a figure are held in one word (CClickHistories): a flag per history
-// that answers the figure's list, and the address of one block holding the lists owned,
-// made on first use. A figure without any history holds a null word. The figure hands
+// Both histories of a figure are held in one byte (CClickHistories): a flag per history
+// that answers the figure's list, and a flag saying whether one block holding the lists
+// owned has been made. The blocks are kept in a table beside the figures, by history:
+// only lines the line tool is drawing own lists, and a drawing of lines holds a byte for
+// each of the others. The figure hands
 // out a history as a CClickView (reading) or a CClickList (changing), which pair that
 // word with the figure's list the history may answer.
 #pragma once
@@ -30,7 +32,11 @@ public:
     // them (CLine's copy constructor and assignment).
     CClickHistories(const CClickHistories&) = delete;
     CClickHistories& operator=(const CClickHistories&) = delete;
-    ~CClickHistories() { delete block(); }
+    ~CClickHistories()
+    {
+        if (m_bits & kHeld)
+            dropBlock();
+    }
 
     // Whether history w answers the figure's list.
     bool follows(Which w) const { return (m_bits & flag(w)) != 0; }
@@ -43,18 +49,25 @@ public:
     void release(Which w);
     // History w answers the figure's list from now on, holding no points of its own.
     void follow(Which w);
-    void swap(CClickHistories& other) noexcept { std::swap(m_bits, other.m_bits); }
+    // Exchanges the histories, lists owned included.
+    void swap(CClickHistories& other) noexcept;
 
 private:
     struct Block {
         List lists[2];
     };
-    static constexpr uintptr_t flag(Which w) { return uintptr_t(1) << w; }
-    static constexpr uintptr_t kFlags = 3;     // the flags of both histories
-    Block* block() const { return reinterpret_cast<Block*>(m_bits & ~kFlags); }
+    static constexpr uint8_t flag(Which w) { return uint8_t(1u << w); }
+    static constexpr uint8_t kHeld = 4;  // a block is held in the table
+    // The block held, or null.
+    Block* block() const { return m_bits & kHeld ? heldBlock() : nullptr; }
+    Block* heldBlock() const;
+    // A new empty block for this history, held from now on.
+    Block& makeBlock();
+    // Frees the block held.
+    void dropBlock() noexcept;
 
-    // The address of the block (or null), with the flags of the histories that follow.
-    uintptr_t m_bits = 0;
+    // The flags of the histories that follow, and kHeld.
+    uint8_t m_bits = 0;
 };
 
 // One history read: the histories' word with the figure's list it may answer (begin

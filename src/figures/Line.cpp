@@ -103,6 +103,9 @@ CLine& CLine::operator=(const CLine& other)
 
 CLine::~CLine() = default;
 
+// A drawing holds one for every line it has.
+static_assert(sizeof(CLine) <= 256, "a line fits in 256 bytes");
+
 void CLine::copyHistoriesOf(const CLine& other)
 {
     // The copied point lists are other's, so histories that answered other's lists

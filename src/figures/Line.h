@@ -122,8 +122,10 @@ public:
     // init + d / blend_radius capped at end.
     float computealpha(int x, int y, CPlane* plane, float init, float end);
 
-    bool edge_on = true;           // the outline (the mesh edges) is drawn
-    bool down = false;             // a press is pending (hides CFigure::down)
+    // Bits, so that they and the click histories fit in what the figure part leaves of
+    // its last word: a line is 256 bytes.
+    bool edge_on : 1 = true;       // the outline (the mesh edges) is drawn
+    bool down : 1 = false;         // a press is pending (hides CFigure::down)
     // The click histories: the begin point of every segment pressed, the end point of
     // every segment released. Those of a line read from a file are its stored lists
     // (ptbegin, ptend) until the first change.
@@ -144,7 +146,7 @@ protected:
     void chainMesh(const std::vector<CVector>& pts);
 
 private:
-    CClickHistories m_clicks;      // both click histories (ptbvir, ptevir) in one word
+    CClickHistories m_clicks;      // both click histories (ptbvir, ptevir) in one byte
 };
 
 // A pixel point; nothing creates one.

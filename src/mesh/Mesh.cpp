@@ -230,8 +230,8 @@ int CMesh::addTri(CTriangle* t)
     t->it = int(tris().size());
     t->mesh = this;
     tris().push_back(t);
-    tricount = int(tris().size());
-    return tricount;
+    m_g->tricount = int(tris().size());
+    return m_g->tricount;
 }
 
 int CMesh::addVertex()
@@ -372,7 +372,7 @@ void CMesh::empty()
         // Every list is empty now: an empty mesh keeps no graph.
         dropGraph();
     }
-    tricount = edgecount = vertexcount = 0;
+    edgecount = vertexcount = 0;
     eit = 0;
     if (m_g)
         m_g->vit = 0;
@@ -612,7 +612,8 @@ void CMesh::copyContent(const CMesh& src)
         m_derived = true;
         vertexcount = src.vertexcount;
         edgecount = src.edgecount;
-        tricount = 0;
+        if (m_g)
+            m_g->tricount = 0;
         return;
     }
     for (const auto& [id, sv] : src.vertices()) {

@@ -89,7 +89,7 @@ public:
     CVector Vector(int id) const;
     int Vcount() const { return vertexcount; }
     int Ecount() const { return edgecount; }
-    int Tcount() const { return tricount; }
+    int Tcount() const { return m_g ? m_g->tricount : 0; }
     // Mutable access to the vertices counts as a change.
     VertexMap::iterator vbegin()
     {
@@ -428,7 +428,8 @@ public:
 
     // Members, in this order: the counts and flags first, then the words, so that the
     // mesh every figure holds carries no gaps.
-    int tricount = 0, edgecount = 0, vertexcount = 0;
+    // The triangle count lives with the triangles (a mesh without any holds none).
+    int edgecount = 0, vertexcount = 0;
     int eit = 0;  // edges stored under a fresh id since the last empty
     uint8_t redraw = false;
     SELECTMODE select = none;
@@ -453,6 +454,7 @@ private:
             light* s_light = nullptr;
             bool any() const { return texture || t_pwidth || t_pheight || s_light; }
         } shading;
+        int tricount = 0;  // as counted when the triangles last changed
         int stricount = 0, sedgecount = 0, svertexcount = 0;
         int it = 0, vit = 0;
     };
@@ -500,11 +502,13 @@ private:
     bool readChain(CFile& file, int32_t V, int32_t E, int32_t T);
     void copyContent(const CMesh& src);
     void readContent(CFile& file);
-    bool m_reported = false;        // the watch heard of a change it has not read yet
-    bool m_rendered = false;        // handed to the renderer (never copied)
-    bool m_derived = false;         // the content is the chain of m_chain
-    bool m_chainClosed = false;
-    bool m_quiet = false;           // building the chain: no change to report
+    // Bits in one byte beside redraw and select, so that the counts and flags take two
+    // words.
+    bool m_reported : 1 = false;    // the watch heard of a change it has not read yet
+    bool m_rendered : 1 = false;    // handed to the renderer (never copied)
+    bool m_derived : 1 = false;     // the content is the chain of m_chain
+    bool m_chainClosed : 1 = false;
+    bool m_quiet : 1 = false;       // building the chain: no change to report
     std::unique_ptr<Graph> m_g;
     // The derived form's points, their curve parameters and, once set, their texture
     // coordinates (all 0 while none are held), in one block.

@@ -126,7 +126,7 @@ CMesh::TriList::iterator CMesh::DeleteTri(int index)
     // so their references follow.
     for (auto i = next; i != tris().end(); ++i)
         --(*i)->it;
-    tricount = int(tris().size());
+    m_g->tricount = int(tris().size());
     return tris().begin() + index;
 }
 

@@ -380,3 +380,47 @@ TEST_F(LineTest, linearGradientOpacity)
 }
 
 }  // namespace
+
+// The lists a line's click histories own are held beside the lines, by line: each line
+// reads its own through copies, assignments and deletions of the others, in any order.
+TEST(LineHistoryTableTest, eachLineReadsTheHistoriesItOwnsWhateverHappensToTheOthers)
+{
+    const auto at = [](int i) { return CVector(double(i), double(-i), 0, 1); };
+    std::vector<std::unique_ptr<CLine>> lines;
+    for (int i = 0; i < 40; ++i) {
+        lines.push_back(std::make_unique<CLine>(at(i), at(i + 1)));
+        if (i % 2 == 0) {
+            lines.back()->ptbvir().push_back(at(100 + i));
+            lines.back()->ptevir().push_back(at(200 + i));
+        }
+    }
+    // A copy owns lists of its own; an assignment replaces what the target owned.
+    CLine copy(*lines[2]);
+    copy.ptbvir().push_back(at(999));
+    *lines[5] = *lines[4];
+    *lines[6] = *lines[7];
+    for (int i = 0; i < 40; i += 3)
+        lines[std::size_t(i)].reset();
+    lines[8]->ptbvir().clear();
+    lines[8]->ptevir().clear();
+    for (int i = 0; i < 40; ++i) {
+        const CLine* l = lines[std::size_t(i)].get();
+        if (!l)
+            continue;
+        const int from = i == 5 ? 4 : i == 6 ? 7 : i;
+        const bool owns = from % 2 == 0 && i != 8;
+        ASSERT_EQ(l->ptbvir().size(), owns ? 1u : 0u) << i;
+        ASSERT_EQ(l->ptevir().size(), owns ? 1u : 0u) << i;
+        if (owns) {
+            EXPECT_EQ(l->ptbvir()[0].x, 100.0 + from) << i;
+            EXPECT_EQ(l->ptevir()[0].x, 200.0 + from) << i;
+        }
+    }
+    ASSERT_EQ(copy.ptbvir().size(), 2u);
+    EXPECT_EQ(copy.ptbvir()[1].x, 999.0);
+    // Lines made where deleted ones were start with no history of their own.
+    for (int i = 0; i < 40; i += 3) {
+        lines[std::size_t(i)] = std::make_unique<CLine>(at(i), at(i + 1));
+        EXPECT_TRUE(lines[std::size_t(i)]->ptbvir().empty()) << i;
+    }
+}
