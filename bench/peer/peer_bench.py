@@ -28,10 +28,13 @@ How each step is timed.  An input is sent with xdotool (XTEST); from then on the
 time of the program and of the X server together is read every 10 ms (summed over
 every thread's /proc/<pid>/task/<tid>/schedstat, in nanoseconds; the X server is
 counted because it does part of every paint).  An interval in which they used at
-least 30 % of a core (and 3 ms) is busy; the step is done at the end of the last busy
-interval, once --settle seconds have followed it in which they used at most
---quiet-ms of CPU in all (a clock's repaint once a second is neither busy nor too
-much).  The program's main window must be mapped as well (xdotool search --onlyvisible
+least 30 % of a core is active; a run of active intervals that used 15 ms of CPU or
+more is busy; the step is done at the end of the last busy run, once --settle seconds
+have followed it in which they used at most --quiet-ms of CPU in all.  A clock's
+repaint once a second (zar's status bar: 4 to 7 ms on a 2.1 GHz core, one or two
+active intervals) is neither busy nor too much; judged interval by interval it would
+keep pushing the end of a step on by a second until a poll happened to fall between
+two ticks.  The program's main window must be mapped as well (xdotool search --onlyvisible
 --pid); after an open it must be the only window shown and its title must tell that
 the file was read (the peer names the file, zar marks its drawing modified).  A save
 is done no earlier than the first moment the target file was seen at its final size.
@@ -89,8 +92,8 @@ import time
 LIMIT_S = 120.0      # the longest any single wait may take before the run is abandoned
 POLL_S = 0.01        # how often the CPU counters and windows are read
 SCREEN = (1280, 1024)
-BUSY_SHARE = 0.3     # a poll interval is busy when the processes used this share of it
-BUSY_MIN_NS = 3e6    # ... and at least this much CPU (a clock's repaint is less)
+BUSY_SHARE = 0.3     # a poll interval is active when the processes used this share of it
+BUSY_MIN_NS = 15e6   # a run of active intervals is busy when it used this much CPU in all
 
 
 class Failed(Exception):
@@ -197,6 +200,7 @@ class Settler:
         sample (or `since` when none was busy).  check() may raise to abandon the wait."""
         prev_t, prev_c = since, self.total()
         done, done_cpu = since, prev_c
+        run_ns = 0     # CPU of the current run of active intervals
         while True:
             time.sleep(POLL_S)
             now, c = time.monotonic(), self.total()
@@ -204,7 +208,8 @@ class Settler:
             if now - since > LIMIT_S:
                 raise Failed("no idle within %d s" % LIMIT_S)
             used, dt = c - prev_c, now - prev_t
-            if used >= max(BUSY_SHARE * dt * 1e9, BUSY_MIN_NS):
+            run_ns = run_ns + used if used >= BUSY_SHARE * dt * 1e9 else 0
+            if run_ns >= BUSY_MIN_NS:
                 done, done_cpu = now, c
             prev_t, prev_c = now, c
             if now - done >= self.settle_s and c - done_cpu <= self.quiet_ns and ready():

@@ -477,10 +477,17 @@ void CMainFrame::setPaneText(int index, const QString& textValue)
     if (index < 1 || index > int(m_panes.size()))
         return;
     QLabel* pane = m_panes[size_t(index - 1)];
-    const QFontMetrics fm(statusBar()->font());
-    pane->setFixedWidth(fm.horizontalAdvance(textValue) + 8);
-    pane->setText(textValue);
     pane->setEnabled(true);
+    // The clock sets its panes every second: a text that is already shown, or one as
+    // wide as the last, leaves the status bar's layout alone, so a tick repaints the
+    // changed pane only.
+    if (pane->text() == textValue)
+        return;
+    const QFontMetrics fm(statusBar()->font());
+    const int width = fm.horizontalAdvance(textValue) + 8;
+    if (pane->minimumWidth() != width || pane->maximumWidth() != width)
+        pane->setFixedSize(width, pane->sizeHint().height());
+    pane->setText(textValue);
 }
 
 void CMainFrame::updateLockPanes()
