@@ -3,10 +3,10 @@
 // drawing of the selection decoration and of the node-drag feedback.
 #include "figure/Figure.h"
 #include "platform/DC.h"
+#include "platform/SideTable.h"
 
 #include <algorithm>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -222,30 +222,16 @@ void CFigure::updatevcore(bool uv)
 
 // ---- interaction state --------------------------------------------------------------
 
-namespace {
-
-// The interaction state of the figures that hold one, by figure. Figures are made, worked
-// on and deleted in the thread that owns the drawing.
-// Never destroyed: a figure that outlives the other statics still finds it at exit.
-std::unordered_map<const CFigure*, std::unique_ptr<CInteraction>>& interactions()
-{
-    static auto* const table = new std::unordered_map<const CFigure*, std::unique_ptr<CInteraction>>;
-    return *table;
-}
-
-}  // namespace
-
+// The interaction state of the figures that hold one lives in a table beside them, by
+// figure.
 CInteraction* CFigure::heldInteraction() const
 {
-    const auto& table = interactions();
-    const auto it = table.find(this);
-    return it == table.end() ? nullptr : it->second.get();
+    return CSideTable<CInteraction>::find(this);
 }
 
 CInteraction& CFigure::keepInteraction(std::unique_ptr<CInteraction> s)
 {
-    CInteraction& kept = *s;
-    interactions()[this] = std::move(s);
+    CInteraction& kept = CSideTable<CInteraction>::keep(this, std::move(s));
     m_hasIa = true;
     return kept;
 }
@@ -255,7 +241,7 @@ void CFigure::dropInteraction()
     if (!m_hasIa)
         return;
     m_hasIa = false;
-    interactions().erase(this);
+    CSideTable<CInteraction>::drop(this);
 }
 
 CInteraction& CFigure::makeInteraction()

@@ -1,61 +1,35 @@
 #include "figures/ClickList.h"
 
+#include "platform/SideTable.h"
+
 #include <memory>
-#include <unordered_map>
+#include <utility>
 
-namespace {
-
-// The blocks of the histories that own lists, by history. Lines are made, drawn and
-// deleted in the thread that owns the drawing. Never destroyed: a line that outlives
-// the other statics still finds it at exit.
-template <class Block>
-std::unordered_map<const void*, std::unique_ptr<Block>>& heldBlocks()
-{
-    static auto* const table = new std::unordered_map<const void*, std::unique_ptr<Block>>;
-    return *table;
-}
-
-}  // namespace
-
+// The blocks of the histories that own lists live in a table beside the lines, by
+// history: only lines the line tool is drawing have one.
 CClickHistories::Block* CClickHistories::heldBlock() const
 {
-    auto& table = heldBlocks<Block>();
-    const auto it = table.find(this);
-    return it == table.end() ? nullptr : it->second.get();
+    return CSideTable<Block>::find(this);
 }
 
 CClickHistories::Block& CClickHistories::makeBlock()
 {
-    auto made = std::make_unique<Block>();
-    Block& b = *made;
-    heldBlocks<Block>()[this] = std::move(made);
+    Block& b = CSideTable<Block>::keep(this, std::make_unique<Block>());
     m_bits |= kHeld;
     return b;
 }
 
 void CClickHistories::dropBlock() noexcept
 {
-    heldBlocks<Block>().erase(this);
+    CSideTable<Block>::drop(this);
     m_bits &= uint8_t(~kHeld);
 }
 
 void CClickHistories::swap(CClickHistories& other) noexcept
 {
-    if (this == &other)
-        return;
-    // The table's entries move between the two keys as they stand: nothing is made.
-    auto& table = heldBlocks<Block>();
-    auto mine = m_bits & kHeld ? table.extract(this) : decltype(table.extract(this)){};
-    auto theirs = other.m_bits & kHeld ? table.extract(&other) : decltype(table.extract(this)){};
+    if ((m_bits | other.m_bits) & kHeld)
+        CSideTable<Block>::exchange(this, &other);
     std::swap(m_bits, other.m_bits);
-    if (mine) {
-        mine.key() = &other;
-        table.insert(std::move(mine));
-    }
-    if (theirs) {
-        theirs.key() = this;
-        table.insert(std::move(theirs));
-    }
 }
 
 const CClickHistories::List* CClickHistories::owned(Which w) const
