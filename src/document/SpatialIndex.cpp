@@ -350,21 +350,9 @@ bool CSpatialIndex::boxOf(int pos, CAABB& b) const
         return false;
     // The vertices are those the entry was boxed from (its mesh has not changed
     // since), all within the bounds getbox grows from: their plain box is getbox's.
-    double x0 = HUGE_VAL, y0 = HUGE_VAL, z0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL, z1 = -HUGE_VAL;
-    e.fig->mesh.forEachPosition([&](const CVector& p) {
-        x0 = std::min(x0, p.x);
-        y0 = std::min(y0, p.y);
-        z0 = std::min(z0, p.z);
-        x1 = std::max(x1, p.x);
-        y1 = std::max(y1, p.y);
-        z1 = std::max(z1, p.z);
-    });
-    b.min.x = x0;
-    b.min.y = y0;
-    b.min.z = z0;
-    b.max.x = x1;
-    b.max.y = y1;
-    b.max.z = z1;
+    b.min.x = b.min.y = b.min.z = HUGE_VAL;
+    b.max.x = b.max.y = b.max.z = -HUGE_VAL;
+    e.fig->mesh.forEachPosition([&](const CVector& p) { growBox(b.min, b.max, p); });
     return true;
 }
 

@@ -7,8 +7,6 @@
 #include "geometry/AABB.h"
 #include "geometry/Vector.h"
 
-#include <algorithm>
-
 class CFigureBox {
 public:
     // One corner: the x, y and z of a point.
@@ -48,15 +46,7 @@ public:
     bool isEmpty() const { return min.x > max.x || min.y > max.y || min.z > max.z; }
     void add(const CVector& p) { growBox(min, max, p); }
     // Grows to hold b as well, as CAABB::add does (an empty b changes nothing).
-    void add(const CAABB& b)
-    {
-        min.x = std::min(min.x, b.min.x);
-        max.x = std::max(max.x, b.max.x);
-        min.y = std::min(min.y, b.min.y);
-        max.y = std::max(max.y, b.max.y);
-        min.z = std::min(min.z, b.min.z);
-        max.z = std::max(max.z, b.max.z);
-    }
+    void add(const CAABB& b) { uniteBox(min, max, b.min, b.max); }
     // The readings of CAABB that figures ask of their box.
     CVector center() const { return aabb().center(); }
     CVector size() const { return aabb().size(); }

@@ -83,12 +83,7 @@ int CAABB::operator==(CAABB* b)
 
 void CAABB::add(const CAABB& box)
 {
-    if (box.min.x < min.x) min.x = box.min.x;
-    if (box.max.x > max.x) max.x = box.max.x;
-    if (box.min.y < min.y) min.y = box.min.y;
-    if (box.max.y > max.y) max.y = box.max.y;
-    if (box.min.z < min.z) min.z = box.min.z;
-    if (box.max.z > max.z) max.z = box.max.z;
+    uniteBox(min, max, box.min, box.max);
 }
 
 void CAABB::add(CPoint& p)

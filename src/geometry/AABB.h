@@ -18,8 +18,6 @@ constexpr float kNoIntersection = 1e30f;
 // getParam on an axis of zero extent.
 constexpr double kFlatAxisParam = 1e15;
 
-// Corner i (0..7) takes x from max when bit 0 is set, y when bit 1 is set and
-// z when bit 2 is set: corners 0..3 are the front face (smallest z), 4..7 the back.
 // Grows the box of corners lo and hi (anything with x, y and z) to hold p. A bound
 // moves only to a coordinate strictly beyond it (a NaN moves none): std::min(a, b) is
 // b < a ? b : a, std::max(a, b) is a < b ? b : a.
@@ -34,6 +32,21 @@ inline void growBox(Corner& lo, Corner& hi, const Point& p)
     hi.z = std::max(hi.z, p.z);
 }
 
+// Grows the box of corners lo and hi to hold the box of corners olo and ohi, bound by
+// bound as growBox moves them (an empty other box, its min above its max, moves none).
+template <class Corner, class Other>
+inline void uniteBox(Corner& lo, Corner& hi, const Other& olo, const Other& ohi)
+{
+    lo.x = std::min(lo.x, olo.x);
+    hi.x = std::max(hi.x, ohi.x);
+    lo.y = std::min(lo.y, olo.y);
+    hi.y = std::max(hi.y, ohi.y);
+    lo.z = std::min(lo.z, olo.z);
+    hi.z = std::max(hi.z, ohi.z);
+}
+
+// Corner i (0..7) takes x from max when bit 0 is set, y when bit 1 is set and
+// z when bit 2 is set: corners 0..3 are the front face (smallest z), 4..7 the back.
 class CAABB {
 public:
     CAABB();
