@@ -175,8 +175,6 @@ int32_t readHeader(CFile& file, StoredDrawing& d, bool olderLayout)
     return n;
 }
 
-// Reads the file from its start into d. cam is the drawing's camera: a copy of it
-// proves the camera record before the drawing's own camera takes it.
 // The index of a drawing as its figure entries are checked against it: it is read
 // before them, so it is held while every figure is read. Each entry takes its type in
 // a byte and its position as the distance from the one before, seven bits a byte
@@ -232,6 +230,8 @@ private:
 };
 static_assert(CLibS::kFigTypeCount <= 256, "a figure type is held in a byte");
 
+// Reads the file from its start into d. cam is the drawing's camera: a copy of it
+// proves the camera record before the drawing's own camera takes it.
 void readFrame(CFile& file, CDC* hdc, CCAM& cam, StoredDrawing& d)
 {
     const CString path = file.GetFilePath();

@@ -8,9 +8,9 @@
 // that answers the figure's list, and a flag saying whether one block holding the lists
 // owned has been made. The blocks are kept in a table beside the figures, by history:
 // only lines the line tool is drawing own lists, and a drawing of lines holds a byte for
-// each of the others. The figure hands
-// out a history as a CClickView (reading) or a CClickList (changing), which pair that
-// word with the figure's list the history may answer.
+// each of the others. The figure hands out a history as a CClickView (reading) or a
+// CClickList (changing), which pair that byte with the figure's list the history may
+// answer.
 #pragma once
 
 #include "figure/BeginPoints.h"
@@ -70,7 +70,7 @@ private:
     uint8_t m_bits = 0;
 };
 
-// One history read: the histories' word with the figure's list it may answer (begin
+// One history read: the histories' byte with the figure's list it may answer (begin
 // points for the begin history, a point list for the end history).
 class CClickView {
 public:
