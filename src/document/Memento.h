@@ -5,6 +5,7 @@
 
 #include "figure/Records.h"
 #include "figure/TypeName.h"
+#include "platform/Sanitizer.h"
 #include "platform/String.h"
 
 #include <cstddef>
@@ -239,7 +240,14 @@ private:
     static_assert(alignof(CMemento) > kFlags && alignof(CAddedFigures) > kFlags);
     // The word in two halves beside the name, so that a record is three 32-bit words
     // instead of four: a drawing holds one for each figure it made. Made into a
-    // memento's address by the first memento() (a const reading).
+    // memento's address by the first memento() (a const reading). Under the leak
+    // checker it is one aligned word, the only form in which the checker sees the
+    // blocks a record holds.
+#if defined(ZAR_ADDRESS_SANITIZER)
+    uintptr_t word() const { return m_word; }
+    void setWord(uintptr_t w) const { m_word = w; }
+    mutable uintptr_t m_word = 0;
+#else
     uintptr_t word() const { return uintptr_t((uint64_t(m_high) << 32) | m_low); }
     void setWord(uintptr_t w) const
     {
@@ -247,8 +255,10 @@ private:
         m_high = uint32_t(uint64_t(w) >> 32);
     }
     mutable uint32_t m_low = 0, m_high = 0;
+#endif
 };
-static_assert(sizeof(CUndoRecord) <= 12, "a drawing holds an undo record for every figure it made");
+static_assert(kAddressSanitizer || sizeof(CUndoRecord) <= 12,
+              "a drawing holds an undo record for every figure it made");
 
 // A history used as a stack of records, newest last. It owns the mementos of the
 // records it holds. push, top, pop, size and empty read like the name stack the

@@ -1,5 +1,7 @@
 #include "platform/BlockPool.h"
 
+#include "platform/Sanitizer.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -7,15 +9,7 @@
 #include <new>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ZAR_POOL_PASS_THROUGH 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZAR_POOL_PASS_THROUGH 1
-#endif
-#endif
-
-#if defined(ZAR_POOL_PASS_THROUGH)
+#if defined(ZAR_ADDRESS_SANITIZER)
 
 const bool CBlockPool::kPooled = false;
 
@@ -224,5 +218,3 @@ std::size_t CBlockPool::heldBytes() noexcept
 }
 
 #endif
-
-#undef ZAR_POOL_PASS_THROUGH
