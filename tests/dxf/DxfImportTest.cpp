@@ -20,8 +20,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -34,6 +36,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -1654,6 +1658,104 @@ TEST_F(DxfImportTest, HostileArrayStopsAndLeavesTheDrawing)
         EXPECT_EQ(d.vblocks.size(), blocks);
         EXPECT_EQ(d.undoList.size(), steps);
     }
+}
+
+namespace {
+
+// What the import of a file did in a child process of its own.
+struct ChildImport {
+    int parse = -1;
+    bool toldMemory = false;  // the summary gave the memory limit as the reason
+    int64_t elapsedMs = 0;
+    int64_t peakGrowth = 0;   // the child's peak resident size beyond the one it had before
+};
+
+// A number of kB that /proc/self/status gives for key ("VmHWM:"), in bytes.
+int64_t statusBytes(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::atoll(line.c_str() + std::strlen(key)) * 1024;
+    return -1;
+}
+
+// Imports text in a forked child whose address space may grow by a gigabyte at most,
+// so that an import that would take the machine's memory fails there instead; the
+// child's peak resident size is measured from the import's start.
+ChildImport importInChild(const std::string& text)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        ChildImport out;
+        rlimit limit{};
+        const int64_t size = statusBytes("VmSize:");
+        limit.rlim_cur = limit.rlim_max = rlim_t(size + (int64_t(1) << 30));
+        ::setrlimit(RLIMIT_AS, &limit);
+        // Writing 5 sets the peak resident size back to the present one.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const int64_t before = statusBytes("VmRSS:");
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            CDraw d;
+            const DxfImportResult r = importText(d, text);
+            out.parse = r.parse;
+            out.toldMemory = r.summary.find("was not imported: its figures would take more than 4.3 GB of memory") !=
+                             std::string::npos;
+        } catch (...) {
+            out.parse = -2;
+        }
+        out.elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        out.peakGrowth = statusBytes("VmHWM:") - before;
+        [[maybe_unused]] const ssize_t n = ::write(fds[1], &out, sizeof out);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    ChildImport got;
+    if (child < 0 || ::read(fds[0], &got, sizeof got) != ssize_t(sizeof got))
+        got = ChildImport();
+    ::close(fds[0]);
+    int status = 0;
+    if (child > 0)
+        ::waitpid(child, &status, 0);
+    return got;
+}
+
+}  // namespace
+
+// Twenty arrays of 10,000 copies each (after the cut) of a 100-line block: together far
+// more than a machine of 16 GB lets a file take, each alone within it. The whole
+// file's copies are counted before any is made, so the file is refused at once, in
+// little memory, instead of after the copies of the first few arrays.
+TEST_F(DxfImportTest, HostileArraysAreRefusedBeforeAnyCopyIsMade)
+{
+    const ByteBudget budget(int64_t(4) << 30);
+    const std::string bomb = arrayBomb();
+    EXPECT_LT(bomb.size(), 12000u);
+    const ChildImport r = importInChild(bomb);
+    EXPECT_EQ(r.parse, 2);
+    EXPECT_TRUE(r.toldMemory);
+    EXPECT_LT(r.elapsedMs, 5000);
+    EXPECT_LT(r.peakGrowth, int64_t(100) << 20);
+
+    // The same inserts inside a block placed once: counted through the nesting too.
+    std::string lines;
+    for (int i = 0; i < 100; ++i)
+        lines += lineEntity("0", i, 0, i, 1);
+    std::string inserts;
+    for (int i = 0; i < 20; ++i)
+        inserts += insertEntity("HUNDRED", {{70, "1000"}, {71, "1000"}, {44, "10"}, {45, "10"}});
+    const ChildImport nested = importInChild(section("BLOCKS", block("HUNDRED", lines) + block("ALL", inserts)) +
+                                             entities(insertEntity("ALL", {})) + kEof);
+    EXPECT_EQ(nested.parse, 2);
+    EXPECT_TRUE(nested.toldMemory);
+    EXPECT_LT(nested.elapsedMs, 5000);
+    EXPECT_LT(nested.peakGrowth, int64_t(100) << 20);
 }
 
 // 300 nested blocks stop at the nesting limit and leave the drawing; 30 are read.
