@@ -5,6 +5,7 @@
 #include "StoreFixture.h"
 
 #include "platform/Heap.h"
+#include "support/ProcessStatus.h"
 
 #include <QTemporaryDir>
 
@@ -89,17 +90,6 @@ TEST_F(WholeRequestTest, ARequestThatEndsKeepsItsWork)
     EXPECT_EQ(d.undoList.size(), 1u);
 }
 
-// A number of kB that /proc/self/status gives for key ("VmSize:"), in bytes.
-int64_t statusBytes(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::atoll(line.c_str() + std::strlen(key)) * 1024;
-    return -1;
-}
-
 // A figure's name as a plan's author writes it.
 const CString kName("door of room 12 on the third floor of the east wing, fire-rated, opening outwards to the stair");
 
@@ -130,7 +120,7 @@ TEST_F(WholeRequestTest, ADrawingThatFilledTheMemoryIsSavedWhole)
         FilledAndSaved out;
         holdMemoryReserve();
         rlimit limit{};
-        limit.rlim_cur = limit.rlim_max = rlim_t(statusBytes("VmSize:") + (int64_t(400) << 20));
+        limit.rlim_cur = limit.rlim_max = rlim_t(zar::test::statusBytes("VmSize:") + (int64_t(400) << 20));
         ::setrlimit(RLIMIT_AS, &limit);
         {
             CDraw d;

@@ -4,6 +4,7 @@
 // outputs. The per-kind counts of the sample files are written for check_dxf_import.py,
 // which compares them with ezdxf's.
 #include "support/FigureState.h"
+#include "support/ProcessStatus.h"
 
 #include "annotation/TextZar.h"
 #include "curves/Cercle.h"
@@ -1670,17 +1671,6 @@ struct ChildImport {
     int64_t peakGrowth = 0;   // the child's peak resident size beyond the one it had before
 };
 
-// A number of kB that /proc/self/status gives for key ("VmHWM:"), in bytes.
-int64_t statusBytes(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::atoll(line.c_str() + std::strlen(key)) * 1024;
-    return -1;
-}
-
 // Imports text in a forked child whose address space may grow by a gigabyte at most,
 // so that an import that would take the machine's memory fails there instead; the
 // child's peak resident size is measured from the import's start.
@@ -1694,12 +1684,12 @@ ChildImport importInChild(const std::string& text)
         ::close(fds[0]);
         ChildImport out;
         rlimit limit{};
-        const int64_t size = statusBytes("VmSize:");
+        const int64_t size = zar::test::statusBytes("VmSize:");
         limit.rlim_cur = limit.rlim_max = rlim_t(size + (int64_t(1) << 30));
         ::setrlimit(RLIMIT_AS, &limit);
         // Writing 5 sets the peak resident size back to the present one.
         std::ofstream("/proc/self/clear_refs") << "5";
-        const int64_t before = statusBytes("VmRSS:");
+        const int64_t before = zar::test::statusBytes("VmRSS:");
         const auto start = std::chrono::steady_clock::now();
         try {
             CDraw d;
@@ -1711,7 +1701,7 @@ ChildImport importInChild(const std::string& text)
             out.parse = -2;
         }
         out.elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-        out.peakGrowth = statusBytes("VmHWM:") - before;
+        out.peakGrowth = zar::test::statusBytes("VmHWM:") - before;
         [[maybe_unused]] const ssize_t n = ::write(fds[1], &out, sizeof out);
         ::_exit(0);
     }
