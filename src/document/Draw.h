@@ -34,6 +34,7 @@
 #include "platform/Types.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <new>
 #include <stack>
@@ -283,6 +284,11 @@ public:
     // Saves to path through a temporary file beside it that replaces path only once
     // it is complete: a failed save leaves the previous file as it was.
     void save(CDC* hdc, const CString& path);
+    // The bytes the drawing file takes, or those the entries of figures take in it
+    // (index entry, FIGTYPE and record each); each record is written to memory and
+    // counted, nothing is kept.
+    uint64_t fileBytes(CDC* hdc);
+    uint64_t fileBytes(CDC* hdc, const std::vector<CFigure*>& figures);
     // Replaces the drawing by the file's (figures, version, camera, layers). The file
     // is read and checked completely first; a damaged, foreign or cut-off file throws
     // CFileException and leaves the drawing as it was.
@@ -710,11 +716,20 @@ public:
     static int64_t maxFiguresMade;
     // What a copy refused for making more than maxFiguresMade figures tells the user.
     static std::string tooManyFiguresMessage();
+    // What a copy refused because the drawing file could not hold the drawing with its
+    // copies (the file's positions are 32-bit) tells the user.
+    static std::string fileTooSmallMessage();
+    // What the last refused array or polar copy tells the user: one of the two above.
+    const std::string& copiesRefusal() const { return m_copiesRefusal; }
+    // Most bytes a drawing file may take; fileLimit is this unless a test lowers it.
+    static constexpr uint64_t kFileLimit = UINT32_MAX;
+    static uint64_t fileLimit;
 
     // Copies of every selected figure, each appended through create (handle, current
     // layer, "create" record); all copies of one figure before those of the next. Each
     // answers false, having changed nothing, when the copies of the whole selection
-    // would be more than maxFiguresMade figures; true otherwise.
+    // would be more than maxFiguresMade figures, or would make the drawing larger than
+    // its file can be (copiesRefusal says which); true otherwise.
     // Rectangular: nbrow rows disty apart (work-plane y), nbcol columns distx apart (x),
     // nblevel levels lspacing apart (z), the figure's own place left out; nothing
     // unless nbrow or nbcol exceeds 1. of changes nothing.
@@ -1184,8 +1199,11 @@ private:
     bool copyAcrossLine(CDC* hdc, CVector point, bool cp, bool reflect);
     // Appends a copy made by an array operation through create, unless it is null.
     void appendArrayCopy(CFigure* copy);
-    // Whether perFigure copies of each selected figure would be more than maxFiguresMade.
-    bool tooManyCopies(int64_t perFigure) const;
+    // Whether the copies of the selected figures (copiesOf of each) would be more than
+    // maxFiguresMade figures, or would make the drawing file longer than fileLimit; the
+    // reason goes to copiesRefusal.
+    bool copiesRefused(CDC* hdc, const std::function<int64_t(CFigure*)>& copiesOf);
+    std::string m_copiesRefusal;
 
     // ---- programmatic interface helpers (DrawAdd.cpp, DrawProgTransform.cpp) ----------
     // Appends f with the next handle and the current layer, its point list, box and

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace {
@@ -46,9 +47,36 @@ std::string CDraw::tooManyFiguresMessage()
            " figures, the most one command may make: nothing was copied and the drawing is unchanged.";
 }
 
-bool CDraw::tooManyCopies(int64_t perFigure) const
+uint64_t CDraw::fileLimit = CDraw::kFileLimit;
+
+std::string CDraw::fileTooSmallMessage()
 {
-    return times(perFigure, int64_t(vs.size())) > maxFiguresMade;
+    return "These copies would make the drawing larger than a drawing file can hold (4 GB): nothing was "
+           "copied and the drawing is unchanged.";
+}
+
+bool CDraw::copiesRefused(CDC* hdc, const std::function<int64_t(CFigure*)>& copiesOf)
+{
+    // The copies are counted first, held just past the limit; then the bytes they add to
+    // the file, each copy taking what its figure's entry takes.
+    int64_t made = 0;
+    for (CFigure* f : vs)
+        made = std::min(made + std::min(copiesOf(f), maxFiguresMade + 1), maxFiguresMade + 1);
+    if (made > maxFiguresMade) {
+        m_copiesRefusal = tooManyFiguresMessage();
+        return true;
+    }
+    if (made == 0)
+        return false;
+    uint64_t added = 0;
+    for (CFigure* f : vs)
+        if (const int64_t n = copiesOf(f); n > 0)
+            added += uint64_t(n) * fileBytes(hdc, {f});
+    if (added > fileLimit || fileBytes(hdc) > fileLimit - added) {
+        m_copiesRefusal = fileTooSmallMessage();
+        return true;
+    }
+    return false;
 }
 
 void CDraw::appendArrayCopy(CFigure* copy)
@@ -61,14 +89,14 @@ void CDraw::appendArrayCopy(CFigure* copy)
     create(copy, -1);
 }
 
-bool CDraw::pastearray(CDC*, bool of, int nbrow, int nbcol, double distx, double disty, int nblevel,
+bool CDraw::pastearray(CDC* hdc, bool of, int nbrow, int nbcol, double distx, double disty, int nblevel,
                        double lspacing)
 {
     // No copies (a single place, or a count of zero or less): nothing to walk either.
     const int64_t copies = nbrow <= 1 && nbcol <= 1 ? 0 : arrayCopies(nbrow, nbcol, nblevel);
     if (copies == 0)
         return true;
-    if (tooManyCopies(copies))
+    if (copiesRefused(hdc, [copies](CFigure*) { return copies; }))
         return false;
     // The selection as it stands now; the copies are not selected.
     const std::vector<CFigure*> selection = vs;
@@ -87,7 +115,8 @@ bool CDraw::copyRSparam(CDC* hdc, double angle, int nbcopy, int nblevel, int dle
     // A zero or negative angle never advances round the circle: no copies.
     if (!(angle > 0))
         return true;
-    if (tooManyCopies(times(nbcopy, nblevel)))
+    const int64_t copies = times(nbcopy, nblevel);
+    if (copiesRefused(hdc, [copies](CFigure*) { return copies; }))
         return false;
     const double a = angle * 2 * pi / 360;
     const std::vector<CFigure*> selection = vs;
@@ -103,7 +132,8 @@ bool CDraw::copyRSparam(CDC* hdc, double angle, int nbcopy, int nblevel, int dle
 
 bool CDraw::copyRSparam2(CDC* hdc, double angle, int nbcopy, int nblevel, int dlevel, bool align, CVector v)
 {
-    if (angle > 0 && tooManyCopies(times(nbcopy, nblevel)))
+    const int64_t copies = times(nbcopy, nblevel);
+    if (angle > 0 && copiesRefused(hdc, [copies](CFigure*) { return copies; }))
         return false;
     for (CFigure* f : vs)
         f->setRotateCenter(v);
@@ -121,14 +151,10 @@ void CDraw::copybyCenter(CDC* hdc, CVector point)
     candraw = true;
 }
 
-bool CDraw::copyRS(CDC*, CVector center, bool align)
+bool CDraw::copyRS(CDC* hdc, CVector center, bool align)
 {
     CInter inter;
-    int64_t made = 0;  // held just past the limit
-    for (CFigure* f : vs)
-        made = std::min(made + std::min(inter.polarCopyCount(f->getRotateCenter(), center, f), maxFiguresMade + 1),
-                        maxFiguresMade + 1);
-    if (made > maxFiguresMade)
+    if (copiesRefused(hdc, [&](CFigure* f) { return inter.polarCopyCount(f->getRotateCenter(), center, f); }))
         return false;
     const std::vector<CFigure*> selection = vs;
     for (CFigure* f : selection) {

@@ -521,6 +521,18 @@ namespace {
 
 // The figure entries of the drawing (FIGTYPE and record each) into out, with the
 // position of each entry in pos; label names the target in error messages.
+// A figure's entry, its FIGTYPE code and its record, into piece.
+void writeEntry(CFigure& f, int32_t code, CDC* hdc, CMemFile& piece)
+{
+    writeI32(piece, code);
+    // A raster image writes its picture through the device context; its copies
+    // are line figures with the image's tag and write the line's record.
+    if (f.name == "CImage" && typeid(f) != typeid(CLine))
+        f.savefile(hdc, piece);
+    else
+        f.savefile(piece);
+}
+
 void writeFigures(CDraw& d, CDC* hdc, PieceWriter& out, const EntryWritten& written, const CString& label)
 {
     for (size_t i = 0; i < d.fig.size(); ++i) {
@@ -535,14 +547,7 @@ void writeFigures(CDraw& d, CDC* hdc, PieceWriter& out, const EntryWritten& writ
         // Index positions are 32-bit.
         checkLength(out.position(), label);
         const uint32_t position = uint32_t(out.position());
-        CMemFile& piece = out.piece();
-        writeI32(piece, code);
-        // A raster image writes its picture through the device context; its copies
-        // are line figures with the image's tag and write the line's record.
-        if (f->name == "CImage" && typeid(*f) != typeid(CLine))
-            f->savefile(hdc, piece);
-        else
-            f->savefile(piece);
+        writeEntry(*f, code, hdc, out.piece());
         written(i, position, code);
         out.send();
     }
@@ -599,6 +604,30 @@ void CDraw::save(CDC* hdc, CFile& file)
 {
     writeFile(*this, hdc, file, file.GetFilePath());
     file.Flush();
+}
+
+uint64_t CDraw::fileBytes(CDC* hdc, const std::vector<CFigure*>& figures)
+{
+    RecordVersion records(version);
+    registerFigureReaders();
+    CMemFile scratch(std::vector<uint8_t>{}, "");
+    uint64_t n = 0;
+    for (CFigure* f : figures) {
+        if (!f)
+            continue;
+        scratch.SetLength(0);
+        scratch.Seek(0, CFile::begin);
+        writeEntry(*f, CLibS::figtypeOf(*f), hdc, scratch);
+        n += kIndexEntryFixed + uint64_t(indexName(f).GetLength()) + scratch.GetLength();
+    }
+    return n;
+}
+
+uint64_t CDraw::fileBytes(CDC* hdc)
+{
+    CMemFile layers(std::vector<uint8_t>{}, "");
+    writeLayers(*this, layers);
+    return kHeaderSize + CAMRECORD_SIZE + fileBytes(hdc, fig) + layers.GetLength();
 }
 
 void CDraw::save(CDC* hdc, const CString& path)

@@ -888,10 +888,10 @@ namespace {
 
 // An array or polar copy that would have made too many figures made none: the caller
 // hears why.
-void copiesMadeOrRefused(bool made)
+void copiesMadeOrRefused(const CDraw& d, bool made)
 {
     if (!made)
-        autoReport(CDraw::tooManyFiguresMessage().c_str(), E_INVALIDARG);
+        autoReport(d.copiesRefusal().c_str(), E_INVALIDARG);
 }
 
 }  // namespace
@@ -900,14 +900,16 @@ void CZarAutoTransform::AngCopy(float u, int16_t nb, int16_t level, float dst)
 {
     finiteNumber(u, "u", "AngCopy", 0);
     finiteNumber(dst, "dst", "AngCopy", 3);
-    copiesMadeOrRefused(changingDrawing().copyRSparam(nullptr, double(u), nb, level, int(dst), false));
+    CDraw& d = changingDrawing();
+    copiesMadeOrRefused(d, d.copyRSparam(nullptr, double(u), nb, level, int(dst), false));
 }
 
 void CZarAutoTransform::PolarCopy(float u, int16_t nb, int16_t level, float dst)
 {
     finiteNumber(u, "u", "PolarCopy", 0);
     finiteNumber(dst, "dst", "PolarCopy", 3);
-    copiesMadeOrRefused(changingDrawing().copyRSparam(nullptr, double(u), nb, level, int(dst), true));
+    CDraw& d = changingDrawing();
+    copiesMadeOrRefused(d, d.copyRSparam(nullptr, double(u), nb, level, int(dst), true));
 }
 
 void CZarAutoTransform::ArrayCopy(int16_t rows, float r_space, int16_t column, float c_space, int16_t level,
@@ -916,7 +918,8 @@ void CZarAutoTransform::ArrayCopy(int16_t rows, float r_space, int16_t column, f
     finiteNumber(r_space, "r_space", "ArrayCopy", 1);
     finiteNumber(c_space, "c_space", "ArrayCopy", 3);
     finiteNumber(l_spacing, "l_spacing", "ArrayCopy", 5);
-    copiesMadeOrRefused(changingDrawing().pastearray(nullptr, true, rows, column, r_space, c_space, level, l_spacing));
+    CDraw& d = changingDrawing();
+    copiesMadeOrRefused(d, d.pastearray(nullptr, true, rows, column, r_space, c_space, level, l_spacing));
 }
 
 void CZarAutoTransform::Flip(int16_t dir)

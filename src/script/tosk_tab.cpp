@@ -300,10 +300,10 @@ private:
     }
 
     // A copy command that would have made too many figures made none: the user hears why.
-    static void madeOrRefused(bool made)
+    static void madeOrRefused(const CDraw& d, bool made)
     {
         if (!made)
-            out += CString(CDraw::tooManyFiguresMessage()) + "\r\n";
+            out += CString(d.copiesRefusal()) + "\r\n";
     }
 
     // Runs a complete command's action on the drawing, unless a value is not a finite
@@ -436,14 +436,14 @@ private:
             numbers(4);
             const bool align = keyword == TK_POLARCOPY;
             act(v, [&] {
-                madeOrRefused(d->copyRSparam2(nullptr, v[0], toInt(v[1]), toInt(v[2]), toInt(v[3]), align, pvec[0]));
+                madeOrRefused(*d, d->copyRSparam2(nullptr, v[0], toInt(v[1]), toInt(v[2]), toInt(v[3]), align, pvec[0]));
             });
             break;
         }
         case TK_ARRAYCOPY:
             numbers(6);
             act(v, [&] {
-                madeOrRefused(d->pastearray(nullptr, true, toInt(v[0]), toInt(v[2]), v[1], v[3], toInt(v[4]), v[5]));
+                madeOrRefused(*d, d->pastearray(nullptr, true, toInt(v[0]), toInt(v[2]), v[1], v[3], toInt(v[4]), v[5]));
             });
             break;
         case TK_LOOKAT:

@@ -290,7 +290,7 @@ void CZarView::polarCopy(MENU tool, bool align)
         } else {
             if (m_objects &&
                 !m_objects->copyRSparam(dc, double(f.m_anglrot), f.m_nbcopy, f.m_nblevel, int(f.m_dlevel), align))
-                AfxMessageBox(CDraw::tooManyFiguresMessage().c_str(), MB_ICONEXCLAMATION);
+                AfxMessageBox(m_objects->copiesRefusal().c_str(), MB_ICONEXCLAMATION);
             setTool(select);
             refresh(*this);
         }
@@ -302,7 +302,7 @@ void CZarView::polarCopyAbout(CDC* dc, CVector centre)
 {
     const CArrayAngleFields f = *m_polarPending;
     if (!m_objects->copyRSparam2(dc, double(f.m_anglrot), f.m_nbcopy, f.m_nblevel, int(f.m_dlevel), true, centre))
-        AfxMessageBox(CDraw::tooManyFiguresMessage().c_str(), MB_ICONEXCLAMATION);
+        AfxMessageBox(m_objects->copiesRefusal().c_str(), MB_ICONEXCLAMATION);
     setTool(select);
     Invalidate(true);
 }
@@ -332,7 +332,7 @@ void CZarView::OnRecarraycopy()
     if (askRecArray(f)) {
         if (m_objects && !m_objects->pastearray(dc, false, f.m_rnb, f.m_cnb, double(f.m_dx), double(f.m_dy),
                                                 f.m_nblevel, double(f.m_lspacing)))
-            AfxMessageBox(CDraw::tooManyFiguresMessage().c_str(), MB_ICONEXCLAMATION);
+            AfxMessageBox(m_objects->copiesRefusal().c_str(), MB_ICONEXCLAMATION);
         setTool(select);
         refresh(*this);
     }
@@ -384,7 +384,7 @@ void CZarView::OnOffset()
     if (m_objects) {
         CDC* dc = preparedDC();
         if (!m_objects->pastearray(dc, true, f.m_rnb, f.m_cnb, double(f.m_dx), double(f.m_dy), 1, 0.0))
-            AfxMessageBox(CDraw::tooManyFiguresMessage().c_str(), MB_ICONEXCLAMATION);
+            AfxMessageBox(m_objects->copiesRefusal().c_str(), MB_ICONEXCLAMATION);
         ReleaseDC(dc);
         refresh(*this);
     }

@@ -4,6 +4,7 @@
 // with a message that says the drawing is unchanged, and it is.
 #include "ScriptFixture.h"
 
+#include "platform/MemFile.h"
 #include "script/Auto.h"
 
 #include <functional>
@@ -117,6 +118,88 @@ TEST_F(CopyLimitTest, TheLimitCountsEveryCopyOfTheWholeSelection)
         } else {
             EXPECT_EQ(said, "");
             EXPECT_EQ(int(draw->fig.size()), c.selected + c.made);
+        }
+    }
+}
+
+const std::string kFileTooSmall =
+    "These copies would make the drawing larger than a drawing file can hold (4 GB): nothing was copied and "
+    "the drawing is unchanged.\r\n";
+
+// A circle takes some 25 KB of the drawing file, whose positions are 32-bit: 180,000
+// circles could never be saved. The copies that would make them are refused before
+// any is made, by the console and by automation, and the drawing stays as it was.
+TEST_F(CopyLimitTest, CopiesTheDrawingFileCouldNotHoldAreRefusedAndChangeNothing)
+{
+    auto selectedCircle = [this] {
+        ScriptTest::TearDown();
+        SetUp();
+        EXPECT_EQ(run("circle <0,0> 100"), "");
+        ASSERT_EQ(draw->fig.size(), 1u);
+        draw->Select(figure(0), dc.get(), true);
+    };
+    for (const char* text : {"arraycopy 450 200 400 200 1 0", "polarcopy <0,0> 0.001 180000 1 0",
+                             "angcopy <0,0> 0.001 90000 2 0"}) {
+        SCOPED_TRACE(text);
+        selectedCircle();
+        ASSERT_GT(draw->fileBytes(dc.get(), {figure(0)}) * 179999, uint64_t(UINT32_MAX));
+        const State before = state();
+        EXPECT_EQ(run(text), kFileTooSmall);
+        EXPECT_EQ(lastResult, 0);
+        expectUnchanged(before);
+    }
+
+    CAutoHost host;
+    selectedCircle();
+    host.drawing = [this] { return draw.get(); };
+    setAutoHost(host);
+    CZarAutoTransform transform;
+    CDispatchDriver t(transform.GetIDispatch(true));
+    const State before = state();
+    std::string said;
+    try {
+        t.Invoke("ArrayCopy", CALL,
+                 {CVariant(std::int16_t(450)), CVariant(200.0f), CVariant(std::int16_t(400)), CVariant(200.0f),
+                  CVariant(std::int16_t(1)), CVariant(0.0f)});
+    } catch (const CDispatchException& e) {
+        said = e.description().c_str();
+    }
+    EXPECT_EQ(said + "\r\n", kFileTooSmall);
+    expectUnchanged(before);
+    t.ReleaseDispatch();
+    setAutoHost(CAutoHost());
+}
+
+// The bound is the drawing's whole file: what the figures there already take, and
+// each copy's entry. With a limit just large enough for n copies, n are made and
+// n + 1 refused, whether or not figures that are not copied hold some of the room.
+TEST_F(CopyLimitTest, TheFileBoundCountsTheDrawingAndEveryCopy)
+{
+    struct Restore {
+        ~Restore() { CDraw::fileLimit = CDraw::kFileLimit; }
+    } restore;
+    for (const int others : {0, 20}) {
+        for (const int copies : {6, 7}) {
+            SCOPED_TRACE(std::to_string(others) + " other lines, " + std::to_string(copies) + " copies");
+            selectedLines(1);
+            for (int i = 0; i < others; ++i)
+                draw->AddLine(0, float(i), 5, float(i));
+            const uint64_t entry = draw->fileBytes(dc.get(), {figure(0)});
+            CDraw::fileLimit = draw->fileBytes(dc.get()) + 6 * entry;
+            const State before = state();
+            const std::string said = run("arraycopy " + std::to_string(copies + 1) + " 1 1 1 1 0");
+            CDraw::fileLimit = CDraw::kFileLimit;
+            if (copies == 6) {
+                EXPECT_EQ(said, "");
+                ASSERT_EQ(int(draw->fig.size()), 1 + others + 6);
+                // What is counted is the file itself.
+                CMemFile file(std::vector<uint8_t>{}, "count.tkd");
+                draw->save(dc.get(), file);
+                EXPECT_EQ(draw->fileBytes(dc.get()), file.GetLength());
+            } else {
+                EXPECT_EQ(said, kFileTooSmall);
+                expectUnchanged(before);
+            }
         }
     }
 }
