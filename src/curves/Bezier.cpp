@@ -283,6 +283,13 @@ CFigure* CBezier::generateCopy()
 
 void CBezier::degel()
 {
+    // The drawing file holds degrees up to kMaxDegree; a curve there keeps its degree.
+    if (deg >= kMaxDegree)
+        return;
+    if (smoothable()) {
+        elevateNet();
+        return;
+    }
     if (ncp < 2 || int(CP.size()) < ncp || !knotsUsable())
         return;
     CP.resize(std::size_t(ncp));
@@ -294,6 +301,48 @@ void CBezier::degel()
     chain = false;
     N = std::max(N, 150);
     addtovecBezier(nullptr);
+}
+
+void CBezier::elevateNet()
+{
+    const int d = deg;
+    const std::size_t cols = std::size_t(ncp) + 1;
+    const std::size_t rows = netSize() / cols;
+    if (ncp < d || Kn.size() < cols + std::size_t(d) + 1 || C.size() < cols * rows)
+        return;
+    const std::vector<double> knots(Kn.begin(), Kn.begin() + std::ptrdiff_t(cols) + d + 1);
+    // The section points stay: each u row of the net in turn goes through the curve's
+    // elevation, which leaves every row the same new knots and count.
+    const CPointList sections = CP;
+    std::vector<CVector> net;
+    std::vector<double> raised;
+    int count = 0;
+    for (std::size_t r = 0; r < rows; ++r) {
+        CP.assign(C.begin() + std::ptrdiff_t(r * cols), C.begin() + std::ptrdiff_t((r + 1) * cols));
+        deg = d;
+        ncp = int(cols) - 1;
+        Kn = knots;
+        elevateDegree();
+        if (deg != d + 1 || (r > 0 && (ncp != count || Kn != raised)) || int(CP.size()) < ncp) {
+            // Not raised as the rows before it: the surface stays as it was.
+            CP = sections;
+            deg = d;
+            ncp = int(cols) - 1;
+            Kn = knots;
+            return;
+        }
+        count = ncp;
+        raised = Kn;
+        net.insert(net.end(), CP.begin(), CP.begin() + count);
+    }
+    CP = sections;
+    C.assign(net.begin(), net.end());
+    // A surface's ncp is the last index of its u rows; its knots run ncp + deg + 2.
+    ncp = count - 1;
+    Kn = raised;
+    Kn.resize(std::size_t(ncp) + std::size_t(deg) + 2, raised.back());
+    // Sampled again from the raised net, with its counts.
+    smooth(-1, -1, -1);
 }
 
 bool CBezier::takeinfo(CVector)

@@ -351,6 +351,10 @@ public:
     // The work of degel(): Bezier decomposition of CP/Kn (ncp a last index on entry),
     // each segment raised by one degree; afterwards deg + 1, ncp a count.
     void elevateDegree();
+    // degel() of a surface or volume: every u row of the net raised by one degree, the
+    // same knots for all, then the figure sampled again (smooth). A net whose rows do
+    // not all raise alike is left as it was.
+    void elevateNet();
 
     // Extrusion distance of the straight extrusion (100 at start).
     static float EXTRUSC;

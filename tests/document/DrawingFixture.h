@@ -10,6 +10,7 @@
 #include "geometry/TVector.h"
 #include "mesh/Mesh.h"
 #include "platform/DC.h"
+#include "surfaces/FFD.h"
 
 #include <QDir>
 #include <QImage>
@@ -43,6 +44,15 @@ protected:
     static void reset()
     {
         resetFigureState();
+    }
+    // The work plane and view as the program lays them at its start, and the lattice
+    // maker installed: what the tests of surfaces and lattices begin with.
+    static void layModelling()
+    {
+        CTVector tv;
+        tv.initVect();
+        tv.VinitVect();
+        CFFD::install();
     }
 
     std::unique_ptr<CDraw> draw;
