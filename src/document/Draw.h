@@ -310,6 +310,9 @@ public:
     // Answers what the file could not hold ("Not in the DXF file: 2 surfaces ..."),
     // empty when every figure was written.
     std::string saveDXF(CDC* hdc, CStdioFile& file);
+    // The drawing unit the export declares ($INSUNITS: 4 millimetres, 1 inches), which
+    // the view sets from the unit system of Paper Settings before each export.
+    int dxfUnits = 4;
 
     // ---- display and grid ----------------------------------------------------------------
     // Regenerates the whole picture while a redraw is needed: background, grid, axes,

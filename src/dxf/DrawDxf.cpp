@@ -10,6 +10,7 @@
 #include "dxf/dxf_file.h"
 #include "figures/DxfWriter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -128,8 +129,9 @@ std::string CDraw::saveDXF(CDC* hdc, CStdioFile& target)
     // layer record and every fixed handle of the tables, blocks and objects.
     TextBuffer entities;
     std::uint64_t handseed = 0;
-    // The font faces the texts name, each a style record after the entities.
-    std::vector<std::pair<std::string, std::string>> faces;
+    // The styles the texts name (a style of the drawing, else a font face), then the
+    // drawing's other styles, each a style record after the entities.
+    std::vector<DxfStyleRecord> styles;
     std::map<std::string, int> leftOut;
     DxfExtents extents;
     {
@@ -142,19 +144,37 @@ std::string CDraw::saveDXF(CDC* hdc, CStdioFile& target)
                 const CAABB b = f->getbox(nullptr);
                 extents.add(b);
             }
-        for (const std::string& face : handles.textStyles())
-            faces.emplace_back(face, dxf::hex(handles.take()));
+        const auto same = [](const std::string& a, const std::string& b) {
+            return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+                return (x >= 'A' && x <= 'Z' ? char(x - 'A' + 'a') : x) == (y >= 'A' && y <= 'Z' ? char(y - 'A' + 'a') : y);
+            });
+        };
+        const auto listed = [&](const std::string& name) {
+            return same(name, "standard") ||
+                   std::any_of(styles.begin(), styles.end(), [&](const DxfStyleRecord& r) { return same(r.name, name); });
+        };
+        for (const std::string& name : handles.textStyles()) {
+            const auto s = std::find_if(vecstyle.begin(), vecstyle.end(),
+                                        [&](const FSTYLE& v) { return same(v.name, name); });
+            if (s == vecstyle.end())
+                styles.push_back({name, dxf::hex(handles.take()), name});
+            else
+                styles.push_back({name, dxf::hex(handles.take()), s->font, s->fixed_height, s->width_factor});
+        }
+        for (const FSTYLE& s : vecstyle)
+            if (!s.name.empty() && !listed(s.name))
+                styles.push_back({s.name, dxf::hex(handles.take()), s.font, s.fixed_height, s.width_factor});
         handseed = handles.seed();
         leftOut = handles.leftOutKinds();
     }
 
     CrLfFile file(target);
-    initdxf(file, handseed, currentLayerName(currlayer, veclayer), extents.valid ? &extents : nullptr);
+    initdxf(file, handseed, currentLayerName(currlayer, veclayer), extents.valid ? &extents : nullptr, dxfUnits);
     sectionStart(file, "TABLES");
     writedxf_table_vport(file, cam);
     writedxf_table_linetype(file, veclayer);
     writedxf_table_layer(file, veclayer);
-    writedxf_table_style(file, faces);
+    writedxf_table_style(file, styles);
     writedxf_table_view(file);
     writedxf_table_ucs(file);
     writedxf_table_appid(file);
