@@ -73,14 +73,14 @@ TEST_F(CommandBarTest, ACommandTypedAndEnteredRunsOnTheDrawing)
     type("circle <0,0>");
     enter();
     EXPECT_EQ(doc->m_objects->fig.size(), 1u);
-    EXPECT_EQ(logText(), "Welcome To ToskZar\r\nline <0,0> <1,1>\r\ncircle <0,0>\r\nsyntax error\r\n");
+    EXPECT_EQ(logText(), "Welcome To ToskZar\r\nline <0,0> <1,1>\r\ncircle <0,0>\r\nsyntax error after '<0,0>': a radius\r\n");
 
     // What the user writes into the log stays in it.
     bar->logView()->moveCursor(QTextCursor::End);
     bar->logView()->insertPlainText("my note\n");
     type("zoom 2");
     enter();
-    EXPECT_EQ(logText(), "Welcome To ToskZar\r\nline <0,0> <1,1>\r\ncircle <0,0>\r\nsyntax error\r\nmy note\r\n"
+    EXPECT_EQ(logText(), "Welcome To ToskZar\r\nline <0,0> <1,1>\r\ncircle <0,0>\r\nsyntax error after '<0,0>': a radius\r\nmy note\r\n"
                          "zoom 2\r\n");
 
     // Enter with nothing typed does nothing.
