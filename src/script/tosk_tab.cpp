@@ -108,7 +108,8 @@ private:
             quoted.pop_back();
         std::string message = "syntax error";
         if (text.find('\n') != std::string::npos) {
-            const auto line = std::count(text.begin(), text.begin() + std::ptrdiff_t(std::min(from, text.size())), '\n');
+            const auto before = text.begin() + std::ptrdiff_t(std::min(from, text.size()));
+            const auto line = std::count(text.begin(), before, '\n');
             message += " in line " + std::to_string(line + 1);
         }
         if (!quoted.empty())
@@ -550,7 +551,8 @@ private:
             const bool align = keyword == TK_POLARCOPY;
             if (selectionToCopy(d, keyword))
                 act(v, [&] {
-                    madeOrRefused(d->copyRSparam2(nullptr, v[0], toInt(v[1]), toInt(v[2]), toInt(v[3]), align, pvec[0]));
+                    madeOrRefused(
+                        d->copyRSparam2(nullptr, v[0], toInt(v[1]), toInt(v[2]), toInt(v[3]), align, pvec[0]));
                 });
             break;
         }

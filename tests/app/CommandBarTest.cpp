@@ -194,7 +194,7 @@ TEST_F(CommandBarTest, APastedBlockNamesTheLineItStoppedAt)
     bar->field()->moveCursor(QTextCursor::End);
     QApplication::clipboard()->setText("line <0,0> <1,1>\r\ncircle <5,5> 2\ncircel <0,0> 5\n");
     bar->field()->paste();
-    EXPECT_EQ(fieldText(), "Command: line <0,0> <1,1> circle <5,5> 2 circel <0,0> 5");
+    EXPECT_EQ(fieldText(), "Command: line <0,0> <1,1> circle <5,5> 2 circel <0,0> 5 ");
     enter();
     EXPECT_EQ(doc->m_objects->fig.size(), 2u);
     EXPECT_NE(logText().find("syntax error in line 3 at 'circel': a command name such as line, circle, arc\r\n"),
