@@ -749,10 +749,10 @@ public:
     // in vhan), the current layer and a "create" undo record; fit, sfit and count
     // grow by one and Bminus is set. None of them repaints. Points are world points.
     // One segment (left, top, 0) -> (right, bottom, 0); the pen stays where it is.
-    void AddLine(float left, float top, float right, float bottom);
+    void AddLine(double left, double top, double right, double bottom);
     // Rectangle with opposite corners (left, top, 0) and (right, bottom, 0), or b and e;
     // the pen stays where it is.
-    void AddRectangle(float left, float top, float right, float bottom);
+    void AddRectangle(double left, double top, double right, double bottom);
     void AddRectangle(CVector b, CVector e);
     // Open polyline through v in order; the pen moves to the last point. An empty v
     // still appends one (empty) line figure, so that the caller's "last figure" is it.
