@@ -310,6 +310,9 @@ public:
     // Answers what the file could not hold ("Not in the DXF file: 2 surfaces ..."),
     // empty when every figure was written.
     std::string saveDXF(CDC* hdc, CStdioFile& file);
+    // The drawing unit the export declares ($INSUNITS: 4 millimetres, 1 inches), which
+    // the view sets from the unit system of Paper Settings before each export.
+    int dxfUnits = 4;
 
     // ---- display and grid ----------------------------------------------------------------
     // Regenerates the whole picture while a redraw is needed: background, grid, axes,
@@ -746,10 +749,10 @@ public:
     // in vhan), the current layer and a "create" undo record; fit, sfit and count
     // grow by one and Bminus is set. None of them repaints. Points are world points.
     // One segment (left, top, 0) -> (right, bottom, 0); the pen stays where it is.
-    void AddLine(float left, float top, float right, float bottom);
+    void AddLine(double left, double top, double right, double bottom);
     // Rectangle with opposite corners (left, top, 0) and (right, bottom, 0), or b and e;
     // the pen stays where it is.
-    void AddRectangle(float left, float top, float right, float bottom);
+    void AddRectangle(double left, double top, double right, double bottom);
     void AddRectangle(CVector b, CVector e);
     // Open polyline through v in order; the pen moves to the last point. An empty v
     // still appends one (empty) line figure, so that the caller's "last figure" is it.
