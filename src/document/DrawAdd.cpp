@@ -292,8 +292,12 @@ void CDraw::AddViewport(CDC*, CVector& v0_wcs, CVector&, CVector&, CVector&, CVe
                         float)
 {
     const double u1 = CVector::getscrtop().x - CVector::getscrbot().x;
-    // Axes are directions (w 0), the origin a point (w 1): the frame stays affine.
+    // Axes are directions (w 0), the origin a point (w 1): the frame stays affine. The
+    // view's origin keeps the depth of the standard frame (n along the view axis), as
+    // every named view does: at depth 0 the eye would sit in the drawing plane, and the
+    // points the tools and snaps put there would leave it.
     CVector origin = v0_wcs;
+    origin.z += CVector::n;
     origin.w = 1;
     setWorld(CVector(1, 0, 0, 0), CVector(0, 1, 0, 0), CVector(0, 0, 1, 0), origin);
     // A viewport without a paper width (or a view without extent) gives no zoom.
