@@ -24,7 +24,7 @@ namespace {
 constexpr double kDegree = 2.0 * std::numbers::pi / 360.0;
 
 // A point built from floats: z 0, w 1.
-CVector planePoint(float x, float y) { return CVector(x, y, 0, 1); }
+CVector planePoint(double x, double y) { return CVector(x, y, 0, 1); }
 
 // Character height in twips for a height in drawing units, as the text figure
 // measures it in the current view, kept inside the range of the record's field.
@@ -73,7 +73,7 @@ void CDraw::appendBuilt(CFigure* f)
 
 // ---- two-point forms ---------------------------------------------------------------------
 
-void CDraw::AddLine(float left, float top, float right, float bottom)
+void CDraw::AddLine(double left, double top, double right, double bottom)
 {
     // A fresh prototype rather than pLine: the interactive tool may be in the middle of
     // a polyline there, which would swallow this segment (and the tool's own state
@@ -85,7 +85,7 @@ void CDraw::AddLine(float left, float top, float right, float bottom)
     commitCopy(proto, new CLine(), "create");
 }
 
-void CDraw::AddRectangle(float left, float top, float right, float bottom)
+void CDraw::AddRectangle(double left, double top, double right, double bottom)
 {
     AddRectangle(planePoint(left, top), planePoint(right, bottom));
 }

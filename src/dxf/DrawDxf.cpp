@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -21,30 +22,59 @@ using namespace dxf::lines;
 
 namespace {
 
-// The entities are gathered here before the header is written, since the header
-// names the first handle after them.
-class TextBuffer : public CStdioFile {
-public:
-    void Write(const void* buf, UINT count) override { text.append(static_cast<const char*>(buf), count); }
-    bool IsOpen() const override { return true; }
-    std::string text;
-};
-
 // The writers end their lines with "\n"; the file takes "\r\n", the line end of the
 // format's own files, which every reader accepts. Values hold no line break of their
-// own (the group writer replaces them), so every "\n" ends a line.
+// own (the group writer replaces them), so every "\n" ends a line. The text is
+// appended to out with its line ends so changed, a run between two line ends at a time.
+void appendCrLf(std::string& out, const char* p, std::size_t n)
+{
+    const char* const end = p + n;
+    while (p < end) {
+        const auto* nl = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
+        if (!nl) {
+            out.append(p, end);
+            return;
+        }
+        out.append(p, nl);
+        out += "\r\n";
+        p = nl + 1;
+    }
+}
+
+// The entities are gathered here, with the file's line ends, before the header is
+// written, since the header names the first handle after them. The text is held in
+// pieces of about a megabyte, so that a large drawing's is never copied to grow.
+class TextBuffer : public CStdioFile {
+public:
+    void Write(const void* buf, UINT count) override
+    {
+        if (m_pieces.empty() || m_pieces.back().size() >= kPiece) {
+            m_pieces.emplace_back();
+            m_pieces.back().reserve(kPiece + kPiece / 8);
+        }
+        appendCrLf(m_pieces.back(), static_cast<const char*>(buf), count);
+    }
+    bool IsOpen() const override { return true; }
+    // Writes the text gathered to target, as it stands.
+    void writeTo(CStdioFile& target) const
+    {
+        for (const std::string& piece : m_pieces)
+            target.Write(piece.data(), UINT(piece.size()));
+    }
+
+private:
+    static constexpr std::size_t kPiece = std::size_t(1) << 20;
+    std::vector<std::string> m_pieces;
+};
+
+// The sections around the entities, written to the target with the file's line ends.
 class CrLfFile : public CStdioFile {
 public:
     explicit CrLfFile(CStdioFile& target) : m_target(target) {}
     void Write(const void* buf, UINT count) override
     {
-        const char* p = static_cast<const char*>(buf);
         m_line.clear();
-        for (UINT i = 0; i < count; ++i) {
-            if (p[i] == '\n')
-                m_line += '\r';
-            m_line += p[i];
-        }
+        appendCrLf(m_line, static_cast<const char*>(buf), count);
         m_target.Write(m_line.data(), UINT(m_line.size()));
     }
     bool IsOpen() const override { return true; }
@@ -155,7 +185,7 @@ std::string CDraw::saveDXF(CDC* hdc, CStdioFile& target)
     writedxf_block_init(file);
     sectionEnd(file);
     sectionStart(file, "ENTITIES");
-    file.Write(entities.text.data(), UINT(entities.text.size()));
+    entities.writeTo(target);  // its line ends made already
     sectionEnd(file);
     sectionStart(file, "OBJECTS");
     writedxf_objects(file);

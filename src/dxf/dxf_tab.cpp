@@ -483,12 +483,28 @@ private:
         InsertCall call;
     };
     std::vector<Pending> m_pending;
+    size_t m_pendingCounted = 0;  // the pending inserts counted against the limit so far
+    // An INSERT of the drawing itself, placed once the whole file is read: the place in
+    // the drawing's figures where it stood.
+    struct Deferred {
+        size_t position;
+        InsertCall call;
+    };
+    std::vector<Deferred> m_deferred;
     std::string m_defining;  // name of the block being defined
+    // Counts what call's copies will take, their children and grandchildren
+    // included, against the file's limit, and for a block being filled into the
+    // tally of that block (into), before any copy is made.
+    void charge(const InsertCall& call, BlockTally* into);
     // Places call's copies into the drawing (into null) or, for a block being
     // filled, into the tally of that block; the number of figures appended.
     int32_t place(const InsertCall& call, BlockTally* into);
-    // Places the pending inserts, each block's after those of the blocks it holds.
-    void resolveInserts();
+    // Walks the pending inserts from the first one, each block's after those of the
+    // blocks it holds: counting what they will take, or placing them.
+    void resolveInserts(size_t first, bool counting);
+    // Once the whole file is counted: fills the blocks, then places the drawing's own
+    // inserts where they stood among its figures.
+    void placeInserts();
     static std::map<std::string, int32_t> scannerCounts()
     {
         std::map<std::string, int32_t> m = dxf_skipped();
@@ -521,8 +537,10 @@ int Parser::run()
         case TABLE_START: tables(); break;
         case BLOCK_START:
             blocks();
-            if (dxfBlock)
+            if (dxfBlock) {
+                placeInserts();
                 return g_report.syntaxErrors == 0 ? 0 : 1;  // the library needs nothing more
+            }
             break;
         case ENTITY_START: entities(SECTION_END); break;
         case SECTION_END:
@@ -536,6 +554,7 @@ int Parser::run()
             break;
         }
     }
+    placeInserts();
     // Every writer ends its file with the "0"/"EOF" record: a file without it was cut
     // off (a copy or a download that stopped), and what its end held is missing.
     if (const int32_t line = dxf_ended_without_eof(); line > 0)
@@ -650,7 +669,10 @@ void Parser::blocks()
         else if (endsSection({BLOCK_ENTRY, SECTION_END}))
             break;
     }
-    resolveInserts();
+    // What the section's inserts will make is counted now; nothing is copied until
+    // the whole file is counted.
+    resolveInserts(m_pendingCounted, true);
+    m_pendingCounted = m_pending.size();
     if (tok == SECTION_END) {
         if (!dxfBlock)
             trace("Catching a Block Section End \n");
@@ -1153,13 +1175,14 @@ void Parser::insert()
         m_pending.push_back({owner, m_defining, owner->elem.size(), std::move(call)});
         return;
     }
-    place(call, nullptr);
+    // Counted here, placed once the whole file is counted: a file whose inserts
+    // together would take too much stops before any of them is copied.
+    charge(call, nullptr);
+    m_deferred.push_back({dxfpDraw->fig.size(), std::move(call)});
 }
 
-int32_t Parser::place(const InsertCall& call, BlockTally* into)
+void Parser::charge(const InsertCall& call, BlockTally* into)
 {
-    // The figures the copies make, their children and grandchildren included, count
-    // against the file's limit before any copy is made.
     const auto found = m_blockTally.find(call.name);
     const BlockTally* tally = found == m_blockTally.end() ? nullptr : &found->second;
     if (tally && into) {
@@ -1171,6 +1194,14 @@ int32_t Parser::place(const InsertCall& call, BlockTally* into)
     }
     const int64_t made = call.copies * (kGroupBytes + (tally ? tally->bytes : 0));
     spend(made);
+    if (into && dxfpDraw->latestBlock(call.name))
+        into->bytes += made;
+}
+
+int32_t Parser::place(const InsertCall& call, BlockTally* into)
+{
+    const auto found = m_blockTally.find(call.name);
+    const BlockTally* tally = found == m_blockTally.end() ? nullptr : &found->second;
     std::string name = call.name;
     const FLAYER layer = dxfpDraw->currlayer;
     dxfpDraw->currlayer = call.layer;  // the copy is on the layer of its INSERT
@@ -1185,8 +1216,6 @@ int32_t Parser::place(const InsertCall& call, BlockTally* into)
         return 0;
     }
     g_report.added["insert"] += placed;
-    if (into)
-        into->bytes += made;
     if (tally) {
         for (const auto& [k, n] : tally->scanner)
             (into ? into->scanner[k] : g_report.scannerAdjust[k]) += n * placed;
@@ -1196,14 +1225,14 @@ int32_t Parser::place(const InsertCall& call, BlockTally* into)
     return placed;
 }
 
-void Parser::resolveInserts()
+void Parser::resolveInserts(size_t first, bool counting)
 {
-    if (m_pending.empty())
+    if (first >= m_pending.size())
         return;
     // The pending inserts of each block, in file order.
     std::unordered_map<CLibS*, std::vector<size_t>> byOwner;
     std::vector<CLibS*> owners;
-    for (size_t i = 0; i < m_pending.size(); ++i) {
+    for (size_t i = first; i < m_pending.size(); ++i) {
         auto& list = byOwner[m_pending[i].owner];
         if (list.empty())
             owners.push_back(m_pending[i].owner);
@@ -1212,8 +1241,9 @@ void Parser::resolveInserts()
     enum class State { Open, Filling, Done };
     std::unordered_map<CLibS*, State> state;
     CLibS* const wasCurrent = dxfpDraw->current_block;
-    // Fills owner's inserts after those of the blocks they place, so that every copy
-    // holds its block whole; a block that reaches itself again is refused there.
+    // Fills (or counts) owner's inserts after those of the blocks they place, so that
+    // every copy holds its block whole; a block that reaches itself again is refused
+    // there.
     std::function<void(CLibS*, int32_t)> fill = [&](CLibS* owner, int32_t depth) {
         if (depth > kMaxBlockNesting)
             throw ParseStopped{"its blocks are nested deeper than " + std::to_string(kMaxBlockNesting) + " levels"};
@@ -1225,6 +1255,8 @@ void Parser::resolveInserts()
             CLibS* target = dxfpDraw->latestBlock(p.call.name);
             if (target && state[target] == State::Filling) {
                 const std::string why = "INSERT of a block inside itself";
+                if (counting)
+                    continue;
                 if (into)
                     ++into->parser[why];
                 else
@@ -1233,6 +1265,10 @@ void Parser::resolveInserts()
             }
             if (target && state[target] == State::Open && byOwner.count(target))
                 fill(target, depth + 1);
+            if (counting) {
+                charge(p.call, into);
+                continue;
+            }
             dxfpDraw->current_block = owner;
             const int32_t placed = place(p.call, into);
             for (int32_t k = 0; k < placed; ++k)
@@ -1250,7 +1286,40 @@ void Parser::resolveInserts()
         if (state[owner] == State::Open)
             fill(owner, 1);
     dxfpDraw->current_block = wasCurrent;
+}
+
+void Parser::placeInserts()
+{
+    resolveInserts(0, false);
     m_pending.clear();
+    m_pendingCounted = 0;
+    if (m_deferred.empty())
+        return;
+    // The copies are appended, then the figures from the first insert's place on are
+    // put in file order in one pass: each insert's copies before the figure that
+    // followed it in the file.
+    std::vector<CFigure*>& fig = dxfpDraw->fig;
+    const size_t read = fig.size();
+    const size_t from = std::min(m_deferred.front().position, read);
+    std::vector<std::pair<size_t, size_t>> runs;  // where each insert's copies are
+    runs.reserve(m_deferred.size());
+    for (const Deferred& d : m_deferred) {
+        const size_t start = fig.size();
+        place(d.call, nullptr);
+        runs.emplace_back(start, fig.size());
+    }
+    std::vector<CFigure*> ordered;
+    ordered.reserve(fig.size() - from);
+    size_t next = from;
+    for (size_t k = 0; k < m_deferred.size(); ++k) {
+        const size_t position = std::clamp(m_deferred[k].position, from, read);
+        ordered.insert(ordered.end(), fig.begin() + std::ptrdiff_t(next), fig.begin() + std::ptrdiff_t(position));
+        next = std::max(next, position);
+        ordered.insert(ordered.end(), fig.begin() + std::ptrdiff_t(runs[k].first), fig.begin() + std::ptrdiff_t(runs[k].second));
+    }
+    ordered.insert(ordered.end(), fig.begin() + std::ptrdiff_t(next), fig.begin() + std::ptrdiff_t(read));
+    std::copy(ordered.begin(), ordered.end(), fig.begin() + std::ptrdiff_t(from));
+    m_deferred.clear();
 }
 
 void Parser::viewport(bool entity)

@@ -89,13 +89,56 @@ std::string textStyle(const std::string& face)
     return name;
 }
 
-std::string integer(long long value, int width)
+namespace {
+
+// The digits of value right-aligned in width columns, appended to out.
+void appendInteger(std::string& out, long long value, int width)
 {
     char buf[32];
     const auto r = std::to_chars(buf, buf + sizeof buf, value);
-    std::string s(buf, r.ptr);
-    if (int(s.size()) < width)
-        s.insert(0, std::size_t(width) - s.size(), ' ');
+    const std::size_t n = std::size_t(r.ptr - buf);
+    if (int(n) < width)
+        out.append(std::size_t(width) - n, ' ');
+    out.append(buf, n);
+}
+
+// "%f" of value appended to out (see real).
+void appendReal(std::string& out, double value)
+{
+    // Fixed notation with six decimals is what "%f" prints; the largest double
+    // needs 309 digits before the point.
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
+    if (r.ec != std::errc())
+        out += "0.000000";
+    else
+        out.append(buf, r.ptr);
+}
+
+// The pair's two lines are gathered in one buffer that keeps its room from pair to
+// pair and go to the file in one write: an export writes millions of pairs.
+std::string& pairBuffer(int groupCode)
+{
+    thread_local std::string text;
+    text.clear();
+    appendInteger(text, groupCode, 3);
+    text += '\n';
+    return text;
+}
+
+void writePair(CStdioFile& f, std::string& text, std::size_t valueStart)
+{
+    blankLineBreaks(text, valueStart);
+    text += '\n';
+    f.Write(text.data(), UINT(text.size()));
+}
+
+}  // namespace
+
+std::string integer(long long value, int width)
+{
+    std::string s;
+    appendInteger(s, value, width);
     return s;
 }
 
@@ -106,33 +149,33 @@ std::string code(int groupCode)
 
 std::string real(double value)
 {
-    // Fixed notation with six decimals is what "%f" prints; the largest double
-    // needs 309 digits before the point.
-    char buf[400];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
-    if (r.ec != std::errc())
-        return "0.000000";
-    return std::string(buf, r.ptr);
+    std::string s;
+    appendReal(s, value);
+    return s;
 }
 
-void group(CStdioFile& f, int groupCode, const std::string& value)
+void group(CStdioFile& f, int groupCode, std::string_view value)
 {
-    std::string text = code(groupCode) + "\n";
+    std::string& text = pairBuffer(groupCode);
     const std::size_t start = text.size();
     text += value;
-    blankLineBreaks(text, start);
-    text += '\n';
-    f.WriteString(text.c_str());
+    writePair(f, text, start);
 }
 
 void groupReal(CStdioFile& f, int groupCode, double value)
 {
-    group(f, groupCode, real(value));
+    std::string& text = pairBuffer(groupCode);
+    const std::size_t start = text.size();
+    appendReal(text, value);
+    writePair(f, text, start);
 }
 
 void groupInt(CStdioFile& f, int groupCode, long long value, int width)
 {
-    group(f, groupCode, integer(value, width));
+    std::string& text = pairBuffer(groupCode);
+    const std::size_t start = text.size();
+    appendInteger(text, value, width);
+    writePair(f, text, start);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CFigure;
@@ -26,7 +27,7 @@ std::string integer(long long value, int width = 0);
 
 // Writes the code line and the value line, each followed by "\n". A line break in
 // the value ("\n" or "\r") is written as a blank: it would split the pair.
-void group(CStdioFile& f, int groupCode, const std::string& value);
+void group(CStdioFile& f, int groupCode, std::string_view value);
 void groupReal(CStdioFile& f, int groupCode, double value);
 void groupInt(CStdioFile& f, int groupCode, long long value, int width = 0);
 

@@ -115,9 +115,13 @@ void exportPicture(CZarView& view, CDraw& d, CDC* dc, int kind, CFile& file)
     }
     if (previous)
         mem.SelectObject(previous);
-    const bool written = kind == 5 ? d.savePNG(dc, &picture, file) : d.saveJPG(dc, &picture, file);
+    const bool written = kind == 5   ? d.savePNG(dc, &picture, file)
+                         : kind == 6 ? d.saveJPG(dc, &picture, file)
+                                     : d.saveBMP(dc, &picture, file);
     if (!written)
-        fail(file.GetFilePath(), CString(kind == 5 ? "Cannot write the PNG picture" : "Cannot write the JPEG picture"));
+        fail(file.GetFilePath(), CString(kind == 5   ? "Cannot write the PNG picture"
+                                         : kind == 6 ? "Cannot write the JPEG picture"
+                                                     : "Cannot write the BMP picture"));
 }
 
 }  // namespace
@@ -155,7 +159,7 @@ void CZarView::Save(int kind, CFile& file)
         file.Flush();
         return;
     }
-    if (kind < 1 || kind > 6)
+    if (kind < 1 || kind > 7)
         return;
     PreparedDC dc(*this);
     if (kind <= 3) {

@@ -4,6 +4,7 @@
 // outputs. The per-kind counts of the sample files are written for check_dxf_import.py,
 // which compares them with ezdxf's.
 #include "support/FigureState.h"
+#include "support/ProcessStatus.h"
 
 #include "annotation/TextZar.h"
 #include "curves/Cercle.h"
@@ -21,8 +22,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -35,6 +38,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -1654,6 +1659,93 @@ TEST_F(DxfImportTest, HostileArrayStopsAndLeavesTheDrawing)
         EXPECT_EQ(d.vblocks.size(), blocks);
         EXPECT_EQ(d.undoList.size(), steps);
     }
+}
+
+namespace {
+
+// What the import of a file did in a child process of its own.
+struct ChildImport {
+    int parse = -1;
+    bool toldMemory = false;  // the summary gave the memory limit as the reason
+    int64_t elapsedMs = 0;
+    int64_t peakGrowth = 0;   // the child's peak resident size beyond the one it had before
+};
+
+// Imports text in a forked child whose address space may grow by a gigabyte at most,
+// so that an import that would take the machine's memory fails there instead; the
+// child's peak resident size is measured from the import's start.
+ChildImport importInChild(const std::string& text)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        ChildImport out;
+        rlimit limit{};
+        const int64_t size = zar::test::statusBytes("VmSize:");
+        limit.rlim_cur = limit.rlim_max = rlim_t(size + (int64_t(1) << 30));
+        ::setrlimit(RLIMIT_AS, &limit);
+        // Writing 5 sets the peak resident size back to the present one.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const int64_t before = zar::test::statusBytes("VmRSS:");
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            CDraw d;
+            const DxfImportResult r = importText(d, text);
+            out.parse = r.parse;
+            out.toldMemory = r.summary.find("was not imported: its figures would take more than 4.3 GB of memory") !=
+                             std::string::npos;
+        } catch (...) {
+            out.parse = -2;
+        }
+        out.elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        out.peakGrowth = zar::test::statusBytes("VmHWM:") - before;
+        [[maybe_unused]] const ssize_t n = ::write(fds[1], &out, sizeof out);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    ChildImport got;
+    if (child < 0 || ::read(fds[0], &got, sizeof got) != ssize_t(sizeof got))
+        got = ChildImport();
+    ::close(fds[0]);
+    int status = 0;
+    if (child > 0)
+        ::waitpid(child, &status, 0);
+    return got;
+}
+
+}  // namespace
+
+// Twenty arrays of 10,000 copies each (after the cut) of a 100-line block: together far
+// more than a machine of 16 GB lets a file take, each alone within it. The whole
+// file's copies are counted before any is made, so the file is refused at once, in
+// little memory, instead of after the copies of the first few arrays.
+TEST_F(DxfImportTest, HostileArraysAreRefusedBeforeAnyCopyIsMade)
+{
+    const ByteBudget budget(int64_t(4) << 30);
+    const std::string bomb = arrayBomb();
+    EXPECT_LT(bomb.size(), 12000u);
+    const ChildImport r = importInChild(bomb);
+    EXPECT_EQ(r.parse, 2);
+    EXPECT_TRUE(r.toldMemory);
+    EXPECT_LT(r.elapsedMs, 5000);
+    EXPECT_LT(r.peakGrowth, int64_t(100) << 20);
+
+    // The same inserts inside a block placed once: counted through the nesting too.
+    std::string lines;
+    for (int i = 0; i < 100; ++i)
+        lines += lineEntity("0", i, 0, i, 1);
+    std::string inserts;
+    for (int i = 0; i < 20; ++i)
+        inserts += insertEntity("HUNDRED", {{70, "1000"}, {71, "1000"}, {44, "10"}, {45, "10"}});
+    const ChildImport nested = importInChild(section("BLOCKS", block("HUNDRED", lines) + block("ALL", inserts)) +
+                                             entities(insertEntity("ALL", {})) + kEof);
+    EXPECT_EQ(nested.parse, 2);
+    EXPECT_TRUE(nested.toldMemory);
+    EXPECT_LT(nested.elapsedMs, 5000);
+    EXPECT_LT(nested.peakGrowth, int64_t(100) << 20);
 }
 
 // 300 nested blocks stop at the nesting limit and leave the drawing; 30 are read.
