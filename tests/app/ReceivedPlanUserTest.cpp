@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -202,7 +203,15 @@ TEST_F(ReceivedPlanUser, SnapsOnAPlanWithAViewportAndUcsLandOnTheFeaturesExactly
 // of it lies inside the view, without Reintialize All.
 TEST_F(ReceivedPlanUser, AnImportIntoAnEmptyDrawingEndsWithThePlanInView)
 {
-    ASSERT_TRUE(importDxf("plan.dxf", kPlanDxf));
+    // The plan lies far from the origin, where the first view looks.
+    std::string far = kPlanDxf;
+    for (const char* x : {"-85.273", "-49.273", "-100.0", "-30.0", "-120.0", "-20.0"})
+        for (size_t at = 0; (at = far.find(std::string("\n") + x + "\n", at)) != std::string::npos;) {
+            const std::string moved = std::to_string(std::stod(x) + 20000.0);
+            far.replace(at + 1, std::strlen(x), moved);
+            at += moved.size();
+        }
+    ASSERT_TRUE(importDxf("plan.dxf", far.c_str()));
     ASSERT_EQ(drawing().fig.size(), 5u);
     settle(200);
     const QRect shown = viewport()->rect();
@@ -212,7 +221,7 @@ TEST_F(ReceivedPlanUser, AnImportIntoAnEmptyDrawingEndsWithThePlanInView)
             EXPECT_TRUE(shown.contains(px)) << p.x << ", " << p.y << " shows at " << px.x() << ", " << px.y();
         }
     // The plan fills a good part of the view, not a speck of it.
-    const QPoint a = pixel(P(-120, 39.373)), b = pixel(P(-20, 125.4));
+    const QPoint a = pixel(P(19880, 39.373)), b = pixel(P(19980, 125.4));
     EXPECT_GT(std::abs(b.x() - a.x()), shown.width() / 4);
 }
 
@@ -293,6 +302,8 @@ TEST_F(ReceivedPlanUser, TextsAreDrawnAsWideAsTheirWidthFactor)
         "0\nENDSEC\n0\nEOF\n";
     ASSERT_TRUE(importDxf("wide.dxf", dxf));
     ASSERT_EQ(drawing().fig.size(), 3u);
+    command(kFit);
+    settle(200);
     const QImage shot = screenshot("widths");
     std::vector<double> widths;
     // The ink of each text's band of rows, between its baseline and its top: the run
