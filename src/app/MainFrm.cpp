@@ -811,6 +811,7 @@ void CMainFrame::initLibrary(CDC* dc, const std::vector<CString>& dxfFiles, cons
         return;
     CDraw& d = *m_doc->m_objects;
     d.Initlib(*bar);
+    bar->showNewFileFolder(CDraw::newLibraryFolder());
     for (const bool dxf : {true, false})
         for (const CString& path : dxf ? dxfFiles : tkdFiles) {
             try {
@@ -947,22 +948,22 @@ void CMainFrame::showAtStart()
     showMaximized();
 }
 
-void CMainFrame::closeWithoutSavingLayout()
+void CMainFrame::closeAsked()
 {
-    m_closingWithoutLayout = true;
+    m_closeAsked = true;
     close();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* e)
 {
-    if (!m_closingWithoutLayout) {
-        SaveBarState();
-        if (m_doc && !m_doc->SaveModified()) {
-            e->ignore();
-            return;
-        }
+    // The document's own close (File > Exit) has asked about saving already.
+    if (!m_closeAsked && m_doc && !m_doc->SaveModified()) {
+        e->ignore();
+        return;
     }
-    m_closingWithoutLayout = false;
+    m_closeAsked = false;
+    // However the frame closes, the bars and docks start the next run where they are now.
+    SaveBarState();
     if (m_clock)
         m_clock->stop();
     e->accept();

@@ -175,8 +175,9 @@ public:
     void showAtStart();
 
     // ---- closing ---------------------------------------------------------------------
-    // The document's close: the window goes without saving the bar layout.
-    void closeWithoutSavingLayout();
+    // The document's close, which has asked about saving: the window goes, its bar
+    // layout saved as every close saves it.
+    void closeAsked();
     // Runs once the window has closed (the application then ends).
     void setClosedHandler(std::function<void()> h) { m_closed = std::move(h); }
     void SaveBarState() const;
@@ -263,7 +264,7 @@ private:
     std::vector<QAction*> m_recentActions;
     std::function<bool(UINT)> m_appCommands;
     std::function<void()> m_closed;
-    bool m_closingWithoutLayout = false;
+    bool m_closeAsked = false;
     bool m_updatePending = false;
     // The tool prompt and the view's tool it belongs to (-1: none).
     QString m_toolPrompt;

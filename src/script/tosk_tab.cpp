@@ -442,6 +442,12 @@ private:
         }
         case TK_ARRAYCOPY:
             numbers(6);
+            // A direction of more than one place at no distance would put its copies on
+            // top of the figures they copy.
+            if ((toInt(v[0]) > 1 && v[1] == 0) || (toInt(v[2]) > 1 && v[3] == 0) || (toInt(v[4]) > 1 && v[5] == 0)) {
+                out += "The offset is zero: no copies were made on top of the figures.\r\n";
+                break;
+            }
             act(v, [&] {
                 madeOrRefused(d->pastearray(nullptr, true, toInt(v[0]), toInt(v[2]), v[1], v[3], toInt(v[4]), v[5]));
             });
