@@ -109,7 +109,10 @@ struct SheetSettings {
     bool objectSnap = false;  // "Object Snap On" with "EndPoint" on the "Object Snap" page
     bool endPoint = true;     // "EndPoint" with "Object Snap On" (false: that switch alone)
     bool tangent = false;     // "Tangent" on the "Object Snap" page
-    int gridShown = 0;        // above 0: "Grid On" with this grid spacing; 0: left as it is
+    bool intersection = false;   // "Intersection" on the "Object Snap" page
+    bool nearest = false;        // "Nearest" on the "Object Snap" page
+    bool perpendicular = false;  // "Perpendicular" on the "Object Snap" page
+    int gridShown = 0;           // above 0: "Grid On" with this grid spacing; 0: left as it is
 };
 
 class UserTest : public ::testing::Test {
