@@ -954,16 +954,26 @@ void CMainFrame::closeAsked()
     close();
 }
 
+void CMainFrame::closeWithoutSavingLayout()
+{
+    m_closingWithoutLayout = true;
+    close();
+}
+
 void CMainFrame::closeEvent(QCloseEvent* e)
 {
-    // The document's own close (File > Exit) has asked about saving already.
-    if (!m_closeAsked && m_doc && !m_doc->SaveModified()) {
+    // The document's own close (File > Exit) has asked about saving already, and a
+    // window that was never shown has nobody to ask.
+    if (!m_closeAsked && !m_closingWithoutLayout && m_doc && !m_doc->SaveModified()) {
         e->ignore();
         return;
     }
+    // A shown frame's bars and docks start the next run where they are now (a frame
+    // never shown has no layout of the user's to keep).
+    if (!m_closingWithoutLayout && isVisible())
+        SaveBarState();
     m_closeAsked = false;
-    // However the frame closes, the bars and docks start the next run where they are now.
-    SaveBarState();
+    m_closingWithoutLayout = false;
     if (m_clock)
         m_clock->stop();
     e->accept();
