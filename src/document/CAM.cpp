@@ -440,23 +440,8 @@ CVector CCAM::getScreen() const
 
 void CCAM::savefile(CFile& file)
 {
-    // The record holds the camera as it sees the drawing from the work plane an open
-    // starts with (the translation by the near distance along z): the turn and place
-    // that the named views and the drawing's rotations gave the work plane go into it,
-    // so the drawing opens seen as it was when saved. The live camera stays as it is.
-    const double nearDistance = CVector::n;
-    auto point = [&](const CVector& p) {
-        CVector q;
-        q.assign(CVector(p.x, p.y, p.z, 1));
-        return CVector(q.x, q.y, q.z - nearDistance, p.w);
-    };
-    auto axis = [](const CVector& d) {
-        CVector q;
-        q.assign(CVector(d.x, d.y, d.z, 0));
-        return CVector(q.x, q.y, q.z, d.w);
-    };
-    for (const CVector& v : {point(camor), point(target), axis(vrx), axis(vry), axis(vrz), point(worldor)})
-        writeVec(file, v);
+    for (const CVector* v : {&camor, &target, &vrx, &vry, &vrz, &worldor})
+        writeVec(file, *v);
     writeF32(file, fov);
     writeF32(file, zoomFactor());
     Update();

@@ -51,10 +51,8 @@ public:
     // CFileException and leaves the camera as it was. The caller then calls Update.
     void openfile(CFile& file) override;
     using CFigure::openfile;
-    // Writes CAMRECORD (with this camera's zoom factor, see zoomFactor) as the camera
-    // sees the drawing from the work plane an open starts with (the global view's world
-    // matrix taken into the frame), then re-applies the camera matrix and the near
-    // distance.
+    // Writes CAMRECORD (with this camera's zoom factor, see zoomFactor), then re-applies
+    // the camera matrix and the near distance.
     void savefile(CFile& file) override;
     using CFigure::savefile;
 

@@ -11,11 +11,13 @@
 #include "app/ColourBar.h"
 #include "curves/Bezier.h"
 #include "mesh/Mesh.h"
+#include "mesh/Triangle.h"
 #include "mesh/Vertex.h"
 #include "support/Patience.h"
 #include "support/PrintedPage.h"
 #include "view/PaperPag.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -669,6 +671,85 @@ TEST_F(ShadingUser, AShadedDrawingSavedAndOpenedAgainAsksNothingWhenLeftUntouche
         ASSERT_EQ(surfacesOf().size(), 1u) << when;
         untouched(when);
     }
+}
+
+TEST_F(ShadingUser, ARevolutionWithBothCapsIsClosedAtBothEndsInEveryViewAndNothingStandsBesideIt)
+{
+    constexpr UINT kTop = 40147;
+    command(kFront);
+    settle(200);
+    console("spline <100,0> <150,100> <80,200> <120,300>");
+    console("line <0,0> <0,300>");
+    command(kSelectTool);
+    dragWorld(P(-40, -30), P(190, 330));
+    ASSERT_EQ(drawing().vs.size(), 2u);
+    // "Top" and "Bottom" ticked in the Thickness/Cap dialog, then OK.
+    later(300, [] {
+        QWidget* dlg = nullptr;
+        ASSERT_TRUE(zar::test::waitUntil([&dlg] { return (dlg = QApplication::activeModalWidget()) != nullptr; }));
+        for (const char* id : {"1095", "1018"}) {
+            auto* box = dlg->findChild<QAbstractButton*>(id);
+            ASSERT_NE(box, nullptr) << id;
+            box->click();
+        }
+        dlg->activateWindow();
+        ASSERT_TRUE(zar::test::waitUntil([dlg] { return QApplication::activeWindow() == dlg; }));
+        zar::xvfbuser::xdotool({"key", "Return"});
+    });
+    command(kRevolved);
+    settle(300);
+    ASSERT_EQ(surfacesOf().size(), 1u);
+    fillColour(4);
+    selectNothing();
+
+    // The drawing as saved: each end closed by triangles in its own plane, covering
+    // the disc of its ring (radius 100 at the foot, 120 at the mouth).
+    saveAndReopen("capped.tkd");
+    ASSERT_EQ(surfacesOf().size(), 1u);
+    CBezier* s = surfacesOf()[0];
+    double foot = 0, mouth = 0;
+    const CMesh* m = s->getMesh();
+    for (int i = 0; i < m->Tcount(); ++i) {
+        const CTriangle* t = m->Triangle(i);
+        if (!t || !t->sit || !t->sjt || !t->skt)
+            continue;
+        const CVector a = t->sit->v, b = t->sjt->v, c = t->skt->v;
+        const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z, vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+        const double area = std::hypot(uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx) / 2;
+        auto at = [&](double y) { return std::abs(a.y - y) < 0.01 && std::abs(b.y - y) < 0.01 && std::abs(c.y - y) < 0.01; };
+        if (at(0))
+            foot += area;
+        else if (at(300))
+            mouth += area;
+    }
+    // The ring of N1 samples round the axis encloses N1 / 2 r^2 sin(2 pi / N1).
+    const double turn = 2 * std::acos(-1.0) / s->N1;
+    auto ring = [&](double r) { return s->N1 / 2.0 * r * r * std::sin(turn); };
+    EXPECT_NEAR(foot, ring(100), ring(100) * 0.02) << "the foot is closed";
+    EXPECT_NEAR(mouth, ring(120), ring(120) * 0.02) << "the mouth is closed";
+
+    // The front view: nothing shaded beside the outline (no fin along the seam).
+    const Outline o = againstOutline(screenshot("capped-front"), s);
+    EXPECT_GT(o.inside, 5000);
+    EXPECT_EQ(o.outside, 0);
+    EXPECT_EQ(o.holes, 0);
+    // From the top: the mouth shows closed, shaded all across.
+    command(kTop);
+    settle(300);
+    const QImage top = screenshot("capped-top");
+    const QPoint centre = pixel(CVector(0, 300, 0, 1));
+    const int reach = std::abs(pixel(CVector(90, 300, 0, 1)).x() - centre.x());
+    ASSERT_GT(reach, 20);
+    int open = 0, seen = 0;
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+            if (dx * dx + dy * dy > reach * reach || !top.rect().contains(centre + QPoint(dx, dy)))
+                continue;
+            ++seen;
+            open += paper(top.pixel(centre + QPoint(dx, dy)));
+        }
+    EXPECT_GT(seen, 500);
+    EXPECT_EQ(open, 0) << "paper shows through the mouth";
 }
 
 TEST(ShadingUserOnXvfb, Runs) { zar::xvfbuser::runOnXvfb("ShadingUser.*"); }

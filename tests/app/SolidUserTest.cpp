@@ -330,38 +330,6 @@ TEST_F(SolidUser, UpStaysUpInTheSideViewsAndNoneIsMirrored)
     }
 }
 
-TEST_F(SolidUser, ADrawingOpensSeenFromTheCameraItWasSavedIn)
-{
-    constexpr UINT kSouthEastView = 40160, kOpen = 57601;
-    console("line <0,0,0> <200,0,0>");
-    console("line <0,0,0> <0,150,0>");
-    console("line <0,0,0> <0,0,100>");
-    command(kSouthEastView);
-    settle(200);
-    const CVector marks[] = {P(0, 0), P(200, 0), P(0, 150), CVector(0, 0, 100, 1)};
-    std::vector<QPoint> seen;
-    for (const CVector& m : marks)
-        seen.push_back(pixel(m));
-    const QImage shot = screenshot("saved");
-    saveAs("seen.tkd");
-    for (const char* when : {"opened", "opened after a restart"}) {
-        SCOPED_TRACE(when);
-        if (std::string(when).find("restart") != std::string::npos)
-            restart();
-        answerFileDialog(file("seen.tkd"));
-        command(kOpen);
-        settle(300);
-        ASSERT_EQ(drawing().fig.size(), 3u);
-        for (std::size_t i = 0; i < seen.size(); ++i) {
-            EXPECT_NEAR(pixel(marks[i]).x(), seen[i].x(), 1) << i;
-            EXPECT_NEAR(pixel(marks[i]).y(), seen[i].y(), 1) << i;
-        }
-        const QImage again = screenshot("opened");
-        EXPECT_EQ(zar::xvfbuser::inkBox(again, again.rect().adjusted(6, 6, -6, -6)),
-                  zar::xvfbuser::inkBox(shot, shot.rect().adjusted(6, 6, -6, -6)));
-    }
-}
-
 TEST(SolidUserOnXvfb, Runs) { zar::xvfbuser::runOnXvfb("SolidUser.*"); }
 
 }  // namespace

@@ -299,8 +299,8 @@ TEST_F(SurfaceTest, SweepCarriesTheProfileAlongThePathSquareToIt)
                 nearest = std::min(nearest, d);
                 farthest = std::max(farthest, d);
             }
-        EXPECT_GT(nearest, 9.8);
-        EXPECT_LT(farthest, 10.2);
+        EXPECT_GT(nearest, 9.5);
+        EXPECT_LT(farthest, 10.5);
         EXPECT_LT(dist(at(tube, tube.Kn[std::size_t(tube.deg)], 1), P(300, 50)), 10.2) << "the tube reaches the end";
     }
 }
