@@ -39,7 +39,7 @@ using zar::xvfbuser::UserTest;
 constexpr UINT kSelectTool = 5043, kRevolved = 40135, kExtrusion = 40136, kSmoothing = 40233;
 constexpr UINT kTransparency = 40197, kLight = 40234, kFront = 40149, kSouthEast = 40160;
 constexpr UINT kGeneralCylinder = 40279, kFollowCurve = 40278, kLattice3 = 40223, kPointMode = 40143;
-constexpr UINT kSaveAs = 57604;
+constexpr UINT kSaveAs = 57604, kVolume = 40141, kDegree = 40134;
 constexpr int kPngType = 5;
 
 bool paper(QRgb c)
@@ -544,6 +544,17 @@ TEST_F(ShadingUser, ARevolutionTurnsAboutTheStraightLineWhicheverCurveWasPickedF
     settle(300);
     ASSERT_EQ(surfacesOf().size(), 2u);
     EXPECT_NE(statusText().indexOf("picked first"), -1) << statusText().toStdString();
+
+    // Volume and Degree Elevation on the new surface say what they built.
+    const std::size_t before = drawing().fig.size();
+    command(kVolume);
+    settle(200);
+    EXPECT_EQ(drawing().fig.size(), before + 1);
+    EXPECT_TRUE(statusText().startsWith("Volume built: a new figure of")) << statusText().toStdString();
+    command(kDegree);
+    settle(200);
+    EXPECT_TRUE(statusText().startsWith("Degree Elevation: ") && statusText().contains(" of degree "))
+        << statusText().toStdString();
 }
 
 TEST_F(ShadingUser, AGeneralCylinderAndASweepFollowingACurveAreTubesOfTheCircleAlongTheSpline)
