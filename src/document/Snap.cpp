@@ -240,7 +240,7 @@ void CSnap::displaygrid(CDC* dc, CDraw* drawing)
 {
     // A spacing of zero or below has no grid to draw.
     if (m_gridon != 0 && drawing && std::isfinite(m_gridxspacing) && m_gridxspacing > 0)
-        drawing->displaygrid(dc, m_gridxspacing);
+        drawing->displaygrid(dc, m_gridxspacing, CVector(m_xbase, m_ybase, 0, 1));
 }
 
 void CSnap::display(CVector pt, CDC* dc)
