@@ -166,7 +166,7 @@ void CBezier::init()
     std::vector<double>().swap(Para2);
     minpara = minpara1 = 0.0;
     maxpara = maxpara1 = 1.0;
-    surf = vol = trans = tsurf = revol = move = freemove = fPrevB = ffd = bffd = false;
+    surf = vol = trans = tsurf = revol = move = freemove = fPrevB = ffd = bffd = latticeShown = false;
     FFDbox.reset();
     m_rare.reset();
     surf0 = vol0 = redraw = true;
@@ -220,6 +220,7 @@ void CBezier::copyCurveMembers(const CBezier& o)
     revol = o.revol;
     ffd = o.ffd;
     bffd = o.bffd;
+    latticeShown = o.latticeShown;
     redraw = o.redraw;
     move = o.move;
     freemove = o.freemove;

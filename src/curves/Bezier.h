@@ -212,10 +212,19 @@ public:
     // area. Also true for an axis of zero length; false for a profile without control
     // points.
     static bool liesOnAxis(const CBezier& axis, const CBezier& profile);
+    // Whether the curve's control points, at least two apart, lie on one straight line
+    // (a line, a straight polyline or curve): the curve can serve as an axis.
+    bool isStraight() const;
     // l = 1: fg[0] extruded EXTRUSC along the view's z axis; l = 2: profile fg[0]
-    // swept along the control points of path fg[1]; l = 3: the loft of fg[0] and fg[1]
+    // swept along path fg[1] (sweepsurface); l = 3: the loft of fg[0] and fg[1]
     // carried along the path fg[2]. False for any other l or unusable curves.
     bool extrussurface(std::vector<CBezier*> fg, int l);
+    // The profile swept along the path: copies of the profile stand evenly along the
+    // path's length, each square to the path there (a flat profile is first turned to
+    // face along the path at its start, about its centre) and turned with the path
+    // without twisting about it, and the net is the loft through them, each column with
+    // its profile point's weight. False for a path of no length.
+    bool sweepsurface(const CBezier& profile, const CBezier& path);
     // The bicubic patch through the corners of the four curves fg[0..3] (end points of
     // fg[0] and fg[1]); false with fewer than four curves.
     bool coonsurface(std::vector<CBezier*> fg, int l);
@@ -267,9 +276,9 @@ public:
     // A box volume around p reaching size from p on every axis (the box tool passes
     // 100: corners at p -+ 100), one trilinear cell along the world axes.
     void cube(CVector p, float size);
-    // A sphere-like surface of revolution of radius size around p: a five-segment
-    // meridian in the work plane from p + size X through +Y to p - size X, revolved
-    // about X by nine points of weight 1.
+    // The sphere of radius size around p: the exact half circle from p + size X through
+    // +Y to p - size X (rational quadratic, five points) revolved about X by exact
+    // circles; sampled 5 x 8.
     void sphere(CVector p, float size);
     // The bilinear patch over the first four mesh vertices of the rectangle (or any
     // figure with vertices 0..3) f, taken around it.
@@ -279,6 +288,8 @@ public:
     // Re-applies the deformation lattice (when ffd is on) and clears the lattice's
     // point selection; the selection's node mode calls it.
     void setFFDon();
+    // Point mode ended: the lattice no longer shows (it still holds the bend).
+    void hideLattice() { latticeShown = false; }
 
     // ---- NURBS kernel -------------------------------------------------------------------
     // Pure routines: all data arrive as arguments and nothing of the figure is read or
@@ -389,6 +400,7 @@ public:
     bool surf = false, vol = false;
     bool surf0 = true, vol0 = true, trans = false, tsurf = false, revol = false;
     bool ffd = false, bffd = false;
+    bool latticeShown = false;  // the lattice shows: laid by its command or in point mode
     bool redraw = true;
     bool move = false, freemove = false;  // pending creation events (hide CFigure::move)
     int petit = 0;   // the picked control point or sample segment (see PtinRegion)
@@ -567,6 +579,20 @@ protected:
     void capEnds(bool vctop, bool vcbot, void (CBezier::*method)(bool top));
     void capGrid(bool top);
     void capPolygon(bool top);
+    // The loop of boundary vertices that closes an end in its own plane, and the way
+    // from it into the surface: the first (bottom) or last (top) column when the grid
+    // closes on itself across the rows (a revolution: its seam is no end, its rings
+    // are), else the row capEnd gives. Empty when the end is missing.
+    std::vector<CVertex*> capLoop(bool top, CVector& inward) const;
+    // Points closer than this (a millionth of the figure's box) are one point to a cap.
+    double capTolerance() const;
+    // Whether an end is capped in its own plane (capRing) rather than by the method
+    // chosen, which works in the work plane: a ring across u, or a row whose plane
+    // does not face the work plane's z.
+    bool capsInOwnPlane(bool top) const;
+    // Closes the loop with triangles in the loop's own plane, on vertices of its own
+    // that face away from inward (the cap's normal); nothing for a loop on one line.
+    void capRing(const std::vector<CVertex*>& loop, CVector inward);
     // samples = N samples of CP over the knot range (both ends included), Para their
     // parameters. False when the knots cannot carry the curve (too few, decreasing).
     bool sampleFromKnots(std::vector<CVector>& samples);

@@ -77,10 +77,17 @@ std::vector<CVertex*> CBezier::capEnd(bool top) const
 void CBezier::capEnds(bool vctop, bool vcbot, void (CBezier::*method)(bool top))
 {
     updatecore();
-    if (vcbot)
-        (this->*method)(false);
-    if (vctop)
-        (this->*method)(true);
+    for (bool top : {false, true}) {
+        if (!(top ? vctop : vcbot))
+            continue;
+        if (capsInOwnPlane(top)) {
+            CVector inward;
+            const std::vector<CVertex*> loop = capLoop(top, inward);
+            capRing(loop, inward);
+        } else {
+            (this->*method)(top);
+        }
+    }
     updatecore();
 }
 
@@ -568,4 +575,208 @@ void CBezier::keepStoredCaps(const CMesh& stored)
     for (const auto& [id, sv] : stored.vertices())
         if (CVertex* v = mesh.Vertex(id))
             v->valency = sv->valency;
+}
+
+// ---- caps in the end's own plane -----------------------------------------------------------
+
+namespace {
+
+double dot3(const CVector& a, const CVector& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+CVector minus3(const CVector& a, const CVector& b)
+{
+    return CVector(a.x - b.x, a.y - b.y, a.z - b.z, 0);
+}
+
+CVector cross3(const CVector& a, const CVector& b)
+{
+    return CVector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0);
+}
+
+double length3(const CVector& a)
+{
+    return std::sqrt(dot3(a, a));
+}
+
+// The centre of the points and the normal of their plane (Newell's sum about the
+// centre, as long as twice the area they enclose).
+CVector centreOf(const std::vector<CVector>& pts)
+{
+    CVector c(0, 0, 0, 1);
+    for (const CVector& p : pts) {
+        c.x += p.x / double(pts.size());
+        c.y += p.y / double(pts.size());
+        c.z += p.z / double(pts.size());
+    }
+    return c;
+}
+
+CVector newell(const std::vector<CVector>& pts, const CVector& c)
+{
+    CVector n(0, 0, 0, 0);
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        const CVector k = cross3(minus3(pts[i], c), minus3(pts[(i + 1) % pts.size()], c));
+        n = CVector(n.x + k.x, n.y + k.y, n.z + k.z, 0);
+    }
+    return n;
+}
+
+// The positions of the vertices, the last left out when it closes onto the first.
+std::vector<CVector> loopPoints(const std::vector<CVertex*>& loop, double tolerance)
+{
+    std::vector<CVector> pts;
+    for (const CVertex* v : loop)
+        pts.push_back(v->v);
+    if (pts.size() > 1 && length3(minus3(pts.front(), pts.back())) <= tolerance)
+        pts.pop_back();
+    return pts;
+}
+
+}  // namespace
+
+double CBezier::capTolerance() const
+{
+    const CAABB b = box.aabb();
+    return 1e-6 * std::max(1.0, length3(minus3(b.max, b.min)));
+}
+
+std::vector<CVertex*> CBezier::capLoop(bool top, CVector& inward) const
+{
+    const int along = N + 1, layer = (N + 1) * (N1 + 1);
+    auto centre = [&](std::vector<CVertex*> vs) {
+        std::vector<CVector> pts;
+        for (const CVertex* v : vs)
+            pts.push_back(v->v);
+        return centreOf(pts);
+    };
+    // count vertices from the key first on, step keys apart; none when one is missing.
+    auto run = [&](int first, int step, int count) {
+        std::vector<CVertex*> out;
+        for (int t = 0; t < count; ++t) {
+            CVertex* v = first < 0 ? nullptr : mesh.Vertex(first + step * t);
+            if (!v)
+                return std::vector<CVertex*>();
+            out.push_back(v);
+        }
+        return out;
+    };
+    auto column = [&](int i, int k) { return run(i + layer * k, along, N1 + 1); };
+    auto row = [&](int j, int k) { return run(along * j + layer * k, 1, N + 1); };
+    // Whether the grid's first and last rows (or columns) lie on each other.
+    const double tolerance = capTolerance();
+    auto meet = [&](const std::vector<CVertex*>& a, const std::vector<CVertex*>& c) {
+        if (a.empty() || a.size() != c.size())
+            return false;
+        for (std::size_t k = 0; k < a.size(); ++k)
+            if (length3(minus3(a[k]->v, c[k]->v)) > tolerance)
+                return false;
+        return true;
+    };
+    const int k = top ? N2 : 0;
+    const bool acrossRows = N1 >= 1 && N >= 1 && meet(row(0, k), row(N1, k)) && !meet(column(0, k), column(N, k));
+    std::vector<CVertex*> loop, next;
+    if (acrossRows) {
+        loop = column(top ? N : 0, k);
+        next = column(top ? N - 1 : 1, k);
+    } else {
+        loop = capEnd(top);
+        next = row(top ? N1 - 1 : std::min(1, N1), k);
+    }
+    inward = loop.empty() || next.empty() ? CVector(0, 0, 0, 0) : minus3(centre(next), centre(loop));
+    return loop;
+}
+
+bool CBezier::capsInOwnPlane(bool top) const
+{
+    if (N2 != 0)
+        return false;  // a volume's ends join its two layers: the chosen method's
+    CVector inward;
+    const std::vector<CVertex*> loop = capLoop(top, inward);
+    const std::vector<CVertex*> row = capEnd(top);
+    if (loop.empty())
+        return false;
+    if (loop != row)
+        return true;
+    const std::vector<CVector> pts = loopPoints(loop, capTolerance());
+    const CVector n = newell(pts, centreOf(pts));
+    const double area = length3(n);
+    if (!(area > 0))
+        return false;
+    // An end that faces the work plane's z is the chosen method's to close.
+    const CVector Z = CVector().getcoorz();
+    const double zl = length3(Z);
+    return !(zl > 0) || std::abs(dot3(n, Z)) < 0.999 * area * zl;
+}
+
+void CBezier::capRing(const std::vector<CVertex*>& loop, CVector inward)
+{
+    const double tolerance = capTolerance();
+    const std::vector<CVector> pts = loopPoints(loop, tolerance);
+    if (pts.size() < 3)
+        return;
+    const CVector c = centreOf(pts);
+    CVector n = newell(pts, c);
+    const double area = length3(n);
+    // An end drawn together into a point or a line (a profile that starts on the axis)
+    // has nothing to close.
+    if (!(area > tolerance * tolerance))
+        return;
+    n = CVector(n.x / area, n.y / area, n.z / area, 0);
+    if (dot3(n, inward) > 0)
+        n = CVector(-n.x, -n.y, -n.z, 0);
+    // The loop in its plane: along e1 and e2, square to the normal.
+    std::size_t far = 0;
+    for (std::size_t i = 1; i < pts.size(); ++i)
+        if (length3(minus3(pts[i], c)) > length3(minus3(pts[far], c)))
+            far = i;
+    CVector r = minus3(pts[far], c);
+    const double off = dot3(r, n);
+    r = CVector(r.x - n.x * off, r.y - n.y * off, r.z - n.z * off, 0);
+    const double rl = length3(r);
+    if (!(rl > 0))
+        return;
+    const CVector e1(r.x / rl, r.y / rl, r.z / rl, 0), e2 = cross3(n, e1);
+    std::vector<CVector> flat;
+    for (const CVector& p : pts) {
+        const CVector d = minus3(p, c);
+        flat.push_back(CVector(dot3(d, e1), dot3(d, e2), 0, 1));
+    }
+    ClipPlane plane;
+    if (!planeFor(flat, plane))
+        return;
+    // Counter-clockwise, without repeated corners; each corner remembers its point.
+    Path path;
+    std::vector<std::size_t> index;
+    for (std::size_t i = 0; i < flat.size(); ++i) {
+        const IntPoint q = plane.to(flat[i]);
+        if (!path.empty() && path.back() == q)
+            continue;
+        path.push_back(q);
+        index.push_back(i);
+    }
+    while (path.size() > 1 && path.back() == path.front()) {
+        path.pop_back();
+        index.pop_back();
+    }
+    if (path.size() < 3)
+        return;
+    if (signedArea2(path) < 0) {
+        std::reverse(path.begin(), path.end());
+        std::reverse(index.begin(), index.end());
+    }
+    const std::vector<std::array<std::size_t, 3>> tris = earTriangles(path);
+    if (tris.empty())
+        return;
+    // The cap's own vertices at the loop's points, facing out of the surface.
+    std::vector<CVertex*> own;
+    for (const std::size_t i : index) {
+        auto* v = new CVertex(pts[i], 0.0f, 0.0f, -1);
+        v->setnormal(n);
+        own.push_back(mesh.addVertex(v, false));
+    }
+    for (const auto& t : tris)
+        new CTriangle(own[t[0]], own[t[1]], own[t[2]]);
 }

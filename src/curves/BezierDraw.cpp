@@ -224,7 +224,7 @@ void CBezier::drawBezier(CDC* hdc)
 {
     if (!hdc)
         return;
-    if (ffd && FFDbox && select == pnt && !marksHidden())
+    if (ffd && FFDbox && select == pnt && latticeShown && !marksHidden())
         FFDbox->draw(hdc);
     if (!surf) {
         const bool user = hasUserStyle();

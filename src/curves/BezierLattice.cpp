@@ -47,6 +47,7 @@ void CBezier::setFFDon(CString type)
         ptend.push_back(ptbegin.front());
     }
     ffd = true;
+    latticeShown = true;
     updateffd();
     redraw = true;
 }
@@ -58,6 +59,7 @@ void CBezier::setFFDon()
     if (ffd && FFDbox) {
         setFFD();
         FFDbox->setselectmode(null);
+        latticeShown = true;
     }
     select = pnt;
 }

@@ -221,7 +221,8 @@ void CBezier::drawselect(CDC* hdc)
         CFigure::drawselect(hdc);  // box and handles
         return;
     }
-    if (!click || spline)
+    // A printed page or an exported picture shows no node marks (see MarksHidden).
+    if (!click || spline || marksHidden())
         return;
     const int oldRop = hdc->SetROP2(R2_COPYPEN);
     if (!multiselect && !getLibstatus())

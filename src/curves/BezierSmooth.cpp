@@ -14,6 +14,10 @@ void CBezier::smooth(int u, int v, int w)
     // A plain curve has no net to sample from: emptying its mesh would lose it.
     if (!smoothable())
         return;
+    // A surface of one layer has nothing to sample across it: its w count stays 0,
+    // where samples would only repeat the layer (and multiply its memory).
+    if (ncp2 == 0)
+        w = -1;
     if (u != -1)
         N = u;
     if (v != -1)
@@ -40,5 +44,5 @@ bool CBezier::smoothable() const
 std::size_t CBezier::smoothSamples(int u, int v, int w) const
 {
     auto points = [](int change, int kept) { return std::size_t(std::max(change == -1 ? kept : change, 0)) + 1; };
-    return points(u, N) * points(v, N1) * points(w, N2);
+    return points(u, N) * points(v, N1) * points(ncp2 == 0 ? -1 : w, N2);
 }

@@ -44,18 +44,18 @@ void CBezier::sphere(CVector p, float size)
     clearCurve(*this);
     const double r = double(size);
     const CVector X = CVector().getcoorx(), Y = CVector().getcoory();
-    // The meridian: six points from p + rX through the +Y side to p - rX.
-    std::vector<CVector> meridian;
-    for (int i = 0; i <= 5; ++i) {
-        const double t = std::numbers::pi / 2 - i * std::numbers::pi / 5;
-        const double s = r * std::sin(t), c = r * std::cos(t);
-        meridian.push_back(CVector(p.x + X.x * s + Y.x * c, p.y + X.y * s + Y.y * c, p.z + X.z * s + Y.z * c, 1));
-    }
+    // The meridian: the half circle from p + rX through p + rY to p - rX, exactly, as
+    // two rational quadratic quarters (corner weights 1/sqrt(2)).
+    const double corner = 1 / std::sqrt(2.0);
+    auto at = [&](double sx, double sy, double w) {
+        return CVector(p.x + (X.x * sx + Y.x * sy) * r, p.y + (X.y * sx + Y.y * sy) * r, p.z + (X.z * sx + Y.z * sy) * r, w);
+    };
+    const std::vector<CVector> meridian = {at(1, 0, 1), at(1, 1, corner), at(0, 1, 1), at(-1, 1, corner), at(-1, 0, 1)};
     CP = meridian;
-    ncp = 5;
+    ncp = 4;
     ncp1 = 8;
     ncp2 = 0;
-    deg = 1;
+    deg = 2;
     deg1 = 2;
     deg2 = 0;
     minpara = 0;
@@ -66,10 +66,10 @@ void CBezier::sphere(CVector p, float size)
     Para2 = {0.0};
     Kn2 = {0.0, 1.0};
     Para = {0.0, 0.2, 0.4, 0.6, 0.8, 1.0};
-    Kn = {0.0, 0.0, 0.2, 0.4, 0.6, 0.8, 1.0, 1.0};
+    Kn = {0.0, 0.0, 0.0, 0.5, 0.5, 1.0, 1.0, 1.0};
     Kn1 = {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1};
-    // Revolved about X through p, every weight 1.
-    revolveNet(meridian, p, CVector(X.x, X.y, X.z, 0), false, C);
+    // Revolved about X through p as exact circles: every sample lies on the sphere.
+    revolveNet(meridian, p, CVector(X.x, X.y, X.z, 0), true, C);
 }
 
 void CBezier::plane(CFigure* f)

@@ -43,10 +43,6 @@ void CBezier::resetLighting()
 
 namespace {
 
-// The sweep's scale 1/cos(a) grows without bound as a bend nears a right angle; the
-// cosine is held away from 0 by this much (a scale of 10 at most).
-constexpr double kMinSweepCos = 0.1;
-
 CVector direction(const CVector& a, const CVector& b)
 {
     return CVector(b.x - a.x, b.y - a.y, b.z - a.z, 0);
@@ -308,6 +304,33 @@ bool CBezier::liesOnAxis(const CBezier& axis, const CBezier& profile)
     return true;
 }
 
+bool CBezier::isStraight() const
+{
+    const std::size_t n = std::min(CP.size(), std::size_t(std::max(ncp, 0)));
+    if (n < 2)
+        return false;
+    // The line through the first point and the point farthest from it.
+    const CVector O = CP[0];
+    CVector far = O;
+    double reach = 0;
+    for (std::size_t i = 1; i < n; ++i) {
+        const double d = length(direction(O, CP[i]));
+        if (d > reach) {
+            reach = d;
+            far = CP[i];
+        }
+    }
+    if (!(reach > 0))
+        return false;
+    const CVector u = unit(direction(O, far));
+    // A point off the line by a millionth of the curve's reach is on it, as for the axis.
+    const double tolerance = 1e-6 * std::max(reach, 1.0);
+    for (std::size_t i = 1; i < n; ++i)
+        if (length(cross(direction(O, CP[i]), u)) > tolerance)
+            return false;
+    return true;
+}
+
 void CBezier::revolveNet(const std::vector<CVector>& profile, CVector O, CVector axis, bool rational,
                          std::vector<CVector>& net)
 {
@@ -328,9 +351,11 @@ void CBezier::revolveNet(const std::vector<CVector>& profile, CVector O, CVector
         const CVector F(O.x + pd.x, O.y + pd.y, O.z + pd.z, 1);
         const CVector Q(F.x - d.x, F.y - d.y, F.z - d.z, 1);
         const CVector ring[9] = {P, P + d2, F + d2, Q + d2, Q, Q - d2, F - d2, P - d2, P};
-        // Point k of circle i, stored u fastest: net[i + rows k].
+        // Point k of circle i, stored u fastest: net[i + rows k]. A rational profile's
+        // weight goes with its point round the circle.
+        const double own = P.w > 0 ? P.w : 1.0;
         for (std::size_t k = 0; k < 9; ++k)
-            net[i + rows * k] = withWeight(ring[k], weights[k]);
+            net[i + rows * k] = withWeight(ring[k], weights[k] * own);
     }
 }
 
@@ -364,69 +389,8 @@ bool CBezier::extrussurface(std::vector<CBezier*> fg, int l)
         ncp2 = deg2 = N2 = 0;
         return true;
     }
-    if (l == 2) {
-        // Copies of the profile at the path's control points, each turned by the bend
-        // there and scaled to keep the sweep's width, then lofted.
-        const CBezier* path = fg[1];
-        const int count = curve->ncp;
-        const int last = path->ncp - 1;
-        CAABB bounds;
-        for (int i = 0; i < count; ++i) {
-            CVector q = curve->CP[std::size_t(i)];
-            bounds.add(q);
-        }
-        const CVector c = bounds.center();
-        const std::vector<CVector>& P = path->CP;
-        std::vector<CBezier*> rows;
-        auto row = [&](const std::vector<CVector>& pts) {
-            auto* b = new CBezier();
-            b->deg = curve->deg;
-            b->ncp = count;
-            b->Kn = curve->Kn;
-            b->CP = pts;
-            b->ContP = pts;
-            rows.push_back(b);
-        };
-        row(std::vector<CVector>(curve->CP.begin(), curve->CP.begin() + count));
-        CTVector tv;
-        tv.pushTransform();
-        for (int j = 1; j <= last; ++j) {
-            const CVector t = direction(P[0], P[std::size_t(j)]);
-            // The bend at the point: the incoming chord minus the outgoing one, the
-            // last chord itself at the path's end.
-            CVector bend = direction(P[std::size_t(j) - 1], P[std::size_t(j)]);
-            if (j < last) {
-                const CVector out = direction(P[std::size_t(j)], P[std::size_t(j) + 1]);
-                bend = CVector(bend.x - out.x, bend.y - out.y, bend.z - out.z, 0);
-            }
-            const double a = (bend.x == 0 && bend.y == 0 && bend.z == 0) ? 0.0 : argu(bend, 0);
-            double s = 1.0;
-            if (j < last) {
-                const double ca = std::cos(a);
-                s = 1.0 / (std::abs(ca) < kMinSweepCos ? std::copysign(kMinSweepCos, ca) : ca);
-            }
-            tv.pushUnit();
-            tv.Translate(CVector(-c.x, -c.y, -c.z, 0));
-            tv.TRotate(a);
-            tv.Scale(s, s, s);
-            tv.Translate(t);
-            tv.Translate(CVector(c.x, c.y, c.z, 0));
-            tv.endT();
-            std::vector<CVector> pts;
-            for (int i = 0; i < count; ++i) {
-                CVector q;
-                q.assign(curve->CP[std::size_t(i)], 1);
-                q.w = curve->CP[std::size_t(i)].w;
-                pts.push_back(q);
-            }
-            row(pts);
-        }
-        tv.popTransform();
-        const bool ok = loftsurface(rows, int(rows.size()), -1);
-        for (CBezier* r : rows)
-            delete r;
-        return ok;
-    }
+    if (l == 2)
+        return sweepsurface(*curve, *fg[1]);
     // l == 3: the loft of the two curves, its rows blended and carried along the path.
     const CBezier* path = fg[2];
     std::vector<CBezier*> two = {fg[0], fg[1]};
@@ -462,6 +426,170 @@ bool CBezier::extrussurface(std::vector<CBezier*> fg, int l)
             q.z += shift.z;
         }
     }
+    return true;
+}
+
+// ---- sweep ---------------------------------------------------------------------------------
+
+namespace {
+
+double dot(const CVector& a, const CVector& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+// A turn of space as the images of the three axes (the columns of its matrix).
+struct Turn {
+    CVector x{1, 0, 0, 0}, y{0, 1, 0, 0}, z{0, 0, 1, 0};
+    CVector operator()(const CVector& v) const
+    {
+        return CVector(x.x * v.x + y.x * v.y + z.x * v.z, x.y * v.x + y.y * v.y + z.y * v.z,
+                       x.z * v.x + y.z * v.y + z.z * v.z, 0);
+    }
+    // This turn followed by t.
+    Turn then(const Turn& t) const { return Turn{t(x), t(y), t(z)}; }
+};
+
+// The least turn that takes the unit direction a onto the unit direction b (about
+// their common perpendicular; half a turn about some perpendicular when opposite).
+Turn turnBetween(const CVector& a, const CVector& b)
+{
+    CVector k = cross(a, b);
+    const double s = length(k), c = dot(a, b);
+    if (s < 1e-12) {
+        if (c > 0)
+            return Turn{};
+        // Opposite: half a turn about any axis square to a.
+        k = cross(a, std::abs(a.x) < 0.9 ? CVector(1, 0, 0, 0) : CVector(0, 1, 0, 0));
+    }
+    k = unit(k);
+    const double angle = std::atan2(s, c);
+    const double cs = std::cos(angle), sn = std::sin(angle);
+    auto rotate = [&](const CVector& v) {
+        const CVector kv = cross(k, v);
+        const double kd = dot(k, v) * (1 - cs);
+        return CVector(v.x * cs + kv.x * sn + k.x * kd, v.y * cs + kv.y * sn + k.y * kd,
+                       v.z * cs + kv.z * sn + k.z * kd, 0);
+    };
+    return Turn{rotate(CVector(1, 0, 0, 0)), rotate(CVector(0, 1, 0, 0)), rotate(CVector(0, 0, 1, 0))};
+}
+
+// The normal of the plane of the points (Newell's sum about their centre c); zero for
+// points on one line.
+CVector planeNormal(const std::vector<CVector>& pts, const CVector& c)
+{
+    CVector n(0, 0, 0, 0);
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        const CVector a = direction(c, pts[i]), b = direction(c, pts[(i + 1) % pts.size()]);
+        const CVector k = cross(a, b);
+        n = CVector(n.x + k.x, n.y + k.y, n.z + k.z, 0);
+    }
+    return n;
+}
+
+// Sections a sweep lays along its path: enough for the path's spans, within what a
+// knot list of the file holds (the loft's v knots are the sections plus six).
+constexpr int kFewestSweepSections = 12, kMostSweepSections = 40;
+// Samples of the path measured for its length.
+constexpr int kSweepPathSamples = 256;
+
+}  // namespace
+
+bool CBezier::sweepsurface(const CBezier& profile, const CBezier& path)
+{
+    const int count = profile.ncp;
+    const std::vector<CVector> section(profile.CP.begin(), profile.CP.begin() + count);
+    CAABB bounds;
+    for (const CVector& q : section)
+        bounds.add(q);
+    const CVector c = bounds.center();
+
+    // The path measured along its length, so that the sections stand evenly along it.
+    std::vector<double> knots(path.Kn.begin(), path.Kn.begin() + path.knotsInUse());
+    const double u0 = knots[std::size_t(path.deg)], u1 = knots[std::size_t(path.ncp)];
+    auto pointAt = [&](double u) { return NURBS(path.deg, path.CP, path.ncp, std::clamp(u, u0, u1), knots); };
+    std::vector<double> us, along;
+    CVector previous = pointAt(u0);
+    double run = 0;
+    for (int k = 0; k <= kSweepPathSamples; ++k) {
+        const double u = u0 + (u1 - u0) * k / kSweepPathSamples;
+        const CVector p = pointAt(u);
+        run += length(direction(previous, p));
+        previous = p;
+        us.push_back(u);
+        along.push_back(run);
+    }
+    if (!(run > 0) || !std::isfinite(run))
+        return false;
+    const int spans = std::max(path.ncp - path.deg, 1);
+    const int sections = std::clamp(8 * spans + 1, kFewestSweepSections, kMostSweepSections);
+    auto parameterAt = [&](double s) {
+        const auto hi = std::lower_bound(along.begin(), along.end(), s);
+        if (hi == along.begin())
+            return u0;
+        if (hi == along.end())
+            return u1;
+        const std::size_t i = std::size_t(hi - along.begin());
+        const double f = (s - along[i - 1]) / std::max(along[i] - along[i - 1], 1e-300);
+        return us[i - 1] + f * (us[i] - us[i - 1]);
+    };
+    const double h = (u1 - u0) * 1e-4;
+    auto tangentAt = [&](double u) { return unit(direction(pointAt(std::max(u - h, u0)), pointAt(std::min(u + h, u1)))); };
+
+    // The section stands square to the path where the path starts: a flat profile is
+    // turned about its centre so that its plane faces along the path (a straight one
+    // keeps its direction). Its place beside the path start goes with it.
+    const CVector start = pointAt(u0);
+    CVector tangent = tangentAt(u0);
+    if (length(tangent) == 0)
+        return false;
+    CVector n = unit(planeNormal(section, c));
+    if (dot(n, tangent) < 0)
+        n = CVector(-n.x, -n.y, -n.z, 0);
+    const Turn square = length(n) > 0 ? turnBetween(n, tangent) : Turn{};
+    std::vector<CVector> offsets;  // from the path start, squared
+    const CVector beside = direction(start, c);
+    for (const CVector& q : section) {
+        const CVector r = square(direction(c, q));
+        offsets.push_back(CVector(r.x + beside.x, r.y + beside.y, r.z + beside.z, 0));
+    }
+
+    // Each section is the squared profile carried to its place and turned as the path's
+    // direction turns there, by the least turn from one section to the next (so the
+    // section does not twist about the path).
+    std::vector<CBezier*> rows;
+    Turn frame;
+    for (int j = 0; j < sections; ++j) {
+        const double u = parameterAt(run * j / (sections - 1));
+        const CVector t = tangentAt(u);
+        if (length(t) > 0) {
+            frame = frame.then(turnBetween(tangent, t));
+            tangent = t;
+        }
+        const CVector p = pointAt(u);
+        std::vector<CVector> pts;
+        for (std::size_t i = 0; i < section.size(); ++i) {
+            const CVector r = frame(offsets[i]);
+            pts.push_back(CVector(p.x + r.x, p.y + r.y, p.z + r.z, section[i].w));
+        }
+        auto* b = new CBezier();
+        b->deg = profile.deg;
+        b->ncp = count;
+        b->Kn = profile.Kn;
+        b->CP = pts;
+        b->ContP = pts;
+        rows.push_back(b);
+    }
+    const bool ok = loftsurface(rows, int(rows.size()), -1);
+    for (CBezier* r : rows)
+        delete r;
+    if (!ok)
+        return false;
+    // The loft interpolates the sections' places; each column keeps the weight of its
+    // profile point, so every section is the profile's own curve (a circle stays round).
+    const std::size_t cols = std::size_t(ncp) + 1;
+    for (std::size_t k = 0; k < C.size(); ++k)
+        C[k].w = section[k % cols].w;
     return true;
 }
 

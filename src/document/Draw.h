@@ -182,6 +182,9 @@ public:
     // Every figure of the drawing switches to node selection (texts and groups
     // excepted); curves and circles re-apply their lattice first.
     void setVmode(CDC* hdc);
+    // Point mode ends (another tool is chosen): the figures outside the selection no
+    // longer show their nodes, and no lattice shows (each still holds its bend).
+    void endVmode();
     // The selected figures switch to whole-figure selection; a curve or circle still
     // being drawn is ended, and a text being edited closes its editor.
     void setBmode(CDC* hdc);
@@ -637,18 +640,23 @@ public:
     // curves (a profile lying on the axis line it would turn about), as the user is
     // told; null when nothing stands in the way.
     const char* surfaceRefusal(const CString& kind) const;
+    // Whether a revolution of the selection turns about a straight curve: the one
+    // straight curve among the inputs, whichever was picked first. When none is (or
+    // several are), it turns about the curve picked first.
+    bool revolutionAxisStraight() const;
     // Caps the chosen ends of every surface on a shown layer.
     void cap(bool top, bool bottom, bool grid);
     // "Draw a volume from a surface": one selected curve figure is copied and sampled
     // as a volume, several give a new default figure sampled so; the sampled figure
-    // is put in.
-    void volume(CDC* hdc);
+    // is put in and answered (null when nothing was made).
+    CBezier* volume(CDC* hdc);
     // Whether the selection gives volume something to sample: a curve figure alone, or
     // several figures.
     bool volumeInput() const;
     // ---- modelling commands on the selection ----------------------------------------------
-    // Raises the degree of every selected curve into a new figure beside it (DrawModel.cpp).
-    void degel(CDC* hdc);
+    // Raises the degree of every selected curve into a new figure beside it (DrawModel.cpp);
+    // answers how many were made, and the degree of the last one in degree.
+    int degel(CDC* hdc, int* degree = nullptr);
     // Joins the selected lines, rectangles and curves that are not surfaces into one new
     // curve (DrawModel.cpp).
     void join(bool, CDC* hdc);
@@ -1193,6 +1201,10 @@ private:
     // The selected figures take their union box and its centre as rotation centre
     // and show selected (at: the world point of the action that selected them).
     void showSelection(CDC* hdc, CVector at);
+    // The figures a command just made become the selection in place of what was
+    // selected (a paste's copies, a surface command's surfaces), shown as showSelection
+    // shows it.
+    void selectMade(const std::vector<CFigure*>& made, CDC* hdc, CVector at);
     void settleSelection(CDC* hdc);
     // Erases the selection band on screen and returns the window to its closed state.
     void closeWindow(CDC* hdc, CVector pos2, bool bandShown);

@@ -95,16 +95,7 @@ void CDraw::paste(CDC* hdc, CVector point)
         return;
     // The pasted figures are the selection afterwards, so that a move or a delete
     // that follows acts on them.
-    for (CFigure* f : vs)
-        zar::document::showUnselected(f);
-    vs = made;
-    // A copy carries the pick state its original had when it was copied: each starts
-    // unselected, so that the selection step below selects it.
-    for (CFigure* f : vs) {
-        zar::document::showUnselected(f);
-        f->setMultselect(true);
-    }
-    showSelection(hdc, point);
+    selectMade(made, hdc, point);
 }
 
 std::string CDraw::groupTooDeepMessage()

@@ -8,6 +8,7 @@
 #include "annotation/TextZar.h"
 #include "curves/Bezier.h"
 #include "document/Inter.h"
+#include "document/SelectionState.h"
 #include "figures/Image.h"
 #include "platform/DC.h"
 
@@ -242,6 +243,20 @@ void CDraw::showSelection(CDC* hdc, CVector at)
         f->setRotateCenter(c);
         f->Select(hdc, at);
     }
+}
+
+void CDraw::selectMade(const std::vector<CFigure*>& made, CDC* hdc, CVector at)
+{
+    for (CFigure* f : vs)
+        zar::document::showUnselected(f);
+    vs = made;
+    // A copy carries the pick state its original had when it was copied: each starts
+    // unselected, so that the selection step below selects it.
+    for (CFigure* f : vs) {
+        zar::document::showUnselected(f);
+        f->setMultselect(true);
+    }
+    showSelection(hdc, at);
 }
 
 void CDraw::closeWindow(CDC* hdc, CVector pos2, bool bandShown)

@@ -16,8 +16,9 @@ bool isCurveFigure(const CFigure* f)
 
 }  // namespace
 
-void CDraw::degel(CDC*)
+int CDraw::degel(CDC*, int* degree)
 {
+    int made = 0;
     // Only the figures present now: the raised copies are appended behind them and
     // must not be raised again.
     const std::size_t n = fig.size();
@@ -32,10 +33,14 @@ void CDraw::degel(CDC*)
         // curve, and the tag must say what the figure is.
         raised->name = "CBezier";
         raised->degel();
+        if (degree)
+            *degree = raised->deg;
         create(raised.release(), -1);
+        ++made;
     }
     // One command, one step of undo.
     undoList.joinFrom(mark);
+    return made;
 }
 
 void CDraw::join(bool, CDC*)

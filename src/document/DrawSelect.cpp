@@ -319,6 +319,19 @@ void CDraw::setVmode(CDC* hdc)
     cleardraw(hdc);
 }
 
+void CDraw::endVmode()
+{
+    for (CFigure* f : fig) {
+        if (!f)
+            continue;
+        if (auto* b = dynamic_cast<CBezier*>(f))
+            b->hideLattice();
+        if (f->selecttoint() == pnt && std::find(vs.begin(), vs.end(), f) == vs.end())
+            zar::document::showUnselected(f);
+    }
+    candraw = true;
+}
+
 void CDraw::setBmode(CDC* hdc)
 {
     if (fig.empty())

@@ -106,14 +106,36 @@ bool isRevolution(const CString& kind)
     return kind == "simplerevol" || kind == "revol";
 }
 
+// The input curve a revolution turns the others about: the one straight curve when the
+// curves hold exactly one (whatever the order they were picked in), else the first.
+std::size_t axisOf(const std::vector<std::unique_ptr<CBezier>>& copies)
+{
+    std::size_t straight = copies.size(), count = 0;
+    for (std::size_t i = 0; i < copies.size(); ++i)
+        if (copies[i]->isStraight()) {
+            straight = i;
+            ++count;
+        }
+    return count == 1 ? straight : 0;
+}
+
+// The copies with the axis of a revolution first.
+void axisFirst(std::vector<std::unique_ptr<CBezier>>& copies)
+{
+    const std::size_t a = axisOf(copies);
+    if (a != 0 && a < copies.size())
+        std::rotate(copies.begin(), copies.begin() + std::ptrdiff_t(a), copies.begin() + std::ptrdiff_t(a) + 1);
+}
+
 }  // namespace
 
 const char* CDraw::surfaceRefusal(const CString& kind) const
 {
     if (!isRevolution(kind))
         return nullptr;
-    // The first curve is the axis; every other one is turned about it.
-    const auto copies = inputCopies(vs);
+    // The axis (see axisOf); every other curve is turned about it.
+    auto copies = inputCopies(vs);
+    axisFirst(copies);
     for (std::size_t i = 1; i < copies.size(); ++i)
         if (CBezier::liesOnAxis(*copies[0], *copies[i]))
             return "The profile lies on the axis line and would turn into no surface. Select a profile that "
@@ -124,6 +146,8 @@ const char* CDraw::surfaceRefusal(const CString& kind) const
 int CDraw::surface(CString kind, float thickness, BYTE top_cap, BYTE bottom_cap, CDC* hdc, int extent)
 {
     std::vector<std::unique_ptr<CBezier>> copies = inputCopies(vs);
+    if (isRevolution(kind))
+        axisFirst(copies);
     // Too few curves for the kind build nothing (a loft of one section, a patch of
     // fewer than four sides has no surface to give).
     if (copies.empty() || int(copies.size()) < surfaceInputsNeeded(kind))
@@ -132,7 +156,7 @@ int CDraw::surface(CString kind, float thickness, BYTE top_cap, BYTE bottom_cap,
     for (auto& c : copies)
         curves.push_back(c.get());
 
-    int made = 0;
+    std::vector<CFigure*> made;
     auto build = [&](std::vector<CBezier*> in) {
         auto* s = new CBezier();
         if (!s->surface(kind, in, int(in.size()), thickness)) {
@@ -142,7 +166,7 @@ int CDraw::surface(CString kind, float thickness, BYTE top_cap, BYTE bottom_cap,
         s->surface(hdc);
         s->cap(top_cap != 0, bottom_cap != 0);
         create(s, -1);
-        ++made;
+        made.push_back(s);
     };
     const std::size_t n = curves.size();
     if (isRevolution(kind)) {
@@ -158,8 +182,22 @@ int CDraw::surface(CString kind, float thickness, BYTE top_cap, BYTE bottom_cap,
     } else {
         build(curves);
     }
-    candraw = made > 0;
-    return made;
+    candraw = !made.empty();
+    if (made.empty())
+        return 0;
+    // The new surfaces are the selection afterwards (a colour, a move, a smoothing
+    // that follows acts on them), no longer the curves they were built from.
+    CAABB b;
+    for (CFigure* f : made)
+        b.add(f->getbox(nullptr));
+    selectMade(made, hdc, b.center());
+    return int(made.size());
+}
+
+bool CDraw::revolutionAxisStraight() const
+{
+    const auto copies = inputCopies(vs);
+    return !copies.empty() && copies[axisOf(copies)]->isStraight();
 }
 
 void CDraw::cap(bool top, bool bottom, bool grid)
@@ -182,21 +220,22 @@ void CDraw::cap(bool top, bool bottom, bool grid)
         candraw = true;
 }
 
-void CDraw::volume(CDC* hdc)
+CBezier* CDraw::volume(CDC* hdc)
 {
     CBezier* sampled = nullptr;
     if (vs.size() == 1) {
         auto* b = dynamic_cast<CBezier*>(vs[0]);
         if (!b)
-            return;
+            return nullptr;
         sampled = static_cast<CBezier*>(b->generateCopy());
     } else if (vs.size() > 1) {
         sampled = new CBezier();
     } else {
-        return;
+        return nullptr;
     }
     sampled->volume(hdc);
     create(sampled, -1);
+    return sampled;
 }
 
 bool CDraw::volumeInput() const

@@ -443,8 +443,10 @@ void CTVector::InitCamView(CString s, CAABB& /*box*/)
     const AxisView axisViews[] = {
         {"top", CVector(1, 0, 0, 0), CVector(0, 0, -1, 0), CVector(0, 1, 0, 0), CVector(0, nn, 0, 1), "top"},
         {"bottom", CVector(1, 0, 0, 0), CVector(0, 0, -1, 0), CVector(0, -1, 0, 0), CVector(0, -nn, 0, 1), "top"},
-        {"left", CVector(0, 0, 1, 0), CVector(0, -1, 0, 0), CVector(1, 0, 0, 0), CVector(nn, 0, 0, 1), "left"},
-        {"right", CVector(0, 0, 1, 0), CVector(0, -1, 0, 0), CVector(-1, 0, 0, 0), CVector(-nn, 0, 0, 1), "left"},
+        // The side views keep y up, as the front view does, and show the drawing
+        // unmirrored: from the left, z runs to the right; from the right, to the left.
+        {"left", CVector(0, 0, -1, 0), CVector(0, 1, 0, 0), CVector(1, 0, 0, 0), CVector(nn, 0, 0, 1), "left"},
+        {"right", CVector(0, 0, 1, 0), CVector(0, 1, 0, 0), CVector(-1, 0, 0, 0), CVector(-nn, 0, 0, 1), "left"},
         {"front", CVector(1, 0, 0, 0), CVector(0, 1, 0, 0), CVector(0, 0, 1, 0), CVector(0, 0, nn, 1), "front"},
         {"back", CVector(1, 0, 0, 0), CVector(0, 1, 0, 0), CVector(0, 0, -1, 0), CVector(0, 0, -nn, 1), "front"},
     };

@@ -3,6 +3,7 @@
 // lattices), the options sheet, the online help and the commands that do nothing.
 #include "view/zarView.h"
 
+#include "curves/Bezier.h"
 #include "document/Draw.h"
 #include "mesh/Mesh.h"
 #include "platform/Message.h"
@@ -11,6 +12,8 @@
 
 #include <QDesktopServices>
 #include <QUrl>
+
+#include <cstring>
 
 namespace {
 
@@ -52,6 +55,12 @@ void CZarView::surfaceCommand(const char* kind, bool regenerates)
     CThickDFields f;
     if (!askThickness(f))
         f = CThickDFields();
+    // A revolution without a straight line among its curves turns about the curve
+    // picked first, which the status bar names.
+    const bool guessedAxis =
+        m_objects && (std::strcmp(kind, "simplerevol") == 0 || std::strcmp(kind, "revol") == 0) &&
+        !m_objects->revolutionAxisStraight();
+    int made = 0;
     if (m_objects) {
         CDC* dc = hmdc;
         if (dc)
@@ -63,12 +72,14 @@ void CZarView::surfaceCommand(const char* kind, bool regenerates)
         const bool framed = dc == hmdc;
         if (framed)
             CMesh::Bdraw(dc);
-        m_objects->surface(kind, f.m_thickness, f.m_ctop != 0, f.m_cbot != 0, dc, kSurfaceExtent);
+        made = m_objects->surface(kind, f.m_thickness, f.m_ctop != 0, f.m_cbot != 0, dc, kSurfaceExtent);
         if (framed)
             CMesh::Edraw(dc);
         if (dc != hmdc)
             ReleaseDC(dc);
     }
+    if (made > 0 && guessedAxis && m_host)
+        m_host->status("Revolved about the curve picked first: neither curve is a straight line to take as the axis");
     if (regenerates)
         regenerate();
     else
@@ -112,8 +123,15 @@ void CZarView::OnTdegp()
     if (!m_objects)
         return;
     CDC* dc = preparedDC();
-    m_objects->degel(dc);
+    int degree = 0;
+    const int made = m_objects->degel(dc, &degree);
     ReleaseDC(dc);
+    if (!m_host)
+        return;
+    CString said("Degree Elevation: no curve or surface selected, nothing raised");
+    if (made > 0)
+        said.Format("Degree Elevation: %d raised %s of degree %d added", made, made == 1 ? "copy" : "copies", degree);
+    m_host->status(said);
 }
 
 void CZarView::OnVol()
@@ -125,8 +143,15 @@ void CZarView::OnVol()
         return;
     }
     CDC* dc = preparedDC();
-    m_objects->volume(dc);
+    const CBezier* made = m_objects->volume(dc);
     ReleaseDC(dc);
+    if (made && m_host) {
+        CString said;
+        said.Format("Volume built: a new figure of %d x %d x %d sample points", made->N + 1, made->N1 + 1,
+                    made->N2 + 1);
+        m_host->status(said);
+    }
+    Invalidate(false);
 }
 
 void CZarView::OnEditSmooth()

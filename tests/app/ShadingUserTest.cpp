@@ -11,14 +11,17 @@
 #include "app/ColourBar.h"
 #include "curves/Bezier.h"
 #include "mesh/Mesh.h"
+#include "mesh/Triangle.h"
 #include "mesh/Vertex.h"
 #include "support/Patience.h"
 #include "support/PrintedPage.h"
 #include "view/PaperPag.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QSlider>
 
@@ -36,6 +39,9 @@ using zar::xvfbuser::UserTest;
 
 constexpr UINT kSelectTool = 5043, kRevolved = 40135, kExtrusion = 40136, kSmoothing = 40233;
 constexpr UINT kTransparency = 40197, kLight = 40234, kFront = 40149, kSouthEast = 40160;
+constexpr UINT kGeneralCylinder = 40279, kFollowCurve = 40278, kLattice3 = 40223, kPointMode = 40143;
+constexpr UINT kSaveAs = 57604, kVolume = 40141, kDegree = 40134;
+constexpr int kPngType = 5;
 
 bool paper(QRgb c)
 {
@@ -116,11 +122,12 @@ protected:
         CBezier::resetLighting();
         UserTest::TearDown();
     }
-    void ctrlClickWorld(const CVector& at)
+    void ctrlClickWorld(const CVector& at) { heldClickWorld("ctrl", at); }
+    void heldClickWorld(const char* held, const CVector& at)
     {
-        zar::xvfbuser::xdotool({"keydown", "ctrl"});
+        zar::xvfbuser::xdotool({"keydown", held});
         clickWorld(at);
-        zar::xvfbuser::xdotool({"keyup", "ctrl"});
+        zar::xvfbuser::xdotool({"keyup", held});
     }
     // A click on an empty corner with the select tool, which the drawing starts with.
     void selectNothing() { clickAt(QPoint(5, 5)); }
@@ -191,7 +198,7 @@ protected:
         return surfaces[0];
     }
     // The curve typed at the console, picked by its start and extruded 150: the new
-    // wall, or null when the extrusion did not add one surface. The curve stays selected.
+    // wall, or null when the extrusion did not add one surface. The wall is the selection.
     CBezier* extruded(const char* spline, const CVector& start)
     {
         const std::size_t before = surfacesOf().size();
@@ -404,9 +411,13 @@ TEST_F(ShadingUser, ASelectedSurfaceStaysDrawnWhenTheSelectToolIsChosenAndEmptyS
     // in the front view, where the wall is seen edge-on, picks the wall.
     CBezier* wall = extruded("spline <300,0> <400,150> <500,-50> <600,100>", P(300, 0));
     ASSERT_NE(wall, nullptr);
-    ASSERT_EQ(drawing().vs.size(), 1u);
-    ASSERT_NE(drawing().vs[0], static_cast<CFigure*>(wall)) << "the curve stays selected";
-    key("Delete");
+    ASSERT_EQ(drawing().vs, std::vector<CFigure*>{wall}) << "the new wall is the selection";
+    selectNothing();
+    // The curve under the wall's edge taken out of the drawing.
+    const auto& figs = drawing().fig;
+    ASSERT_GE(figs.size(), 2u);
+    ASSERT_EQ(figs[figs.size() - 1], static_cast<CFigure*>(wall));
+    drawing().Delete(int(figs.size()) - 2);
     ASSERT_TRUE(drawing().vs.empty());
     CVector at = P(300, 0);
     auto pickWall = [&] {
@@ -448,6 +459,309 @@ TEST_F(ShadingUser, ASelectedSurfaceStaysDrawnWhenTheSelectToolIsChosenAndEmptyS
     const QPoint shift = pixel(P(300, -200)) - pixel(P(300, 0));
     EXPECT_NEAR(movedBox.left() - wallBox.left(), shift.x(), 3);
     EXPECT_NEAR(movedBox.top() - wallBox.top(), shift.y(), 3);
+}
+
+// The points of the figure's mesh at the distance from the polyline through path
+// nearest each, and the first and last path point some mesh point is nearest to.
+struct AlongPath {
+    double nearest = 1e300, farthest = 0;
+    std::size_t first = SIZE_MAX, last = 0;
+};
+AlongPath alongPath(CBezier* s, const std::vector<CVector>& path)
+{
+    AlongPath a;
+    for (CVertex* v : s->getMesh()->getVertexList()) {
+        double best = 1e300;
+        std::size_t at = 0;
+        for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+            const CVector& p = path[i];
+            const CVector& q = path[i + 1];
+            const double dx = q.x - p.x, dy = q.y - p.y, dz = q.z - p.z;
+            const double len2 = dx * dx + dy * dy + dz * dz;
+            double t = len2 > 0 ? ((v->v.x - p.x) * dx + (v->v.y - p.y) * dy + (v->v.z - p.z) * dz) / len2 : 0;
+            t = std::clamp(t, 0.0, 1.0);
+            const double d = std::hypot(v->v.x - p.x - t * dx, v->v.y - p.y - t * dy, v->v.z - p.z - t * dz);
+            if (d < best) {
+                best = d;
+                at = t < 0.5 ? i : i + 1;
+            }
+        }
+        a.nearest = std::min(a.nearest, best);
+        a.farthest = std::max(a.farthest, best);
+        a.first = std::min(a.first, at);
+        a.last = std::max(a.last, at);
+    }
+    return a;
+}
+
+TEST_F(ShadingUser, ARevolutionTurnsAboutTheStraightLineWhicheverCurveWasPickedFirst)
+{
+    command(kFront);
+    settle(200);
+    console("spline <100,0> <150,100> <80,200> <120,300>");
+    console("line <0,0> <0,300>");
+    command(kSelectTool);
+    // A window round both: the spline comes first in the drawing and in the selection.
+    dragWorld(P(-40, -30), P(190, 330));
+    ASSERT_EQ(drawing().vs.size(), 2u);
+    answerDialog({});
+    command(kRevolved);
+    settle(300);
+    const auto surfaces = surfacesOf();
+    ASSERT_EQ(surfaces.size(), 1u);
+    EXPECT_EQ(drawing().vs, std::vector<CFigure*>{surfaces[0]}) << "the new surface is the selection";
+    EXPECT_EQ(statusText().indexOf("picked first"), -1) << statusText().toStdString();
+    // Round the line: every ring of the vase has one radius about the y axis, within the
+    // profile's reach, at a height of the profile. Judged on the drawing as saved.
+    saveAndReopen("vase.tkd");
+    const auto reopened = surfacesOf();
+    ASSERT_EQ(reopened.size(), 1u);
+    std::map<long, std::pair<double, double>> rings;  // height -> least, most radius
+    for (CVertex* v : reopened[0]->getMesh()->getVertexList()) {
+        EXPECT_GT(v->v.y, -1);
+        EXPECT_LT(v->v.y, 301);
+        const double r = std::hypot(v->v.x, v->v.z);
+        auto [it, fresh] = rings.try_emplace(std::lround(v->v.y * 100), r, r);
+        it->second.first = std::min(it->second.first, r);
+        it->second.second = std::max(it->second.second, r);
+    }
+    ASSERT_GT(rings.size(), 5u);
+    for (const auto& [h, r] : rings) {
+        EXPECT_NEAR(r.first, r.second, 0.5) << "the ring at height " << h / 100.0 << " is round about the line";
+        EXPECT_GT(r.first, 70);
+        EXPECT_LT(r.second, 160);
+    }
+
+    // Two curves, neither straight: the one picked first is the axis, and the status
+    // bar says so.
+    selectNothing();
+    console("spline <-300,-50> <-250,-100> <-300,-150> <-250,-200>");
+    console("spline <-150,-50> <-100,-100> <-150,-150> <-100,-200>");
+    clickWorld(P(-300, -50));
+    heldClickWorld("shift", P(-150, -50));
+    ASSERT_EQ(drawing().vs.size(), 2u);
+    answerDialog({});
+    command(kRevolved);
+    settle(300);
+    ASSERT_EQ(surfacesOf().size(), 2u);
+    EXPECT_NE(statusText().indexOf("picked first"), -1) << statusText().toStdString();
+
+    // Volume and Degree Elevation on the new surface say what they built.
+    const std::size_t before = drawing().fig.size();
+    command(kVolume);
+    settle(200);
+    EXPECT_EQ(drawing().fig.size(), before + 1);
+    EXPECT_TRUE(statusText().startsWith("Volume built: a new figure of")) << statusText().toStdString();
+    command(kDegree);
+    settle(200);
+    EXPECT_TRUE(statusText().startsWith("Degree Elevation: ") && statusText().contains(" of degree "))
+        << statusText().toStdString();
+}
+
+TEST_F(ShadingUser, AGeneralCylinderAndASweepFollowingACurveAreTubesOfTheCircleAlongTheSpline)
+{
+    command(kFront);
+    settle(200);
+    console("circle <-400,-200> 10");
+    console("spline <-400,-200> <-300,-100> <-200,-250> <-100,-150>");
+    const std::vector<CVector> samples = points(figuresOf<CBezier>().back());
+    ASSERT_GT(samples.size(), 20u);
+    // The whole figure on screen.
+    for (int i = 0; i < 4 && !viewport()->rect().contains(pixel(P(-420, -270))); ++i)
+        console("zoom 0.6");
+    command(kSelectTool);
+    for (UINT kind : {kGeneralCylinder, kFollowCurve}) {
+        SCOPED_TRACE(kind == kGeneralCylinder ? "general cylinder" : "following a curve");
+        selectNothing();
+        clickWorld(P(-400, -210));
+        heldClickWorld("shift", P(-100, -150));
+        ASSERT_EQ(drawing().vs.size(), 2u);
+        answerDialog({});
+        command(kind);
+        settle(300);
+        const auto surfaces = surfacesOf();
+        ASSERT_EQ(surfaces.size(), 1u);
+        CBezier* tube = surfaces[0];
+        EXPECT_EQ(drawing().vs, std::vector<CFigure*>{tube});
+        // Every point of the tube 10 from the path, from its start to its end.
+        const AlongPath a = alongPath(tube, samples);
+        EXPECT_GT(a.nearest, 9.0);
+        EXPECT_LT(a.farthest, 11.0);
+        EXPECT_LE(a.first, 1u);
+        EXPECT_GE(a.last, samples.size() - 2);
+        // Shaded in its colour all along, not a black sheet.
+        fillColour(4);
+        selectNothing();
+        const auto [red, box] = pixelsOf(screenshot("tube"), shaded);
+        EXPECT_GT(red, 400);
+        EXPECT_GT(box.width(), (pixel(P(-100, 0)).x() - pixel(P(-400, 0)).x()) * 9 / 10);
+        // The same tube in the drawing as saved.
+        saveAndReopen("tube.tkd");
+        ASSERT_EQ(surfacesOf().size(), 1u);
+        const AlongPath again = alongPath(surfacesOf()[0], samples);
+        EXPECT_GT(again.nearest, 9.0);
+        EXPECT_LT(again.farthest, 11.0);
+        // The tube taken out again before the other command makes its own.
+        const auto& figs = drawing().fig;
+        drawing().Delete(int(std::find(figs.begin(), figs.end(), static_cast<CFigure*>(surfacesOf()[0])) - figs.begin()));
+    }
+}
+
+TEST_F(ShadingUser, PointModeMarkersAndTheLatticeGoWithPointModeAndNeverReachAnExportOrAPrint)
+{
+    CBezier* wall = extruded("spline <0,0> <100,150> <200,-50> <300,100>", P(0, 0));
+    ASSERT_NE(wall, nullptr);
+    selectNothing();
+    command(kSouthEast);
+    settle(300);
+    const QImage plain = screenshot("plain");
+    auto exported = [&](const char* name) {
+        answerFileDialog(file(name), kPngType);
+        command(kSaveAs);
+        settle(200);
+        const QImage png(QString(file(name).c_str()));
+        // With ZAR_XVFB_SHOTS set, the exports are kept there to look at.
+        const QString shots = qEnvironmentVariable("ZAR_XVFB_SHOTS");
+        if (!shots.isEmpty() && !png.isNull())
+            png.save(QDir(shots).filePath(QString("ShadingUser-export-%1").arg(name)));
+        return png;
+    };
+    const QImage plainPng = exported("plain.png");
+    ASSERT_FALSE(plainPng.isNull());
+    const bool printing = zar::testsupport::canRenderPdf();
+    QRect printable;
+    const QImage plainPage = printing ? printPage("plain", 72, printable) : QImage();
+
+    // The wall picked by its top edge, a lattice laid round it, point mode.
+    clickWorld(CVector(0, 0, 150, 1));
+    ASSERT_EQ(drawing().vs, std::vector<CFigure*>{wall});
+    command(kLattice3);
+    command(kPointMode);
+    settle(300);
+    ASSERT_GT(changedPixels(plain, screenshot("point-mode")), 200) << "point mode shows nodes and the lattice";
+    EXPECT_LT(changedPixels(plainPng, exported("point-mode.png")), 20) << "the export holds no markers";
+    if (printing) {
+        EXPECT_LT(changedPixels(plainPage, printPage("point-mode", 72, printable)), 20)
+            << "the print holds no markers";
+    }
+
+    // Draw > Select and a click on empty paper: the view as it was.
+    command(kSelectTool);
+    selectNothing();
+    settle(300);
+    EXPECT_LT(changedPixels(plain, screenshot("after")), 20) << "the markers went with point mode";
+}
+
+TEST_F(ShadingUser, AShadedDrawingSavedAndOpenedAgainAsksNothingWhenLeftUntouched)
+{
+    constexpr UINT kNew = 57600, kOpen = 57601;
+    ASSERT_NE(vase(), nullptr);
+    saveAs("vase.tkd");
+    // Looking at it from elsewhere changes nothing in it.
+    auto untouched = [&](const char* when) {
+        SCOPED_TRACE(when);
+        command(kSouthEast);
+        settle(300);
+        command(kFront);
+        settle(300);
+        EXPECT_FALSE(document().IsModified());
+        messages().messages.clear();
+        messages().answer = IDCANCEL;
+        command(kNew);
+        messages().answer = IDOK;
+        for (const CString& m : messages().messages)
+            EXPECT_EQ(std::string(m.c_str()).find("Save changes"), std::string::npos) << m.c_str();
+        messages().messages.clear();
+    };
+    untouched("saved");
+    for (const char* when : {"opened", "opened after a restart"}) {
+        if (std::string(when).find("restart") != std::string::npos)
+            restart();
+        answerFileDialog(file("vase.tkd"));
+        command(kOpen);
+        settle(300);
+        ASSERT_EQ(surfacesOf().size(), 1u) << when;
+        untouched(when);
+    }
+}
+
+TEST_F(ShadingUser, ARevolutionWithBothCapsIsClosedAtBothEndsInEveryViewAndNothingStandsBesideIt)
+{
+    constexpr UINT kTop = 40147;
+    command(kFront);
+    settle(200);
+    console("spline <100,0> <150,100> <80,200> <120,300>");
+    console("line <0,0> <0,300>");
+    command(kSelectTool);
+    dragWorld(P(-40, -30), P(190, 330));
+    ASSERT_EQ(drawing().vs.size(), 2u);
+    // "Top" and "Bottom" ticked in the Thickness/Cap dialog, then OK.
+    later(300, [] {
+        QWidget* dlg = nullptr;
+        ASSERT_TRUE(zar::test::waitUntil([&dlg] { return (dlg = QApplication::activeModalWidget()) != nullptr; }));
+        for (const char* id : {"1095", "1018"}) {
+            auto* box = dlg->findChild<QAbstractButton*>(id);
+            ASSERT_NE(box, nullptr) << id;
+            box->click();
+        }
+        dlg->activateWindow();
+        ASSERT_TRUE(zar::test::waitUntil([dlg] { return QApplication::activeWindow() == dlg; }));
+        zar::xvfbuser::xdotool({"key", "Return"});
+    });
+    command(kRevolved);
+    settle(300);
+    ASSERT_EQ(surfacesOf().size(), 1u);
+    fillColour(4);
+    selectNothing();
+
+    // The drawing as saved: each end closed by triangles in its own plane, covering
+    // the disc of its ring (radius 100 at the foot, 120 at the mouth).
+    saveAndReopen("capped.tkd");
+    ASSERT_EQ(surfacesOf().size(), 1u);
+    CBezier* s = surfacesOf()[0];
+    double foot = 0, mouth = 0;
+    const CMesh* m = s->getMesh();
+    for (int i = 0; i < m->Tcount(); ++i) {
+        const CTriangle* t = m->Triangle(i);
+        if (!t || !t->sit || !t->sjt || !t->skt)
+            continue;
+        const CVector a = t->sit->v, b = t->sjt->v, c = t->skt->v;
+        const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z, vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+        const double area = std::hypot(uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx) / 2;
+        auto at = [&](double y) { return std::abs(a.y - y) < 0.01 && std::abs(b.y - y) < 0.01 && std::abs(c.y - y) < 0.01; };
+        if (at(0))
+            foot += area;
+        else if (at(300))
+            mouth += area;
+    }
+    // The ring of N1 samples round the axis encloses N1 / 2 r^2 sin(2 pi / N1).
+    const double turn = 2 * std::acos(-1.0) / s->N1;
+    auto ring = [&](double r) { return s->N1 / 2.0 * r * r * std::sin(turn); };
+    EXPECT_NEAR(foot, ring(100), ring(100) * 0.02) << "the foot is closed";
+    EXPECT_NEAR(mouth, ring(120), ring(120) * 0.02) << "the mouth is closed";
+
+    // The front view: nothing shaded beside the outline (no fin along the seam).
+    const Outline o = againstOutline(screenshot("capped-front"), s);
+    EXPECT_GT(o.inside, 5000);
+    EXPECT_EQ(o.outside, 0);
+    EXPECT_EQ(o.holes, 0);
+    // From the top: the mouth shows closed, shaded all across.
+    command(kTop);
+    settle(300);
+    const QImage top = screenshot("capped-top");
+    const QPoint centre = pixel(CVector(0, 300, 0, 1));
+    const int reach = std::abs(pixel(CVector(90, 300, 0, 1)).x() - centre.x());
+    ASSERT_GT(reach, 20);
+    int open = 0, seen = 0;
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+            if (dx * dx + dy * dy > reach * reach || !top.rect().contains(centre + QPoint(dx, dy)))
+                continue;
+            ++seen;
+            open += paper(top.pixel(centre + QPoint(dx, dy)));
+        }
+    EXPECT_GT(seen, 500);
+    EXPECT_EQ(open, 0) << "paper shows through the mouth";
 }
 
 TEST(ShadingUserOnXvfb, Runs) { zar::xvfbuser::runOnXvfb("ShadingUser.*"); }

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -297,6 +298,38 @@ TEST_F(SolidUser, TheCameraDialogShowsWhereTheCameraOfTheViewStands)
 }
 
 // The one test ctest runs: it starts Xvfb and runs the suite above on it.
+TEST_F(SolidUser, UpStaysUpInTheSideViewsAndNoneIsMirrored)
+{
+    // A post 200 high with a beam 100 long along z at its top: the post stands up in
+    // every side view, and the beam runs the way an unmirrored view from that side
+    // shows z (the left view looks from +x, z running left; the right one from -x).
+    command(kFrontView);
+    console("line <0,0,0> <0,200,0>");
+    console("line <0,200,0> <0,200,100>");
+    const struct {
+        const char* name;
+        UINT id;
+        int zSide;  // which way the beam runs on screen: +1 right, -1 left, 0 towards the eye
+    } views[] = {{"Front", 40149, 0}, {"Back", 40150, 0}, {"Left", 40151, -1}, {"Right", 40152, 1}};
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.name);
+        command(v.id);
+        settle(200);
+        const QPoint foot = pixel(P(0, 0)), head = pixel(P(0, 200)), beam = pixel(CVector(0, 200, 100, 1));
+        EXPECT_LT(head.y(), foot.y() - 50) << "the post stands up";
+        if (v.zSide != 0) {
+            EXPECT_GT((beam.x() - head.x()) * v.zSide, 30) << "the beam runs the view's way";
+        }
+        // The screen shows it so: the ink of the post and the beam, its top row at the
+        // head, its bottom at the foot.
+        const QImage shot = screenshot(v.name);
+        const QRect ink = zar::xvfbuser::inkBox(shot, shot.rect().adjusted(6, 6, -6, -6));
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_NEAR(ink.top(), head.y(), 4);
+        EXPECT_NEAR(ink.bottom(), foot.y(), 4);
+    }
+}
+
 TEST(SolidUserOnXvfb, Runs) { zar::xvfbuser::runOnXvfb("SolidUser.*"); }
 
 }  // namespace

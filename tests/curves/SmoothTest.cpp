@@ -3,8 +3,10 @@
 // the counts that are refused, and a resampled surface kept by its record.
 #include "curves/Bezier.h"
 #include "figure/FigureFixture.h"
+#include "mesh/Vertex.h"
 #include "platform/MemFile.h"
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -82,6 +84,24 @@ TEST_F(SmoothTest, KeptAndRefusedCounts)
     ASSERT_GT(samples, 0);
     curve.smooth(20, -1, -1);
     EXPECT_EQ(curve.mesh.Vcount(), samples);
+}
+
+// A sphere smoothed finer stays on the sphere, and a surface of one layer takes no
+// samples across it, whatever count the dialog gives for w.
+TEST_F(SmoothTest, ASphereSmoothedIsRoundAndASurfaceOfOneLayerTakesNoWSamples)
+{
+    CBezier s;
+    const CVector centre = P(10, 20, 30);
+    s.sphere(centre, 50);
+    s.surface(nullptr);
+    EXPECT_EQ(s.smoothSamples(30, 30, 30), std::size_t(31 * 31));
+    s.smooth(30, 30, 30);
+    EXPECT_EQ(s.N2, 0);
+    ASSERT_EQ(s.mesh.Vcount(), 31 * 31);
+    for (CVertex* v : s.mesh.getVertexList()) {
+        const double d = std::hypot(v->v.x - centre.x, v->v.y - centre.y, v->v.z - centre.z);
+        EXPECT_NEAR(d, 50, 1e-6) << "sample " << v->sit;
+    }
 }
 
 TEST_F(SmoothTest, ResampledSurfaceReadsBackAsItWasWritten)

@@ -261,22 +261,48 @@ TEST_F(SurfaceTest, StraightExtrusionMovesTheSecondRowAlongTheViewZ)
     }
 }
 
-TEST_F(SurfaceTest, SweepAlongAStraightPathTurnsOnlyTheLastCopy)
+TEST_F(SurfaceTest, SweepCarriesTheProfileAlongThePathSquareToIt)
 {
-    // A straight path at 45 degrees: no bend at its inner point, and its last chord's
-    // polar angle turns the last copy.
+    // A straight profile along a straight path keeps its direction all the way.
     auto profile = segment(P(0, -5), P(0, 5));
     auto path = curve(1, {P(0, 0), P(10, 10), P(20, 20)}, {0, 0, 0.5f, 1, 1});
     CBezier s;
     ASSERT_TRUE(s.surface("extrus2", {profile.get(), path.get()}, 2, 0));
-    // The lofted net interpolates the copies at v = 0, 1/2, 1; the middle one has no
-    // bend, so it is the profile moved by (10, 10).
-    EXPECT_LT(dist(at(s, 0, 0.5), P(10, 5)), 1e-9);
-    EXPECT_LT(dist(at(s, 1, 0.5), P(10, 15)), 1e-9);
-    // The last copy is turned by 45 degrees about the profile's centre, then moved 20, 20.
-    const double q = 5 / std::sqrt(2.0);
-    EXPECT_LT(dist(at(s, 0, 1), P(20 + q, 20 - q)), 1e-9);
-    EXPECT_LT(dist(at(s, 1, 1), P(20 - q, 20 + q)), 1e-9);
+    EXPECT_LT(dist(at(s, 0, 0.5), P(10, 5)), 1e-6);
+    EXPECT_LT(dist(at(s, 1, 0.5), P(10, 15)), 1e-6);
+    EXPECT_LT(dist(at(s, 0, 1), P(20, 15)), 1e-6);
+    EXPECT_LT(dist(at(s, 1, 1), P(20, 25)), 1e-6);
+
+    // A circle in the plane of a bending path is turned to stand square to it: a tube
+    // of the circle's radius round the path, from its start to its end.
+    for (const char* kind : {"extrus2", "gextrusion"}) {
+        SCOPED_TRACE(kind);
+        CBezier copy;
+        copy.copy(std::make_unique<CCercle>(P(0, 0), 10.0, false).get());
+        auto bend = curve(3, {P(0, 0), P(100, 100), P(200, -50), P(300, 50)}, {0, 0, 0, 0, 1, 1, 1, 1});
+        CBezier tube;
+        ASSERT_TRUE(tube.surface(kind, {&copy, bend.get()}, 2, 0));
+        std::vector<CVector> line;
+        for (int k = 0; k <= 2000; ++k) {
+            std::vector<double> knots(bend->Kn.begin(), bend->Kn.begin() + bend->knotsInUse());
+            line.push_back(CBezier::NURBS(bend->deg, bend->CP, bend->ncp, k / 2000.0, knots));
+        }
+        double nearest = 1e300, farthest = 0;
+        for (int i = 0; i <= 20; ++i)
+            for (int j = 0; j <= 20; ++j) {
+                const CVector p = at(tube, tube.Kn[std::size_t(tube.deg)] +
+                                               (tube.Kn[std::size_t(tube.ncp) + 1] - tube.Kn[std::size_t(tube.deg)]) * i / 20.0,
+                                     j / 20.0);
+                double d = 1e300;
+                for (const CVector& q : line)
+                    d = std::min(d, dist(p, q));
+                nearest = std::min(nearest, d);
+                farthest = std::max(farthest, d);
+            }
+        EXPECT_GT(nearest, 9.5);
+        EXPECT_LT(farthest, 10.5);
+        EXPECT_LT(dist(at(tube, tube.Kn[std::size_t(tube.deg)], 1), P(300, 50)), 10.2) << "the tube reaches the end";
+    }
 }
 
 TEST_F(SurfaceTest, SweepScaleStaysBoundedAtASharpBend)
@@ -370,12 +396,12 @@ TEST_F(SurfaceTest, SphereNormalsAreUnitAndOutwardPolesIncluded)
     const CVector centre = P(30, -20, 5);
     s.sphere(centre, 100);
     EXPECT_LT(dist(s.CP[0], P(130, -20, 5)), 1e-9);
-    EXPECT_LT(dist(s.CP[5], P(-70, -20, 5)), 1e-9);
-    EXPECT_LT(dist(s.CP[2], P(30 + 100 * std::sin(std::numbers::pi / 10), -20 + 100 * std::cos(std::numbers::pi / 10), 5)),
-              1e-9);
+    EXPECT_LT(dist(s.CP[4], P(-70, -20, 5)), 1e-9);
+    EXPECT_LT(dist(s.CP[2], P(30, 80, 5)), 1e-9);
     s.surface(nullptr);
     ASSERT_EQ(s.mesh.Vcount(), 54);
     for (CVertex* v : s.mesh.getVertexList()) {
+        EXPECT_NEAR(dist(v->v, centre), 100, 1e-6) << "sample " << v->sit << " lies on the sphere";
         ASSERT_TRUE(std::isfinite(v->n.x) && std::isfinite(v->n.y) && std::isfinite(v->n.z)) << v->sit;
         EXPECT_NEAR(norm(v->n), 1, 1e-9) << v->sit;
         const CVector r(v->v.x - centre.x, v->v.y - centre.y, v->v.z - centre.z, 0);

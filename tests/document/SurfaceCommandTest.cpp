@@ -98,7 +98,7 @@ TEST_F(SurfaceCommandTest, EachKindMakesItsNumberOfSurfaces)
 
 TEST_F(SurfaceCommandTest, InputsAreShownCurvesNotSurfaces)
 {
-    line(P(0, 0), P(0, 50));
+    CLine* shown = line(P(0, 0), P(0, 50));
     CLine* hidden = line(P(30, 0), P(30, 50));
     FLAYER off = hidden->getLayer();
     off.clear = true;
@@ -106,8 +106,8 @@ TEST_F(SurfaceCommandTest, InputsAreShownCurvesNotSurfaces)
     // A surface in the selection is no input curve.
     ASSERT_EQ(draw->surface("extrus", 0, 0, 0, dc.get(), 40), 1);
     CBezier* made = surfaceAt(2);
-    made->setMultselect(true);
-    draw->vs.push_back(made);
+    EXPECT_EQ(draw->vs, std::vector<CFigure*>{made}) << "the new surface is the selection";
+    draw->vs = {shown, hidden, made};
     EXPECT_EQ(draw->surface("extrus", 0, 0, 0, dc.get(), 40), 1);
     ASSERT_EQ(draw->fig.size(), 4u);
     // The extrusion distance is the command's extent.

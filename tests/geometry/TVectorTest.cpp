@@ -289,7 +289,7 @@ TEST_F(TVectorTest, AxisAlignedStandardViews)
     };
     const Case cases[] = {
         {"top", {3, n, -7}, CVector::top, 1},     {"bottom", {3, -n, -7}, CVector::top, -1},
-        {"left", {n, -7, 3}, CVector::left, 1},   {"right", {-n, -7, 3}, CVector::left, -1},
+        {"left", {n, 7, -3}, CVector::left, 1},   {"right", {-n, 7, 3}, CVector::left, 1},
         {"front", {3, 7, n}, CVector::front, 1},  {"back", {3, 7, -n}, CVector::front, -1},
     };
     CAABB box;

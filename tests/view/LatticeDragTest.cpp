@@ -167,6 +167,64 @@ TEST_F(LatticeDragTest, draggingALatticeCornerThroughTheViewBendsARevolvedSurfac
     }
 }
 
+// One undo takes back the drag alone: the surface is unbent and keeps its lattice; the
+// next takes back the lattice's laying, and only the one after that the surface.
+TEST_F(LatticeDragTest, aLatticeDragAndTheLatticeCommandAreEachOneUndoStep)
+{
+    CBezier* s = loftSelected();
+    ASSERT_NE(s, nullptr);
+    const std::vector<CVector> before = s->mesh.getVectors();
+    const std::size_t figures = draw->fig.size();
+    dragCorner(s, false);
+    auto surface = [&]() -> CBezier* {
+        for (CFigure* f : draw->fig)
+            if (auto* b = dynamic_cast<CBezier*>(f); b && b->isSurface())
+                return b;
+        return nullptr;
+    };
+    view->OnEditUndo();
+    paint();
+    ASSERT_EQ(draw->fig.size(), figures);
+    CBezier* unbent = surface();
+    ASSERT_NE(unbent, nullptr);
+    const std::vector<CVector> after = unbent->mesh.getVectors();
+    ASSERT_EQ(after.size(), before.size());
+    double moved = 0;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        moved = std::max(moved, std::hypot(after[i].x - before[i].x, after[i].y - before[i].y));
+    EXPECT_LT(moved, 1e-6) << "the drag is taken back";
+    EXPECT_NE(unbent->lattice(), nullptr) << "the lattice stays";
+    view->OnEditUndo();
+    paint();
+    ASSERT_EQ(draw->fig.size(), figures) << "the lattice command was a step of its own";
+    ASSERT_NE(surface(), nullptr);
+    EXPECT_EQ(surface()->lattice(), nullptr);
+}
+
+// A surface that got caps, or a volume made from it, bends with its lattice too.
+TEST_F(LatticeDragTest, aCappedSurfaceAndAVolumeBendWithTheirLattice)
+{
+    CBezier* s = vaseSelected();
+    ASSERT_NE(s, nullptr);
+    draw->cap(true, true, true);
+    ASSERT_GT(s->mesh.Tcount(), s->surfaceTriangleCount()) << "the caps are made";
+    dragCorner(s, false);
+    view->OnTbselect();
+    CDC* dc = view->GetDC();
+    view->OnPrepareDC(dc);
+    draw->vs = {s};
+    CBezier* v = draw->volume(dc);
+    view->ReleaseDC(dc);
+    ASSERT_NE(v, nullptr);
+    for (CFigure* f : draw->vs)
+        f->linestate = CFigure::D0;
+    draw->vs = {v};
+    v->linestate = CFigure::D1;
+    changed();
+    paint();
+    dragCorner(v, false);
+}
+
 // Shaded, the bent surface's fill moves where the lattice moved: pixels well inside
 // the shading (not a thin outline) become background or shading there, away from the
 // lattice's fixed corner.

@@ -366,9 +366,9 @@ TEST_F(ModelCommandsTest, TheCameraValuesAreThoseOfTheViewShownAndLookingFromThe
     }
 }
 
-// "Left" looks along the x axis: the work plane's x runs along world z, its y against
-// world y, and its depth along world x, from the near distance out. A world point
-// (X, Y, Z) is then drawn where the front view draws (Z, -Y, 0), whatever its X; the
+// "Left" looks along the x axis, y up: the work plane's x runs against world z, its y
+// along world y, and its depth along world x, from the near distance out. A world point
+// (X, Y, Z) is then drawn where the front view draws (-Z, Y, 0), whatever its X; the
 // plane snap becomes the left plane.
 TEST_F(ModelCommandsTest, LeftViewPlacesTheCameraOnTheXAxis)
 {
@@ -383,11 +383,11 @@ TEST_F(ModelCommandsTest, LeftViewPlacesTheCameraOnTheXAxis)
     EXPECT_EQ(view->change, 1);
     EXPECT_EQ(CVector::getplanesnap(), CVector::left);
     const CVector frame[] = {CVector::vecx, CVector::vecy, CVector::vecz, CVector::vec0};
-    const CVector expected[] = {P(0, 0, 1), P(0, -1, 0), P(1, 0, 0), P(n, 0, 0)};
+    const CVector expected[] = {P(0, 0, -1), P(0, 1, 0), P(1, 0, 0), P(n, 0, 0)};
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(same(frame[i], expected[i])) << "column " << i;
-    // (Z, -Y) of each point above, at three depths along x.
-    const CVector seen[] = {P(0, 20, 40), P(-70, -60, -15), P(90, 0, 0)};
+    // (-Z, Y) of each point above, at three depths along x.
+    const CVector seen[] = {P(0, -20, -40), P(-70, 60, 15), P(90, 0, 0)};
     for (int i = 0; i < 3; ++i) {
         CVector p = seen[i];
         EXPECT_EQ(CPoint(p), frontPixels[std::size_t(i)]) << i;
