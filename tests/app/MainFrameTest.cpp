@@ -216,7 +216,7 @@ TEST_F(AppTest, StatusBarHasDateAndTimePanesAndTheClockTicks)
     EXPECT_GE(frame->paneWidth(5), fm.horizontalAdvance(frame->paneText(5)));
 }
 
-TEST_F(AppTest, CloseBoxSavesTheLayoutAndExitKeepsThePreviousOne)
+TEST_F(AppTest, TheCloseBoxAndFileExitBothSaveTheLayout)
 {
     command(5148);
     command(5148);  // the standard bar hidden
@@ -228,14 +228,14 @@ TEST_F(AppTest, CloseBoxSavesTheLayoutAndExitKeepsThePreviousOne)
     EXPECT_FALSE(frame->barById(307)->isVisibleTo(frame.get()));
     EXPECT_TRUE(frame->barById(309)->isVisibleTo(frame.get()));
 
-    command(5148);  // shown again, then File Exit: the layout is not saved
+    command(5148);  // shown again, then File Exit: the next start shows it too
     ASSERT_TRUE(frame->barById(307)->isVisibleTo(frame.get()));
     command(ID_APP_EXIT);
     EXPECT_FALSE(frame->isVisible());
     closeFrame();
 
     openFrame();
-    EXPECT_FALSE(frame->barById(307)->isVisibleTo(frame.get()));
+    EXPECT_TRUE(frame->barById(307)->isVisibleTo(frame.get()));
 }
 
 TEST_F(AppTest, TitleNamesTheProgramAndMarksChanges)

@@ -75,10 +75,10 @@ TEST_F(CopyLimitTest, CommandsThatWouldMakeTooManyFiguresAreRefusedAndChangeNoth
         {"polarcopy <0,0> 1 500001 1 0", 1},
         {"polarcopy <0,0> 1 250001 2 0", 1},       // copies times levels
         {"angcopy <5,5> 1 300000 1 0", 2},         // times the selected figures
-        {"arraycopy 1000 1 1 1 501 0", 1},         // rows x columns x levels, less the figure itself
+        {"arraycopy 1000 1 1 1 501 1", 1},         // rows x columns x levels, less the figure itself
         {"arraycopy 708 10 708 10 1 0", 1},        // 501,263 places
         {"arraycopy 400 1 1000 1 1 0", 2},
-        {"arraycopy 2147483647 1 2147483647 1 2147483647 0", 1},  // a product beyond 64 bits
+        {"arraycopy 2147483647 1 2147483647 1 2147483647 1", 1},  // a product beyond 64 bits
         {"polarcopy <0,0> 1 3000000000 1 0", 1},   // a count beyond int
     };
     for (const auto& c : cases) {
