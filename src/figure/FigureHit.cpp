@@ -6,6 +6,8 @@
 #include "figure/FigureSnap.h"
 #include "figure/RectOutline.h"
 #include "geometry/Ray.h"
+#include "mesh/Edge.h"
+#include "mesh/Vertex.h"
 
 #include <cmath>
 #include <algorithm>
@@ -209,6 +211,31 @@ bool CFigure::PtinEdge(CVector point, int& i)
     select = pnt;
     recselect = false;
     return true;
+}
+
+double CFigure::pickDistance(CVector point)
+{
+    point.v2D();
+    double best = -1;
+    auto keep = [&best](double d) {
+        if (best < 0 || d < best)
+            best = d;
+    };
+    for (const auto& [id, e] : mesh.edges()) {
+        CVector a = e->Start()->v, b = e->End()->v;
+        a.v2D();
+        b.v2D();
+        const double lx = b.x - a.x, ly = b.y - a.y, px = point.x - a.x, py = point.y - a.y;
+        const double ll = lx * lx + ly * ly;
+        const double t = ll > 0 ? std::clamp((px * lx + py * ly) / ll, 0.0, 1.0) : 0.0;
+        keep(std::hypot(px - t * lx, py - t * ly));
+    }
+    if (best < 0)
+        for (CVector v : mesh.getVectors()) {
+            v.v2D();
+            keep(std::hypot(point.x - v.x, point.y - v.y));
+        }
+    return best < 0 ? 0 : best;
 }
 
 bool CFigure::inBox(CVector v)
