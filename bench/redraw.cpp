@@ -10,6 +10,8 @@
 // edited or picked does), 2 with no cache (every paint computes every circle), 3 with
 // a cache large enough for every circle.
 // Beside it RedrawCirclesQPainterReference draws the same circles with drawEllipse.
+// RedrawArcs and RedrawCurves do the same with arcs of 120 degrees and cubic curves
+// in the circles' places (modes 0 and 1), beside QPainter's drawArc and drawPath.
 #include "curves/Cercle.h"
 #include "document/Draw.h"
 #include "figures/Line.h"
@@ -22,10 +24,12 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -148,7 +152,30 @@ void latticeCircle(const CRect& client, int i, CVector& centre, double& radius)
     radius = 0.4 * std::min(dx, dy);
 }
 
-void BM_RedrawCircles(benchmark::State& state)
+// The figures of the circle lattice: circles, arcs of 120 degrees from the circle's
+// rightmost point, or cubic curves across the circle's box (four control points).
+enum class Kind { circle, arc, curve };
+
+CFigure* latticeFigure(Kind kind, const CVector& c, double r)
+{
+    switch (kind) {
+    case Kind::circle: return new CCercle(c, r, false);
+    case Kind::arc: {
+        auto* a = new CCercle();
+        a->drawArc(c, CVector(c.x + r, c.y, 0, 1), 2 * std::numbers::pi / 3);
+        return a;
+    }
+    case Kind::curve: {
+        std::vector<CVector> pts = {CVector(c.x - r, c.y - r, 0, 1), CVector(c.x - r / 3, c.y + r, 0, 1),
+                                    CVector(c.x + r / 3, c.y - r, 0, 1), CVector(c.x + r, c.y + r, 0, 1)};
+        return new CBezier(3, pts, false, nullptr);
+    }
+    }
+    return nullptr;
+}
+
+// range(0) is the mode of the cache of computed samples (see the head of the file).
+void redrawCurves(benchmark::State& state, Kind kind)
 {
     Screen screen;
     CVector::resetGlobalView();
@@ -159,7 +186,7 @@ void BM_RedrawCircles(benchmark::State& state)
         CVector c;
         double r = 0;
         latticeCircle(screen.client, i, c, r);
-        auto* f = new CCercle(c, r, false);
+        CFigure* f = latticeFigure(kind, c, r);
         f->setLayer(d->veclayer.front());
         if (state.range(0) == 1)
             f->mesh.chainPoints();  // the samples kept in the figure
@@ -176,47 +203,74 @@ void BM_RedrawCircles(benchmark::State& state)
         d->grid(&screen.mem, &screen.mem, size);
         benchmark::ClobberMemory();
     }
-    state.counters["circles"] = double(d->fit);
+    state.counters["figures"] = double(d->fit);
     state.counters["cached_kb"] = double(CChainStore::cachedBytes()) / 1024.0;
     state.counters["inked_px"] = inkedPixels(*screen.mem.image());
     d.reset();
     CChainStore::setCacheLimit(std::size_t(32) << 20);
 }
 
-void BM_RedrawCirclesQPainterReference(benchmark::State& state)
+void BM_RedrawCircles(benchmark::State& state) { redrawCurves(state, Kind::circle); }
+void BM_RedrawArcs(benchmark::State& state) { redrawCurves(state, Kind::arc); }
+void BM_RedrawCurves(benchmark::State& state) { redrawCurves(state, Kind::curve); }
+
+// QPainter drawing the same figures in device pixels on a QImage of the same size: the
+// circles by drawEllipse, the arcs by drawArc, the curves as a path of one cubic each.
+void redrawQPainterReference(benchmark::State& state, Kind kind)
 {
     Screen screen;
     CVector::resetGlobalView();
     CTVector::resetFrameStack();
     CDraw d;  // the view's scale, as the drawing sets it
     d.setpixel(screen.client.Width(), screen.client.Height());
+    const auto device = [&](double x, double y) {
+        POINT p[1] = {CPoint(CVector(x, y, 0, 1))};
+        screen.mem.LPtoDP(p, 1);
+        return QPointF(p[0].x, p[0].y);
+    };
     std::vector<QRectF> boxes;
+    std::vector<QPainterPath> paths;
     for (int i = 0; i < kCircleColumns * kCircleRows; ++i) {
         CVector c;
         double r = 0;
         latticeCircle(screen.client, i, c, r);
-        POINT p[2] = {CPoint(CVector(c.x - r, c.y + r, 0, 1)), CPoint(CVector(c.x + r, c.y - r, 0, 1))};
-        screen.mem.LPtoDP(p, 2);
-        boxes.emplace_back(QPointF(p[0].x, p[0].y), QPointF(p[1].x, p[1].y));
+        boxes.emplace_back(QRectF(device(c.x - r, c.y + r), device(c.x + r, c.y - r)).normalized());
+        QPainterPath path(device(c.x - r, c.y - r));
+        path.cubicTo(device(c.x - r / 3, c.y + r), device(c.x + r / 3, c.y - r), device(c.x + r, c.y + r));
+        paths.push_back(path);
     }
     QImage img(kWidth, kHeight, QImage::Format_RGB32);
     for (auto _ : state) {
         img.fill(Qt::white);
         QPainter p(&img);
         p.setPen(QPen(Qt::black, 0));
-        for (const QRectF& b : boxes)
-            p.drawEllipse(b.normalized());
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            if (kind == Kind::circle)
+                p.drawEllipse(boxes[i]);
+            else if (kind == Kind::arc)
+                p.drawArc(boxes[i], 0, 120 * 16);
+            else
+                p.drawPath(paths[i]);
+        }
         p.end();
         benchmark::ClobberMemory();
     }
-    state.counters["circles"] = double(boxes.size());
+    state.counters["figures"] = double(boxes.size());
     state.counters["inked_px"] = inkedPixels(img);
 }
+
+void BM_RedrawCirclesQPainterReference(benchmark::State& state) { redrawQPainterReference(state, Kind::circle); }
+void BM_RedrawArcsQPainterReference(benchmark::State& state) { redrawQPainterReference(state, Kind::arc); }
+void BM_RedrawCurvesQPainterReference(benchmark::State& state) { redrawQPainterReference(state, Kind::curve); }
 
 }  // namespace
 
 BENCHMARK(BM_RedrawCircles)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawCirclesQPainterReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawArcs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawArcsQPainterReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawCurves)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawCurvesQPainterReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawLinesDrawOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawLinesQPainterReference)->Unit(benchmark::kMillisecond);

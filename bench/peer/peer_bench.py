@@ -23,6 +23,11 @@ Rows (medians of --runs runs, each program started afresh for every session):
   save 1M           zar: File > Save of the imported drawing as .tkd; the peer: Save As
                     DXF (its native format); from Return in the dialog to idle with the
                     file complete on disk (s)
+  export mixed      the mixed file, opened, written as DXF by File > Save As (zar with
+                    the type "DXF Format(*.dxf)" chosen), timed as the save (s)
+  open 10k inserts  a DXF of one block of 20 entities (8 LINEs, 4 CIRCLEs, 4 ARCs, 4
+                    LWPOLYLINEs) placed by 10,000 INSERTs, opened as above (s)
+  peak inserts      VmHWM of the process once the inserts' file is open (MiB)
 
 How each step is timed.  An input is sent with xdotool (XTEST); from then on the CPU
 time of the program and of the X server together is read every 10 ms (summed over
@@ -51,6 +56,9 @@ The inputs (where the programs bind different inputs to a deed, each gets its ow
   pan       zar: the wheel alone (scrolls the view); peer: Ctrl + wheel (scrolls).
   save      zar: Ctrl+S (an imported drawing has no name: the Save dialog, type .tkd);
             peer: File > Save as (Alt+F, Down x4, Return; type .dxf).
+  export    zar: File > Save As (Alt+F, Down x3, Return), the path typed, Tab to the type
+            list and Down from "ToskZAR Pro 0.92(*.tkd)" to "DXF Format(*.dxf)", then
+            Return; the peer: its save above (DXF is its own format).
 Both main windows are moved to 0,0 and sized to fill the 1280 x 1024 screen before any
 file is opened.  The drawing areas still differ in size (each program's own docks).
 
@@ -151,6 +159,43 @@ def write_mixed(path, n):
             else:
                 w("  0\nTEXT\n  5\n%X\n%s100\nAcDbText\n 10\n%.3f\n 20\n%.3f\n 30\n0.0\n"
                   " 40\n2.5\n  1\nRoom %d\n100\nAcDbText\n" % (h, common, x, y, i))
+        dxf_end(f)
+
+
+def write_inserts(path, n):
+    """One block of 20 entities (8 LINEs, 4 CIRCLEs, 4 ARCs, 4 LWPOLYLINEs in a
+    10-unit square) placed n times, 15 units apart on a 100-wide lattice."""
+    common = "100\nAcDbEntity\n  8\n0\n"
+    with open(path, "w") as f:
+        w = f.write
+        w("  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  9\n$INSUNITS\n 70\n4\n"
+          "  0\nENDSEC\n  0\nSECTION\n  2\nBLOCKS\n"
+          "  0\nBLOCK\n  5\n20\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockBegin\n  2\nPART\n"
+          " 70\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n  3\nPART\n  1\n\n")
+        h = 0x30
+        for k in range(8):
+            w("  0\nLINE\n  5\n%X\n%s100\nAcDbLine\n 10\n%.3f\n 20\n0.0\n 30\n0.0\n"
+              " 11\n%.3f\n 21\n10.0\n 31\n0.0\n" % (h, common, k * 1.25, 10 - k * 1.25))
+            h += 1
+        for k in range(4):
+            w("  0\nCIRCLE\n  5\n%X\n%s100\nAcDbCircle\n 10\n%.3f\n 20\n%.3f\n 30\n0.0\n"
+              " 40\n%.3f\n" % (h, common, 2.5 + 5 * (k % 2), 2.5 + 5 * (k // 2), 1.0 + 0.25 * k))
+            h += 1
+        for k in range(4):
+            w("  0\nARC\n  5\n%X\n%s100\nAcDbCircle\n 10\n5.0\n 20\n5.0\n 30\n0.0\n"
+              " 40\n%.3f\n100\nAcDbArc\n 50\n%.1f\n 51\n%.1f\n" % (h, common, 3.0 + k, 90.0 * k, 90.0 * k + 60))
+            h += 1
+        for k in range(4):
+            w("  0\nLWPOLYLINE\n  5\n%X\n%s100\nAcDbPolyline\n 90\n3\n 70\n0\n"
+              " 10\n%.3f\n 20\n0.5\n 42\n0.4\n 10\n%.3f\n 20\n0.5\n 10\n%.3f\n 20\n3.0\n"
+              % (h, common, k * 2.5, k * 2.5 + 2, k * 2.5 + 2))
+            h += 1
+        w("  0\nENDBLK\n  5\n21\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockEnd\n"
+          "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n")
+        for i in range(n):
+            x, y = float(i % 100) * 15, float(i // 100) * 15
+            w("  0\nINSERT\n  5\n%X\n%s100\nAcDbBlockReference\n  2\nPART\n"
+              " 10\n%.3f\n 20\n%.3f\n 30\n0.0\n" % (0x1000 + i, common, x, y))
         dxf_end(f)
 
 
@@ -291,6 +336,7 @@ class Program:
     settings = ("", "")
     seeded = ""
     open_keys = fit_keys = save_keys = zoom_in = zoom_out = pan_down = pan_up = []
+    export_keys = export_type_keys = []
     view_x = 0             # the middle of the drawing area across, in a full-screen window
 
     def __init__(self, binary):
@@ -327,6 +373,10 @@ class Zar(Program):
     # View menu: Zoom In, Zoom Out, Normal Size, Reintialize All (fits the drawing).
     fit_keys = [["key", "alt+v"], ["key", "Down", "Down", "Down", "Return"]]
     save_keys = [["key", "ctrl+s"]]
+    # File menu: Save As; in the dialog the type list follows the name, and DXF follows
+    # the drawing type it opens with.
+    export_keys = [["key", "alt+f"], ["key", "Down", "Down", "Down", "Return"]]
+    export_type_keys = [["key", "Tab"], ["key", "Down"]]
     zoom_in, zoom_out = CTRL_WHEEL_UP, CTRL_WHEEL_DOWN
     pan_down, pan_up = WHEEL_DOWN, WHEEL_UP
     view_x = SCREEN[0] // 2    # the view spans the window
@@ -348,6 +398,8 @@ class Peer(Program):
     # File menu: New, New From Template, Open, Save, Save as (Ctrl+Shift+S is Save All,
     # which would write over the input).
     save_keys = [["key", "alt+f"], ["key", "Down", "Down", "Down", "Down", "Return"]]
+    export_keys = save_keys
+    export_type_keys = []
     zoom_in, zoom_out = WHEEL_UP, WHEEL_DOWN
     pan_down, pan_up = CTRL_WHEEL_DOWN, CTRL_WHEEL_UP
     view_x = 490               # the docks take the right
@@ -440,15 +492,17 @@ class Session:
         for step in steps:
             xdo(self.display, *step)
 
-    def dialog(self, keys, path):
-        """Opens the program's file dialog with keys, types path, presses Return;
-        returns the moment Return was sent."""
+    def dialog(self, keys, path, after_path=()):
+        """Opens the program's file dialog with keys, types path, sends after_path,
+        presses Return; returns the moment Return was sent."""
         self.send(keys)
         dlg = self.poll_until(lambda: next((w for w in self.windows() if w != self.main), None),
                               "file dialog")
         self.idle(time.monotonic())
         xdo(self.display, "windowfocus", "--sync", dlg)
         xdo(self.display, "type", "--delay", "5", path)
+        for step in after_path:
+            xdo(self.display, *step)
         self.idle(time.monotonic())
         xdo(self.display, "key", "Return")
         return time.monotonic()
@@ -479,7 +533,7 @@ class Session:
             total += self.idle(t0) - t0
         return total
 
-    def save(self, path):
+    def save(self, path, keys=None, after_path=()):
         sizes = []     # (time, size) as the file is seen
 
         def complete():
@@ -492,7 +546,7 @@ class Session:
                 sizes.append((now, size))
             return True
 
-        t0 = self.dialog(self.program.save_keys, path)
+        t0 = self.dialog(keys or self.program.save_keys, path, after_path)
         done = self.idle(t0, complete)
         written = sizes[-1][0] if sizes else done
         # zar tells of the save in a box ("File successfully saved"); it is closed
@@ -521,7 +575,8 @@ class Session:
 
 ROWS = [("start", "s"), ("open 100k lines", "s"), ("open 100k mixed", "s"),
         ("peak mixed", "MiB"), ("open 1M lines", "s"), ("bytes per line", "B"),
-        ("20 zooms at 1M", "s"), ("20 pans at 1M", "s"), ("save 1M", "s")]
+        ("20 zooms at 1M", "s"), ("20 pans at 1M", "s"), ("save 1M", "s"),
+        ("export mixed", "s"), ("open 10k inserts", "s"), ("peak inserts", "MiB")]
 
 
 def measure(program, display, args, files, run, results):
@@ -555,6 +610,21 @@ def measure(program, display, args, files, run, results):
         record("peak mixed", status_kib(s.pid, "VmHWM") / 1024.0)
         if args.shots and run == 0:
             s.screenshot(os.path.join(args.shots, "%s-mixed.png" % program.label))
+        target = os.path.join(args.work, "exported-%s-%d.dxf" % (program.label, run))
+        if os.path.exists(target):
+            os.unlink(target)
+        record("export mixed", s.save(target, program.export_keys, program.export_type_keys))
+        with open(target, "rb") as f:
+            if b"EOF" not in f.read()[-16:]:
+                raise Failed("%s: the export is no complete DXF file" % program.label)
+        os.unlink(target)
+
+    def inserts(s):
+        s.start()
+        record("open 10k inserts", s.open(files["inserts"]))
+        record("peak inserts", status_kib(s.pid, "VmHWM") / 1024.0)
+        if args.shots and run == 0:
+            s.screenshot(os.path.join(args.shots, "%s-inserts.png" % program.label))
 
     def million(s):
         s.start()
@@ -577,7 +647,7 @@ def measure(program, display, args, files, run, results):
         record("save 1M", s.save(target))
         os.unlink(target)
 
-    for body in (lines100k, mixed, million):
+    for body in (lines100k, mixed, inserts, million):
         if body.__name__ in args.sessions.split(","):
             session(body)
 
@@ -598,7 +668,7 @@ def main():
                     help="CPU milliseconds allowed within the settle window")
     ap.add_argument("--work", default=None, help="folder for the inputs (default: temporary)")
     ap.add_argument("--keep", action="store_true", help="keep the generated inputs")
-    ap.add_argument("--sessions", default="lines100k,mixed,million",
+    ap.add_argument("--sessions", default="lines100k,mixed,inserts,million",
                     help="which sessions to run (for trying the harness out)")
     ap.add_argument("--programs", default="zar,peer", help="which programs to run")
     ap.add_argument("--shots", default=None, help="folder for screenshots of the first run")
@@ -621,9 +691,11 @@ def main():
 
     files = {"lines100k": os.path.join(args.work, "lines-100k.dxf"),
              "mixed": os.path.join(args.work, "mixed-100k.dxf"),
-             "lines1m": os.path.join(args.work, "lines-1m.dxf")}
+             "lines1m": os.path.join(args.work, "lines-1m.dxf"),
+             "inserts": os.path.join(args.work, "inserts-10k.dxf")}
     write_lines(files["lines100k"], 100000)
     write_mixed(files["mixed"], 100000)
+    write_inserts(files["inserts"], 10000)
     write_lines(files["lines1m"], 1000000)
 
     print("load average at the start: %s; cpus: %s" % (loadavg(), args.cpus or "any"), flush=True)

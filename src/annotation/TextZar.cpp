@@ -171,7 +171,8 @@ void CTextZar::copyText(const CTextZar& o)
     z_prev = o.z_prev;
     u_prev = o.u_prev;
     mtext = o.mtext;
-    fstyle = o.fstyle;
+    m_styleName = o.m_styleName;
+    m_widthFactor = o.m_widthFactor;
     setFillAlpha(o.fillAlpha());
     // The glyph list keeps its characters and their font, the shared one; an editor of
     // its own: each figure releases what it holds.

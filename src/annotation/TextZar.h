@@ -107,7 +107,14 @@ public:
     void editobj(CVector point) override;
     // Edits the text through the text dialog.
     void editobj(CDC* hdc) override;
-    void setFStyle(FSTYLE* s) { fstyle = s; }
+    // The text style the figure was made with (an imported text's), which the DXF
+    // export names again; kept while the program runs, not in the drawing file.
+    void setFStyle(const FSTYLE* s) { m_styleName = s ? s->name.c_str() : ""; }
+    const CTypeName& styleName() const { return m_styleName; }
+    // How much wider than the font's own its characters are drawn (an imported text's
+    // width factor); kept while the program runs, not in the drawing file.
+    void setWidthFactor(double f) { m_widthFactor = f > 0.01 && f < 100 ? float(f) : 1.0f; }
+    double widthFactor() const { return m_widthFactor; }
     // The frame as a rectangle figure: the one the mouse drags while the text is
     // placed, else one made now with the figure's outline and kept from then on.
     CRectangle* getRectangle();
@@ -188,7 +195,8 @@ public:
     float z_prev = 1.0f;             // 1 / zoom when the heights were last set
     float u_prev = 0.0f;             // screen length of curspos when the heights were last set
     CString mtext;                   // the last text given by assign, setText or the dialog
-    FSTYLE* fstyle = nullptr;        // style the figure was made with; not owned
+    CTypeName m_styleName;           // style the figure was made with (setFStyle)
+    float m_widthFactor = 1.0f;      // setWidthFactor
 
     // The default character format: Tahoma, 200 twips, black, pitch and family 0x22.
     static CHARFORMAT defaultFormat();

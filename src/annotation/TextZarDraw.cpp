@@ -91,7 +91,7 @@ void CTextZar::draw3D(CDC* hdc)
     hdc->SetTextAlign(TA_BASELINE | TA_LEFT);
     hdc->SetBkMode(TRANSPARENT);
     if (meetsClip(*hdc, r, scale, dpi))
-        rich->paint(*hdc, p0, angle, k, dpi, scale);
+        rich->paint(*hdc, p0, angle, k, dpi, scale, m_widthFactor);
     // A painted text has its caret at the start, as the format commands expect of a
     // hidden editor.
     rich->SetSel(0, 0);

@@ -230,6 +230,8 @@ void CTextZar::savefiledxf(CStdioFile& f)
             continue;  // one break, not two
         if (c == '\r' || c == '\n')
             latin1 += "\\P";
+        else if (mtextEntity && (c == '\\' || c == '{' || c == '}'))
+            latin1 += {'\\', c};  // MTEXT's codes start so: the character itself is escaped
         else
             latin1 += c;
     }
@@ -260,6 +262,8 @@ void CTextZar::savefiledxf(CStdioFile& f)
                                    (v1.z - v0.z) * (v1.z - v0.z));
     const bool flat = std::fabs(normal.x) < 1e-12 && std::fabs(normal.y) < 1e-12 && normal.z > 0;
     const std::string face(cf.szFaceName, strnlen(cf.szFaceName, LF_FACESIZE));
+    // The style the text came with, else one named after its font.
+    const std::string style = m_styleName.IsEmpty() ? face : m_styleName.str();
 
     dxf::group(f, 0, mtextEntity ? "MTEXT" : "TEXT");
     dxf::group(f, 5, dxf::entityHandle(handle));
@@ -283,7 +287,7 @@ void CTextZar::savefiledxf(CStdioFile& f)
         for (size_t i = 0; i + 1 < pieces.size(); ++i)
             dxf::group(f, 3, pieces[i]);
         dxf::group(f, 1, pieces.back());
-        dxf::group(f, 7, dxf::textStyle(face));
+        dxf::group(f, 7, dxf::textStyle(style));
         if (!flat) {
             dxf::groupReal(f, 210, normal.x);
             dxf::groupReal(f, 220, normal.y);
@@ -311,11 +315,13 @@ void CTextZar::savefiledxf(CStdioFile& f)
     ocsPoint(10, base);
     dxf::groupReal(f, 40, height);
     dxf::group(f, 1, text);
+    if (m_widthFactor != 1.0f)
+        dxf::groupReal(f, 41, m_widthFactor);
     const double rotation = std::atan2(ocsY.x * xdir.x + ocsY.y * xdir.y + ocsY.z * xdir.z,
                                        ocsX.x * xdir.x + ocsX.y * xdir.y + ocsX.z * xdir.z) * 180.0 / std::numbers::pi;
     if (std::fabs(rotation) > 1e-12)
         dxf::groupReal(f, 50, rotation);
-    dxf::group(f, 7, dxf::textStyle(face));
+    dxf::group(f, 7, dxf::textStyle(style));
     dxf::group(f, 72, centre ? "     1" : right ? "     2" : "     0");
     if (centre || right)
         ocsPoint(11, CVector(base.x + xdir.x * width * fx, base.y + xdir.y * width * fx, base.z + xdir.z * width * fx, 1));

@@ -132,7 +132,11 @@ void CEditParse::mousePressEvent(QMouseEvent* e)
 void CEditParse::insertFromMimeData(const QMimeData* source)
 {
     QString text = source->text();
+    QString lines = text;
+    lines.replace("\r\n", "\n").replace('\r', '\n');
     text.replace("\r\n", " ").replace('\n', ' ').replace('\r', ' ');
+    if (lines.contains('\n'))
+        m_owner->pastedBlock(fromShown(text), fromShown(lines));
     insertPlainText(text);
 }
 
@@ -162,6 +166,16 @@ CParseDlg::CParseDlg(QWidget* parent, std::function<CParser*()> interpreter)
     m_com->setPlainText(kPrompt);
     m_com->moveCursor(QTextCursor::End);
     QObject::connect(m_com, &QPlainTextEdit::textChanged, m_com, [this] { OnUpdateEditCommand(); });
+}
+
+void CParseDlg::pastedBlock(const CString& shown, const CString& lines)
+{
+    // The command is taken without the blanks after it; so is the block.
+    CString s = shown, l = lines;
+    s.TrimRight();
+    l.TrimRight();
+    if (!s.IsEmpty())
+        m_pasted.emplace_back(s, l);
 }
 
 void CParseDlg::setInterest(CSubject* subject)
@@ -311,8 +325,16 @@ void CParseDlg::OnUpdateEditCommand()
     command.TrimRight();
     cmds.push_back(command);
     cur_i = int(cmds.size());
+    // A pasted block runs with its lines (line breaks separate like spaces).
+    std::string withLines = command.c_str();
+    for (const auto& [shown, lines] : m_pasted) {
+        const std::size_t at = withLines.find(shown.c_str());
+        if (at != std::string::npos)
+            withLines.replace(at, std::size_t(shown.GetLength()), lines.c_str());
+    }
+    m_pasted.clear();
     m_updating = true;
-    run(command, CString());
+    run(CString(withLines), CString());
     m_updating = false;
     com = kPrompt;
     cur_x = 0;

@@ -24,7 +24,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
-    // Pasted line breaks become spaces: the field holds one command line.
+    // Pasted line breaks become spaces: the field holds one command line. The bar keeps
+    // the block's lines, so that a mistake in it is told with the line it is in.
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
@@ -55,6 +56,10 @@ public:
     // Whether the field places its caret for a click at point (field pixels).
     bool OnFromEditLButton(QPoint point);
     void setInterest(CSubject* subject);
+    // A block of several lines was pasted into the field as shown (its line breaks
+    // turned into spaces): the command that holds it runs with its lines, so that the
+    // interpreter names the line a mistake is in.
+    void pastedBlock(const CString& shown, const CString& lines);
 
     CEditParse* field() const { return m_com; }
     QPlainTextEdit* logView() const { return m_logView; }
@@ -80,6 +85,7 @@ private:
     QPlainTextEdit* m_logView = nullptr;
     std::function<CParser*()> m_interpreter;
     bool m_updating = false;
+    std::vector<std::pair<CString, CString>> m_pasted;  // blocks pasted since the last run: shown, lines
 };
 
 // The document's interpreter, working on the document's drawing and repainting its

@@ -4,8 +4,11 @@
 #include "app/zar.h"
 #include "platform/Heap.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -32,6 +35,14 @@ void chooseHeadlessPlatform(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // The options are printed without a window, and without a display to show one on.
+    std::vector<CString> args(argv + std::min(argc, 1), argv + argc);
+    CCommandLineInfo options;
+    options.ParseCommandLine(args);
+    if (options.m_bShowHelp) {
+        std::fputs(CCommandLineInfo::usage(), stdout);
+        return 0;
+    }
     tuneHeap();
     holdMemoryReserve();
     chooseHeadlessPlatform(argc, argv);

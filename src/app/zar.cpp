@@ -89,6 +89,10 @@ void CCommandLineInfo::ParseCommandLine(const std::vector<CString>& args)
             }
             if (word.compare("RegServer", Qt::CaseInsensitive) == 0)
                 continue;
+            if (dash && (word == "-help" || word == "help" || word == "h" || word == "?")) {
+                m_bShowHelp = true;
+                continue;
+            }
             // Any other word after '-' is an unknown switch; after '/' it is a path.
             if (dash)
                 continue;
@@ -99,6 +103,23 @@ void CCommandLineInfo::ParseCommandLine(const std::vector<CString>& args)
                 m_nShellCommand = FileOpen;
         }
     }
+}
+
+const char* CCommandLineInfo::usage()
+{
+    return "Usage: zar [option] [file.tkd]\n"
+           "Starts ToskZAR with its window, on the drawing file named or on a new drawing.\n"
+           "Scripts reach the drawing the window shows over the session bus (service\n"
+           "org.toskzar.ToskZAR), unless another running ToskZAR serves them already.\n"
+           "\n"
+           "Options (a switch starts with '-' or '/' and is matched in any case):\n"
+           "  -Automation    start for scripts: the window is made hidden (no splash screen, no\n"
+           "                 tip of the day) until a script sets the Window's Visible\n"
+           "  -Embedding     the same, as a client that starts the program asks for it\n"
+           "  -RegServer     register the program with the session bus, so that a script\n"
+           "                 calling org.toskzar.ToskZAR starts it with -Automation, and end\n"
+           "  -UnregServer   remove that registration and end (also -Unregister)\n"
+           "  --help         print these options and end (also -help, -h, -?)\n";
 }
 
 // ---- about box -------------------------------------------------------------------------
@@ -276,18 +297,41 @@ BOOL CZarApp::InitInstance()
 
 BOOL CZarApp::startAutomationServer()
 {
+    // The main frame exists from the start, hidden: a client shows it through the
+    // Window's Visible, which runs the view's first update then.
+    makeDocumentAndFrame();
+    return serveOnBus() ? TRUE : FALSE;
+}
+
+void CZarApp::makeDocumentAndFrame()
+{
     m_doc = new CZarDoc();
-    m_doc->setQuitHandler([] { QCoreApplication::quit(); });
+    m_frame = std::make_unique<CMainFrame>(m_doc);
+    m_frame->setAppCommandHandler([this](UINT id) { return OnCmdMsg(id); });
+    m_frame->setClosedHandler([] { QCoreApplication::quit(); });
     m_doc->OnNewDocument();
+}
+
+bool CZarApp::serveOnBus()
+{
+    // Clients of every start make Windows and reach the document through the factories.
     COleObjectFactory::RegisterAll();
     RegisterActiveObject(m_doc->GetIDispatch(false), CLSID_ZarDocument, &m_activeCookie);
     // Every call of a client is one undo step: the automation objects' call scope
     // (setAutoHost) opens it.
     m_server = std::make_unique<CDBusAutomationServer>();
+    const bool automated = !m_frame || !m_frame->isVisible();
     if (!m_server->start()) {
-        std::fprintf(stderr, "Cannot serve automation: %s\n", m_server->lastError().c_str());
-        m_exitCode = 1;
-        return FALSE;
+        const CString why = m_server->lastError();
+        m_server.reset();
+        if (automated) {
+            std::fprintf(stderr, "Cannot serve automation: %s\n", why.c_str());
+            m_exitCode = 1;
+            return false;
+        }
+        // The window works without the bus; the user hears why scripts cannot reach it.
+        std::fprintf(stderr, "%s\n", busRefusal(why).c_str());
+        return true;
     }
     // The document and the objects it embeds keep named paths, so that a client can
     // address them without asking for them first.
@@ -302,7 +346,15 @@ BOOL CZarApp::startAutomationServer()
     };
     for (const auto& [name, object] : named)
         m_server->exportObject(name, object->GetIDispatch(false));
-    return TRUE;
+    return true;
+}
+
+CString CZarApp::busRefusal(const CString& error)
+{
+    if (error.Find("cannot own the name") != -1)
+        return CString("ToskZAR: another ToskZAR already serves scripts on the session bus (") +
+               CDBusAutomationServer::kServiceName + "); this one runs without serving them";
+    return "ToskZAR: scripts cannot reach this program (" + error + "); it runs without serving them";
 }
 
 BOOL CZarApp::startWithWindow(const CCommandLineInfo& cmdInfo)
@@ -312,14 +364,12 @@ BOOL CZarApp::startWithWindow(const CCommandLineInfo& cmdInfo)
         removeActivationFile();
         return FALSE;
     }
-    m_doc = new CZarDoc();
-    m_frame = std::make_unique<CMainFrame>(m_doc);
-    m_frame->setAppCommandHandler([this](UINT id) { return OnCmdMsg(id); });
-    m_frame->setClosedHandler([] { QCoreApplication::quit(); });
-    m_doc->OnNewDocument();
+    makeDocumentAndFrame();
     m_frame->InitialUpdateFrame();
 
     m_frame->showAtStart();
+    // Scripts reach the drawing this window shows, as they reach an automation start's.
+    serveOnBus();
     // A file that cannot be opened has said why in its message; the program goes on
     // with the empty drawing, as after a failed File > Open.
     if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen)

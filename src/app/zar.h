@@ -38,7 +38,11 @@ public:
     bool m_bRunEmbedded = false;   // "Embedding"
     bool m_bRunAutomated = false;  // "Automation"
     bool m_bShowSplash = true;     // no embedding or automation start
+    bool m_bShowHelp = false;      // "--help", "-help", "-h" or "-?": print usage() and end
     CString m_strFileName;
+
+    // The command line's options as "zar --help" prints them.
+    static const char* usage();
 };
 
 // The about box: the program's name, version and notices.
@@ -97,6 +101,15 @@ private:
 
     BOOL startAutomationServer();
     BOOL startWithWindow(const CCommandLineInfo& cmdInfo);
+    // The document and its main frame, not shown.
+    void makeDocumentAndFrame();
+    // Serves the document's objects on the session bus. An automation start that cannot
+    // fails (false); a start with a window tells why on standard error and goes on
+    // without serving (true).
+    bool serveOnBus();
+    // What a start with a window says when it cannot serve: another program holds the
+    // name, or there is no session bus.
+    static CString busRefusal(const CString& error);
 
     CZarDoc* m_doc = nullptr;  // owned; its one reference is the application's
     std::unique_ptr<CMainFrame> m_frame;

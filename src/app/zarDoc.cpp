@@ -211,9 +211,9 @@ CZarDoc::~CZarDoc()
 const CDispatchMap* CZarDoc::GetDispatchMap() const
 {
     static const CDispatchMap map(IID_IZar, "Document", {
-        DispProperty("Window", &CZarDoc::GetWindow, &CZarDoc::SetWindow),
-        DispProperty("Canvas", &CZarDoc::GetCanvas, &CZarDoc::SetCanvas),
-        DispProperty("Utils", &CZarDoc::GetUtils, &CZarDoc::SetUtils),
+        ReadOnly(DispProperty("Window", &CZarDoc::GetWindow, &CZarDoc::SetWindow)),
+        ReadOnly(DispProperty("Canvas", &CZarDoc::GetCanvas, &CZarDoc::SetCanvas)),
+        ReadOnly(DispProperty("Utils", &CZarDoc::GetUtils, &CZarDoc::SetUtils)),
         DispMethod("Quit", &CZarDoc::Quit),
     });
     return &map;
@@ -227,6 +227,12 @@ void CZarDoc::setFileDialogRunner(FileDialogRunner runner)
 CZarView* CZarDoc::activeView() const
 {
     return m_frame ? m_frame->GetActiveView() : nullptr;
+}
+
+CZarView* CZarDoc::shownView() const
+{
+    CZarView* view = activeView();
+    return view && view->getInit() ? view : nullptr;
 }
 
 // ---- document state ------------------------------------------------------------------
@@ -651,7 +657,7 @@ void CZarDoc::installAutoHost()
         if (show) {
             if (CZarView* view = activeView(); view && !view->getInit())
                 view->OnInitialUpdate();
-            m_frame->showMaximized();
+            m_frame->showAtStart();  // maximised, also without a window manager to do it
         } else {
             m_frame->hide();
         }
@@ -659,7 +665,7 @@ void CZarDoc::installAutoHost()
     // Refresh draws the drawing afresh: figures added through automation are not in the
     // view's picture until then.
     host.refresh = [this] {
-        if (CZarView* view = activeView())
+        if (CZarView* view = shownView())
             view->update();
     };
     host.changed = [this] {
@@ -670,25 +676,38 @@ void CZarDoc::installAutoHost()
             m_idleRedraw->setSingleShot(true);
             m_idleRedraw->setInterval(kIdleRedrawMs);
             QObject::connect(m_idleRedraw.get(), &QTimer::timeout, [this] {
-                if (CZarView* view = activeView())
+                if (CZarView* view = shownView())
                     view->update();
             });
         }
         m_idleRedraw->start();  // every call puts the redraw off again
     };
     host.saved = [this] { markClean(); };
+    host.exportFile = [this](const CString& path, CAutoHost::Export type) {
+        using Export = CAutoHost::Export;
+        const int kind = type == Export::dxf ? 4 : type == Export::png ? 5 : type == Export::jpeg ? 6 : 7;
+        // A window not shown yet (an automation start) lays out its view first, as
+        // showing it would.
+        if (CZarView* view = activeView(); view && !view->getInit())
+            view->OnInitialUpdate();
+        writeFile(path, kind);
+        // What a DXF file could not hold is told by File > Save As; a client's export
+        // leaves nothing behind for the next box.
+        if (m_frame)
+            m_frame->takeExportNotice();
+    };
     host.selectionChanged = [this] {
-        if (CZarView* view = activeView())
+        if (CZarView* view = shownView())
             view->Invalidate(true);
     };
     host.select = [this](CFigure* f, bool full) {
-        if (CZarView* view = activeView())
+        if (CZarView* view = shownView())
             view->Select(f, full);
         else
             m_objects->Select(f, nullptr, full);
     };
     host.close = [this](CFigure* f) {
-        if (CZarView* view = activeView())
+        if (CZarView* view = shownView())
             view->Close(f);
         else
             m_objects->Close(f, nullptr);
@@ -729,9 +748,16 @@ void CZarDoc::SetUtils(IDispatch*)
 void CZarDoc::Quit()
 {
     // Asked for from inside a call: the answer goes back first, the window closes after.
+    // A window that was never shown (an automation start) closes without a question
+    // nobody would see and without keeping its layout; a shown one asks as File > Exit.
     if (m_frame) {
-        QWidget* frame = m_frame;
-        QTimer::singleShot(0, frame, [frame] { frame->close(); });
+        CMainFrame* frame = m_frame;
+        QTimer::singleShot(0, frame, [frame] {
+            if (frame->isVisible())
+                frame->close();
+            else
+                frame->closeWithoutSavingLayout();
+        });
     } else if (m_quit) {
         QTimer::singleShot(0, qApp, m_quit);
     }

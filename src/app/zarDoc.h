@@ -54,6 +54,9 @@ public:
     void setFrame(CMainFrame* frame) { m_frame = frame; }
     CMainFrame* frame() const { return m_frame; }
     CZarView* activeView() const;
+    // The active view once its first update has run (null before: an automation start
+    // whose window has not been shown).
+    CZarView* shownView() const;
 
     // ---- the document's life -------------------------------------------------------
     // Empties the drawing and makes the document untitled.
@@ -157,7 +160,7 @@ private:
     void changed();
     // Lets the automation objects reach this document's drawing and window.
     void installAutoHost();
-    // Writes the drawing in format kind (1..6) to path through the view.
+    // Writes the drawing in format kind (1..7) to path through the view.
     void writeFile(const CString& path, int kind);
 
     CMainFrame* m_frame = nullptr;

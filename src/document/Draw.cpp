@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <unordered_map>
+#include <unordered_set>
 
 bool CDraw::snap = false;
 
@@ -22,20 +24,6 @@ const char* const kTextName = "CTextZar";
 const char* const kGroupName = "CLibS";
 
 // Removes f from the clip-shape list of g and, for a group, of its children.
-void dropClipShape(CFigure* g, const CFigure* f)
-{
-    if (!g)
-        return;
-    if (g->hasExtras())
-        std::erase(g->extras().clipshape, f);
-    if (g->getName() != kGroupName)
-        return;
-    if (auto* group = dynamic_cast<CLibS*>(g)) {
-        for (CFigure* child : group->elem)
-            dropClipShape(child, f);
-    }
-}
-
 template <typename T>
 void deleteAll(std::vector<T*>& v)
 {
@@ -199,9 +187,21 @@ void CDraw::recordCreation(CFigure* f, const char* action)
 
 void CDraw::deleteObject(CDC*)
 {
+    // Every selected figure in one pass. A selected figure that left the list (or is
+    // selected twice) is neither recorded nor logged again; the handles of the others
+    // are logged in the order of the selection.
+    std::unordered_set<const CFigure*> selected(vs.begin(), vs.end());
+    std::unordered_set<const CFigure*> listed;
+    for (const CFigure* f : fig)
+        if (selected.count(f))
+            listed.insert(f);
+    for (CFigure* f : vs)
+        if (f && listed.erase(f)) {
+            vhan.push_back(CString(f->gethandle().c_str()));
+            ++sfit;
+        }
     const std::vector<CFigure*> selection = vs;
-    for (CFigure* f : selection)
-        removeFigure(f);
+    removeFigures(selection, &undoList);
     vs.clear();
     candraw = true;
 }
@@ -210,9 +210,12 @@ bool CDraw::removeFigure(CFigure* f)
 {
     // A figure that left the list (or was listed twice in the selection) is gone:
     // neither recorded nor touched again.
-    if (std::find(fig.begin(), fig.end(), f) == fig.end())
+    const auto it = std::find(fig.begin(), fig.end(), f);
+    if (it == fig.end())
         return false;
-    undoList.push("delete", new CMemento(f));
+    auto* m = new CMemento(f);
+    m->setPlace(std::size_t(it - fig.begin()));
+    undoList.push("delete", m);
     vhan.push_back(CString(f->gethandle().c_str()));
     ++sfit;
     return eraseFigure(f);
@@ -231,42 +234,127 @@ bool CDraw::eraseFigure(CFigure* f)
     return true;
 }
 
+std::size_t CDraw::removeFigures(const std::vector<CFigure*>& figures, CHistory* into, bool withImages)
+{
+    std::unordered_map<const CFigure*, uint64_t> gone;
+    gone.reserve(figures.size());
+    for (CFigure* f : figures)
+        if (f)
+            gone.emplace(f, 0);
+    if (gone.empty())
+        return 0;
+    // The positions of the listed ones, each met once (a key of 1 marks it met).
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < fig.size(); ++i) {
+        const auto it = gone.find(fig[i]);
+        if (it == gone.end() || it->second != 0)
+            continue;
+        it->second = 1;
+        at.push_back(i);
+    }
+    std::erase_if(gone, [](const auto& entry) { return entry.second == 0; });
+    if (at.empty())
+        return 0;
+    // Recorded before the removal, so that the removal hands each memento its
+    // figure's key. Each place is counted after the removals before it.
+    if (into)
+        for (std::size_t j = 0; j < at.size(); ++j) {
+            if (!withImages && fig[at[j]]->getName() == kImageName)
+                continue;
+            auto* m = new CMemento(fig[at[j]]);
+            m->setPlace(at[j] - j);
+            into->push("delete", m);
+        }
+    std::vector<CFigure*> leaving;
+    leaving.reserve(at.size());
+    std::size_t out = 0, next = 0;
+    for (std::size_t i = 0; i < fig.size(); ++i) {
+        if (next < at.size() && at[next] == i) {
+            leaving.push_back(fig[i]);
+            ++next;
+            continue;
+        }
+        fig[out++] = fig[i];
+    }
+    fig.resize(out);
+    fit = int(fig.size());
+    m_index.listChanged();
+    forgetFigures(gone);
+    for (CFigure* f : leaving)
+        delete f;
+    candraw = true;
+    return leaving.size();
+}
+
 void CDraw::forgetFigure(const CFigure* f)
 {
-    if (!vs.empty() && vs[0] == f)
+    std::unordered_map<const CFigure*, uint64_t> gone{{f, 0}};
+    forgetFigures(gone);
+}
+
+namespace {
+
+// Drops from the clip-shape lists of g (and, for a group, of its children) every
+// figure leaving answers true for.
+template <typename Leaving>
+void dropClipShapes(CFigure* g, const Leaving& leaving)
+{
+    if (!g)
+        return;
+    if (g->hasExtras() && !g->extrasView().clipshape.empty())
+        std::erase_if(g->extras().clipshape, leaving);
+    if (g->getName() != kGroupName)
+        return;
+    if (auto* group = dynamic_cast<CLibS*>(g)) {
+        for (CFigure* child : group->elem)
+            dropClipShapes(child, leaving);
+    }
+}
+
+}  // namespace
+
+void CDraw::forgetFigures(std::unordered_map<const CFigure*, uint64_t>& gone)
+{
+    if (gone.empty())
+        return;
+    for (auto& entry : gone)
+        entry.second = CMemento::newGoneKey();
+    auto leaving = [&gone](const CFigure* f) { return f && gone.count(f) != 0; };
+    if (!vs.empty() && leaving(vs[0]))
         m_breakPoints.clear();
-    std::erase(vs, f);
-    std::erase(sfig, f);
-    if (curr_fig == f)
+    std::erase_if(vs, leaving);
+    std::erase_if(sfig, leaving);
+    if (leaving(curr_fig))
         curr_fig = nullptr;
-    std::replace(std::begin(m_building), std::end(m_building), const_cast<CFigure*>(f), static_cast<CFigure*>(nullptr));
-    if (snap_fig == f)
+    for (CFigure*& b : m_building)
+        if (leaving(b))
+            b = nullptr;
+    if (leaving(snap_fig))
         snap_fig = nullptr;
-    auto names = [f](const std::pair<CFigure*, int>& p) { return p.first == f; };
+    auto names = [&leaving](const std::pair<CFigure*, int>& p) { return leaving(p.first); };
     std::erase_if(m_pointPicks, names);
     std::erase_if(m_edgePicks, names);
     for (CFigure* g : fig)
-        dropClipShape(g, f);
+        dropClipShapes(g, leaving);
     for (CFigure* c : cpy)
-        dropClipShape(c, f);
-    // Recorded states of f lose their pointer to it (a figure brought back by undo
-    // takes its place through the key they share); recorded states of others lose
-    // it as a clip shape.
-    const uint64_t key = CMemento::newGoneKey();
+        dropClipShapes(c, leaving);
+    // Recorded states of the figures lose their pointer to them (a figure brought back
+    // by undo takes its place through the key they share); recorded states of others
+    // lose them as clip shapes.
     for (const CHistory* h : {&undoList, &redoList}) {
         for (const CUndoRecord& r : h->records()) {
             if (CAddedFigures* a = r.added(); a && !a->owned)
-                a->markGone(f, key);
+                a->markGone(gone);
             // A naming record not yet asked for its copy holds no clip shapes; it
             // takes a memento only when its own figure leaves.
-            if (const CFigure* named = r.named(); named && named != f)
+            if (const CFigure* named = r.named(); named && !leaving(named))
                 continue;
             CMemento* m = r.memento();
             if (!m)
                 continue;
-            dropClipShape(m->madeCopy(), f);
-            if (m->getF() == f)
-                m->markGone(key);
+            dropClipShapes(m->madeCopy(), leaving);
+            if (const auto it = m->getF() ? gone.find(m->getF()) : gone.end(); it != gone.end())
+                m->markGone(it->second);
         }
     }
 }

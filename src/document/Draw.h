@@ -39,6 +39,7 @@
 #include <new>
 #include <stack>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -316,6 +317,9 @@ public:
     // Answers what the file could not hold ("Not in the DXF file: 2 surfaces ..."),
     // empty when every figure was written.
     std::string saveDXF(CDC* hdc, CStdioFile& file);
+    // The drawing unit the export declares ($INSUNITS: 4 millimetres, 1 inches), which
+    // the view sets from the unit system of Paper Settings before each export.
+    int dxfUnits = 4;
 
     // ---- display and grid ----------------------------------------------------------------
     // Regenerates the whole picture while a redraw is needed: background, grid, axes,
@@ -752,10 +756,10 @@ public:
     // in vhan), the current layer and a "create" undo record; fit, sfit and count
     // grow by one and Bminus is set. None of them repaints. Points are world points.
     // One segment (left, top, 0) -> (right, bottom, 0); the pen stays where it is.
-    void AddLine(float left, float top, float right, float bottom);
+    void AddLine(double left, double top, double right, double bottom);
     // Rectangle with opposite corners (left, top, 0) and (right, bottom, 0), or b and e;
     // the pen stays where it is.
-    void AddRectangle(float left, float top, float right, float bottom);
+    void AddRectangle(double left, double top, double right, double bottom);
     void AddRectangle(CVector b, CVector e);
     // Open polyline through v in order; the pen moves to the last point. An empty v
     // still appends one (empty) line figure, so that the caller's "last figure" is it.
@@ -1062,6 +1066,15 @@ private:
     bool eraseFigure(CFigure* f);
     // Drops the references to f without deleting it.
     void forgetFigure(const CFigure* f);
+    // forgetFigure for every figure gone names, in one pass over the drawing and the
+    // histories; each figure's recorded states are marked gone with a key of its own,
+    // which is written into gone.
+    void forgetFigures(std::unordered_map<const CFigure*, uint64_t>& gone);
+    // Takes the listed ones of figures out of the list in one pass (others and repeats
+    // are passed over) and deletes them, after recording each in into, when given, as
+    // "delete" with a memento of its state and its place (in list order; images too
+    // unless withImages is false, as forundo passes over them). Answers how many left.
+    std::size_t removeFigures(const std::vector<CFigure*>& figures, CHistory* into, bool withImages = true);
     // Empties the clip-shape lists of g and, for a group, of its children.
     static void dropAllClipShapes(CFigure* g);
     // The state of f (null: of every selected figure), if in the list, recorded for
@@ -1073,10 +1086,20 @@ private:
     // Replaces f by pieces (taken over, appended through create): f's state goes
     // to the undo history as "delete", then f leaves the list.
     void replaceByPieces(CFigure* f, const std::vector<CFigure*>& pieces);
-    // Undo and redo of the newest record alone (DrawUndo.cpp); undo and redo call them
-    // for every record of a step.
+    // Undo and redo of the newest record alone (DrawUndo.cpp); replay calls them for
+    // the records it does not take as a run.
     void undoRecord(bool rdo);
     void redoRecord();
+    // Undoes (undoing) or redoes the records of from above stop, newest first, the
+    // reverses going to to (none when null). Consecutive records of one kind (the
+    // creations to remove, the deletions to bring back, the recorded states) are
+    // taken together, each run in passes over the list and the histories, so that a
+    // step costs time linear in its records and the drawing.
+    void replay(CHistory& from, CHistory* to, std::size_t stop, bool undoing);
+    // The runs of replay, oldest record first, as the records would be one by one.
+    void replayRemovals(std::vector<CUndoRecord>& run, CHistory* to);
+    void replayRestorals(std::vector<CUndoRecord>& run, CHistory* to, bool undoing);
+    void replayStates(std::vector<CUndoRecord>& run, CHistory* to);
     // Empties the redo history when the undo history is no longer as the last undo or
     // redo left it (see the note after inStep), and takes its size as the new mark.
     void dropStaleRedo();

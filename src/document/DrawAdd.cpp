@@ -24,7 +24,7 @@ namespace {
 constexpr double kDegree = 2.0 * std::numbers::pi / 360.0;
 
 // A point built from floats: z 0, w 1.
-CVector planePoint(float x, float y) { return CVector(x, y, 0, 1); }
+CVector planePoint(double x, double y) { return CVector(x, y, 0, 1); }
 
 // Character height in twips for a height in drawing units, as the text figure
 // measures it in the current view, kept inside the range of the record's field.
@@ -73,7 +73,7 @@ void CDraw::appendBuilt(CFigure* f)
 
 // ---- two-point forms ---------------------------------------------------------------------
 
-void CDraw::AddLine(float left, float top, float right, float bottom)
+void CDraw::AddLine(double left, double top, double right, double bottom)
 {
     // A fresh prototype rather than pLine: the interactive tool may be in the middle of
     // a polyline there, which would swallow this segment (and the tool's own state
@@ -85,7 +85,7 @@ void CDraw::AddLine(float left, float top, float right, float bottom)
     commitCopy(proto, new CLine(), "create");
 }
 
-void CDraw::AddRectangle(float left, float top, float right, float bottom)
+void CDraw::AddRectangle(double left, double top, double right, double bottom)
 {
     AddRectangle(planePoint(left, top), planePoint(right, bottom));
 }
@@ -292,8 +292,12 @@ void CDraw::AddViewport(CDC*, CVector& v0_wcs, CVector&, CVector&, CVector&, CVe
                         float)
 {
     const double u1 = CVector::getscrtop().x - CVector::getscrbot().x;
-    // Axes are directions (w 0), the origin a point (w 1): the frame stays affine.
+    // Axes are directions (w 0), the origin a point (w 1): the frame stays affine. The
+    // view's origin keeps the depth of the standard frame (n along the view axis), as
+    // every named view does: at depth 0 the eye would sit in the drawing plane, and the
+    // points the tools and snaps put there would leave it.
     CVector origin = v0_wcs;
+    origin.z += CVector::n;
     origin.w = 1;
     setWorld(CVector(1, 0, 0, 0), CVector(0, 1, 0, 0), CVector(0, 0, 1, 0), origin);
     // A viewport without a paper width (or a view without extent) gives no zoom.

@@ -120,14 +120,11 @@ bool CDraw::group(CDC*)
 
     candraw = true;
     auto* g = new CLibS();
-    for (CFigure* f : members) {
-        g->add(f);
-        // The memento is a full copy of the member (a group member with its own
-        // children), so undoing the grouping brings each one back whole.
-        forundo(f, "delete");
-    }
     for (CFigure* f : members)
-        eraseFigure(f);
+        g->add(f);
+    // The memento is a full copy of the member (a group member with its own
+    // children), so undoing the grouping brings each one back whole, at its place.
+    removeFigures(members, &undoList, false);
     // The group goes on the current layer; its members stay on their own layers
     // (create hands the layer to a group's members too).
     std::vector<FLAYER> layers;

@@ -12,6 +12,7 @@
 #include "platform/DC.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -207,13 +208,16 @@ void CDraw::commitWindow(CDC* hdc, CVector pos2)
     const CVector from = pSelect.ptbegin.empty() ? pos2 : pSelect.ptbegin.front();
 
     CInter inter;
+    // The figures selected before, so that none is taken twice without a search of the
+    // selection for every figure the window holds.
+    std::unordered_set<const CFigure*> before(vs.begin(), vs.end());
     for (CFigure* f : fig) {
         if (f->getLayer().clear)
             continue;  // a hidden layer's figures cannot be picked
         if (!inter.inWindow(f, from, pos2))
             continue;
         f->setMultselect(true);
-        if (std::find(vs.begin(), vs.end(), f) == vs.end())
+        if (before.insert(f).second)
             vs.push_back(f);
     }
     showSelection(hdc, pos2);
@@ -231,6 +235,8 @@ void CDraw::showSelection(CDC* hdc, CVector at)
     for (CFigure* f : vs)
         b.add(f->getbox(nullptr));
     const CVector c = b.center();
+    // They share the box, the centre and so the marks, which are drawn once.
+    CFigure::MarksBatch marks(hdc);
     for (CFigure* f : vs) {
         f->setbox(b);
         f->setRotateCenter(c);
@@ -264,6 +270,7 @@ void CDraw::settleSelection(CDC* hdc)
     } else if (vs.size() == 1 && vs.front()->getName() == "CLibS") {
         vs.front()->getbox(hdc);
     }
+    CFigure::MarksBatch marks(hdc);
     for (CFigure* f : vs) {
         const bool mult = f->getMultselect();
         f->setclick(true);

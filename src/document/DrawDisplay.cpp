@@ -115,6 +115,9 @@ void CDraw::display(CDC* rhdc, CDC* hdc)
         // The curves whose points are computed when read keep those of this paint in
         // the shared cache; what the last paints read may make room for them.
         CChainStore::beginPass();
+        // The figures of a multiple selection share their marks: drawn once, over the
+        // figures, when the pass ends.
+        CFigure::MarksBatch marks(hdc);
 
         // The screen rectangle in world coordinates, from its first and last pixel.
         const CVector first = CVector::sgetscrb();

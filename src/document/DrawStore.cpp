@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -399,18 +400,42 @@ private:
     std::vector<std::vector<uint8_t>> m_kept;
 };
 
-void writeFigures(CDraw& d, CDC* hdc, PieceWriter& out, std::vector<uint32_t>& pos, const std::vector<int32_t>& codes,
-                  const CString& label);
+// Told the position and FIGTYPE of each figure entry as it is written.
+using EntryWritten = std::function<void(size_t figure, uint32_t position, int32_t code)>;
 
-// The FIGTYPE of every figure of the drawing (-1 for one the file cannot store), found
-// once a save.
-std::vector<int32_t> figureCodes(const CDraw& d)
-{
-    std::vector<int32_t> codes(d.fig.size());
-    for (size_t i = 0; i < d.fig.size(); ++i)
-        codes[i] = d.fig[i] ? CLibS::figtypeOf(*d.fig[i]) : -1;
-    return codes;
-}
+void writeFigures(CDraw& d, CDC* hdc, PieceWriter& out, const EntryWritten& written, const CString& label);
+
+// The index of a save into the room left for it at the file's start, built a piece
+// at a time beside the figures: each full piece goes to its place in the room, and
+// the figures' writing goes on where it was. So the save holds no list of positions.
+class IndexWriter {
+public:
+    IndexWriter(CFile& file, uint64_t at, const CString& label)
+        : m_file(file), m_piece(std::vector<uint8_t>{}, label.c_str()), m_at(at)
+    {
+        m_piece.reserve(kPiece + kPiece / 4);
+    }
+    CMemFile& piece() { return m_piece; }
+    // Writes the piece into its place when it is full (all of it with force).
+    void send(bool force = false)
+    {
+        const std::size_t n = m_piece.bytes().size();
+        if (n == 0 || (!force && n < kPiece))
+            return;
+        const uint64_t back = m_file.GetPosition();
+        m_file.Seek(int64_t(m_at), CFile::begin);
+        m_file.Write(m_piece.bytes().data(), UINT(n));
+        m_file.Seek(int64_t(back), CFile::begin);
+        m_at += n;
+        m_piece.SetLength(0);
+        m_piece.Seek(0, CFile::begin);
+    }
+
+private:
+    CFile& m_file;
+    CMemFile m_piece;
+    uint64_t m_at;
+};
 
 // The current layer, the layer count and the layers, which end the file.
 void writeLayers(const CDraw& d, CFile& out)
@@ -444,24 +469,12 @@ uint64_t headerLength(const CDraw& d)
     return n;
 }
 
-// DOCHEADER and the index, with the figures' positions.
-void writeHeader(const CDraw& d, CFile& out, const std::vector<uint32_t>& pos, const std::vector<int32_t>& codes)
-{
-    CRecordWriter w(out);
-    w.i32(d.version);
-    w.i32(int32_t(d.fig.size()));
-    for (size_t i = 0; i < d.fig.size(); ++i) {
-        w.u32(pos[i]);
-        w.str(indexName(d.fig[i]));
-        w.i32(codes[i]);
-    }
-    w.send();
-}
-
 // The whole drawing file into file, from the position it is at. The header's length
 // follows from the figures' names alone, so the camera, the figures and the layers are
-// written after the room it takes, and the header, with the figures' positions, last
-// into that room: each byte is written once. label names the target in error messages.
+// written after the room it takes, and the header, with the figures' positions, into
+// that room a piece at a time as the figures are written: each byte is written once,
+// and the save needs no memory that grows with the drawing. label names the target in
+// error messages.
 void writeFile(CDraw& d, CDC* hdc, CFile& file, const CString& label)
 {
     if (d.version < 0 || d.version > kLastVersion)
@@ -472,24 +485,28 @@ void writeFile(CDraw& d, CDC* hdc, CFile& file, const CString& label)
     // Keeping the drawing is what the memory reserve is for.
     const CSpendMemoryReserve spend;
     const uint64_t start = file.GetPosition();
-    std::vector<uint32_t> pos(d.fig.size());
-    const std::vector<int32_t> codes = figureCodes(d);
     try {
         const uint64_t room = headerLength(d);
         checkLength(room, label);
+        // Named like the target: a record that refuses to be written names the user's file.
+        IndexWriter index(file, start, label);
+        writeI32(index.piece(), d.version);
+        writeI32(index.piece(), int32_t(d.fig.size()));
         file.Seek(int64_t(start + room), CFile::begin);
         PieceWriter out(&file, label, room);
         d.cam.savefile(out.piece());
-        writeFigures(d, hdc, out, pos, codes, label);
+        writeFigures(d, hdc, out, [&](size_t i, uint32_t position, int32_t code) {
+            CRecordWriter w(index.piece());
+            w.u32(position);
+            w.str(indexName(d.fig[i]));
+            w.i32(code);
+            w.send();
+            index.send();
+        }, label);
         writeLayers(d, out.piece());
         checkLength(out.position(), label);
         out.send(true);
-        // Named like the target: a record that refuses to be written names the user's file.
-        CMemFile header(std::vector<uint8_t>{}, label.c_str());
-        header.reserve(room);
-        writeHeader(d, header, pos, codes);
-        file.Seek(int64_t(start), CFile::begin);
-        file.Write(header.bytes().data(), UINT(header.bytes().size()));
+        index.send(true);
         file.Seek(0, CFile::end);
     } catch (const CFileException&) {
         throw;
@@ -504,12 +521,11 @@ namespace {
 
 // The figure entries of the drawing (FIGTYPE and record each) into out, with the
 // position of each entry in pos; label names the target in error messages.
-void writeFigures(CDraw& d, CDC* hdc, PieceWriter& out, std::vector<uint32_t>& pos, const std::vector<int32_t>& codes,
-                  const CString& label)
+void writeFigures(CDraw& d, CDC* hdc, PieceWriter& out, const EntryWritten& written, const CString& label)
 {
     for (size_t i = 0; i < d.fig.size(); ++i) {
         CFigure* f = d.fig[i];
-        const int32_t code = codes[i];
+        const int32_t code = f ? CLibS::figtypeOf(*f) : -1;
         // A record without a reader could never be read back, and records carry
         // no length to pass over it: such a figure cannot be stored.
         if (code < 0 || !CLibS::reader(code))
@@ -518,7 +534,7 @@ void writeFigures(CDraw& d, CDC* hdc, PieceWriter& out, std::vector<uint32_t>& p
                            "' that the drawing file cannot store");
         // Index positions are 32-bit.
         checkLength(out.position(), label);
-        pos[i] = uint32_t(out.position());
+        const uint32_t position = uint32_t(out.position());
         CMemFile& piece = out.piece();
         writeI32(piece, code);
         // A raster image writes its picture through the device context; its copies
@@ -527,6 +543,7 @@ void writeFigures(CDraw& d, CDC* hdc, PieceWriter& out, std::vector<uint32_t>& p
             f->savefile(hdc, piece);
         else
             f->savefile(piece);
+        written(i, position, code);
         out.send();
     }
 }
@@ -544,7 +561,7 @@ void writeFile00(CDraw& d, CDC* hdc, CFile& file, const CString& label)
     std::vector<uint32_t> pos(n);
     try {
         PieceWriter figures(nullptr, label);
-        writeFigures(d, hdc, figures, pos, figureCodes(d), label);
+        writeFigures(d, hdc, figures, [&pos](size_t i, uint32_t position, int32_t) { pos[i] = position; }, label);
         figures.send(true);
         // Header, camera record and index, and after the figures the layers.
         CMemFile head(std::vector<uint8_t>{}, label.c_str());

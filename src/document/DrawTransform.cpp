@@ -216,7 +216,9 @@ bool CDraw::copyAcrossLine(CDC* hdc, CVector point, bool cp, bool reflect)
             vhan.push_back(h);
             ++sfit;
             ++count;
-            undoList.push("delete", new CMemento(src));
+            auto* gone = new CMemento(src);
+            gone->setPlace(std::size_t(j));
+            undoList.push("delete", gone);
             fig[j] = made;
             m_index.listChanged();
             std::replace(vs.begin(), vs.end(), src, made);

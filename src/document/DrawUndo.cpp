@@ -20,6 +20,23 @@ bool listed(const std::vector<CFigure*>& fig, const CFigure* f)
     return f && std::find(fig.begin(), fig.end(), f) != fig.end();
 }
 
+// The figures of some that fig holds, found in one pass over fig.
+template <typename Figures>
+std::unordered_set<const CFigure*> listedOf(const std::vector<CFigure*>& fig, const Figures& some)
+{
+    std::unordered_set<const CFigure*> wanted;
+    for (const CFigure* f : some)
+        if (f)
+            wanted.insert(f);
+    std::unordered_set<const CFigure*> found;
+    if (wanted.empty())
+        return found;
+    for (const CFigure* f : fig)
+        if (wanted.count(f))
+            found.insert(f);
+    return found;
+}
+
 // Undo and redo empty the selection, so no figure they touch may keep showing the
 // handles of a selected state: a recorded state brings back the state the figure was
 // in when it was recorded (mostly selected, as the tools record what they act on).
@@ -72,6 +89,36 @@ void repoint(const CHistory& h, const CMemento& m, CFigure* to)
     }
 }
 
+// Where the newest step of h begins: its records after the first are joined.
+std::size_t stepStart(const CHistory& h)
+{
+    const auto& v = h.records();
+    std::size_t i = v.size() - 1;
+    while (i > 0 && v[i].joined())
+        --i;
+    return i;
+}
+
+// How replay takes a record: alone, or in a run of its kind.
+enum class Run { alone, removal, restoral, state };
+
+Run runOf(const CUndoRecord& r, bool undoing)
+{
+    if (r.added())
+        return Run::alone;
+    const CString name(r.name.str());
+    if (name == "delete")
+        return Run::restoral;
+    if (name == "Memento")
+        return Run::state;
+    if (isUpdate(name))
+        return Run::alone;
+    // A creation names its figure (a bare one takes the last figure: alone).
+    if ((undoing ? isCreation(name) : name == "create") && (r.named() || r.madeMemento()))
+        return Run::removal;
+    return Run::alone;
+}
+
 // The state f had before its newest recorded change: the newest record of h that
 // holds a state of f.
 const CFigure* previousState(const CHistory& h, const CFigure* f)
@@ -94,9 +141,11 @@ void CDraw::forundo(CWnd*, CDC*)
     // One step for the whole selection: a drag moves every selected figure, and one
     // undo puts them all back.
     const std::size_t mark = undoList.size();
+    // The selection holds figures of the list; anything else is not touched. The list
+    // is read once for all of them.
+    const std::unordered_set<const CFigure*> inList = listedOf(fig, vs);
     for (CFigure* f : vs) {
-        // The selection holds figures of the list; anything else is not touched.
-        if (!listed(fig, f) || f->getName() == kImageName)
+        if (!inList.count(f) || f->getName() == kImageName)
             continue;
         undoList.push("Memento", new CMemento(f));
     }
@@ -109,7 +158,11 @@ void CDraw::forundo(int i, std::string t)
         return;
     if (fig[i]->getName() == kImageName)
         return;
-    undoList.push(CString(t), new CMemento(fig[i]));
+    auto* m = new CMemento(fig[i]);
+    // A deletion keeps where the figure stands, which its removal right after leaves.
+    if (t == "delete")
+        m->setPlace(std::size_t(i));
+    undoList.push(CString(t), m);
 }
 
 void CDraw::forundo(CFigure* f, std::string t)
@@ -192,8 +245,8 @@ void CDraw::rollbackTo(const Checkpoint& mark)
         unselect(f);
     vs.clear();
     // Newest first, as an undo of the request's records one by one would go.
-    while (undoList.size() > mark.undo)
-        undoRecord(false);
+    if (undoList.size() > mark.undo)
+        replay(undoList, nullptr, mark.undo, true);
     // Figures appended without a record of their own (the record was what ran out).
     if (fig.size() > mark.figures) {
         CAddedFigures gone(std::vector<CFigure*>(fig.begin() + std::ptrdiff_t(mark.figures), fig.end()), veclayer,
@@ -304,10 +357,8 @@ void CDraw::undo(std::string& /*cmd*/, bool rdo)
     // The records a step holds go back newest first, and the reverses they leave on
     // the redo history make one step there.
     const std::size_t mark = redoList.size();
-    for (bool more = true; more && !undoList.empty();) {
-        more = undoList.topRecord().joined();
-        undoRecord(rdo);
-    }
+    if (!undoList.empty())
+        replay(undoList, rdo ? &redoList : nullptr, stepStart(undoList), true);
     redoList.joinFrom(mark);
     m_undoSizeAtReplay = undoList.size();
 }
@@ -407,10 +458,8 @@ void CDraw::redo(CDC* /*hdc*/, std::string& /*cmd*/)
         unselect(f);
     vs.clear();
     const std::size_t mark = undoList.size();
-    for (bool more = true; more && !redoList.empty();) {
-        more = redoList.topRecord().joined();
-        redoRecord();
-    }
+    if (!redoList.empty())
+        replay(redoList, &undoList, stepStart(redoList), false);
     undoList.joinFrom(mark);
     m_undoSizeAtReplay = undoList.size();
 }
@@ -474,6 +523,178 @@ void CDraw::redoRecord()
             return;
         restore(*m);
         undoList.push(r.name, new CMemento(f));
+    }
+}
+
+// ---- runs of records --------------------------------------------------------------------
+
+void CDraw::replay(CHistory& from, CHistory* to, std::size_t stop, bool undoing)
+{
+    while (from.size() > stop) {
+        const auto& records = from.records();
+        const Run kind = runOf(records.back(), undoing);
+        if (kind == Run::alone) {
+            if (undoing)
+                undoRecord(to != nullptr);
+            else
+                redoRecord();
+            continue;
+        }
+        std::size_t first = records.size() - 1;
+        while (first > stop && runOf(records[first - 1], undoing) == kind)
+            --first;
+        std::vector<CUndoRecord> run = from.takeFrom(first);
+        candraw = true;
+        if (kind == Run::removal)
+            replayRemovals(run, to);
+        else if (kind == Run::restoral)
+            replayRestorals(run, to, undoing);
+        else
+            replayStates(run, to);
+        // The run's mementos were handed over with it.
+        for (CUndoRecord& r : run)
+            delete r.madeMemento();
+    }
+}
+
+void CDraw::replayRemovals(std::vector<CUndoRecord>& run, CHistory* to)
+{
+    // The figures the records name, newest first; one that is gone already takes
+    // nothing else with it. The reverses are recorded before the removal, so that the
+    // removal hands their mementos the figures' keys.
+    std::vector<CFigure*> named;
+    named.reserve(run.size());
+    for (auto it = run.rbegin(); it != run.rend(); ++it) {
+        if (CFigure* f = it->named())
+            named.push_back(f);
+        else if (const CMemento* m = it->madeMemento(); m && m->getF())
+            named.push_back(m->getF());
+    }
+    const std::size_t removed = removeFigures(named, to);
+    count = count > int(removed) ? count - int(removed) : 0;
+}
+
+void CDraw::replayRestorals(std::vector<CUndoRecord>& run, CHistory* to, bool undoing)
+{
+    struct Back {
+        CFigure* fig;
+        uint32_t place;
+        uint64_t key;
+        const CFigure* old;  // the memento's figure when it has no key
+    };
+    // Newest first, as the records go one by one.
+    std::vector<Back> back;
+    back.reserve(run.size());
+    for (auto it = run.rbegin(); it != run.rend(); ++it) {
+        CMemento* m = it->memento();
+        if (!m)
+            continue;
+        if (CFigure* f = m->getF(); undoing && listed(fig, f)) {
+            // Recorded as removed but still in the list (an operation that changed it
+            // in place): its state comes back where it is instead of doubling it.
+            if (to)
+                to->push("Memento", new CMemento(f));
+            restore(*m);
+            continue;
+        }
+        CFigure* copy = m->getM();
+        if (!copy)
+            continue;
+        unselect(copy);
+        back.push_back({copy, m->place(), m->goneKey(), m->getF()});
+    }
+    if (back.empty())
+        return;
+
+    // Each figure goes back to its place, counted as the removals counted it: oldest
+    // removal first, each after those before it. Places that rise along the run (the
+    // removals of one pass, in list order) give the final positions at once, and the
+    // list is merged with them in one pass; any other run goes back one at a time.
+    bool rising = true;
+    for (std::size_t j = back.size(); j-- > 0;) {
+        const uint32_t p = back[j].place;
+        if (p == CMemento::kNoPlace || (j + 1 < back.size() && p < back[j + 1].place)) {
+            rising = false;
+            break;
+        }
+    }
+    if (rising) {
+        std::vector<CFigure*> merged;
+        merged.reserve(fig.size() + back.size());
+        std::size_t src = 0, k = back.size(), out = 0;
+        while (src < fig.size() || k > 0) {
+            // back[k - 1] is the oldest removal not yet placed; its final position is
+            // its place plus the removals before it.
+            const bool take = k > 0 && (src == fig.size() ||
+                                        std::size_t(back[k - 1].place) + (back.size() - k) <= out);
+            if (take)
+                merged.push_back(back[--k].fig);
+            else
+                merged.push_back(fig[src++]);
+            ++out;
+        }
+        fig.swap(merged);
+    } else {
+        for (const Back& b : back) {
+            const std::size_t at = b.place == CMemento::kNoPlace ? fig.size() : std::min<std::size_t>(b.place, fig.size());
+            fig.insert(fig.begin() + std::ptrdiff_t(at), b.fig);
+        }
+    }
+    fit = int(fig.size());
+    count += int(back.size());
+    m_index.listChanged();
+
+    // Every memento of the histories that recorded a figure now brought back names
+    // its copy, in one pass over each history.
+    std::unordered_map<uint64_t, CFigure*> byKey;
+    byKey.reserve(back.size());
+    for (const Back& b : back)
+        if (b.key != 0)
+            byKey.emplace(b.key, b.fig);
+    for (CHistory* h : {&undoList, &redoList}) {
+        for (const CUndoRecord& r : h->records()) {
+            if (CAddedFigures* a = r.added())
+                a->repoint(byKey);
+            // A naming record without its memento has no key.
+            if (r.named())
+                continue;
+            if (CMemento* other = r.madeMemento(); other && other->goneKey() != 0)
+                if (const auto it = byKey.find(other->goneKey()); it != byKey.end())
+                    other->setF(it->second);
+        }
+    }
+    // A memento without a key names a figure that never left: one at a time.
+    for (const Back& b : back)
+        if (b.key == 0 && b.old) {
+            for (CHistory* h : {&undoList, &redoList})
+                for (const CUndoRecord& r : h->records())
+                    if (CMemento* other = r.madeMemento(); other && !r.named() && other->getF() == b.old)
+                        other->setF(b.fig);
+        }
+    // The reverses hold the state each figure comes back in: the extension of a
+    // figure made again by redo is undone to it (see previousState).
+    if (to)
+        for (const Back& b : back)
+            to->push("create", new CMemento(b.fig));
+}
+
+void CDraw::replayStates(std::vector<CUndoRecord>& run, CHistory* to)
+{
+    // Whether each figure is in the list is read once for the whole run.
+    std::vector<const CFigure*> figures;
+    figures.reserve(run.size());
+    for (const CUndoRecord& r : run)
+        if (const CMemento* m = r.madeMemento())
+            figures.push_back(m->getF());
+    const std::unordered_set<const CFigure*> inList = listedOf(fig, figures);
+    for (auto it = run.rbegin(); it != run.rend(); ++it) {
+        // A figure deleted since the record was made is not reached.
+        CMemento* m = it->madeMemento();
+        if (!m || !m->getF() || !inList.count(m->getF()))
+            continue;
+        if (to)
+            to->push("Memento", new CMemento(m->getF()));
+        restore(*m);
     }
 }
 

@@ -142,6 +142,16 @@ CUndoRecord CHistory::take()
     return r;
 }
 
+std::vector<CUndoRecord> CHistory::takeFrom(std::size_t first)
+{
+    first = std::min(first, m_records.size());
+    std::vector<CUndoRecord> out(std::make_move_iterator(m_records.begin() + std::ptrdiff_t(first)),
+                                 std::make_move_iterator(m_records.end()));
+    m_records.erase(m_records.begin() + std::ptrdiff_t(first), m_records.end());
+    m_low = std::min(m_low, m_records.size());
+    return out;
+}
+
 void CHistory::pop()
 {
     delete m_records.back().madeMemento();
@@ -238,4 +248,34 @@ void CAddedFigures::repoint(uint64_t key, CFigure* to)
     if (!m_at.empty())
         m_at[to] = it->second;
     m_gone.erase(it);
+}
+
+void CAddedFigures::markGone(const std::unordered_map<const CFigure*, uint64_t>& gone)
+{
+    for (std::size_t i = 0; i < m_figures.size(); ++i) {
+        const auto it = m_figures[i] ? gone.find(m_figures[i]) : gone.end();
+        if (it == gone.end())
+            continue;
+        if (!m_at.empty())
+            m_at.erase(m_figures[i]);
+        m_figures[i] = nullptr;
+        m_gone[it->second] = i;
+    }
+}
+
+void CAddedFigures::repoint(const std::unordered_map<uint64_t, CFigure*>& to)
+{
+    if (m_gone.empty())
+        return;
+    for (auto it = m_gone.begin(); it != m_gone.end();) {
+        const auto found = to.find(it->first);
+        if (found == to.end() || !found->second) {
+            ++it;
+            continue;
+        }
+        m_figures[it->second] = found->second;
+        if (!m_at.empty())
+            m_at[found->second] = it->second;
+        it = m_gone.erase(it);
+    }
 }

@@ -31,8 +31,8 @@ public:
 
     // A drawing holds a memento for every recorded change (and for every creation whose
     // record was asked for one): they are carved from blocks of many, and a freed one is
-    // kept for the next, so that each costs its three words instead of a heap block of
-    // four.
+    // kept for the next, so that each costs its four words instead of a heap block of
+    // five.
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size) noexcept;
 
@@ -87,6 +87,14 @@ public:
     // A key not handed out before (never 0).
     static uint64_t newGoneKey();
 
+    // Where a removed figure stood: its position in the drawing's list as the removal
+    // left the figures before it (the removals of one step counted one after another),
+    // so that the figure goes back to that position and the list reads as before.
+    // kNoPlace when the removal did not tell: the figure then goes back at the end.
+    static constexpr uint32_t kNoPlace = ~uint32_t(0);
+    uint32_t place() const { return m_place; }
+    void setPlace(std::size_t at) { m_place = at < kNoPlace ? uint32_t(at) : kNoPlace; }
+
 private:
     CMemento() = default;
     // A naming record makes its copy now, from the figure as it is.
@@ -94,13 +102,15 @@ private:
 
     // gone of a naming record whose copy is not made yet. Such a record is never
     // marked gone before it settles, so the value cannot be a real key; keeping the
-    // flag here holds a memento to three words, one small block per creation.
+    // flag here holds a memento to four words (the place in the fourth), one small
+    // block per creation.
     static constexpr uint64_t kUnsettled = ~uint64_t(0);
 
     CFigure* fig = nullptr;   // the recorded figure; not owned
     // Its state when recorded (for a naming record: when first asked); owned.
     mutable CFigure* cfig = nullptr;
     mutable uint64_t gone = 0;  // see markGone, or kUnsettled
+    uint32_t m_place = kNoPlace;  // see place
 };
 
 // The figures one action added all at once (an import), held by reference, with the
@@ -126,6 +136,10 @@ public:
     // take its place (repoint).
     void markGone(const CFigure* f, uint64_t key);
     void repoint(uint64_t key, CFigure* to);
+    // markGone for every figure of the record that gone names (figure to key), and
+    // repoint for every key of to (key to figure), each in one pass.
+    void markGone(const std::unordered_map<const CFigure*, uint64_t>& gone);
+    void repoint(const std::unordered_map<uint64_t, CFigure*>& to);
     // Whether the figures are out of the drawing and owned here.
     bool owned = false;
     // The other side's layers: before the action while it stands, after it once undone
@@ -288,6 +302,9 @@ public:
     // Removes the newest record and hands it over: the caller owns its memento (a
     // naming record's too, once asked for).
     CUndoRecord take();
+    // Removes the records from position first on and hands them over, oldest first:
+    // the caller owns their mementos.
+    std::vector<CUndoRecord> takeFrom(std::size_t first);
     // Removes the newest record and deletes its memento.
     void pop();
     // Removes every record and deletes every memento.

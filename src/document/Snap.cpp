@@ -181,8 +181,10 @@ void CSnap::execute(CVector& pt, CDC* dc)
         }
         if (m_nearest && !found) {
             // Still close to the square shown: the whole pass is skipped.
-            if (snapPrev && absc(hitpoint - pt, false) < kNearestHoldUnits)
+            if (snapPrev && absc(hitpoint - pt, false) < kNearestHoldUnits) {
+                pt = hitpoint;  // the point snapped to, not the pointer beside it
                 return;
+            }
             nearp_snap.execute(pt, dc);
             found = nearp_snap.isSnapped();
         }

@@ -10,7 +10,9 @@
 #include "dxf/dxf_file.h"
 #include "figures/DxfWriter.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -20,30 +22,59 @@ using namespace dxf::lines;
 
 namespace {
 
-// The entities are gathered here before the header is written, since the header
-// names the first handle after them.
-class TextBuffer : public CStdioFile {
-public:
-    void Write(const void* buf, UINT count) override { text.append(static_cast<const char*>(buf), count); }
-    bool IsOpen() const override { return true; }
-    std::string text;
-};
-
 // The writers end their lines with "\n"; the file takes "\r\n", the line end of the
 // format's own files, which every reader accepts. Values hold no line break of their
-// own (the group writer replaces them), so every "\n" ends a line.
+// own (the group writer replaces them), so every "\n" ends a line. The text is
+// appended to out with its line ends so changed, a run between two line ends at a time.
+void appendCrLf(std::string& out, const char* p, std::size_t n)
+{
+    const char* const end = p + n;
+    while (p < end) {
+        const auto* nl = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
+        if (!nl) {
+            out.append(p, end);
+            return;
+        }
+        out.append(p, nl);
+        out += "\r\n";
+        p = nl + 1;
+    }
+}
+
+// The entities are gathered here, with the file's line ends, before the header is
+// written, since the header names the first handle after them. The text is held in
+// pieces of about a megabyte, so that a large drawing's is never copied to grow.
+class TextBuffer : public CStdioFile {
+public:
+    void Write(const void* buf, UINT count) override
+    {
+        if (m_pieces.empty() || m_pieces.back().size() >= kPiece) {
+            m_pieces.emplace_back();
+            m_pieces.back().reserve(kPiece + kPiece / 8);
+        }
+        appendCrLf(m_pieces.back(), static_cast<const char*>(buf), count);
+    }
+    bool IsOpen() const override { return true; }
+    // Writes the text gathered to target, as it stands.
+    void writeTo(CStdioFile& target) const
+    {
+        for (const std::string& piece : m_pieces)
+            target.Write(piece.data(), UINT(piece.size()));
+    }
+
+private:
+    static constexpr std::size_t kPiece = std::size_t(1) << 20;
+    std::vector<std::string> m_pieces;
+};
+
+// The sections around the entities, written to the target with the file's line ends.
 class CrLfFile : public CStdioFile {
 public:
     explicit CrLfFile(CStdioFile& target) : m_target(target) {}
     void Write(const void* buf, UINT count) override
     {
-        const char* p = static_cast<const char*>(buf);
         m_line.clear();
-        for (UINT i = 0; i < count; ++i) {
-            if (p[i] == '\n')
-                m_line += '\r';
-            m_line += p[i];
-        }
+        appendCrLf(m_line, static_cast<const char*>(buf), count);
         m_target.Write(m_line.data(), UINT(m_line.size()));
     }
     bool IsOpen() const override { return true; }
@@ -98,8 +129,9 @@ std::string CDraw::saveDXF(CDC* hdc, CStdioFile& target)
     // layer record and every fixed handle of the tables, blocks and objects.
     TextBuffer entities;
     std::uint64_t handseed = 0;
-    // The font faces the texts name, each a style record after the entities.
-    std::vector<std::pair<std::string, std::string>> faces;
+    // The styles the texts name (a style of the drawing, else a font face), then the
+    // drawing's other styles, each a style record after the entities.
+    std::vector<DxfStyleRecord> styles;
     std::map<std::string, int> leftOut;
     DxfExtents extents;
     {
@@ -112,19 +144,37 @@ std::string CDraw::saveDXF(CDC* hdc, CStdioFile& target)
                 const CAABB b = f->getbox(nullptr);
                 extents.add(b);
             }
-        for (const std::string& face : handles.textStyles())
-            faces.emplace_back(face, dxf::hex(handles.take()));
+        const auto same = [](const std::string& a, const std::string& b) {
+            return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+                return (x >= 'A' && x <= 'Z' ? char(x - 'A' + 'a') : x) == (y >= 'A' && y <= 'Z' ? char(y - 'A' + 'a') : y);
+            });
+        };
+        const auto listed = [&](const std::string& name) {
+            return same(name, "standard") ||
+                   std::any_of(styles.begin(), styles.end(), [&](const DxfStyleRecord& r) { return same(r.name, name); });
+        };
+        for (const std::string& name : handles.textStyles()) {
+            const auto s = std::find_if(vecstyle.begin(), vecstyle.end(),
+                                        [&](const FSTYLE& v) { return same(v.name, name); });
+            if (s == vecstyle.end())
+                styles.push_back({name, dxf::hex(handles.take()), name});
+            else
+                styles.push_back({name, dxf::hex(handles.take()), s->font, s->fixed_height, s->width_factor});
+        }
+        for (const FSTYLE& s : vecstyle)
+            if (!s.name.empty() && !listed(s.name))
+                styles.push_back({s.name, dxf::hex(handles.take()), s.font, s.fixed_height, s.width_factor});
         handseed = handles.seed();
         leftOut = handles.leftOutKinds();
     }
 
     CrLfFile file(target);
-    initdxf(file, handseed, currentLayerName(currlayer, veclayer), extents.valid ? &extents : nullptr);
+    initdxf(file, handseed, currentLayerName(currlayer, veclayer), extents.valid ? &extents : nullptr, dxfUnits);
     sectionStart(file, "TABLES");
     writedxf_table_vport(file, cam);
     writedxf_table_linetype(file, veclayer);
     writedxf_table_layer(file, veclayer);
-    writedxf_table_style(file, faces);
+    writedxf_table_style(file, styles);
     writedxf_table_view(file);
     writedxf_table_ucs(file);
     writedxf_table_appid(file);
@@ -135,7 +185,7 @@ std::string CDraw::saveDXF(CDC* hdc, CStdioFile& target)
     writedxf_block_init(file);
     sectionEnd(file);
     sectionStart(file, "ENTITIES");
-    file.Write(entities.text.data(), UINT(entities.text.size()));
+    entities.writeTo(target);  // its line ends made already
     sectionEnd(file);
     sectionStart(file, "OBJECTS");
     writedxf_objects(file);

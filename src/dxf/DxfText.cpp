@@ -267,4 +267,115 @@ std::string latin1FromUtf8(std::string_view s, bool* lost)
     return out;
 }
 
+namespace {
+
+// The special characters of "%%" codes in Latin-1, 0 for a code that is dropped.
+bool percentCode(std::string_view s, size_t i, std::string& out, size_t& used)
+{
+    // s[i] and s[i + 1] are '%'.
+    if (i + 2 >= s.size())
+        return false;
+    const char c = s[i + 2];
+    switch (c) {
+    case 'd': case 'D': out += char(0xB0); used = 3; return true;
+    case 'p': case 'P': out += char(0xB1); used = 3; return true;
+    case 'c': case 'C': out += char(0xD8); used = 3; return true;
+    case '%': out += '%'; used = 3; return true;
+    case 'u': case 'U': case 'o': case 'O': case 'k': case 'K': used = 3; return true;
+    default: break;
+    }
+    if (c >= '0' && c <= '9') {
+        int code = 0;
+        size_t k = i + 2;
+        while (k < s.size() && k < i + 5 && s[k] >= '0' && s[k] <= '9')
+            code = code * 10 + (s[k++] - '0');
+        if (code >= 1 && code <= 255) {
+            out += char(uint8_t(code));
+            used = k - i;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string textCodes(std::string_view s, bool mtext)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        const char c = s[i];
+        size_t used = 0;
+        if (c == '%' && i + 1 < s.size() && s[i + 1] == '%' && percentCode(s, i, out, used)) {
+            i += used;
+            continue;
+        }
+        if (!mtext) {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (c == '{' || c == '}') {
+            ++i;  // a group of formatting: its characters stay
+            continue;
+        }
+        if (c != '\\' || i + 1 >= s.size()) {
+            out += c;
+            ++i;
+            continue;
+        }
+        const char code = s[i + 1];
+        switch (code) {
+        case 'P': case 'X': case 'N':
+            out += '\n';
+            i += 2;
+            break;
+        case '~':
+            out += char(0xA0);
+            i += 2;
+            break;
+        case '\\': case '{': case '}':
+            out += code;
+            i += 2;
+            break;
+        case 'L': case 'l': case 'O': case 'o': case 'K': case 'k':
+            i += 2;
+            break;
+        case 'A': case 'C': case 'c': case 'F': case 'f': case 'H': case 'h': case 'p': case 'Q': case 'q':
+        case 'T': case 't': case 'W': case 'w': {
+            // The argument runs to its ';' (a code cut off at the end takes the rest).
+            const size_t end = s.find(';', i + 2);
+            i = end == std::string_view::npos ? s.size() : end + 1;
+            break;
+        }
+        case 'S': {
+            // Stacked characters: the upper and lower part on one line.
+            size_t end = s.find(';', i + 2);
+            if (end == std::string_view::npos)
+                end = s.size();
+            for (size_t k = i + 2; k < end; ++k) {
+                const char t = s[k];
+                if (t == '#')
+                    out += '/';
+                else if (t == '^')
+                    out += ' ';
+                else if (t == '\\' && k + 1 < end)
+                    out += s[++k];
+                else
+                    out += t;
+            }
+            i = end < s.size() ? end + 1 : end;
+            break;
+        }
+        default:
+            // A backslash before anything else (a \U+ that named no character) stays.
+            out += c;
+            ++i;
+            break;
+        }
+    }
+    return out;
+}
+
 }  // namespace dxf

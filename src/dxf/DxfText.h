@@ -42,6 +42,16 @@ private:
 // when a character was replaced so.
 std::string latin1FromUtf8(std::string_view s, bool* lost = nullptr);
 
+// The characters a TEXT (mtext false) or MTEXT value stands for, in Latin-1 as
+// latin1FromUtf8 gives them: "%%d", "%%p", "%%c" as the degree, plus-minus and
+// diameter signs, "%%%" as a percent sign, "%%nnn" as character nnn, "%%u" and "%%o"
+// (underline and overline switches) dropped. In MTEXT also: "\P" and "\X" a line
+// break, "\~" a no-break space, "\\", "\{", "\}" the character itself, a stacked
+// "\Sa/b;" as "a/b" ("a^b" as "a b"), and the formatting the text figure does not
+// hold dropped: the codes with an argument up to their ';' (\A \C \c \F \f \H
+// \p \Q \T \W), the switches \L \l \O \o \K \k, and the braces that group them.
+std::string textCodes(std::string_view latin1, bool mtext);
+
 // The Unicode character of byte b (0x80..0xFF) in the Windows code page page (874,
 // 1250-1258), U+FFFD where the page has none; 0 for a page without a table.
 uint32_t codePageChar(int page, unsigned char b);

@@ -5,6 +5,7 @@
 
 #include "document/CAM.h"
 #include "dxf/DxfLines.h"
+#include "figures/DxfWriter.h"
 #include "geometry/Vector.h"
 
 #include <cmath>
@@ -272,24 +273,26 @@ void writedxf_table_layer(CStdioFile& f, std::vector<FLAYER>& veclayer)
     endTable(f);
 }
 
-void writedxf_table_style(CStdioFile& f, const std::vector<std::pair<std::string, std::string>>& faces)
+void writedxf_table_style(CStdioFile& f, const std::vector<DxfStyleRecord>& styles)
 {
-    tableHead(f, false, "STYLE", "3", 1 + int(faces.size()));
-    const auto record = [&](const std::string& name, const std::string& handle, const std::string& font) {
-        recordHead(f, "STYLE", handle, "3", "AcDbTextStyleTableRecord");
-        text(f, 2, name);
+    tableHead(f, false, "STYLE", "3", 1 + int(styles.size()));
+    const auto record = [&](const DxfStyleRecord& r) {
+        recordHead(f, "STYLE", r.handle, "3", "AcDbTextStyleTableRecord");
+        text(f, 2, r.name);
         num(f, 70, 0);
-        text(f, 40, "0.0");
-        text(f, 41, "1.0");
+        const bool height = std::isfinite(r.height) && r.height > 0;
+        const bool width = std::isfinite(r.widthFactor) && r.widthFactor > 0 && r.widthFactor != 1;
+        text(f, 40, height ? dxf::real(r.height) : std::string("0.0"));
+        text(f, 41, width ? dxf::real(r.widthFactor) : std::string("1.0"));
         text(f, 50, "0.0");
         num(f, 71, 0);
         text(f, 42, "2.5");
-        text(f, 3, font);
+        text(f, 3, r.font);
         text(f, 4, "");
     };
-    record("Standard", "11", "txt");
-    for (const auto& [name, handle] : faces)
-        record(name, handle, name);
+    record({"Standard", "11", "txt"});
+    for (const DxfStyleRecord& r : styles)
+        record(r);
     endTable(f);
 }
 

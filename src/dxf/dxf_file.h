@@ -37,10 +37,14 @@ void writedxf_table_linetype(CStdioFile& init_dxf, const std::vector<FLAYER>& la
 void writedxf_table_layer(CStdioFile& init_dxf, std::vector<FLAYER>& veclayer);
 // The handle of the LAYER record at index of the layer list: "C0", "C1", ...
 std::string writedxf_layer_handle(std::size_t index);
-// The "Standard" style, then one style record (name, handle) for each font face the
-// texts name, the face its font file.
-void writedxf_table_style(CStdioFile& init_dxf,
-                          const std::vector<std::pair<std::string, std::string>>& faces = {});
+// One record of the STYLE table: a style of the drawing, or a font face a text names
+// (its own font file, no fixed height, width 1).
+struct DxfStyleRecord {
+    std::string name, handle, font;
+    double height = 0, widthFactor = 1;
+};
+// The "Standard" style, then the records in their order.
+void writedxf_table_style(CStdioFile& init_dxf, const std::vector<DxfStyleRecord>& styles = {});
 void writedxf_table_view(CStdioFile& init_dxf);
 void writedxf_table_ucs(CStdioFile& init_dxf);
 void writedxf_table_appid(CStdioFile& init_dxf);
@@ -61,8 +65,9 @@ void initdxf(CStdioFile& init_dxf);
 // With extents, $EXTMIN/$EXTMAX are the drawing's extents and $LIMMIN/$LIMMAX their
 // x and y; without (an empty drawing), the format's values for no extents and an A3
 // sheet of limits. The paper-space limits are always the A3 sheet, (0, 0) to (420, 297).
+// units is $INSUNITS (4 millimetres, 1 inches).
 void initdxf(CStdioFile& init_dxf, std::uint64_t handseed, const std::string& currentLayer = "0",
-             const DxfExtents* extents = nullptr);
+             const DxfExtents* extents = nullptr, int units = 4);
 // The BLOCK/ENDBLK pairs of "*Model_Space" and "*Paper_Space", without the BLOCKS
 // section's own lines (handles "20", "21", "7A", "7B").
 void writedxf_block_init(CStdioFile& init_dxf);

@@ -254,6 +254,7 @@ struct FileValues {
     std::string handseed;
     std::string currentLayer;
     const DxfExtents* extents = nullptr;
+    int units = 4;  // $INSUNITS
 };
 
 // The value of the variable's point group i that follows the drawing's extents, or
@@ -340,6 +341,10 @@ void writeVariable(CStdioFile& f, const std::string& name, const FileValues& fil
                                                         : extentValue(name, i, file.extents);
         if (name == "$HANDSEED")
             bare(f, file.handseed);
+        else if (name == "$INSUNITS")
+            bare(f, padded(std::to_string(file.units).c_str(), 6));
+        else if (name == "$MEASUREMENT")
+            bare(f, padded(file.units == 1 ? "0" : "1", 6));  // 0 imperial, 1 metric
         else if (!extent.empty())
             bare(f, extent);
         else
@@ -379,9 +384,10 @@ void DxfExtents::add(const CAABB& b)
     valid = true;
 }
 
-void initdxf(CStdioFile& f, std::uint64_t handseed, const std::string& currentLayer, const DxfExtents* extents)
+void initdxf(CStdioFile& f, std::uint64_t handseed, const std::string& currentLayer, const DxfExtents* extents,
+             int units)
 {
-    const FileValues values{dxf::hex(handseed), currentLayer, extents};
+    const FileValues values{dxf::hex(handseed), currentLayer, extents, units};
     bare(f, "0");
     bare(f, "SECTION");
     text(f, 2, "HEADER");

@@ -259,6 +259,7 @@ public:
         m_indexed = 0;
         m_current = -1;
         std::string().swap(m_last);
+        std::string().swap(m_lastShown);
     }
 
     void follow(CDraw& d, const std::string& name)
@@ -282,16 +283,21 @@ public:
                 d.veclayer[i].on = false;
         FLAYER& layer = d.veclayer[size_t(at)];
         layer.lock = false;
-        layer.clear = false;
         layer.on = true;
+        // A layer the file has off stays hidden, and so do the figures it takes.
         d.currlayer = layer;
         m_current = at;
+        if (!layer.clear)
+            m_lastShown = name;
     }
 
-    // Makes the last layer followed current for the figures too.
+    // Makes the last layer followed that is shown current for the figures too (a
+    // hidden layer would be shown by it); the last one followed when all were hidden.
     void finish(CDraw& d)
     {
-        if (!m_last.empty())
+        if (!m_lastShown.empty())
+            d.setCurrentLayer(m_lastShown);
+        else if (!m_last.empty())
             d.setCurrentLayer(m_last);
         reset();
     }
@@ -300,7 +306,7 @@ private:
     std::unordered_map<std::string, int> m_index;
     size_t m_indexed = 0;
     int m_current = -1;
-    std::string m_last;
+    std::string m_last, m_lastShown;
 };
 
 LayerFollower g_layers;
@@ -389,13 +395,14 @@ private:
         spend(bytesOf(kind, points));
         ++g_report.added[kind];
         if (!dxfpDraw->fig.empty())
-            m_style.applyTo(*dxfpDraw->fig.back());
+            m_style.applyTo(*dxfpDraw->fig.back(), dxfpDraw->currlayer);
         if (_token == BLOCK_START)
             dxfpDraw->AddToBlock();
     }
 
     // The entity's own colour (62, or exactly 420) and line type (6), wherever its
-    // records give them; an entity that names neither keeps the figure's defaults.
+    // records give them. A colour or line type that is absent or "by layer" (256,
+    // "BYLAYER") is its layer's; "by block" (0, "BYBLOCK") keeps the figure's default.
     struct EntityStyle {
         std::string lineType;
         int32_t index = -1;    // colour index, -1 none
@@ -415,7 +422,8 @@ private:
             if (auto it = dxfvs.find(420); it != dxfvs.end())
                 rgb = int64_t(std::clamp(dxf_number(it->second), -1.0, double(0xFFFFFF)));
         }
-        void applyTo(CFigure& f) const;
+        void applyTo(CFigure& f, const FLAYER& layer) const;
+        void applyDash(CFigure& f, const FLAYER& layer) const;
     };
     EntityStyle m_style;
     void refused(const std::string& what) { ++g_report.skipped[what]; }
@@ -475,12 +483,28 @@ private:
         InsertCall call;
     };
     std::vector<Pending> m_pending;
+    size_t m_pendingCounted = 0;  // the pending inserts counted against the limit so far
+    // An INSERT of the drawing itself, placed once the whole file is read: the place in
+    // the drawing's figures where it stood.
+    struct Deferred {
+        size_t position;
+        InsertCall call;
+    };
+    std::vector<Deferred> m_deferred;
     std::string m_defining;  // name of the block being defined
+    // Counts what call's copies will take, their children and grandchildren
+    // included, against the file's limit, and for a block being filled into the
+    // tally of that block (into), before any copy is made.
+    void charge(const InsertCall& call, BlockTally* into);
     // Places call's copies into the drawing (into null) or, for a block being
     // filled, into the tally of that block; the number of figures appended.
     int32_t place(const InsertCall& call, BlockTally* into);
-    // Places the pending inserts, each block's after those of the blocks it holds.
-    void resolveInserts();
+    // Walks the pending inserts from the first one, each block's after those of the
+    // blocks it holds: counting what they will take, or placing them.
+    void resolveInserts(size_t first, bool counting);
+    // Once the whole file is counted: fills the blocks, then places the drawing's own
+    // inserts where they stood among its figures.
+    void placeInserts();
     static std::map<std::string, int32_t> scannerCounts()
     {
         std::map<std::string, int32_t> m = dxf_skipped();
@@ -513,8 +537,10 @@ int Parser::run()
         case TABLE_START: tables(); break;
         case BLOCK_START:
             blocks();
-            if (dxfBlock)
+            if (dxfBlock) {
+                placeInserts();
                 return g_report.syntaxErrors == 0 ? 0 : 1;  // the library needs nothing more
+            }
             break;
         case ENTITY_START: entities(SECTION_END); break;
         case SECTION_END:
@@ -528,6 +554,7 @@ int Parser::run()
             break;
         }
     }
+    placeInserts();
     // Every writer ends its file with the "0"/"EOF" record: a file without it was cut
     // off (a copy or a download that stopped), and what its end held is missing.
     if (const int32_t line = dxf_ended_without_eof(); line > 0)
@@ -642,7 +669,10 @@ void Parser::blocks()
         else if (endsSection({BLOCK_ENTRY, SECTION_END}))
             break;
     }
-    resolveInserts();
+    // What the section's inserts will make is counted now; nothing is copied until
+    // the whole file is counted.
+    resolveInserts(m_pendingCounted, true);
+    m_pendingCounted = m_pending.size();
     if (tok == SECTION_END) {
         if (!dxfBlock)
             trace("Catching a Block Section End \n");
@@ -730,68 +760,37 @@ void Parser::entities(int endToken)
     }
 }
 
-// The pen style of a line type name: those this program writes and the usual names
-// of other programs (any suffix such as "2" or "X2"); -1 for ByLayer, ByBlock, none
-// or a name not known.
-int dashOfLineType(const std::string& name)
-{
-    std::string n;
-    for (char c : name)
-        n += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-    auto starts = [&n](const char* p) { return n.rfind(p, 0) == 0; };
-    if (n == "continuous" || n == "lt_0")
-        return PS_SOLID;
-    if (starts("dashdot") || starts("center") || n == "lt_3")
-        return PS_DASHDOT;
-    if (starts("dashed") || starts("hidden") || n == "lt_1" || n == "lt_5")
-        return PS_DASH;
-    if (starts("dot") || n == "lt_2")
-        return PS_DOT;
-    if (starts("divide") || starts("phantom") || n == "lt_4")
-        return PS_DASHDOTDOT;
-    return -1;
-}
 
-// The colour of a colour index (1 to 255) as the format's palette gives it: 1 to 9 the
-// basic colours and greys, 10 to 249 twenty-four hues in five shades, each full and
-// pale, 250 to 255 greys. Index 7 (white on screen, black on paper) is black.
-COLORREF colourOfIndex(int32_t index)
-{
-    static const int basic[10][3] = {{0, 0, 0},     {255, 0, 0},   {255, 255, 0},   {0, 255, 0},  {0, 255, 255},
-                                     {0, 0, 255},   {255, 0, 255}, {0, 0, 0},       {128, 128, 128}, {192, 192, 192}};
-    int r = 0, g = 0, b = 0;
-    if (index >= 1 && index <= 9) {
-        r = basic[index][0];
-        g = basic[index][1];
-        b = basic[index][2];
-    } else if (index >= 250 && index <= 255) {
-        static const int grey[6] = {51, 91, 132, 173, 214, 255};
-        r = g = b = grey[index - 250];
-    } else if (index >= 10 && index <= 249) {
-        const double hue = double((index - 10) / 10) * 15.0;
-        const int shade = (index % 10) / 2;
-        static const double value[5] = {1.0, 0.65, 0.5, 0.3, 0.15};
-        const double v = value[shade], sat = (index % 2) ? 0.5 : 1.0;
-        auto channel = [&](double n) {
-            const double k = std::fmod(n + hue / 60.0, 6.0);
-            const double f = std::max(0.0, std::min({k, 4.0 - k, 1.0}));
-            return int(std::lround(255.0 * v * (1.0 - sat * f)));
-        };
-        r = channel(5);
-        g = channel(3);
-        b = channel(1);
-    }
-    return RGB(r, g, b);
-}
 
-void Parser::EntityStyle::applyTo(CFigure& f) const
+void Parser::EntityStyle::applyTo(CFigure& f, const FLAYER& layer) const
 {
     // The line colour and the pen's, which the figures draw with, go together.
+    const int32_t own = index == -1 ? 256 : index;
+    const int32_t colour = own == 256 ? layer.line_color : own;
     if (rgb >= 0)
         f.lcolor = f.lplb.lbColor = RGB(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
-    else if (index >= 1 && index <= 255)
-        f.lcolor = f.lplb.lbColor = colourOfIndex(index);
-    const int dash = dashOfLineType(lineType);
+    else if (colour >= 1 && colour <= 255)
+        f.lcolor = f.lplb.lbColor = dxf::colourOfIndex(colour);
+    else
+        return applyDash(f, layer);
+    // A text draws its characters in their own colour: they take the entity's.
+    if (auto* t = dynamic_cast<CTextZar*>(&f)) {
+        CTxtED& rich = *t->editor();
+        CHARFORMAT cf{};
+        cf.dwMask = CFM_COLOR;
+        cf.crTextColor = f.lcolor;
+        rich.SetSel(0, -1);
+        rich.SetSelectionCharFormat(cf);
+        rich.SetSel(0, 0);
+    }
+    applyDash(f, layer);
+}
+
+void Parser::EntityStyle::applyDash(CFigure& f, const FLAYER& layer) const
+{
+    const bool byLayer = lineType.empty() || std::equal(lineType.begin(), lineType.end(), "bylayer", "bylayer" + 7,
+                                                         [](char a, char b) { return (a | 0x20) == b; });
+    const int dash = dxf::dashOfLineType(byLayer ? layer.line_type.toStdString() : lineType);
     if (dash >= 0)
         f.lstyle = (f.lstyle & ~PS_STYLE_MASK) | dash;
 }
@@ -1054,22 +1053,6 @@ void Parser::spline()
     added("spline");
 }
 
-// The lines of an MTEXT value: its paragraph marks ("\P") become line breaks.
-std::string mtextLines(const std::string& value)
-{
-    std::string out;
-    out.reserve(value.size());
-    for (size_t i = 0; i < value.size(); ++i) {
-        if (value[i] == '\\' && i + 1 < value.size() && (value[i + 1] == 'P' || value[i + 1] == 'p')) {
-            out += '\n';
-            ++i;
-        } else {
-            out += value[i];
-        }
-    }
-    return out;
-}
-
 void Parser::text(bool mtext, bool attribute)
 {
     const ObjectAxes axes = objectAxes(false);
@@ -1109,7 +1092,7 @@ void Parser::text(bool mtext, bool attribute)
             if (vertical == 2)
                 vertical = CTextZar::kMiddleOfHeight;
         }
-        content = dxf::latin1FromUtf8(U(1), &lost);
+        content = dxf::textCodes(dxf::latin1FromUtf8(U(1), &lost), false);
     } else {
         // 71 is the attachment point: 1-3 along the top, 4-6 the middle, 7-9 the bottom,
         // each left, centre and right; 11/21/31 the direction of the lines (in the
@@ -1127,7 +1110,7 @@ void Parser::text(bool mtext, bool attribute)
             if (len > 0 && std::isfinite(len))
                 xdir = CVector(dx / len, dy / len, dz / len, 0);
         }
-        content = mtextLines(dxf::latin1FromUtf8(U(1), &lost));
+        content = dxf::textCodes(dxf::latin1FromUtf8(U(1), &lost), true);
         // 41 is the width of the reference rectangle, where the lines wrap; without it
         // (or 0) they break only at the paragraph marks.
         wrapWidth = std::max(0.0, F(41));
@@ -1140,6 +1123,16 @@ void Parser::text(bool mtext, bool attribute)
         ydir = CVector(ydir.x / ylen, ydir.y / ylen, ydir.z / ylen, 0);
     const char* para = fx == 0.5 ? "center" : fx == 1.0 ? "right" : nullptr;
     dxfpDraw->AddPlacedText(dxfHdc, anchor, xdir, ydir, fx, vertical, content, F(40), U(7), para, wrapWidth);
+    // The characters are as wide as the file says: a TEXT's own width factor (41),
+    // else its style's.
+    const std::string styleName = U(7);
+    const auto style = std::find_if(dxfpDraw->vecstyle.begin(), dxfpDraw->vecstyle.end(),
+                                    [&styleName](const FSTYLE& s) { return s.name == styleName; });
+    double width = style != dxfpDraw->vecstyle.end() && style->width_factor > 0 ? style->width_factor : 1.0;
+    if (!mtext && dxfvf.count(41) > 0)
+        width = F(41);
+    if (auto* t = dxfpDraw->fig.empty() ? nullptr : dynamic_cast<CTextZar*>(dxfpDraw->fig.back()))
+        t->setWidthFactor(width);
     added("text");
     if (lost)
         ++m_textsLost;
@@ -1182,13 +1175,14 @@ void Parser::insert()
         m_pending.push_back({owner, m_defining, owner->elem.size(), std::move(call)});
         return;
     }
-    place(call, nullptr);
+    // Counted here, placed once the whole file is counted: a file whose inserts
+    // together would take too much stops before any of them is copied.
+    charge(call, nullptr);
+    m_deferred.push_back({dxfpDraw->fig.size(), std::move(call)});
 }
 
-int32_t Parser::place(const InsertCall& call, BlockTally* into)
+void Parser::charge(const InsertCall& call, BlockTally* into)
 {
-    // The figures the copies make, their children and grandchildren included, count
-    // against the file's limit before any copy is made.
     const auto found = m_blockTally.find(call.name);
     const BlockTally* tally = found == m_blockTally.end() ? nullptr : &found->second;
     if (tally && into) {
@@ -1200,6 +1194,14 @@ int32_t Parser::place(const InsertCall& call, BlockTally* into)
     }
     const int64_t made = call.copies * (kGroupBytes + (tally ? tally->bytes : 0));
     spend(made);
+    if (into && dxfpDraw->latestBlock(call.name))
+        into->bytes += made;
+}
+
+int32_t Parser::place(const InsertCall& call, BlockTally* into)
+{
+    const auto found = m_blockTally.find(call.name);
+    const BlockTally* tally = found == m_blockTally.end() ? nullptr : &found->second;
     std::string name = call.name;
     const FLAYER layer = dxfpDraw->currlayer;
     dxfpDraw->currlayer = call.layer;  // the copy is on the layer of its INSERT
@@ -1214,8 +1216,6 @@ int32_t Parser::place(const InsertCall& call, BlockTally* into)
         return 0;
     }
     g_report.added["insert"] += placed;
-    if (into)
-        into->bytes += made;
     if (tally) {
         for (const auto& [k, n] : tally->scanner)
             (into ? into->scanner[k] : g_report.scannerAdjust[k]) += n * placed;
@@ -1225,14 +1225,14 @@ int32_t Parser::place(const InsertCall& call, BlockTally* into)
     return placed;
 }
 
-void Parser::resolveInserts()
+void Parser::resolveInserts(size_t first, bool counting)
 {
-    if (m_pending.empty())
+    if (first >= m_pending.size())
         return;
     // The pending inserts of each block, in file order.
     std::unordered_map<CLibS*, std::vector<size_t>> byOwner;
     std::vector<CLibS*> owners;
-    for (size_t i = 0; i < m_pending.size(); ++i) {
+    for (size_t i = first; i < m_pending.size(); ++i) {
         auto& list = byOwner[m_pending[i].owner];
         if (list.empty())
             owners.push_back(m_pending[i].owner);
@@ -1241,8 +1241,9 @@ void Parser::resolveInserts()
     enum class State { Open, Filling, Done };
     std::unordered_map<CLibS*, State> state;
     CLibS* const wasCurrent = dxfpDraw->current_block;
-    // Fills owner's inserts after those of the blocks they place, so that every copy
-    // holds its block whole; a block that reaches itself again is refused there.
+    // Fills (or counts) owner's inserts after those of the blocks they place, so that
+    // every copy holds its block whole; a block that reaches itself again is refused
+    // there.
     std::function<void(CLibS*, int32_t)> fill = [&](CLibS* owner, int32_t depth) {
         if (depth > kMaxBlockNesting)
             throw ParseStopped{"its blocks are nested deeper than " + std::to_string(kMaxBlockNesting) + " levels"};
@@ -1254,6 +1255,8 @@ void Parser::resolveInserts()
             CLibS* target = dxfpDraw->latestBlock(p.call.name);
             if (target && state[target] == State::Filling) {
                 const std::string why = "INSERT of a block inside itself";
+                if (counting)
+                    continue;
                 if (into)
                     ++into->parser[why];
                 else
@@ -1262,6 +1265,10 @@ void Parser::resolveInserts()
             }
             if (target && state[target] == State::Open && byOwner.count(target))
                 fill(target, depth + 1);
+            if (counting) {
+                charge(p.call, into);
+                continue;
+            }
             dxfpDraw->current_block = owner;
             const int32_t placed = place(p.call, into);
             for (int32_t k = 0; k < placed; ++k)
@@ -1279,7 +1286,40 @@ void Parser::resolveInserts()
         if (state[owner] == State::Open)
             fill(owner, 1);
     dxfpDraw->current_block = wasCurrent;
+}
+
+void Parser::placeInserts()
+{
+    resolveInserts(0, false);
     m_pending.clear();
+    m_pendingCounted = 0;
+    if (m_deferred.empty())
+        return;
+    // The copies are appended, then the figures from the first insert's place on are
+    // put in file order in one pass: each insert's copies before the figure that
+    // followed it in the file.
+    std::vector<CFigure*>& fig = dxfpDraw->fig;
+    const size_t read = fig.size();
+    const size_t from = std::min(m_deferred.front().position, read);
+    std::vector<std::pair<size_t, size_t>> runs;  // where each insert's copies are
+    runs.reserve(m_deferred.size());
+    for (const Deferred& d : m_deferred) {
+        const size_t start = fig.size();
+        place(d.call, nullptr);
+        runs.emplace_back(start, fig.size());
+    }
+    std::vector<CFigure*> ordered;
+    ordered.reserve(fig.size() - from);
+    size_t next = from;
+    for (size_t k = 0; k < m_deferred.size(); ++k) {
+        const size_t position = std::clamp(m_deferred[k].position, from, read);
+        ordered.insert(ordered.end(), fig.begin() + std::ptrdiff_t(next), fig.begin() + std::ptrdiff_t(position));
+        next = std::max(next, position);
+        ordered.insert(ordered.end(), fig.begin() + std::ptrdiff_t(runs[k].first), fig.begin() + std::ptrdiff_t(runs[k].second));
+    }
+    ordered.insert(ordered.end(), fig.begin() + std::ptrdiff_t(next), fig.begin() + std::ptrdiff_t(read));
+    std::copy(ordered.begin(), ordered.end(), fig.begin() + std::ptrdiff_t(from));
+    m_deferred.clear();
 }
 
 void Parser::viewport(bool entity)
@@ -1306,21 +1346,25 @@ void Parser::layer()
     std::string name = U(2);
     std::string lineType = U(6);
     ++g_report.layers;
-    // A layer that is off has its colour negative: the colour is the same.
+    // A layer that is off has its colour negative: the colour is the same, and the
+    // layer comes in hidden.
     const int32_t written = dxf_to_int(F(62));
     const int32_t colour = written >= 0 ? written : written == INT32_MIN ? INT32_MAX : -written;
+    const bool off = written < 0;
     // A layer the drawing has already (its "Normal" in a file this program wrote) is
-    // one layer: it takes the file's colour and line type.
+    // one layer: it takes the file's colour, line type and state.
     for (FLAYER& have : dxfpDraw->veclayer)
         if (have.name == name) {
             have.line_color = colour;
             have.line_type = CString(lineType);
+            have.clear = off && have.name != dxfpDraw->currlayer.name;
             return;
         }
     // Bit 4 of the flags locks a layer, whatever the other bits (1 frozen, ...).
     const int status = (dxf_to_int(F(70)) & 4) != 0 ? 1 : 0;
     dxfpDraw->AddLayer(name, status, written, lineType, dxf_to_int(F(370)));
     dxfpDraw->veclayer.back().line_color = colour;
+    dxfpDraw->veclayer.back().clear = off;
 }
 
 void Parser::style()

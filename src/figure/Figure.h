@@ -246,6 +246,24 @@ public:
         bool m_was;
     };
     static bool marksHidden() { return s_marksHidden; }
+    // While one lives, the marks of a whole-figure selection that figures of a
+    // multiple selection draw on dc (they share one box, one centre and one set of
+    // handles) are gathered instead of drawn: each different set is drawn once, over
+    // what was drawn meanwhile, when the batch ends. A selection of many figures then
+    // costs the drawing of its marks once, not once a figure. Batches do not nest:
+    // an inner one leaves the outer one gathering.
+    class MarksBatch {
+    public:
+        explicit MarksBatch(CDC* dc);
+        ~MarksBatch();
+        MarksBatch(const MarksBatch&) = delete;
+        MarksBatch& operator=(const MarksBatch&) = delete;
+
+    private:
+        friend class CFigure;
+        struct Gathered;
+        std::unique_ptr<Gathered> m_gathered;  // null for an inner batch
+    };
 
     // ---- notification ---------------------------------------------------------
     // Sends "click" with null data to every observer of this figure.
@@ -634,4 +652,8 @@ private:
     void releaseConstraints();
     static uint64_t s_rotationStarts;
     static bool s_marksHidden;
+    static MarksBatch* s_marksBatch;
+    // Draws the marks of a whole-figure selection: box, the handles (core), the
+    // rotation centre and the rotation handle.
+    static void drawFullMarks(CDC* dc, const CAABB& box, const std::vector<CVector>& core, CVector centre);
 };

@@ -173,7 +173,13 @@ void CFigure::Rotate(CVector cur)
 
 void CFigure::setRotateCenter(CVector c)
 {
-    ia().prevrotateCenter = rotateCenter;
+    // The previous centre is interaction state; a figure without any that had no
+    // centre yet would keep the start value there: none is made for it (the figures
+    // of a large selection take their shared centre without one each).
+    CVector none;
+    none.nullvec();
+    if (m_hasIa || !(rotateCenter.get() == none))
+        ia().prevrotateCenter = rotateCenter;
     rotateCenter = c;
     setcore();
 }

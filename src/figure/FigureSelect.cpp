@@ -443,27 +443,129 @@ std::vector<CVector> CFigure::getSSvec()
 
 // ---- display ----------------------------------------------------------------------------
 
+// The marks of a batch, one entry for each different set, with the state of the
+// context the box and its corner labels were drawn in.
+struct CFigure::MarksBatch::Gathered {
+    CDC* dc = nullptr;
+    struct Marks {
+        int rop;
+        COLORREF text, back;
+        int backMode;
+        UINT align;
+        CFont* font;
+        CAABB box;
+        CVector centre;
+        // Whether the handles were made from the box and the centre (a figure without
+        // interaction state), and whether the box has handles at all then.
+        bool derived;
+        bool coreOfBox;
+        std::vector<CVector> core;
+        // The same context, box and centre (and, for derived handles, the same rule).
+        bool sameState(const Marks& o) const
+        {
+            return rop == o.rop && text == o.text && back == o.back && backMode == o.backMode && align == o.align &&
+                   font == o.font && box.min == o.box.min && box.max == o.box.max && centre == o.centre &&
+                   derived == o.derived && coreOfBox == o.coreOfBox;
+        }
+    };
+    std::vector<Marks> marks;
+    // More different sets than this are drawn as they come: a batch keeps few.
+    static constexpr std::size_t kMost = 64;
+};
+
+CFigure::MarksBatch* CFigure::s_marksBatch = nullptr;
+
+CFigure::MarksBatch::MarksBatch(CDC* dc)
+{
+    if (s_marksBatch || !dc)
+        return;
+    m_gathered = std::make_unique<Gathered>();
+    m_gathered->dc = dc;
+    s_marksBatch = this;
+}
+
+CFigure::MarksBatch::~MarksBatch()
+{
+    if (!m_gathered)
+        return;
+    s_marksBatch = nullptr;
+    CDC* dc = m_gathered->dc;
+    const int rop = dc->GetROP2();
+    const COLORREF text = dc->GetTextColor(), back = dc->GetBkColor();
+    const int backMode = dc->GetBkMode();
+    const UINT align = dc->GetTextAlign();
+    for (const Gathered::Marks& m : m_gathered->marks) {
+        dc->SetROP2(m.rop);
+        dc->SetTextColor(m.text);
+        dc->SetBkColor(m.back);
+        dc->SetBkMode(m.backMode);
+        dc->SetTextAlign(m.align);
+        CFont* oldFont = m.font ? dc->SelectObject(m.font) : nullptr;
+        drawFullMarks(dc, m.box, m.core, m.centre);
+        if (oldFont)
+            dc->SelectObject(oldFont);
+    }
+    dc->SetROP2(rop);
+    dc->SetTextColor(text);
+    dc->SetBkColor(back);
+    dc->SetBkMode(backMode);
+    dc->SetTextAlign(align);
+}
+
 void CFigure::drawselect(CDC* dc)
 {
     if (!dc || !click || spline || s_marksHidden)
         return;
-    if (select == full)
-        box.draw(dc);
-    const int oldRop = dc->SetROP2(R2_COPYPEN);
+    if (select == full && multiselect && s_marksBatch && s_marksBatch->m_gathered &&
+        s_marksBatch->m_gathered->dc == dc) {
+        // One of a multiple selection: the shared marks are drawn once by the batch.
+        // Handles made from the box (no interaction state) are the same for the same
+        // box and centre, and are made only for a set not gathered yet.
+        auto& batch = *s_marksBatch->m_gathered;
+        const CInteraction* own = iaOwn();
+        MarksBatch::Gathered::Marks m{dc->GetROP2(), dc->GetTextColor(), dc->GetBkColor(), dc->GetBkMode(),
+                                      dc->GetTextAlign(), dc->GetCurrentFont(), box.aabb(), rotateCenter,
+                                      !own, m_coreOfBox, {}};
+        const auto same = [&](const MarksBatch::Gathered::Marks& o) {
+            return o.sameState(m) && (own ? !o.derived && o.core == own->core : o.derived);
+        };
+        if (std::find_if(batch.marks.rbegin(), batch.marks.rend(), same) != batch.marks.rend())
+            return;
+        if (batch.marks.size() < MarksBatch::Gathered::kMost) {
+            m.core = handles();
+            batch.marks.push_back(std::move(m));
+            return;
+        }
+    }
+    // The box is drawn as it stood, the handles as updatecore sets them.
+    const CAABB drawnBox = box.aabb();
     if (!multiselect && !libst)
         updatecore();
-
-    CPen nodePen(PS_SOLID, 5, kNodeColour);
-    CBrush brush(kHandleColour);
-    CPen* oldPen = dc->SelectObject(&nodePen);
-    CBrush* oldBrush = dc->SelectObject(&brush);
-    if (select == pnt)
+    if (select == pnt) {
+        const int oldRop = dc->SetROP2(R2_COPYPEN);
+        CPen nodePen(PS_SOLID, 5, kNodeColour);
+        CBrush brush(kHandleColour);
+        CPen* oldPen = dc->SelectObject(&nodePen);
+        CBrush* oldBrush = dc->SelectObject(&brush);
         mesh.displayVertex(dc);
+        dc->SelectObject(oldBrush);
+        dc->SetROP2(oldRop);
+        dc->SelectObject(oldPen);
+    } else if (select == full) {
+        drawFullMarks(dc, drawnBox, handles(), rotateCenter);
+    }
+}
 
+void CFigure::drawFullMarks(CDC* dc, const CAABB& box, const std::vector<CVector>& core, CVector centreAt)
+{
+    CAABB b = box;
+    b.draw(dc);
+    const int oldRop = dc->SetROP2(R2_COPYPEN);
+    CBrush brush(kHandleColour);
     CPen handlePen(PS_SOLID, 5, kHandleColour);
-    dc->SelectObject(&handlePen);
+    CPen* oldPen = dc->SelectObject(&handlePen);
+    CBrush* oldBrush = dc->SelectObject(&brush);
     // The rotation marker needs handle 13; a list set from outside may be shorter.
-    const std::vector<CVector> core = select == full ? handles() : std::vector<CVector>();
     if (core.size() >= 14) {
         for (int i = 0; i <= 12; ++i)
             if (core[i] != core[8])
@@ -472,7 +574,7 @@ void CFigure::drawselect(CDC* dc)
         const LOGBRUSH lb{BS_SOLID, kHandleColour, 0};
         CPen geoPen(PS_GEOMETRIC | PS_SOLID, 5, &lb);
         dc->SelectObject(&geoPen);
-        const CPoint centre = pixelOf(rotateCenter);
+        const CPoint centre = pixelOf(centreAt);
         const CPoint handle = pixelOf(core[13]);
         disc(dc, centre, 13);
 

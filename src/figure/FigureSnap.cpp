@@ -6,6 +6,7 @@
 #include "figure/FigureSnap.h"
 #include "geometry/Ray.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -95,8 +96,19 @@ bool CFigure::fsnap(CVector& v, CVector& vl, const char* snapmode, CDC*)
         float f = -1;
         if (!mesh.PtonEdge(v, rv, f, uv))
             return false;
-        v = rv;
-        vl = mesh.Vector(int(uv.y)) - mesh.Vector(int(uv.x));
+        // The edge is found in pixels; the point is the foot on the edge itself, worked
+        // in the drawing's numbers, so that it lies on the figure exactly.
+        const CVector a = mesh.Vector(int(uv.x)), b = mesh.Vector(int(uv.y));
+        const CVector d = b - a, r = v - a;
+        const double dd = d.dot(d);
+        if (dd > 0 && std::isfinite(dd)) {
+            const double t = std::clamp(r.dot(d) / dd, 0.0, 1.0);
+            v = a + d * t;
+            v.w = 1;
+        } else {
+            v = rv;
+        }
+        vl = d;
         return true;
     }
     return false;

@@ -89,13 +89,56 @@ std::string textStyle(const std::string& face)
     return name;
 }
 
-std::string integer(long long value, int width)
+namespace {
+
+// The digits of value right-aligned in width columns, appended to out.
+void appendInteger(std::string& out, long long value, int width)
 {
     char buf[32];
     const auto r = std::to_chars(buf, buf + sizeof buf, value);
-    std::string s(buf, r.ptr);
-    if (int(s.size()) < width)
-        s.insert(0, std::size_t(width) - s.size(), ' ');
+    const std::size_t n = std::size_t(r.ptr - buf);
+    if (int(n) < width)
+        out.append(std::size_t(width) - n, ' ');
+    out.append(buf, n);
+}
+
+// "%f" of value appended to out (see real).
+void appendReal(std::string& out, double value)
+{
+    // Fixed notation with six decimals is what "%f" prints; the largest double
+    // needs 309 digits before the point.
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
+    if (r.ec != std::errc())
+        out += "0.000000";
+    else
+        out.append(buf, r.ptr);
+}
+
+// The pair's two lines are gathered in one buffer that keeps its room from pair to
+// pair and go to the file in one write: an export writes millions of pairs.
+std::string& pairBuffer(int groupCode)
+{
+    thread_local std::string text;
+    text.clear();
+    appendInteger(text, groupCode, 3);
+    text += '\n';
+    return text;
+}
+
+void writePair(CStdioFile& f, std::string& text, std::size_t valueStart)
+{
+    blankLineBreaks(text, valueStart);
+    text += '\n';
+    f.Write(text.data(), UINT(text.size()));
+}
+
+}  // namespace
+
+std::string integer(long long value, int width)
+{
+    std::string s;
+    appendInteger(s, value, width);
     return s;
 }
 
@@ -106,33 +149,33 @@ std::string code(int groupCode)
 
 std::string real(double value)
 {
-    // Fixed notation with six decimals is what "%f" prints; the largest double
-    // needs 309 digits before the point.
-    char buf[400];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
-    if (r.ec != std::errc())
-        return "0.000000";
-    return std::string(buf, r.ptr);
+    std::string s;
+    appendReal(s, value);
+    return s;
 }
 
-void group(CStdioFile& f, int groupCode, const std::string& value)
+void group(CStdioFile& f, int groupCode, std::string_view value)
 {
-    std::string text = code(groupCode) + "\n";
+    std::string& text = pairBuffer(groupCode);
     const std::size_t start = text.size();
     text += value;
-    blankLineBreaks(text, start);
-    text += '\n';
-    f.WriteString(text.c_str());
+    writePair(f, text, start);
 }
 
 void groupReal(CStdioFile& f, int groupCode, double value)
 {
-    group(f, groupCode, real(value));
+    std::string& text = pairBuffer(groupCode);
+    const std::size_t start = text.size();
+    appendReal(text, value);
+    writePair(f, text, start);
 }
 
 void groupInt(CStdioFile& f, int groupCode, long long value, int width)
 {
-    group(f, groupCode, integer(value, width));
+    std::string& text = pairBuffer(groupCode);
+    const std::size_t start = text.size();
+    appendInteger(text, value, width);
+    writePair(f, text, start);
 }
 
 namespace {
@@ -172,6 +215,60 @@ int nearestLineWeight(int pixels)
 
 }  // namespace
 
+// The pen style of a line type name: those this program writes and the usual names
+// of other programs (any suffix such as "2" or "X2"); -1 for ByLayer, ByBlock, none
+// or a name not known.
+int dashOfLineType(const std::string& name)
+{
+    std::string n;
+    for (char c : name)
+        n += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    auto starts = [&n](const char* p) { return n.rfind(p, 0) == 0; };
+    if (n == "continuous" || n == "lt_0")
+        return PS_SOLID;
+    if (starts("dashdot") || starts("center") || n == "lt_3")
+        return PS_DASHDOT;
+    if (starts("dashed") || starts("hidden") || n == "lt_1" || n == "lt_5")
+        return PS_DASH;
+    if (starts("dot") || n == "lt_2")
+        return PS_DOT;
+    if (starts("divide") || starts("phantom") || n == "lt_4")
+        return PS_DASHDOTDOT;
+    return -1;
+}
+
+// The colour of a colour index (1 to 255) as the format's palette gives it: 1 to 9 the
+// basic colours and greys, 10 to 249 twenty-four hues in five shades, each full and
+// pale, 250 to 255 greys. Index 7 (white on screen, black on paper) is black.
+COLORREF colourOfIndex(int index)
+{
+    static const int basic[10][3] = {{0, 0, 0},     {255, 0, 0},   {255, 255, 0},   {0, 255, 0},  {0, 255, 255},
+                                     {0, 0, 255},   {255, 0, 255}, {0, 0, 0},       {128, 128, 128}, {192, 192, 192}};
+    int r = 0, g = 0, b = 0;
+    if (index >= 1 && index <= 9) {
+        r = basic[index][0];
+        g = basic[index][1];
+        b = basic[index][2];
+    } else if (index >= 250 && index <= 255) {
+        static const int grey[6] = {51, 91, 132, 173, 214, 255};
+        r = g = b = grey[index - 250];
+    } else if (index >= 10 && index <= 249) {
+        const double hue = double((index - 10) / 10) * 15.0;
+        const int shade = (index % 10) / 2;
+        static const double value[5] = {1.0, 0.65, 0.5, 0.3, 0.15};
+        const double v = value[shade], sat = (index % 2) ? 0.5 : 1.0;
+        auto channel = [&](double n) {
+            const double k = std::fmod(n + hue / 60.0, 6.0);
+            const double f = std::max(0.0, std::min({k, 4.0 - k, 1.0}));
+            return int(std::lround(255.0 * v * (1.0 - sat * f)));
+        };
+        r = channel(5);
+        g = channel(3);
+        b = channel(1);
+    }
+    return RGB(r, g, b);
+}
+
 void arbitraryAxes(const double n[3], double ax[3], double ay[3])
 {
     const bool nearZ = std::fabs(n[0]) < 1.0 / 64 && std::fabs(n[1]) < 1.0 / 64;
@@ -199,17 +296,32 @@ void writeStyle(CStdioFile& f, const CFigure* figure)
 {
     if (figure == nullptr)
         return;
-    group(f, 6, lineTypeName(figure->lstyle));
+    // The layer's line type when the pen draws it: the name this export gives the
+    // pen's pattern, or a solid pen on a continuous layer.
+    const FLAYER layer = figure->getLayer();
+    const std::string own = lineTypeName(figure->lstyle);
+    const std::string layerType = asciiLower(layer.line_type.c_str());
+    const bool layerDash = !layerType.empty() && (layerType == asciiLower(own) ||
+                                                  (own == "LT_0" && layerType == "continuous"));
+    group(f, 6, layerDash ? std::string("BYLAYER") : own);
     // The colour the line is drawn in: its pen's, which its copies and the figure read
     // back from a drawing file keep, where its line colour starts black again; the line
     // colour for a figure whose pen was never coloured.
     constexpr COLORREF kUncolouredPen = 0x020F0F0F;  // CFigure's start pen colour
     const COLORREF pen = figure->lplb.lbColor;
     const COLORREF c = pen != kUncolouredPen ? pen & 0xFFFFFF : figure->lcolor;
-    groupInt(f, 62, nearestBasicColour(c), 6);
-    const long long rgb = (long long)(c & 0xFF) << 16 | (long long)(c & 0xFF00) | (long long)((c >> 16) & 0xFF);
-    groupInt(f, 420, rgb, 9);
-    groupInt(f, 370, nearestLineWeight(figure->lwidth), 6);
+    // A pen coloured as its layer is (as a received entity's "by layer" colour is read)
+    // keeps "by layer"; a pen never coloured keeps its own black.
+    if (pen != kUncolouredPen && layer.line_color >= 1 && layer.line_color <= 255 &&
+        (c & 0xFFFFFF) == colourOfIndex(layer.line_color)) {
+        groupInt(f, 62, 256, 6);
+    } else {
+        groupInt(f, 62, nearestBasicColour(c), 6);
+        const long long rgb = (long long)(c & 0xFF) << 16 | (long long)(c & 0xFF00) | (long long)((c >> 16) & 0xFF);
+        groupInt(f, 420, rgb, 9);
+    }
+    constexpr int kDefaultWidth = 1;  // CFigure's start pen width, pixels
+    groupInt(f, 370, figure->lwidth == kDefaultWidth ? -3 : nearestLineWeight(figure->lwidth), 6);
 }
 
 std::string utf8FromLatin1(const std::string& latin1)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CFigure;
@@ -26,7 +27,7 @@ std::string integer(long long value, int width = 0);
 
 // Writes the code line and the value line, each followed by "\n". A line break in
 // the value ("\n" or "\r") is written as a blank: it would split the pair.
-void group(CStdioFile& f, int groupCode, const std::string& value);
+void group(CStdioFile& f, int groupCode, std::string_view value);
 void groupReal(CStdioFile& f, int groupCode, double value);
 void groupInt(CStdioFile& f, int groupCode, long long value, int width = 0);
 
@@ -86,10 +87,22 @@ std::string textStyle(const std::string& face);
 // "LT_0", a pattern of no dashes, for a solid pen.
 std::string lineTypeName(int penStyle);
 
+// The pen style of a line type name: those this program writes and the usual names
+// of other programs (any suffix such as "2" or "X2"); -1 for ByLayer, ByBlock, none
+// or a name not known.
+int dashOfLineType(const std::string& name);
+
+// The colour of a colour index (1 to 255) as the format's palette gives it; index 7
+// (white on screen, black on paper) is black, and so is an index out of the range.
+COLORREF colourOfIndex(int index);
+
 // The figure's own style after an entity's layer: its line type by the pen's dash
 // pattern (6, lineTypeName), its colour (62 the nearest of the seven basic colours,
 // 420 exactly) and its pen width (370, the nearest standard line weight of the pixels
-// at 96 dots per inch). Null writes nothing: the layer's style.
+// at 96 dots per inch). A colour or dash pattern that is its layer's (the layer's
+// colour index and line type, as an imported layer has them) is written "by layer"
+// (62 256, "BYLAYER"), and the default pen of one pixel with the default weight (-3).
+// Null writes nothing: the layer's style.
 void writeStyle(CStdioFile& f, const CFigure* figure);
 
 // The x and y axes (unit) of the object coordinate system of a planar entity whose

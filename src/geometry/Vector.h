@@ -6,6 +6,7 @@
 #include "platform/String.h"
 #include "platform/Types.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class CFile;
@@ -105,6 +106,8 @@ public:
     Projection project() const;
     // World point to pixel.
     operator CPoint() const;
+    // The pixel of each of the count points, as the conversion to CPoint gives it.
+    static void pixels(const CVector* points, std::size_t count, POINT* out);
     // (pixel x, pixel y, depth, weight) without truncation; the view coordinates the
     // depth was worked from (view depth held off the camera's plane) go to *view.
     CVector getDepth(CVector* view = nullptr) const;

@@ -131,6 +131,15 @@ CPoint pixelOf(CVector::V& vc)
 }
 }  // namespace
 
+// Flattened: the whole projection inlined into one loop, the view read once a point.
+[[gnu::flatten]] void CVector::pixels(const CVector* points, std::size_t count, POINT* out)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        V vc = viewOf(points[i]);
+        out[i] = pixelOf(vc);
+    }
+}
+
 CVector::Projection CVector::project() const
 {
     V vc = viewOf(*this);

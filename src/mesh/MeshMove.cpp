@@ -9,6 +9,7 @@
 #include "platform/Tick.h"
 
 #include <cassert>
+#include <vector>
 
 // World point p carried through the world matrix as a weighted point; its weight
 // is kept as it was.
@@ -310,9 +311,19 @@ void CMesh::displayEdge(CDC* hdc)
         if (++n == kBlock)
             flush();
     };
+    const std::size_t count = m_derived ? m_chain.size() : 0;
+    if (m_derived && !depthOf && count > 0 && edgecount > 0 && std::size_t(edgecount) <= count) {
+        // The chain's edges in id order, as the built ones are drawn: its points'
+        // pixels worked as one run and drawn as one chain of lines (back to the
+        // first point when the edges close the chain).
+        thread_local std::vector<POINT> pixels;
+        pixels.resize(count + 1);
+        m_chain.withPoints([&](const CVector* pts) { CVector::pixels(pts, count, pixels.data()); }, true);
+        pixels[count] = pixels[0];
+        hdc->SegmentChain(pixels.data(), edgecount + 1);
+        return;
+    }
     if (m_derived) {
-        // The chain's edges in id order, as the built ones are drawn.
-        const std::size_t count = m_chain.size();
         m_chain.withPoints([&](const CVector* pts) {
             for (std::size_t k = 0; k < std::size_t(edgecount); ++k)
                 segment(pts[k], pts[(k + 1) % count]);

@@ -184,14 +184,17 @@ QString memberInterface(const CDispatchMap& map)
                                   "name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\" value=\"false\"/>"
                                   "</property>\n")
                        .arg(name, QLatin1String(signatureOf(e->type)),
-                            e->put ? QStringLiteral("readwrite") : QStringLiteral("read"));
+                            e->put && e->writable ? QStringLiteral("readwrite") : QStringLiteral("read"));
             continue;
         }
         xml += QStringLiteral("    <method name=\"%1\">").arg(name);
+        // Each parameter under the name its member gives it (argN where it gives none).
         for (std::size_t i = 0; i < e->params.size(); ++i)
-            xml += QStringLiteral("<arg name=\"arg%1\" type=\"%2\" direction=\"in\"/>")
-                       .arg(i + 1)
-                       .arg(QLatin1String(signatureOf(e->params[i])));
+            xml += QStringLiteral("<arg name=\"%1\" type=\"%2\" direction=\"in\"/>")
+                       .arg(i < e->paramNames.size()
+                                ? QString::fromUtf8(e->paramNames[i].c_str()).toHtmlEscaped()
+                                : QStringLiteral("arg%1").arg(i + 1),
+                            QLatin1String(signatureOf(e->params[i])));
         if (e->type != VT_EMPTY)
             xml += QStringLiteral("<arg name=\"result\" type=\"%1\" direction=\"out\"/>")
                        .arg(QLatin1String(signatureOf(e->type)));
@@ -688,16 +691,20 @@ QDBusMessage CDBusAutomationServer::Impl::properties(const QDBusMessage& m, IDis
         return m.createErrorReply(QDBusError::UnknownInterface, QStringLiteral("No such interface ") + iface);
     CallError err;
     if (member == QLatin1String("GetAll")) {
-        // Plain values only: an object-valued property may make a new object at every
-        // read, which a listing must not do.
+        // Every property as Get answers it, objects included (a property that makes a
+        // new object at each read hands this caller one, as Get does); a property
+        // whose read Get refuses (a value that cannot leave the program) is left out.
         QVariantMap all;
         for (DISPID id = 1; id <= map->size(); ++id) {
             const CDispatchEntry* e = map->entry(id);
-            if (e->kind != DispKind::property || e->type == VT_DISPATCH || e->type == VT_VARIANT)
+            if (e->kind != DispKind::property)
                 continue;
             QVariant value;
-            if (run(object, id, DISPATCH_PROPERTYGET, {}, e->type, value, err))
-                all.insert(QString::fromUtf8(e->name.c_str()), value);
+            if (!run(object, id, DISPATCH_PROPERTYGET, {}, e->type, value, err))
+                continue;
+            if (value.metaType() == QMetaType::fromType<QDBusVariant>())
+                value = value.value<QDBusVariant>().variant();
+            all.insert(QString::fromUtf8(e->name.c_str()), value);
         }
         return m.createReply(QVariant::fromValue(all));
     }

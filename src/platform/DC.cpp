@@ -116,6 +116,15 @@ CPoint Backend::toDevice(POINT p) const
                   mapAxis(p.y, s.wOrg.y, s.vOrg.y, s.wExt.cy, s.vExt.cy, text));
 }
 
+[[gnu::flatten]] void Backend::toDevice(const POINT* in, int count, CPoint* out) const
+{
+    const DCAttr& s = a();
+    const bool text = s.mapMode == MM_TEXT;
+    for (int i = 0; i < count; ++i)
+        out[i] = CPoint(mapAxis(in[i].x, s.wOrg.x, s.vOrg.x, s.wExt.cx, s.vExt.cx, text),
+                        mapAxis(in[i].y, s.wOrg.y, s.vOrg.y, s.wExt.cy, s.vExt.cy, text));
+}
+
 CPoint Backend::toLogical(POINT p) const
 {
     const DCAttr& s = a();

@@ -282,6 +282,9 @@ public:
     // the pixels of a MoveTo and LineTo for each pair in turn (in R2_NOTXORPEN a
     // pixel two lines share is mixed twice); the current position ends at the last point.
     BOOL LineSegments(const POINT* pts, int count);
+    // The count - 1 lines pts[0]-pts[1], pts[1]-pts[2], ..., each painting exactly
+    // what LineSegments paints for the pair; the current position ends at the last point.
+    BOOL SegmentChain(const POINT* pts, int count);
     // Cubic Beziers: 1 + 3k points (PolyBezierTo: 3k from the current position).
     BOOL PolyBezier(const POINT* pts, int count);
     BOOL PolyBezierTo(const POINT* pts, int count);

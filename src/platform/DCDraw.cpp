@@ -459,12 +459,17 @@ void Backend::strokeCoverage(const Outline& o, Coverage& pen, Coverage& gap) con
     scanFill(polys, true, pen);
 }
 
+bool Backend::thinLines() const
+{
+    return !painter && surface() && penDeviceWidth() == 0;
+}
+
 void Backend::drawLines(const CPoint* ends, int count)
 {
     if (penNull() || count <= 0)
         return;
     PixelBuffer* b = painter ? nullptr : surface();
-    if (!b || penDeviceWidth() != 0) {
+    if (!thinLines()) {
         // Wide pens and vector devices stroke each line as a figure of its own.
         for (int i = 0; i < count; ++i) {
             const CPoint p = ends[2 * i], q = ends[2 * i + 1];
@@ -790,6 +795,48 @@ BOOL CDC::LineSegments(const POINT* pts, int count)
             ends[i] = m_be->toDevice(pts[first + i]);
         m_be->drawLines(ends, n / 2);
     }
+    return TRUE;
+}
+
+BOOL CDC::SegmentChain(const POINT* pts, int count)
+{
+    if (!pts || count < 2)
+        return FALSE;
+    m_st->a.pos = pts[count - 1];
+    if (m_be->inPath) {
+        for (int i = 0; i + 1 < count; ++i) {
+            m_be->pathMove(pts[i]);
+            m_be->pathLine(pts[i + 1]);
+        }
+        return TRUE;
+    }
+    // A one-pixel line between two points of the same pixel paints nothing, so
+    // such lines are left out; a wide pen's dot is drawn as before.
+    const bool skipDots = m_be->thinLines();
+    constexpr int kBlock = 64;
+    CPoint mapped[kBlock];
+    CPoint ends[2 * kBlock];
+    int lines = 0;
+    CPoint from;
+    m_be->toDevice(pts, 1, &from);
+    for (int first = 1; first < count; first += kBlock) {
+        const int n = std::min(kBlock, count - first);
+        m_be->toDevice(pts + first, n, mapped);
+        for (int i = 0; i < n; ++i) {
+            const CPoint to = mapped[i];
+            if (skipDots && to == from)
+                continue;
+            ends[2 * lines] = from;
+            ends[2 * lines + 1] = to;
+            from = to;
+            if (++lines == kBlock) {
+                m_be->drawLines(ends, lines);
+                lines = 0;
+            }
+        }
+    }
+    if (lines > 0)
+        m_be->drawLines(ends, lines);
     return TRUE;
 }
 

@@ -252,6 +252,8 @@ struct Backend {
     // Logical -> device, exact integers for integer results and doubles for curves.
     QPointF toDeviceF(double x, double y) const;
     CPoint toDevice(POINT p) const;
+    // toDevice of each of the count points in, into out.
+    void toDevice(const POINT* in, int count, CPoint* out) const;
     CPoint toLogical(POINT p) const;
     double scaleX() const;  // device pixels per logical unit (signed)
     double scaleY() const;
@@ -274,6 +276,9 @@ struct Backend {
     // pixels) with the pen, each as a figure of its own: its own pass of the raster
     // operation and its own start of the dash pattern, its end pixel left out.
     void drawLines(const CPoint* ends, int count);
+    // Whether drawLines writes the pixels of one-pixel lines itself, where a line
+    // whose ends are the same pixel paints nothing.
+    bool thinLines() const;
     void strokeCoverage(const Outline& o, Coverage& pen, Coverage& gap) const;
     void paint(const Coverage& cov, const ColorSrc& src, int rop);
     QPen qpen() const;

@@ -80,6 +80,9 @@ struct CDispatchEntry {
     DispKind kind = DispKind::method;
     VARTYPE type = VT_EMPTY;      // method result or property type; VT_EMPTY: no result
     std::vector<VARTYPE> params;  // method parameters in call order
+    std::vector<CString> paramNames;  // their names, for clients that list the members; may be empty
+    // False for a property whose write is refused (its accessor says why): listed read-only.
+    bool writable = true;
     std::function<void(CCmdTarget&, std::span<const CVariant>, CVariant&)> call;  // method / property read
     std::function<void(CCmdTarget&, const CVariant&)> put;  // property write; empty: set not supported
 };
@@ -242,6 +245,18 @@ CDispatchEntry DispMethod(const char* name, F fn, VARTYPE result = VT_DEDUCE)
     return e;
 }
 
+// The same with the parameters' names, in call order, one for each parameter.
+template <class F>
+CDispatchEntry DispMethod(const char* name, F fn, std::initializer_list<const char*> paramNames,
+                          VARTYPE result = VT_DEDUCE)
+{
+    CDispatchEntry e = DispMethod(name, fn, result);
+    static_assert(dispatch_detail::MemberFn<F>::arity > 0, "a method without parameters has no names to give");
+    for (const char* p : paramNames)
+        e.paramNames.emplace_back(p);
+    return e;
+}
+
 // A read-only property: a write fails with CTL_E_SETNOTSUPPORTED.
 template <class G>
 CDispatchEntry DispPropertyGet(const char* name, G get, VARTYPE type = VT_DEDUCE)
@@ -273,6 +288,14 @@ CDispatchEntry DispProperty(const char* name, G get, S set, VARTYPE type = VT_DE
         invokeMember(set, target, std::span<const CVariant>(&value, 1), ignored, VT_EMPTY,
                      std::make_index_sequence<1>());
     };
+    return e;
+}
+
+// A property whose write accessor refuses every value with its own reason: the write
+// still reaches it, but the property is listed as one that cannot be written.
+inline CDispatchEntry ReadOnly(CDispatchEntry e)
+{
+    e.writable = false;
     return e;
 }
 

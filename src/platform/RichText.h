@@ -158,8 +158,10 @@ public:
     // resolution dpi over the layout's) and every character's height times scale, the
     // zoom since the heights were set. The stored heights stay as they are. The layout
     // at a scale is kept until the text, a format, the frame's width or the scale
-    // changes; each glyph is drawn once a font and kept for every control.
-    void paint(CDC& dc, CPoint origin, double angle, double k, int dpi, double scale) const;
+    // changes; each glyph is drawn once a font and kept for every control. widthFactor
+    // widens (above 1) or narrows the characters and their places along the line.
+    void paint(CDC& dc, CPoint origin, double angle, double k, int dpi, double scale,
+               double widthFactor = 1.0) const;
     // The lines of the layout a paint at scale draws (kept for the next paint).
     int lineCountAt(double scale) const;
     // Bytes the kept layout of the last paint holds (0 before a paint).

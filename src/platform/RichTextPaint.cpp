@@ -210,8 +210,10 @@ size_t CTxtED::paintedBytes() const
            m_shown->fonts.capacity() * sizeof(CHARFORMAT);
 }
 
-void CTxtED::paint(CDC& dc, CPoint origin, double angle, double k, int dpi, double scale) const
+void CTxtED::paint(CDC& dc, CPoint origin, double angle, double k, int dpi, double scale, double widthFactor) const
 {
+    if (!(widthFactor > 0.01 && widthFactor < 100))
+        widthFactor = 1.0;
     const Shown& s = shown(scale);
     if (s.chars.empty())
         return;
@@ -226,6 +228,16 @@ void CTxtED::paint(CDC& dc, CPoint origin, double angle, double k, int dpi, doub
         lf.lfQuality = 1;
         lf.lfEscapement = escapement;
         lf.lfOrientation = escapement;
+        if (widthFactor != 1.0) {
+            // The characters' width: the font's own average times the factor.
+            CFont probe;
+            probe.CreateFontIndirect(&lf);
+            CFont* old = dc.SelectObject(&probe);
+            TEXTMETRIC tm;
+            if (dc.GetTextMetrics(&tm) && tm.tmAveCharWidth > 0)
+                lf.lfWidth = std::max<LONG>(1, roundInt32(tm.tmAveCharWidth * widthFactor));
+            dc.SelectObject(old);
+        }
     }
 
     // Kept coverage serves a 32-bit image in copy mode with a transparent background.
@@ -244,21 +256,32 @@ void CTxtED::paint(CDC& dc, CPoint origin, double angle, double k, int dpi, doub
             if (std::abs(fonts[f].lfHeight) <= kLargestKeptPixels)
                 faces[f] = &keptFace(fonts[f]);
 
-    for (const Shown::Char& ch : s.chars) {
+    for (size_t i = 0; i < s.chars.size();) {
+        const Shown::Char& ch = s.chars[i];
         const CHARFORMAT& cf = s.fonts[ch.font];
-        const double dx = ch.pos.x * k, dy = ch.pos.y * k - cf.yOffset * double(dpi) / 1440.0;
+        const double dx = ch.pos.x * k * widthFactor, dy = ch.pos.y * k - cf.yOffset * double(dpi) / 1440.0;
         const int x = roundInt32(origin.x + dx * ca + dy * sa);
         const int y = roundInt32(origin.y - dx * sa + dy * ca);
         if (KeptFace* face = faces[ch.font]) {
             blendGlyph(dc, glyphOf(*face, fonts[ch.font], ch.c), x, y, CDC::resolveColor(cf.crTextColor), clip);
+            ++i;
             continue;
         }
+        // Any other surface (a printer, a picture file) writes each line's characters of
+        // one format as one run from the first one's place: the device spaces the letters
+        // by its own metrics, evenly, instead of at the layout's whole pixels.
+        std::string run(1, ch.c);
+        size_t next = i + 1;
+        while (next < s.chars.size() && s.chars[next].font == ch.font && s.chars[next].pos.y == ch.pos.y &&
+               s.chars[next].pos.x >= s.chars[next - 1].pos.x)
+            run += s.chars[next++].c;
         CFont font;
         font.CreateFontIndirect(&fonts[ch.font]);
         CFont* old = dc.SelectObject(&font);
         dc.SetTextColor(cf.crTextColor);
         dc.SetBkColor(cf.crTextColor);
-        dc.TextOut(x, y, CString(std::string(1, ch.c)));
+        dc.TextOut(x, y, CString(run));
         dc.SelectObject(old);
+        i = next;
     }
 }

@@ -6,6 +6,7 @@
 // far outside the page so lands on the range's edge and draws nothing visible.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -31,10 +32,11 @@ inline int32_t roundInt32(double v)
     if (v > -2147483648.0 && v < 2147483648.0) {
         const int64_t t = int64_t(v);
         const double rest = v - double(t);
-        const int64_t r = t + (rest >= 0.5 ? 1 : rest <= -0.5 ? -1 : 0);
-        return r > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
-             : r < std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::min()
-                                                        : int32_t(r);
+        // The step and the hold at the ends are worked as numbers, not branches: a
+        // remainder falls either way at random from point to point.
+        const int64_t r = t + int64_t(rest >= 0.5) - int64_t(rest <= -0.5);
+        return int32_t(std::min<int64_t>(std::max<int64_t>(r, std::numeric_limits<int32_t>::min()),
+                                         std::numeric_limits<int32_t>::max()));
     }
     return truncInt32(std::round(v));
 }

@@ -1,5 +1,6 @@
 #include "script/Auto.h"
 
+#include "curves/Cercle.h"
 #include "document/Draw.h"
 #include "figure/Figure.h"
 #include "platform/ClassFactory.h"
@@ -159,7 +160,7 @@ bool collectionArg(IDispatch* p, std::vector<CVector>& out, const char* member)
         item.AttachDispatch(coll.InvokeHelper(6, DISPATCH_METHOD, {CVariant(std::int32_t(i))}).Detach().pdispVal);
         if (!item.dispatch())
             throw CDispatchException(DISP_E_TYPEMISMATCH, "Item " + std::to_string(i) + " of the points is empty");
-        float xyz[3] = {};
+        double xyz[3] = {};
         for (int k = 0; k < 3; ++k) {
             CVariant value = item.GetProperty(k + 1);
             if (FAILED(variantTo(value, xyz[k])))
@@ -181,6 +182,14 @@ std::string outOfRange(int32_t index, std::size_t count, const char* holder, con
 {
     return "Item " + std::to_string(index) + " is out of range: " + holder + " " + std::to_string(count) + " " +
            what + (count == 1 ? "" : "s");
+}
+
+// A length cut toward zero to an integer; one beyond the integers is taken as the
+// largest one of its sign.
+int towardZero(double v)
+{
+    constexpr double kMax = 2147483647.0;
+    return std::isnan(v) ? 0 : int(std::clamp(v, -kMax, kMax));
 }
 
 constexpr const char* kNoVector = "Problem getting the vector Object";
@@ -256,7 +265,7 @@ const CDispatchMap* CZarAutoWnd::GetDispatchMap() const
 {
     static const CDispatchMap map(IID_IZarAutoWnd, "Window", {
         DispProperty("Visible", &CZarAutoWnd::GetVisible, &CZarAutoWnd::SetVisible, VT_BOOL),
-        DispProperty("camera", &CZarAutoWnd::GetCamera, &CZarAutoWnd::SetCamera),
+        ReadOnly(DispProperty("camera", &CZarAutoWnd::GetCamera, &CZarAutoWnd::SetCamera)),
         DispMethod("Refresh", &CZarAutoWnd::Refresh),
     });
     return &map;
@@ -294,8 +303,8 @@ void CZarAutoWnd::Refresh()
 const CDispatchMap* CZarAutoUtils::GetDispatchMap() const
 {
     static const CDispatchMap map(IID_IZarAutoUtils, "Utils", {
-        DispProperty("Vector", &CZarAutoUtils::GetVector, &CZarAutoUtils::SetVector),
-        DispProperty("Collection", &CZarAutoUtils::GetCollection, &CZarAutoUtils::SetCollection),
+        ReadOnly(DispProperty("Vector", &CZarAutoUtils::GetVector, &CZarAutoUtils::SetVector)),
+        ReadOnly(DispProperty("Collection", &CZarAutoUtils::GetCollection, &CZarAutoUtils::SetCollection)),
     });
     return &map;
 }
@@ -326,8 +335,8 @@ const CDispatchMap* CZarAutoVector::GetDispatchMap() const
         DispProperty("x", &CZarAutoVector::GetX, &CZarAutoVector::SetX),
         DispProperty("y", &CZarAutoVector::GetY, &CZarAutoVector::SetY),
         DispProperty("z", &CZarAutoVector::GetZ, &CZarAutoVector::SetZ),
-        DispProperty("v", &CZarAutoVector::GetV, &CZarAutoVector::SetV),
-        DispMethod("Init", &CZarAutoVector::Init),
+        ReadOnly(DispProperty("v", &CZarAutoVector::GetV, &CZarAutoVector::SetV)),
+        DispMethod("Init", &CZarAutoVector::Init, {"x", "y", "z"}),
     });
     return &map;
 }
@@ -335,35 +344,35 @@ const CDispatchMap* CZarAutoVector::GetDispatchMap() const
 const CDispatchMap* CZarAutoCollection::GetDispatchMap() const
 {
     static const CDispatchMap map(IID_IZarAutoCollection, "Collection", {
-        DispProperty("Count", &CZarAutoCollection::GetCount, &CZarAutoCollection::SetCount),
-        DispProperty("begin", &CZarAutoCollection::GetBegin, &CZarAutoCollection::SetBegin),
-        DispProperty("end", &CZarAutoCollection::GetEnd, &CZarAutoCollection::SetEnd),
-        DispMethod("Add", &CZarAutoCollection::Add),
+        ReadOnly(DispProperty("Count", &CZarAutoCollection::GetCount, &CZarAutoCollection::SetCount)),
+        ReadOnly(DispProperty("begin", &CZarAutoCollection::GetBegin, &CZarAutoCollection::SetBegin)),
+        ReadOnly(DispProperty("end", &CZarAutoCollection::GetEnd, &CZarAutoCollection::SetEnd)),
+        DispMethod("Add", &CZarAutoCollection::Add, {"item"}),
         DispMethod("Clear", &CZarAutoCollection::Clear),
-        DispMethod("Item", &CZarAutoCollection::Item),
+        DispMethod("Item", &CZarAutoCollection::Item, {"index"}),
     });
     return &map;
 }
 
-void CZarAutoVector::SetX(float f)
+void CZarAutoVector::SetX(double f)
 {
     finiteNumber(f, "x", "the Vector", 0);
     v.x = f;
 }
 
-void CZarAutoVector::SetY(float f)
+void CZarAutoVector::SetY(double f)
 {
     finiteNumber(f, "y", "the Vector", 0);
     v.y = f;
 }
 
-void CZarAutoVector::SetZ(float f)
+void CZarAutoVector::SetZ(double f)
 {
     finiteNumber(f, "z", "the Vector", 0);
     v.z = f;
 }
 
-void CZarAutoVector::Init(float x, float y, float z)
+void CZarAutoVector::Init(double x, double y, double z)
 {
     finiteNumber(x, "x", "Init", 0);
     finiteNumber(y, "y", "Init", 1);
@@ -412,32 +421,32 @@ IDispatch* CZarAutoCollection::Item(int32_t index)
 const CDispatchMap* CZarAutoCamera::GetDispatchMap() const
 {
     static const CDispatchMap map(IID_IZarAutoCamera, "Camera", {
-        DispProperty("fPlane", &CZarAutoCamera::GetFPlane, &CZarAutoCamera::SetFPlane),
-        DispProperty("nPlane", &CZarAutoCamera::GetNPlane, &CZarAutoCamera::SetNPlane),
-        DispProperty("FOV", &CZarAutoCamera::GetFOV, &CZarAutoCamera::SetFOV),
-        DispProperty("View", &CZarAutoCamera::GetView, &CZarAutoCamera::SetView),
-        DispProperty("Perspective", &CZarAutoCamera::GetPerspective, &CZarAutoCamera::SetPerspective),
-        DispMethod("Zoom", &CZarAutoCamera::Zoom),
-        DispMethod("Rotate", &CZarAutoCamera::Rotate),
-        DispMethod("LooktAt", &CZarAutoCamera::LooktAt),
+        ReadOnly(DispProperty("fPlane", &CZarAutoCamera::GetFPlane, &CZarAutoCamera::SetFPlane)),
+        ReadOnly(DispProperty("nPlane", &CZarAutoCamera::GetNPlane, &CZarAutoCamera::SetNPlane)),
+        ReadOnly(DispProperty("FOV", &CZarAutoCamera::GetFOV, &CZarAutoCamera::SetFOV)),
+        ReadOnly(DispProperty("View", &CZarAutoCamera::GetView, &CZarAutoCamera::SetView)),
+        ReadOnly(DispProperty("Perspective", &CZarAutoCamera::GetPerspective, &CZarAutoCamera::SetPerspective)),
+        DispMethod("Zoom", &CZarAutoCamera::Zoom, {"u"}),
+        DispMethod("Rotate", &CZarAutoCamera::Rotate, {"angle", "axis"}),
+        DispMethod("LooktAt", &CZarAutoCamera::LooktAt, {"cam_pos", "target_pos"}),
         DispMethod("Init", &CZarAutoCamera::Init),
-        DispMethod("Translate", &CZarAutoCamera::Translate),
-        DispMethod("Swivel", &CZarAutoCamera::Swivel),
+        DispMethod("Translate", &CZarAutoCamera::Translate, {"v"}),
+        DispMethod("Swivel", &CZarAutoCamera::Swivel, {"angle", "axis"}),
     });
     return &map;
 }
 
-void CZarAutoCamera::SetFPlane(float)
+void CZarAutoCamera::SetFPlane(double)
 {
     notKept("fPlane");
 }
 
-void CZarAutoCamera::SetNPlane(float)
+void CZarAutoCamera::SetNPlane(double)
 {
     notKept("nPlane");
 }
 
-void CZarAutoCamera::SetFOV(float)
+void CZarAutoCamera::SetFOV(double)
 {
     notKept("FOV");
 }
@@ -452,15 +461,15 @@ void CZarAutoCamera::SetPerspective(int16_t)
     notKept("Perspective");
 }
 
-void CZarAutoCamera::Zoom(float u)
+void CZarAutoCamera::Zoom(double u)
 {
     finiteNumber(u, "u", "Zoom", 0);
     if (!(u > 0))
         throw CDispatchException(E_INVALIDARG, "The zoom ratio must be positive, not " + number(u), 0);
-    autoDrawing().setzoomrat(double(u), nullptr);
+    autoDrawing().setzoomrat(u, nullptr);
 }
 
-void CZarAutoCamera::Rotate(float angle, int16_t axis)
+void CZarAutoCamera::Rotate(double angle, int16_t axis)
 {
     finiteNumber(angle, "angle", "Rotate", 0);
     cameraAxis(axis, "Rotate");
@@ -489,7 +498,7 @@ void CZarAutoCamera::Translate(IDispatch* v)
                                  0);
 }
 
-void CZarAutoCamera::Swivel(float angle, int16_t axis)
+void CZarAutoCamera::Swivel(double angle, int16_t axis)
 {
     finiteNumber(angle, "angle", "Swivel", 0);
     cameraAxis(axis, "Swivel");
@@ -501,20 +510,20 @@ void CZarAutoCamera::Swivel(float angle, int16_t axis)
 const CDispatchMap* CZarAutoDrawing::GetDispatchMap() const
 {
     static const CDispatchMap map(IID_IZarAutoDrawing, "Drawing", {
-        DispProperty("DrawingCollection", &CZarAutoDrawing::GetDrawingCollection,
-                     &CZarAutoDrawing::SetDrawingCollection),
-        DispMethod("AddLine", &CZarAutoDrawing::AddLine),
-        DispMethod("AddRectangle", &CZarAutoDrawing::AddRectangle),
-        DispMethod("AddLinev", &CZarAutoDrawing::AddLinev),
-        DispMethod("AddRectanglev", &CZarAutoDrawing::AddRectanglev),
-        DispMethod("AddCircle", &CZarAutoDrawing::AddCircle),
-        DispMethod("AddCirclev", &CZarAutoDrawing::AddCirclev),
-        DispMethod("AddSpline", &CZarAutoDrawing::AddSpline),
-        DispMethod("AddPolyLine", &CZarAutoDrawing::AddPolyLine),
-        DispMethod("AddCircle3", &CZarAutoDrawing::AddCircle3),
-        DispMethod("AddArc", &CZarAutoDrawing::AddArc),
-        DispMethod("AddArc2", &CZarAutoDrawing::AddArc2),
-        DispMethod("AddArc3", &CZarAutoDrawing::AddArc3),
+        ReadOnly(DispProperty("DrawingCollection", &CZarAutoDrawing::GetDrawingCollection,
+                     &CZarAutoDrawing::SetDrawingCollection)),
+        DispMethod("AddLine", &CZarAutoDrawing::AddLine, {"left", "top", "right", "bottom"}),
+        DispMethod("AddRectangle", &CZarAutoDrawing::AddRectangle, {"left", "top", "right", "bottom"}),
+        DispMethod("AddLinev", &CZarAutoDrawing::AddLinev, {"p1", "p2"}),
+        DispMethod("AddRectanglev", &CZarAutoDrawing::AddRectanglev, {"p1", "p2"}),
+        DispMethod("AddCircle", &CZarAutoDrawing::AddCircle, {"center", "radius"}),
+        DispMethod("AddCirclev", &CZarAutoDrawing::AddCirclev, {"center", "rvec"}),
+        DispMethod("AddSpline", &CZarAutoDrawing::AddSpline, {"ponts"}),
+        DispMethod("AddPolyLine", &CZarAutoDrawing::AddPolyLine, {"points"}),
+        DispMethod("AddCircle3", &CZarAutoDrawing::AddCircle3, {"p1", "p2", "p3"}),
+        DispMethod("AddArc", &CZarAutoDrawing::AddArc, {"center", "radius"}),
+        DispMethod("AddArc2", &CZarAutoDrawing::AddArc2, {"p1", "p2"}),
+        DispMethod("AddArc3", &CZarAutoDrawing::AddArc3, {"p1", "p2", "p3"}),
     });
     return &map;
 }
@@ -522,7 +531,7 @@ const CDispatchMap* CZarAutoDrawing::GetDispatchMap() const
 namespace {
 
 // The four numbers of AddLine and AddRectangle, each finite.
-void finiteCorners(const char* member, float left, float top, float right, float bottom)
+void finiteCorners(const char* member, double left, double top, double right, double bottom)
 {
     finiteNumber(left, "left", member, 0);
     finiteNumber(top, "top", member, 1);
@@ -532,13 +541,13 @@ void finiteCorners(const char* member, float left, float top, float right, float
 
 }  // namespace
 
-void CZarAutoDrawing::AddLine(float left, float top, float right, float bottom)
+void CZarAutoDrawing::AddLine(double left, double top, double right, double bottom)
 {
     finiteCorners("AddLine", left, top, right, bottom);
     changingDrawing().AddLine(left, top, right, bottom);
 }
 
-void CZarAutoDrawing::AddRectangle(float left, float top, float right, float bottom)
+void CZarAutoDrawing::AddRectangle(double left, double top, double right, double bottom)
 {
     finiteCorners("AddRectangle", left, top, right, bottom);
     changingDrawing().AddRectangle(left, top, right, bottom);
@@ -559,7 +568,7 @@ void CZarAutoDrawing::AddRectanglev(IDispatch*, IDispatch*)
     doesNothing("AddRectanglev adds no rectangle: AddRectangle does");
 }
 
-void CZarAutoDrawing::AddCircle(IDispatch* center, float radius)
+void CZarAutoDrawing::AddCircle(IDispatch* center, double radius)
 {
     CVector c;
     if (!vectorArg(center, c, true))
@@ -568,7 +577,7 @@ void CZarAutoDrawing::AddCircle(IDispatch* center, float radius)
     finiteNumber(radius, "radius", "AddCircle", 1);
     if (!(radius > 0)) {
         char text[96];
-        std::snprintf(text, sizeof text, "The radius of a circle must be positive, not %g", double(radius));
+        std::snprintf(text, sizeof text, "The radius of a circle must be positive, not %g", radius);
         return autoReport(text, E_INVALIDARG);
     }
     if (!changingDrawing().AddCircle(c, radius))
@@ -600,8 +609,12 @@ void CZarAutoDrawing::AddPolyLine(IDispatch* points)
     std::vector<CVector> list;
     if (!collectionArg(points, list, "AddPolyLine"))
         return autoReport(kNoVector);
-    if (!list.empty())
-        changingDrawing().AddLine(list);
+    if (list.size() < 2)
+        throw CDispatchException(E_INVALIDARG,
+                                 "The points of AddPolyLine must hold two points at least, not " +
+                                     std::to_string(list.size()),
+                                 0);
+    changingDrawing().AddLine(list);
 }
 
 void CZarAutoDrawing::AddCircle3(IDispatch* p1, IDispatch* p2, IDispatch* p3)
@@ -614,7 +627,7 @@ void CZarAutoDrawing::AddCircle3(IDispatch* p1, IDispatch* p2, IDispatch* p3)
         autoReport(kNoCircle, E_INVALIDARG);
 }
 
-void CZarAutoDrawing::AddArc(IDispatch* center, float radius)
+void CZarAutoDrawing::AddArc(IDispatch* center, double radius)
 {
     CVector c;
     if (!vectorArg(center, c))
@@ -650,8 +663,8 @@ void CZarAutoDrawing::AddArc3(IDispatch* p1, IDispatch* p2, IDispatch* p3)
 const CDispatchMap* CZarAutoDrawingCollection::GetDispatchMap() const
 {
     static const CDispatchMap map(IID_IZarAutoDrawingCollection, "DrawingCollection", {
-        DispProperty("Count", &CZarAutoDrawingCollection::GetCount, &CZarAutoDrawingCollection::SetCount),
-        DispMethod("Item", &CZarAutoDrawingCollection::Item),
+        ReadOnly(DispProperty("Count", &CZarAutoDrawingCollection::GetCount, &CZarAutoDrawingCollection::SetCount)),
+        DispMethod("Item", &CZarAutoDrawingCollection::Item, {"i"}),
     });
     return &map;
 }
@@ -717,15 +730,15 @@ CFigure* CCAdAutoShape::figure() const
 const CDispatchMap* CZarAutoEdit::GetDispatchMap() const
 {
     static const CDispatchMap map(IID_IZarAutoEdit, "Edit", {
-        DispMethod("Select", &CZarAutoEdit::Select),
-        DispMethod("Group", &CZarAutoEdit::Group),
-        DispMethod("SelectNode", &CZarAutoEdit::SelectNode),
-        DispMethod("Close", &CZarAutoEdit::Close),
-        DispMethod("Move", &CZarAutoEdit::Move),
-        DispMethod("MoveNode", &CZarAutoEdit::MoveNode),
-        DispMethod("Chamfer", &CZarAutoEdit::Chamfer),
-        DispMethod("Fillet", &CZarAutoEdit::Fillet),
-        DispMethod("Trim", &CZarAutoEdit::Trim, VT_BOOL),
+        DispMethod("Select", &CZarAutoEdit::Select, {"object"}),
+        DispMethod("Group", &CZarAutoEdit::Group, {"object1", "object2"}),
+        DispMethod("SelectNode", &CZarAutoEdit::SelectNode, {"object", "i"}),
+        DispMethod("Close", &CZarAutoEdit::Close, {"object"}),
+        DispMethod("Move", &CZarAutoEdit::Move, {"object", "v"}),
+        DispMethod("MoveNode", &CZarAutoEdit::MoveNode, {"object", "node", "v"}),
+        DispMethod("Chamfer", &CZarAutoEdit::Chamfer, {"f1", "u1", "f2", "u2", "length"}),
+        DispMethod("Fillet", &CZarAutoEdit::Fillet, {"f1", "u1", "f2", "u2", "l"}),
+        DispMethod("Trim", &CZarAutoEdit::Trim, {"obj_to_trim", "obj_trim", "point"}, VT_BOOL),
     });
     return &map;
 }
@@ -765,8 +778,35 @@ void CZarAutoEdit::Group(IDispatch* object1, IDispatch* object2)
         autoReport(CDraw::groupTooDeepMessage().c_str(), E_INVALIDARG);
 }
 
-void CZarAutoEdit::SelectNode(IDispatch* object, int16_t)
+namespace {
+
+// A node number must name a node of the figure: "The node of MoveNode must be a node of
+// the figure (it has 2), not -1". position is the argument's place in the call.
+void existingNode(CFigure* f, int node, const char* argument, const char* member, int position)
 {
+    if (f->getMesh()->getVertex(float(node)))
+        return;
+    throw CDispatchException(E_INVALIDARG,
+                             CString("The ") + argument + " of " + member + " must be a node of the figure (it has " +
+                                 std::to_string(f->getMesh()->Vcount()) + "), not " + std::to_string(node),
+                             position);
+}
+
+// A full circle has no node a move could take along without breaking it, and it is
+// closed already: MoveNode and Close refuse it by name.
+void notACircle(CFigure* f, const char* member, const char* why)
+{
+    const auto* c = dynamic_cast<const CCercle*>(f);
+    if (c && c->isFullCircle())
+        throw CDispatchException(E_INVALIDARG, CString("The object of ") + member + " is a circle, " + why, 0);
+}
+
+}  // namespace
+
+void CZarAutoEdit::SelectNode(IDispatch* object, int16_t i)
+{
+    if (CFigure* f = shapeArg(object))
+        existingNode(f, i, "i", "SelectNode", 1);
     Select(object);
 }
 
@@ -775,6 +815,7 @@ void CZarAutoEdit::Close(IDispatch* object)
     CFigure* f = shapeArg(object);
     if (!f)
         return autoReport(kBadParameters);
+    notACircle(f, "Close", "which is closed already");
     if (autoHost().close)
         autoHost().close(f);
     else
@@ -797,6 +838,8 @@ void CZarAutoEdit::MoveNode(IDispatch* object, int16_t node, IDispatch* v)
     CVector by;
     if (!f || !vectorArg(v, by, true))
         return autoReport("Bad parameters to Move");
+    notACircle(f, "MoveNode", "whose nodes keep it round: Move moves it whole");
+    existingNode(f, node, "node", "MoveNode", 1);
     finitePoint(by, true, "v", "MoveNode", 2);
     changingDrawing().Move(f, node, by);
 }
@@ -805,10 +848,14 @@ namespace {
 
 // The two lines of a chamfer or fillet and its parameters, checked as the drawing
 // checks them, so that its refusal comes back as the call's error.
-void cornerArgs(const char* mode, CFigure* a, float u1, CFigure* b, float u2, float length, const char* lengthName)
+void cornerArgs(const char* mode, CFigure* a, double u1, CFigure* b, double u2, double length, const char* lengthName)
 {
     if (!a || !b)
         autoReport(kBadParameters);
+    if (a == b)
+        throw CDispatchException(E_INVALIDARG,
+                                 CString("The f2 of ") + mode + " must be another line than its f1: a corner joins two",
+                                 2);
     finiteNumber(length, lengthName, mode, 4);
     const std::string refused = autoDrawing().cornerRefusal(mode, a, u1, b, u2);
     if (!refused.empty())
@@ -817,7 +864,7 @@ void cornerArgs(const char* mode, CFigure* a, float u1, CFigure* b, float u2, fl
     CAABB around = a->getbox(nullptr);
     around.add(b->getbox(nullptr));
     const double longest = around.diagonal();
-    if (!(length > 0) || double(length) > longest)
+    if (!(length > 0) || length > longest)
         throw CDispatchException(E_INVALIDARG,
                                  CString("The ") + lengthName + " of " + mode +
                                      " must be positive and no longer than the lines' extent (" + number(longest) +
@@ -827,7 +874,7 @@ void cornerArgs(const char* mode, CFigure* a, float u1, CFigure* b, float u2, fl
 
 }  // namespace
 
-void CZarAutoEdit::Chamfer(IDispatch* f1, float u1, IDispatch* f2, float u2, float length)
+void CZarAutoEdit::Chamfer(IDispatch* f1, double u1, IDispatch* f2, double u2, double length)
 {
     CFigure* a = shapeArg(f1);
     CFigure* b = shapeArg(f2);
@@ -835,7 +882,7 @@ void CZarAutoEdit::Chamfer(IDispatch* f1, float u1, IDispatch* f2, float u2, flo
     changingDrawing().Chamfer(a, u1, b, u2, length);
 }
 
-void CZarAutoEdit::Fillet(IDispatch* f1, float u1, IDispatch* f2, float u2, float l)
+void CZarAutoEdit::Fillet(IDispatch* f1, double u1, IDispatch* f2, double u2, double l)
 {
     CFigure* a = shapeArg(f1);
     CFigure* b = shapeArg(f2);
@@ -857,28 +904,29 @@ BOOL CZarAutoEdit::Trim(IDispatch* obj_to_trim, IDispatch* obj_trim, IDispatch* 
 const CDispatchMap* CZarAutoTransform::GetDispatchMap() const
 {
     static const CDispatchMap map(IID_IZarAutoTransform, "Transform", {
-        DispMethod("Rotate", &CZarAutoTransform::Rotate),
-        DispMethod("Scale", &CZarAutoTransform::Scale),
-        DispMethod("AngCopy", &CZarAutoTransform::AngCopy),
-        DispMethod("PolarCopy", &CZarAutoTransform::PolarCopy),
-        DispMethod("ArrayCopy", &CZarAutoTransform::ArrayCopy),
-        DispMethod("Flip", &CZarAutoTransform::Flip),
-        DispMethod("Mirror", &CZarAutoTransform::Mirror),
-        DispMethod("Mirror2", &CZarAutoTransform::Mirror2),
-        DispMethod("Copy", &CZarAutoTransform::Copy),
-        DispMethod("Copy2", &CZarAutoTransform::Copy2),
-        DispMethod("Scale2", &CZarAutoTransform::Scale2),
+        DispMethod("Rotate", &CZarAutoTransform::Rotate, {"u", "axis"}),
+        DispMethod("Scale", &CZarAutoTransform::Scale, {"u", "axis"}),
+        DispMethod("AngCopy", &CZarAutoTransform::AngCopy, {"u", "nb", "level", "dst"}),
+        DispMethod("PolarCopy", &CZarAutoTransform::PolarCopy, {"u", "nb", "level", "dst"}),
+        DispMethod("ArrayCopy", &CZarAutoTransform::ArrayCopy,
+                   {"rows", "r_space", "column", "c_space", "level", "l_spacing"}),
+        DispMethod("Flip", &CZarAutoTransform::Flip, {"dir"}),
+        DispMethod("Mirror", &CZarAutoTransform::Mirror, {"figure"}),
+        DispMethod("Mirror2", &CZarAutoTransform::Mirror2, {"figure"}),
+        DispMethod("Copy", &CZarAutoTransform::Copy, {"figure"}),
+        DispMethod("Copy2", &CZarAutoTransform::Copy2, {"figure"}),
+        DispMethod("Scale2", &CZarAutoTransform::Scale2, {"u"}),
     });
     return &map;
 }
 
-void CZarAutoTransform::Rotate(float u, int16_t axis)
+void CZarAutoTransform::Rotate(double u, int16_t axis)
 {
     finiteNumber(u, "u", "Rotate", 0);
     changingDrawing().rotate(u, axis);
 }
 
-void CZarAutoTransform::Scale(float u, int16_t axis)
+void CZarAutoTransform::Scale(double u, int16_t axis)
 {
     finiteNumber(u, "u", "Scale", 0);
     changingDrawing().scale(u, axis);
@@ -896,22 +944,22 @@ void copiesMadeOrRefused(bool made)
 
 }  // namespace
 
-void CZarAutoTransform::AngCopy(float u, int16_t nb, int16_t level, float dst)
+void CZarAutoTransform::AngCopy(double u, int16_t nb, int16_t level, double dst)
 {
     finiteNumber(u, "u", "AngCopy", 0);
     finiteNumber(dst, "dst", "AngCopy", 3);
-    copiesMadeOrRefused(changingDrawing().copyRSparam(nullptr, double(u), nb, level, int(dst), false));
+    copiesMadeOrRefused(changingDrawing().copyRSparam(nullptr, u, nb, level, towardZero(dst), false));
 }
 
-void CZarAutoTransform::PolarCopy(float u, int16_t nb, int16_t level, float dst)
+void CZarAutoTransform::PolarCopy(double u, int16_t nb, int16_t level, double dst)
 {
     finiteNumber(u, "u", "PolarCopy", 0);
     finiteNumber(dst, "dst", "PolarCopy", 3);
-    copiesMadeOrRefused(changingDrawing().copyRSparam(nullptr, double(u), nb, level, int(dst), true));
+    copiesMadeOrRefused(changingDrawing().copyRSparam(nullptr, u, nb, level, towardZero(dst), true));
 }
 
-void CZarAutoTransform::ArrayCopy(int16_t rows, float r_space, int16_t column, float c_space, int16_t level,
-                                  float l_spacing)
+void CZarAutoTransform::ArrayCopy(int16_t rows, double r_space, int16_t column, double c_space, int16_t level,
+                                  double l_spacing)
 {
     finiteNumber(r_space, "r_space", "ArrayCopy", 1);
     finiteNumber(c_space, "c_space", "ArrayCopy", 3);
@@ -948,7 +996,7 @@ void CZarAutoTransform::Copy2(IDispatch* figure)
         changingDrawing().copy(f, true);
 }
 
-void CZarAutoTransform::Scale2(float u)
+void CZarAutoTransform::Scale2(double u)
 {
     finiteNumber(u, "u", "Scale2", 0);
     changingDrawing().copy2(u);
@@ -957,44 +1005,41 @@ void CZarAutoTransform::Scale2(float u)
 const CDispatchMap* CZarAutoSurface::GetDispatchMap() const
 {
     static const CDispatchMap map(IID_IZarAutoSurface, "Surface", {
-        DispMethod("Loft", &CZarAutoSurface::Loft),
-        DispMethod("Extrude", &CZarAutoSurface::Extrude),
-        DispMethod("Extrude2", &CZarAutoSurface::Extrude2),
-        DispMethod("gCylinder", &CZarAutoSurface::gCylinder),
-        DispMethod("Revolve", &CZarAutoSurface::Revolve),
+        DispMethod("Loft", &CZarAutoSurface::Loft, {"thick", "cap"}),
+        DispMethod("Extrude", &CZarAutoSurface::Extrude, {"thick", "cap", "extr"}),
+        DispMethod("Extrude2", &CZarAutoSurface::Extrude2, {"thick", "cap"}),
+        DispMethod("gCylinder", &CZarAutoSurface::gCylinder, {"thick", "cap"}),
+        DispMethod("Revolve", &CZarAutoSurface::Revolve, {"thick", "cap"}),
     });
     return &map;
 }
 
-void CZarAutoSurface::Loft(float thick, int16_t cap)
+void CZarAutoSurface::Loft(double thick, int16_t cap)
 {
     finiteNumber(thick, "thick", "Loft", 0);
     changingDrawing().surface2("loft", thick, cap, 0);
 }
 
-void CZarAutoSurface::Extrude(float thick, int16_t cap, float extr)
+void CZarAutoSurface::Extrude(double thick, int16_t cap, double extr)
 {
     finiteNumber(thick, "thick", "Extrude", 0);
     finiteNumber(extr, "extr", "Extrude", 2);
-    // Cut toward zero; a length beyond the integers is taken as the largest one.
-    constexpr float kMax = 2147483520.0f;  // the largest float below 2^31
-    const int extent = std::isnan(extr) ? 0 : int(std::clamp(extr, -kMax, kMax));
-    changingDrawing().surface2("extrus", thick, cap, extent);
+    changingDrawing().surface2("extrus", thick, cap, towardZero(extr));
 }
 
-void CZarAutoSurface::Extrude2(float thick, int16_t cap)
+void CZarAutoSurface::Extrude2(double thick, int16_t cap)
 {
     finiteNumber(thick, "thick", "Extrude2", 0);
     changingDrawing().surface2("extrus2", thick, cap, 0);
 }
 
-void CZarAutoSurface::gCylinder(float thick, int16_t cap)
+void CZarAutoSurface::gCylinder(double thick, int16_t cap)
 {
     finiteNumber(thick, "thick", "gCylinder", 0);
     autoDrawing().surface2("gextrusion", thick, cap, 0);
 }
 
-void CZarAutoSurface::Revolve(float thick, int16_t cap)
+void CZarAutoSurface::Revolve(double thick, int16_t cap)
 {
     finiteNumber(thick, "thick", "Revolve", 0);
     autoDrawing().surface2("simplerevol", thick, cap, 0);
@@ -1005,12 +1050,12 @@ void CZarAutoSurface::Revolve(float thick, int16_t cap)
 const CDispatchMap* CZarAutoCanvas::GetDispatchMap() const
 {
     static const CDispatchMap map(IID_IZarAutoCanvas, "Canvas", {
-        DispProperty("Drawing", &CZarAutoCanvas::GetDrawing, &CZarAutoCanvas::SetDrawing),
-        DispProperty("Edit", &CZarAutoCanvas::GetEdit, &CZarAutoCanvas::SetEdit),
-        DispProperty("Transform", &CZarAutoCanvas::GetTransform, &CZarAutoCanvas::SetTransform),
+        ReadOnly(DispProperty("Drawing", &CZarAutoCanvas::GetDrawing, &CZarAutoCanvas::SetDrawing)),
+        ReadOnly(DispProperty("Edit", &CZarAutoCanvas::GetEdit, &CZarAutoCanvas::SetEdit)),
+        ReadOnly(DispProperty("Transform", &CZarAutoCanvas::GetTransform, &CZarAutoCanvas::SetTransform)),
         DispProperty("Surface", &CZarAutoCanvas::GetSurface, &CZarAutoCanvas::SetSurface),
-        DispProperty("Shape", &CZarAutoCanvas::GetShape, &CZarAutoCanvas::SetShape),
-        DispMethod("Save", &CZarAutoCanvas::Save, VT_BOOL),
+        ReadOnly(DispProperty("Shape", &CZarAutoCanvas::GetShape, &CZarAutoCanvas::SetShape)),
+        DispMethod("Save", &CZarAutoCanvas::Save, {"pszPath"}, VT_BOOL),
     });
     return &map;
 }
@@ -1020,25 +1065,67 @@ IDispatch* CZarAutoCanvas::GetShape()
     return (new CCAdAutoShape())->GetIDispatch(false);
 }
 
+namespace {
+
+// The suffix of a path's file name, lower case, without its dot; empty when the name
+// has none (a leading dot starts a hidden name, not a suffix). dotted: the name ends
+// in a dot or holds a suffix.
+std::string suffixOf(const CString& path, bool& dotted)
+{
+    const std::string p = path.c_str();
+    const std::size_t slash = p.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = p.rfind('.');
+    dotted = dot != std::string::npos && dot > nameStart;
+    if (!dotted)
+        return std::string();
+    std::string suffix = p.substr(dot + 1);
+    for (char& c : suffix)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return suffix;
+}
+
+}  // namespace
+
 BOOL CZarAutoCanvas::Save(const char* pszPath)
 {
     CDraw& d = autoDrawing();
-    const CString path(pszPath ? pszPath : "");
-    CString error;
-    if (path.IsEmpty()) {
-        error = "Save needs the path of the drawing file";
-    } else {
-        try {
-            d.save(nullptr, path);
-            if (autoHost().saved)
-                autoHost().saved();
+    CString path(pszPath ? pszPath : "");
+    if (path.IsEmpty())
+        throw CDispatchException(E_INVALIDARG, "Save needs the path of the file to write", 0);
+    bool dotted = false;
+    const std::string suffix = suffixOf(path, dotted);
+    using Export = CAutoHost::Export;
+    static const std::pair<const char*, Export> exports[] = {
+        {"dxf", Export::dxf}, {"png", Export::png}, {"jpg", Export::jpeg}, {"jpeg", Export::jpeg}, {"bmp", Export::bmp},
+    };
+    const auto* type = std::find_if(std::begin(exports), std::end(exports),
+                                    [&](const auto& e) { return suffix == e.first; });
+    if (type == std::end(exports) && dotted && suffix != "tkd")
+        throw CDispatchException(E_INVALIDARG,
+                                 "Save cannot write a '." + suffix +
+                                     "' file: the path must end in .tkd (or have no suffix) for a drawing, or in "
+                                     ".dxf, .png, .jpg or .bmp for an export",
+                                 0);
+    try {
+        if (type != std::end(exports)) {
+            if (!autoHost().exportFile)
+                throw CDispatchException(E_FAIL, "Save cannot export without the program's drawing window", 0);
+            autoHost().exportFile(path, type->second);
             return TRUE;
-        } catch (const CFileException& e) {
-            error = e.what();
-        } catch (const std::exception& e) {
-            error = "Cannot write " + path + ": " + e.what();
         }
+        if (!dotted)
+            path += ".tkd";  // as the save dialog names a drawing typed without a suffix
+        d.save(nullptr, path);
+        if (autoHost().saved)
+            autoHost().saved();
+        return TRUE;
+    } catch (const CFileException& e) {
+        autoReport(e.what(), E_FAIL);
+    } catch (const CDispatchException&) {
+        throw;
+    } catch (const std::exception& e) {
+        autoReport(("Cannot write " + path + ": " + e.what()).c_str(), E_FAIL);
     }
-    autoReport(error.c_str(), E_FAIL);
-    return FALSE;
 }

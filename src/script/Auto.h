@@ -45,6 +45,10 @@ struct CAutoHost {
     // (a client adding figures one call at a time is not answered with a redraw each).
     std::function<void()> changed;
     std::function<void()> saved;               // the drawing was written: clear the modified flag
+    // Writes the drawing the view shows to path in another type, as File > Save As
+    // does, without a message box; a failure throws CFileException. Empty: no exports.
+    enum class Export { dxf, png, jpeg, bmp };
+    std::function<void(const CString& path, Export type)> exportFile;
     std::function<void()> selectionChanged;    // the view's selection marks must follow
     // The view's selection and close of one figure (on the view's device context);
     // empty or without a view the drawing does it alone.
@@ -86,17 +90,17 @@ public:
 class CZarAutoVector : public CCmdTarget {
 public:
     CZarAutoVector() { EnableAutomation(); }
-    float GetX() { return float(v.x); }
-    void SetX(float f);
-    float GetY() { return float(v.y); }
-    void SetY(float f);
-    float GetZ() { return float(v.z); }
-    void SetZ(float f);
+    double GetX() { return v.x; }
+    void SetX(double f);
+    double GetY() { return v.y; }
+    void SetY(double f);
+    double GetZ() { return v.z; }
+    void SetZ(double f);
     CVariant GetV() { return CVariant::byRef(&v); }
     // Refused: v is what x, y, z and Init set, and a write would change nothing.
     void SetV(CVariant);
     // The point (x, y, z) with w 1; a coordinate that is not finite is refused.
-    void Init(float x, float y, float z);
+    void Init(double x, double y, double z);
     CVector getV() const { return v; }
 
     CVector v;
@@ -127,26 +131,26 @@ public:
     CZarAutoCamera() { EnableAutomation(); }
     // The planes, the field of view, the view and the perspective read 0 and keep no
     // value: a write is refused as not done, so that no caller takes it for done.
-    float GetFPlane() { return 0; }
-    void SetFPlane(float f);
-    float GetNPlane() { return 0; }
-    void SetNPlane(float f);
-    float GetFOV() { return 0; }
-    void SetFOV(float f);
+    double GetFPlane() { return 0; }
+    void SetFPlane(double f);
+    double GetNPlane() { return 0; }
+    void SetNPlane(double f);
+    double GetFOV() { return 0; }
+    void SetFOV(double f);
     int16_t GetView() { return 0; }
     void SetView(int16_t);
     int16_t GetPerspective() { return 0; }
     void SetPerspective(int16_t);
     // The zoom ratio becomes u, which must be a positive finite number.
-    void Zoom(float u);
+    void Zoom(double u);
     // Turns about axis 1 (x), 2 (y) or 3 (z); any other axis is refused.
-    void Rotate(float angle, int16_t axis);
+    void Rotate(double angle, int16_t axis);
     // Moves no camera: it checks its two Vectors and answers that it does nothing.
     void LooktAt(IDispatch* cam_pos, IDispatch* target_pos);
     void Init() {}
     // Pans by the whole point of a Vector; anything else is refused.
     void Translate(IDispatch* v);
-    void Swivel(float angle, int16_t axis);
+    void Swivel(double angle, int16_t axis);
     DECLARE_DISPATCH_MAP()
 };
 
@@ -166,18 +170,18 @@ public:
     CZarAutoDrawing() { EnableAutomation(); }
     IDispatch* GetDrawingCollection() { return m_coll.GetIDispatch(true); }
     void SetDrawingCollection(IDispatch*) { SetNotSupported(); }
-    void AddLine(float left, float top, float right, float bottom);
-    void AddRectangle(float left, float top, float right, float bottom);
+    void AddLine(double left, double top, double right, double bottom);
+    void AddRectangle(double left, double top, double right, double bottom);
     void AddLinev(IDispatch* p1, IDispatch* p2);
     // Adds no rectangle and reads nothing: it answers that it does nothing.
     void AddRectanglev(IDispatch*, IDispatch*);
-    void AddCircle(IDispatch* center, float radius);
+    void AddCircle(IDispatch* center, double radius);
     void AddCirclev(IDispatch* center, IDispatch* rvec);
     void AddSpline(IDispatch* ponts);
     void AddPolyLine(IDispatch* points);
     void AddCircle3(IDispatch* p1, IDispatch* p2, IDispatch* p3);
     // Adds no arc: it checks its arguments and answers that it does nothing.
-    void AddArc(IDispatch* center, float radius);
+    void AddArc(IDispatch* center, double radius);
     void AddArc2(IDispatch* p1, IDispatch* p2);
     void AddArc3(IDispatch* p1, IDispatch* p2, IDispatch* p3);
 
@@ -215,8 +219,8 @@ public:
     void MoveNode(IDispatch* object, int16_t node, IDispatch* v);
     // The length (the radius of a fillet) must be positive and no longer than the
     // diagonal of the box around the two lines.
-    void Chamfer(IDispatch* f1, float u1, IDispatch* f2, float u2, float length);
-    void Fillet(IDispatch* f1, float u1, IDispatch* f2, float u2, float l);
+    void Chamfer(IDispatch* f1, double u1, IDispatch* f2, double u2, double length);
+    void Fillet(IDispatch* f1, double u1, IDispatch* f2, double u2, double l);
     // Performs no trim, so it answers false.
     BOOL Trim(IDispatch* obj_to_trim, IDispatch* obj_trim, IDispatch* point);
     DECLARE_DISPATCH_MAP()
@@ -225,17 +229,17 @@ public:
 class CZarAutoTransform : public CCmdTarget {
 public:
     CZarAutoTransform() { EnableAutomation(); }
-    void Rotate(float u, int16_t axis);
-    void Scale(float u, int16_t axis);
-    void AngCopy(float u, int16_t nb, int16_t level, float dst);
-    void PolarCopy(float u, int16_t nb, int16_t level, float dst);
-    void ArrayCopy(int16_t rows, float r_space, int16_t column, float c_space, int16_t level, float l_spacing);
+    void Rotate(double u, int16_t axis);
+    void Scale(double u, int16_t axis);
+    void AngCopy(double u, int16_t nb, int16_t level, double dst);
+    void PolarCopy(double u, int16_t nb, int16_t level, double dst);
+    void ArrayCopy(int16_t rows, double r_space, int16_t column, double c_space, int16_t level, double l_spacing);
     void Flip(int16_t dir);
     void Mirror(IDispatch* figure);
     void Mirror2(IDispatch* figure);
     void Copy(IDispatch* figure);
     void Copy2(IDispatch* figure);
-    void Scale2(float u);
+    void Scale2(double u);
     DECLARE_DISPATCH_MAP()
 };
 
@@ -246,11 +250,11 @@ public:
 class CZarAutoSurface : public CCmdTarget {
 public:
     CZarAutoSurface() { EnableAutomation(); }
-    void Loft(float thick, int16_t cap);
-    void Extrude(float thick, int16_t cap, float extr);
-    void Extrude2(float thick, int16_t cap);
-    void gCylinder(float thick, int16_t cap);
-    void Revolve(float thick, int16_t cap);
+    void Loft(double thick, int16_t cap);
+    void Extrude(double thick, int16_t cap, double extr);
+    void Extrude2(double thick, int16_t cap);
+    void gCylinder(double thick, int16_t cap);
+    void Revolve(double thick, int16_t cap);
     DECLARE_DISPATCH_MAP()
 };
 
@@ -267,8 +271,10 @@ public:
     void SetSurface(IDispatch*) {}
     IDispatch* GetShape();
     void SetShape(IDispatch*) { SetNotSupported(); }
-    // Writes the drawing file at pszPath; false (and the reason reported) when it
-    // cannot be written.
+    // Writes the drawing at pszPath in the type its suffix names: ".dxf", ".png", ".jpg"
+    // (".jpeg") and ".bmp" as File > Save As exports them, ".tkd" or no suffix as the
+    // drawing file (".tkd" added). Any other suffix is refused by name; a file that
+    // cannot be written fails the call with the reason.
     BOOL Save(const char* pszPath);
 
     CZarAutoDrawing auto_draw;

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <limits>
 
-std::deque<float> vf;
+std::deque<double> vf;
 std::vector<CVector> pvec;
-std::vector<float> fvec;
+std::vector<double> fvec;
 CString out;
 ToskTarget toskTarget;
 
@@ -41,7 +41,8 @@ constexpr Keyword kLaterKeywords[] = {
 // The scanner's own copy of its input and the read position.
 std::string g_text;
 std::size_t g_pos = 0;
-float g_number = 0;
+std::size_t g_tokenStart = 0;
+double g_number = 0;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // Space, carriage return and line feed separate tokens; a tab does not (it is OTHER).
@@ -84,22 +85,22 @@ std::size_t numberLength(std::string_view rest)
     return i;
 }
 
-// The value of a number's text as the nearest single-precision float, read the same
-// way in every locale. Beyond the float range a number is infinite, and below it 0.
-float numberValue(std::string_view text)
+// The value of a number's text as the nearest double, read the same way in every
+// locale. Beyond the double range a number is infinite, and below it 0.
+double numberValue(std::string_view text)
 {
     const bool negative = text.front() == '-';
     if (text.front() == '+' || text.front() == '-')
         text.remove_prefix(1);
     if (text.back() == '.')
         text.remove_suffix(1);
-    float v = 0;
+    double v = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
     (void)end;
     if (ec == std::errc::result_out_of_range) {
         const std::string_view whole = text.substr(0, text.find('.'));
         const bool large = whole.find_first_not_of('0') != std::string_view::npos;
-        v = large ? std::numeric_limits<float>::infinity() : 0.0f;
+        v = large ? std::numeric_limits<double>::infinity() : 0.0;
     }
     return negative ? -v : v;
 }
@@ -127,17 +128,34 @@ void tosk_scan_string(const char* text)
 {
     g_text = text ? text : "";
     g_pos = 0;
+    g_tokenStart = 0;
 }
 
 void tosk_scan_bytes(const char* bytes, std::size_t size)
 {
     g_text.assign(bytes, size);
     g_pos = 0;
+    g_tokenStart = 0;
 }
 
-float toskLastNumber()
+double toskLastNumber()
 {
     return g_number;
+}
+
+std::size_t toskTokenStart()
+{
+    return g_tokenStart;
+}
+
+std::size_t toskTokenEnd()
+{
+    return g_pos;
+}
+
+const std::string& toskInput()
+{
+    return g_text;
 }
 
 int tosklex()
@@ -172,6 +190,7 @@ int tosklex()
         offer(blanks, -1);
         offer(1, OTHER);
 
+        g_tokenStart = g_pos;
         g_pos += bestLen;
         if (bestToken == -1)
             continue;  // whitespace or the skipped word
@@ -181,5 +200,6 @@ int tosklex()
         }
         return bestToken;
     }
+    g_tokenStart = g_pos;
     return 0;
 }

@@ -63,9 +63,9 @@ struct ToskTarget {
 };
 
 // The run state, one per program (the language runs on the user-interface thread only).
-extern std::deque<float> vf;        // the numbers read, in text order
+extern std::deque<double> vf;       // the numbers read, in text order
 extern std::vector<CVector> pvec;   // the points of the command being read
-extern std::vector<float> fvec;     // the numbers of a bracketed list (spline knots)
+extern std::vector<double> fvec;    // the numbers of a bracketed list (spline knots)
 extern CString out;                 // the messages of the current run
 extern ToskTarget toskTarget;
 
@@ -76,4 +76,9 @@ void tosk_scan_bytes(const char* bytes, std::size_t size);
 // The code of the next token, 0 at the end of the input. A NUMBER's value has been
 // appended to vf, and is also given by toskLastNumber().
 int tosklex();
-float toskLastNumber();
+double toskLastNumber();
+// Where the token tosklex answered last begins in the input, and where it ends (the
+// input's length at its end); the input itself, for messages that quote it.
+std::size_t toskTokenStart();
+std::size_t toskTokenEnd();
+const std::string& toskInput();

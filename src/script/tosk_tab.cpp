@@ -12,19 +12,27 @@
 
 #include "document/Draw.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <string>
 
 namespace {
 
 constexpr double kPi = 3.14159265358979;
 
-// The parse ends at a token that fits no rule (code 1) or beyond the depth limit (2).
+// The parse ends at a token that fits no rule (code 1) or beyond the depth limit (2);
+// what names what the command expected where it stopped.
 struct ParseStop {
     int code;
+    const char* what = nullptr;
 };
+
+constexpr const char* kCommandName = "a command name such as line, circle, arc";
+constexpr const char* kPoint = "a point such as <0,0> (or a distance and an angle: 5<30)";
 
 class ToskParser {
 public:
@@ -38,7 +46,7 @@ public:
                 command();
             }
         } catch (const ParseStop& stop) {
-            toskerror(stop.code == 2 ? "memory exhausted" : "syntax error");
+            toskerror(stop.code == 2 ? "memory exhausted" : syntaxError(stop.what).c_str());
             return stop.code;
         }
     }
@@ -49,17 +57,68 @@ private:
     {
         if (!m_hasLook) {
             m_look = tosklex();
-            m_lookValue = m_look == NUMBER ? toskLastNumber() : 0.0f;
+            m_lookValue = m_look == NUMBER ? toskLastNumber() : 0.0;
+            m_lookStart = toskTokenStart();
+            m_lookEnd = toskTokenEnd();
             m_hasLook = true;
         }
         return m_look;
     }
-    void next() { m_hasLook = false; }
-    void expect(int token)
+    void next()
+    {
+        peek();
+        m_consumed = m_lookEnd;
+        m_hasLook = false;
+    }
+    [[noreturn]] void fail(const char* what) { throw ParseStop{1, what}; }
+    void expect(int token, const char* what)
     {
         if (peek() != token)
-            throw ParseStop{1};
+            fail(what);
         next();
+    }
+
+    // ---- where a command went wrong ------------------------------------------------
+    // An argument of the command begins at the next token; want tells what it must be.
+    void beginArg(const char* want)
+    {
+        m_want = want;
+        m_prevArg = m_arg;
+        m_arg = (peek(), m_lookStart);
+    }
+    // "syntax error at 'circel': a command name such as line, circle, arc", or at the
+    // end of the text "syntax error after '<0,0>': a radius"; in a text of several
+    // lines (a pasted block, a file) the line too: "syntax error in line 3 at ...".
+    std::string syntaxError(const char* what)
+    {
+        const std::string& text = toskInput();
+        const bool atEnd = peek() == 0;
+        std::size_t from = m_lookStart, to = m_lookEnd;
+        if (atEnd) {
+            from = m_consumed > m_arg ? m_arg : m_prevArg;
+            to = m_consumed;
+        } else if (std::isalpha(static_cast<unsigned char>(text[from]))) {
+            // A misspelt word reads as single letters: the whole word is quoted.
+            to = from;
+            while (to < text.size() && (std::isalnum(static_cast<unsigned char>(text[to])) || text[to] == '_'))
+                ++to;
+        }
+        std::string quoted = text.substr(from, to > from ? to - from : 0);
+        while (!quoted.empty() && (quoted.back() == ' ' || quoted.back() == '\r' || quoted.back() == '\n'))
+            quoted.pop_back();
+        std::string message = "syntax error";
+        if (text.find('\n') != std::string::npos) {
+            const auto before = text.begin() + std::ptrdiff_t(std::min(from, text.size()));
+            const auto line = std::count(text.begin(), before, '\n');
+            message += " in line " + std::to_string(line + 1);
+        }
+        if (!quoted.empty())
+            message += (atEnd ? " after '" : " at '") + quoted + "'";
+        else if (atEnd)
+            message += " at the end";
+        if (what)
+            message += std::string(": ") + what;
+        return message;
     }
     // One more pending entry of the command being read.
     void push(int n = 1)
@@ -74,23 +133,23 @@ private:
     bool pointStarts() { return peek() == '<' || peek() == '@' || exprStarts(); }
 
     // ---- expressions ----------------------------------------------------------------
-    float primary()
+    double primary()
     {
         const int t = peek();
         if (t == NUMBER) {
-            const float v = m_lookValue;
+            const double v = m_lookValue;
             next();
             return v;
         }
         if (t == 'p') {
             next();
-            const float v = float(kPi);
+            const double v = kPi;
             vf.push_back(v);
             return v;
         }
-        throw ParseStop{1};
+        fail(m_number ? m_number : m_want);
     }
-    static float apply(float a, int op, float b)
+    static double apply(double a, int op, double b)
     {
         switch (op) {
         case '/':
@@ -104,9 +163,9 @@ private:
         }
     }
     // expr: a chain of operands and operators, folded from the right.
-    float expr()
+    double expr()
     {
-        std::vector<float> values{primary()};
+        std::vector<double> values{primary()};
         std::vector<int> ops;
         while (isOperator(peek())) {
             ops.push_back(peek());
@@ -114,7 +173,7 @@ private:
             push(2);
             values.push_back(primary());
         }
-        float r = values.back();
+        double r = values.back();
         for (std::size_t i = ops.size(); i-- > 0;)
             r = apply(values[i], ops[i], r);
         m_depth -= int(2 * ops.size());
@@ -123,7 +182,7 @@ private:
 
     // ---- points ---------------------------------------------------------------------
     // A point after its "@" marks; polar is set when its distance has been read already.
-    CVector point(std::optional<float> polarDistance = std::nullopt)
+    CVector point(std::optional<double> polarDistance = std::nullopt)
     {
         int relative = 0;
         if (!polarDistance) {
@@ -133,23 +192,26 @@ private:
                 ++relative;
             }
         }
+        // Nothing of a point here: the argument is missing.
+        if (!polarDistance && !relative && !pointStarts())
+            fail(m_want);
         CVector p;
         if (polarDistance) {
             p = polar(*polarDistance);
         } else if (peek() == '<') {
             next();
-            const float x = expr();
-            expect(',');
-            const float y = expr();
-            float z = 0;
+            const double x = coordinate("the x of the point, a number");
+            expect(',', "',' and the y of the point, as in <0,0>");
+            const double y = coordinate("the y of the point, a number");
+            double z = 0;
             if (peek() == ',') {
                 next();
-                z = expr();
+                z = coordinate("the z of the point, a number");
             }
-            expect('>');
+            expect('>', "'>' closing the point, as in <0,0>");
             p = CVector(x, y, z, 1);
         } else {
-            p = polar(expr());
+            p = polar(coordinate(kPoint));
         }
         record(p);
         for (int i = 0; i < relative; ++i) {
@@ -160,12 +222,20 @@ private:
         m_depth -= relative;
         return pvec.back();
     }
-    // d<a: the distance has been read, the angle (degrees) follows the "<".
-    CVector polar(float d)
+    // One number of a point; the argument's own description stays for what follows.
+    double coordinate(const char* what)
     {
-        expect('<');
-        const float a = expr();
-        return polarc(d, double(a) * kPi / 180, false);
+        const char* outer = std::exchange(m_number, what);
+        const double v = expr();
+        m_number = outer;
+        return v;
+    }
+    // d<a: the distance has been read, the angle (degrees) follows the "<".
+    CVector polar(double d)
+    {
+        expect('<', kPoint);
+        const double a = coordinate("the angle of the point in degrees, a number");
+        return polarc(d, a * kPi / 180, false);
     }
     void record(const CVector& p)
     {
@@ -178,13 +248,13 @@ private:
             toskTarget.drawing->setcurrPoint(p);
     }
     // A point, or a number when no "<" follows it: for the forms that take either.
-    std::optional<float> pointOrNumber()
+    std::optional<double> pointOrNumber()
     {
         if (peek() == '<' || peek() == '@') {
             point();
             return std::nullopt;
         }
-        const float e = expr();
+        const double e = expr();
         if (peek() == '<') {
             point(e);
             return std::nullopt;
@@ -194,34 +264,48 @@ private:
     // point points: the first point and then at least one more.
     void pointList()
     {
+        beginArg("the first point, such as <0,0>");
         point();
         do {
+            beginArg("another point, such as <10,0>");
             point();
             push();
         } while (pointStarts());
     }
+    // The next argument, a point or a number, and what it is to the command.
+    void pointArg(const char* want)
+    {
+        beginArg(want);
+        point();
+    }
+    double numberArg(const char* want)
+    {
+        beginArg(want);
+        return expr();
+    }
 
     // ---- commands -------------------------------------------------------------------
     // Drawing-object arguments taken as integers: truncated toward zero, held in range.
-    static int toInt(float f)
+    static int toInt(double f)
     {
-        if (!(f > float(INT_MIN)))
+        if (!(f > double(INT_MIN)))
             return f != f ? 0 : INT_MIN;
-        if (!(f < float(INT_MAX)))
+        if (!(f < double(INT_MAX)))
             return INT_MAX;
         return int(f);
     }
-    static short axis(float f) { return short(toInt(f)); }
+    static short axis(double f) { return short(toInt(f)); }
 
     // "[" numbers "]": the values go to fvec in order.
     void knots()
     {
-        expect('[');
+        beginArg("the knots in brackets, such as [0 0 1 1]");
+        expect('[', m_want);
         do {
-            fvec.push_back(expr());
+            fvec.push_back(coordinate("a knot, a number"));
             push();
         } while (exprStarts());
-        expect(']');
+        expect(']', "another knot or ']' closing the knots");
     }
     // The help forms: "help" alone, or followed by a keyword that has a text of its
     // own; any other keyword after "help" starts the next command.
@@ -235,23 +319,27 @@ private:
     }
     // The rotate and scale forms: a centre point and two numbers, or two numbers.
     // True for the second form, which has no centre: the figures' own serves.
-    bool centreAndTwo(std::vector<float>& v)
+    bool centreAndTwo(std::vector<double>& v, const char* amount)
     {
-        const std::optional<float> first = pointOrNumber();
+        beginArg("a centre point such as <0,0>, or the amount");
+        const std::optional<double> first = pointOrNumber();
         if (first)
             v.push_back(*first);
-        v.push_back(expr());
+        v.push_back(numberArg(first ? "the axis, a number" : amount));
         if (!first)
-            v.push_back(expr());
+            v.push_back(numberArg("the axis, a number"));
         return first.has_value();
     }
-    void arc(std::vector<float>& v, CDraw* d)
+    void arc(std::vector<double>& v, CDraw* d)
     {
-        point();
-        const std::optional<float> second = pointOrNumber();
+        pointArg("the centre or first point of the arc, such as <0,0>");
+        beginArg("a radius, or the arc's next point such as <10,0>");
+        const std::optional<double> second = pointOrNumber();
         if (second) {
             // centre, radius, start and end angles (degrees)
-            v = {*second, expr(), expr()};
+            v = {*second};
+            v.push_back(numberArg("the start angle in degrees"));
+            v.push_back(numberArg("the end angle in degrees"));
             if (positiveRadius(v[0], "arc"))
                 act(v, [&] { madeArc(d->AddArc(pvec[0], v[0], v[1], v[2])); });
             return;
@@ -260,13 +348,14 @@ private:
             act(v, [&] { madeArc(d->AddArc(pvec[0], pvec[1])); });
             return;
         }
-        const std::optional<float> third = pointOrNumber();
+        beginArg("the sweep in degrees, or the arc's last point");
+        const std::optional<double> third = pointOrNumber();
         if (third) {
             // centre, start point and the sweep in degrees, as the verb's help tells
             // the user (counterclockwise when positive)
             v = {*third};
             if (sweepWithinTurn(v[0]))
-                act(v, [&] { madeArc(d->AddArc(pvec[0], pvec[1], float(double(v[0]) * std::numbers::pi / 180.0))); });
+                act(v, [&] { madeArc(d->AddArc(pvec[0], pvec[1], float(v[0] * std::numbers::pi / 180.0))); });
         } else {
             act(v, [&] { madeArc(d->AddArc(pvec[0], pvec[1], pvec[2])); });
         }
@@ -282,16 +371,16 @@ private:
 
     // A sweep of more than a full turn, either way, draws nothing: the user hears why.
     // A sweep that is not a number goes on to the finite-number check.
-    bool sweepWithinTurn(float degrees)
+    bool sweepWithinTurn(double degrees)
     {
-        if (!(std::fabs(degrees) > 360.0f))
+        if (!(std::fabs(degrees) > 360.0))
             return true;
         out += "The sweep must lie within a full turn (-360 to 360 degrees): the arc was not drawn.\r\n";
         return false;
     }
 
     // A radius of zero or below draws nothing: the user hears why. NaN fails too.
-    bool positiveRadius(float r, const char* figure)
+    bool positiveRadius(double r, const char* figure)
     {
         if (r > 0)
             return true;
@@ -306,18 +395,32 @@ private:
             out += CString(CDraw::tooManyFiguresMessage()) + "\r\n";
     }
 
-    // Runs a complete command's action on the drawing, unless a value is not a finite
-    // number (a number beyond the single-precision range): the drawing stays as it was.
+    // A copy command copies the selection: without one it copies nothing, and says so.
+    static bool selectionToCopy(const CDraw* d, int keyword)
+    {
+        if (!d || !d->vs.empty())
+            return true;
+        out += CString(toskKeyword(keyword)) + " copies the selection, and nothing is selected: select the figures "
+                                               "to copy first.\r\n";
+        return false;
+    }
+
+    // A number the figures can take: finite and within the single-precision range that
+    // the views and exports draw with; the drawing holds it as the double it is.
+    static bool usable(double f) { return std::isfinite(f) && std::fabs(f) <= double(FLT_MAX); }
+
+    // Runs a complete command's action on the drawing, unless a value is not a usable
+    // number (one beyond the single-precision range): the drawing stays as it was.
     template <typename F>
-    void act(const std::vector<float>& v, F&& action)
+    void act(const std::vector<double>& v, F&& action)
     {
         if (!toskTarget.drawing)
             return;
         bool finite = true;
-        for (float f : v)
-            finite = finite && std::isfinite(f);
+        for (double f : v)
+            finite = finite && usable(f);
         for (const CVector& p : pvec)
-            finite = finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+            finite = finite && usable(p.x) && usable(p.y) && usable(p.z);
         if (!finite) {
             out += "A number is too large: the command was not run.\r\n";
             return;
@@ -326,23 +429,33 @@ private:
         toskTarget.drawing->whole(action);
     }
 
+    // Whether a token starts a command of the language.
+    static bool isCommand(int token)
+    {
+        return token >= TK_DELETE && token < TK_MODEL && token != TK_TEXT && token != TK_UNUSED && token != NUMBER &&
+               token != OTHER;
+    }
+
     void command()
     {
         const int keyword = peek();
+        if (!isCommand(keyword))
+            fail(kCommandName);
+        beginArg(kCommandName);
         next();
         m_depth = 2;
         CDraw* d = toskTarget.drawing;
         // Each command is one step of the undo history, whatever it makes or changes.
         const CUndoStep step(d);
         bool repaint = true;
-        std::vector<float> v;  // the numeric arguments in text order
-        auto numbers = [&](int n) {
-            for (int i = 0; i < n; ++i)
-                v.push_back(expr());
+        std::vector<double> v;  // the numeric arguments in text order
+        auto numbers = [&](std::initializer_list<const char*> wants) {
+            for (const char* want : wants)
+                v.push_back(numberArg(want));
         };
         switch (keyword) {
         case TK_DELETE:
-            numbers(1);
+            numbers({"the number of the figure to delete"});
             act(v, [&] { d->deleteFigure(toInt(v[0])); });
             break;
         case TK_LINE:
@@ -350,13 +463,13 @@ private:
             act(v, [&] { d->AddLine(pvec); });
             break;
         case TK_RECT:
-            point();
-            point();
+            pointArg("a corner such as <0,0>");
+            pointArg("the opposite corner, such as <10,10>");
             act(v, [&] { d->AddRectangle(pvec[0], pvec[1]); });
             break;
         case TK_CIRCLE:
-            point();
-            numbers(1);
+            pointArg("a centre point such as <0,0>");
+            numbers({"a radius"});
             if (positiveRadius(v[0], "circle"))
                 act(v, [&] { d->AddCircle(pvec[0], v[0]); });
             else
@@ -368,8 +481,8 @@ private:
             repaint = false;
             break;
         case TK_ELLIPSE:
-            point();
-            numbers(1);
+            pointArg("a centre point such as <0,0>");
+            numbers({"a radius"});
             out += "I am drawing an ellipse\r\n";
             repaint = false;
             break;
@@ -383,87 +496,93 @@ private:
         case TK_SPLINE2:
             pointList();
             knots();
-            act(fvec, [&] { d->AddSpline2(pvec, fvec, false, nullptr); });
+            act(fvec, [&] { d->AddSpline2(pvec, std::vector<float>(fvec.begin(), fvec.end()), false, nullptr); });
             break;
         case TK_MOVE:
-            point();
+            pointArg("the displacement, a point such as <10,0>");
             act(v, [&] { d->Move(nullptr, pvec[0]); });
             break;
         case TK_MOVETO:
-            point();
+            pointArg("the point to move to, such as <10,0>");
             act(v, [&] { d->MoveTo(nullptr, pvec[0]); });
             break;
         case TK_MOVENODE:
-            point();
-            numbers(1);
+            pointArg("the displacement, a point such as <10,0>");
+            numbers({"the number of the node"});
             act(v, [&] { d->Move(nullptr, toInt(v[0]), pvec[0]); });
             break;
         case TK_MOVENODETO:
-            point();
-            numbers(1);
+            pointArg("the point to move the node to, such as <10,0>");
+            numbers({"the number of the node"});
             act(v, [&] { d->MoveTo(nullptr, toInt(v[0]), pvec[0]); });
             break;
         case TK_ROTATE:
         case TK_SCALE: {
             // Degrees or a factor, then the axis; about the given centre or the figures' own.
             const bool turn = keyword == TK_ROTATE;
-            const bool ownCentre = centreAndTwo(v);
+            const bool ownCentre = centreAndTwo(v, turn ? "the angle in degrees" : "the scale factor");
             act(v, [&] {
                 if (ownCentre)
-                    turn ? d->rotate(v[0], axis(v[1])) : d->scale(v[0], axis(v[1]));
+                    turn ? d->rotate(float(v[0]), axis(v[1])) : d->scale(float(v[0]), axis(v[1]));
                 else
-                    turn ? d->rotate(v[0], axis(v[1]), pvec[0]) : d->scale(v[0], axis(v[1]), pvec[0]);
+                    turn ? d->rotate(float(v[0]), axis(v[1]), pvec[0]) : d->scale(float(v[0]), axis(v[1]), pvec[0]);
             });
             break;
         }
         case TK_SCALE2:
             // The selection itself, by one factor on every axis about its centre, as
             // the verb's help tells.
-            numbers(1);
-            act(v, [&] { d->scale(v[0], 0); });
+            numbers({"the scale factor"});
+            act(v, [&] { d->scale(float(v[0]), 0); });
             break;
         case TK_OFFSET:
-            numbers(1);
-            act(v, [&] { d->Offset(v[0]); });
+            numbers({"the offset distance"});
+            act(v, [&] { d->Offset(float(v[0])); });
             break;
         case TK_BREAKCURVE:
-            numbers(2);
-            act(v, [&] { d->AddBreak(v[0], v[1]); });
+            numbers({"the first distance along the curve", "the second distance along the curve"});
+            act(v, [&] { d->AddBreak(float(v[0]), float(v[1])); });
             break;
         case TK_ANGCOPY:
         case TK_POLARCOPY: {
-            point();
-            numbers(4);
+            pointArg("the centre of the copies, such as <0,0>");
+            numbers({"the angle between the copies in degrees", "the number of copies", "the number of levels",
+                     "the distance between the levels"});
             const bool align = keyword == TK_POLARCOPY;
-            act(v, [&] {
-                madeOrRefused(d->copyRSparam2(nullptr, v[0], toInt(v[1]), toInt(v[2]), toInt(v[3]), align, pvec[0]));
-            });
+            if (selectionToCopy(d, keyword))
+                act(v, [&] {
+                    madeOrRefused(
+                        d->copyRSparam2(nullptr, v[0], toInt(v[1]), toInt(v[2]), toInt(v[3]), align, pvec[0]));
+                });
             break;
         }
         case TK_ARRAYCOPY:
-            numbers(6);
-            act(v, [&] {
-                madeOrRefused(d->pastearray(nullptr, true, toInt(v[0]), toInt(v[2]), v[1], v[3], toInt(v[4]), v[5]));
-            });
+            numbers({"the number of rows", "the row spacing", "the number of columns", "the column spacing",
+                     "the number of levels", "the level spacing"});
+            if (selectionToCopy(d, keyword))
+                act(v, [&] {
+                    madeOrRefused(
+                        d->pastearray(nullptr, true, toInt(v[0]), toInt(v[2]), v[1], v[3], toInt(v[4]), v[5]));
+                });
             break;
         case TK_LOOKAT:
-            point();
-            point();
+            pointArg("the camera's point, such as <0,0,100>");
+            pointArg("the point it looks at, such as <0,0>");
             repaint = false;
             break;
         case TK_ROTATECAM:
         case TK_SWIVEL: {
-            numbers(2);
+            numbers({"the axis, a number", "the angle in degrees"});
             const bool swivel = keyword == TK_SWIVEL;
-            act(v, [&] { d->rotatecam(toInt(v[0]), v[1], swivel); });
+            act(v, [&] { d->rotatecam(toInt(v[0]), float(v[1]), swivel); });
             break;
         }
         case TK_MOVECAM:
-            point();
+            pointArg("the displacement of the camera, a point such as <10,0>");
             act(v, [&] { d->translatecam(pvec[0]); });
             break;
         case TK_ZOOM:
-            numbers(1);
+            numbers({"a zoom ratio (a number)"});
             act(v, [&] { d->setzoomrat(v[0], nullptr); });
             break;
         case TK_HELP:
@@ -471,7 +590,7 @@ private:
             repaint = false;
             break;
         default:
-            throw ParseStop{1};
+            fail(kCommandName);
         }
         if (repaint && toskTarget.drawing && toskTarget.repaint)
             toskTarget.repaint();
@@ -482,9 +601,14 @@ private:
     }
 
     int m_look = 0;
-    float m_lookValue = 0;
+    double m_lookValue = 0;
     bool m_hasLook = false;
     int m_depth = 0;
+    std::size_t m_lookStart = 0, m_lookEnd = 0;  // the looked-at token's place in the input
+    std::size_t m_consumed = 0;                  // the end of the last token taken
+    std::size_t m_arg = 0, m_prevArg = 0;        // where the current and the previous argument began
+    const char* m_want = kCommandName;           // what the current argument must be
+    const char* m_number = nullptr;              // what the number being read is, inside an argument
 };
 
 }  // namespace

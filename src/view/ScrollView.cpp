@@ -236,6 +236,11 @@ bool CView::DoPreparePrinting(CPrintInfo* pInfo)
 
 bool CView::printTo(QPrinter& printer, bool preview)
 {
+    // A PDF has no resolution of its own: its coordinates are written at the printer's,
+    // at least as fine as a good printer's dots.
+    constexpr int kLeastPdfDpi = 1200;
+    if (printer.outputFormat() == QPrinter::PdfFormat && printer.resolution() < kLeastPdfDpi)
+        printer.setResolution(kLeastPdfDpi);
     CPrintInfo info;
     info.m_printer = &printer;
     info.m_bPreview = preview;
@@ -261,12 +266,10 @@ bool CView::printTo(QPrinter& printer, bool preview)
 QPrinter& CView::applicationPrinter()
 {
     // Made on first use, once the application exists, and kept for the whole run.
-    static QPrinter* printer = [] {
-        auto* p = new QPrinter(QPrinter::ScreenResolution);
-        // A moderate resolution keeps the page bitmaps of the print path small.
-        p->setResolution(150);
-        return p;
-    }();
+    // At the printer's own resolution: the strokes and letters of a page are placed on
+    // its device units, so a coarse grid of them would bend every curve into steps (the
+    // page bitmaps of shaded surfaces keep their own bound, whatever the printer's).
+    static QPrinter* printer = [] { return new QPrinter(QPrinter::HighResolution); }();
     return *printer;
 }
 

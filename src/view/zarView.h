@@ -426,7 +426,8 @@ public:
 
     // ---- document and automation services (zarViewDoc.cpp) -------------------------------
     // kind is the 1-based filter index of the document's dialogs. Save: 1-3 native
-    // versions 0-2 (the version stays in force), 4 DXF, 5 PNG, 6 JPEG. Open: 1 native.
+    // versions 0-2 (the version stays in force), 4 DXF, 5 PNG, 6 JPEG, 7 BMP (an automation
+    // save by suffix; the dialogs offer no BMP). Open: 1 native.
     // import: 1 native, 2 DXF. Other kinds touch no file and only redraw (Open, import).
     // File errors reach the caller as CFileException.
     void Save(int kind, CStdioFile& file);

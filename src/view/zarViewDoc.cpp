@@ -115,9 +115,13 @@ void exportPicture(CZarView& view, CDraw& d, CDC* dc, int kind, CFile& file)
     }
     if (previous)
         mem.SelectObject(previous);
-    const bool written = kind == 5 ? d.savePNG(dc, &picture, file) : d.saveJPG(dc, &picture, file);
+    const bool written = kind == 5   ? d.savePNG(dc, &picture, file)
+                         : kind == 6 ? d.saveJPG(dc, &picture, file)
+                                     : d.saveBMP(dc, &picture, file);
     if (!written)
-        fail(file.GetFilePath(), CString(kind == 5 ? "Cannot write the PNG picture" : "Cannot write the JPEG picture"));
+        fail(file.GetFilePath(), CString(kind == 5   ? "Cannot write the PNG picture"
+                                         : kind == 6 ? "Cannot write the JPEG picture"
+                                                     : "Cannot write the BMP picture"));
 }
 
 }  // namespace
@@ -133,7 +137,9 @@ void CZarView::Save(int kind, CStdioFile& file)
         m_objects->save(dc.get(), file);
         return;
     }
-    // The DXF writer lies above the view: the host runs it.
+    // The DXF writer lies above the view: the host runs it. The file's drawings are in
+    // the unit Paper Settings gives them: millimetres, or inches in the imperial system.
+    m_objects->dxfUnits = m_mode.unit == 0 ? 1 : 4;
     if (!m_host || !m_host->saveDXF(*m_objects, dc.get(), file))
         fail(file.GetFilePath(), "The DXF export is not available");
 }
@@ -153,7 +159,7 @@ void CZarView::Save(int kind, CFile& file)
         file.Flush();
         return;
     }
-    if (kind < 1 || kind > 6)
+    if (kind < 1 || kind > 7)
         return;
     PreparedDC dc(*this);
     if (kind <= 3) {
@@ -193,9 +199,21 @@ void CZarView::import(int kind, CStdioFile& file)
     if (kind == 2 && m_objects) {
         // The DXF reader lies above the view: the host runs it. What it read stays,
         // whatever it could not read.
-        PreparedDC dc(*this);
-        if (!m_host || !m_host->importDXF(*m_objects, dc.get(), file, false))
-            fail(file.GetFilePath(), "The DXF import is not available");
+        const bool empty = m_objects->fig.empty();
+        {
+            PreparedDC dc(*this);
+            if (!m_host || !m_host->importDXF(*m_objects, dc.get(), file, false))
+                fail(file.GetFilePath(), "The DXF import is not available");
+        }
+        // The layer list shows the file's layers as an opened drawing's are shown, with
+        // those the file has off hidden.
+        m_objects->initlayer();
+        // A drawing received into an empty one is looked at whole, wherever the
+        // sender drew it and whatever view its file set.
+        if (empty && !m_objects->fig.empty()) {
+            OnFitpage();
+            return;
+        }
     }
     change = 1;
     Invalidate(true);

@@ -73,14 +73,14 @@ TEST_F(CommandBarTest, ACommandTypedAndEnteredRunsOnTheDrawing)
     type("circle <0,0>");
     enter();
     EXPECT_EQ(doc->m_objects->fig.size(), 1u);
-    EXPECT_EQ(logText(), "Welcome To ToskZar\r\nline <0,0> <1,1>\r\ncircle <0,0>\r\nsyntax error\r\n");
+    EXPECT_EQ(logText(), "Welcome To ToskZar\r\nline <0,0> <1,1>\r\ncircle <0,0>\r\nsyntax error after '<0,0>': a radius\r\n");
 
     // What the user writes into the log stays in it.
     bar->logView()->moveCursor(QTextCursor::End);
     bar->logView()->insertPlainText("my note\n");
     type("zoom 2");
     enter();
-    EXPECT_EQ(logText(), "Welcome To ToskZar\r\nline <0,0> <1,1>\r\ncircle <0,0>\r\nsyntax error\r\nmy note\r\n"
+    EXPECT_EQ(logText(), "Welcome To ToskZar\r\nline <0,0> <1,1>\r\ncircle <0,0>\r\nsyntax error after '<0,0>': a radius\r\nmy note\r\n"
                          "zoom 2\r\n");
 
     // Enter with nothing typed does nothing.
@@ -185,6 +185,23 @@ TEST_F(CommandBarTest, PastedLineBreaksDoNotSubmit)
     EXPECT_TRUE(doc->m_objects->fig.empty());
     enter();
     EXPECT_EQ(doc->m_objects->fig.size(), 1u);
+}
+
+// A pasted block runs as one command line on Enter; a mistake in it is told with the
+// line of the block it is in, and the lines before it have run.
+TEST_F(CommandBarTest, APastedBlockNamesTheLineItStoppedAt)
+{
+    bar->field()->moveCursor(QTextCursor::End);
+    QApplication::clipboard()->setText("line <0,0> <1,1>\r\ncircle <5,5> 2\ncircel <0,0> 5\n");
+    bar->field()->paste();
+    EXPECT_EQ(fieldText(), "Command: line <0,0> <1,1> circle <5,5> 2 circel <0,0> 5 ");
+    enter();
+    EXPECT_EQ(doc->m_objects->fig.size(), 2u);
+    EXPECT_NE(logText().find("syntax error in line 3 at 'circel': a command name such as line, circle, arc\r\n"),
+              std::string::npos)
+        << logText();
+    // The history keeps the command as the field showed it.
+    EXPECT_EQ(history().back(), "line <0,0> <1,1> circle <5,5> 2 circel <0,0> 5");
 }
 
 }  // namespace

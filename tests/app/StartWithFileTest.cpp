@@ -192,7 +192,8 @@ TEST_F(AppTest, AMessageOverTheSplashEndsItAndOutlivesIt)
 namespace {
 
 // The program on a private X server, with its own profile (tips off) and data folders,
-// its trace on standard error, which tells each message it shows.
+// its trace on standard error, which tells each message it shows; started with file,
+// or with none when file is empty.
 class Program {
 public:
     Program(const QString& display, const QTemporaryDir& home, const QString& file)
@@ -209,7 +210,7 @@ public:
         env.remove("FONTCONFIG_FILE");  // the test main's, which hides the fonts of the machine
         m_process.setProcessEnvironment(env);
         m_process.setWorkingDirectory(home.path());
-        m_process.start(kProgram, {file});
+        m_process.start(kProgram, file.isEmpty() ? QStringList() : QStringList{file});
         m_process.waitForStarted(zar::test::kPatienceMs);
     }
     ~Program()
@@ -316,4 +317,32 @@ TEST(BadStartArgumentTest, EachBadFileGivesItsMessageAndTheProgramGoesOnUntitled
         EXPECT_TRUE(zar.running()) << zar.error().right(2000).toStdString();
         EXPECT_EQ(windowsNamed(display, "Untitled - ToskZAR"), 1);
     }
+}
+
+// A named pipe in place of the settings file, with nothing writing into it: the program
+// passes it over with its defaults and says so on standard error, and its window shows;
+// a reader that waited for the pipe's writer would never get there.
+TEST(BadStartArgumentTest, ASettingsFileThatIsAPipeIsPassedOverAndTheProgramStarts)
+{
+    if (!zar::xvfb::available())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(QDir(home.path()).mkpath("config/TosskZAR"));
+    const QString settings = home.path() + "/config/TosskZAR/TosskZAR.conf";
+    ASSERT_EQ(::mkfifo(settings.toLocal8Bit().constData(), 0600), 0);
+
+    QProcess xvfb;
+    const QString display = zar::xvfb::startXvfb(xvfb, QSize(1024, 768));
+    const std::unique_ptr<QProcess, void (*)(QProcess*)> server(&xvfb, [](QProcess* p) { zar::xvfb::stopXvfb(*p); });
+    ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
+    Program zar(display, home, QString());
+    EXPECT_TRUE(zar.waitForError("TosskZAR.conf' is passed over (it is a named pipe, not a plain file)"))
+        << zar.error().toStdString();
+    EXPECT_TRUE(waitForWindows(display, "Untitled - ToskZAR", 1)) << zar.error().right(2000).toStdString();
+    EXPECT_TRUE(zar.running());
+    // The pipe is left as it was: nothing replaced it with a file of settings.
+    struct stat st {};
+    ASSERT_EQ(::stat(settings.toLocal8Bit().constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }

@@ -519,6 +519,12 @@ void UserTest::snapSheet(const SheetSettings& s)
             clickControl(object, 1112);
         if (checked(object, 1025) != s.tangent)
             clickControl(object, 1025);  // "Tangent"
+        if (checked(object, 1019) != s.intersection)
+            clickControl(object, 1019);  // "Intersection"
+        if (checked(object, 1024) != s.nearest)
+            clickControl(object, 1024);  // "Nearest"
+        if (checked(object, 1022) != s.perpendicular)
+            clickControl(object, 1022);  // "Perpendicular"
         clickControl(d, IDOK);
     });
 }

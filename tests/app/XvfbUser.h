@@ -110,6 +110,9 @@ struct SheetSettings {
     bool objectSnap = false;  // "Object Snap On" with "EndPoint" on the "Object Snap" page
     bool endPoint = true;     // "EndPoint" with "Object Snap On" (false: that switch alone)
     bool tangent = false;     // "Tangent" on the "Object Snap" page
+    bool intersection = false;   // "Intersection" on the "Object Snap" page
+    bool nearest = false;        // "Nearest" on the "Object Snap" page
+    bool perpendicular = false;  // "Perpendicular" on the "Object Snap" page
 };
 
 class UserTest : public ::testing::Test {

@@ -273,16 +273,16 @@ TEST_F(ClipboardTest, UndoOfGroupAndUngroupBringsTheMembersBack)
     ASSERT_EQ(draw.fit, 1);
     std::string cmd;
 
-    // The first undo removes the group, the next three bring the members back, the
-    // last recorded first, each at the end of the list.
+    // The first undo removes the group, the next three bring the members back, each
+    // at the place it had in the list.
     draw.undo(cmd, true);
     EXPECT_EQ(draw.fit, 0);
     for (int i = 0; i < 3; ++i)
         draw.undo(cmd, true);
     ASSERT_EQ(draw.fit, 3);
-    EXPECT_EQ(points(draw.fig[0]), (Pts{{50, 50}, {60, 70}}));
+    EXPECT_EQ(points(draw.fig[0]), (Pts{{0, 0}, {100, 0}}));
     EXPECT_EQ(points(draw.fig[1]), (Pts{{0, 10}, {20, 30}}));
-    EXPECT_EQ(points(draw.fig[2]), (Pts{{0, 0}, {100, 0}}));
+    EXPECT_EQ(points(draw.fig[2]), (Pts{{50, 50}, {60, 70}}));
     for (CFigure* f : draw.fig)
         EXPECT_EQ(asGroup(f), nullptr);
 
@@ -299,9 +299,9 @@ TEST_F(ClipboardTest, UndoOfGroupAndUngroupBringsTheMembersBack)
     CLibS* g = asGroup(draw.fig[0]);
     ASSERT_NE(g, nullptr);
     ASSERT_EQ(g->getnblibelemt(), 3);
-    EXPECT_EQ(points(g->getEl(0)), (Pts{{50, 50}, {60, 70}}));
+    EXPECT_EQ(points(g->getEl(0)), (Pts{{0, 0}, {100, 0}}));
     EXPECT_EQ(points(g->getEl(1)), (Pts{{0, 10}, {20, 30}}));
-    EXPECT_EQ(points(g->getEl(2)), (Pts{{0, 0}, {100, 0}}));
+    EXPECT_EQ(points(g->getEl(2)), (Pts{{50, 50}, {60, 70}}));
 
     // Redo dissolves it again.
     for (int i = 0; i < 4; ++i)

@@ -267,9 +267,9 @@ TEST_F(UndoTest, OlderEditOfADeletedFigureRestoresTheCopyBroughtBack)
     d.vs = {a};
     d.deleteObject(nullptr);
 
-    undo();  // the deletion: a copy of the moved line comes back at the end
+    undo();  // the deletion: a copy of the moved line comes back at its place
     ASSERT_EQ(d.fit, 2);
-    CFigure* back = d.fig[1];
+    CFigure* back = d.fig[0];
     undo();  // the move, now on the copy
     EXPECT_EQ(bytesOf(back), original);
 }
@@ -528,9 +528,8 @@ TEST_F(UndoTest, GroupingIsUndoneMemberByMember)
     undo();
     undo();
     undo();
-    // The members come back, last recorded first.
-    const std::vector<Bytes> back = drawingBytes(d);
-    EXPECT_EQ(back, (std::vector<Bytes>{before[2], before[1], before[0]}));
+    // The members come back one undo each, each at the place it had.
+    EXPECT_EQ(drawingBytes(d), before);
 }
 
 }  // namespace

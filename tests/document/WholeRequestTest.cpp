@@ -4,6 +4,18 @@
 // where a real one would come from an allocation.
 #include "StoreFixture.h"
 
+#include "platform/Heap.h"
+#include "support/ProcessStatus.h"
+
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <new>
 #include <string>
@@ -76,6 +88,80 @@ TEST_F(WholeRequestTest, ARequestThatEndsKeepsItsWork)
     d.whole([&] { d.AddLine(0, 0, 100, 40); });
     ASSERT_EQ(d.fig.size(), 1u);
     EXPECT_EQ(d.undoList.size(), 1u);
+}
+
+// A figure's name as a plan's author writes it.
+const CString kName("door of room 12 on the third floor of the east wing, fire-rated, opening outwards to the stair");
+
+// What the child of the test below did.
+struct FilledAndSaved {
+    bool refused = false;   // a request ran out of memory and was refused
+    bool saved = false;
+    uint64_t figures = 0;   // the drawing's figures when it was saved
+    char error[200] = {};   // the save's message when it failed
+};
+
+// A drawing that grew until a request ran out of memory, in a child process whose
+// address space may grow by 400 MB, is saved whole: the save needs no memory that
+// grows with the drawing, only the reserve the refusal left. Its lines are named, so
+// that the file's index (which holds the names) is far larger than the reserve. The
+// file opens again with every figure.
+TEST_F(WholeRequestTest, ADrawingThatFilledTheMemoryIsSavedWhole)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const CString path((dir.path() + "/full.tkd").toStdString());
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(fds[0]);
+        FilledAndSaved out;
+        holdMemoryReserve();
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = rlim_t(zar::test::statusBytes("VmSize:") + (int64_t(400) << 20));
+        ::setrlimit(RLIMIT_AS, &limit);
+        {
+            CDraw d;
+            try {
+                for (int batch = 0; batch < 100000; ++batch)
+                    d.whole([&] {
+                        for (int i = 0; i < 2000; ++i) {
+                            d.AddLine(i, batch, i + 10, batch + 5);
+                            d.fig.back()->extras().myinfo.name = kName;
+                        }
+                    });
+            } catch (const std::bad_alloc&) {
+                out.refused = true;
+            }
+            out.figures = d.fig.size();
+            try {
+                d.save(nullptr, path);
+                out.saved = true;
+            } catch (const std::exception& e) {
+                std::strncat(out.error, e.what(), sizeof out.error - 1);
+            }
+            [[maybe_unused]] const ssize_t n = ::write(fds[1], &out, sizeof out);
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    FilledAndSaved got;
+    const ssize_t n = ::read(fds[0], &got, sizeof got);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(n, ssize_t(sizeof got));
+    EXPECT_TRUE(got.refused);
+    EXPECT_GT(got.figures, 100000u);
+    ASSERT_TRUE(got.saved) << got.error;
+
+    reset();
+    CDraw back;
+    CFile file(path.c_str(), CFile::modeRead | CFile::typeBinary);
+    back.open(nullptr, file);
+    EXPECT_EQ(back.fig.size(), got.figures);
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 // outputs. The per-kind counts of the sample files are written for check_dxf_import.py,
 // which compares them with ezdxf's.
 #include "support/FigureState.h"
+#include "support/ProcessStatus.h"
 
 #include "annotation/TextZar.h"
 #include "curves/Cercle.h"
 #include "document/Draw.h"
 #include "dxf/ParserDXF.h"
 #include "dxf/dxf.h"
+#include "figures/DxfWriter.h"
 #include "figures/LibS.h"
 #include "platform/DC.h"
 #include "platform/Heap.h"
@@ -20,8 +22,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -34,6 +38,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -210,8 +216,7 @@ TEST_F(DxfImportTest, FaultsOfTheReaderStayMended)
              ASSERT_EQ(texts.size(), 1u);
              auto* t = static_cast<CTextZar*>(texts[0]);
              EXPECT_EQ(t->mtext, "Hi");
-             ASSERT_NE(t->fstyle, nullptr);
-             EXPECT_EQ(t->fstyle->name, "Big");
+             EXPECT_EQ(t->styleName(), "Big");
              EXPECT_EQ(t->getpara(), "center");
          }},
         {"MTEXT joins its code-3 chunks before code 1",
@@ -1656,6 +1661,93 @@ TEST_F(DxfImportTest, HostileArrayStopsAndLeavesTheDrawing)
     }
 }
 
+namespace {
+
+// What the import of a file did in a child process of its own.
+struct ChildImport {
+    int parse = -1;
+    bool toldMemory = false;  // the summary gave the memory limit as the reason
+    int64_t elapsedMs = 0;
+    int64_t peakGrowth = 0;   // the child's peak resident size beyond the one it had before
+};
+
+// Imports text in a forked child whose address space may grow by a gigabyte at most,
+// so that an import that would take the machine's memory fails there instead; the
+// child's peak resident size is measured from the import's start.
+ChildImport importInChild(const std::string& text)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        ChildImport out;
+        rlimit limit{};
+        const int64_t size = zar::test::statusBytes("VmSize:");
+        limit.rlim_cur = limit.rlim_max = rlim_t(size + (int64_t(1) << 30));
+        ::setrlimit(RLIMIT_AS, &limit);
+        // Writing 5 sets the peak resident size back to the present one.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const int64_t before = zar::test::statusBytes("VmRSS:");
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            CDraw d;
+            const DxfImportResult r = importText(d, text);
+            out.parse = r.parse;
+            out.toldMemory = r.summary.find("was not imported: its figures would take more than 4.3 GB of memory") !=
+                             std::string::npos;
+        } catch (...) {
+            out.parse = -2;
+        }
+        out.elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        out.peakGrowth = zar::test::statusBytes("VmHWM:") - before;
+        [[maybe_unused]] const ssize_t n = ::write(fds[1], &out, sizeof out);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    ChildImport got;
+    if (child < 0 || ::read(fds[0], &got, sizeof got) != ssize_t(sizeof got))
+        got = ChildImport();
+    ::close(fds[0]);
+    int status = 0;
+    if (child > 0)
+        ::waitpid(child, &status, 0);
+    return got;
+}
+
+}  // namespace
+
+// Twenty arrays of 10,000 copies each (after the cut) of a 100-line block: together far
+// more than a machine of 16 GB lets a file take, each alone within it. The whole
+// file's copies are counted before any is made, so the file is refused at once, in
+// little memory, instead of after the copies of the first few arrays.
+TEST_F(DxfImportTest, HostileArraysAreRefusedBeforeAnyCopyIsMade)
+{
+    const ByteBudget budget(int64_t(4) << 30);
+    const std::string bomb = arrayBomb();
+    EXPECT_LT(bomb.size(), 12000u);
+    const ChildImport r = importInChild(bomb);
+    EXPECT_EQ(r.parse, 2);
+    EXPECT_TRUE(r.toldMemory);
+    EXPECT_LT(r.elapsedMs, 5000);
+    EXPECT_LT(r.peakGrowth, int64_t(100) << 20);
+
+    // The same inserts inside a block placed once: counted through the nesting too.
+    std::string lines;
+    for (int i = 0; i < 100; ++i)
+        lines += lineEntity("0", i, 0, i, 1);
+    std::string inserts;
+    for (int i = 0; i < 20; ++i)
+        inserts += insertEntity("HUNDRED", {{70, "1000"}, {71, "1000"}, {44, "10"}, {45, "10"}});
+    const ChildImport nested = importInChild(section("BLOCKS", block("HUNDRED", lines) + block("ALL", inserts)) +
+                                             entities(insertEntity("ALL", {})) + kEof);
+    EXPECT_EQ(nested.parse, 2);
+    EXPECT_TRUE(nested.toldMemory);
+    EXPECT_LT(nested.elapsedMs, 5000);
+    EXPECT_LT(nested.peakGrowth, int64_t(100) << 20);
+}
+
 // 300 nested blocks stop at the nesting limit and leave the drawing; 30 are read.
 // A file is bound by the memory its figures take, not by their number: the budget
 // of a hundred lines holds a hundred lines or ten circles, not one figure more; and the
@@ -1741,4 +1833,255 @@ TEST_F(DxfImportTest, HostileLongValueIsReadWhole)
         ASSERT_EQ(figuresNamed(d, "CTextZar").size(), 1u) << r.summary;
         EXPECT_EQ(static_cast<CTextZar*>(figuresNamed(d, "CTextZar")[0])->mtext.GetLength(), int(value.size()));
     }
+}
+
+// ---- a plan received from another program ---------------------------------------------
+
+namespace {
+
+// The DXF text a drawing exports.
+std::string exported(CDraw& d)
+{
+    const fs::path p = tempPath("out");
+    {
+        CStdioFile f(p.string().c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
+        d.saveDXF(nullptr, f);
+        f.Close();
+    }
+    std::ifstream in(p, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(p);
+    return text;
+}
+
+// The values of each entity of kind type in an exported text, by group code (the
+// last value of a code, its leading blanks left out), in file order.
+std::vector<std::map<int, std::string>> exportedEntities(const std::string& text, const std::string& type)
+{
+    std::vector<std::map<int, std::string>> out;
+    std::istringstream in(text);
+    std::string code, value;
+    bool inEntities = false, inOne = false;
+    while (std::getline(in, code) && std::getline(in, value)) {
+        if (!value.empty() && value.back() == '\r')
+            value.pop_back();
+        const int c = std::atoi(code.c_str());
+        if (c == 2 && value == "ENTITIES")
+            inEntities = true;
+        if (!inEntities)
+            continue;
+        if (c == 0) {
+            inOne = value == type;
+            if (inOne)
+                out.emplace_back();
+            continue;
+        }
+        if (inOne) {
+            while (!value.empty() && value.front() == ' ')
+                value.erase(value.begin());
+            out.back()[c] = value;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// The text of an MTEXT or TEXT value, as a text figure shows it: each code stands for
+// its character or is dropped, and no formatting is left as letters.
+TEST_F(DxfImportTest, TextCodesAreReadAsTheCharactersTheyStandFor)
+{
+    struct Case {
+        const char* what;
+        bool mtext;
+        std::string value, shown;
+    };
+    const std::vector<Case> cases = {
+        {"underline before a room name", false, "%%uKitchen", "Kitchen"},
+        {"plus-minus before a level", false, "%%p0.00", "\xB1" "0.00"},
+        {"degree, diameter, percent, overline", false, "45%%d %%c20 100%%% %%oTop%%o", "45\xB0 \xD8" "20 100% Top"},
+        {"a character by its number", false, "%%177", "\xB1"},
+        {"TEXT keeps backslashes and braces", false, "a\\b {c}", "a\\b {c}"},
+        {"alignment, font group, paragraph format", true, "\\A1;{\\Farial|b0|i0|c0|p34;Room} 12\\P\\pxqc;Next",
+         "Room 12\nNext"},
+        {"height, width, slant, tracking, colour, font", true,
+         "\\H2.5x;Big\\W0.8;narrow\\Q15;slant\\T1.1;track\\C1;red\\fArial|b1;bold\\c255;rgb",
+         "Bignarrowslanttrackredboldrgb"},
+        {"underline, overline, strike switches", true, "\\Lunder\\l \\Oover\\o \\Kstrike\\k", "under over strike"},
+        {"stacked fractions and tolerances", true, "\\S1/2; \\S3#4; \\S+0.1^-0.2;", "1/2 3/4 +0.1 -0.2"},
+        {"no-break space and escaped characters", true, "a\\~b \\\\ \\{x\\}", "a\xA0" "b \\ {x}"},
+        {"percent codes in MTEXT", true, "%%d{\\C1;%%p}", "\xB0\xB1"},
+        {"a code cut off at the end", true, "Room\\H2.5", "Room"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetFigureState();
+        CDraw d;
+        const std::string body = c.mtext ? entity("MTEXT", "0", "AcDbMText", {{10, "0"}, {20, "0"}, {40, "2.5"}, {1, c.value}})
+                                         : entity("TEXT", "0", "AcDbText", {{10, "0"}, {20, "0"}, {40, "2.5"}, {1, c.value}});
+        importText(d, entities(body) + kEof);
+        const std::vector<CTextZar*> texts = textsOf(d);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0]->mtext.toStdString(), c.shown);
+    }
+}
+
+// What goes back out is the text as read: its characters, its line breaks as "\P"
+// (never an argument of a paragraph code), MTEXT's own code characters escaped, so
+// that the text reads back the same, and the style the text came with.
+TEST_F(DxfImportTest, ExportWritesTheTextAsReadWithItsStyle)
+{
+    const std::string styles =
+        section("TABLES", table("STYLE", groups({{0, "STYLE"}, {5, "11"}, {100, "AcDbSymbolTableRecord"},
+                                                 {100, "AcDbTextStyleTableRecord"}, {2, "ROOMS"}, {70, "0"},
+                                                 {40, "0"}, {41, "0.8"}, {3, "romans.shx"}}) +
+                                          groups({{0, "STYLE"}, {5, "12"}, {100, "AcDbSymbolTableRecord"},
+                                                  {100, "AcDbTextStyleTableRecord"}, {2, "UNUSED"}, {70, "0"},
+                                                  {40, "0"}, {41, "1"}, {3, "txt.shx"}})));
+    importText(*draw, styles +
+                          entities(entity("MTEXT", "0", "AcDbMText",
+                                          {{10, "0"}, {20, "0"}, {40, "2.5"}, {7, "ROOMS"},
+                                           {1, "\\A1;{\\Farial|b0;Living} 24 m\\U+00B2\\P\\pxqc;a\\\\b \\{c\\}"}}) +
+                                   entity("TEXT", "0", "AcDbText",
+                                          {{10, "0"}, {20, "10"}, {40, "2.5"}, {7, "ROOMS"}, {1, "%%p0.00"},
+                                           {72, "1"}, {11, "5"}, {21, "10"}})) +
+                          kEof);
+    ASSERT_EQ(textsOf(*draw).size(), 2u);
+    const std::string text = exported(*draw);
+    const auto mtexts = exportedEntities(text, "MTEXT");
+    const auto plain = exportedEntities(text, "TEXT");
+    ASSERT_EQ(mtexts.size(), 1u);
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_EQ(mtexts[0].at(1), "Living 24 m\xC2\xB2\\Pa\\\\b \\{c\\}");
+    EXPECT_EQ(mtexts[0].at(7), "ROOMS");
+    EXPECT_EQ(plain[0].at(1), "\xC2\xB1" "0.00");
+    EXPECT_EQ(plain[0].at(7), "ROOMS") << "a centred text keeps its style";
+    // Both styles of the file are in the STYLE table, with their fonts and widths.
+    EXPECT_NE(text.find("ROOMS\r\n 70\r\n     0\r\n 40\r\n0.0\r\n 41\r\n0.800000"), std::string::npos);
+    EXPECT_NE(text.find("romans.shx"), std::string::npos);
+    EXPECT_NE(text.find("UNUSED"), std::string::npos);
+
+    // Read back, the texts are the same.
+    resetFigureState();
+    CDraw back;
+    importText(back, text);
+    const std::vector<CTextZar*> again = textsOf(back);
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[0]->mtext.toStdString(), "Living 24 m\xB2\na\\b {c}");
+    EXPECT_EQ(again[1]->mtext.toStdString(), "\xB1" "0.00");
+}
+
+// Entities that take their colour and line type from their layer draw in the layer's;
+// an entity's own colour and line type stay its own. A layer that is off comes in
+// hidden. The export keeps "by layer" where the entity had it and the hidden layer
+// off, and writes the default pen with the default line weight.
+TEST_F(DxfImportTest, ByLayerColoursLineTypesAndHiddenLayersComeInAndGoOutAsSent)
+{
+    const std::string layers =
+        section("TABLES", table("LAYER", groups({{0, "LAYER"}, {5, "10"}, {100, "AcDbSymbolTableRecord"},
+                                                 {100, "AcDbLayerTableRecord"}, {2, "A-WALL"}, {70, "0"}, {62, "54"},
+                                                 {6, "DASHED"}}) +
+                                          groups({{0, "LAYER"}, {5, "11"}, {100, "AcDbSymbolTableRecord"},
+                                                  {100, "AcDbLayerTableRecord"}, {2, "A-HIDE"}, {70, "0"},
+                                                  {62, "-215"}, {6, "CONTINUOUS"}})));
+    const std::string body =
+        // Colour and line type by layer, absent and written as 256 / BYLAYER.
+        lineEntity("A-WALL", 0, 0, 100, 0) +
+        entity("LINE", "A-WALL", "AcDbLine", {{62, "256"}, {6, "BYLAYER"}, {10, "0"}, {20, "10"}, {11, "100"}, {21, "10"}}) +
+        // The entity's own colour (red) and line type (continuous).
+        entity("LINE", "A-WALL", "AcDbLine", {{62, "1"}, {6, "CONTINUOUS"}, {10, "0"}, {20, "20"}, {11, "100"}, {21, "20"}}) +
+        lineEntity("A-HIDE", 0, 30, 100, 30) +
+        entity("TEXT", "A-WALL", "AcDbText", {{10, "0"}, {20, "40"}, {40, "2.5"}, {1, "Hall"}});
+    importText(*draw, layers + entities(body) + kEof);
+    {
+        const std::vector<CTextZar*> texts = textsOf(*draw);
+        ASSERT_EQ(texts.size(), 1u);
+        CHARFORMAT cf;
+        texts[0]->getfont(cf);
+        EXPECT_EQ(cf.crTextColor & 0xFFFFFF, dxf::colourOfIndex(54)) << "a by-layer text's characters";
+    }
+    auto lines = figuresNamed(*draw, "CLine");
+    ASSERT_EQ(lines.size(), 4u);
+    const COLORREF layerColour = dxf::colourOfIndex(54);
+    EXPECT_NE(layerColour, RGB(0, 0, 0));
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE("by-layer line " + std::to_string(i));
+        EXPECT_EQ(lines[size_t(i)]->lplb.lbColor & 0xFFFFFF, layerColour);
+        EXPECT_EQ(lines[size_t(i)]->lstyle & PS_STYLE_MASK, PS_DASH);
+    }
+    EXPECT_EQ(lines[2]->lplb.lbColor & 0xFFFFFF, RGB(255, 0, 0));
+    EXPECT_EQ(lines[2]->lstyle & PS_STYLE_MASK, PS_SOLID);
+    ASSERT_NE(layerNamed(*draw, "A-HIDE"), nullptr);
+    EXPECT_TRUE(layerNamed(*draw, "A-HIDE")->clear) << "a layer written off comes in hidden";
+    EXPECT_FALSE(layerNamed(*draw, "A-WALL")->clear);
+    EXPECT_NE(draw->currlayer.name, CString("A-HIDE")) << "the hidden layer is not made current (and shown)";
+
+    const std::string text = exported(*draw);
+    const auto out = exportedEntities(text, "LINE");
+    ASSERT_EQ(out.size(), 4u);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE("exported by-layer line " + std::to_string(i));
+        EXPECT_EQ(out[size_t(i)].at(62), "256");
+        EXPECT_EQ(out[size_t(i)].count(420), 0u);
+        EXPECT_EQ(out[size_t(i)].at(6), "BYLAYER");
+        EXPECT_EQ(out[size_t(i)].at(370), "-3") << "the default pen, the default weight";
+    }
+    EXPECT_EQ(out[2].at(62), "1");
+    EXPECT_NE(out[2].at(6), "BYLAYER");
+
+    // Read back by another import: the hidden layer is still hidden, the colours stay.
+    resetFigureState();
+    CDraw back;
+    importText(back, text);
+    ASSERT_NE(layerNamed(back, "A-HIDE"), nullptr);
+    EXPECT_TRUE(layerNamed(back, "A-HIDE")->clear);
+    auto again = figuresNamed(back, "CLine");
+    ASSERT_EQ(again.size(), 4u);
+    EXPECT_EQ(again[0]->lplb.lbColor & 0xFFFFFF, layerColour);
+    EXPECT_EQ(again[0]->lstyle & PS_STYLE_MASK, PS_DASH);
+    EXPECT_EQ(again[2]->lplb.lbColor & 0xFFFFFF, RGB(255, 0, 0));
+}
+
+// $INSUNITS follows the unit the drawing is in: millimetres unless set to inches.
+TEST_F(DxfImportTest, ExportDeclaresTheDrawingsUnit)
+{
+    const auto insunits = [](const std::string& text) {
+        const size_t at = text.find("$INSUNITS\r\n 70\r\n");
+        return at == std::string::npos ? std::string() : text.substr(at + 16, text.find('\r', at + 16) - at - 16);
+    };
+    EXPECT_EQ(insunits(exported(*draw)), "     4");
+    draw->dxfUnits = 1;
+    EXPECT_EQ(insunits(exported(*draw)), "     1");
+}
+
+// A TEXT is as wide as its file says: its own width factor (41), else its style's
+// (the drawn width is checked on the screen, ReceivedPlanUserTest); the factor goes
+// back out with it.
+TEST_F(DxfImportTest, TextsKeepTheirWidthFactor)
+{
+    const std::string styles =
+        section("TABLES", table("STYLE", groups({{0, "STYLE"}, {5, "11"}, {100, "AcDbSymbolTableRecord"},
+                                                 {100, "AcDbTextStyleTableRecord"}, {2, "Wide"}, {70, "0"},
+                                                 {40, "0"}, {41, "1.6"}, {3, "arial.ttf"}})));
+    const auto text = [](std::initializer_list<std::pair<int, std::string>> more) {
+        std::string s = entity("TEXT", "0", "AcDbText", {{10, "0"}, {20, "0"}, {40, "8"}, {1, "HHHHHHHH"}});
+        return s + groups(more);
+    };
+    // The plain one, one narrowed by its own factor, one widened by its style's, and
+    // one of the wide style whose own factor (1) wins.
+    const std::string body = text({}) + text({{41, "0.5"}}) + text({{7, "Wide"}}) + text({{7, "Wide"}, {41, "1"}});
+    importText(*draw, styles + entities(body) + kEof);
+    const std::vector<CTextZar*> texts = textsOf(*draw);
+    ASSERT_EQ(texts.size(), 4u);
+    const double want[] = {1.0, 0.5, 1.6, 1.0};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(texts[i]->widthFactor(), want[i], 1e-6) << i;
+
+    const auto out = exportedEntities(exported(*draw), "TEXT");
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(out[0].count(41), 0u);
+    ASSERT_EQ(out[1].count(41), 1u);
+    EXPECT_NEAR(std::atof(out[1].at(41).c_str()), 0.5, 1e-6);
+    ASSERT_EQ(out[2].count(41), 1u);
+    EXPECT_NEAR(std::atof(out[2].at(41).c_str()), 1.6, 1e-6);
 }

@@ -4,6 +4,10 @@
 #include "ViewFixture.h"
 
 #include <cmath>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -355,6 +359,60 @@ TEST_F(ViewTest, CameraReadersAndSetters)
     CVector::setnearplane(0.1f);
     EXPECT_EQ(CVector::getnearplane(), 0.1f);
     EXPECT_EQ(CVector::n, double(0.1f));
+}
+
+}  // namespace
+
+namespace {
+
+// A run of points projected at once gives each point the pixel of its own conversion,
+// in the drawing's view, a turned and tilted camera with and without perspective and
+// a view of arbitrary matrices; points far off, on the camera's plane and not finite
+// included.
+class PixelRunTest : public GlobalViewTest {};
+
+TEST_F(PixelRunTest, EachPointGetsThePixelOfItsOwnConversion)
+{
+    std::mt19937 rng(84);
+    std::uniform_real_distribution<double> near(-600, 600), far(-1e12, 1e12), unit(-1, 1);
+    std::vector<CVector> points;
+    for (int i = 0; i < 400; ++i)
+        points.emplace_back(near(rng), near(rng), i % 3 ? 0.0 : near(rng), 1);
+    for (int i = 0; i < 40; ++i)
+        points.emplace_back(far(rng), far(rng), far(rng), 1);
+    points.emplace_back(0, 0, 0, 1);
+    points.emplace_back(0, 0, -500, 1);  // on the camera's plane in the drawing's view
+    points.emplace_back(std::nan(""), 3, 0, 1);
+    points.emplace_back(HUGE_VAL, -HUGE_VAL, 0, 1);
+    const std::function<void()> views[] = {
+        [] { drawingView(); },
+        [] {
+            drawingView();
+            CVector::setperspective();
+        },
+        [&] {
+            drawingView();
+            CVector::V* cols[8] = {&CVector::vecx, &CVector::vecy, &CVector::vecz, &CVector::vec0,
+                                   &CVector::vecix, &CVector::veciy, &CVector::veciz, &CVector::veci0};
+            for (CVector::V* c : cols)
+                *c = CVector::V{c->x + 0.3 * unit(rng), c->y + 0.3 * unit(rng), c->z + 0.3 * unit(rng), c->w};
+        },
+        [&] {
+            CVector::V* cols[8] = {&CVector::vecix, &CVector::veciy, &CVector::veciz, &CVector::veci0,
+                                   &CVector::pvecix, &CVector::pveciy, &CVector::pveciz, &CVector::pveci0};
+            for (CVector::V* c : cols)
+                *c = CVector::V{unit(rng), unit(rng), unit(rng), unit(rng)};
+            CVector::perspec = 1;
+        },
+    };
+    for (std::size_t v = 0; v < std::size(views); ++v) {
+        reset();
+        views[v]();
+        std::vector<POINT> run(points.size());
+        CVector::pixels(points.data(), points.size(), run.data());
+        for (std::size_t i = 0; i < points.size(); ++i)
+            EXPECT_EQ(CPoint(run[i]), CPoint(points[i])) << "view " << v << ", point " << i;
+    }
 }
 
 }  // namespace

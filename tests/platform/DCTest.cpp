@@ -9,11 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -145,6 +147,36 @@ const POINT kSegments[] = {
 };
 constexpr int kSegmentPoints = int(sizeof(kSegments) / sizeof(kSegments[0]));
 
+// A chain of points (logical units) as a curve's samples make one: a small circle in
+// 150 points, many of them sharing a pixel, then a far-off point, a point twice and
+// back. chainPairs gives the same lines as separate pairs.
+const std::vector<POINT>& chainPoints()
+{
+    static const std::vector<POINT> pts = [] {
+        std::vector<POINT> v;
+        for (int i = 0; i <= 150; ++i) {
+            const double t = 2 * 3.14159265358979 * i / 150;
+            v.push_back({LONG(std::lround(50 + 9 * std::cos(t))), LONG(std::lround(45 + 9 * std::sin(t)))});
+        }
+        v.push_back({100000000, 20});
+        v.push_back({30, 80});
+        v.push_back({30, 80});
+        v.push_back({70, 20});
+        return v;
+    }();
+    return pts;
+}
+
+std::vector<POINT> chainPairs(const std::vector<POINT>& chain)
+{
+    std::vector<POINT> pairs;
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+        pairs.push_back(chain[i]);
+        pairs.push_back(chain[i + 1]);
+    }
+    return pairs;
+}
+
 struct PenCase {
     const char* name;
     std::function<void(CDC&, CPen&)> make;
@@ -225,6 +257,17 @@ TEST(DCLine, SegmentsPaintTheLinesOfSeparateCalls)
             }
             EXPECT_EQ(countDifferent(lineTo, reference), 0) << name << ": " << keep(lineTo, name + "_lineto");
             EXPECT_EQ(countDifferent(batched, reference), 0) << name << ": " << keep(batched, name + "_batched");
+
+            // A chain paints what its lines paint as separate pairs.
+            const std::vector<POINT>& chain = chainPoints();
+            const std::vector<POINT> pairs = chainPairs(chain);
+            const QImage chainReference =
+                render([&](CDC& dc) { ASSERT_TRUE(dc.LineSegments(pairs.data(), int(pairs.size()))); });
+            const QImage chained = render([&](CDC& dc) { ASSERT_TRUE(dc.SegmentChain(chain.data(), int(chain.size()))); });
+            if (std::string(pc.name) != "null") {
+                ASSERT_GT(countDifferent(chainReference, original), 0) << name << ": no chain drawn";
+            }
+            EXPECT_EQ(countDifferent(chained, chainReference), 0) << name << ": " << keep(chained, name + "_chain");
         }
     }
 
@@ -235,6 +278,9 @@ TEST(DCLine, SegmentsPaintTheLinesOfSeparateCalls)
     EXPECT_EQ(dc->GetCurrentPosition(), CPoint(3, 70));
     EXPECT_FALSE(dc->LineSegments(kSegments, 3));
     EXPECT_FALSE(dc->LineSegments(nullptr, 2));
+    EXPECT_TRUE(dc->SegmentChain(kSegments, 3));
+    EXPECT_EQ(dc->GetCurrentPosition(), CPoint(110, 4));
+    EXPECT_FALSE(dc->SegmentChain(kSegments, 1));
 
     // Inside a path the pairs are recorded as a move and a line each.
     dc->BeginPath();

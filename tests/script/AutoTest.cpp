@@ -376,7 +376,12 @@ TEST_F(AutoTest, SelectGroupAndTrim)
     drawing.Invoke("AddLine", CALL, {CVariant(0.0f), CVariant(0.0f), CVariant(10.0f), CVariant(0.0f)});
     drawing.Invoke("AddLine", CALL, {CVariant(0.0f), CVariant(5.0f), CVariant(10.0f), CVariant(5.0f)});
     CVariant a = item(0), b = item(1);
-    edit.Invoke("SelectNode", CALL, {a, CVariant(std::int16_t(3))});
+    // A node the line does not have is refused and selects nothing; one it has selects
+    // the line as Select does.
+    EXPECT_EQ(failure([&] { edit.Invoke("SelectNode", CALL, {a, CVariant(std::int16_t(3))}); }).second,
+              "The i of SelectNode must be a node of the figure (it has 2), not 3");
+    EXPECT_TRUE(draw->vs.empty());
+    edit.Invoke("SelectNode", CALL, {a, CVariant(std::int16_t(1))});
     ASSERT_EQ(draw->vs.size(), 1u);
     EXPECT_EQ(draw->vs[0], figure(0));
 

@@ -173,20 +173,32 @@ TEST_F(GrammarTest, AWrongCommandStopsThereAndKeepsWhatRanBefore)
         int figures;
     };
     const std::vector<Case> cases = {
-        {"circle <0,0>", "syntax error", 0},
-        {"line <0,0> <1,1> circle", "syntax error", 1},
-        {"line <0,0>", "syntax error", 0},
+        // Each mistake is told with the word where the command went wrong, or the last
+        // one read when the text ended too soon, and what was expected there.
+        {"circle <0,0>", "syntax error after '<0,0>': a radius", 0},
+        {"circel <0,0> 5", "syntax error at 'circel': a command name such as line, circle, arc", 0},
+        {"circle <0,0> abc", "syntax error at 'abc': a radius", 0},
+        {"circle 0,0 5", "syntax error at ',': a point such as <0,0> (or a distance and an angle: 5<30)", 0},
+        {"zoom all", "syntax error at 'all': a zoom ratio (a number)", 0},
+        {"line <0,0> <1,1> circle", "syntax error after 'circle': a centre point such as <0,0>", 1},
+        {"line <0,0>", "syntax error after '<0,0>': another point, such as <10,0>", 0},
         // A trailing number could start a polar point, so the line waits for it.
-        {"line <0,0> <1,1> 5", "syntax error", 0},
-        {"rect <0,0> <1,1> rect <", "syntax error", 1},
-        {"hello", "syntax error", 0},
-        {"LINE <0,0> <1,1>", "syntax error", 0},
-        {"text", "syntax error", 0},
-        {"model", "syntax error", 0},
-        {"movecam 200 300", "syntax error", 0},
-        {"line\t<0,0> <1,1>", "syntax error", 0},
-        {"spline2 <0,0> <1,1> <2,0> <3,1>", "syntax error", 0},
-        {"spline2 <0,0> <1,1> [0 1", "syntax error", 0},
+        {"line <0,0> <1,1> 5", "syntax error after '5': a point such as <0,0> (or a distance and an angle: 5<30)", 0},
+        {"rect <0,0> <1,1> rect <", "syntax error after '<': the x of the point, a number", 1},
+        {"rect <0 0> <1,1>", "syntax error at '0': ',' and the y of the point, as in <0,0>", 0},
+        {"rect <0,0,5 <1,1>", "syntax error at '<': '>' closing the point, as in <0,0>", 0},
+        {"hello", "syntax error at 'hello': a command name such as line, circle, arc", 0},
+        {"LINE <0,0> <1,1>", "syntax error at 'LINE': a command name such as line, circle, arc", 0},
+        {"text", "syntax error at 'text': a command name such as line, circle, arc", 0},
+        {"model", "syntax error at 'model': a command name such as line, circle, arc", 0},
+        {"movecam 200 300", "syntax error at '300': a point such as <0,0> (or a distance and an angle: 5<30)", 0},
+        {"line\t<0,0> <1,1>", "syntax error at '\t': the first point, such as <0,0>", 0},
+        {"spline2 <0,0> <1,1> <2,0> <3,1>", "syntax error after '<3,1>': the knots in brackets, such as [0 0 1 1]", 0},
+        {"spline2 <0,0> <1,1> [0 1", "syntax error after '[0 1': another knot or ']' closing the knots", 0},
+        {"polarcopy <0,0> 60 5 1", "syntax error after '1': the distance between the levels", 0},
+        // A text of several lines (a pasted block, a file) names the line too.
+        {"line <0,0> <1,1>\r\ncircle <5,5> 2\ncircel <0,0> 5\n", "syntax error in line 3 at 'circel': a command name such as line, circle, arc", 2},
+        {"line <0,0> <1,1>\ncircle <5,5>\n", "syntax error in line 2 after '<5,5>': a radius", 1},
         // Beyond the float range: the command does not run and says why.
         {"circle <0,0> 1" + std::string(60, '0'), "A number is too large: the command was not run.\r\n", 0},
         {"line <0,0> <1" + std::string(60, '0') + ",0> rect <0,0> <1,1>",
@@ -200,11 +212,44 @@ TEST_F(GrammarTest, AWrongCommandStopsThereAndKeepsWhatRanBefore)
         EXPECT_EQ(int(draw->fig.size()), c.figures);
     }
     // After a mistake the next text runs as usual.
-    EXPECT_EQ(run("circle <0,0>"), "syntax error");
+    EXPECT_EQ(run("circle <0,0>"), "syntax error after '<0,0>': a radius");
     EXPECT_EQ(lastResult, 1);
     EXPECT_EQ(run("rect <0,0> <5,5>"), "");
     EXPECT_EQ(lastResult, 0);
     EXPECT_EQ(draw->fig.size(), 2u);
+}
+
+// A number reaches the figure as the double it was written, to its last digit: none of
+// these values survives a trip through a float.
+TEST_F(GrammarTest, NumbersReachTheFiguresAsTheDoublesWritten)
+{
+    const struct {
+        const char* text;
+        std::vector<CVector> nodes;
+    } lines[] = {
+        {"line <12345.6789,0> <100000.123,0>", {P(12345.6789, 0), P(100000.123, 0)}},
+        {"line <0.1,0.3333333333333333> <-0.00000025,16777217>", {P(0.1, 0.3333333333333333), P(-0.00000025, 16777217)}},
+        {"line <1/3,2/3,0.7> 1000.001<0", {P(1.0 / 3, 2.0 / 3, 0.7), P(1000.001, 0)}},
+    };
+    for (const auto& c : lines) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        EXPECT_EQ(run(c.text), "");
+        const std::vector<CVector> got = nodes(0);
+        ASSERT_EQ(got.size(), c.nodes.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_DOUBLE_EQ(got[i].x, c.nodes[i].x);
+            EXPECT_DOUBLE_EQ(got[i].y, c.nodes[i].y);
+            EXPECT_DOUBLE_EQ(got[i].z, c.nodes[i].z);
+        }
+    }
+    TearDown();
+    SetUp();
+    EXPECT_EQ(run("circle <12345.6789,0.1> 1/3"), "");
+    EXPECT_NEAR(circle(0)->getCenter().x, 12345.6789, 1e-9);
+    EXPECT_NEAR(circle(0)->getCenter().y, 0.1, 1e-12);
+    EXPECT_NEAR(circle(0)->getRadius(), 1.0 / 3, 1e-12);
 }
 
 TEST_F(GrammarTest, AnOverlongCommandRunsOutOfRoomAndDrawsNothing)
@@ -247,7 +292,7 @@ TEST_F(GrammarTest, DeleteTakesAListPositionTruncatedTowardZero)
         TearDown();
         SetUp();
         threeLines();
-        EXPECT_EQ(run(c.text), c.text == "delete 1+1" ? "syntax error" : "");
+        EXPECT_EQ(run(c.text), c.text == "delete 1+1" ? "syntax error at '+1': a command name such as line, circle, arc" : "");
         ASSERT_EQ(draw->fig.size(), c.left.size());
         for (std::size_t i = 0; i < c.left.size(); ++i)
             EXPECT_NEAR(nodes(int(i))[0].y, c.left[i], 1e-6);
@@ -263,10 +308,10 @@ TEST_F(GrammarTest, ZoomTakesOneExpression)
     };
     const std::vector<Case> cases = {
         // "-1" is a number, so the expression ends at 3.
-        {"zoom 2*3-1", 6, "syntax error"},
+        {"zoom 2*3-1", 6, "syntax error at '-1': a command name such as line, circle, arc"},
         {"zoom 2*3 - 1", 4, ""},
         {"zoom 8 - 4 - 2", 6, ""},
-        {"zoom 2 3", 2, "syntax error"},
+        {"zoom 2 3", 2, "syntax error at '3': a command name such as line, circle, arc"},
         {"zoom 1/4", 0.25, ""},
     };
     for (const Case& c : cases) {
@@ -332,11 +377,14 @@ TEST_F(GrammarTest, TheSelectionIsMovedTurnedAndCopied)
         EXPECT_EQ(run(c.text), "");
         EXPECT_TRUE(samePoints(nodes(0), c.nodes));
     }
-    // Without a selection they change nothing.
+    // Without a selection they change nothing; the copies say what they copy.
     TearDown();
     SetUp();
     draw->AddLine(10, 0, 20, 0);
-    EXPECT_EQ(run("move <5,5> arraycopy 3 200 4 400 1 0 scale2 2"), "");
+    EXPECT_EQ(run("move <5,5> arraycopy 3 200 4 400 1 0 scale2 2 polarcopy <0,0> 60 5 1 0 angcopy <0,0> 60 5 1 0"),
+              "arraycopy copies the selection, and nothing is selected: select the figures to copy first.\r\n"
+              "polarcopy copies the selection, and nothing is selected: select the figures to copy first.\r\n"
+              "angcopy copies the selection, and nothing is selected: select the figures to copy first.\r\n");
     ASSERT_EQ(draw->fig.size(), 1u);
     EXPECT_TRUE(samePoints(nodes(0), {P(10, 0), P(20, 0)}));
 }
@@ -430,13 +478,13 @@ TEST_F(GrammarTest, HelpTexts)
                  " breakcurve distance1 distance2  \r\n\r\n",
                  " example 1: break the selected curve from 100 to 150 \r\n\r\n", " breakcurve 100 150  \r\n\r\n"})},
         // A keyword without a text of its own ends the help and starts a command.
-        {"help qline", general + "syntax error"},
-        {"help scale2", general + "syntax error"},
+        {"help qline", general + "syntax error after 'qline': the first point, such as <0,0>"},
+        {"help scale2", general + "syntax error after 'scale2': the scale factor"},
         {"help help", general + general},
         {"help line <0,0> <1,1>",
          joined({" Display a multiline object \r\n\r\n", " line point point [point...]  \r\n\r\n",
                  " example 1: Draw a multiline from (0,0) to (150,0) then (500,0) \r\n\r\n",
-                 " line <0,0> <150,150> <500,0>  \r\n\r\n", "syntax error"})},
+                 " line <0,0> <150,150> <500,0>  \r\n\r\n", "syntax error at '<': a command name such as line, circle, arc"})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("text: \"" + c.text + "\"");

@@ -81,8 +81,8 @@ TEST_F(InterpreterTest, ConsoleRunsEchoTheCommandAndItsMessages)
     const std::vector<Case> cases = {
         {"line <0,0> <1,1>", "line <0,0> <1,1>\r\n", 1},
         {"help line", "help line\r\n" + lineHelp + "\r\n", 0},
-        {"hello", "hello\r\nsyntax error\r\n", 0},
-        {"line <0,0> <1,1> hello", "line <0,0> <1,1> hello\r\nsyntax error\r\n", 1},
+        {"hello", "hello\r\nsyntax error at 'hello': a command name such as line, circle, arc\r\n", 0},
+        {"line <0,0> <1,1> hello", "line <0,0> <1,1> hello\r\nsyntax error at 'hello': a command name such as line, circle, arc\r\n", 1},
         {"", "\r\n", 0},
     };
     for (const Case& c : cases) {
@@ -125,7 +125,7 @@ TEST_F(InterpreterTest, ARunWithoutConsoleMarksTheDrawingAndTellsNobody)
     CString input = "end command";
     CString output;
     parser.execute(input, output, nullptr);
-    EXPECT_EQ(output, "end command\r\nsyntax error\r\n");
+    EXPECT_EQ(output, "end command\r\nsyntax error at 'end': a command name such as line, circle, arc\r\n");
     EXPECT_EQ(input, "Command: ");
     EXPECT_TRUE(draw->candraw);
     EXPECT_EQ(host->changes, 1);
@@ -162,7 +162,7 @@ TEST_F(InterpreterTest, AFileRunsAllItsLinesAndKeepsTheLastRunsMessages)
     CString output;
     parser.executeFile(file, output);
     EXPECT_EQ(draw->fig.size(), 3u);
-    EXPECT_EQ(output, "syntax errorI am drawing a qline\r\n\r\n");
+    EXPECT_EQ(output, "syntax error at 'hello': a command name such as line, circle, arcI am drawing a qline\r\n\r\n");
     // The file run tells nobody.
     EXPECT_EQ(watcher.messages.size(), 1u);
 }

@@ -12,7 +12,7 @@ namespace {
 struct ScanCase {
     std::string text;
     std::vector<int> tokens;
-    std::vector<float> values;
+    std::vector<double> values;
 };
 
 std::vector<int> scan(const std::string& text)
@@ -77,29 +77,29 @@ TEST(ScannerTest, TokensAndQueuedNumbers)
     for (const ScanCase& c : cases) {
         SCOPED_TRACE("text: \"" + c.text + "\"");
         EXPECT_EQ(scan(c.text), c.tokens);
-        EXPECT_EQ(std::vector<float>(vf.begin(), vf.end()), c.values);
+        EXPECT_EQ(std::vector<double>(vf.begin(), vf.end()), c.values);
     }
 }
 
 TEST(ScannerTest, LongNumbersAreReadWhole)
 {
-    // 123456789012 lies between the floats 15070408 and 15070409 times 8192, nearer
-    // the second.
+    // Every digit counts: 123456789012 is a double exactly (a float would make it
+    // 123456790528), and the long 0.1 is the double nearest 0.1.
     scan("123456789012");
     ASSERT_EQ(vf.size(), 1u);
-    EXPECT_EQ(vf[0], 123456790528.0f);
+    EXPECT_EQ(vf[0], 123456789012.0);
 
     scan("0.1000000000000000000000000000000000000000000000000000000000001");
     ASSERT_EQ(vf.size(), 1u);
-    EXPECT_EQ(vf[0], 0.1f);
+    EXPECT_EQ(vf[0], 0.1);
 
-    // Beyond the float range: infinite (the commands then refuse it), below it 0.
-    scan(std::string(60, '9'));
+    // Beyond the double range: infinite (the commands then refuse it), below it 0.
+    scan(std::string(400, '9'));
     ASSERT_EQ(vf.size(), 1u);
     EXPECT_TRUE(std::isinf(vf[0]));
-    scan("-0." + std::string(60, '0') + "1");
+    scan("-0." + std::string(400, '0') + "1");
     ASSERT_EQ(vf.size(), 1u);
-    EXPECT_EQ(vf[0], 0.0f);
+    EXPECT_EQ(vf[0], 0.0);
 }
 
 TEST(ScannerTest, ANewTextStartsFromItsBeginning)

@@ -1,0 +1,464 @@
+// A plan received from another office, brought in by File > Import on a real X server
+// and worked on as a user does: its file sets an active viewport with a user coordinate
+// system and inch units, and lines drawn onto it with object snaps end exactly on the
+// walls' ends, crossings and feet, in the drawing plane, as the saved DXF tells; the
+// first view after the import shows the plan; its layers come back in their order
+// after a save and an open.
+#include "XvfbUser.h"
+
+#include "document/ListCtrl.h"
+#include "figures/Line.h"
+#include "support/EntitiesDxf.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QRegularExpression>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zar::xvfbuser::P;
+using zar::xvfbuser::SheetSettings;
+using zar::xvfbuser::UserTest;
+
+constexpr UINT kSelect = 5043, kLine = 5030, kFit = 5018;
+
+// A plan in inches whose active viewport looks at it off the origin through a user
+// coordinate system moved and turned away from the world's: two wall faces upright,
+// a beam across them, and two faces 25.4 apart above.
+const char* const kPlanDxf =
+    "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n9\n$INSUNITS\n70\n1\n"
+    "9\n$UCSORG\n10\n12.5\n20\n-7.25\n30\n3.0\n0\nENDSEC\n"
+    "0\nSECTION\n2\nTABLES\n"
+    "0\nTABLE\n2\nVPORT\n70\n1\n"
+    "0\nVPORT\n2\n*Active\n70\n0\n10\n0.0\n20\n0.0\n11\n1.0\n21\n1.0\n12\n-67.273\n22\n82.0\n"
+    "13\n0.0\n23\n0.0\n14\n0.5\n24\n0.5\n15\n0.0\n25\n0.0\n16\n0.0\n26\n0.0\n36\n1.0\n"
+    "17\n0.0\n27\n0.0\n37\n0.0\n40\n130.0\n41\n1.6\n42\n50.0\n43\n0.0\n44\n0.0\n50\n0.0\n51\n0.0\n"
+    "71\n0\n72\n1000\n73\n1\n74\n3\n75\n0\n76\n0\n77\n0\n78\n0\n"
+    "110\n12.5\n120\n-7.25\n130\n3.0\n111\n0.8\n121\n0.6\n131\n0.0\n112\n-0.6\n122\n0.8\n132\n0.0\n"
+    "0\nENDTAB\n"
+    "0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\nWalls\n70\n0\n62\n7\n6\nCONTINUOUS\n0\nENDTAB\n"
+    "0\nENDSEC\n"
+    "0\nSECTION\n2\nENTITIES\n"
+    "0\nLINE\n8\nWalls\n10\n-85.273\n20\n39.373\n30\n0.0\n11\n-85.273\n21\n80.0\n31\n0.0\n"
+    "0\nLINE\n8\nWalls\n10\n-49.273\n20\n39.373\n30\n0.0\n11\n-49.273\n21\n80.0\n31\n0.0\n"
+    "0\nLINE\n8\nWalls\n10\n-100.0\n20\n60.0\n30\n0.0\n11\n-30.0\n21\n60.0\n31\n0.0\n"
+    "0\nLINE\n8\nWalls\n10\n-120.0\n20\n100.0\n30\n0.0\n11\n-20.0\n21\n100.0\n31\n0.0\n"
+    "0\nLINE\n8\nWalls\n10\n-120.0\n20\n125.4\n30\n0.0\n11\n-20.0\n21\n125.4\n31\n0.0\n"
+    "0\nENDSEC\n0\nEOF\n";
+
+struct DxfLine {
+    double x0 = 0, y0 = 0, z0 = 0, x1 = 0, y1 = 0, z1 = 0;
+};
+
+// The LINE entities of a DXF text, in file order.
+std::vector<DxfLine> dxfLines(const std::string& text)
+{
+    std::vector<DxfLine> out;
+    std::istringstream in(text);
+    std::string code, value;
+    bool inLine = false;
+    while (std::getline(in, code) && std::getline(in, value)) {
+        const int c = std::atoi(code.c_str());
+        if (!value.empty() && value.back() == '\r')
+            value.pop_back();
+        if (c == 0) {
+            inLine = value == "LINE";
+            if (inLine)
+                out.emplace_back();
+            continue;
+        }
+        if (!inLine)
+            continue;
+        const double v = std::atof(value.c_str());
+        DxfLine& l = out.back();
+        switch (c) {
+        case 10: l.x0 = v; break;
+        case 20: l.y0 = v; break;
+        case 30: l.z0 = v; break;
+        case 11: l.x1 = v; break;
+        case 21: l.y1 = v; break;
+        case 31: l.z1 = v; break;
+        default: break;
+        }
+    }
+    return out;
+}
+
+class ReceivedPlanUser : public UserTest {
+protected:
+    // A line drawn by a drag from a to b, the polyline ended with Escape.
+    CLine* drawLine(const CVector& a, const CVector& b)
+    {
+        const std::size_t before = drawing().fig.size();
+        command(kLine);
+        dragWorld(a, b, 6);
+        key("Escape");
+        command(kSelect);
+        if (drawing().fig.size() != before + 1)
+            return nullptr;
+        return dynamic_cast<CLine*>(drawing().fig.back());
+    }
+
+    // The rows of the layer bar's list, top first.
+    std::vector<std::string> layerRows()
+    {
+        std::vector<std::string> rows;
+        CListCtrl* list = frame().layerList();
+        if (!list)
+            return rows;
+        for (int i = 0; i < list->GetItemCount(); ++i)
+            rows.push_back(list->GetItemText(i).toStdString());
+        return rows;
+    }
+};
+
+// Lines snapped onto the imported plan end on the features exactly, in the drawing's
+// plane (z 0): end to end, crossing to crossing, and from a face to the face 25.4
+// away (nearest points). The saved DXF holds the same points.
+TEST_F(ReceivedPlanUser, SnapsOnAPlanWithAViewportAndUcsLandOnTheFeaturesExactly)
+{
+    ASSERT_TRUE(importDxf("plan.dxf", kPlanDxf));
+    ASSERT_EQ(drawing().fig.size(), 5u);
+    command(kFit);
+    settle(200);
+    SheetSettings s;
+    s.gridSnap = false;
+    s.objectSnap = true;
+    s.endPoint = true;
+    s.intersection = true;
+    s.nearest = true;
+    s.perpendicular = true;
+    snapSheet(s);
+    magnet(true);
+
+    // The pointer lands a little off each feature, as a hand does.
+    const CVector off(0.35, -0.3, 0, 0);
+    struct Case {
+        const char* what;
+        CVector a, b;
+    };
+    const Case cases[] = {
+        {"wall end to wall end", P(-85.273, 39.373), P(-49.273, 39.373)},
+        {"crossing to crossing", P(-85.273, 60), P(-49.273, 60)},
+    };
+    std::vector<CVector> want;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLine* l = drawLine(c.a + off, c.b + off);
+        ASSERT_NE(l, nullptr);
+        const std::vector<CVector> p = points(l);
+        ASSERT_EQ(p.size(), 2u);
+        for (int i = 0; i < 2; ++i) {
+            const CVector& w = i == 0 ? c.a : c.b;
+            EXPECT_NEAR(p[size_t(i)].x, w.x, 1e-6) << "end " << i;
+            EXPECT_NEAR(p[size_t(i)].y, w.y, 1e-6) << "end " << i;
+            EXPECT_NEAR(p[size_t(i)].z, 0, 1e-6) << "end " << i;
+        }
+        want.push_back(c.a);
+        want.push_back(c.b);
+    }
+    // Nearest on the lower face, then on the upper one: both ends on the faces.
+    {
+        SCOPED_TRACE("nearest to nearest");
+        CLine* l = drawLine(P(-70, 100.3), P(-70, 125.1));
+        ASSERT_NE(l, nullptr);
+        const std::vector<CVector> p = points(l);
+        ASSERT_EQ(p.size(), 2u);
+        EXPECT_NEAR(p[0].y, 100, 1e-9);
+        EXPECT_NEAR(p[1].y, 125.4, 1e-9);
+        EXPECT_NEAR(p[0].z, 0, 1e-9);
+        EXPECT_NEAR(p[1].z, 0, 1e-9);
+        want.push_back(p[0]);
+        want.push_back(p[1]);
+    }
+
+    // The DXF sent back holds the drawn lines as drawn.
+    answerFileDialog(file("back.dxf"), 4);  // "DXF Format(*.dxf)"
+    command(57604);                         // File > Save As
+    settle(200);
+    const std::vector<DxfLine> lines = dxfLines(readWholeFile(file("back.dxf").toStdString()));
+    ASSERT_GE(lines.size(), 3u);
+    for (size_t k = 0; k < 3; ++k) {
+        const DxfLine& l = lines[lines.size() - 3 + k];
+        SCOPED_TRACE("saved line " + std::to_string(k));
+        EXPECT_NEAR(l.x0, want[2 * k].x, 1e-6);
+        EXPECT_NEAR(l.y0, want[2 * k].y, 1e-6);
+        EXPECT_NEAR(l.z0, 0, 1e-6);
+        EXPECT_NEAR(l.x1, want[2 * k + 1].x, 1e-6);
+        EXPECT_NEAR(l.y1, want[2 * k + 1].y, 1e-6);
+        EXPECT_NEAR(l.z1, 0, 1e-6);
+    }
+}
+
+// The first view after an import into an empty drawing shows the plan: every figure
+// of it lies inside the view, without Reintialize All.
+TEST_F(ReceivedPlanUser, AnImportIntoAnEmptyDrawingEndsWithThePlanInView)
+{
+    ASSERT_TRUE(importDxf("plan.dxf", kPlanDxf));
+    ASSERT_EQ(drawing().fig.size(), 5u);
+    settle(200);
+    const QRect shown = viewport()->rect();
+    for (CFigure* f : drawing().fig)
+        for (const CVector& p : points(f)) {
+            const QPoint px = pixel(p);
+            EXPECT_TRUE(shown.contains(px)) << p.x << ", " << p.y << " shows at " << px.x() << ", " << px.y();
+        }
+    // The plan fills a good part of the view, not a speck of it.
+    const QPoint a = pixel(P(-120, 39.373)), b = pixel(P(-20, 125.4));
+    EXPECT_GT(std::abs(b.x() - a.x()), shown.width() / 4);
+}
+
+// The layers of a received plan, saved as a drawing and opened again, are listed in
+// the order the bar showed them before the save.
+TEST_F(ReceivedPlanUser, LayersComeBackInTheirOrderAfterASaveAndAnOpen)
+{
+    const std::string dxf =
+        "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n3\n"
+        "0\nLAYER\n2\nA-WALL\n70\n0\n62\n54\n6\nCONTINUOUS\n"
+        "0\nLAYER\n2\nA-DOOR\n70\n0\n62\n215\n6\nCONTINUOUS\n"
+        "0\nLAYER\n2\nA-TEXT\n70\n0\n62\n51\n6\nCONTINUOUS\n0\nENDTAB\n0\nENDSEC\n"
+        "0\nSECTION\n2\nENTITIES\n"
+        "0\nLINE\n8\nA-WALL\n10\n0\n20\n0\n30\n0\n11\n100\n21\n0\n31\n0\n"
+        "0\nLINE\n8\nA-DOOR\n10\n0\n20\n10\n30\n0\n11\n100\n21\n10\n31\n0\n"
+        "0\nLINE\n8\nA-TEXT\n10\n0\n20\n20\n30\n0\n11\n100\n21\n20\n31\n0\n"
+        "0\nENDSEC\n0\nEOF\n";
+    ASSERT_TRUE(importDxf("layers.dxf", dxf.c_str()));
+    const std::vector<std::string> before = layerRows();
+    ASSERT_EQ(before.size(), 4u) << "Normal and the three of the file";
+    saveAndReopen("layers.tkd");
+    EXPECT_EQ(layerRows(), before);
+    std::vector<std::string> order;
+    for (const FLAYER& l : drawing().veclayer)
+        order.push_back(l.name.toStdString());
+    EXPECT_EQ(order, (std::vector<std::string>{"Normal", "A-WALL", "A-DOOR", "A-TEXT"}));
+}
+
+// Zoomed in by Ctrl and the wheel on the plan after a Fit, every paint shows every
+// figure the view holds: the plan's texts and a line drawn since the import.
+TEST_F(ReceivedPlanUser, EveryPaintAfterWheelZoomsShowsTheTextsAndNewFigures)
+{
+    std::string dxf = kPlanDxf;
+    const std::string texts =
+        "0\nTEXT\n8\nWalls\n10\n-80.0\n20\n70.0\n30\n0.0\n40\n3.0\n1\nKITCHEN\n"
+        "0\nTEXT\n8\nWalls\n10\n-64.0\n20\n45.0\n30\n0.0\n40\n3.0\n1\nHALL\n";
+    dxf.insert(dxf.rfind("0\nENDSEC\n0\nEOF"), texts);
+    ASSERT_TRUE(importDxf("plan.dxf", dxf.c_str()));
+    ASSERT_EQ(drawing().fig.size(), 7u);
+    command(kFit);
+    settle(200);
+    CLine* drawn = drawLine(P(-75, 50), P(-58, 50));
+    ASSERT_NE(drawn, nullptr);
+    const CVector centre = P(-67, 55);
+    moveWorld(centre);
+    for (int notch = 0; notch < 6; ++notch) {
+        ASSERT_TRUE(zar::xvfbuser::xdotool({"keydown", "ctrl", "click", "4", "keyup", "ctrl"}));
+        waitForEvent(QEvent::Wheel);
+        settle(80);
+    }
+    const QImage shot = screenshot("zoomed");
+    // Each text's frame and the new line's middle hold ink.
+    const auto inkAround = [&](const CVector& a, const CVector& b) {
+        QRect r = QRect(pixel(a), pixel(b)).normalized().adjusted(-3, -3, 3, 3);
+        return zar::xvfbuser::inkPixels(shot, r.intersected(shot.rect()));
+    };
+    for (CFigure* f : drawing().fig) {
+        if (!(f->getName() == "CTextZar"))
+            continue;
+        const std::vector<CVector> frame = points(f);
+        ASSERT_GE(frame.size(), 4u);
+        EXPECT_GT(inkAround(frame[0], frame[2]), 10) << "a text is missing from the paint";
+    }
+    EXPECT_GT(inkAround(P(-68, 49.5), P(-65, 50.5)), 3) << "the line drawn since the import is missing";
+}
+
+// Texts of the same characters with a width factor of 1, 0.5 (their own) and 1.6 (their
+// style's) are drawn as wide as that on the screen.
+TEST_F(ReceivedPlanUser, TextsAreDrawnAsWideAsTheirWidthFactor)
+{
+    const char* dxf =
+        "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nSTYLE\n70\n1\n"
+        "0\nSTYLE\n2\nWide\n70\n0\n40\n0.0\n41\n1.6\n3\narial.ttf\n0\nENDTAB\n0\nENDSEC\n"
+        "0\nSECTION\n2\nENTITIES\n"
+        "0\nTEXT\n8\n0\n10\n500.0\n20\n0.0\n30\n0.0\n40\n10.0\n1\nHHHHHHHH\n"
+        "0\nTEXT\n8\n0\n10\n500.0\n20\n-30.0\n30\n0.0\n40\n10.0\n41\n0.5\n1\nHHHHHHHH\n"
+        "0\nTEXT\n8\n0\n10\n500.0\n20\n-60.0\n30\n0.0\n40\n10.0\n7\nWide\n1\nHHHHHHHH\n"
+        "0\nENDSEC\n0\nEOF\n";
+    ASSERT_TRUE(importDxf("wide.dxf", dxf));
+    ASSERT_EQ(drawing().fig.size(), 3u);
+    const QImage shot = screenshot("widths");
+    std::vector<double> widths;
+    // The ink of each text's band of rows, between its baseline and its top.
+    for (double base : {0.0, -30.0, -60.0}) {
+        const QPoint a = pixel(P(490, base + 9)), b = pixel(P(620, base + 1));
+        const QRect band = QRect(a, b).normalized().intersected(shot.rect());
+        int x0 = INT_MAX, x1 = -1;
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            for (int x = band.left(); x <= band.right(); ++x)
+                if (qGray(shot.pixel(x, y)) < 100) {
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                }
+        widths.push_back(x1 >= x0 ? double(x1 - x0 + 1) : 0.0);
+    }
+    ASSERT_GT(widths[0], 30) << "the plain text draws too small to measure";
+    EXPECT_NEAR(widths[1] / widths[0], 0.5, 0.1);
+    EXPECT_NEAR(widths[2] / widths[0], 1.6, 0.15);
+}
+
+// The page content of a PDF file as the printer wrote it: each content stream, inflated
+// when it is compressed (zlib, as the Flate filter is).
+QByteArray pdfContent(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray pdf = f.readAll();
+    QByteArray out;
+    for (qsizetype at = 0; (at = pdf.indexOf("stream", at)) >= 0;) {
+        if (at >= 3 && pdf.mid(at - 3, 3) == "end") {
+            at += 6;
+            continue;
+        }
+        qsizetype start = at + 6;
+        while (start < pdf.size() && (pdf[start] == '\r' || pdf[start] == '\n'))
+            ++start;
+        const qsizetype end = pdf.indexOf("endstream", start);
+        if (end < 0)
+            break;
+        const QByteArray dict = pdf.mid(std::max<qsizetype>(0, pdf.lastIndexOf("<<", at)), at);
+        QByteArray data = pdf.mid(start, end - start);
+        if (dict.contains("FlateDecode")) {
+            // qUncompress wants the inflated size first (an upper bound serves).
+            const quint32 room = quint32(data.size()) * 40 + 1024;
+            QByteArray sized(4, 0);
+            sized[0] = char(room >> 24), sized[1] = char(room >> 16), sized[2] = char(room >> 8), sized[3] = char(room);
+            data = qUncompress(sized + data);
+        }
+        out += data + "\n";
+        at = end + 9;
+    }
+    return out;
+}
+
+// The paths of PDF content, each the points its operators reach (m, l and the ends of
+// c), through the transformations (cm) in force, in PDF points.
+std::vector<std::vector<QPointF>> pdfPaths(const QByteArray& content)
+{
+    std::vector<std::vector<QPointF>> paths;
+    std::vector<double> operands;
+    std::vector<QTransform> stack;
+    QTransform ctm;
+    for (const QByteArray& word : content.simplified().split(' ')) {
+        bool number = false;
+        const double v = word.toDouble(&number);
+        if (number) {
+            operands.push_back(v);
+            continue;
+        }
+        const auto take = [&](size_t n) { return operands.size() >= n ? operands.data() + operands.size() - n : nullptr; };
+        if (word == "q") {
+            stack.push_back(ctm);
+        } else if (word == "Q" && !stack.empty()) {
+            ctm = stack.back();
+            stack.pop_back();
+        } else if (word == "cm") {
+            if (const double* a = take(6))
+                ctm = QTransform(a[0], a[1], a[2], a[3], a[4], a[5]) * ctm;
+        } else if (word == "m") {
+            if (const double* a = take(2))
+                paths.push_back({ctm.map(QPointF(a[0], a[1]))});
+        } else if ((word == "l" || word == "c") && !paths.empty()) {
+            if (const double* a = take(2))
+                paths.back().push_back(ctm.map(QPointF(a[0], a[1])));
+        }
+        operands.clear();
+    }
+    return paths;
+}
+
+// A door swing of radius 800 printed from the program to a PDF (a unit a tenth of a
+// millimetre on paper, as Paper Settings has it at first): the arc's
+// points lie on a true circle to a small part of a millimetre, in the PDF's own
+// coordinates, and a room name is written as one run of text.
+TEST_F(ReceivedPlanUser, APrintedArcFollowsATrueCircleAndATextLineIsOneRun)
+{
+    const char* plan =
+        "0\nSECTION\n2\nENTITIES\n"
+        "0\nARC\n8\n0\n10\n0.0\n20\n0.0\n30\n0.0\n40\n800.0\n50\n0.0\n51\n90.0\n"
+        "0\nLINE\n8\n0\n10\n0.0\n20\n0.0\n30\n0.0\n11\n800.0\n21\n0.0\n31\n0.0\n"
+        "0\nTEXT\n8\n0\n10\n100.0\n20\n300.0\n30\n0.0\n40\n60.0\n1\nKITCHEN\n"
+        "0\nENDSEC\n0\nEOF\n";
+    ASSERT_TRUE(importDxf("door.dxf", plan));
+    ASSERT_EQ(drawing().fig.size(), 3u);
+    QRect printable;
+    printPage("door", 72, printable);
+    const QByteArray content = pdfContent(QString(file("door.pdf").c_str()));
+    ASSERT_FALSE(content.isEmpty()) << "no page content in the PDF";
+
+    // The arc: the path of the most points that turns (neither the straight door leaf
+    // nor a rectangle of the page's clip).
+    const std::vector<std::vector<QPointF>> paths = pdfPaths(content);
+    const auto turns = [](const std::vector<QPointF>& p) {
+        if (p.size() < 4)
+            return false;
+        int xs = 0, ys = 0;
+        for (const QPointF& q : p) {
+            xs += std::fabs(q.x() - p.front().x()) > 1e-6;
+            ys += std::fabs(q.y() - p.front().y()) > 1e-6;
+        }
+        // A rectangle has two values of x and two of y, each corner on one of them.
+        std::vector<double> x, y;
+        for (const QPointF& q : p) {
+            if (std::none_of(x.begin(), x.end(), [&](double v) { return std::fabs(v - q.x()) < 1e-6; }))
+                x.push_back(q.x());
+            if (std::none_of(y.begin(), y.end(), [&](double v) { return std::fabs(v - q.y()) < 1e-6; }))
+                y.push_back(q.y());
+        }
+        return xs > 0 && ys > 0 && !(x.size() <= 2 && y.size() <= 2);
+    };
+    const std::vector<QPointF>* arc = nullptr;
+    for (const std::vector<QPointF>& p : paths)
+        if (turns(p) && (!arc || p.size() > arc->size()))
+            arc = &p;
+    ASSERT_NE(arc, nullptr) << "no curve in the page";
+    std::string shown;
+    for (const QPointF& p : *arc)
+        shown += " (" + std::to_string(p.x()) + ", " + std::to_string(p.y()) + ")";
+    SCOPED_TRACE("the arc's points:" + shown);
+    ASSERT_GE(arc->size(), 4u) << "the arc is no curve";
+    // Its circle through its ends and its middle point.
+    const QPointF a = arc->front(), b = (*arc)[arc->size() / 2], c = arc->back();
+    const double d = 2 * (a.x() * (b.y() - c.y()) + b.x() * (c.y() - a.y()) + c.x() * (a.y() - b.y()));
+    ASSERT_GT(std::fabs(d), 1e-9);
+    const auto sq = [](const QPointF& p) { return p.x() * p.x() + p.y() * p.y(); };
+    const QPointF centre((sq(a) * (b.y() - c.y()) + sq(b) * (c.y() - a.y()) + sq(c) * (a.y() - b.y())) / d,
+                         (sq(a) * (c.x() - b.x()) + sq(b) * (a.x() - c.x()) + sq(c) * (b.x() - a.x())) / d);
+    const double r = std::hypot(a.x() - centre.x(), a.y() - centre.y());
+    // 80 mm on paper.
+    EXPECT_NEAR(r * 25.4 / 72.0, 80.0, 0.05) << "the arc's radius on paper";
+    double worst = 0;
+    for (const QPointF& p : *arc)
+        worst = std::max(worst, std::fabs(std::hypot(p.x() - centre.x(), p.y() - centre.y()) - r));
+    // A point is 0.353 mm: whole 1/150 inch steps would leave up to a quarter of one.
+    EXPECT_LT(worst * 25.4 / 72.0, 0.03) << "the arc's points leave its circle by " << worst << " pt (radius " << r
+                                          << " pt)";
+
+    // One text object draws the one line of the room's name.
+    const qsizetype runs = content.count("BT");
+    EXPECT_EQ(runs, 1) << "the text line is written in " << runs << " pieces";
+}
+
+TEST(ReceivedPlanUserOnXvfb, Runs)
+{
+    zar::xvfbuser::runOnXvfb("ReceivedPlanUser.*");
+}
+
+}  // namespace
