@@ -420,6 +420,50 @@ TEST_F(ConstructionUser, PolarCopiesStandOnTheirBoltCircleExactly)
         }
 }
 
+// Trim with the slot's two lines as cutters, each touching the circle at one point: a
+// click on the circle's left half takes that half away at the touching points; a click
+// on a line that no cutter crosses removes the line, and one undo brings it back whole.
+TEST_F(ConstructionUser, TrimCutsAtTouchingCuttersAndRemovesWhatNoCutterCrosses)
+{
+    console("line <-5,80> <165,80>");
+    console("circle <20,50> 5");
+    console("line <20,45> <40,45>");
+    console("line <20,55> <40,55>");
+    command(5018);
+    settle(200);
+    selectNothing();
+    command("Trim");
+    clickWorld(P(30, 45));
+    zar::xvfbuser::xdotool({"keydown", "shift"});
+    clickWorld(P(30, 55));
+    zar::xvfbuser::xdotool({"keyup", "shift"});
+    ASSERT_EQ(drawing().vs.size(), 2u) << "the slot's lines are not the cutters";
+    clickWorld(P(15, 50));
+    clickWorld(P(80, 80));
+    selectNothing();
+
+    const std::vector<CCercle*> arcs = figuresOf<CCercle>();
+    ASSERT_EQ(arcs.size(), 1u);
+    EXPECT_FALSE(arcs[0]->isFullCircle()) << "the circle stayed whole";
+    for (const CVector& q : points(arcs[0]))
+        EXPECT_GE(q.x, 20 - 1e-6) << "a point of the clicked half stayed: " << q.x << ", " << q.y;
+    const std::vector<CLine*> lines = figuresOf<CLine>();
+    EXPECT_EQ(lines.size(), 2u) << "the line no cutter crosses stayed, or a cutter went";
+    for (CLine* l : lines)
+        EXPECT_GE(points(l).size(), 2u) << "a line with fewer than two points";
+
+    key("ctrl+z");
+    settle();
+    const std::vector<CLine*> back = figuresOf<CLine>();
+    ASSERT_EQ(back.size(), 3u) << "one undo does not bring the removed line back";
+    const auto restored = std::find_if(back.begin(), back.end(), [](CLine* l) { return points(l).front().y > 60; });
+    ASSERT_NE(restored, back.end());
+    const std::vector<CVector> pts = points(*restored);
+    ASSERT_EQ(pts.size(), 2u);
+    EXPECT_NEAR(planeDistance(pts.front(), P(-5, 80)), 0, 1e-9);
+    EXPECT_NEAR(planeDistance(pts.back(), P(165, 80)), 0, 1e-9);
+}
+
 TEST(ConstructionUserOnXvfb, Runs)
 {
     zar::xvfbuser::runOnXvfb("ConstructionUser.*");

@@ -525,11 +525,12 @@ TEST_F(PickingUser, TrimCutsThePieceOfTheCurrentLayerNearestTheClick)
 {
     layerBar().show();
     settle(200);
-    console("circle <20,50> 5");
+    // The centre line first: the earliest figure under the click.
     addLayer("Mittellinien");
     makeCurrent("Mittellinien");
     console("line <-5,50> <165,50>");
     makeCurrent("Normal");
+    console("circle <20,50> 5");
     console("line <20,40> <20,60>");
     command(kWhole);
     settle(200);
