@@ -300,7 +300,7 @@ BOOL CZarApp::startAutomationServer()
     // The main frame exists from the start, hidden: a client shows it through the
     // Window's Visible, which runs the view's first update then.
     makeDocumentAndFrame();
-    return serveOnBus() ? TRUE : FALSE;
+    return serveOnBus(false) ? TRUE : FALSE;
 }
 
 void CZarApp::makeDocumentAndFrame()
@@ -312,7 +312,7 @@ void CZarApp::makeDocumentAndFrame()
     m_doc->OnNewDocument();
 }
 
-bool CZarApp::serveOnBus()
+bool CZarApp::serveOnBus(bool withWindow)
 {
     // Clients of every start make Windows and reach the document through the factories.
     COleObjectFactory::RegisterAll();
@@ -320,11 +320,10 @@ bool CZarApp::serveOnBus()
     // Every call of a client is one undo step: the automation objects' call scope
     // (setAutoHost) opens it.
     m_server = std::make_unique<CDBusAutomationServer>();
-    const bool automated = !m_frame || !m_frame->isVisible();
     if (!m_server->start()) {
         const CString why = m_server->lastError();
         m_server.reset();
-        if (automated) {
+        if (!withWindow) {
             std::fprintf(stderr, "Cannot serve automation: %s\n", why.c_str());
             m_exitCode = 1;
             return false;
@@ -369,7 +368,7 @@ BOOL CZarApp::startWithWindow(const CCommandLineInfo& cmdInfo)
 
     m_frame->showAtStart();
     // Scripts reach the drawing this window shows, as they reach an automation start's.
-    serveOnBus();
+    serveOnBus(true);
     // A file that cannot be opened has said why in its message; the program goes on
     // with the empty drawing, as after a failed File > Open.
     if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen)

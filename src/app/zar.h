@@ -104,9 +104,9 @@ private:
     // The document and its main frame, not shown.
     void makeDocumentAndFrame();
     // Serves the document's objects on the session bus. An automation start that cannot
-    // fails (false); a start with a window tells why on standard error and goes on
-    // without serving (true).
-    bool serveOnBus();
+    // fails (false); a start withWindow tells why on standard error and goes on without
+    // serving (true).
+    bool serveOnBus(bool withWindow);
     // What a start with a window says when it cannot serve: another program holds the
     // name, or there is no session bus.
     static CString busRefusal(const CString& error);

@@ -8,6 +8,7 @@
 #include "platform/Message.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -88,21 +89,32 @@ std::string number(double v)
     return text;
 }
 
-// A number argument must be finite: "The left of AddLine must be a finite number, not
+// A number the figures can take: finite and within the single-precision range that
+// the views and exports draw with (the figures keep it as the double it is).
+bool usable(double v)
+{
+    return std::isfinite(v) && std::fabs(v) <= double(FLT_MAX);
+}
+
+// A number argument must be usable: "The left of AddLine must be a finite number, not
 // nan". position is the argument's place in the call, counted from 0.
 void finiteNumber(double value, const char* argument, const char* member, int position)
 {
-    if (std::isfinite(value))
+    if (usable(value))
         return;
+    const char* range = std::isfinite(value) ? " of at most 3.40282e+38 in size" : "";
     throw CDispatchException(E_INVALIDARG,
-                             CString("The ") + argument + " of " + member + " must be a finite number, not " +
-                                 number(value),
+                             CString("The ") + argument + " of " + member + " must be a finite number" + range +
+                                 ", not " + number(value),
                              position);
 }
 
-bool finite(const CVector& p, bool whole)
+// A point for the figures (usable coordinates), or for the camera (finite ones: its pan
+// refuses by itself what would leave the finite numbers).
+bool finite(const CVector& p, bool whole, bool forFigures = true)
 {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && (!whole || std::isfinite(p.w));
+    const auto ok = [forFigures](double v) { return forFigures ? usable(v) : std::isfinite(v); };
+    return ok(p.x) && ok(p.y) && ok(p.z) && (!whole || ok(p.w));
 }
 
 std::string pointText(const CVector& p, bool whole)
@@ -112,9 +124,10 @@ std::string pointText(const CVector& p, bool whole)
 
 // A point argument (read whole: w too) must be finite: "The p1 of AddLinev must be a
 // finite point, not (nan, 0, 0)".
-void finitePoint(const CVector& p, bool whole, const char* argument, const char* member, int position)
+void finitePoint(const CVector& p, bool whole, const char* argument, const char* member, int position,
+                 bool forFigures = true)
 {
-    if (finite(p, whole))
+    if (finite(p, whole, forFigures))
         return;
     throw CDispatchException(E_INVALIDARG,
                              CString("The ") + argument + " of " + member + " must be a finite point, not " +
@@ -491,7 +504,7 @@ void CZarAutoCamera::Translate(IDispatch* v)
     CVector p;
     if (!vectorArg(v, p, true))
         throw CDispatchException(E_INVALIDARG, "The v of Translate must be a Vector", 0);
-    finitePoint(p, true, "v", "Translate", 0);
+    finitePoint(p, true, "v", "Translate", 0, false);
     if (!autoDrawing().translatecam(p))
         throw CDispatchException(E_INVALIDARG, "Translate by " + pointText(p, true) +
                                                    " would move the camera beyond the finite numbers",

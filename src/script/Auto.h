@@ -6,8 +6,10 @@
 //
 // Wrong arguments never change the drawing: their message goes to the caller as the
 // call's error, never to a message box (the caller would wait for an answer while
-// the box waits for a click). A number that is not finite (NaN, an infinity) is a
-// wrong argument, named in the message; a member that does nothing says so.
+// the box waits for a click). A number that is not finite (NaN, an infinity), or lies
+// beyond the single-precision range the views draw with, is a wrong argument, named in
+// the message; a member that does nothing says so. Numbers are taken as doubles and
+// reach the figures as they were given.
 #pragma once
 
 #include "geometry/Vector.h"

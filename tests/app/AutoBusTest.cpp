@@ -180,7 +180,8 @@ TEST(AutoBusTest, IntrospectionOfEveryObjectKindListsItsMembers)
             const QString listed = members.mid(at, members.indexOf("</method>", at) - at);
             int from = 0;
             for (const CString& param : e->paramNames) {
-                const int found = listed.indexOf(QString("<arg name=\"%1\" ").arg(QString::fromUtf8(param.c_str())), from);
+                const QString tag = QString("<arg name=\"%1\" ").arg(QString::fromUtf8(param.c_str()));
+                const int found = listed.indexOf(tag, from);
                 EXPECT_GT(found, from) << e->name.c_str() << " " << param.c_str() << "\n" << listed.toStdString();
                 from = std::max(from, found);
             }
@@ -190,7 +191,8 @@ TEST(AutoBusTest, IntrospectionOfEveryObjectKindListsItsMembers)
     const auto introspect = [](const QString& p) {
         QDBusMessage m = QDBusMessage::createMethodCall(CDBusAutomationServer::kServiceName, p,
                                                         "org.freedesktop.DBus.Introspectable", "Introspect");
-        return QDBusConnection::sessionBus().call(m, QDBus::Block, zar::test::kPatienceMs).arguments().value(0).toString();
+        const QDBusMessage r = QDBusConnection::sessionBus().call(m, QDBus::Block, zar::test::kPatienceMs);
+        return r.arguments().value(0).toString();
     };
     const QString drawingXml = introspect(root + "/Document/Canvas/Drawing");
     for (const char* arg : {"<method name=\"AddLine\"><arg name=\"left\" type=\"d\" direction=\"in\"/><arg name=\"top\" "
@@ -200,8 +202,10 @@ TEST(AutoBusTest, IntrospectionOfEveryObjectKindListsItsMembers)
                             "name=\"radius\" type=\"d\" direction=\"in\"/></method>",
                             "<property name=\"DrawingCollection\" type=\"o\" access=\"read\">"})
         EXPECT_TRUE(drawingXml.contains(arg)) << arg << "\n" << drawingXml.toStdString();
-    EXPECT_TRUE(introspect(root + "/Document/Canvas").contains("<method name=\"Save\"><arg name=\"pszPath\" type=\"s\""));
-    EXPECT_TRUE(introspect(root + "/Document/Window").contains("<property name=\"Visible\" type=\"b\" access=\"readwrite\">"));
+    EXPECT_TRUE(
+        introspect(root + "/Document/Canvas").contains("<method name=\"Save\"><arg name=\"pszPath\" type=\"s\""));
+    EXPECT_TRUE(introspect(root + "/Document/Window")
+                    .contains("<property name=\"Visible\" type=\"b\" access=\"readwrite\">"));
     const QString vectorPath = object(invoke(utils, "Vector", 2)).path();
     EXPECT_TRUE(introspect(vectorPath).contains("<property name=\"v\" type=\"v\" access=\"read\">"));
     EXPECT_TRUE(introspect(vectorPath).contains("<property name=\"x\" type=\"d\" access=\"readwrite\">"));
@@ -243,7 +247,8 @@ TEST(AutoBusTest, IntrospectionOfEveryObjectKindListsItsMembers)
     const QVariantMap canvasAll =
         qdbus_cast<QVariantMap>(properties(root + "/Document/Canvas", "GetAll", {QString()}).arguments().at(0));
     EXPECT_EQ(canvasAll.value("Drawing").value<QDBusObjectPath>().path(), root + "/Document/Canvas/Drawing");
-    const QVariantMap vectorAll = qdbus_cast<QVariantMap>(properties(vectorPath, "GetAll", {QString()}).arguments().at(0));
+    const QVariantMap vectorAll =
+        qdbus_cast<QVariantMap>(properties(vectorPath, "GetAll", {QString()}).arguments().at(0));
     EXPECT_EQ(vectorAll.value("y").toDouble(), 1.0 / 3);
     invoke(doc, "Quit", 1);
     EXPECT_TRUE(zar.waitForFinished(zar::test::kPatienceMs));
@@ -438,10 +443,13 @@ TEST(AutoBusTest, DigitsAreKeptNonsenseIsRefusedByNameAndSaveWritesItsSuffixsTyp
         {"AddPolyLine", {path(none)}, "The points of AddPolyLine must hold two points at least, not 0"},
         {"AddPolyLine", {path(one)}, "The points of AddPolyLine must hold two points at least, not 1"},
         {"SelectNode", {path(line), 30000}, "The i of SelectNode must be a node of the figure (it has 2), not 30000"},
-        {"MoveNode", {path(line), -1, path(by)}, "The node of MoveNode must be a node of the figure (it has 2), not -1"},
+        {"MoveNode", {path(line), -1, path(by)},
+         "The node of MoveNode must be a node of the figure (it has 2), not -1"},
         {"Fillet", {path(other), 0.5, path(other), 0.5, 5.0}, "The f2 of Fillet must be another line than its f1"},
         {"Chamfer", {path(other), 0.5, path(other), 0.5, 5.0}, "The f2 of Chamfer must be another line than its f1"},
         {"MoveNode", {path(circle), 0, path(by)}, "The object of MoveNode is a circle"},
+        // Beyond the range the views draw with, though a double holds it.
+        {"AddLine", {1e300, 0.0, 1.0, 1.0}, "The left of AddLine must be a finite number of at most 3.40282e+38"},
         {"Close", {path(circle)}, "The object of Close is a circle, which is closed already"},
     };
     for (const auto& n : nonsense) {

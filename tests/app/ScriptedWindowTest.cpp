@@ -90,12 +90,22 @@ QImage screen()
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// The pixels that differ between two pictures of the screen.
+// With ZAR_XVFB_SHOTS naming a folder, a picture is kept there as <name>.png to look at.
+void keep(const QImage& shot, const char* name)
+{
+    const QString folder = qEnvironmentVariable("ZAR_XVFB_SHOTS");
+    if (!folder.isEmpty())
+        shot.save(folder + "/ScriptedWindow-" + name + ".png");
+}
+
+// The pixels that differ between two pictures of the screen in its middle, where the
+// drawing shows: the bars around it (the status bar's clock among them) are left out.
 int changedPixels(const QImage& a, const QImage& b)
 {
     int n = 0;
-    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
-        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+    const int w = std::min(a.width(), b.width()), h = std::min(a.height(), b.height());
+    for (int y = h / 4; y < 3 * h / 4; ++y)
+        for (int x = w / 4; x < 3 * w / 4; ++x)
             n += a.pixel(x, y) != b.pixel(x, y);
     return n;
 }
@@ -151,6 +161,7 @@ TEST_F(ScriptedWindow, AClientDrawsInTheOpenWindowWhichUndoesItsMoveAndSavesByTy
     ASSERT_TRUE(zar::test::waitUntil([] { return windows("^Untitled - ToskZAR$").size() == 1; }));
     zar::xvfb::waitMs(500);
     const QImage empty = screen();
+    keep(empty, "empty");
 
     // A second program says that the first serves scripts, and goes on with its window.
     QTemporaryDir otherHome;
@@ -188,6 +199,7 @@ TEST_F(ScriptedWindow, AClientDrawsInTheOpenWindowWhichUndoesItsMoveAndSavesByTy
         shown = screen();
         return changedPixels(empty, shown) > 100;
     })) << "the window does not show the circle";
+    keep(shown, "circle");
 
     const QString tkd = home.filePath("flange.tkd"), dxf = home.filePath("flange.dxf"),
                   png = home.filePath("flange.png"), bare = home.filePath("plain");
@@ -232,8 +244,12 @@ TEST_F(ScriptedWindow, AClientDrawsInTheOpenWindowWhichUndoesItsMoveAndSavesByTy
     })) << c.x << ", " << c.y;
     EXPECT_NEAR(c.y, 10, 1e-9);
     EXPECT_EQ(result(invoke(collection, "Count", 2)).toInt(), 1);
-    EXPECT_TRUE(zar::test::waitUntil([&] { return changedPixels(shown, screen()) > 20; }))
-        << "the window does not show the move taken back";
+    QImage back;
+    EXPECT_TRUE(zar::test::waitUntil([&] {
+        back = screen();
+        return changedPixels(shown, back) > 20;
+    })) << "the window does not show the move taken back";
+    keep(back, "undone");
 }
 
 TEST_F(ScriptedWindow, UnderAutomationVisibleShowsAndHidesTheWindowOverTheOpenDocument)

@@ -415,13 +415,14 @@ TEST_F(DBusAutomationTest, AnObjectAnswersItsMembersOnItsOwnPath)
     EXPECT_TRUE(value(direct(shape, iface, "Add", {QVariant::fromValue(QDBusObjectPath(child))})).toBool());
     EXPECT_EQ(value(direct(shape, props, "Get", {iface, QStringLiteral("Self")})).value<QDBusVariant>().variant()
                   .value<QDBusObjectPath>().path(), shape);
-    // The listing holds the plain values, never a property that makes an object.
+    // The listing answers every property as Get answers it, objects included.
     const QDBusMessage all = direct(shape, props, "GetAll", {iface});
     ASSERT_EQ(all.type(), QDBusMessage::ReplyMessage) << all.errorMessage().toStdString();
     EXPECT_EQ(all.signature(), QStringLiteral("a{sv}"));
     const QVariantMap values = qdbus_cast<QVariantMap>(value(all));
-    EXPECT_EQ(values.keys(), (QStringList{QStringLiteral("Count"), QStringLiteral("x")}));
+    EXPECT_EQ(values.keys(), (QStringList{QStringLiteral("Count"), QStringLiteral("Self"), QStringLiteral("x")}));
     EXPECT_DOUBLE_EQ(values.value(QStringLiteral("x")).toDouble(), 3.5);
+    EXPECT_EQ(values.value(QStringLiteral("Self")).value<QDBusObjectPath>().path(), shape);
     EXPECT_EQ(direct(shape, QStringLiteral("org.freedesktop.DBus.Peer"), "Ping").type(), QDBusMessage::ReplyMessage);
 
     const QString dbus = QStringLiteral("org.freedesktop.DBus.Error.");

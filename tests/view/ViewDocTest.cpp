@@ -237,12 +237,17 @@ TEST_F(ViewDocTest, TextFileSaveOfKindOneKeepsTheCurrentVersion)
 TEST_F(ViewDocTest, KindsWithoutAFormatWriteNothing)
 {
     twoLines();
-    for (int kind : {0, 7, -1}) {
+    for (int kind : {0, 8, -1}) {
         const std::string p = path("none.bin");
         saveTo(p, kind);
         EXPECT_TRUE(readAll(QString::fromStdString(p)).empty()) << kind;
     }
     EXPECT_EQ(draw->version, 0);
+    // 7 is the BMP picture of an automation save by suffix.
+    saveTo(path("picture.bmp"), 7);
+    const std::vector<char> bmp = readAll(QString::fromStdString(path("picture.bmp")));
+    ASSERT_GE(bmp.size(), 2u);
+    EXPECT_EQ(std::string(bmp.data(), 2), "BM");
 }
 
 TEST_F(ViewDocTest, DxfSaveWritesTheLinesInBothFileForms)
