@@ -623,7 +623,6 @@ void CDim::openfile(CFile& file, CDC* hdc)
 {
     style = STYLE(dimension::readStyle(file, kStyleCount));
     CLibS::openfile(file, hdc);
-    dimension::keepLabelHeights(*this, textHeight, hdc);
     name = "CDim";
     state = false;
 }

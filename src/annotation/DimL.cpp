@@ -192,7 +192,6 @@ void CDimL::openfile(CFile& file, CDC* hdc)
 {
     style = STYLE(dimension::readStyle(file, kStyleCount));
     CLibS::openfile(file, hdc);
-    dimension::keepLabelHeights(*this, textHeight, hdc);
     name = "CDimL";
     state = false;
 }

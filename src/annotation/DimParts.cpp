@@ -102,13 +102,6 @@ void saveGroup(CFile& file, int32_t kind, CLibS& group)
     group.CLibS::savefile(file);
 }
 
-void keepLabelHeights(CLibS& group, double height, CDC* hdc)
-{
-    for (CFigure* c : group.elem)
-        if (auto* t = dynamic_cast<CTextZar*>(c))
-            t->setDrawnHeight(height, hdc);
-}
-
 CVector placementMove(int32_t kind, CVector d, CVector along)
 {
     CVector v;

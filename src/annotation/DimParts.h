@@ -79,8 +79,5 @@ void drawXor(CLibS& group, CDC* hdc, int first, int last);
 // their meshes first, as reading them back does, so that a record read and written
 // again gives the same bytes.
 void saveGroup(CFile& file, int32_t kind, CLibS& group);
-// After reading a dimension: its texts take back the exact height the dimension gives
-// its labels, which the file held only in whole twips.
-void keepLabelHeights(CLibS& group, double height, CDC* hdc);
 
 }  // namespace dimension
