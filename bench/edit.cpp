@@ -39,7 +39,9 @@ void spreadLine(const CRect& client, int i, int n, CVector& b, CVector& e)
     e = CVector(x + 12, y + 8, 0, 1);
 }
 
-std::unique_ptr<CDraw> drawingOf(const Screen& screen, int n)
+// imported: the lines added as one action, as an import of a DXF file adds them (one
+// undo record holds them all); else the drawing's own, with no history.
+std::unique_ptr<CDraw> drawingOf(const Screen& screen, int n, bool imported = false)
 {
     CVector::resetGlobalView();
     CTVector::resetFrameStack();
@@ -47,13 +49,17 @@ std::unique_ptr<CDraw> drawingOf(const Screen& screen, int n)
     d->setpixel(screen.client.Width(), screen.client.Height());
     d->initVect();
     d->VinitVect();
+    if (imported)
+        d->beginAdding();
     for (int i = 0; i < n; ++i) {
         CVector b, e;
         spreadLine(screen.client, i, n, b, e);
         d->create(new CLine(b, e));
     }
-    // An opened drawing holds no history: the lines are the drawing's own.
-    d->undoList.clear();
+    if (imported)
+        d->endAdding("import");
+    else
+        d->undoList.clear();  // an opened drawing holds no history
     return d;
 }
 
@@ -103,7 +109,7 @@ void BM_DeleteSelection(benchmark::State& state)
     Screen screen;
     for (auto _ : state) {
         state.PauseTiming();
-        auto d = drawingOf(screen, n);
+        auto d = drawingOf(screen, n, state.range(1) != 0);
         selectWindow(*d, screen);
         state.ResumeTiming();
         d->beginStep();
@@ -123,7 +129,7 @@ void BM_UndoDelete(benchmark::State& state)
     Screen screen;
     for (auto _ : state) {
         state.PauseTiming();
-        auto d = drawingOf(screen, n);
+        auto d = drawingOf(screen, n, state.range(1) != 0);
         selectWindow(*d, screen);
         d->beginStep();
         d->deleteObject(&screen.mem);
@@ -235,8 +241,9 @@ void BM_SelectionPaintQPainterReference(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_WindowSelect)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DeleteSelection)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_UndoDelete)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Second argument 1: the lines imported (see drawingOf).
+BENCHMARK(BM_DeleteSelection)->ArgsProduct({{10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_UndoDelete)->ArgsProduct({{10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_UndoArray)->Arg(10000)->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_VectorEraseReference)->Arg(10000)->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectionPaintQPainterReference)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

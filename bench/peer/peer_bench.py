@@ -28,6 +28,13 @@ Rows (medians of --runs runs, each program started afresh for every session):
   open 10k inserts  a DXF of one block of 20 entities (8 LINEs, 4 CIRCLEs, 4 ARCs, 4
                     LWPOLYLINEs) placed by 10,000 INSERTs, opened as above (s)
   peak inserts      VmHWM of the process once the inserts' file is open (MiB)
+  window 100k       the 100,000 lines fitted and zoomed out one notch, a selection window
+                    dragged from one corner of the drawing area to the other: from the
+                    button's release to idle, the selection drawn (s)
+  delete 100k       then the Delete key, to idle (s)
+  undo 100k         then Ctrl+Z, to idle with every line back (s)
+  select all 1M     after the save, the million lines fitted and zoomed out one notch,
+                    the same window over the whole drawing area (s)
 
 How each step is timed.  An input is sent with xdotool (XTEST); from then on the CPU
 time of the program and of the X server together is read every 10 ms (summed over
@@ -59,6 +66,11 @@ The inputs (where the programs bind different inputs to a deed, each gets its ow
   export    zar: File > Save As (Alt+F, Down x3, Return), the path typed, Tab to the type
             list and Down from "ToskZAR Pro 0.92(*.tkd)" to "DXF Format(*.dxf)", then
             Return; the peer: its save above (DXF is its own format).
+  window    both: the left button pressed 15 pixels inside the drawing area's top left
+            corner, moved in eight steps to 15 pixels inside its bottom right corner and
+            released there (both select what lies wholly inside such a window, each
+            with its selection tool, the one a start leaves current).
+  delete    both: the Delete key.   undo   both: Ctrl+Z.
 Both main windows are moved to 0,0 and sized to fill the 1280 x 1024 screen before any
 file is opened.  The drawing areas still differ in size (each program's own docks).
 
@@ -338,6 +350,9 @@ class Program:
     open_keys = fit_keys = save_keys = zoom_in = zoom_out = pan_down = pan_up = []
     export_keys = export_type_keys = []
     view_x = 0             # the middle of the drawing area across, in a full-screen window
+    view_box = (0, 0, 0, 0)  # the drawing area in a full-screen window: left, top, right, bottom
+    delete_keys = [["key", "Delete"]]
+    undo_keys = [["key", "ctrl+z"]]
 
     def __init__(self, binary):
         self.binary = binary
@@ -380,6 +395,7 @@ class Zar(Program):
     zoom_in, zoom_out = CTRL_WHEEL_UP, CTRL_WHEEL_DOWN
     pan_down, pan_up = WHEEL_DOWN, WHEEL_UP
     view_x = SCREEN[0] // 2    # the view spans the window
+    view_box = (2, 146, 1262, 928)  # below the information bar, above the colour bar
 
     # An import keeps the drawing's name and marks it modified: "Untitled* - ToskZAR".
     def opened(self, title, path):
@@ -403,6 +419,7 @@ class Peer(Program):
     zoom_in, zoom_out = WHEEL_UP, WHEEL_DOWN
     pan_down, pan_up = CTRL_WHEEL_DOWN, CTRL_WHEEL_UP
     view_x = 490               # the docks take the right
+    view_box = (44, 101, 994, 942)  # right of the tool bar, left of the docks
 
     def opened(self, title, path):
         return "[%s]" % os.path.basename(path) in title
@@ -533,6 +550,21 @@ class Session:
             total += self.idle(t0) - t0
         return total
 
+    def window(self):
+        """A selection window over the drawing area (see above): seconds from the
+        release to idle."""
+        x0, y0, x1, y1 = self.program.view_box
+        a, b = (x0 + 15, y0 + 15), (x1 - 15, y1 - 15)
+        xdo(self.display, "windowfocus", "--sync", self.main)
+        xdo(self.display, "mousemove", "--sync", a[0], a[1])
+        xdo(self.display, "mousedown", "1")
+        for i in range(1, 9):
+            xdo(self.display, "mousemove", "--sync", a[0] + (b[0] - a[0]) * i // 8, a[1] + (b[1] - a[1]) * i // 8)
+        self.idle(time.monotonic())
+        xdo(self.display, "mouseup", "1")
+        t0 = time.monotonic()
+        return self.idle(t0) - t0
+
     def save(self, path, keys=None, after_path=()):
         sizes = []     # (time, size) as the file is seen
 
@@ -576,7 +608,8 @@ class Session:
 ROWS = [("start", "s"), ("open 100k lines", "s"), ("open 100k mixed", "s"),
         ("peak mixed", "MiB"), ("open 1M lines", "s"), ("bytes per line", "B"),
         ("20 zooms at 1M", "s"), ("20 pans at 1M", "s"), ("save 1M", "s"),
-        ("export mixed", "s"), ("open 10k inserts", "s"), ("peak inserts", "MiB")]
+        ("export mixed", "s"), ("open 10k inserts", "s"), ("peak inserts", "MiB"),
+        ("window 100k", "s"), ("delete 100k", "s"), ("undo 100k", "s"), ("select all 1M", "s")]
 
 
 def measure(program, display, args, files, run, results):
@@ -646,8 +679,22 @@ def measure(program, display, args, files, run, results):
             os.unlink(target)   # else the program asks whether to replace it
         record("save 1M", s.save(target))
         os.unlink(target)
+        s.fit()
+        s.pointer_to_view()
+        s.steps([program.zoom_out])
+        record("select all 1M", s.window())
 
-    for body in (lines100k, mixed, inserts, million):
+    def edit(s):
+        s.start()
+        s.open(files["lines100k"])
+        s.fit()
+        s.pointer_to_view()
+        s.steps([program.zoom_out])
+        record("window 100k", s.window())
+        record("delete 100k", s.steps([program.delete_keys]))
+        record("undo 100k", s.steps([program.undo_keys]))
+
+    for body in (lines100k, mixed, inserts, million, edit):
         if body.__name__ in args.sessions.split(","):
             session(body)
 
@@ -668,7 +715,7 @@ def main():
                     help="CPU milliseconds allowed within the settle window")
     ap.add_argument("--work", default=None, help="folder for the inputs (default: temporary)")
     ap.add_argument("--keep", action="store_true", help="keep the generated inputs")
-    ap.add_argument("--sessions", default="lines100k,mixed,inserts,million",
+    ap.add_argument("--sessions", default="lines100k,mixed,inserts,million,edit",
                     help="which sessions to run (for trying the harness out)")
     ap.add_argument("--programs", default="zar,peer", help="which programs to run")
     ap.add_argument("--shots", default=None, help="folder for screenshots of the first run")

@@ -1,6 +1,7 @@
 // The colour bar: the palette, the swatches' clicks and the arrows' scrolling.
 #include "app/ColourBar.h"
 
+#include "figure/Figure.h"
 #include "view/zarView.h"
 
 #include <QMouseEvent>
@@ -96,12 +97,12 @@ QColor qcolour(COLORREF c)
 // ---- swatches ----------------------------------------------------------------------------
 
 COLORREF CRecColor::ccolor = 0;
-COLORREF CRecColor::bcolor = 0;
+COLORREF CRecColor::bcolor = CFigure::kNoFillColour;
 
 void CRecColor::resetColours()
 {
     ccolor = 0;
-    bcolor = 0;
+    bcolor = CFigure::kNoFillColour;
 }
 
 CRecColor::CRecColor(CColorD* bar, QWidget* parent, UINT controlId) : CStripPlace(parent, controlId), m_bar(bar) {}
@@ -185,6 +186,12 @@ void CColorD::OnLButtonarr1()
     if (itpos + nsize < 255)
         ++itpos;
     refill();
+}
+
+void CColorD::OnLButtonpal()
+{
+    CRecColor::bcolor = CFigure::kNoFillColour;
+    CStripBar::OnLButtonpal();
 }
 
 void CColorD::OnLButtonarr2()

@@ -25,7 +25,9 @@ public:
     QRect v;             // the rectangle of the last layout
     bool change = true;  // false only between a right click and the click it simulates
 
-    // The bar's current line and fill colours, shared by every swatch.
+    // The bar's current line and fill colours, shared by every swatch. There is no
+    // fill colour (CFigure::kNoFillColour) until a right click chooses one: a left
+    // click alone then colours the lines and fills nothing.
     static COLORREF ccolor;
     static COLORREF bcolor;
     static void resetColours();
@@ -61,6 +63,9 @@ public:
     int OnCreate();
     void OnLButtonarr1() override;
     void OnLButtonarr2() override;
+    // The no-fill buttons: the selection loses its fill, and the bar has no fill
+    // colour until a right click gives one.
+    void OnLButtonpal() override;
 
     // Swatch slot i (0..49); only 0..nsize exist as windows.
     CRecColor* swatch(int i) const { return i >= 0 && i < kSlots ? but[i] : nullptr; }

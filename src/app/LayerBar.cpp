@@ -342,6 +342,13 @@ void CLayerD::OnAdd()
         AfxMessageBox("Enter Layer Label", MB_OK, 64);
         return;
     }
+    // Layers are told apart by their names: a second layer of a name is refused.
+    for (const FLAYER& layer : d->veclayer)
+        if (layer.name == dlg.m_layadd) {
+            AfxMessageBox(("A layer '" + dlg.m_layadd + "' exists already: the layer was not added").c_str(),
+                          MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
     d->addlayer(m_liblist, dlg.m_layadd);
     // The list shows the drawing's last layer first (as the drawing fills it), and
     // the new layer is the drawing's last: its row goes to the top, so that up and

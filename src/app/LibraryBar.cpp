@@ -122,7 +122,7 @@ void CLibTreeMirror::changed()
 // ---- the bar ---------------------------------------------------------------------------
 
 CLibraryBar::CLibraryBar(QWidget* parent)
-    : CDialogBar(kControlId, "Library", parent), m_widget(new SymbolTree), hto(new QToolBar),
+    : CDialogBar(kControlId, "Library", parent), m_widget(new SymbolTree), hto(new QToolBar), m_folder(new QLabel),
       m_libtree(std::make_unique<CLibTreeMirror>(m_widget))
 {
     auto* contents = new QWidget;
@@ -146,7 +146,17 @@ CLibraryBar::CLibraryBar(QWidget* parent)
     QObject::connect(m_widget, &QTreeWidget::currentItemChanged, this,
                      [this](QTreeWidgetItem* current, QTreeWidgetItem*) { m_libtree->SelectItem(m_libtree->itemOf(current)); });
     column->addWidget(m_widget);
+    m_folder->setObjectName("libraryFolder");
+    m_folder->setWordWrap(true);
+    m_folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(m_folder);
     setWidget(contents);
+}
+
+void CLibraryBar::showNewFileFolder(const CString& folder)
+{
+    m_folder->setText(folder.IsEmpty() ? QString("No library folder could be made in the user's data folder")
+                                       : "New library files go to " + QString::fromStdString(folder.toStdString()));
 }
 
 CLibraryBar::~CLibraryBar() = default;

@@ -15,6 +15,7 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 class QToolBar;
+class QLabel;
 
 // The library tree as the drawing writes it, shown in a tree widget, every item with
 // its image (0 a closed folder, 1 an open one, 2 a symbol).
@@ -47,6 +48,9 @@ public:
     CTreeCtrl& tree() override { return *m_libtree; }
     QTreeWidget* treeWidget() const { return m_widget; }
     QToolBar* strip() const { return hto; }
+    // The line that tells where a new library file goes.
+    void showNewFileFolder(const CString& folder);
+    QLabel* folderLine() const { return m_folder; }
 
     // The buttons' work (the main frame sets it): the command and the tree.
     std::function<void(UINT, CTreeCtrl&)> onCommand;
@@ -56,5 +60,6 @@ public:
 private:
     QTreeWidget* m_widget;
     QToolBar* hto;
+    QLabel* m_folder;
     std::unique_ptr<CLibTreeMirror> m_libtree;
 };

@@ -811,6 +811,7 @@ void CMainFrame::initLibrary(CDC* dc, const std::vector<CString>& dxfFiles, cons
         return;
     CDraw& d = *m_doc->m_objects;
     d.Initlib(*bar);
+    bar->showNewFileFolder(CDraw::newLibraryFolder());
     for (const bool dxf : {true, false})
         for (const CString& path : dxf ? dxfFiles : tkdFiles) {
             try {
@@ -947,6 +948,12 @@ void CMainFrame::showAtStart()
     showMaximized();
 }
 
+void CMainFrame::closeAsked()
+{
+    m_closeAsked = true;
+    close();
+}
+
 void CMainFrame::closeWithoutSavingLayout()
 {
     m_closingWithoutLayout = true;
@@ -955,13 +962,17 @@ void CMainFrame::closeWithoutSavingLayout()
 
 void CMainFrame::closeEvent(QCloseEvent* e)
 {
-    if (!m_closingWithoutLayout) {
-        SaveBarState();
-        if (m_doc && !m_doc->SaveModified()) {
-            e->ignore();
-            return;
-        }
+    // The document's own close (File > Exit) has asked about saving already, and a
+    // window that was never shown has nobody to ask.
+    if (!m_closeAsked && !m_closingWithoutLayout && m_doc && !m_doc->SaveModified()) {
+        e->ignore();
+        return;
     }
+    // A shown frame's bars and docks start the next run where they are now (a frame
+    // never shown has no layout of the user's to keep).
+    if (!m_closingWithoutLayout && isVisible())
+        SaveBarState();
+    m_closeAsked = false;
     m_closingWithoutLayout = false;
     if (m_clock)
         m_clock->stop();

@@ -175,7 +175,11 @@ public:
     void showAtStart();
 
     // ---- closing ---------------------------------------------------------------------
-    // The document's close: the window goes without saving the bar layout.
+    // The document's close, which has asked about saving: the window goes, its bar
+    // layout saved as every close saves it.
+    void closeAsked();
+    // A window that was never shown: it goes without a question and without saving
+    // the bar layout.
     void closeWithoutSavingLayout();
     // Runs once the window has closed (the application then ends).
     void setClosedHandler(std::function<void()> h) { m_closed = std::move(h); }
@@ -263,6 +267,7 @@ private:
     std::vector<QAction*> m_recentActions;
     std::function<bool(UINT)> m_appCommands;
     std::function<void()> m_closed;
+    bool m_closeAsked = false;
     bool m_closingWithoutLayout = false;
     bool m_updatePending = false;
     // The tool prompt and the view's tool it belongs to (-1: none).

@@ -74,7 +74,7 @@ public:
     virtual void OnLButtonarr1() = 0;
     virtual void OnLButtonarr2() = 0;
     // Command 2510 of both no-fill buttons: the active view's Unfill.
-    void OnLButtonpal();
+    virtual void OnLButtonpal();
     // Lays the controls out in the area's present size and refills the places from
     // entry 0; a square area moves nothing.
     void OnPaint();

@@ -508,7 +508,7 @@ BOOL CZarDoc::SaveModified()
 void CZarDoc::OnCloseDocument()
 {
     if (m_frame)
-        m_frame->closeWithoutSavingLayout();
+        m_frame->closeAsked();
     else if (m_quit)
         m_quit();
 }

@@ -376,7 +376,8 @@ void CDraw::dropAllClipShapes(CFigure* g)
 void CDraw::setLcolor(CDC* hdc, uint32_t color, uint32_t bcolor)
 {
     touch();
-    solidColour = bcolor;
+    if (bcolor != CFigure::kNoFillColour)
+        solidColour = bcolor;
     for (CFigure* f : vs) {
         candraw = true;
         if (f->getName() != kTextName) {

@@ -94,7 +94,8 @@ public:
     void deleteObject(CDC* hdc);
     // Line and fill colour of the selection. A text figure takes them only while it
     // is being edited in place, and then ends the walk. The fill colour becomes the one
-    // new boxes and spheres take, selection or not.
+    // new boxes and spheres take, selection or not; CFigure::kNoFillColour changes the
+    // line colour only.
     void setLcolor(CDC* hdc, uint32_t color, uint32_t bcolor);
     // The no-fill buttons of the colour and texture bars: every figure in a selected
     // state on a visible layer drops its fill (DrawFill.cpp).
@@ -247,10 +248,18 @@ public:
     // Lists a drawing library file under "Local Blocks": its title, and for a file of
     // version 0 one leaf per index entry. A damaged file is reported, vblocks stays.
     void InitlibTkd(CLibdialog& lbtctl, CFile& file);
-    // Places, centred on pos (world) and selected, a copy of every block of vblocks
-    // named l, then, unless f is "In Memory Blocks", the figure named l of the
-    // library file "Library/" + f + ".tkd". A name f that could leave the folder, or
-    // a damaged file, is reported and places nothing from a file.
+    // The folders of the symbol library, in the order their files are listed and
+    // looked for: "Library" in the start folder (the current directory), then
+    // "Library" in the user's data folder, which is made when missing.
+    static std::vector<CString> libraryFolders();
+    // The folder where a new library file goes: the user's; empty when it cannot be made.
+    static CString newLibraryFolder();
+    // The library file "Symbols" that Add to Library makes when no file is chosen.
+    static constexpr const char* kNewLibraryTitle = "Symbols";
+    // Places, centred on the snapped pos (world) and selected, a copy of every block
+    // of vblocks named l, then, unless f is "In Memory Blocks", the figure named l of
+    // the library file f + ".tkd" of the library folders. A name f that could leave
+    // the folder, or a damaged file, is reported and places nothing from a file.
     void Insertlib(CDC* hdc, CString& f, CString& l, CVector pos);
     // A new empty block named name, kept in blocks and vblocks.
     void AddBlock(std::string& name);
@@ -270,7 +279,10 @@ public:
     int32_t AddBlock3(std::string& name, double rot_angle, CVector vscale, CVector vo, CVector col_row_count,
                    CVector col_row_spacing);
     // Adds every selected group to the library file of the selected file item of
-    // mtree, with a leaf of its name; removeobject takes the symbol of the selected
+    // mtree, with a leaf of its name (with "Local Blocks" or nothing chosen, to the
+    // library file "Symbols" of the user's library folder, made when missing). A group
+    // without a name is refused; one whose name the file holds replaces that symbol
+    // only when the user says so. removeobject takes the symbol of the selected
     // leaf out of its file and deletes the leaf. The file is rewritten whole by the
     // drawing file's writer (version 0) through a temporary file; a file that cannot
     // be read or written is reported and left as it was, and the tree with it.
@@ -354,9 +366,10 @@ public:
     void unlockcurlayer(CListCtrl& tcl, CString txt);
 
     // ---- page grid and crosshair ------------------------------------------------------
-    // Draws the page frame's grid at spacing (drawing units) in light grey, then takes
-    // the crosshair marker off.
-    void displaygrid(CDC* dc, float spacing);
+    // Draws the grid over the whole screen in light grey, its lines through base +
+    // k spacing (drawing units) along the frame's axes, every second (fourth...) one
+    // where they would crowd closer than a few pixels; then takes the crosshair off.
+    void displaygrid(CDC* dc, float spacing, CVector base = CVector(0, 0, 0, 1));
     // Erases the crosshair marker when it is on screen (mouseon is left as it is).
     void clearmouse(CDC* dc);
 

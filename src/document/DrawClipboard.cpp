@@ -69,12 +69,24 @@ void CDraw::paste(CDC* hdc, CVector point)
     // The copies land where the other tools place a point: on the snapped click.
     if (snap)
         snapClick(point, hdc);
+    // The clipboard moves as one piece: the centre of the box of all its figures goes
+    // to the click, so the pasted figures keep their places towards each other.
+    CAABB all;
+    all.empty();
+    for (CFigure* c : cpy)
+        if (c)
+            all.add(c->getbox(nullptr));
+    if (all.isEmpty())
+        return;
+    CVector from = all.center();
+    from.w = 1;
+    point.w = 1;
     std::vector<CFigure*> made;
     for (CFigure* c : cpy) {
         if (!c)
             continue;
         c->setMultselect(false);
-        CFigure* copy = c->translatep(c->getCenter(), point);
+        CFigure* copy = c->translatep(from, point);
         create(copy, -1);
         made.push_back(copy);
     }

@@ -11,6 +11,7 @@
 #include "mesh/Mesh.h"
 #include "platform/File.h"
 #include "platform/Message.h"
+#include "platform/StandardPaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,9 +71,17 @@ bool isLibraryTitle(const CString& title)
            t.find("..") == std::string::npos;
 }
 
+// The library file of title: the first of the library folders that holds it; where a
+// new one goes when none does.
 CString libraryPath(const CString& title)
 {
-    return "Library/" + title + ".tkd";
+    const CString name = "/" + title + ".tkd";
+    std::error_code ec;
+    for (const CString& folder : CDraw::libraryFolders())
+        if (std::filesystem::is_regular_file((folder + name).toStdString(), ec))
+            return folder + name;
+    const CString fresh = CDraw::newLibraryFolder();
+    return (fresh.IsEmpty() ? CString("Library") : fresh) + name;
 }
 
 // One entry of a drawing file's index.
@@ -227,9 +236,10 @@ CTreeCtrl* liveTree(CLibdialog* bar)
 
 // Rewrites the library file of title: change gets the file's figures in a drawing
 // object of its own and answers false to leave the file alone. The file is written
-// with the drawing file's writer, version 0, through a temporary file.
+// with the drawing file's writer, version 0, through a temporary file. A file that
+// does not exist yet starts empty when fresh is set.
 template <class Change>
-bool rewriteLibrary(CDC* hdc, const CString& title, Change change)
+bool rewriteLibrary(CDC* hdc, const CString& title, Change change, bool fresh = false)
 {
     if (!isLibraryTitle(title)) {
         report("Cannot change the library '" + title + "': the name must not hold a folder");
@@ -239,7 +249,8 @@ bool rewriteLibrary(CDC* hdc, const CString& title, Change change)
     try {
         ViewKeeper keep;
         CDraw lib;
-        {
+        std::error_code ec;
+        if (!fresh || std::filesystem::exists(path.toStdString(), ec)) {
             CFile in(path.c_str(), CFile::modeRead | CFile::typeBinary);
             lib.import(hdc, in);
         }
@@ -257,6 +268,33 @@ bool rewriteLibrary(CDC* hdc, const CString& title, Change change)
 }
 
 }  // namespace
+
+// ---- the folders -------------------------------------------------------------------------
+
+CString CDraw::newLibraryFolder()
+{
+    const CString data = userDataFolder();
+    if (data.IsEmpty())
+        return CString();
+    const CString folder = data + "/Library";
+    std::error_code ec;
+    std::filesystem::create_directories(folder.toStdString(), ec);
+    return std::filesystem::is_directory(folder.toStdString(), ec) ? folder : CString();
+}
+
+std::vector<CString> CDraw::libraryFolders()
+{
+    std::vector<CString> out;
+    std::error_code ec;
+    if (std::filesystem::is_directory("Library", ec))
+        out.emplace_back("Library");
+    const CString user = newLibraryFolder();
+    // The start folder may be the data folder itself.
+    if (!user.IsEmpty() &&
+        !(out.size() == 1 && std::filesystem::equivalent(out.front().toStdString(), user.toStdString(), ec)))
+        out.push_back(user);
+    return out;
+}
 
 // ---- the tree --------------------------------------------------------------------------
 
@@ -343,6 +381,11 @@ void CDraw::InitlibTkd(CLibdialog& lbtctl, CFile& file)
 
 void CDraw::Insertlib(CDC* hdc, CString& f, CString& l, CVector pos)
 {
+    // The drop is placed like every point a tool places: the symbol's centre goes to
+    // the snapped point.
+    pos.w = 1;
+    if (snap)
+        snapClick(pos, hdc);
     const std::vector<CLibS*> named = vblocks;
     for (CLibS* b : named)
         if (b && b->libname == l)
@@ -597,24 +640,66 @@ int32_t CDraw::AddBlock3(std::string& name, double rot_angle, CVector vscale, CV
 
 void CDraw::addobject(CTreeCtrl& mtree, CDC* hdc)
 {
-    const HTREEITEM item = mtree.GetSelectedItem();
-    if (!item || imageOf(mtree, item) == kSymbolImage || mtree.GetParentItem(item) == TVI_ROOT)
+    HTREEITEM item = mtree.GetSelectedItem();
+    const HTREEITEM local = findRoot(mtree, kLocal);
+    // With the "Local Blocks" root or nothing chosen, the symbols go to a library file
+    // of the user's library folder.
+    const bool fresh = !item || item == local;
+    if (!fresh && (imageOf(mtree, item) == kSymbolImage || mtree.GetParentItem(item) != local))
         return;
     std::vector<CLibS*> groups;
     for (CFigure* f : vs)
         if (f && f->getName() == "CLibS")
             if (auto* g = dynamic_cast<CLibS*>(f))
                 groups.push_back(g);
-    if (groups.empty())
+    if (groups.empty()) {
+        report("Select a group to add it to the library: the selection holds none");
         return;
-    const bool written = rewriteLibrary(hdc, mtree.GetItemText(item), [&](CDraw& lib) {
-        for (CLibS* g : groups)
+    }
+    const CString title = fresh ? CString(kNewLibraryTitle) : mtree.GetItemText(item);
+    // A symbol is placed by its name: a group without one is refused.
+    for (CLibS* g : groups)
+        if (g->getInfName().IsEmpty()) {
+            report("Cannot add the group to the library '" + title +
+                   "': the symbol has no name (give the group a name in Properties)");
+            return;
+        }
+    std::vector<CLibS*> added;
+    bool changed = false;
+    const bool written = rewriteLibrary(hdc, title, [&](CDraw& lib) {
+        for (CLibS* g : groups) {
+            const CString name = g->getInfName();
+            const auto held = std::find_if(lib.fig.begin(), lib.fig.end(),
+                                           [&name](CFigure* f) { return f && f->getInfName() == name; });
+            if (held != lib.fig.end()) {
+                // A name the library holds is replaced only when the user says so.
+                if (AfxMessageBox(("A symbol '" + name + "' exists: replace it?").c_str(),
+                                  MB_YESNO | MB_ICONQUESTION) != IDYES)
+                    continue;
+                lib.Delete(int(held - lib.fig.begin()));
+            } else {
+                added.push_back(g);
+            }
             lib.create(g->generateCopy(), -1);
-        return true;
-    });
+            changed = true;
+        }
+        // Nothing to write when every question was answered No.
+        return changed;
+    }, fresh);
     if (!written)
         return;
-    for (CLibS* g : groups)
+    if (fresh && local) {
+        // The file's item under "Local Blocks", added when the file is new.
+        item = 0;
+        for (HTREEITEM h : mtree.GetChildren(local))
+            if (!item && mtree.GetItemText(h) == title)
+                item = h;
+        if (!item)
+            item = mtree.InsertItem(title, kFolderImage, kFolderOpenImage, local);
+    }
+    if (!item)
+        return;
+    for (CLibS* g : added)
         mtree.InsertItem(g->getInfName(), kSymbolImage, kSymbolImage, item);
 }
 

@@ -10,6 +10,8 @@
 #include "platform/Gdi.h"
 #include "platform/Picture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -47,13 +49,74 @@ CPoint crossExtent(const CCAM& cam)
 
 }  // namespace
 
-void CDraw::displaygrid(CDC* dc, float spacing)
+namespace {
+
+// Grid lines closer than this many pixels are thinned out to every second, fourth...
+constexpr double kFinestGridPixels = 4;
+// More lines than this along one axis are never drawn (a screen has fewer pixels).
+constexpr double kMostGridLines = 20000;
+
+}  // namespace
+
+void CDraw::displaygrid(CDC* dc, float spacing, CVector base)
 {
-    if (!dc)
+    if (!dc || !std::isfinite(spacing) || !(spacing > 0))
         return;
+    // The grid covers what the screen shows: the screen's corners (logical points)
+    // taken into the drawing and measured along the frame's axes, the lines drawn
+    // through the nodes of the grid (base + k spacing) that lie between them.
+    const CVector xa = CVector().getcoorx(), ya = CVector().getcoory();
+    const CVector size = CVector::sgetscrtop();
+    const int w = int(size.x), h = int(size.y);
+    if (w == 0 || h == 0)
+        return;
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    const CPoint corners[4] = {CPoint(0, 0), CPoint(w, 0), CPoint(0, h), CPoint(w, h)};
+    for (int i = 0; i < 4; ++i) {
+        const CVector p{corners[i]};
+        const double u = p.dot(xa), v = p.dot(ya);
+        u0 = i == 0 ? u : std::min(u0, u);
+        u1 = i == 0 ? u : std::max(u1, u);
+        v0 = i == 0 ? v : std::min(v0, v);
+        v1 = i == 0 ? v : std::max(v1, v);
+    }
+    if (!std::isfinite(u0 + u1 + v0 + v1))
+        return;
+    const auto at = [&](double u, double v) {
+        CVector p = xa * u + ya * v;
+        p.w = 1;
+        return CPoint(p);
+    };
+    // The device pixels one spacing takes on screen; far out the grid keeps every
+    // second (fourth...) line.
+    POINT ends[2] = {at(0, 0), at(spacing, 0)};
+    dc->LPtoDP(ends, 2);
+    const double pixels = std::hypot(double(ends[1].x - ends[0].x), double(ends[1].y - ends[0].y));
+    double step = spacing;
+    for (double shown = pixels; shown < kFinestGridPixels && std::isfinite(step); shown *= 2)
+        step *= 2;
+    if (!std::isfinite(step))
+        return;
+    const double bu = base.dot(xa), bv = base.dot(ya);
     CPen pen(PS_SOLID, 0, RGB(0xC0, 0xC0, 0xC0));
     CPen* old = dc->SelectObject(&pen);
-    page.drawMesh(dc, spacing);
+    // Lines by their number from the base, so that a step below the numbers'
+    // precision far from the base cannot stall the walk.
+    const auto lines = [&](double from, double to, double origin, const auto& draw) {
+        const double first = std::ceil((from - origin) / step), last = std::floor((to - origin) / step);
+        if (!(last - first < kMostGridLines))
+            return;
+        for (double k = first; k <= last; ++k)
+            draw(origin + k * step);
+    };
+    lines(u0, u1, bu, [&](double u) {
+        dc->MoveTo(at(u, v0));
+        dc->LineTo(at(u, v1));
+    });
+    lines(v0, v1, bv, [&](double v) {
+        dc->MoveTo(at(u0, v));
+        dc->LineTo(at(u1, v));
+    });
     dc->SelectObject(old);
     clearmouse(dc);
 }

@@ -68,9 +68,10 @@ bool nearPicture(const CAABB& b, const CVector& point, double reach)
 
 bool CDraw::select(bool spoint, int multiselect, CVector point, CDC* hdc)
 {
-    if (snap)
-        fsnap(point, hdc);
+    // The figure is picked under the pointer itself; the pen goes to the snapped point.
     v_current = point;
+    if (snap)
+        fsnap(v_current, hdc);
 
     // A rotation left half-way by an earlier press starts again from rest. Only a
     // rotation step starts one, so the walk is needed only after such a step; a figure

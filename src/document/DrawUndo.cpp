@@ -597,7 +597,8 @@ void CDraw::replayRestorals(std::vector<CUndoRecord>& run, CHistory* to, bool un
             restore(*m);
             continue;
         }
-        CFigure* copy = m->getM();
+        // The record goes with the run: its recorded state itself comes back.
+        CFigure* copy = m->takeM();
         if (!copy)
             continue;
         unselect(copy);

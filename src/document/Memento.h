@@ -48,6 +48,16 @@ public:
 
     // A new copy of the recorded state, owned by the caller; null without a copy.
     CFigure* getM() const;
+    // The recorded state itself, handed to the caller, for a memento that goes
+    // right after (an undone deletion's): the figure it brings back without a copy.
+    // The memento holds no state afterwards.
+    CFigure* takeM()
+    {
+        settle();
+        CFigure* c = cfig;
+        cfig = nullptr;
+        return c;
+    }
     // Whether the figure is still in the recorded state: its stored form (what a save
     // writes of it, selection marks left out) is the recorded copy's, byte for byte
     // (the rotation centre, which a pick moves, is no part of it). False without a

@@ -181,10 +181,8 @@ void CSnap::execute(CVector& pt, CDC* dc)
         }
         if (m_nearest && !found) {
             // Still close to the square shown: the whole pass is skipped.
-            if (snapPrev && absc(hitpoint - pt, false) < kNearestHoldUnits) {
-                pt = hitpoint;  // the point snapped to, not the pointer beside it
+            if (snapPrev && absc(hitpoint - pt, false) < kNearestHoldUnits)
                 return;
-            }
             nearp_snap.execute(pt, dc);
             found = nearp_snap.isSnapped();
         }
@@ -242,7 +240,7 @@ void CSnap::displaygrid(CDC* dc, CDraw* drawing)
 {
     // A spacing of zero or below has no grid to draw.
     if (m_gridon != 0 && drawing && std::isfinite(m_gridxspacing) && m_gridxspacing > 0)
-        drawing->displaygrid(dc, m_gridxspacing);
+        drawing->displaygrid(dc, m_gridxspacing, CVector(m_xbase, m_ybase, 0, 1));
 }
 
 void CSnap::display(CVector pt, CDC* dc)

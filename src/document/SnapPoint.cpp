@@ -36,12 +36,9 @@ void CSnapPoint::Init(CSnap* owner, CVector)
 
 void CSnapPoint::execute(CVector& v, CDC* dc)
 {
-    // Still inside the zone of the marker shown: keep everything, and the point is the
-    // marker's, the one snapped to (the pointer beside it is no point of the figure).
-    if (snapPrev && snapPixelDistance(hitpoint, v) < kSnapHysteresisPixels) {
-        v = hitpoint;
+    // Still inside the zone of the marker shown: keep everything, hit included.
+    if (snapPrev && snapPixelDistance(hitpoint, v) < kSnapHysteresisPixels)
         return;
-    }
     CVector vl;
     const bool found = getSnapPoint(v, vl, dc);
     lock = found;

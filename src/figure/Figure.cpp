@@ -301,6 +301,8 @@ void CFigure::setLcolor(CDC* dc, COLORREF line, COLORREF fill)
 {
     lplb.lbColor = line;
     lcolor = line;
+    if (fill == kNoFillColour)
+        return;
     bcolor = fill;
     if (m_extras)
         m_extras->texture_file.Empty();

@@ -173,7 +173,9 @@ public:
     virtual void setReflineP(CVector begin, CVector end);
     virtual void setcore(std::vector<CVector> l);
     virtual void clear();
-    // Line colour, fill colour; the outline becomes filled with plain colour.
+    // Line colour, fill colour; the outline becomes filled with plain colour. With
+    // fill kNoFillColour only the line colour changes: fill and texture stay as they are.
+    static constexpr COLORREF kNoFillColour = 0xFFFFFFFFu;
     virtual void setLcolor(CDC* dc, COLORREF line, COLORREF fill);
     virtual CVector CopybyLine(CFigure* figure);
     virtual CFigure* mirror(CDC* dc, CFigure* f);

@@ -118,6 +118,8 @@ public:
     void setcore(std::vector<CVector> l) override;
     void clear() override;
     void setLcolor(CDC* dc, COLORREF line, COLORREF fill) override;
+    // The members lose their fill with the group: a group's colours are its members'.
+    void unfill(CDC* dc) override;
     void moveRotCenter(CDC* dc, CVector prev, CVector cur) override;
     void setRotClick(bool b) override;
     // box = union of the children's boxes, then the handle points.

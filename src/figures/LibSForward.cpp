@@ -215,6 +215,13 @@ void CLibS::setLcolor(CDC* dc, COLORREF line, COLORREF fill)
     CFigure::setLcolor(dc, line, fill);
 }
 
+void CLibS::unfill(CDC* dc)
+{
+    for (CFigure* c : elem)
+        c->unfill(dc);
+    CFigure::unfill(dc);
+}
+
 void CLibS::moveRotCenter(CDC* dc, CVector prev, CVector cur)
 {
     CFigure::moveRotCenter(dc, prev, cur);

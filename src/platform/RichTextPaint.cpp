@@ -267,12 +267,12 @@ void CTxtED::paint(CDC& dc, CPoint origin, double angle, double k, int dpi, doub
             ++i;
             continue;
         }
-        // Any other surface (a printer, a picture file) writes each line's characters of
-        // one format as one run from the first one's place: the device spaces the letters
-        // by its own metrics, evenly, instead of at the layout's whole pixels.
+        // A printer writes each line's characters of one format as one run from the
+        // first one's place: it spaces the letters by its own metrics, evenly, instead
+        // of at the layout's whole pixels. A picture gets them one at a time.
         std::string run(1, ch.c);
         size_t next = i + 1;
-        while (next < s.chars.size() && s.chars[next].font == ch.font && s.chars[next].pos.y == ch.pos.y &&
+        while (!dc.image() && next < s.chars.size() && s.chars[next].font == ch.font && s.chars[next].pos.y == ch.pos.y &&
                s.chars[next].pos.x >= s.chars[next - 1].pos.x)
             run += s.chars[next++].c;
         CFont font;

@@ -559,6 +559,12 @@ private:
         case TK_ARRAYCOPY:
             numbers({"the number of rows", "the row spacing", "the number of columns", "the column spacing",
                      "the number of levels", "the level spacing"});
+            // A direction of more than one place at no distance would put its copies on
+            // top of the figures they copy.
+            if ((toInt(v[0]) > 1 && v[1] == 0) || (toInt(v[2]) > 1 && v[3] == 0) || (toInt(v[4]) > 1 && v[5] == 0)) {
+                out += "The offset is zero: no copies were made on top of the figures.\r\n";
+                break;
+            }
             if (selectionToCopy(d, keyword))
                 act(v, [&] {
                     madeOrRefused(

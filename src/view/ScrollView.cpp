@@ -236,11 +236,6 @@ bool CView::DoPreparePrinting(CPrintInfo* pInfo)
 
 bool CView::printTo(QPrinter& printer, bool preview)
 {
-    // A PDF has no resolution of its own: its coordinates are written at the printer's,
-    // at least as fine as a good printer's dots.
-    constexpr int kLeastPdfDpi = 1200;
-    if (printer.outputFormat() == QPrinter::PdfFormat && printer.resolution() < kLeastPdfDpi)
-        printer.setResolution(kLeastPdfDpi);
     CPrintInfo info;
     info.m_printer = &printer;
     info.m_bPreview = preview;
@@ -276,6 +271,11 @@ QPrinter& CView::applicationPrinter()
 void CView::OnFilePrint()
 {
     QPrinter& printer = applicationPrinter();
+    // A PDF has no resolution of its own: its coordinates are written at the printer's,
+    // at least as fine as a good printer's dots.
+    constexpr int kLeastPdfDpi = 1200;
+    if (printer.outputFormat() == QPrinter::PdfFormat && printer.resolution() < kLeastPdfDpi)
+        printer.setResolution(kLeastPdfDpi);
     CPrintInfo info;
     info.m_printer = &printer;
     if (!OnPreparePrinting(&info))

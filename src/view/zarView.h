@@ -537,8 +537,8 @@ public:
     // Places symbol of library at point (client pixels), selected, with an undo
     // record; the tool becomes select.
     void draglib(CString& library, CString& symbol, CPoint point);
-    // The files of the library folder (relative to the current directory) matching
-    // pattern, as relative paths, in name order.
+    // The files of the library folders (CDraw::libraryFolders) matching pattern, folder
+    // by folder, each folder's in name order.
     static std::vector<CString> libraryFiles(const char* pattern);
 
     // Members, in declaration order.

@@ -190,6 +190,31 @@ void CZarView::Open(int kind, CFile& file)
     Invalidate(true);
 }
 
+namespace {
+
+// Whether every figure of the drawing lies inside the view: each corner of their box
+// shows within the screen.
+bool wholeInView(CDraw& d)
+{
+    CAABB all;
+    for (CFigure* f : d.fig)
+        if (f)
+            all.add(f->getbox(nullptr));
+    if (all.isEmpty())
+        return true;
+    const CVector first = CVector::sgetscrb(), last = CVector::sgetscrtop();
+    const double x0 = std::min(first.x, last.x), x1 = std::max(first.x, last.x);
+    const double y0 = std::min(first.y, last.y), y1 = std::max(first.y, last.y);
+    for (int i = 0; i < 8; ++i) {
+        const CPoint p = all.corner(i).project().pixel;
+        if (!(p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void CZarView::import(int kind, CStdioFile& file)
 {
     if (kind == 1) {
@@ -209,8 +234,9 @@ void CZarView::import(int kind, CStdioFile& file)
         // those the file has off hidden.
         m_objects->initlayer();
         // A drawing received into an empty one is looked at whole, wherever the
-        // sender drew it and whatever view its file set.
-        if (empty && !m_objects->fig.empty()) {
+        // sender drew it and whatever view its file set: when some of it lies outside
+        // the view, the view is fitted as Reintialize All fits it.
+        if (empty && !m_objects->fig.empty() && !wholeInView(*m_objects)) {
             OnFitpage();
             return;
         }

@@ -1,7 +1,7 @@
 // CZarView: the symbol library's side of the view. A symbol dragged out of the
 // library bar and dropped on the view is placed at the drop point (the drawing's
 // Insertlib, with an undo record), and the library tree is listed again from the
-// "Library" folder after a save.
+// library folders after a save.
 #include "view/zarView.h"
 
 #include "document/Draw.h"
@@ -36,13 +36,13 @@ bool symbolOf(const QMimeData* data, CString& library, CString& symbol)
 std::vector<CString> CZarView::libraryFiles(const char* pattern)
 {
     std::vector<CString> out;
-    const QDir dir(QStringLiteral("Library"));
-    if (!dir.exists())
-        return out;
-    const QStringList names =
-        dir.entryList(QStringList{QString::fromLatin1(pattern)}, QDir::Files | QDir::Readable, QDir::Name);
-    for (const QString& n : names)
-        out.emplace_back(("Library/" + n).toStdString());
+    for (const CString& folder : CDraw::libraryFolders()) {
+        const QDir dir(QString::fromStdString(folder.toStdString()));
+        const QStringList names =
+            dir.entryList(QStringList{QString::fromLatin1(pattern)}, QDir::Files | QDir::Readable, QDir::Name);
+        for (const QString& n : names)
+            out.emplace_back(folder.toStdString() + "/" + n.toStdString());
+    }
     return out;
 }
 

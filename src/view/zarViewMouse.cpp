@@ -301,6 +301,14 @@ void CZarView::OnLButtonDown(UINT nFlags, CPoint point)
         }
     }
 
+    // A drag that follows a press on a picked figure moves it by placed points: it
+    // starts from the snapped press, as the moves that follow it are snapped.
+    if (CDraw::snap && (menu == select || menu == spoint) && !d.vs.empty()) {
+        CVector at = world;
+        d.fsnap(at, dc);
+        mouse.setPrevPos(CPoint(at));
+    }
+
     m_linePressed = menu == Line;
     if (pickingTool(menu, submenu))
         tellOtherLayer(world);
@@ -440,6 +448,9 @@ void CZarView::OnLButtonUp(UINT nFlags, CPoint point)
         d.SelectRotState(false);
     } else if (menu == trim && trimPicked) {
         d.finaladd(dc, "select", world, "");
+    } else if (menu == paste) {
+        // One Paste places one copy: once its click is over the tool is Select again.
+        menu = select;
     }
     trimPicked = false;
     m_linePressed = false;

@@ -132,8 +132,11 @@ void CZarView::OnMouseMove(UINT nFlags, CPoint point)
     dc->DPtoLP(&pos);
     CVector v = drawingPlanePoint(pos);  // the cursor, world; snapped below
     // Only while snapping is on: the information bar and the cursor then show the
-    // point a click gives, snapped or not.
-    if (CDraw::snap && !picksFigure(menu))
+    // point a click gives, snapped or not. A tool that picks takes the pointer where it
+    // is; only a drag of the figures it picked places points, which snap.
+    const bool places =
+        !picksFigure(menu) && (!pickingTool(menu, submenu) || (mouse.getLBdownStatus() && !d.vs.empty()));
+    if (CDraw::snap && places)
         d.fsnap(v, dc);
     d.getBinfo(v);
 

@@ -18,8 +18,9 @@
 namespace {
 
 // Page bitmaps above this resolution are drawn at it and stretched onto the printer:
-// a full page at the resolution of a typical printer would take hundreds of megabytes.
-constexpr int kMaxPageDpi = 300;
+// a full page at the resolution of a typical printer would take hundreds of megabytes,
+// and the one-pixel strokes drawn into the picture keep a visible width on paper.
+constexpr int kMaxPageDpi = 150;
 
 // A block transfer given in the logical units of each context, carried out in device
 // pixels: from the rectangle at sOrg with extent sExt of src to the one at dOrg with

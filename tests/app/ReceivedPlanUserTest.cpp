@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -202,7 +203,15 @@ TEST_F(ReceivedPlanUser, SnapsOnAPlanWithAViewportAndUcsLandOnTheFeaturesExactly
 // of it lies inside the view, without Reintialize All.
 TEST_F(ReceivedPlanUser, AnImportIntoAnEmptyDrawingEndsWithThePlanInView)
 {
-    ASSERT_TRUE(importDxf("plan.dxf", kPlanDxf));
+    // The plan lies far from the origin, where the first view looks.
+    std::string far = kPlanDxf;
+    for (const char* x : {"-85.273", "-49.273", "-100.0", "-30.0", "-120.0", "-20.0"})
+        for (size_t at = 0; (at = far.find(std::string("\n") + x + "\n", at)) != std::string::npos;) {
+            const std::string moved = std::to_string(std::stod(x) + 20000.0);
+            far.replace(at + 1, std::strlen(x), moved);
+            at += moved.size();
+        }
+    ASSERT_TRUE(importDxf("plan.dxf", far.c_str()));
     ASSERT_EQ(drawing().fig.size(), 5u);
     settle(200);
     const QRect shown = viewport()->rect();
@@ -212,7 +221,7 @@ TEST_F(ReceivedPlanUser, AnImportIntoAnEmptyDrawingEndsWithThePlanInView)
             EXPECT_TRUE(shown.contains(px)) << p.x << ", " << p.y << " shows at " << px.x() << ", " << px.y();
         }
     // The plan fills a good part of the view, not a speck of it.
-    const QPoint a = pixel(P(-120, 39.373)), b = pixel(P(-20, 125.4));
+    const QPoint a = pixel(P(19880, 39.373)), b = pixel(P(19980, 125.4));
     EXPECT_GT(std::abs(b.x() - a.x()), shown.width() / 4);
 }
 
@@ -293,20 +302,30 @@ TEST_F(ReceivedPlanUser, TextsAreDrawnAsWideAsTheirWidthFactor)
         "0\nENDSEC\n0\nEOF\n";
     ASSERT_TRUE(importDxf("wide.dxf", dxf));
     ASSERT_EQ(drawing().fig.size(), 3u);
+    command(kFit);
+    settle(200);
     const QImage shot = screenshot("widths");
     std::vector<double> widths;
-    // The ink of each text's band of rows, between its baseline and its top.
+    // The ink of each text's band of rows, between its baseline and its top: the run
+    // of columns that hold ink in two rows at least (a frame line crossing the band
+    // holds one), from the text's start to the first wide gap.
     for (double base : {0.0, -30.0, -60.0}) {
-        const QPoint a = pixel(P(490, base + 9)), b = pixel(P(620, base + 1));
+        const QPoint a = pixel(P(495, base + 9)), b = pixel(P(700, base + 1));
         const QRect band = QRect(a, b).normalized().intersected(shot.rect());
-        int x0 = INT_MAX, x1 = -1;
-        for (int y = band.top(); y <= band.bottom(); ++y)
-            for (int x = band.left(); x <= band.right(); ++x)
-                if (qGray(shot.pixel(x, y)) < 100) {
-                    x0 = std::min(x0, x);
-                    x1 = std::max(x1, x);
-                }
-        widths.push_back(x1 >= x0 ? double(x1 - x0 + 1) : 0.0);
+        int x0 = -1, x1 = -1;
+        for (int x = band.left(); x <= band.right(); ++x) {
+            int dark = 0;
+            for (int y = band.top(); y <= band.bottom(); ++y)
+                dark += qGray(shot.pixel(x, y)) < 100;
+            if (dark < 2)
+                continue;
+            if (x0 >= 0 && x - x1 > 40)
+                break;
+            if (x0 < 0)
+                x0 = x;
+            x1 = x;
+        }
+        widths.push_back(x0 >= 0 ? double(x1 - x0 + 1) : 0.0);
     }
     ASSERT_GT(widths[0], 30) << "the plain text draws too small to measure";
     EXPECT_NEAR(widths[1] / widths[0], 0.5, 0.1);
@@ -405,7 +424,21 @@ TEST_F(ReceivedPlanUser, APrintedArcFollowsATrueCircleAndATextLineIsOneRun)
 
     // The arc: the path of the most points that turns (neither the straight door leaf
     // nor a rectangle of the page's clip).
-    const std::vector<std::vector<QPointF>> paths = pdfPaths(content);
+    // A curve may be written a segment a path: the pieces that meet end to start are
+    // joined first.
+    std::vector<std::vector<QPointF>> paths;
+    for (const std::vector<QPointF>& p : pdfPaths(content)) {
+        // The page's clip, a closed rectangle written again between the pieces.
+        const bool clip = p.size() == 5 && p.front() == p.back() && (p[0].x() == p[1].x() || p[0].y() == p[1].y()) &&
+                          (p[1].x() == p[2].x() || p[1].y() == p[2].y());
+        if (p.empty() || clip)
+            continue;
+        const auto meets = [](const QPointF& a, const QPointF& b) { return std::hypot(a.x() - b.x(), a.y() - b.y()) < 1e-6; };
+        if (!paths.empty() && !paths.back().empty() && meets(paths.back().back(), p.front()))
+            paths.back().insert(paths.back().end(), p.begin() + 1, p.end());
+        else
+            paths.push_back(p);
+    }
     const auto turns = [](const std::vector<QPointF>& p) {
         if (p.size() < 4)
             return false;
@@ -443,12 +476,19 @@ TEST_F(ReceivedPlanUser, APrintedArcFollowsATrueCircleAndATextLineIsOneRun)
                          (sq(a) * (c.x() - b.x()) + sq(b) * (a.x() - c.x()) + sq(c) * (b.x() - a.x())) / d);
     const double r = std::hypot(a.x() - centre.x(), a.y() - centre.y());
     // 80 mm on paper.
-    EXPECT_NEAR(r * 25.4 / 72.0, 80.0, 0.05) << "the arc's radius on paper";
+    EXPECT_NEAR(r * 25.4 / 72.0, 80.0, 0.15) << "the arc's radius on paper";
     double worst = 0;
     for (const QPointF& p : *arc)
         worst = std::max(worst, std::fabs(std::hypot(p.x() - centre.x(), p.y() - centre.y()) - r));
-    // A point is 0.353 mm: whole 1/150 inch steps would leave up to a quarter of one.
-    EXPECT_LT(worst * 25.4 / 72.0, 0.03) << "the arc's points leave its circle by " << worst << " pt (radius " << r
+    // The page is written in the printer's units of 1/1200 inch at least (a point is
+    // 1/72 inch), not in whole 1/150 inch steps.
+    const QRegularExpressionMatch unit =
+        QRegularExpression(R"(([0-9.]+) 0 0 -([0-9.]+) [-0-9.]+ [-0-9.]+ cm)").match(QString::fromLatin1(content));
+    ASSERT_TRUE(unit.hasMatch()) << "no page transformation";
+    EXPECT_LE(unit.captured(1).toDouble(), 72.0 / 1200.0 + 1e-9) << "the page's device unit in points";
+    // The points keep to the circle within the drawing's own tenth of a millimetre
+    // (its logical unit on paper) and the printer's dot.
+    EXPECT_LT(worst * 25.4 / 72.0, 0.13) << "the arc's points leave its circle by " << worst << " pt (radius " << r
                                           << " pt)";
 
     // One text object draws the one line of the room's name.

@@ -265,6 +265,57 @@ TEST_F(SelectionUser, APickedRectangleShowsItsPerimeterAsItsLength)
     }
 }
 
+// An array of 1,200 short lines, as a user makes one from a line: a window over all
+// of them selects them all and shows the selection's handles, Delete takes them all
+// away, and Undo brings every one back where it was, in the drawing's order, which a
+// save and a new open keep.
+TEST_F(SelectionUser, AWindowOverAnArrayThenDeleteAndUndoGiveEveryLineBackInOrder)
+{
+    command(kSelectTool);
+    console("line <-250,-150> <-244,-144>");
+    ASSERT_EQ(drawing().fig.size(), 1u);
+    clickWorld(P(-247, -147));
+    ASSERT_EQ(drawing().vs.size(), 1u);
+    console("arraycopy 30 10 40 10 1 0");
+    ASSERT_EQ(drawing().fig.size(), 1200u);
+    struct Shown {
+        std::string handle;
+        std::vector<CVector> pts;
+        bool operator==(const Shown&) const = default;
+    };
+    auto shown = [this] {
+        std::vector<Shown> out;
+        for (CFigure* f : drawing().fig)
+            out.push_back({f->gethandle(), points(f)});
+        return out;
+    };
+    const std::vector<Shown> made = shown();
+    command(kSelectTool);
+    clickAt(pixel(P(200, 250)));  // on blank paper: nothing stays selected
+
+    const QPoint from = pixel(P(-300, -200)), to = pixel(P(250, 200));
+    pressAt(from);
+    moveAt(from + QPoint(1, -1));
+    for (int i = 1; i <= 4; ++i)
+        moveAt(from + (to - from) * i / 4);
+    releaseAt(to);
+    EXPECT_EQ(drawing().vs.size(), 1200u);
+    EXPECT_GT(handlePixels(screenshot("selected")), 100) << "the selection's handles are drawn";
+
+    key("Delete");
+    settle();
+    EXPECT_TRUE(drawing().fig.empty());
+    // Neither lines nor marks are left (the axes at the origin stay).
+    const QImage deleted = screenshot("deleted");
+    EXPECT_EQ(handlePixels(deleted), 0);
+    EXPECT_EQ(inkPixels(deleted, QRect(pixel(P(-260, -160)), pixel(P(-20, 160))).normalized()), 0);
+
+    command(kUndo);
+    EXPECT_TRUE(shown() == made) << "every line back at its place";
+    saveAndReopen("undone.tkd");
+    EXPECT_TRUE(shown() == made) << "the reopened drawing";
+}
+
 TEST(SelectionUserOnXvfb, Runs)
 {
     zar::xvfbuser::runOnXvfb("SelectionUser.*");

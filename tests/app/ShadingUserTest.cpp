@@ -17,6 +17,7 @@
 #include "view/PaperPag.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QSlider>

@@ -126,6 +126,8 @@ TEST_F(SnapUser, TheSheetsSnapOnIsWhatTheBarShowsAndAClickDoes)
     snapSheet({});
     EXPECT_TRUE(magnetOn()) << "\"Snap On\" in the sheet leaves the magnet off";
     const CVector pointer = P(-193, 94);
+    // With a tool that places points (Select picks under the pointer itself).
+    command(kLine);
     moveWorld(pointer);
     EXPECT_EQ(barXY(frame()), QPoint(-200, 100));
     CLine* l = drawLine(pointer, P(207, 96));

@@ -509,6 +509,11 @@ void UserTest::snapSheet(const SheetSettings& s)
         typeInto(grid, 1121, QString::number(s.spacing));
         typeInto(grid, 1122, QString::number(s.spacing));
         clickControl(grid, 1123);  // "Grid Snap"
+        if (s.gridShown > 0) {
+            if (!checked(grid, 1018))
+                clickControl(grid, 1018);  // "Grid On"
+            typeInto(grid, 1010, QString::number(s.gridShown));
+        }
         tabs->setCurrentIndex(1);
         waitMs(150);
         QWidget* object = d->findChild<QWidget*>("4013");

@@ -72,9 +72,10 @@ protected:
     CDraw draw;
 };
 
-TEST_F(ClipboardTest, PasteCentresEachCopyOnTheClickedPoint)
+TEST_F(ClipboardTest, PasteCentresTheClipboardOnTheClickedPointAndKeepsTheFiguresPlaces)
 {
-    // A centred on (50, 0), B on (10, 20).
+    // A from (0, 0) to (100, 0), B from (0, 10) to (20, 30): the box of both is centred
+    // on (50, 15).
     CFigure* a = line(0, 0, 100, 0);
     CFigure* b = line(0, 10, 20, 30);
     draw.copy();
@@ -85,8 +86,8 @@ TEST_F(ClipboardTest, PasteCentresEachCopyOnTheClickedPoint)
     draw.paste(nullptr, P(200, 100));
     ASSERT_EQ(draw.fit, 4);
     EXPECT_TRUE(draw.candraw);
-    EXPECT_EQ(points(draw.fig[2]), (Pts{{150, 100}, {250, 100}}));
-    EXPECT_EQ(points(draw.fig[3]), (Pts{{190, 90}, {210, 110}}));
+    EXPECT_EQ(points(draw.fig[2]), (Pts{{150, 85}, {250, 85}}));
+    EXPECT_EQ(points(draw.fig[3]), (Pts{{150, 95}, {170, 115}}));
     EXPECT_EQ(draw.fig[2]->gethandle(), "2");
     EXPECT_EQ(draw.fig[3]->gethandle(), "3");
     EXPECT_EQ(names(draw.undoList), (std::vector<CString>{"create", "create", "create", "create"}));
@@ -94,8 +95,8 @@ TEST_F(ClipboardTest, PasteCentresEachCopyOnTheClickedPoint)
     // The clipboard keeps its figures: a second paste adds new, independent copies.
     draw.paste(nullptr, P(0, -50));
     ASSERT_EQ(draw.fit, 6);
-    EXPECT_EQ(points(draw.fig[4]), (Pts{{-50, -50}, {50, -50}}));
-    EXPECT_EQ(points(draw.fig[5]), (Pts{{-10, -60}, {10, -40}}));
+    EXPECT_EQ(points(draw.fig[4]), (Pts{{-50, -65}, {50, -65}}));
+    EXPECT_EQ(points(draw.fig[5]), (Pts{{-50, -55}, {-30, -35}}));
     EXPECT_EQ(draw.fig[5]->gethandle(), "5");
     ASSERT_EQ(draw.cpy.size(), 2u);
     for (CFigure* c : draw.cpy)
@@ -132,9 +133,11 @@ TEST_F(ClipboardTest, CutRemovesTheSelectionAndKeepsCopies)
     EXPECT_EQ(points(draw.cpy[0]), (Pts{{0, 0}, {100, 0}}));
     EXPECT_EQ(points(draw.cpy[1]), (Pts{{0, 10}, {20, 30}}));
 
-    draw.paste(nullptr, P(50, 0));
+    // Pasted on the centre of their box, the cut figures come back where they were.
+    draw.paste(nullptr, P(50, 15));
     ASSERT_EQ(draw.fit, 3);
     EXPECT_EQ(points(draw.fig[1]), (Pts{{0, 0}, {100, 0}}));
+    EXPECT_EQ(points(draw.fig[2]), (Pts{{0, 10}, {20, 30}}));
 }
 
 TEST_F(ClipboardTest, GroupReplacesTheSelectionByOneGroup)

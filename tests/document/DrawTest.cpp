@@ -217,11 +217,14 @@ TEST_F(DrawTest, DeletingTheSelectionRecordsEachFigureAndEmptiesTheSelection)
     EXPECT_EQ(d.fit, 1);
     EXPECT_TRUE(d.vs.empty());
     EXPECT_TRUE(d.candraw);
-    // Two "delete" records in selection order, each with the state of its figure.
+    // Two "delete" records in list order, each with the state of its figure and its
+    // place counted after the removal before it.
     EXPECT_EQ(names(d.undoList), (std::vector<CString>{"create", "create", "create", "delete", "delete"}));
     ASSERT_EQ(d.vmemento.size(), 5u);
-    EXPECT_EQ(d.vmemento[3]->getCopy()->gethandle(), "2");
-    EXPECT_EQ(d.vmemento[4]->getCopy()->gethandle(), "0");
+    EXPECT_EQ(d.vmemento[3]->getCopy()->gethandle(), "0");
+    EXPECT_EQ(d.vmemento[3]->place(), 0u);
+    EXPECT_EQ(d.vmemento[4]->getCopy()->gethandle(), "2");
+    EXPECT_EQ(d.vmemento[4]->place(), 1u);
     // The deleted handles are logged after the given ones; count does not go back.
     EXPECT_EQ(d.vhan, (std::vector<CString>{"0", "1", "2", "2", "0"}));
     EXPECT_EQ(d.sfit, 5);

@@ -77,12 +77,12 @@ def main(path, rectangles=None):
         check(close(tuple(e.dxf.start), start), "LINE start %s" % (tuple(e.dxf.start),))
         check(close(tuple(e.dxf.end), end), "LINE end %s" % (tuple(e.dxf.end),))
         check(e.dxf.layer == layer, "LINE layer %s" % e.dxf.layer)
-        # The figure's own style: black solid, one pixel (0.25 mm).
+        # The figure's own style: black solid, the default pen's weight (-3, the default).
         check(e.dxf.color == 7, "LINE colour %s" % e.dxf.color)
         check(e.dxf.linetype == "LT_0", "LINE line type %s" % e.dxf.linetype)
         check(e.dxf.get("paperspace", 0) == 0, "LINE in paper space")
         check(e.dxf.get("true_color") == 0, "LINE true colour %s" % e.dxf.get("true_color"))
-        check(e.dxf.get("lineweight") == 25, "LINE line weight %s" % e.dxf.get("lineweight"))
+        check(e.dxf.get("lineweight") == -3, "LINE line weight %s" % e.dxf.get("lineweight"))
 
     for handle, points in POLYLINES.items():
         e = found.get(handle)

@@ -130,6 +130,11 @@ int main(int argc, char** argv)
     QTemporaryDir configFolder;
     if (configFolder.isValid())
         setenv("XDG_CONFIG_HOME", configFolder.path().toLocal8Bit().constData(), 1);
+    // Likewise the user's data folder (autosave copies, the symbol library), unless a
+    // test's parent gave one.
+    QTemporaryDir dataFolder;
+    if (dataFolder.isValid())
+        setenv("XDG_DATA_HOME", dataFolder.path().toLocal8Bit().constData(), 0);
     TestApplication app(argc, argv);
     loadSuiteFonts();
     ::testing::InitGoogleTest(&argc, argv);

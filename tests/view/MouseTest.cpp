@@ -130,6 +130,8 @@ TEST_F(MouseTest, SnappingOnPutsPressAndReleaseOnTheGrid)
 
 TEST_F(MouseTest, SnappedMoveIsHandledAtTheSnappedPoint)
 {
+    // A tool that places points (a pick takes the pointer where it is).
+    view->menu = CZarView::Line;
     draw->setsnap(true);
     draw->snappy.m_snapongrid = 1;
     draw->snappy.m_snapxspacing = 100.0f;
