@@ -388,7 +388,7 @@ TEST_F(ConstructionUser, PolarCopiesStandOnTheirBoltCircleExactly)
     settle(200);
     ASSERT_TRUE(shown.contains(pixel(P(-55, -55))) && shown.contains(pixel(P(55, 55))));
     selectNothing();
-    clickWorld(P(5.5, 45));
+    dragWorld(P(-10, 33), P(10, 57));  // a window round the hole
     ASSERT_EQ(drawing().vs.size(), 1u) << "the hole is not selected";
     fillNextDialog({{1026, "60"}, {1027, "5"}});  // "Choose Angle": 60 degrees, 5 copies
     command(5061);                                // Polar Copy
