@@ -442,21 +442,32 @@ bool CDimA::getChargeFilt(CCercle* c)
 
 bool CDimA::getCharge2CLine(CLine* l)
 {
-    if (!l || !vecfig[0] || !vecfig[1] || m_firstPick < 3 || lineselch.size() < m_firstPick + 3)
+    auto* a = dynamic_cast<CCercle*>(vecfig[0]);
+    auto* b = dynamic_cast<CCercle*>(vecfig[1]);
+    if (!l || !a || !b || m_firstPick < 3 || lineselch.size() < m_firstPick + 3)
         return false;
-    const CVector c1 = lineselch[0], c2 = lineselch[m_firstPick];
-    const double r1 = length(lineselch[2] - c1);
-    const double r2 = length(lineselch[m_firstPick + 2] - c2);
-    const double dd = length(c2 - c1);
-    const double d2 = dd * dd - (r2 - r1) * (r2 - r1);
+    const CVector c1 = a->getCenter(), c2 = b->getCenter();
+    const double r1 = a->getRadius(), r2 = b->getRadius();
+    const double dx = c2.x - c1.x, dy = c2.y - c1.y, dd = std::hypot(dx, dy);
     // One circle inside the other (or concentric circles) has no external tangent.
-    if (dd <= 1e-12 || d2 <= 0)
+    if (dd <= 1e-12 || std::abs(r1 - r2) >= dd)
         return false;
-    const double d = std::sqrt(d2);
-    const double turn = std::atan((r2 - r1) / d);
-    const double base = std::atan2(c2.y - c1.y, c2.x - c1.x);
-    const CVector e = c1 + CVector(std::cos(base + turn), std::sin(base + turn), 0, 1) * d;
-    l->setPtsBegin(c1);
-    l->create(e);
+    // The radii to the touching points make the same angle with the line of centres:
+    // their direction n has the component (r1 - r2) / dd along it.
+    const double ux = dx / dd, uy = dy / dd;
+    const double along = (r1 - r2) / dd, across = std::sqrt(1 - along * along);
+    // The side of the line of centres where the picks lie (each circle's pick record
+    // ends with its point towards the click); on the line itself, its left.
+    const CVector h1 = lineselch[2], h2 = lineselch[m_firstPick + 2];
+    const double side = ux * (h1.y - c1.y) - uy * (h1.x - c1.x) + ux * (h2.y - c1.y) - uy * (h2.x - c1.x);
+    const double s = side < 0 ? -1.0 : 1.0;
+    const double nx = ux * along - uy * across * s, ny = uy * along + ux * across * s;
+    CVector t1 = c1, t2 = c2;
+    t1.x += nx * r1;
+    t1.y += ny * r1;
+    t2.x += nx * r2;
+    t2.y += ny * r2;
+    l->setPtsBegin(t1);
+    l->create(t2);
     return l->getCharge();
 }

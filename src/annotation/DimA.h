@@ -82,9 +82,10 @@ public:
     bool getChargeFilt(CCercle* c);
     // The last chamfer or fillet changed the picked figures.
     bool trimmed() const { return m_trimmed; }
-    // Fills l (through its click protocol) with the segment from the first circle's
-    // centre, parallel to the circles' external tangent, as long as that tangent:
-    // false when two circles were not picked or one lies inside the other.
+    // Fills l (through its click protocol) with the external tangent of the two picked
+    // circles on the side of the picks, from its touching point on the first circle to
+    // the one on the second: false when two circles were not picked or one lies inside
+    // the other.
     bool getCharge2CLine(CLine* l);
 
     CLine pl1, pl2;                // not used

@@ -250,6 +250,28 @@ float CTextZar::heightScreenLength() const
     return float(screenLength(curspos, precise));
 }
 
+double CTextZar::drawnHeight(CDC* hdc) const
+{
+    if (!rich)
+        return 0;
+    // The characters were last laid out when the screen showed curspos u_prev long; a
+    // window resized since then changes the screen's scale by a part of a pixel without
+    // laying them out again, and the height is the one they have in the drawing.
+    const float shown = heightScreenLength();
+    const double relaid = u_prev > 0 && shown > 0 ? double(shown) / double(u_prev) : 1.0;
+    CHARFORMAT cf;
+    rich->GetDefaultCharFormat(cf);
+    const double twips = rich->GetTextLength() > 0 ? rich->charHeight(0) : double(cf.yHeight);
+    return twips / twipsPerUnit(hdc) * relaid;
+}
+
+void CTextZar::setDrawnHeight(double h, CDC* hdc)
+{
+    const double now = drawnHeight(hdc);
+    if (rich && now > 0 && h > 0 && std::isfinite(h / now) && h != now)
+        rich->scaleHeights(h / now);
+}
+
 double CTextZar::frameAngle(CDC* hdc) const
 {
     if (mesh.Vcount() < 2)

@@ -208,6 +208,14 @@ public:
     // without a DC a logical unit is a pixel. The DXF reader and writer convert a
     // text's height in drawing units by it, through the view's DC.
     static double twipsPerUnit(CDC* hdc = nullptr);
+    // The height of the first character in drawing units, as a save or an export
+    // reads it: its twips over twipsPerUnit(hdc), with the scale of the view changed
+    // since the heights were last set.
+    double drawnHeight(CDC* hdc) const;
+    // Every character's height scaled so that the first one is h drawing units high:
+    // a drawing file holds heights in whole twips, and a text whose height is known
+    // exactly (a dimension's label) takes it back after reading.
+    void setDrawnHeight(double h, CDC* hdc);
     // Device pixels per logical unit in the mapping of hdc (1 without a DC).
     static double devicePerLogical(CDC* hdc);
     // The DC the DXF writer converts heights through while it writes (may be null).

@@ -241,12 +241,7 @@ void CTextZar::savefiledxf(CStdioFile& f)
     rich->GetSel(a, b);
     CHARFORMAT cf;
     getfont(cf);
-    // The characters were last laid out when the screen showed curspos u_prev long; a
-    // window resized since then changes the screen's scale by a part of a pixel without
-    // laying them out again, and the height is the one they have in the drawing.
-    const float shown = heightScreenLength();
-    const double relaid = u_prev > 0 && shown > 0 ? double(shown) / double(u_prev) : 1.0;
-    const double height = (n > 0 ? rich->charHeight(0) : double(cf.yHeight)) / twipsPerUnit(g_writerDC) * relaid;
+    const double height = drawnHeight(g_writerDC);
     PARAFORMAT pf;
     rich->SetSel(0, 0);
     rich->GetParaFormat(pf);

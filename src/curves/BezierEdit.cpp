@@ -74,12 +74,17 @@ std::vector<CFigure*> trimmedCircle(const CCercle& c, CVector click, const CFigu
         // |a + t (b - a) - o| = R for t in [0, 1].
         const double dx = b.x - a.x, dy = b.y - a.y, fx = a.x - o.x, fy = a.y - o.y;
         const double qa = dx * dx + dy * dy, qb = 2 * (fx * dx + fy * dy), qc = fx * fx + fy * fy - R * R;
-        const double disc = qb * qb - 4 * qa * qc;
-        if (qa < 1e-24 || disc < 0)
+        // A cutter that touches the circle crosses it once, at the touching point: the
+        // rounding of a tangent's discriminant, a hair below zero, and of a touching
+        // point at the cutter's end, a hair outside [0, 1], still count.
+        const double slack = 1e-9 * (qb * qb + std::abs(4 * qa * qc));
+        const double d0 = qb * qb - 4 * qa * qc;
+        if (qa < 1e-24 || d0 < -slack)
             continue;
+        const double disc = std::max(d0, 0.0);
         for (const double sign : {-1.0, 1.0}) {
             const double t = (-qb + sign * std::sqrt(disc)) / (2 * qa);
-            if (t >= 0 && t <= 1)
+            if (t >= -1e-9 && t <= 1 + 1e-9)
                 cuts.push_back(around(fx + t * dx, fy + t * dy));
         }
     }

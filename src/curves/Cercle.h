@@ -219,6 +219,9 @@ public:
     void setRadius(CVector radius) { r = radius; }
     // The centre Ct (hides the figure's box centre).
     CVector getCenter() const { return Ct; }
+    // A polar copy keeping its orientation carries the centre round, so that a bolt
+    // hole's copies stand on their circle (the box of its samples is not centred on it).
+    CVector carriedPoint() const override { return Ct; }
     // Distance from the centre to the first point of ContP; 0 without a shape.
     double getRadius() const;
     // Swept angle of an arc (radians).

@@ -396,8 +396,9 @@ void CDraw::setLcolor(CDC* hdc, uint32_t color, uint32_t bcolor)
 void CDraw::setlinestyle(uint32_t lst)
 {
     touch();
+    // A figure of a hidden layer is never changed, whatever state it was left in.
     for (CFigure* f : fig)
-        if (f->transselectedstate())
+        if (f->transselectedstate() && !f->getLayer().clear)
             f->setlistyle(lst);
 }
 
@@ -405,7 +406,7 @@ void CDraw::setlinewidth(double sl)
 {
     touch();
     for (CFigure* f : fig)
-        if (f->transselectedstate())
+        if (f->transselectedstate() && !f->getLayer().clear)
             f->setliwidth(sl);
 }
 

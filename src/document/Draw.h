@@ -179,6 +179,12 @@ public:
     // edge under point (world) but a figure of another shown layer has, the name of
     // that figure's layer; empty otherwise. Changes no figure's pick state.
     CString otherLayerUnder(CVector point);
+    // The figure a tool's pick at point (world) takes, as a click of the selection
+    // takes one: among the figures at places below limit of the current layer (shown)
+    // that accepts admits and whose outline the point hits, the nearest on screen, the
+    // topmost of equally near ones. Its position, or -1. The hit tests leave no figure
+    // marked clicked that is not selected.
+    int nearestPick(CVector point, int limit, const std::function<bool(CFigure*)>& accepts);
     // Every figure of the drawing switches to node selection (texts and groups
     // excepted); curves and circles re-apply their lattice first.
     void setVmode(CDC* hdc);
@@ -1224,8 +1230,9 @@ private:
     // handle recorded at the press, the current layer, the core point published).
     void appendDimension(CFigure* d);
     void completeDimension(CFigure* d);
-    // The pick of a two-click tool: the first figure of the list, of one of the class
-    // names, whose picked segment at point is a usable hit; its index, or -1.
+    // The pick of a two-click tool: the figure nearestPick takes among those before
+    // end of one of the class names whose picked segment at point is a usable hit; its
+    // index, or -1.
     int pickFigure(CVector point, std::initializer_list<const char*> names, std::vector<CVector>& sv,
                    int end = -1);
     // The driving figures at point of a dimension that keeps them (a general or an

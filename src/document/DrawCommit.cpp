@@ -222,6 +222,8 @@ void CDraw::commitWindow(CDC* hdc, CVector pos2)
             vs.push_back(f);
     }
     showSelection(hdc, pos2);
+    // The information bar measures what the window took.
+    getBinfo(pos2);
     bck = false;
     if (hdc && hdc->GetROP2() != R2_NOTXORPEN)
         hdc->SetROP2(R2_NOTXORPEN);

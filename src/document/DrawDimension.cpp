@@ -150,22 +150,17 @@ void CDraw::completeDimension(CFigure* d)
 int CDraw::pickFigure(CVector point, std::initializer_list<const char*> names, std::vector<CVector>& sv, int end)
 {
     const int last = end < 0 ? int(fig.size()) : std::min(end, int(fig.size()));
-    for (int i = 0; i < last; ++i) {
-        CFigure* f = fig[std::size_t(i)];
+    const int i = nearestPick(point, last, [&](CFigure* f) {
         const CString name = f->getName();
         if (std::none_of(names.begin(), names.end(), [&](const char* n) { return name == n; }))
-            continue;
+            return false;
         // A figure missed by the point may still hold the pick record of an earlier
         // hit: only a hit counts.
-        if (!f->inRegion(point))
-            continue;
-        std::vector<CVector> picked = f->getSelectvec(point);
-        if (!usableHit(picked))
-            continue;
-        sv = std::move(picked);
-        return i;
-    }
-    return -1;
+        return f->inRegion(point) && usableHit(f->getSelectvec(point));
+    });
+    if (i >= 0)
+        sv = fig[std::size_t(i)]->getSelectvec(point);
+    return i;
 }
 
 CVector CDraw::collectDrivers(CFigure* d, CVector point, CDC* hdc)

@@ -6,6 +6,7 @@
 
 #include "curves/Bezier.h"
 #include "curves/Cercle.h"
+#include "document/Memento.h"
 #include "document/SelectionState.h"
 #include "platform/Message.h"
 
@@ -182,31 +183,34 @@ bool CDraw::Trim(CDC* hdc, CVector v, bool side)
     if (cutters == 0)
         return true;
 
-    // The earliest figure under the point, among those with an edge near it.
-    CFigure* target = nullptr;
-    for (int j : nearPixelsOrAll(v, kEdgePixels, f))
-        if (fig[size_t(j)] && fig[size_t(j)]->inRegion(v)) {
-            target = fig[size_t(j)];
-            break;
-        }
-    if (!target)
+    // The piece to cut is picked as every pick is: on the current layer, the figure
+    // nearest the point.
+    const int at = nearestPick(v, f, [](CFigure*) { return true; });
+    if (at < 0)
         return true;
-    // The hit test marks a picked figure as clicked, which its next drawing would
-    // turn into a selection that the drawing does not hold: the trim only aims.
-    if (!target->inselectedstate())
-        target->setclick(false);
+    CFigure* target = fig[size_t(at)];
 
     repaint.add(target->box);
     const std::size_t mark = undoList.size();
     try {
         // Trimmed in place when nothing comes back, from the state recorded here;
-        // otherwise the pieces replace it, and the deletion keeps that state.
+        // otherwise the pieces replace it, and the deletion keeps that state. A figure
+        // the cut leaves with fewer than two points is removed instead, in the same
+        // step: nothing crossed it, so the whole of it was the piece.
         forundo(target, "Memento");
+        CMemento uncut(target);
         const std::vector<CFigure*> pieces = takePieces(target->Trim(click, &cutter, side, false), target);
         if (!pieces.empty()) {
             while (undoList.size() > mark)
                 undoList.pop();
             replaceByPieces(target, pieces);
+        } else if (target->mesh.getVectors().size() < 2) {
+            while (undoList.size() > mark)
+                undoList.pop();
+            // The deletion's record keeps the figure as it was before the cut.
+            uncut.Restore();
+            std::erase(vs, target);
+            replaceByPieces(target, {});
         }
     } catch (...) {
         AfxMessageBox("Trim Undo and Object Creation Error", MB_OK);

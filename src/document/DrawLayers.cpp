@@ -206,6 +206,13 @@ void CDraw::setclayer(CString name, int)
     if (currlayer.name == layer.name)
         currlayer.clear = layer.clear;
     copyIntoFigures(fig, layer);
+    // A hidden figure leaves the selection: no command may change what cannot be seen.
+    if (layer.clear) {
+        std::erase_if(vs, [&](CFigure* f) { return f && onLayer(f, layer.name); });
+        for (CFigure* f : fig)
+            if (f && onLayer(f, layer.name) && f->inselectedstate())
+                zar::document::showUnselected(f);
+    }
     candraw = true;
 }
 

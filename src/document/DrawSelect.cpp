@@ -13,6 +13,7 @@
 #include "platform/Message.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -33,6 +34,12 @@ bool inSelection(const std::vector<CFigure*>& vs, const CFigure* f)
 constexpr double kNodePixels = 10;
 // Pick distance of an edge, pixels (CEdge::onEdge).
 constexpr double kEdgePixels = 10;
+
+// The most selected figures the information bar measures as one outline.
+constexpr std::size_t kMeasuredTogether = 64;
+
+// Pick distances this close (pixels) are a tie, which the topmost figure takes.
+constexpr double kSamePixels = 1e-6;
 
 // A point far from anything: a hit test there misses every figure.
 const CVector kNowhere(-1e100, -1e100, 0, 1);
@@ -115,6 +122,7 @@ bool CDraw::select(bool spoint, int multiselect, CVector point, CDC* hdc)
     std::vector<CFigure*> touched = vs;
     const std::vector<CFigure*> before = vs;
     std::vector<CFigure*> hits;  // the figures this press hit (whole-figure picks)
+    std::vector<int> hitAt;      // their places in the list
     auto visit = [&](int i) {
         CFigure* f = fig[size_t(i)];
         if (!f->getLayer().on)
@@ -135,8 +143,10 @@ bool CDraw::select(bool spoint, int multiselect, CVector point, CDC* hdc)
             }
             B = f->PtinRegion(point);
             last = i;
-            if (B)
+            if (B) {
                 hits.push_back(f);
+                hitAt.push_back(i);
+            }
             if (B && !inSelection(vs, f))
                 vs.push_back(f);
             f->selectSM(hdc);
@@ -160,6 +170,27 @@ bool CDraw::select(bool spoint, int multiselect, CVector point, CDC* hdc)
             visit(i);
     }
     TRACE("time spend to Select:%d \n", int(GetTickCount() - start));
+
+    // A press that hits several figures takes the one nearest the pointer, the topmost
+    // (latest in the list) of those equally near; the others it hit and that were not
+    // selected before leave the selection again.
+    if (!spoint && hits.size() > 1) {
+        std::size_t nearest = 0;
+        double best = hits[0]->pickDistance(point);
+        for (std::size_t k = 1; k < hits.size(); ++k) {
+            const double d = hits[k]->pickDistance(point);
+            const bool tie = std::abs(d - best) <= kSamePixels;
+            if ((d < best && !tie) || (tie && hitAt[k] > hitAt[nearest])) {
+                best = d;
+                nearest = k;
+            }
+        }
+        CFigure* const taken = hits[nearest];
+        vs.erase(std::remove_if(vs.begin(), vs.end(),
+                                [&](CFigure* f) { return f != taken && inSelection(hits, f) && !inSelection(before, f); }),
+                 vs.end());
+        hits = {taken};
+    }
 
     // A plain click on a figure outside the selection selects that figure alone; a
     // click on a selected figure keeps the selection (a drag then moves it all), and
@@ -291,6 +322,31 @@ CString CDraw::otherLayerUnder(CVector point)
     return other;
 }
 
+int CDraw::nearestPick(CVector point, int limit, const std::function<bool(CFigure*)>& accepts)
+{
+    int taken = -1;
+    double best = 0;
+    for (int i : nearPixelsOrAll(point, kEdgePixels, std::min(limit, int(fig.size())))) {
+        CFigure* f = fig[size_t(i)];
+        if (!f || !f->getLayer().on || f->getLayer().clear || !accepts(f))
+            continue;
+        const bool hit = f->inRegion(point);
+        // The hit test marks a hit figure as clicked, which its next drawing would turn
+        // into a selection the drawing does not hold: a tool's pick only aims.
+        if (!f->inselectedstate())
+            f->setclick(false);
+        if (!hit)
+            continue;
+        const double d = f->pickDistance(point);
+        const bool tie = taken >= 0 && std::abs(d - best) <= kSamePixels;
+        if (taken < 0 || (d < best && !tie) || (tie && i > taken)) {
+            taken = i;
+            best = d;
+        }
+    }
+    return taken;
+}
+
 int CDraw::lastOnScreen()
 {
     for (int i = int(fig.size()) - 1; i >= 0; --i) {
@@ -397,6 +453,15 @@ void CDraw::getBinfo(CVector point)
     float length = info.distance < 0 ? none : float(info.distance);
     float angle = !segment && info.angle == -1 ? none : float(info.angle * 360.0 / (2 * 3.14159265358979));
     float area = info.surface < 0 ? none : float(info.surface);
+    // A few figures selected together (a plate's lines and the arcs of its rounded
+    // corners) are measured as one outline: their length together, and the area they
+    // enclose where they join into one closed loop.
+    if (vs.size() > 1 && vs.size() <= kMeasuredTogether) {
+        double together = 0, enclosed = 0;
+        CFigure::measureTogether(vs, together, enclosed);
+        length = float(together);
+        area = enclosed < 0 ? none : float(enclosed);
+    }
     CString name = info.name;
     // The point reported is the centre of the figure's box (world).
     const CVector c = f->getbox(nullptr).center();

@@ -391,11 +391,11 @@ std::vector<CLibS*> CInter::RotateCopyP(CDC*, double ang, int nnb, int nblevel, 
         return {};
     const CVector c = line->getRotateCenter();
     const CVector piv = boxCentre(line) - c;
-    const double range = nnb * ang;
     std::vector<Frame> frames;
+    // Each copy's turn is its own multiple of the step, not a sum of steps.
     for (int l = 0; l < nblevel; ++l)
-        for (double a = ang; a <= range; a += ang)
-            frames.push_back(polarFrame(c, piv, CVector().getcoorz() * (double(dlevel) * l), a, align));
+        for (int k = 1; k <= nnb; ++k)
+            frames.push_back(polarFrame(c, piv, CVector().getcoorz() * (double(dlevel) * l), ang * k, align));
     return framedGroups(line, frames);
 }
 

@@ -432,6 +432,10 @@ public:
 
     // ---- measures ----------------------------------------------------------------
     void updateinfo();
+    // The figures taken as one outline (a plate of lines and the arcs of its rounded
+    // corners): length, the sum of their edges; area, what their edges enclose where
+    // they join end to end into one closed loop, else -1.
+    static void measureTogether(const std::vector<CFigure*>& figures, double& length, double& area);
 
     // ---- fill and texture hatch ------------------------------------------------------
     void ScanPolygon(CDC* hdc, unsigned long rgba, CImagex* texture);
@@ -442,6 +446,10 @@ public:
     bool PtinNode2(CVector point, int& i);
     bool PtinEdge(CVector point, int& i);
     bool inBox(CVector v);
+    // How far the world point lies from the figure's outline on screen, in pixels: the
+    // nearest edge of its mesh (its nearest node when it has no edge); 0 for a figure
+    // without points. A click that hits several figures takes the nearest by it.
+    double pickDistance(CVector point);
     bool isInside(CVector v, bool t);
 
     // ---- programmatic transforms, reference lines, connection ------------------------
@@ -470,6 +478,9 @@ public:
                                           int level, double distl);
     CFigure* translatep(CVector prevpos, CVector postpos);
     std::vector<CFigure*> RotateCopyP(CDC* hdc, double ang, int nnb, int nblevel, int dlevel, bool align);
+    // The point a polar copy that keeps its orientation carries round the centre: the
+    // middle of the figure's box (a circle's own centre).
+    virtual CVector carriedPoint() const;
     std::vector<CFigure>* RotateCopyP(CDC* hdc, CVector point, std::vector<CFigure>* pbulk, bool align);
     CFigure* copybyC(CDC* hdc, CVector center);
     CFigure* copybyL(CFigure* line);

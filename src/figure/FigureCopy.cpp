@@ -96,17 +96,24 @@ CFigure* CFigure::translatep(CVector prevpos, CVector postpos)
     return l;
 }
 
+CVector CFigure::carriedPoint() const
+{
+    return box.center();
+}
+
 std::vector<CFigure*> CFigure::RotateCopyP(CDC*, double ang, int nnb, int nblevel, int dlevel, bool align)
 {
     std::vector<CFigure*> out;
     // A step of 0 or less would never reach the end of the range.
     if (!(ang > 0) || nnb <= 0)
         return out;
-    const double range = nnb * ang;
-    const CVector piv = box.center() - rotateCenter;
+    // Each copy is turned from the figure itself by its own multiple of the step, so
+    // that no copy inherits the rounding of the one before it.
+    const CVector piv = carriedPoint() - rotateCenter;
     const CVector c = rotateCenter;
     for (int l = 0; l < nblevel; ++l)
-        for (double a = ang; a <= range; a += ang) {
+        for (int k = 1; k <= nnb; ++k) {
+            const double a = ang * k;
             CFigure* f = generateCopy();
             f->multiselect = false;
             CTVector t;

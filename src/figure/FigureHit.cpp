@@ -6,6 +6,8 @@
 #include "figure/FigureSnap.h"
 #include "figure/RectOutline.h"
 #include "geometry/Ray.h"
+#include "mesh/Edge.h"
+#include "mesh/Vertex.h"
 
 #include <cmath>
 #include <algorithm>
@@ -209,6 +211,43 @@ bool CFigure::PtinEdge(CVector point, int& i)
     select = pnt;
     recselect = false;
     return true;
+}
+
+double CFigure::pickDistance(CVector point)
+{
+    // On screen; where the view shows the figure as no more than a point (no view set
+    // up), in the drawing's x and y instead.
+    const CVector world = point;
+    point.v2D();
+    double best = -1, flat = -1;
+    bool seen = false;
+    auto keep = [](double& to, double d) {
+        if (to < 0 || d < to)
+            to = d;
+    };
+    auto segment = [](const CVector& p, const CVector& a, const CVector& b) {
+        const double lx = b.x - a.x, ly = b.y - a.y, px = p.x - a.x, py = p.y - a.y;
+        const double ll = lx * lx + ly * ly;
+        const double t = ll > 0 ? std::clamp((px * lx + py * ly) / ll, 0.0, 1.0) : 0.0;
+        return std::hypot(px - t * lx, py - t * ly);
+    };
+    for (const auto& [id, e] : mesh.edges()) {
+        CVector a = e->Start()->v, b = e->End()->v;
+        keep(flat, segment(world, a, b));
+        a.v2D();
+        b.v2D();
+        seen = seen || a.x != b.x || a.y != b.y;
+        keep(best, segment(point, a, b));
+    }
+    if (best < 0)
+        for (CVector v : mesh.getVectors()) {
+            keep(flat, std::hypot(world.x - v.x, world.y - v.y));
+            v.v2D();
+            keep(best, std::hypot(point.x - v.x, point.y - v.y));
+        }
+    if (!seen && flat >= 0)
+        return flat;
+    return best < 0 ? 0 : best;
 }
 
 bool CFigure::inBox(CVector v)

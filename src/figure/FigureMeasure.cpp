@@ -15,6 +15,9 @@
 
 namespace {
 
+// The most pieces measureTogether joins into one outline.
+constexpr std::size_t kMostPieces = 512;
+
 bool samePosition(const CVector& a, const CVector& b)
 {
     return a.x == b.x && a.y == b.y && a.z == b.z;
@@ -115,10 +118,96 @@ std::vector<CVector> outlinePoints(const CFigure& f, const CBeginPoints& ids, bo
 
 }  // namespace
 
+void CFigure::measureTogether(const std::vector<CFigure*>& figures, double& length, double& area)
+{
+    // The pieces: each figure's chain along its edges, or each edge of a mesh that is
+    // no single chain. Pieces whose ends meet are joined by a near-equal test scaled to
+    // the outline's size (the arcs a fillet makes end where the trimmed lines end, to
+    // the rounding of their computation).
+    std::vector<std::vector<CVector>> pieces;
+    for (CFigure* f : figures) {
+        if (!f)
+            continue;
+        std::vector<CVector> chain;
+        bool loop = false;
+        if (chainAlongEdges(f->mesh, chain, loop)) {
+            if (loop)
+                chain.push_back(chain.front());
+            pieces.push_back(std::move(chain));
+            continue;
+        }
+        for (const CEdge* e : f->mesh.getEdgeList())
+            if (e && e->Start() && e->End())
+                pieces.push_back({e->Start()->v, e->End()->v});
+    }
+    length = 0;
+    double size = 0;
+    for (const std::vector<CVector>& p : pieces)
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            if (i > 0)
+                length += distance3(p[i - 1], p[i]);
+            size = std::max({size, std::fabs(p[i].x), std::fabs(p[i].y), std::fabs(p[i].z)});
+        }
+    area = -1;
+    // The walk tries every piece at each step: an outline of more pieces than a drawn
+    // part has is not walked.
+    if (pieces.empty() || pieces.size() > kMostPieces)
+        return;
+    const double tol = 1e-7 * std::max(size, 1.0);
+    const auto meets = [tol](const CVector& a, const CVector& b) { return distance3(a, b) <= tol; };
+    // Walked from the first piece's end: each step takes the one unused piece that
+    // starts or ends there; a fork, a dead end or a loop that leaves pieces out is no
+    // single outline.
+    std::vector<bool> used(pieces.size(), false);
+    std::vector<CVector> loop = pieces[0];
+    used[0] = true;
+    for (std::size_t step = 1; step < pieces.size(); ++step) {
+        std::size_t found = pieces.size();
+        bool forward = true;
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            if (used[k] || pieces[k].empty())
+                continue;
+            const bool f = meets(pieces[k].front(), loop.back()), b = meets(pieces[k].back(), loop.back());
+            if (!f && !b)
+                continue;
+            if (found != pieces.size())
+                return;  // a fork
+            found = k;
+            forward = f;
+        }
+        if (found == pieces.size())
+            return;
+        used[found] = true;
+        const std::vector<CVector>& p = pieces[found];
+        if (forward)
+            loop.insert(loop.end(), p.begin() + 1, p.end());
+        else
+            loop.insert(loop.end(), p.rbegin() + 1, p.rend());
+    }
+    if (loop.size() < 4 || !meets(loop.back(), loop.front()))
+        return;
+    double s = 0;
+    for (std::size_t i = 0; i + 1 < loop.size(); ++i)
+        s += loop[i].x * loop[i + 1].y - loop[i + 1].x * loop[i].y;
+    area = std::fabs(s) / 2.0;
+}
+
 void CFigure::computedist()
 {
     extras().myinfo.distance = 0;
     ptbegin.takeMesh();
+    // A mesh of several pieces (a rectangle whose corners were rounded off into arcs of
+    // their own) is as long as its edges together.
+    if (mesh.Ecount() > 0) {
+        std::vector<CVector> chain;
+        bool loop = false;
+        if (!chainAlongEdges(mesh, chain, loop)) {
+            double length = 0, area = 0;
+            measureTogether({this}, length, area);
+            extras().myinfo.distance = length;
+            return;
+        }
+    }
     bool closed = false;
     const std::vector<CVector> pts = outlinePoints(*this, ptbegin, closed);
     double d = 0;
@@ -138,6 +227,16 @@ void CFigure::computesurface()
 {
     extras().myinfo.surface = 0;
     ptbegin.takeMesh();
+    if (mesh.Ecount() > 0) {
+        std::vector<CVector> chain;
+        bool loop = false;
+        if (!chainAlongEdges(mesh, chain, loop)) {
+            double length = 0, area = 0;
+            measureTogether({this}, length, area);
+            extras().myinfo.surface = std::max(area, 0.0);
+            return;
+        }
+    }
     bool closed = false;
     const std::vector<CVector> pts = outlinePoints(*this, ptbegin, closed);
     const size_t n = pts.size();

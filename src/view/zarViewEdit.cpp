@@ -301,6 +301,9 @@ void CZarView::polarCopy(MENU tool, bool align)
 void CZarView::polarCopyAbout(CDC* dc, CVector centre)
 {
     const CArrayAngleFields f = *m_polarPending;
+    // The centre is a placed point: snapped as every press that places one.
+    if (CDraw::snap)
+        m_objects->fsnapPoint(centre, dc);
     if (!m_objects->copyRSparam2(dc, double(f.m_anglrot), f.m_nbcopy, f.m_nblevel, int(f.m_dlevel), true, centre))
         AfxMessageBox(m_objects->copiesRefusal().c_str(), MB_ICONEXCLAMATION);
     setTool(select);

@@ -278,10 +278,10 @@ TEST_F(AnnotationTest, twoCircleLineRunsAlongTheExternalTangent)
             continue;
         const std::vector<CVector> v = meshPoints(l);
         ASSERT_EQ(v.size(), 2u);
-        expectExactPoint(v[0], 0, 0, "from the first centre");
-        // Length of the external tangent, sqrt(D^2 - (r2 - r1)^2); its end lies r2 - r1
-        // from the second centre.
+        // The external tangent, sqrt(D^2 - (r2 - r1)^2) long, from its touching point on
+        // the first circle to the one on the second.
+        EXPECT_NEAR(dist(v[0], P(0, 0)), c.r1, 1e-9) << "from the first circle";
+        EXPECT_NEAR(dist(v[1], P(10, 0)), c.r2, 1e-9) << "to the second circle";
         EXPECT_NEAR(dist(v[0], v[1]), std::sqrt(100 - (c.r2 - c.r1) * (c.r2 - c.r1)), 1e-9);
-        EXPECT_NEAR(dist(v[1], P(10, 0)), std::fabs(c.r2 - c.r1), 1e-9);
     }
 }

@@ -141,8 +141,8 @@ TEST_F(ConstructionUser, TheModifyMenuLeadsToExtendAndTheLineBetweenTwoCircles)
     const double right = std::max(pts.front().x, pts.back().x);
     EXPECT_NEAR(right, 100, 1e-6) << "the line did not reach the boundary";
 
-    // The line between two circles: a click on each, a line from centre to centre
-    // for circles of one radius.
+    // The line between two circles: a click on each, their tangent (clicks on the
+    // line of centres take its left side, above it here).
     console("circle <-200,250> 50");
     console("circle <200,250> 50");
     selectNothing();
@@ -154,8 +154,8 @@ TEST_F(ConstructionUser, TheModifyMenuLeadsToExtendAndTheLineBetweenTwoCircles)
     ASSERT_EQ(lines.size(), before + 1) << "no line between the circles";
     pts = points(lines.back());
     ASSERT_EQ(pts.size(), 2u);
-    EXPECT_LT(planeDistance(pts.front(), P(-200, 250)), 1e-6);
-    EXPECT_LT(planeDistance(pts.back(), P(200, 250)), 1e-6);
+    EXPECT_LT(planeDistance(pts.front(), P(-200, 300)), 1e-9);
+    EXPECT_LT(planeDistance(pts.back(), P(200, 300)), 1e-9);
 }
 
 TEST_F(ConstructionUser, TrimCutsACircleIntoAnArcAtItsCrossings)
@@ -291,6 +291,177 @@ TEST_F(ConstructionUser, ALineDraggedWithTheTangentSnapIsTangentToTheCirclesAtIt
     EXPECT_NEAR(first.back().y, -55, 1e-6);
     EXPECT_NEAR(first.front().x, -200, 1e-6);
     EXPECT_NEAR(first.back().x, 200, 1e-6);
+}
+
+// "Line Between Two Circles": for circles of one radius and of two, clicked on one side
+// of their line of centres or the other, the line touches each circle at its tangent
+// point (its distance from each centre is that circle's radius, read back from the
+// saved drawing), is one undo step of its own, and a click on it takes it alone.
+TEST_F(ConstructionUser, TheLineBetweenTwoCirclesTouchesBothOnTheSideOfTheClicks)
+{
+    struct Case {
+        const char* what;
+        CVector c1;
+        double r1;
+        CVector c2;
+        double r2;
+        double side;  // +1: the clicks above the line of centres, -1 below
+    };
+    const Case cases[] = {
+        {"equal radii, above", P(20, 50), 5, P(40, 50), 5, 1},
+        {"equal radii, below", P(20, 50), 5, P(40, 50), 5, -1},
+        {"two radii, above", P(20, 50), 5, P(50, 60), 10, 1},
+        {"two radii, below", P(50, 60), 10, P(20, 50), 5, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        command(57600);  // File > New
+        settle(200);
+        console(QString("circle <%1,%2> %3").arg(c.c1.x).arg(c.c1.y).arg(c.r1));
+        console(QString("circle <%1,%2> %3").arg(c.c2.x).arg(c.c2.y).arg(c.r2));
+        command(5018);  // the whole drawing in the view
+        settle(200);
+        selectNothing();
+        command("Line Between Two Circles");
+        const CVector click1 = P(c.c1.x, c.c1.y + c.side * c.r1);
+        clickWorld(click1);
+        clickWorld(P(c.c2.x, c.c2.y + c.side * c.r2));
+        ASSERT_EQ(figuresOf<CLine>().size(), 1u) << "no line";
+        ASSERT_EQ(drawing().fig.size(), 3u);
+
+        // One undo takes the line alone away; redo brings it back.
+        key("ctrl+z");
+        settle();
+        EXPECT_EQ(figuresOf<CLine>().size(), 0u);
+        EXPECT_EQ(figuresOf<CCercle>().size(), 2u) << "the undo took a circle";
+        key("ctrl+y");
+        settle();
+        ASSERT_EQ(figuresOf<CLine>().size(), 1u);
+
+        saveAndReopen("tangent.tkd");
+        const std::vector<CLine*> lines = figuresOf<CLine>();
+        ASSERT_EQ(lines.size(), 1u);
+        const std::vector<CVector> pts = points(lines[0]);
+        ASSERT_EQ(pts.size(), 2u);
+        const CVector a = pts.front(), b = pts.back();
+        const auto toLine = [&](const CVector& p) {
+            return std::abs((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) / planeDistance(a, b);
+        };
+        EXPECT_NEAR(toLine(c.c1), c.r1, 1e-9) << "the line does not touch the first circle";
+        EXPECT_NEAR(toLine(c.c2), c.r2, 1e-9) << "the line does not touch the second circle";
+        EXPECT_NEAR(planeDistance(a, c.c1), c.r1, 1e-9) << "the line does not start at its tangent point";
+        EXPECT_NEAR(planeDistance(b, c.c2), c.r2, 1e-9) << "the line does not end at its tangent point";
+        const auto side = [&](const CVector& p) {
+            return (c.c2.x - c.c1.x) * (p.y - c.c1.y) - (c.c2.y - c.c1.y) * (p.x - c.c1.x);
+        };
+        EXPECT_GT(side(a) * side(click1), 0) << "the tangent on the other side";
+
+        // Picked by a click on its middle and deleted, it goes alone.
+        command(5018);
+        settle(200);
+        selectNothing();
+        clickWorld((a + b) * 0.5);
+        ASSERT_EQ(drawing().vs.size(), 1u);
+        EXPECT_EQ(drawing().vs[0], lines[0]) << "the click on the line took another figure";
+        command(5138);
+        EXPECT_EQ(figuresOf<CCercle>().size(), 2u) << "a circle went with the line";
+        EXPECT_EQ(figuresOf<CLine>().size(), 0u);
+    }
+}
+
+// A bolt circle: a hole of r 5.5 at (0, 45) copied by Polar Copy from its dialog, 60
+// degrees and 5 copies, about a centre pressed near (0, 0) with grid snap on; then
+// the console's polar copy of a hole at (37.5, 0). Every copy stands on its circle, at
+// its own multiple of the angle, to 1e-9 of the radius, in the saved drawing.
+TEST_F(ConstructionUser, PolarCopiesStandOnTheirBoltCircleExactly)
+{
+    SheetSettings s;
+    s.spacing = 5;
+    snapSheet(s);
+    magnet(true);
+    console("circle <0,45> 5.5");
+    // The bolt circle and its centre in the view, as large as they fit.
+    command(5018);
+    const QRect shown = viewport()->rect().adjusted(10, 10, -10, -10);
+    for (int i = 0; i < 8 && !(shown.contains(pixel(P(-55, -55))) && shown.contains(pixel(P(55, 55)))); ++i)
+        command(5086);  // Zoom Out
+    settle(200);
+    ASSERT_TRUE(shown.contains(pixel(P(-55, -55))) && shown.contains(pixel(P(55, 55))));
+    selectNothing();
+    dragWorld(P(-10, 33), P(10, 57));  // a window round the hole
+    ASSERT_EQ(drawing().vs.size(), 1u) << "the hole is not selected";
+    fillNextDialog({{1026, "60"}, {1027, "5"}});  // "Choose Angle": 60 degrees, 5 copies
+    command(5061);                                // Polar Copy
+    ASSERT_EQ(view().menu, CZarView::copyanglin) << "the polar copy does not wait for its centre";
+    clickWorld(P(0.6, -0.7));  // off the grid point (0, 0) by less than half a spacing
+
+    selectNothing();
+    console("circle <37.5,0> 4");
+    clickWorld(P(41.5, 0));
+    ASSERT_EQ(drawing().vs.size(), 1u) << "the second hole is not selected";
+    console("polarcopy <0,0> 60 5 1 0");
+
+    saveAndReopen("bolts.tkd");
+    const std::vector<CCercle*> holes = figuresOf<CCercle>();
+    ASSERT_EQ(holes.size(), 12u);
+    const struct {
+        double r, start, radius;
+        std::size_t first;
+    } circles[] = {{45, 90, 5.5, 0}, {37.5, 0, 4, 6}};
+    for (const auto& c : circles)
+        for (std::size_t k = 0; k < 6; ++k) {
+            SCOPED_TRACE(testing::Message() << "radius " << c.r << ", copy " << k);
+            const double a = (c.start + 60.0 * double(k)) * std::numbers::pi / 180;
+            CCercle* hole = holes[c.first + k];
+            const CVector centre = hole->getCenter();
+            EXPECT_NEAR(centre.x, c.r * std::cos(a), 1e-9 * c.r);
+            EXPECT_NEAR(centre.y, c.r * std::sin(a), 1e-9 * c.r);
+            EXPECT_NEAR(hole->getRadius(), c.radius, 1e-9 * c.r);
+        }
+}
+
+// Trim with the slot's two lines as cutters, each touching the circle at one point: a
+// click on the circle's left half takes that half away at the touching points; a click
+// on a line that no cutter crosses removes the line, and one undo brings it back whole.
+TEST_F(ConstructionUser, TrimCutsAtTouchingCuttersAndRemovesWhatNoCutterCrosses)
+{
+    console("line <-5,80> <165,80>");
+    console("circle <20,50> 5");
+    console("line <20,45> <40,45>");
+    console("line <20,55> <40,55>");
+    command(5018);
+    settle(200);
+    selectNothing();
+    command("Trim");
+    clickWorld(P(30, 45));
+    zar::xvfbuser::xdotool({"keydown", "shift"});
+    clickWorld(P(30, 55));
+    zar::xvfbuser::xdotool({"keyup", "shift"});
+    ASSERT_EQ(drawing().vs.size(), 2u) << "the slot's lines are not the cutters";
+    clickWorld(P(15, 50));
+    clickWorld(P(80, 80));
+    selectNothing();
+
+    const std::vector<CCercle*> arcs = figuresOf<CCercle>();
+    ASSERT_EQ(arcs.size(), 1u);
+    EXPECT_FALSE(arcs[0]->isFullCircle()) << "the circle stayed whole";
+    for (const CVector& q : points(arcs[0]))
+        EXPECT_GE(q.x, 20 - 1e-6) << "a point of the clicked half stayed: " << q.x << ", " << q.y;
+    const std::vector<CLine*> lines = figuresOf<CLine>();
+    EXPECT_EQ(lines.size(), 2u) << "the line no cutter crosses stayed, or a cutter went";
+    for (CLine* l : lines)
+        EXPECT_GE(points(l).size(), 2u) << "a line with fewer than two points";
+
+    key("ctrl+z");
+    settle();
+    const std::vector<CLine*> back = figuresOf<CLine>();
+    ASSERT_EQ(back.size(), 3u) << "one undo does not bring the removed line back";
+    const auto restored = std::find_if(back.begin(), back.end(), [](CLine* l) { return points(l).front().y > 60; });
+    ASSERT_NE(restored, back.end());
+    const std::vector<CVector> pts = points(*restored);
+    ASSERT_EQ(pts.size(), 2u);
+    EXPECT_NEAR(planeDistance(pts.front(), P(-5, 80)), 0, 1e-9);
+    EXPECT_NEAR(planeDistance(pts.back(), P(165, 80)), 0, 1e-9);
 }
 
 TEST(ConstructionUserOnXvfb, Runs)

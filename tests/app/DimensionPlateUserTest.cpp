@@ -10,6 +10,7 @@
 #include "annotation/DimL.h"
 #include "annotation/TextZar.h"
 #include "figures/LibS.h"
+#include "support/DxfEntities.h"
 #include "support/EntitiesDxf.h"
 #include "view/PaperPag.h"
 
@@ -31,60 +32,9 @@ using zar::xvfbuser::P;
 using zar::xvfbuser::UserTest;
 
 constexpr UINT kSelect = 5043, kFillet = 5125, kChamfer = 5126, kWhole = 5018, kZoomOut = 5086;
-constexpr UINT kDimH = 5091, kDimV = 5094, kDimD = 5096, kDimR = 5097, kDimA = 5093, kSaveAs = 57604, kNew = 57600;
+constexpr UINT kDimH = 5091, kDimV = 5094, kDimD = 5096, kDimR = 5097, kDimA = 5093, kNew = 57600;
 constexpr UINT kOuterV = 5092, kOuterH = 5128, kOuterAligned = 5127, kLeader = 40308;
-constexpr int kDxfFilter = 4;  // "DXF Format(*.dxf)"
 constexpr int kDpi = 150;
-
-// One entity of a DXF file: its type and its groups in the file's order.
-struct Entity {
-    std::string type;
-    std::vector<std::pair<int, std::string>> groups;
-    double real(int code, int nth = 0) const
-    {
-        for (const auto& [c, v] : groups)
-            if (c == code && nth-- == 0)
-                return std::stod(v);
-        return NAN;
-    }
-    std::string text(int code) const
-    {
-        for (const auto& [c, v] : groups)
-            if (c == code)
-                return v;
-        return {};
-    }
-    CVector point(int code, int nth = 0) const { return CVector(real(code, nth), real(code + 10, nth), 0, 1); }
-    bool isText() const { return type == "TEXT" || type == "MTEXT"; }
-};
-
-// The entities of the ENTITIES section of a DXF file.
-std::vector<Entity> readEntities(const std::string& path)
-{
-    std::istringstream in(readWholeFile(path));
-    std::vector<Entity> out;
-    bool inside = false;
-    std::string code, value;
-    while (std::getline(in, code) && std::getline(in, value)) {
-        if (!value.empty() && value.back() == '\r')
-            value.pop_back();
-        const int c = std::stoi(code);
-        if (c == 2 && value == "ENTITIES") {
-            inside = true;
-            continue;
-        }
-        if (!inside)
-            continue;
-        if (c == 0) {
-            if (value == "ENDSEC")
-                break;
-            out.push_back({value, {}});
-        } else if (!out.empty()) {
-            out.back().groups.emplace_back(c, value);
-        }
-    }
-    return out;
-}
 
 // A dimension as its entities follow one another in the file: the parts of one
 // dimension group, which the writer puts out child by child.
@@ -277,9 +227,7 @@ protected:
     // File > Save As in the DXF format; the entities of the file.
     std::vector<Entity> exportDxf(const char* name)
     {
-        answerFileDialog(file(name), kDxfFilter);
-        command(kSaveAs);
-        settle(200);
+        saveAsDxf(name);
         return readEntities(file(name).toStdString());
     }
 

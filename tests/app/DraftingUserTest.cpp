@@ -18,8 +18,6 @@
 #include "support/DimensionChecks.h"
 #include "view/zarView.h"
 
-#include <QApplication>
-#include <QLineEdit>
 #include <QWidget>
 
 #include <algorithm>
@@ -251,16 +249,7 @@ TEST_F(DraftUser, APolarCopyGoesRoundTheCentreItIsGiven)
         if (!c.console) {
             // "Choose Angle": 90 degrees and 3 copies put into their fields as a paste
             // does; then Enter.
-            later(400, [] {
-                QWidget* dlg = QApplication::activeModalWidget();
-                if (!dlg)
-                    return;
-                dlg->activateWindow();
-                for (const auto& [id, text] : {std::pair{1026, "90"}, std::pair{1027, "3"}})
-                    if (auto* field = dlg->findChild<QLineEdit*>(QString::number(id)))
-                        field->setText(text);
-                zar::xvfbuser::xdotool({"key", "Return"});
-            });
+            fillNextDialog({{1026, "90"}, {1027, "3"}});
             command(kPolarCopy);
             EXPECT_EQ(drawing().fig.size(), base + 1) << "copies were made before their centre was given";
             EXPECT_EQ(view().menu, CZarView::copyanglin) << "the polar copy does not wait for its centre";

@@ -166,6 +166,43 @@ TEST_F(MeasureUser, ABreakAtDistancesAlongALineCutsExactlyThere)
     EXPECT_NEAR(pts[2].y, -100 + 6 * 0.6, 1e-9);
 }
 
+// The workshop plate, 160 by 100 with its four corners rounded by fillets of R 10 (the
+// rectangle's four sides and four arcs): a window round the plate shows the outline's
+// length along its arcs, 440 + 20 pi, and the area it encloses, 16000 - (400 - 100 pi);
+// a click on the sides alone shows their length, 440, which enclose nothing.
+TEST_F(MeasureUser, APlateWithRoundedCornersIsMeasuredAlongItsArcs)
+{
+    drawing().setdimL(1, 5, 3);  // the page setup asks for hundredths
+    console("rect <0,0> <160,100>");
+    command(5018);
+    command(5086);  // zoomed out once: room round the plate for a window
+    settle(200);
+    const struct {
+        CVector first, second;
+    } corners[] = {{P(80, 100), P(160, 50)}, {P(160, 50), P(80, 0)}, {P(80, 0), P(0, 50)}, {P(0, 50), P(80, 100)}};
+    for (const auto& c : corners) {
+        toolWithLength(kFillet, "10");
+        clickWorld(c.first);
+        clickWorld(c.second);
+    }
+    command(kSelect);
+    ASSERT_EQ(figuresOf<CCercle>().size(), 4u) << "the fillets made no four arcs";
+    const double length = 440 + 20 * kPi, area = 16000 - (400 - 100 * kPi);
+
+    selectNothing();
+    clickWorld(P(80, 0));
+    ASSERT_EQ(drawing().vs.size(), 1u);
+    EXPECT_NEAR(shown(CInfoBar::kFieldLength).toDouble(), 440, 0.06) << shown(CInfoBar::kFieldLength).toStdString();
+    EXPECT_EQ(shown(CInfoBar::kFieldArea).toDouble(), 0) << shown(CInfoBar::kFieldArea).toStdString();
+
+    selectNothing();
+    dragWorld(P(-10, -10), P(170, 110));
+    ASSERT_EQ(drawing().vs.size(), 5u);
+    EXPECT_NEAR(shown(CInfoBar::kFieldLength).toDouble(), length, 0.06) << shown(CInfoBar::kFieldLength).toStdString();
+    // The arcs are measured along the samples they are drawn with: to a tenth.
+    EXPECT_NEAR(shown(CInfoBar::kFieldArea).toDouble(), area, 0.1) << shown(CInfoBar::kFieldArea).toStdString();
+}
+
 TEST(MeasureUserOnXvfb, Runs)
 {
     zar::xvfbuser::runOnXvfb("MeasureUser.*");

@@ -10,6 +10,7 @@
 #include "app/LayerBar.h"
 #include "figures/Line.h"
 #include "figures/Rectangle.h"
+#include "support/DxfEntities.h"
 #include "view/zarView.h"
 
 #include <QListWidget>
@@ -26,6 +27,8 @@ using zar::xvfbuser::UserTest;
 using zar::xvfbuser::xdotool;
 
 constexpr UINT kLineTool = 5030, kRectangleTool = 5032, kSelectTool = 5043, kTrimTool = 5161, kMirrorTool = 5064;
+constexpr UINT kDelete = 5138, kWhole = 5018, kZoomOut = 5086, kUndo = 57643, kRedo = 57644;
+constexpr UINT kChamfer = 5126, kFillet = 5125, kDashDot = 5115;
 
 bool inSelection(CDraw& d, const CFigure* f)
 {
@@ -104,6 +107,26 @@ protected:
         clickWorld(at);
         ASSERT_TRUE(xdotool({"keyup", held}));
         settle();
+    }
+    // File > Save As in the DXF format; the entities of the file.
+    std::vector<Entity> exportDxf(const char* name)
+    {
+        saveAsDxf(name);
+        return readEntities(file(name).toStdString());
+    }
+    // The radii of the file's circles, smallest first.
+    static std::vector<double> radii(const std::vector<Entity>& dxf)
+    {
+        std::vector<double> out;
+        for (const Entity& e : ofType(dxf, "CIRCLE"))
+            out.push_back(std::round(e.real(40) * 1000) / 1000);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    void selectNothing()
+    {
+        command(kSelectTool);
+        clickAt(QPoint(5, 5));
     }
     // A click of the right button (3) or a double click of the left (1, twice).
     void clickButton(const CVector& at, const QString& button, int repeat = 1)
@@ -348,6 +371,199 @@ TEST_F(PickingUser, OneClickOnTheEyeHidesOrShowsALayerAndTheRowsSayWhatEachLayer
     EXPECT_EQ(image("Walls"), CLayerD::kVisible);
     EXPECT_EQ(image("Notes"), CLayerD::kHidden);
     EXPECT_EQ(image("Normal"), CLayerD::kCurrent);
+}
+
+// Three rings about one centre, the inner two closer together than the pick reach: a
+// click on the middle ring takes it alone; after a click on the outer ring, a Shift
+// click on the inner ring adds the inner ring alone. Two lines lying over one another:
+// the click takes the topmost (the later).
+TEST_F(PickingUser, AClickTakesTheOneFigureNearestThePointerAndShiftAddsThatOne)
+{
+    for (const char* c : {"circle <80,50> 20", "circle <80,50> 20.5", "circle <80,50> 26"})
+        console(c);
+    console("line <0,-100> <100,-100>");
+    console("line <50,-100> <150,-100>");
+    ASSERT_EQ(drawing().fig.size(), 5u);
+    command(kWhole);
+    settle(200);
+    const double d = std::sqrt(0.5);
+    const auto ring = [&](double r) { return P(80 + r * d, 50 + r * d); };
+    // The inner two rings lie within the pick reach of each other on screen, the outer
+    // one beyond it.
+    const auto apart = [&](double r1, double r2) {
+        const QPoint a = pixel(ring(r1)), b = pixel(ring(r2));
+        return std::hypot(a.x() - b.x(), a.y() - b.y());
+    };
+    ASSERT_LT(apart(20, 20.5), 8);
+    ASSERT_GT(apart(20.5, 26), 14);
+
+    selectNothing();
+    clickWorld(ring(20.5));
+    command(kDelete);
+    EXPECT_EQ(radii(exportDxf("middle.dxf")), (std::vector<double>{20, 26})) << "the click took more than the middle ring";
+    command(kUndo);
+    settle();
+
+    selectNothing();
+    clickWorld(ring(26));
+    clickWithKey("shift", ring(20));
+    command(kDelete);
+    EXPECT_EQ(radii(exportDxf("shift.dxf")), (std::vector<double>{20.5})) << "the Shift click added more than the inner ring";
+    command(kUndo);
+    settle();
+
+    // Both lines pass through the click exactly: the later one, drawn on top, is taken.
+    selectNothing();
+    clickWorld(P(75, -100));
+    command(kDelete);
+    const std::vector<Entity> dxf = exportDxf("tie.dxf");
+    std::vector<std::vector<CVector>> lines;
+    for (const Entity& e : dxf)
+        if (e.type == "LINE" || e.type == "LWPOLYLINE")
+            lines.push_back(e.points());
+    ASSERT_EQ(lines.size(), 1u) << "the click took both lines, or neither";
+    ASSERT_EQ(lines[0].size(), 2u);
+    EXPECT_NEAR(std::min(lines[0][0].x, lines[0][1].x), 0, 1e-6) << "the line underneath went";
+    EXPECT_NEAR(std::max(lines[0][0].x, lines[0][1].x), 100, 1e-6);
+}
+
+// A slot of two lines and two arcs, a short line above it; a window from just above
+// the slot's top line round the short line takes the short line alone, though the
+// slot's top line and left arc lie within the pick reach of the window's lower edge.
+TEST_F(PickingUser, AWindowTakesTheFiguresLyingInsideItByTheirOwnGeometry)
+{
+    console("line <20,45> <40,45>");
+    console("line <20,55> <40,55>");
+    console("arc <20,55> <15,50> <20,45>");
+    console("arc <40,45> <45,50> <40,55>");
+    console("line <25,62> <35,62>");
+    ASSERT_EQ(drawing().fig.size(), 5u);
+    // The slot seen as a plan shows it: the window's lower edge runs within the pick
+    // reach of the slot's top line, a few pixels above it.
+    command(kWhole);
+    for (int i = 0; i < 8 && std::abs(pixel(P(30, 57)).y() - pixel(P(30, 55)).y()) > 7; ++i)
+        command(kZoomOut);
+    settle(200);
+    ASSERT_LE(std::abs(pixel(P(30, 57)).y() - pixel(P(30, 55)).y()), 7) << "the view shows the slot too large";
+    ASSERT_GE(std::abs(pixel(P(30, 57)).y() - pixel(P(30, 55)).y()), 2) << "the view shows the slot too small";
+
+    selectNothing();
+    dragWorld(P(16, 57), P(44, 72));
+    command(kDelete);
+    const std::vector<Entity> dxf = exportDxf("slot.dxf");
+    int slotLines = 0, above = 0;
+    for (const Entity& e : dxf) {
+        if (e.type != "LINE" && e.type != "LWPOLYLINE")
+            continue;
+        const std::vector<CVector> pts = e.points();
+        ASSERT_FALSE(pts.empty());
+        (pts[0].y > 60 ? above : slotLines)++;
+    }
+    EXPECT_EQ(above, 0) << "the line inside the window stayed";
+    EXPECT_EQ(slotLines, 2) << "a line of the slot outside the window went";
+    EXPECT_EQ(dxf.size(), 4u) << "the slot lost a figure";
+}
+
+// After a chamfer, a fillet or a redo, a click on empty paper clears what the command
+// left selected: the line style chosen next changes nothing. The chamfered outline on a
+// layer then hidden keeps its line type when another layer's lines are restyled.
+TEST_F(PickingUser, NoLeftOverSelectionAndNoHiddenFigureTakesALineStyle)
+{
+    layerBar().show();
+    settle(200);
+    console("rect <0,0> <100,60>");
+    console("line <200,0> <300,0>");
+    console("line <300,0> <300,60>");
+    command(kWhole);
+    settle(200);
+    toolWithLength(kChamfer, "10");
+    clickWorld(P(50, 60));
+    clickWorld(P(0, 30));
+    toolWithLength(kFillet, "10");
+    clickWorld(P(250, 0));
+    clickWorld(P(300, 30));
+    console("line <0,-50> <100,-50>");
+    command(kUndo);
+    command(kRedo);
+    settle();
+    const std::size_t figures = drawing().fig.size();
+    ASSERT_EQ(figures, 5u) << "the fillet made no arc, or the redo no line";
+    ASSERT_GE(points(drawing().fig[0]).size(), 5u) << "the chamfer cut no corner";
+
+    selectNothing();
+    command(kDashDot);
+    for (const Entity& e : exportDxf("cleared.dxf"))
+        EXPECT_NE(e.text(6), "DASHDOT") << e.type << " on " << e.text(8) << " was restyled with nothing selected";
+
+    // Normal hidden, another layer current, its lines window-selected and restyled.
+    addLayer("Zwei");
+    makeCurrent("Zwei");
+    console("line <0,-100> <100,-100>");
+    console("line <0,-120> <100,-120>");
+    clickRow("Normal", true);
+    ASSERT_TRUE(layer("Normal")->clear);
+    selectNothing();
+    command(kWhole);
+    command(kZoomOut);
+    settle(200);
+    dragWorld(P(-10, -130), P(110, -90));
+    command(kDashDot);
+    int restyled = 0;
+    for (const Entity& e : exportDxf("hidden.dxf")) {
+        if (e.text(8) == "Normal")
+            EXPECT_NE(e.text(6), "DASHDOT") << e.type << " on the hidden layer was restyled";
+        else if (e.text(6) == "DASHDOT")
+            ++restyled;
+    }
+    EXPECT_EQ(restyled, 2) << "the window's lines were not restyled";
+}
+
+// Trim picks the piece to cut as a click picks: on the current layer, nearest the
+// pointer. A centre line on its own layer passes through the click on the circle: the
+// circle is cut at the helper line, the centre line keeps its length.
+TEST_F(PickingUser, TrimCutsThePieceOfTheCurrentLayerNearestTheClick)
+{
+    layerBar().show();
+    settle(200);
+    // The centre line first: the earliest figure under the click.
+    addLayer("Mittellinien");
+    makeCurrent("Mittellinien");
+    console("line <-5,50> <165,50>");
+    makeCurrent("Normal");
+    console("circle <20,50> 5");
+    console("line <20,40> <20,60>");
+    command(kWhole);
+    settle(200);
+
+    selectNothing();
+    command(kTrimTool);
+    clickWorld(P(20, 58));  // the helper, the cutter
+    ASSERT_EQ(drawing().vs.size(), 1u) << "the helper line is not the cutter";
+    clickWorld(P(25, 50));  // the circle where the centre line crosses it
+    selectNothing();
+
+    const std::vector<Entity> dxf = exportDxf("trim.dxf");
+    bool centreLine = false;
+    for (const Entity& e : dxf) {
+        const std::vector<CVector> pts = e.points();
+        if (e.text(8) != "Mittellinien")
+            continue;
+        centreLine = true;
+        ASSERT_EQ(pts.size(), 2u) << e.type;
+        EXPECT_NEAR(std::min(pts[0].x, pts[1].x), -5, 1e-6) << "the centre line was cut";
+        EXPECT_NEAR(std::max(pts[0].x, pts[1].x), 165, 1e-6) << "the centre line was cut";
+    }
+    EXPECT_TRUE(centreLine) << "the centre line is gone";
+    EXPECT_TRUE(ofType(dxf, "CIRCLE").empty()) << "the circle stayed whole";
+    // What is left of the circle is its left half: every point at x <= 20.
+    bool arc = false;
+    for (const Entity& e : dxf)
+        if (e.type == "SPLINE" || e.type == "ARC") {
+            arc = true;
+            for (const CVector& q : e.points())
+                EXPECT_LE(q.x, 20 + 1e-6) << "a point of the clicked half stayed";
+        }
+    EXPECT_TRUE(arc) << "no arc is left of the circle";
 }
 
 TEST(PickingUserOnXvfb, Runs)

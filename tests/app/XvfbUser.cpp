@@ -570,6 +570,20 @@ void UserTest::later(int ms, std::function<void()> fn)
     QTimer::singleShot(ms, m_frame.get(), std::move(fn));
 }
 
+void UserTest::fillNextDialog(std::vector<std::pair<int, const char*>> fields)
+{
+    later(400, [fields] {
+        QWidget* dlg = QApplication::activeModalWidget();
+        if (!dlg)
+            return;
+        dlg->activateWindow();
+        for (const auto& [id, text] : fields)
+            if (auto* field = dlg->findChild<QLineEdit*>(QString::number(id)))
+                field->setText(text);
+        xdotool({"key", "Return"});
+    });
+}
+
 void UserTest::settle(int ms)
 {
     QCoreApplication::processEvents();

@@ -64,6 +64,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CFigure;
@@ -163,6 +164,9 @@ protected:
     void type(const QString& text);
     // Runs fn once the event loop turns after ms (a modal dialog's keys, see above).
     void later(int ms, std::function<void()> fn);
+    // The next modal dialog's line edits named by their control ids take the texts
+    // (as a paste puts them in), then Enter accepts it.
+    void fillNextDialog(std::vector<std::pair<int, const char*>> fields);
 
     // A line drawn with the line tool from a to b (Escape ends the polyline), then the
     // select tool.
@@ -236,6 +240,16 @@ protected:
     {
         constexpr UINT kSaveAs = 57604;
         answerFileDialog(file(name));
+        command(kSaveAs);
+        settle(200);
+    }
+    // File > Save As in the DXF format to name in the test's folder, as the user
+    // picks it in the file dialog.
+    void saveAsDxf(const char* name)
+    {
+        constexpr UINT kSaveAs = 57604;
+        constexpr int kDxfFilter = 4;  // "DXF Format(*.dxf)"
+        answerFileDialog(file(name), kDxfFilter);
         command(kSaveAs);
         settle(200);
     }

@@ -279,10 +279,13 @@ TEST_F(DimAToolTest, TwoCircleLineHasTheTangentsLengthAlongTheLineOfCentres)
         const double d = dist(c.c1, c.c2);
         const double want = std::sqrt(d * d - (c.r2 - c.r1) * (c.r2 - c.r1));
         const CVector s = seg->Vector(0), e = seg->Vector(1);
-        EXPECT_NEAR(dist(s, c.c1), 0, 1e-6);
-        EXPECT_NEAR(dist(s, e), want, 0.05);
+        // The external tangent: from its touching point on the first circle to the one
+        // on the second, turned from the line of centres by the difference of the radii.
+        EXPECT_NEAR(dist(s, c.c1), c.r1, 1e-9);
+        EXPECT_NEAR(dist(e, c.c2), c.r2, 1e-9);
+        EXPECT_NEAR(dist(s, e), want, 1e-9);
         const double base = std::atan2(c.c2.y - c.c1.y, c.c2.x - c.c1.x);
-        EXPECT_NEAR(std::atan2(e.y - s.y, e.x - s.x) - base, c.turn, 1e-3);
+        EXPECT_NEAR(std::abs(std::atan2(e.y - s.y, e.x - s.x) - base), c.turn, 1e-3);
         EXPECT_EQ(seg->gethandle(), "2");
         EXPECT_EQ(draw->undoList.size(), records + 1);
         EXPECT_EQ(draw->undoList.top(), "create line");

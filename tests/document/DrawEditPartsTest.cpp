@@ -138,7 +138,8 @@ TEST_F(DrawEditPartsTest, TrimOnEmptySpaceChangesNothingAndAsksNoRedraw)
     EXPECT_EQ(draw.undoList.size(), records);
 }
 
-TEST_F(DrawEditPartsTest, TrimActsOnTheEarliestFigureUnderThePointOnly)
+// Two lines equally near the point: the trim takes the topmost (the later) alone.
+TEST_F(DrawEditPartsTest, TrimActsOnTheTopmostOfTheFiguresNearestThePointOnly)
 {
     CFigure* first = put(chainFigure({P(0, 0), P(100, 0)}), false);
     CFigure* second = put(chainFigure({P(0, 0), P(100, 0)}), false);
@@ -149,13 +150,13 @@ TEST_F(DrawEditPartsTest, TrimActsOnTheEarliestFigureUnderThePointOnly)
 
     EXPECT_TRUE(draw.Trim(nullptr, P(50, 1), true));  // Ctrl held: same result
 
-    EXPECT_EQ(first->mesh.Ecount(), 2);   // 0-30 and 70-100 left
-    EXPECT_EQ(second->mesh.Ecount(), 1);  // untouched
-    EXPECT_EQ(draw.fig[0], first);        // trimmed in place, at its index
+    EXPECT_EQ(second->mesh.Ecount(), 2);  // 0-30 and 70-100 left
+    EXPECT_EQ(first->mesh.Ecount(), 1);   // untouched
+    EXPECT_EQ(draw.fig[1], second);       // trimmed in place, at its index
     // Its state before is recorded, so that undo gives it back.
     ASSERT_EQ(draw.undoList.size(), records + 1);
     EXPECT_EQ(draw.undoList.top(), "Memento");
-    EXPECT_EQ(draw.undoList.topRecord().memento()->getF(), first);
+    EXPECT_EQ(draw.undoList.topRecord().memento()->getF(), second);
     EXPECT_TRUE(draw.candraw);
 }
 
