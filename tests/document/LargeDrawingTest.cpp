@@ -201,7 +201,9 @@ TEST_F(LargeDrawingTest, OnlySelectedFiguresHoldTheirInteractionStateAndOnlyFigu
     const CVector at(10, 6, 0, 1);
     ASSERT_TRUE(d.select(false, 0, at, nullptr));
     CFigure* picked = d.fig.front();
-    EXPECT_TRUE(picked->hasInteraction()) << "the picked line";
+    ASSERT_EQ(d.vs.size(), 1u) << "the click takes the one line nearest it";
+    EXPECT_EQ(d.vs.front(), picked);
+    EXPECT_TRUE(picked->inselectedstate()) << "the picked line";
     for (CFigure* f : d.fig) {
         const CVector c = f->box.center();
         if (!f->inselectedstate()) {

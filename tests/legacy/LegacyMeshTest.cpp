@@ -45,14 +45,15 @@ TEST_F(LegacyMeshTest, sphereGridIntoAnEmptyMesh)
     EXPECT_EQ(m.select, CMesh::all);
     expectNear(s.pCt, P(0, 0), 0, "centre");
     const CVector X = CVector().getcoorx(), Y = CVector().getcoory();
-    ASSERT_GE(f.CP.size(), 6u);
+    // The meridian is the exact half circle: two rational quarters through the top.
+    ASSERT_EQ(f.CP.size(), 5u);
     expectNear(f.CP[0], X * 10, 1e-5, "meridian start");
-    expectNear(f.CP[2], X * 3.09017 + Y * 9.51057, 1e-5, "meridian at 18 degrees");
-    expectNear(f.CP[5], X * -10, 1e-5, "meridian end");
-    EXPECT_EQ(f.C.size(), 54u);
+    expectNear(f.CP[2], Y * 10, 1e-5, "meridian's top");
+    expectNear(f.CP[4], X * -10, 1e-5, "meridian end");
+    EXPECT_EQ(f.C.size(), 45u);
     // The grid's first vertex is the meridian's start, u running fastest.
     expectNear(m.Vertex(0)->v, f.CP[0], 1e-9, "vertex 0");
-    expectNear(m.Vertex(3)->v, f.CP[5], 1e-9, "vertex 3");
+    expectNear(m.Vertex(3)->v, f.CP[4], 1e-9, "vertex 3");
     EXPECT_FLOAT_EQ(m.Vertex(5)->un, 1.0f / 3);
     EXPECT_FLOAT_EQ(m.Vertex(5)->vn, 1.0f / 3);
     // Normals everywhere, the poles' along the axis and agreeing with their neighbours.
