@@ -139,6 +139,9 @@ void CZarView::OnLButtonDown(UINT nFlags, CPoint point)
     const std::size_t recordsBefore = d.undoList.size();
     // A break's clicks only pick its points; the break records itself as one step.
     const bool breakPick = menu == spoint && submenu == breakcurve;
+    // The tool the press began in: a tool whose press ends it (a polar copy's centre)
+    // hands over to Select, and that press is no pick for a drag to follow.
+    const MENU pressedIn = menu;
 
     if (menu == Line && m_lineClick) {
         // The second click of a line: its start is set and the band is drawn; the
@@ -303,7 +306,7 @@ void CZarView::OnLButtonDown(UINT nFlags, CPoint point)
 
     // A drag that follows a press on a picked figure moves it by placed points: it
     // starts from the snapped press, as the moves that follow it are snapped.
-    if (CDraw::snap && (menu == select || menu == spoint) && !d.vs.empty()) {
+    if (CDraw::snap && (pressedIn == select || pressedIn == spoint) && menu == pressedIn && !d.vs.empty()) {
         CVector at = world;
         d.fsnap(at, dc);
         mouse.setPrevPos(CPoint(at));
