@@ -189,7 +189,8 @@ protected:
         const auto surfaces = surfacesOf();
         if (surfaces.size() != 1)
             return nullptr;
-        clickWorld(P(0, 150));
+        // Beside the axis line, which a click on it would take as the nearer figure.
+        clickWorld(P(-60, 150));
         answerDialog({{"1067", "30"}, {"1068", "30"}});
         command(kSmoothing);
         settle(300);
@@ -320,9 +321,7 @@ TEST_F(ShadingUser, ASmoothedVaseShadesWithinItsOutlineWithoutHolesTakesTypedTra
     EXPECT_LT(qRed(relit.pixel(middle)), qRed(before) - 30) << "the new light is shown without moving the camera";
 
     // A transparency typed into the box is taken, as the slider's is.
-    // The click also picks the axis line inside the vase: a click picks every figure
-    // it hits.
-    clickWorld(P(0, 150));
+    clickWorld(P(-60, 150));
     const auto& picked = drawing().vs;
     ASSERT_NE(std::find(picked.begin(), picked.end(), s), picked.end()) << "the click picks the vase";
     answerDialog({{"1060", "40"}}, true);
