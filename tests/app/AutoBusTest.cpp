@@ -187,7 +187,7 @@ TEST(AutoBusTest, IntrospectionOfEveryObjectKindListsItsMembers)
             }
         }
     }
-    // The names clients read in the spec's terms, the writability as the members answer.
+    // The argument names clients read, and each property marked writable only where its member takes a write.
     const auto introspect = [](const QString& p) {
         QDBusMessage m = QDBusMessage::createMethodCall(CDBusAutomationServer::kServiceName, p,
                                                         "org.freedesktop.DBus.Introspectable", "Introspect");
