@@ -187,7 +187,8 @@ TEST(AutoBusTest, IntrospectionOfEveryObjectKindListsItsMembers)
             }
         }
     }
-    // The argument names clients read, and each property marked writable only where its member takes a write.
+    // The argument names clients read, and each property marked writable only where its
+    // member takes a write.
     const auto introspect = [](const QString& p) {
         QDBusMessage m = QDBusMessage::createMethodCall(CDBusAutomationServer::kServiceName, p,
                                                         "org.freedesktop.DBus.Introspectable", "Introspect");
