@@ -116,6 +116,20 @@ std::vector<CVector> outlinePoints(const CFigure& f, const CBeginPoints& ids, bo
     return pts;
 }
 
+// Whether f's edges do not run as one chain; if so, the length of its pieces together
+// and the area they enclose where they join into one loop.
+bool inPieces(CFigure& f, double& length, double& area)
+{
+    if (f.mesh.Ecount() == 0)
+        return false;
+    std::vector<CVector> chain;
+    bool loop = false;
+    if (chainAlongEdges(f.mesh, chain, loop))
+        return false;
+    CFigure::measureTogether({&f}, length, area);
+    return true;
+}
+
 }  // namespace
 
 void CFigure::measureTogether(const std::vector<CFigure*>& figures, double& length, double& area)
@@ -198,15 +212,10 @@ void CFigure::computedist()
     ptbegin.takeMesh();
     // A mesh of several pieces (a rectangle whose corners were rounded off into arcs of
     // their own) is as long as its edges together.
-    if (mesh.Ecount() > 0) {
-        std::vector<CVector> chain;
-        bool loop = false;
-        if (!chainAlongEdges(mesh, chain, loop)) {
-            double length = 0, area = 0;
-            measureTogether({this}, length, area);
-            extras().myinfo.distance = length;
-            return;
-        }
+    double length = 0, area = 0;
+    if (inPieces(*this, length, area)) {
+        extras().myinfo.distance = length;
+        return;
     }
     bool closed = false;
     const std::vector<CVector> pts = outlinePoints(*this, ptbegin, closed);
@@ -227,15 +236,10 @@ void CFigure::computesurface()
 {
     extras().myinfo.surface = 0;
     ptbegin.takeMesh();
-    if (mesh.Ecount() > 0) {
-        std::vector<CVector> chain;
-        bool loop = false;
-        if (!chainAlongEdges(mesh, chain, loop)) {
-            double length = 0, area = 0;
-            measureTogether({this}, length, area);
-            extras().myinfo.surface = std::max(area, 0.0);
-            return;
-        }
+    double length = 0, area = 0;
+    if (inPieces(*this, length, area)) {
+        extras().myinfo.surface = std::max(area, 0.0);
+        return;
     }
     bool closed = false;
     const std::vector<CVector> pts = outlinePoints(*this, ptbegin, closed);
