@@ -466,8 +466,12 @@ void placeCircle(CCercle& c, const std::function<CVector(const CVector&)>& map, 
     if (before.ContP.size() == c.ContP.size() && before.CP.size() == c.CP.size()) {
         for (size_t i = 0; i < c.ContP.size(); ++i)
             c.ContP.edit()[i] = map(before.ContP[i]);
-        for (size_t i = 0; i < c.CP.size(); ++i)
-            c.CP.edit()[i] = map(before.CP[i]);
+        // Control points that were the polygon's own block stay one block with it.
+        if (before.CP.sharesWith(before.ContP))
+            c.CP = c.ContP;
+        else
+            for (size_t i = 0; i < c.CP.size(); ++i)
+                c.CP.edit()[i] = map(before.CP[i]);
     }
     c.Ct = map(before.Ct);
     c.pt = map(before.pt);

@@ -381,6 +381,9 @@ public:
     // none; nothing is made.
     const CInteraction& iaView() const;
     bool hasInteraction() const { return m_hasIa; }
+    // Keeps the begin and end lists as they are now as the previous image of a drag,
+    // in a figure that has interaction state; nothing in any other.
+    void keepPreviousLists();
     // Sets the start values a figure class gives its new interaction state.
     virtual void startInteraction(CInteraction&) {}
     // Frees the interaction state (the end of an edit); the handle points follow the

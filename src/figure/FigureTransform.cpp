@@ -51,8 +51,7 @@ void followMesh(CFigure& f, bool onMesh)
 
 void CFigure::Translate(CVector v)
 {
-    ia().prevptbegin = ptbegin;
-    ia().prevptend = ptend;
+    keepPreviousLists();
     const bool onMesh = pointsOnMesh(*this);
     const CVector d = worldDisplacement(v);
     CTVector t;
@@ -68,8 +67,7 @@ void CFigure::Translate(CVector v)
 
 void CFigure::Translate(CVector v, float node)
 {
-    ia().prevptbegin = ptbegin;
-    ia().prevptend = ptend;
+    keepPreviousLists();
     const bool onMesh = pointsOnMesh(*this);
     const CVector d = worldDisplacement(v);
     CTVector t;
@@ -90,6 +88,17 @@ void CFigure::Translate(CVector v, float node)
 }
 
 void CFigure::postTranslate(CVector) {}
+
+void CFigure::keepPreviousLists()
+{
+    // Only a figure being worked on shows an image of its lists to erase; a move by
+    // code of any other (a placed block's copies, a pasted selection) makes no
+    // interaction state, which would hold a second copy of every point.
+    if (!hasInteraction())
+        return;
+    ia().prevptbegin = ptbegin;
+    ia().prevptend = ptend;
+}
 
 void CFigure::TranslateTo(CVector v)
 {

@@ -101,8 +101,7 @@ void CLibS::rotate(float u, short sens)
 
 void CLibS::Translate(CVector v)
 {
-    ia().prevptbegin = ptbegin;
-    ia().prevptend = ptend;
+    keepPreviousLists();
     for (CFigure* c : elem)
         c->Translate(v);
 }

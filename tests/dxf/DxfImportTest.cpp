@@ -1600,6 +1600,52 @@ TEST_F(DxfImportTest, OwnExportOfLatin1TextsComesBackAsWritten)
     EXPECT_NE(layerNamed(back, "F\xC3\xA6llesrum"), nullptr);
 }
 
+// Each placement holds copies of the block's figures, and no more than a figure of
+// its kind holds on its own: no interaction state (a second copy of its points), a
+// line's begin points read from its chain, a circle's control points one block with
+// its polygon; whether placed as it is, moved, turned or scaled.
+TEST_F(DxfImportTest, PlacedCopiesOfABlockHoldNoMoreThanFiguresOfTheirKind)
+{
+    resetFigureState();
+    CDraw d;
+    const std::string part =
+        lineEntity("0", 0, 0, 10, 10) +
+        entity("LWPOLYLINE", "0", "AcDbPolyline",
+               {{90, "3"}, {70, "0"}, {10, "0"}, {20, "1"}, {42, "0.4"}, {10, "2"}, {20, "1"}, {10, "2"}, {20, "3"}}) +
+        entity("CIRCLE", "0", "AcDbCircle", {{10, "5"}, {20, "5"}, {30, "0"}, {40, "2"}}) +
+        entity("ARC", "0", "AcDbCircle", {{10, "5"}, {20, "5"}, {30, "0"}, {40, "3"}}) +
+        groups({{100, "AcDbArc"}, {50, "30"}, {51, "120"}});
+    const DxfImportResult r =
+        importText(d, section("BLOCKS", block("PART", part)) +
+                          entities(insertEntity("PART", {}) + insertEntity("PART", {{10, "40"}, {20, "-15"}}) +
+                                   insertEntity("PART", {{10, "80"}, {41, "2"}, {42, "0.5"}, {50, "30"}})) +
+                          kEof);
+    const auto placed = figuresNamed(d, "CLibS");
+    ASSERT_EQ(placed.size(), 3u) << r.summary;
+    for (size_t k = 0; k < placed.size(); ++k) {
+        const auto* group = static_cast<const CLibS*>(placed[k]);
+        ASSERT_EQ(group->elem.size(), 4u) << k;
+        EXPECT_FALSE(group->hasInteraction()) << k;
+        for (const CFigure* f : group->elem) {
+            SCOPED_TRACE("placement " + std::to_string(k) + ", " + f->getName().str());
+            EXPECT_FALSE(f->hasInteraction());
+            if (f->getName() == "CLine") {
+                EXPECT_TRUE(f->ptbegin.sharesMesh());
+            }
+            if (const auto* c = dynamic_cast<const CCercle*>(f)) {
+                EXPECT_TRUE(c->CP.sharesWith(c->ContP));
+            }
+        }
+    }
+    // The moved copy's line runs from the insertion point.
+    const CFigure* moved = static_cast<const CLibS*>(placed[1])->elem[0];
+    ASSERT_EQ(moved->ptbegin.size(), 2u);
+    EXPECT_NEAR(moved->ptbegin[0].x, 40, 1e-9);
+    EXPECT_NEAR(moved->ptbegin[0].y, -15, 1e-9);
+    EXPECT_NEAR(moved->ptbegin[1].x, 50, 1e-9);
+    EXPECT_NEAR(moved->ptbegin[1].y, -5, 1e-9);
+}
+
 // ---- hostile files ------------------------------------------------------------------------
 
 // A file of 20 arrays of 1000 x 1000 copies of a 100-line block (two billion lines).

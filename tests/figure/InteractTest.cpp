@@ -449,6 +449,31 @@ TEST_F(InteractTest, mirrorOfAFigureCentredOnTheLineAndWithoutALine)
     EXPECT_EQ(noPick.mirror(&dc, &f), nullptr);
 }
 
+// A move made by code (a placed block, a pasted copy) makes no interaction state in a
+// figure nobody works on, since that state would hold a second copy of its points; a
+// figure being worked on keeps its lists from before the move as the image a drag
+// erases. Both land where the move takes them.
+TEST_F(InteractTest, aMoveByCodeKeepsThePreviousListsOnlyOfAFigureWorkedOn)
+{
+    F idle, worked;
+    for (F* f : {&idle, &worked}) {
+        chain(f->mesh, {P(0, 0), P(10, 0), P(10, 5)});
+        f->ptbegin = {P(0, 0), P(10, 0)};
+        f->ptend = {P(10, 0), P(10, 5)};
+    }
+    worked.ia().hitpoint = P(1, 1);
+    for (F* f : {&idle, &worked})
+        f->Translate(P(3, -2));
+    EXPECT_FALSE(idle.hasInteraction());
+    ASSERT_TRUE(worked.hasInteraction());
+    EXPECT_EQ(worked.iaView().prevptbegin, (std::vector<CVector>{P(0, 0), P(10, 0)}));
+    EXPECT_EQ(worked.iaView().prevptend, (std::vector<CVector>{P(10, 0), P(10, 5)}));
+    for (F* f : {&idle, &worked}) {
+        SCOPED_TRACE(f == &idle ? "idle" : "worked on");
+        expectPoints(*f, {P(3, -2), P(13, -2), P(13, 3)});
+    }
+}
+
 }  // namespace
 
 // Interaction state is held beside the figures, by figure: each figure reads its own,
