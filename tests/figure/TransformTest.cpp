@@ -67,6 +67,7 @@ TEST_F(TransformTest, translateMovesMeshAndCentreAndKeepsThePreviousLists)
     f.rotateCenter = P(1, 1);
     f.ptbegin = {P(7, 7)};
     f.ptend = {P(8, 8)};
+    f.ia();  // a figure being worked on: it keeps the lists from before the move
     const World before = world();
 
     f.Translate(P(3, 4));
