@@ -461,7 +461,13 @@ void forEachCircle(CFigure* f, const std::function<void(CCercle&)>& visit)
 // before, as it was before them (the transforms turn in single precision): its control
 // points, centre, radius vector and defining points, and its sweep (which the turn
 // replaces by its own angle).
-void placeCircle(CCercle& c, const std::function<CVector(const CVector&)>& map, double sweep, const CCercle& before)
+// What placeCircle reads of a circle as it was before the transforms.
+struct CircleBefore {
+    CPointList ContP, CP;
+    CVector Ct, r, pt, control1, control2, control3, startpoint, endpoint;
+};
+
+void placeCircle(CCercle& c, const std::function<CVector(const CVector&)>& map, double sweep, const CircleBefore& before)
 {
     if (before.ContP.size() == c.ContP.size() && before.CP.size() == c.CP.size()) {
         for (size_t i = 0; i < c.ContP.size(); ++i)
@@ -577,22 +583,13 @@ int32_t CDraw::AddBlock3(std::string& name, double rot_angle, CVector vscale, CV
     struct Kept {
         CCercle* circle;
         double sweep;
-        CCercle before;  // its curve points before the transforms
+        CircleBefore before;  // its curve points before the transforms
     };
-    std::vector<std::unique_ptr<Kept>> kept;
+    std::vector<Kept> kept;
     forEachCircle(g, [&kept](CCercle& c) {
-        auto k = std::make_unique<Kept>(Kept{&c, c.computeAngle(), CCercle()});
-        k->before.ContP = c.ContP;
-        k->before.CP = c.CP;
-        k->before.Ct = c.Ct;
-        k->before.r = c.r;
-        k->before.pt = c.pt;
-        k->before.control1 = c.control1;
-        k->before.control2 = c.control2;
-        k->before.control3 = c.control3;
-        k->before.startpoint = c.startpoint;
-        k->before.endpoint = c.endpoint;
-        kept.push_back(std::move(k));
+        kept.push_back({&c, c.computeAngle(),
+                        {c.ContP, c.CP, c.Ct, c.r, c.pt, c.control1, c.control2, c.control3, c.startpoint,
+                         c.endpoint}});
     });
     for (int axis = 1; axis <= 3; ++axis) {
         const double factor = axis == 1 ? vscale.x : axis == 2 ? vscale.y : vscale.z;
@@ -611,8 +608,8 @@ int32_t CDraw::AddBlock3(std::string& name, double rot_angle, CVector vscale, CV
     move.w = 0;
     copy->Translate(move);
     const bool mirrored = (vscale.x < 0) != (vscale.y < 0);
-    for (const auto& k : kept)
-        placeCircle(*k->circle, place, mirrored ? -k->sweep : k->sweep, k->before);
+    for (const Kept& k : kept)
+        placeCircle(*k.circle, place, mirrored ? -k.sweep : k.sweep, k.before);
     copy->updatecore();
     append(*this, g);
     // The array is of this copy alone (other selected figures are not copied with it),
