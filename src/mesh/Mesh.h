@@ -161,6 +161,10 @@ public:
     // (16 MiB unless set), so that a paint of the same view and mapping draws a
     // chain without mapping its points again; what a mesh change, the mesh's end or
     // another view leaves stale is never drawn. Setting the limit forgets them all.
+    // The least and greatest x, y and z of the derived form's points, found once
+    // until the mesh changes (kept with the outlines when the chain holds its points);
+    // false when built, empty or a coordinate is not finite.
+    bool chainBounds(CVector& lo, CVector& hi) const;
     static constexpr std::size_t kOutlineLimit = std::size_t(16) << 20;
     static void setOutlineLimit(std::size_t limit);
     static std::size_t outlineBytes();
@@ -510,8 +514,10 @@ private:
     // The logical pixels of the chain's count points and, after them, of the first
     // again (the end of a closing edge), for a paint.
     void chainPixels(std::size_t count, std::vector<POINT>& out) const;
-    // Forgets the kept pixels of this mesh.
+    // Forgets the kept pixels and bounds of this mesh.
     void dropOutline();
+    // The bounds of the points the chain holds, kept with the outlines.
+    bool keptBounds(CVector& lo, CVector& hi) const;
     // The valency vertex k of a chain of n has: the edge ends attached to it.
     static int chainValency(std::size_t k, std::size_t n, bool closed);
     void saveChain(CFile& file) const;
@@ -527,7 +533,8 @@ private:
     bool m_derived : 1 = false;     // the content is the chain of m_chain
     bool m_chainClosed : 1 = false;
     bool m_quiet : 1 = false;       // building the chain: no change to report
-    bool m_outlined : 1 = false;    // the screen outlines hold this chain's pixels
+    // The outlines hold this chain's pixels or its bounds (found by a const read).
+    mutable bool m_outlined : 1 = false;
     std::unique_ptr<Graph> m_g;
     // The derived form's points, their curve parameters and, once set, their texture
     // coordinates (all 0 while none are held), in one block.

@@ -9,6 +9,10 @@
 // views painted last are told apart by a generation number; one of an older view
 // is stale, never drawn, and replaced when its mesh paints again. Every change of a
 // mesh goes through CMesh::touch, which forgets its outline, as its end does.
+//
+// Beside them, the bounds of the chains that hold their points, which every paint
+// asks for (the box of a circle, arc or curve); a chain computed when read has its
+// own (CChainSource::bounds).
 #include "mesh/Mesh.h"
 
 #include "platform/DC.h"
@@ -66,6 +70,12 @@ struct Outline {
 
     std::size_t bytes() const { return sizeof(Outline) + 4 * sizeof(void*) + steps.capacity() * sizeof(int16_t); }
 };
+
+// The least and greatest x, y and z of a chain's points.
+struct Bounds {
+    double lo[3], hi[3];
+};
+constexpr std::size_t kBoundsBytes = sizeof(Bounds) + 4 * sizeof(void*);
 
 class Outlines {
 public:
@@ -127,8 +137,24 @@ public:
             return nullptr;
         return &m_entries[mesh];
     }
+    const Bounds* findBounds(const CMesh* mesh) const
+    {
+        auto found = m_bounds.find(mesh);
+        return found == m_bounds.end() ? nullptr : &found->second;
+    }
+    // Whether there was room for them.
+    bool keepBounds(const CMesh* mesh, const Bounds& b)
+    {
+        if (bytes + kBoundsBytes > limit)
+            return false;
+        if (m_bounds.insert_or_assign(mesh, b).second)
+            bytes += kBoundsBytes;
+        return true;
+    }
     void forget(const CMesh* mesh)
     {
+        if (m_bounds.erase(mesh) > 0)
+            bytes -= kBoundsBytes;
         auto found = m_entries.find(mesh);
         if (found == m_entries.end())
             return;
@@ -138,12 +164,14 @@ public:
     void clear()
     {
         m_entries.clear();
+        m_bounds.clear();
         bytes = 0;
         m_slots = 0;
     }
 
 private:
     std::unordered_map<const CMesh*, Outline> m_entries;
+    std::unordered_map<const CMesh*, Bounds> m_bounds;
     ViewKey m_keys[2]{};
     uint32_t m_generations[2] = {0, 0};
     uint32_t m_lastGeneration = 0;
@@ -212,6 +240,33 @@ bool CMesh::paintOutline(CDC* hdc, std::size_t count)
     fresh.last = logical[points - 1];
     *o = std::move(fresh);
     all.bytes += o->bytes();
+    return true;
+}
+
+bool CMesh::chainBounds(CVector& lo, CVector& hi) const
+{
+    if (!m_derived || m_chain.empty())
+        return false;
+    if (m_chain.computed())
+        return m_chain.computedBounds(lo, hi);
+    return keptBounds(lo, hi);
+}
+
+bool CMesh::keptBounds(CVector& lo, CVector& hi) const
+{
+    Outlines& all = Outlines::instance();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    const Bounds* kept = m_outlined ? all.findBounds(this) : nullptr;
+    Bounds found;
+    if (!kept) {
+        if (!CChainSource::boundsOf(m_chain.heldPoints(), m_chain.size(), found.lo, found.hi))
+            return false;
+        if (all.keepBounds(this, found))
+            m_outlined = true;
+        kept = &found;
+    }
+    lo = CVector(kept->lo[0], kept->lo[1], kept->lo[2], 1);
+    hi = CVector(kept->hi[0], kept->hi[1], kept->hi[2], 1);
     return true;
 }
 

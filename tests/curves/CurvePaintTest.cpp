@@ -140,8 +140,9 @@ TEST_F(CurvePaintTest, OutlineIsTheLinesBetweenThePixelsOfItsSamples)
 
 // Each step changes what a repaint must show (the figure, the view, the context's
 // mapping) or goes back to a view painted before; the paint that follows must be the
-// edge-by-edge drawing of the figure as it stands, never the pixels of an earlier one.
-TEST_F(CurvePaintTest, ARepaintFollowsEveryChangeOfFigureViewAndMapping)
+// edge-by-edge drawing of the figure as it stands, never the pixels of an earlier one,
+// and the figure's box (asked at every paint) the box of its points as they stand.
+TEST_F(CurvePaintTest, ARepaintAndTheBoxFollowEveryChangeOfFigureViewAndMapping)
 {
     struct Step {
         const char* name;
@@ -185,6 +186,14 @@ TEST_F(CurvePaintTest, ARepaintFollowsEveryChangeOfFigureViewAndMapping)
                     f->mesh.chainPoints();
                 const std::string name = std::string(shape.name) + (held ? " held, " : " computed, ") + step.name;
                 ASSERT_TRUE(f->mesh.isDerived()) << name;
+                CAABB points;
+                for (const CVector& p : f->mesh.getVectors())
+                    points.add(p);
+                for (int read = 0; read < 2; ++read) {
+                    const CAABB box = f->getbox(nullptr);
+                    EXPECT_EQ(box.min, points.min) << name;
+                    EXPECT_EQ(box.max, points.max) << name;
+                }
                 for (const int rop : {R2_COPYPEN, R2_NOTXORPEN}) {
                     const auto render = [&](const std::function<void(CDC&)>& draw) {
                         return renderOn(original, draw, PS_SOLID, 1, rop, origin);
