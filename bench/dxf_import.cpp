@@ -12,7 +12,8 @@
 // QPainter's drawText of the same strings. First of all, before anything touches the
 // heap, a plan's file of seven kinds as ezdxf writes them is imported once, as a user's
 // first import after the program starts (ezdxf reads it in a fresh interpreter
-// beside). The counter "entities" is per second. MixedPeak imports the mixed file in
+// beside). PaintImportedMixed is the first (and the second) full paint of the mixed
+// file fitted to the view. The counter "entities" is per second. MixedPeak imports the mixed file in
 // a process of its own and reports the most it held on the way (peak_MiB) beside what
 // the drawing holds once the import is done (held_MiB), both above the empty drawing.
 #include "PaintScreen.h"
@@ -611,6 +612,41 @@ void BM_PaintImportedTexts(benchmark::State& state)
     state.counters["kept_bytes_each"] = shown > 0 ? kept / double(shown) : 0.0;
 }
 
+// The first full paint of the mixed file of 100,000 entities, imported and fitted to
+// the view (as Reintialize All fits it), onto the view's off-screen context: range(0)
+// 1 the first regeneration after the import (every curve sampled and texts laid out
+// then, the index made), 2 the one that follows it.
+void BM_PaintImportedMixed(benchmark::State& state)
+{
+    const std::string& path = mixedFileOf(100000);
+    const bool second = state.range(0) == 2;
+    state.SetLabel(second ? "second paint" : "first paint");
+    PaintScreen screen;
+    const CSize size(screen.client.Width(), -screen.client.Height());
+    for (auto _ : state) {
+        state.PauseTiming();
+        CVector::resetGlobalView();
+        auto d = std::make_unique<CDraw>();
+        d->setpixel(screen.client.Width(), screen.client.Height());
+        CStdioFile file(path.c_str(), CFile::modeRead | CFile::typeText);
+        CString out;
+        CParserDxf reader;
+        reader.executeFile(*d, nullptr, file, out, false);
+        double ratio = 1;
+        d->setfitzoom(ratio);
+        if (second) {
+            d->grid(&screen.mem, CAABB());
+            d->grid(&screen.mem, &screen.mem, size);
+        }
+        state.ResumeTiming();
+        d->grid(&screen.mem, CAABB());
+        d->grid(&screen.mem, &screen.mem, size);
+        state.PauseTiming();
+        d.reset();
+        state.ResumeTiming();
+    }
+}
+
 // Reference: QPainter's drawText of the same strings, one call a text, on an image of
 // the view's size, in a font of the imported texts' pixel height.
 void BM_PaintTextsQPainter(benchmark::State& state)
@@ -705,6 +741,7 @@ BENCHMARK(BM_EzdxfReadfileSevenKinds)->Arg(100000)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_DxfImportMixedKind)->DenseRange(0, kMixedKinds - 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_MakeMixedKind)->Arg(kMixedLine)->DenseRange(kMixedCircle, kMixedKinds - 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_PaintImportedTexts)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_PaintImportedMixed)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_PaintTextsQPainter)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DxfImportCircles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_DxfImportNamedFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

@@ -8,7 +8,8 @@
 // computed when read: 0 as the program runs (the shared cache of computed points at
 // its default size), 1 with every circle holding its samples (as a circle that was
 // edited or picked does), 2 with no cache (every paint computes every circle), 3 with
-// a cache large enough for every circle.
+// a cache large enough for every circle. Every mode keeps the circles' screen pixels
+// from one paint to the next of the same view (outline_kb).
 // Beside it RedrawCirclesQPainterReference draws the same circles with drawEllipse.
 // RedrawArcs and RedrawCurves do the same with arcs of 120 degrees and cubic curves
 // in the circles' places (modes 0 and 1), beside QPainter's drawArc and drawPath.
@@ -205,6 +206,7 @@ void redrawCurves(benchmark::State& state, Kind kind)
     }
     state.counters["figures"] = double(d->fit);
     state.counters["cached_kb"] = double(CChainStore::cachedBytes()) / 1024.0;
+    state.counters["outline_kb"] = double(CMesh::outlineBytes()) / 1024.0;
     state.counters["inked_px"] = inkedPixels(*screen.mem.image());
     d.reset();
     CChainStore::setCacheLimit(std::size_t(32) << 20);

@@ -189,7 +189,7 @@ void CFigure::updatecore()
         // Points shared with the mesh are read from it: a chain that computes its
         // points when read need not keep them for this.
         CVector lo, hi;
-        if (ptbegin.sharesMesh() && mesh.isDerived() && mesh.chain().computedBounds(lo, hi)) {
+        if (ptbegin.sharesMesh() && mesh.chainBounds(lo, hi)) {
             // Finite points: the box of their bounds is the box of the points.
             box.add(lo);
             box.add(hi);

@@ -108,22 +108,27 @@ CChainSource::~CChainSource()
     PointCache::instance().forget(this);
 }
 
-void CChainSource::findBounds(const CVector* pts, std::size_t n) const
+bool CChainSource::boundsOf(const CVector* pts, std::size_t n, double lo[3], double hi[3])
 {
     bool finite = n > 0;
     for (int a = 0; a < 3; ++a) {
-        m_lo[a] = HUGE_VAL;
-        m_hi[a] = -HUGE_VAL;
+        lo[a] = HUGE_VAL;
+        hi[a] = -HUGE_VAL;
     }
     for (std::size_t k = 0; k < n; ++k) {
         const double c[3] = {pts[k].x, pts[k].y, pts[k].z};
         for (int a = 0; a < 3; ++a) {
             finite = finite && std::isfinite(c[a]);
-            m_lo[a] = std::min(m_lo[a], c[a]);
-            m_hi[a] = std::max(m_hi[a], c[a]);
+            lo[a] = std::min(lo[a], c[a]);
+            hi[a] = std::max(hi[a], c[a]);
         }
     }
-    m_bounds = finite ? 1 : 2;
+    return finite;
+}
+
+void CChainSource::findBounds(const CVector* pts, std::size_t n) const
+{
+    m_bounds = boundsOf(pts, n, m_lo, m_hi) ? 1 : 2;
 }
 
 bool CChainSource::bounds(CVector& lo, CVector& hi) const

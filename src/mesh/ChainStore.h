@@ -40,6 +40,9 @@ public:
     bool bounds(CVector& lo, CVector& hi) const;
     // Finds the bounds of the n points pts, which are the source's.
     void findBounds(const CVector* pts, std::size_t n) const;
+    // The least and greatest x, y and z of the n points pts; false when there is no
+    // point or a coordinate is not finite.
+    static bool boundsOf(const CVector* pts, std::size_t n, double lo[3], double hi[3]);
 
     void hold() const { m_refs.fetch_add(1, std::memory_order_relaxed); }
     // Deletes the source with its last holder.

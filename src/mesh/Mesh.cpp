@@ -155,6 +155,8 @@ CMesh::CMesh(const CMesh& src)
 
 CMesh::~CMesh()
 {
+    if (m_outlined)
+        dropOutline();
     if (Watch* w = watch())
         w->meshGone(watchCookie());
     // The renderer's screen copies first (screen edges included), as empty() does.

@@ -157,6 +157,17 @@ public:
     void addEdge(std::vector<CVector>& points);
     void displayEdge(CDC* hdc);
     void displayVertex(CDC* hdc);
+    // The device pixels of the chains painted last are kept, at most limit bytes
+    // (16 MiB unless set), so that a paint of the same view and mapping draws a
+    // chain without mapping its points again; what a mesh change, the mesh's end or
+    // another view leaves stale is never drawn. Setting the limit forgets them all.
+    // The least and greatest x, y and z of the derived form's points, found once
+    // until the mesh changes (kept with the outlines when the chain holds its points);
+    // false when built, empty or a coordinate is not finite.
+    bool chainBounds(CVector& lo, CVector& hi) const;
+    static constexpr std::size_t kOutlineLimit = std::size_t(16) << 20;
+    static void setOutlineLimit(std::size_t limit);
+    static std::size_t outlineBytes();
 
     // ---- offset of edge chains --------------------------------------------
     void offset(float u, CMesh* f);
@@ -265,6 +276,8 @@ public:
     // must code that writes a vertex position directly (CVertex::updatev does).
     void touch()
     {
+        if (m_outlined)
+            dropOutline();
         if (m_quiet)
             return;
         if (m_watchSlot && !m_reported) {
@@ -494,6 +507,17 @@ private:
     // stays what it was).
     void expandChain();
     void dropChain();
+    // Draws the chain of count points from the kept pixels of this view, or maps
+    // them and keeps what it drew; false (nothing drawn) where the device context
+    // draws the chain otherwise (a wide pen, a path, a vector device).
+    bool paintOutline(CDC* hdc, std::size_t count);
+    // The logical pixels of the chain's count points and, after them, of the first
+    // again (the end of a closing edge), for a paint.
+    void chainPixels(std::size_t count, std::vector<POINT>& out) const;
+    // Forgets the kept pixels and bounds of this mesh.
+    void dropOutline();
+    // The bounds of the points the chain holds, kept with the outlines.
+    bool keptBounds(CVector& lo, CVector& hi) const;
     // The valency vertex k of a chain of n has: the edge ends attached to it.
     static int chainValency(std::size_t k, std::size_t n, bool closed);
     void saveChain(CFile& file) const;
@@ -509,6 +533,8 @@ private:
     bool m_derived : 1 = false;     // the content is the chain of m_chain
     bool m_chainClosed : 1 = false;
     bool m_quiet : 1 = false;       // building the chain: no change to report
+    // The outlines hold this chain's pixels or its bounds (found by a const read).
+    mutable bool m_outlined : 1 = false;
     std::unique_ptr<Graph> m_g;
     // The derived form's points, their curve parameters and, once set, their texture
     // coordinates (all 0 while none are held), in one block.

@@ -287,6 +287,13 @@ void CMesh::addEdge(std::vector<CVector>& points)
 
 // ---- drawing ---------------------------------------------------------------------------
 
+void CMesh::chainPixels(std::size_t count, std::vector<POINT>& out) const
+{
+    out.resize(count + 1);
+    m_chain.withPoints([&](const CVector* pts) { CVector::pixels(pts, count, out.data()); }, true);
+    out[count] = out[0];
+}
+
 void CMesh::displayEdge(CDC* hdc)
 {
     // Edges in the current pen go to the device context in blocks of separate
@@ -315,11 +322,12 @@ void CMesh::displayEdge(CDC* hdc)
     if (m_derived && !depthOf && count > 0 && edgecount > 0 && std::size_t(edgecount) <= count) {
         // The chain's edges in id order, as the built ones are drawn: its points'
         // pixels worked as one run and drawn as one chain of lines (back to the
-        // first point when the edges close the chain).
+        // first point when the edges close the chain), or the pixels kept from the
+        // last paint of the same view.
+        if (paintOutline(hdc, count))
+            return;
         thread_local std::vector<POINT> pixels;
-        pixels.resize(count + 1);
-        m_chain.withPoints([&](const CVector* pts) { CVector::pixels(pts, count, pixels.data()); }, true);
-        pixels[count] = pixels[0];
+        chainPixels(count, pixels);
         hdc->SegmentChain(pixels.data(), edgecount + 1);
         return;
     }

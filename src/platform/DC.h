@@ -285,6 +285,17 @@ public:
     // The count - 1 lines pts[0]-pts[1], pts[1]-pts[2], ..., each painting exactly
     // what LineSegments paints for the pair; the current position ends at the last point.
     BOOL SegmentChain(const POINT* pts, int count);
+    // Whether SegmentChain draws with a one-pixel pen onto pixels of its own (no path
+    // recorded, no vector device), where a chain can be drawn from its pixels.
+    bool ThinChain() const;
+    // The device pixels of the chain pts (logical), each one that repeats the pixel
+    // before it left out (out is replaced): the ends of the lines SegmentChain draws
+    // where ThinChain holds.
+    void ChainPixels(const POINT* pts, int count, std::vector<CPoint>& out) const;
+    // Where ThinChain holds, the lines between consecutive device pixels of a chain
+    // (as ChainPixels gives them), painting what SegmentChain paints for the chain;
+    // the current position ends at last (logical). FALSE where ThinChain does not hold.
+    BOOL DrawChainPixels(const CPoint* pixels, int count, POINT last);
     // Cubic Beziers: 1 + 3k points (PolyBezierTo: 3k from the current position).
     BOOL PolyBezier(const POINT* pts, int count);
     BOOL PolyBezierTo(const POINT* pts, int count);

@@ -497,11 +497,21 @@ void Backend::drawLines(const CPoint* ends, int count)
     uchar* const top = b->row(0);
     const std::ptrdiff_t step = b->bottomUp ? -std::ptrdiff_t(b->img->bytesPerLine()) : b->img->bytesPerLine();
     const int left = clip.left(), right = clip.right(), upper = clip.top(), lower = clip.bottom();
+    // The ends are whole pixels already: a line with both ends in the margin is
+    // walked as they stand, as thinSegment would after rounding them.
+    const std::int64_t marginLeft = std::int64_t(clip.x()) - 2, marginRight = std::int64_t(clip.x()) + clip.width() + 3;
+    const std::int64_t marginTop = std::int64_t(clip.y()) - 2, marginBottom = std::int64_t(clip.y()) + clip.height() + 3;
+    const auto inMargin = [&](const CPoint& p) {
+        return p.x >= marginLeft && p.x <= marginRight && p.y >= marginTop && p.y <= marginBottom;
+    };
     const auto segments = [&](const auto& plot) {
         for (int i = 0; i < count; ++i) {
             const CPoint p = ends[2 * i], q = ends[2 * i + 1];
             DashState dash(pattern);  // every line starts its pattern afresh
-            thinSegment(QPointF(p.x, p.y), QPointF(q.x, q.y), margin, dash, plot);
+            if (inMargin(p) && inMargin(q))
+                bresenham(p.x, p.y, q.x, q.y, [&](int x, int y) { plot(x, y, dash.next()); });
+            else
+                thinSegment(QPointF(p.x, p.y), QPointF(q.x, q.y), margin, dash, plot);
         }
     };
     if (bpp == 4 && rop == R2_COPYPEN) {
@@ -810,33 +820,64 @@ BOOL CDC::SegmentChain(const POINT* pts, int count)
         }
         return TRUE;
     }
-    // A one-pixel line between two points of the same pixel paints nothing, so
-    // such lines are left out; a wide pen's dot is drawn as before.
-    const bool skipDots = m_be->thinLines();
+    if (m_be->thinLines()) {
+        // A one-pixel line between two points of the same pixel paints nothing, so
+        // such lines are left out.
+        thread_local std::vector<CPoint> pixels;
+        ChainPixels(pts, count, pixels);
+        return DrawChainPixels(pixels.data(), int(pixels.size()), pts[count - 1]);
+    }
+    // A wide pen's dot is drawn as every other line.
     constexpr int kBlock = 64;
-    CPoint mapped[kBlock];
+    CPoint mapped[kBlock + 1];
+    m_be->toDevice(pts, 1, &mapped[kBlock]);
     CPoint ends[2 * kBlock];
-    int lines = 0;
-    CPoint from;
-    m_be->toDevice(pts, 1, &from);
     for (int first = 1; first < count; first += kBlock) {
         const int n = std::min(kBlock, count - first);
         m_be->toDevice(pts + first, n, mapped);
         for (int i = 0; i < n; ++i) {
-            const CPoint to = mapped[i];
-            if (skipDots && to == from)
-                continue;
-            ends[2 * lines] = from;
-            ends[2 * lines + 1] = to;
-            from = to;
-            if (++lines == kBlock) {
-                m_be->drawLines(ends, lines);
-                lines = 0;
-            }
+            ends[2 * i] = i == 0 ? mapped[kBlock] : mapped[i - 1];
+            ends[2 * i + 1] = mapped[i];
         }
+        mapped[kBlock] = mapped[n - 1];
+        m_be->drawLines(ends, n);
     }
-    if (lines > 0)
-        m_be->drawLines(ends, lines);
+    return TRUE;
+}
+
+bool CDC::ThinChain() const
+{
+    return !m_be->inPath && m_be->thinLines();
+}
+
+void CDC::ChainPixels(const POINT* pts, int count, std::vector<CPoint>& out) const
+{
+    out.resize(std::size_t(std::max(count, 0)));
+    if (count <= 0)
+        return;
+    m_be->toDevice(pts, count, out.data());
+    std::size_t kept = 1;
+    for (std::size_t i = 1; i < out.size(); ++i)
+        if (out[i] != out[kept - 1])
+            out[kept++] = out[i];
+    out.resize(kept);
+}
+
+BOOL CDC::DrawChainPixels(const CPoint* pixels, int count, POINT last)
+{
+    if (!ThinChain() || !pixels || count < 1)
+        return FALSE;
+    m_st->a.pos = last;
+    constexpr int kBlock = 64;
+    CPoint ends[2 * kBlock];
+    for (int first = 1; first < count; first += kBlock) {
+        const int n = std::min(kBlock, count - first);
+        for (int i = 0; i < n; ++i) {
+            ends[2 * i] = pixels[first + i - 1];
+            ends[2 * i + 1] = pixels[first + i];
+        }
+        m_be->drawLines(ends, n);
+    }
     return TRUE;
 }
 

@@ -2,7 +2,8 @@
 // samples computed when read or held, paint exactly the lines from the pixel of each
 // sample to the next, drawn one by one, at zooms where many samples share a pixel and
 // where they are far apart, in copy and NOT-XOR modes, with solid, dashed and wide
-// pens, in the view's 0.1 mm mapping.
+// pens, in the view's 0.1 mm mapping; painted again, from the pixels kept of the
+// paint before, and after every change of the figure, the view or the mapping.
 #include "curves/Cercle.h"
 #include "figure/FigureFixture.h"
 #include "platform/DC.h"
@@ -53,33 +54,57 @@ void drawEdgeByEdge(CDC& dc, const CFigure& f)
     dc.LineSegments(pairs.data(), int(pairs.size()));
 }
 
-TEST_F(CurvePaintTest, OutlineIsTheLinesBetweenThePixelsOfItsSamples)
+struct Shape {
+    const char* name;
+    std::function<CFigure*()> make;
+};
+
+const std::vector<Shape>& shapes()
 {
-    struct Shape {
-        const char* name;
-        std::function<CFigure*()> make;
-    };
-    const Shape shapes[] = {
-        {"circle", [] { return new CCercle(P(3, -7), 40, false); }},
+    const auto P = [](double x, double y) { return CVector(x, y, 0, 1); };
+    static const std::vector<Shape> all = {
+        {"circle", [=] { return new CCercle(P(3, -7), 40, false); }},
         {"arc",
-         [] {
+         [=] {
              auto* a = new CCercle();
              a->drawArc(P(-20, 10), P(25, 10), 2 * std::numbers::pi / 3);
              return a;
          }},
         {"curve",
-         [] {
+         [=] {
              std::vector<CVector> pts = {P(-60, -30), P(-20, 50), P(20, -50), P(60, 30)};
              return new CBezier(3, pts, false, nullptr);
          }},
     };
+    return all;
+}
+
+// The image a drawing makes on a copy of original through a context in the view's
+// 0.1 mm mapping with its viewport origin at origin.
+QImage renderOn(const QImage& original, const std::function<void(CDC&)>& draw, int style = PS_SOLID, int width = 1,
+                int rop = R2_COPYPEN, CPoint origin = CPoint(0, 0))
+{
+    QImage img = original;
+    auto dc = CDC::fromImage(img);
+    dc->SetMapMode(MM_LOMETRIC);
+    dc->SetViewportOrg(origin.x, origin.y);
+    CPen p(style, width, RGB(20, 200, 90));
+    dc->SelectObject(&p);
+    dc->SetROP2(rop);
+    draw(*dc);
+    dc.reset();
+    return img;
+}
+
+TEST_F(CurvePaintTest, OutlineIsTheLinesBetweenThePixelsOfItsSamples)
+{
     struct Pen {
         const char* name;
         int style, width;
     };
     const Pen pens[] = {{"solid", PS_SOLID, 1}, {"dash", PS_DASH, 1}, {"wide", PS_SOLID, 12}};
     const QImage original = noisyImage(480, 360);
-    for (const Shape& shape : shapes) {
+    for (const Shape& shape : shapes()) {
         for (const bool held : {false, true}) {
             std::unique_ptr<CFigure> f(shape.make());
             ASSERT_GT(f->mesh.Ecount(), 100) << shape.name;
@@ -97,26 +122,120 @@ TEST_F(CurvePaintTest, OutlineIsTheLinesBetweenThePixelsOfItsSamples)
                         tv.VinitVect();
                         CVector::zoom(zoom);
                         const auto render = [&](const std::function<void(CDC&)>& draw) {
-                            QImage img = original;
-                            auto dc = CDC::fromImage(img);
-                            dc->SetMapMode(MM_LOMETRIC);
-                            dc->SetViewportOrg(0, 0);
-                            CPen p(pen.style, pen.width, RGB(20, 200, 90));
-                            dc->SelectObject(&p);
-                            dc->SetROP2(rop);
-                            draw(*dc);
-                            dc.reset();
-                            return img;
+                            return renderOn(original, draw, pen.style, pen.width, rop);
                         };
                         const QImage reference = render([&](CDC& dc) { drawEdgeByEdge(dc, *f); });
                         const QImage painted = render([&](CDC& dc) { f->mesh.displayEdge(&dc); });
                         ASSERT_GT(countDifferent(reference, original), 0) << name << ": nothing drawn";
                         EXPECT_EQ(countDifferent(painted, reference), 0) << name;
+                        // Painted again at the same view, from what the first paint kept.
+                        const QImage again = render([&](CDC& dc) { f->mesh.displayEdge(&dc); });
+                        EXPECT_EQ(countDifferent(again, reference), 0) << name << " painted again";
                     }
                 }
             }
         }
     }
+}
+
+// Each step changes what a repaint must show (the figure, the view, the context's
+// mapping) or goes back to a view painted before; the paint that follows must be the
+// edge-by-edge drawing of the figure as it stands, never the pixels of an earlier one,
+// and the figure's box (asked at every paint) the box of its points as they stand.
+TEST_F(CurvePaintTest, ARepaintAndTheBoxFollowEveryChangeOfFigureViewAndMapping)
+{
+    struct Step {
+        const char* name;
+        std::function<void(std::unique_ptr<CFigure>&, const Shape&, CPoint&)> apply;
+    };
+    const Step steps[] = {
+        {"same view", [](auto&, auto&, CPoint&) {}},
+        {"figure moved", [](auto& f, auto&, CPoint&) { f->Translate(CVector(7.3, -4.1, 0, 0)); }},
+        {"mesh moved",
+         [](auto& f, auto&, CPoint&) {
+             f->mesh.select = CMesh::all;
+             f->mesh.translate(CVector(0, 0, 0, 1), CVector(-3, 9, 0, 1));
+         }},
+        {"zoomed in", [](auto&, auto&, CPoint&) { CVector::zoom(2.5); }},
+        {"zoomed out", [](auto&, auto&, CPoint&) { CVector::zoom(0.4); }},
+        {"zoomed back", [](auto&, auto&, CPoint&) { CVector::zoom(2.5); }},
+        {"viewport moved", [](auto&, auto&, CPoint& origin) { origin = CPoint(13, -6); }},
+        {"viewport back", [](auto&, auto&, CPoint& origin) { origin = CPoint(0, 0); }},
+        {"panned", [](auto&, auto&, CPoint&) { CVector::translatecamxy(CVector(31, -17, 0, 0)); }},
+        // A new figure of the same kind likely takes the place in memory of the one
+        // just deleted.
+        {"figure replaced",
+         [](auto& f, const Shape& shape, CPoint&) {
+             f.reset();
+             f.reset(shape.make());
+             f->Translate(CVector(-11, 5, 0, 0));
+         }},
+    };
+    const QImage original = noisyImage(480, 360);
+    for (const Shape& shape : shapes()) {
+        for (const bool held : {false, true}) {
+            CVector::resetGlobalView();
+            CTVector tv;
+            tv.initVect();
+            tv.VinitVect();
+            CPoint origin(0, 0);
+            std::unique_ptr<CFigure> f(shape.make());
+            for (const Step& step : steps) {
+                step.apply(f, shape, origin);
+                if (held)
+                    f->mesh.chainPoints();
+                const std::string name = std::string(shape.name) + (held ? " held, " : " computed, ") + step.name;
+                ASSERT_TRUE(f->mesh.isDerived()) << name;
+                CAABB points;
+                for (const CVector& p : f->mesh.getVectors())
+                    points.add(p);
+                for (int read = 0; read < 2; ++read) {
+                    const CAABB box = f->getbox(nullptr);
+                    EXPECT_EQ(box.min, points.min) << name;
+                    EXPECT_EQ(box.max, points.max) << name;
+                }
+                for (const int rop : {R2_COPYPEN, R2_NOTXORPEN}) {
+                    const auto render = [&](const std::function<void(CDC&)>& draw) {
+                        return renderOn(original, draw, PS_SOLID, 1, rop, origin);
+                    };
+                    const QImage reference = render([&](CDC& dc) { drawEdgeByEdge(dc, *f); });
+                    ASSERT_GT(countDifferent(reference, original), 0) << name << ": nothing drawn";
+                    EXPECT_EQ(countDifferent(render([&](CDC& dc) { f->mesh.displayEdge(&dc); }), reference), 0) << name;
+                }
+            }
+        }
+    }
+}
+
+// The kept pixels stay within their limit however many figures are painted, and with
+// no room at all every paint is still the figure's.
+TEST_F(CurvePaintTest, KeptPixelsStayWithinTheirLimit)
+{
+    const QImage original = noisyImage(480, 360);
+    for (const std::size_t limit : {std::size_t(0), std::size_t(4096)}) {
+        CMesh::setOutlineLimit(limit);
+        std::vector<std::unique_ptr<CFigure>> circles;
+        for (int i = 0; i < 60; ++i)
+            circles.emplace_back(new CCercle(P(-200 + 7 * i, 3 * (i % 9)), 15 + i % 5, false));
+        const auto paintAll = [&](CDC& dc) {
+            for (const auto& c : circles)
+                c->mesh.displayEdge(&dc);
+        };
+        const QImage reference = renderOn(original, [&](CDC& dc) {
+            for (const auto& c : circles)
+                drawEdgeByEdge(dc, *c);
+        });
+        for (int pass = 0; pass < 2; ++pass) {
+            EXPECT_EQ(countDifferent(renderOn(original, paintAll), reference), 0) << limit << " pass " << pass;
+            EXPECT_LE(CMesh::outlineBytes(), limit);
+        }
+        if (limit > 0) {
+            EXPECT_GT(CMesh::outlineBytes(), 0u);
+        }
+        circles.clear();
+        EXPECT_EQ(CMesh::outlineBytes(), 0u) << "the figures' end forgets their pixels";
+    }
+    CMesh::setOutlineLimit(CMesh::kOutlineLimit);
 }
 
 }  // namespace

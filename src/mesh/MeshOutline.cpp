@@ -1,0 +1,294 @@
+// The screen outlines: the device pixels of the chains painted last, so that a
+// repaint of the same view (an expose, a regeneration after an edit elsewhere, a
+// tool's rubber band) draws a circle, an arc or a curve from the few pixels its
+// samples fall in instead of projecting and mapping every sample again.
+//
+// An outline is good for one view and one mapping of the device context: the
+// global view's matrices, volume and screen size and the context's mapping mode,
+// origins and extents, compared whole at every paint. The outlines of the two
+// views painted last are told apart by a generation number; one of an older view
+// is stale, never drawn, and replaced when its mesh paints again. Every change of a
+// mesh goes through CMesh::touch, which forgets its outline, as its end does.
+//
+// Beside them, the bounds of the chains that hold their points, which every paint
+// asks for (the box of a circle, arc or curve); a chain computed when read has its
+// own (CChainSource::bounds).
+#include "mesh/Mesh.h"
+
+#include "platform/DC.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Everything the pixel of a logical point depends on, compared byte by byte.
+struct ViewKey {
+    double matrices[32];
+    double volume[7];
+    int32_t perspective;
+    int32_t mapMode;
+    int32_t mapping[8];
+
+    static ViewKey of(const CDC& dc)
+    {
+        ViewKey k;
+        std::memset(&k, 0, sizeof k);  // the padding too, as keys are compared whole
+        const CVector::V* m[] = {&CVector::vecix, &CVector::veciy, &CVector::veciz, &CVector::veci0,
+                                 &CVector::pvecix, &CVector::pveciy, &CVector::pveciz, &CVector::pveci0};
+        for (int i = 0; i < 8; ++i) {
+            k.matrices[4 * i] = m[i]->x;
+            k.matrices[4 * i + 1] = m[i]->y;
+            k.matrices[4 * i + 2] = m[i]->z;
+            k.matrices[4 * i + 3] = m[i]->w;
+        }
+        const double volume[7] = {CVector::n, CVector::r, CVector::l, CVector::t, CVector::b, CVector::Sx, CVector::Sy};
+        std::memcpy(k.volume, volume, sizeof volume);
+        k.perspective = CVector::perspec;
+        k.mapMode = dc.GetMapMode();
+        const CPoint wOrg = dc.GetWindowOrg(), vOrg = dc.GetViewportOrg();
+        const CSize wExt = dc.GetWindowExt(), vExt = dc.GetViewportExt();
+        const int32_t mapping[8] = {wOrg.x, wOrg.y, vOrg.x, vOrg.y, wExt.cx, wExt.cy, vExt.cx, vExt.cy};
+        std::memcpy(k.mapping, mapping, sizeof mapping);
+        return k;
+    }
+    bool operator==(const ViewKey& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
+};
+
+// A chain's pixels: the first, then each as its step from the one before.
+struct Outline {
+    uint32_t generation = 0;
+    uint32_t points = 0;  // the points of the chain it was made from
+    CPoint first;
+    POINT last{};  // the chain's last logical point, where the current position ends
+    std::vector<int16_t> steps;  // x, y of each step
+
+    std::size_t bytes() const { return sizeof(Outline) + 4 * sizeof(void*) + steps.capacity() * sizeof(int16_t); }
+};
+
+// The least and greatest x, y and z of a chain's points.
+struct Bounds {
+    double lo[3], hi[3];
+};
+constexpr std::size_t kBoundsBytes = sizeof(Bounds) + 4 * sizeof(void*);
+
+class Outlines {
+public:
+    static Outlines& instance()
+    {
+        static Outlines* outlines = new Outlines;  // outlives every static figure
+        return *outlines;
+    }
+    std::mutex mutex;
+    std::size_t limit = CMesh::kOutlineLimit;
+    std::size_t bytes = 0;
+
+    // The generation of the outlines of this view, a new one for a view not among
+    // the two last painted.
+    uint32_t generationOf(const ViewKey& key)
+    {
+        if (m_slots > 0 && key == m_keys[0])
+            return m_generations[0];
+        if (m_slots > 1 && key == m_keys[1]) {
+            std::swap(m_keys[0], m_keys[1]);
+            std::swap(m_generations[0], m_generations[1]);
+            return m_generations[0];
+        }
+        m_keys[1] = m_keys[0];
+        m_generations[1] = m_generations[0];
+        m_keys[0] = key;
+        m_generations[0] = ++m_lastGeneration;
+        m_slots = std::min(m_slots + 1, 2);
+        m_swept = false;
+        return m_generations[0];
+    }
+    bool current(const Outline& o) const
+    {
+        return (m_slots > 0 && o.generation == m_generations[0]) || (m_slots > 1 && o.generation == m_generations[1]);
+    }
+    Outline* find(const CMesh* mesh)
+    {
+        auto found = m_entries.find(mesh);
+        return found == m_entries.end() ? nullptr : &found->second;
+    }
+    // A place for the outline of mesh, need bytes long, replacing its old one; null
+    // when the limit leaves no room.
+    Outline* make(const CMesh* mesh, std::size_t need)
+    {
+        forget(mesh);
+        if (bytes + need > limit && !m_swept) {
+            // Once a view, the outlines of views no longer painted make room.
+            m_swept = true;
+            for (auto it = m_entries.begin(); it != m_entries.end();) {
+                if (current(it->second)) {
+                    ++it;
+                    continue;
+                }
+                bytes -= it->second.bytes();
+                it = m_entries.erase(it);
+            }
+        }
+        if (bytes + need > limit)
+            return nullptr;
+        return &m_entries[mesh];
+    }
+    const Bounds* findBounds(const CMesh* mesh) const
+    {
+        auto found = m_bounds.find(mesh);
+        return found == m_bounds.end() ? nullptr : &found->second;
+    }
+    // Whether there was room for them.
+    bool keepBounds(const CMesh* mesh, const Bounds& b)
+    {
+        if (bytes + kBoundsBytes > limit)
+            return false;
+        if (m_bounds.insert_or_assign(mesh, b).second)
+            bytes += kBoundsBytes;
+        return true;
+    }
+    void forget(const CMesh* mesh)
+    {
+        if (m_bounds.erase(mesh) > 0)
+            bytes -= kBoundsBytes;
+        auto found = m_entries.find(mesh);
+        if (found == m_entries.end())
+            return;
+        bytes -= found->second.bytes();
+        m_entries.erase(found);
+    }
+    void clear()
+    {
+        m_entries.clear();
+        m_bounds.clear();
+        bytes = 0;
+        m_slots = 0;
+    }
+
+private:
+    std::unordered_map<const CMesh*, Outline> m_entries;
+    std::unordered_map<const CMesh*, Bounds> m_bounds;
+    ViewKey m_keys[2]{};
+    uint32_t m_generations[2] = {0, 0};
+    uint32_t m_lastGeneration = 0;
+    int m_slots = 0;
+    bool m_swept = false;
+};
+
+// The steps of pixels from the first, when every one fits in 16 bits.
+bool stepsOf(const std::vector<CPoint>& pixels, std::vector<int16_t>& steps)
+{
+    steps.clear();
+    steps.reserve(2 * (pixels.size() - 1));
+    for (std::size_t i = 1; i < pixels.size(); ++i) {
+        const int64_t dx = int64_t(pixels[i].x) - pixels[i - 1].x, dy = int64_t(pixels[i].y) - pixels[i - 1].y;
+        if (dx < std::numeric_limits<int16_t>::min() || dx > std::numeric_limits<int16_t>::max() ||
+            dy < std::numeric_limits<int16_t>::min() || dy > std::numeric_limits<int16_t>::max())
+            return false;
+        steps.push_back(int16_t(dx));
+        steps.push_back(int16_t(dy));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CMesh::paintOutline(CDC* hdc, std::size_t count)
+{
+    if (!hdc->ThinChain())
+        return false;
+    const std::size_t points = std::size_t(edgecount) + 1;
+    thread_local std::vector<CPoint> pixels;
+    const ViewKey key = ViewKey::of(*hdc);
+    Outlines& all = Outlines::instance();
+    {
+        std::lock_guard<std::mutex> lock(all.mutex);
+        const uint32_t generation = all.generationOf(key);
+        if (const Outline* o = m_outlined ? all.find(this) : nullptr; o && o->generation == generation && o->points == points) {
+            pixels.resize(o->steps.size() / 2 + 1);
+            pixels[0] = o->first;
+            for (std::size_t i = 1; i < pixels.size(); ++i)
+                pixels[i] = CPoint(pixels[i - 1].x + o->steps[2 * i - 2], pixels[i - 1].y + o->steps[2 * i - 1]);
+            hdc->DrawChainPixels(pixels.data(), int(pixels.size()), o->last);
+            return true;
+        }
+    }
+    // Projected and mapped as the drawing of the chain by SegmentChain does.
+    thread_local std::vector<POINT> logical;
+    chainPixels(count, logical);
+    hdc->ChainPixels(logical.data(), int(points), pixels);
+    hdc->DrawChainPixels(pixels.data(), int(pixels.size()), logical[points - 1]);
+
+    thread_local std::vector<int16_t> steps;
+    if (!stepsOf(pixels, steps))
+        return true;
+    std::lock_guard<std::mutex> lock(all.mutex);
+    const uint32_t generation = all.generationOf(key);
+    Outline fresh;
+    fresh.steps.assign(steps.begin(), steps.end());
+    Outline* o = all.make(this, fresh.bytes());
+    m_outlined = o != nullptr;
+    if (!o)
+        return true;
+    fresh.generation = generation;
+    fresh.points = uint32_t(points);
+    fresh.first = pixels[0];
+    fresh.last = logical[points - 1];
+    *o = std::move(fresh);
+    all.bytes += o->bytes();
+    return true;
+}
+
+bool CMesh::chainBounds(CVector& lo, CVector& hi) const
+{
+    if (!m_derived || m_chain.empty())
+        return false;
+    if (m_chain.computed())
+        return m_chain.computedBounds(lo, hi);
+    return keptBounds(lo, hi);
+}
+
+bool CMesh::keptBounds(CVector& lo, CVector& hi) const
+{
+    Outlines& all = Outlines::instance();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    const Bounds* kept = m_outlined ? all.findBounds(this) : nullptr;
+    Bounds found;
+    if (!kept) {
+        if (!CChainSource::boundsOf(m_chain.heldPoints(), m_chain.size(), found.lo, found.hi))
+            return false;
+        if (all.keepBounds(this, found))
+            m_outlined = true;
+        kept = &found;
+    }
+    lo = CVector(kept->lo[0], kept->lo[1], kept->lo[2], 1);
+    hi = CVector(kept->hi[0], kept->hi[1], kept->hi[2], 1);
+    return true;
+}
+
+void CMesh::dropOutline()
+{
+    m_outlined = false;
+    Outlines& all = Outlines::instance();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    all.forget(this);
+}
+
+void CMesh::setOutlineLimit(std::size_t limit)
+{
+    Outlines& all = Outlines::instance();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    all.clear();
+    all.limit = limit;
+}
+
+std::size_t CMesh::outlineBytes()
+{
+    Outlines& all = Outlines::instance();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    return all.bytes;
+}
