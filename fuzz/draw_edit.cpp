@@ -39,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CDraw d;
     zar::edits::Script script(data, size);
     zar::edits::apply(d, script);
+    const std::vector<CVector> shown = zar::edits::shownPoints();
     std::vector<uint8_t> first;
     try {
         first = saved(d);
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         broken("the saved drawing did not open:", e.m_message);
     }
     std::string difference;
-    if (!zar::edits::sameDrawing(d, back, difference))
+    if (!zar::edits::sameDrawing(d, back, shown, difference))
         broken("the opened drawing differs from the one saved:", CString(difference));
     return 0;
 }
