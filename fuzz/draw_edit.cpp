@@ -39,13 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CDraw d;
     zar::edits::Script script(data, size);
     zar::edits::apply(d, script);
-    const std::vector<CVector> shown = zar::edits::shownPoints();
     std::vector<uint8_t> first;
     try {
         first = saved(d);
     } catch (const CFileException& e) {
         broken("the edited drawing did not save:", e.m_message);
     }
+    // The view as the save leaves it (it applies the camera it writes).
+    const std::vector<CVector> shown = zar::edits::shownPoints();
     CDraw back;
     CMemFile in(first, "edited.tkd");
     try {

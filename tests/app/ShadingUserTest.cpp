@@ -3,7 +3,9 @@
 // view within its outline and without pinholes, in a 3-D view without pinholes, the
 // same after a save and an open; a transparency typed into its box and a change of
 // the light shown at once; a wall extruded from a curve, printed from a 3-D view
-// to a PDF page that holds it and the curves beside it; and the vase and a wall,
+// to a PDF page that holds it and the curves beside it, and walls of any height printed
+// in perspective as the screen shows them; a drawing opened again in the named view it
+// was saved in; and the vase and a wall,
 // moved or not, still drawn once picked, the select tool chosen and empty paper clicked.
 #include "XvfbUser.h"
 
@@ -386,7 +388,10 @@ TEST_F(ShadingUser, AShadedWallPrintedFromA3DViewHoldsTheWallAndTheCurvesBesideI
 // perspective and fitted to the window: the printed page, at the page's scale and
 // fitted to it, shows the picture the screen shows, whole, from the printable area's
 // top-left corner, in the screen's proportions and with as much of it shaded.
-TEST_F(ShadingUser, APerspectiveViewPrintsThePictureTheScreenShowsAtAnySize)
+// The perspective prints run on a display of their own: four walls, each printed twice.
+class ShadingPrintUser : public ShadingUser {};
+
+TEST_F(ShadingPrintUser, APerspectiveViewPrintsThePictureTheScreenShowsAtAnySize)
 {
     if (!zar::testsupport::canRenderPdf())
         GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
@@ -897,5 +902,6 @@ TEST_F(ShadingUser, ARevolutionWithBothCapsIsClosedAtBothEndsInEveryViewAndNothi
 }
 
 TEST(ShadingUserOnXvfb, Runs) { zar::xvfbuser::runOnXvfb("ShadingUser.*"); }
+TEST(ShadingPrintUserOnXvfb, Runs) { zar::xvfbuser::runOnXvfb("ShadingPrintUser.*"); }
 
 }  // namespace

@@ -184,7 +184,7 @@ inline std::vector<CVector> shownPoints()
 }
 
 // Whether b, opened from a's file, holds a's figures (kind, every vertex position) and
-// shows them as the view showed them (shown: shownPoints taken before the save); what
+// shows them as the view showed them (shown: shownPoints taken once it is saved); what
 // differs first otherwise.
 inline bool sameDrawing(CDraw& a, CDraw& b, const std::vector<CVector>& shown, std::string& difference)
 {
@@ -220,10 +220,16 @@ inline bool sameDrawing(CDraw& a, CDraw& b, const std::vector<CVector>& shown, s
     const CVector ax = unit(a.cam.vrx), ay = unit(a.cam.vry), az = unit(a.cam.vrz);
     if (!(std::abs((ax * ay).dot(az)) > 1e-6))
         return true;
+    // Axes zoomed far apart (x and y against the depth) leave the picture only as exact
+    // as the ratio of their lengths allows: a step through another work plane rounds it.
+    const auto length = [](const CVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); };
+    const double longest = std::max({length(a.cam.vrx), length(a.cam.vry), length(a.cam.vrz)});
+    const double shortest = std::min({length(a.cam.vrx), length(a.cam.vry), length(a.cam.vrz)});
+    const double spread = shortest > 0 ? std::max(1.0, longest / shortest) : 1.0;
     const std::vector<CVector> now = shownPoints();
     for (std::size_t k = 0; k < now.size() && k < shown.size(); ++k) {
         const CVector &p = shown[k], &q = now[k];
-        const double size = 1 + std::max({std::abs(p.x), std::abs(p.y), std::abs(p.z)});
+        const double size = spread * (1 + std::max({std::abs(p.x), std::abs(p.y), std::abs(p.z)}));
         const auto near = [size](double u, double v) { return std::abs(u - v) <= 1e-6 * size; };
         if (!near(p.x, q.x) || !near(p.y, q.y) || !near(p.z, q.z)) {
             difference = "the view moved: a point shown at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " +
