@@ -45,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const CFileException& e) {
         broken("the edited drawing did not save:", e.m_message);
     }
+    // The view as the save leaves it (it applies the camera it writes).
+    const std::vector<CVector> shown = zar::edits::shownPoints();
     CDraw back;
     CMemFile in(first, "edited.tkd");
     try {
@@ -53,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         broken("the saved drawing did not open:", e.m_message);
     }
     std::string difference;
-    if (!zar::edits::sameDrawing(d, back, difference))
+    if (!zar::edits::sameDrawing(d, back, shown, difference))
         broken("the opened drawing differs from the one saved:", CString(difference));
     return 0;
 }

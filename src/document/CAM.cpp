@@ -68,6 +68,70 @@ CVector readVec(CFile& file)
     return CVector(x, y, z, w);
 }
 
+// The camera's frame: its axes (directions, whatever w they carry) and its eye and
+// target (points).
+struct Frame {
+    CVector x, y, z, eye, target;
+};
+
+// A direction carried through the work-plane matrix W (inverse: W^-1); its w stays.
+CVector directionThrough(const CVector& v, bool inverse)
+{
+    CVector d(v.x, v.y, v.z, 0);
+    inverse ? d.worldi() : d.world();
+    d.w = v.w;
+    return d;
+}
+
+CVector pointThrough(const CVector& v, bool inverse)
+{
+    CVector p(v.x, v.y, v.z, 1);
+    inverse ? p.worldi() : p.world();
+    p.w = v.w;
+    return p;
+}
+
+Frame through(const Frame& f, bool inverse)
+{
+    return Frame{directionThrough(f.x, inverse), directionThrough(f.y, inverse), directionThrough(f.z, inverse),
+                 pointThrough(f.eye, inverse), pointThrough(f.target, inverse)};
+}
+
+bool finiteFrame(const Frame& f)
+{
+    return finite(f.x) && finite(f.y) && finite(f.z) && finite(f.eye) && finite(f.target);
+}
+
+// The front work plane, which a drawing opens in: the world's axes, its origin at the
+// near distance along z. Moving a frame between it and the world is a step along z.
+CVector frontStep()
+{
+    return CVector(0, 0, CVector::n, 0);
+}
+
+// Whether the work plane has the world's axes (the front view's, at any depth).
+bool frontWorkPlane()
+{
+    const CVector::V &x = CVector::vecx, &y = CVector::vecy, &z = CVector::vecz, &o = CVector::vec0;
+    return x.x == 1 && x.y == 0 && x.z == 0 && y.x == 0 && y.y == 1 && y.z == 0 && z.x == 0 && z.y == 0 &&
+           z.z == 1 && o.x == 0 && o.y == 0;
+}
+
+// Whether the axes are those of the camera as set up, scaled by a zoom: x to the
+// right, y down, looking along -z.
+bool unturned(const Frame& f)
+{
+    auto along = [](const CVector& v, double x, double y, double z) {
+        const double len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+        if (!(len > 1e-12) || !std::isfinite(len))
+            return false;
+        constexpr double kTolerance = 1e-9;
+        return std::abs(v.x / len - x) < kTolerance && std::abs(v.y / len - y) < kTolerance &&
+               std::abs(v.z / len - z) < kTolerance;
+    };
+    return along(f.x, 1, 0, 0) && along(f.y, 0, -1, 0) && along(f.z, 0, 0, -1);
+}
+
 void requireRecord(CFile& file)
 {
     if (file.GetRemaining() < uint64_t(CAMRECORD_SIZE))
@@ -438,9 +502,76 @@ CVector CCAM::getScreen() const
 
 // ---- CAMRECORD -------------------------------------------------------------------------
 
+namespace {
+
+// The eye, target and axes the record of camera c holds.
+Frame recordedFrame(const CCAM& c)
+{
+    const Frame own{c.vrx, c.vry, c.vrz, c.camor, c.target};
+    // In the front work plane the frame is written as it is; so it is where no work
+    // plane is set up (a folded one shows no picture to keep).
+    const CVector::V &wx = CVector::vecx, &wy = CVector::vecy, &wz = CVector::vecz;
+    const double det = wx.x * (wy.y * wz.z - wy.z * wz.y) - wy.x * (wx.y * wz.z - wx.z * wz.y) +
+                       wz.x * (wx.y * wy.z - wx.z * wy.y);
+    if (frontWorkPlane() || !(std::abs(det) > 1e-12) || !std::isfinite(det))
+        return own;
+    // A named view or a turn of the world set another work plane: the frame written is
+    // the one that shows the same picture through the front work plane.
+    Frame f = through(own, false);
+    f.eye -= frontStep();
+    f.target -= frontStep();
+    return finiteFrame(f) ? f : own;
+}
+
+}  // namespace
+
+void CCAM::takeRecordedFrame()
+{
+    const Frame f = recordedFrame(*this);
+    vrx = f.x;
+    vry = f.y;
+    vrz = f.z;
+    camor = f.eye;
+    target = f.target;
+}
+
+void CCAM::adoptRecordedFrame()
+{
+    // The record's frame in the world, through the front work plane.
+    Frame world{vrx, vry, vrz, camor, target};
+    world.eye += frontStep();
+    world.target += frontStep();
+    // The named view whose work plane shows it with the axes as set up is the view it
+    // was saved in: that work plane (and its plane snap) comes back, with the camera in
+    // it. Any other frame stays in the front work plane, which the drawing opened in.
+    CTVector tv;
+    CAABB none;
+    for (const char* name : {"top", "bottom", "left", "right", "back", "NE", "NW", "SE", "SW"}) {
+        const CVector::V keep[8] = {CVector::vecx, CVector::vecy, CVector::vecz, CVector::vec0,
+                                    CVector::vecix, CVector::veciy, CVector::veciz, CVector::veci0};
+        const CVector::PLANESNAP keepSnap = CVector::planesnap;
+        tv.InitCamView(name, none);
+        const Frame in = through(world, true);
+        if (unturned(in) && finiteFrame(in)) {
+            vrx = in.x;
+            vry = in.y;
+            vrz = in.z;
+            camor = in.eye;
+            target = in.target;
+            Update();
+            return;
+        }
+        CVector::vecx = keep[0], CVector::vecy = keep[1], CVector::vecz = keep[2], CVector::vec0 = keep[3];
+        CVector::vecix = keep[4], CVector::veciy = keep[5], CVector::veciz = keep[6], CVector::veci0 = keep[7];
+        CVector::planesnap = keepSnap;
+    }
+    Update();
+}
+
 void CCAM::savefile(CFile& file)
 {
-    for (const CVector* v : {&camor, &target, &vrx, &vry, &vrz, &worldor})
+    const Frame f = recordedFrame(*this);
+    for (const CVector* v : {&f.eye, &f.target, &f.x, &f.y, &f.z, static_cast<const CVector*>(&worldor)})
         writeVec(file, *v);
     writeF32(file, fov);
     writeF32(file, zoomFactor());

@@ -52,9 +52,21 @@ public:
     void openfile(CFile& file) override;
     using CFigure::openfile;
     // Writes CAMRECORD (with this camera's zoom factor, see zoomFactor), then re-applies
-    // the camera matrix and the near distance.
+    // the camera matrix and the near distance. The frame written is the one that shows
+    // the view through the front work plane: where a named view or a turn of the world
+    // set another work plane, the eye, target and axes are carried through it.
     void savefile(CFile& file) override;
     using CFigure::savefile;
+    // After openfile, in the front work plane a drawing opens in: brings back the work
+    // plane of the named view the frame read was saved in (the one that shows it with
+    // the axes as initCam sets them, zoomed), the frame carried into it, and applies
+    // the camera matrix. Any other frame stays in the front work plane. The picture is
+    // the one the view showed when the record was written.
+    void adoptRecordedFrame();
+    // The frame savefile would write becomes the camera's own (the work plane and the
+    // camera matrix are not touched): with a new front work plane set, adoptRecordedFrame
+    // brings the view back.
+    void takeRecordedFrame();
 
     // ---- frame set-up ------------------------------------------------------------
     // Eye at the origin looking along (0, 0, -1), x to the right, y pointing down;

@@ -676,7 +676,7 @@ void adopt(CDraw& draw, StoredDrawing& d)
     draw.version = d.version;
     CMemFile camera(d.camera);
     draw.cam.openfile(camera);
-    draw.cam.Update();
+    draw.cam.adoptRecordedFrame();
     // The list read becomes the drawing's (Init left it empty): a drawing of a million
     // figures never holds two lists of them at once.
     draw.fig = std::exchange(d.figures, {});

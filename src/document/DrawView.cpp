@@ -121,8 +121,60 @@ bool viewIsTurned()
     return std::abs(a.x - b.x) > 1e-6 * kStep || std::abs(a.y - b.y) > 1e-6 * kStep;
 }
 
+namespace {
+
+// The pixel of a point of the view plane (view units, on the near plane under
+// perspective), unrounded.
+CVector viewPlanePixel(double x, double y)
+{
+    const double px = (2 * x / (CVector::r - CVector::l) + 1) * CVector::Sx / 2;
+    const double py = (2 * y / (CVector::t - CVector::b) + 1) * CVector::Sy / 2;
+    return CVector(px, py, 0, 1);
+}
+
+// A perspective view printed: the page shows the picture the screen shows, from the
+// same eye, along the same axes and with the screen's near distance, only scaled (the
+// print zoom scales the view plane about the eye's axis) and placed on the page by its
+// corner. Moving the eye or taking the near distance from the page would show another
+// picture. Fitted, the print zoom is the page's fit of the picture; otherwise the page's
+// scale holds at the depth of the drawing's middle, where a length of the drawing is as
+// long on paper as in a parallel view. The screen grows, where the picture's corner lies
+// far from the eye's axis, until the page from that corner lies on it, where the shaded
+// surfaces hold their points.
+CPoint preparePerspectivePage(CDraw& d)
+{
+    d.candraw = true;
+    d.forundoc(&d.cam, "Scale");
+    double factor = d.print_scale;
+    CAABB shown = shownBox(d);
+    if (!d.fittopage && !shown.isEmpty()) {
+        // At zoom 1 a length at view depth z shows n / z times as long.
+        const double depth = shown.center().camxyz().z;
+        const double atDepth = CVector::n / depth;
+        if (depth > 0 && std::isfinite(atDepth) && atDepth > 0)
+            factor *= atDepth;
+    }
+    d.cam.zoom(float(factor));
+    double x0, y0, x1, y1;
+    if (!shownViewExtent(d, x0, y0, x1, y1))
+        x0 = y0 = x1 = y1 = 0;
+    const CSize page = d.printextent;
+    const CSize screen = CVector::getScreen();
+    // Half the screen each way, in view units, that holds the page from the corner.
+    const double halfX = std::max({double(screen.cx) / 2, -x0 + 1, x0 + page.cx + 1});
+    const double halfY = std::max({double(std::abs(screen.cy)) / 2, -y0 + 1, y0 + page.cy + 1});
+    if (std::isfinite(halfX) && std::isfinite(halfY) && (halfX > screen.cx / 2.0 || halfY > std::abs(screen.cy) / 2.0))
+        CVector::setScreen(clampInt32(int64_t(2 * std::ceil(halfX))), clampInt32(int64_t(2 * std::ceil(halfY))));
+    const CVector corner = viewPlanePixel(x0, y0);
+    return CPoint(truncInt32(corner.x), truncInt32(corner.y));
+}
+
+}  // namespace
+
 CPoint prepareCameraForPage(CDraw& d, bool topLeft)
 {
+    if (!topLeft && CVector::getPerspective())
+        return preparePerspectivePage(d);
     const CAABB b = shownBox(d);
     // The top-left corner in the front view; without shown figures the world origin.
     CVector t = b.isEmpty() ? CVector(0, 0, 0, 1) : CVector(b.min.x, b.max.y, b.min.z, 1);
@@ -288,10 +340,15 @@ void CDraw::setCenter(CVector)
 
 void CDraw::setpixel(int w, int h)
 {
+    // The new screen sets the near distance and with it the front work plane; the view
+    // the drawing shows (an opened drawing's, in the work plane it was saved in) is
+    // carried into the new front work plane and back into its own.
+    cam.takeRecordedFrame();
     CVector::setScreen(w, h);
     CCAM nearFromFov;  // its construction sets the near distance from the default fov
     CTVector frame;
     frame.initVect();
+    cam.adoptRecordedFrame();
 }
 
 CSize CDraw::setpixel0(int w, int h)
@@ -337,7 +394,10 @@ void CDraw::setPrintPage(CRect r, float f)
 {
     forundoc(&cam, "Init");
     cam.initZoom();
-    cam.initCam();
+    // A perspective picture is the eye's: the page keeps the eye, its axes and the
+    // near distance, and only the zoom starts again (see prepareCameraForPage).
+    if (!CVector::getPerspective())
+        cam.initCam();
     cam.zoom(1.0f);
     printpage = CRectangle(CVector(CPoint(r.left, r.top)), CVector(CPoint(r.right, r.bottom)));
     printextent = CSize(std::abs(int(r.Width())), std::abs(int(r.Height())));
@@ -365,10 +425,11 @@ float CDraw::getFitPrintRatio()
         return 1.0f;
     double W = pixelDistance(p.corner(1), p.corner(0)), H = pixelDistance(p.corner(2), p.corner(0));
     double w = pixelDistance(q.corner(1), q.corner(0)), h = pixelDistance(q.corner(2), q.corner(0));
-    if (zar::document::viewIsTurned()) {
+    if (zar::document::viewIsTurned() || CVector::getPerspective()) {
         // A turned view (a 3-D view) shows the box turned, and the page's rectangle,
-        // laid along the world's axes, turned with it: the drawing's extent across the
-        // view against the page's size, both in view units at the print camera's zoom.
+        // laid along the world's axes, turned with it; a perspective view shows it as
+        // the eye sees it: the drawing's extent across the view against the page's
+        // size, both in view units at the print camera's zoom.
         double x0, y0, x1, y1;
         if (!zar::document::shownViewExtent(*this, x0, y0, x1, y1))
             zar::document::viewExtent(q, x0, y0, x1, y1);

@@ -3,7 +3,9 @@
 // view within its outline and without pinholes, in a 3-D view without pinholes, the
 // same after a save and an open; a transparency typed into its box and a change of
 // the light shown at once; a wall extruded from a curve, printed from a 3-D view
-// to a PDF page that holds it and the curves beside it; and the vase and a wall,
+// to a PDF page that holds it and the curves beside it, and walls of any height printed
+// in perspective as the screen shows them; a drawing opened again in the named view it
+// was saved in; and the vase and a wall,
 // moved or not, still drawn once picked, the select tool chosen and empty paper clicked.
 #include "XvfbUser.h"
 
@@ -198,16 +200,16 @@ protected:
         selectNothing();
         return surfaces[0];
     }
-    // The curve typed at the console, picked by its start and extruded 150: the new
+    // The curve typed at the console, picked by its start and extruded 150 (or length): the new
     // wall, or null when the extrusion did not add one surface. The wall is the selection.
-    CBezier* extruded(const char* spline, const CVector& start)
+    CBezier* extruded(const char* spline, const CVector& start, const char* length = "150")
     {
         const std::size_t before = surfacesOf().size();
         console(spline);
         command(kSelectTool);
         clickWorld(start);
         EXPECT_EQ(drawing().vs.size(), 1u);
-        answerDialog({{"1101", "150"}});
+        answerDialog({{"1101", length}});
         command(kExtrusion);
         settle(300);
         const auto after = surfacesOf();
@@ -380,6 +382,142 @@ TEST_F(ShadingUser, AShadedWallPrintedFromA3DViewHoldsTheWallAndTheCurvesBesideI
     EXPECT_NEAR(double(onFitted.width()) / onFitted.height(), proportions, 0.3);
     EXPECT_NEAR(onFitted.left(), printable.left(), 4);
     EXPECT_NEAR(onFitted.width(), printable.width(), printable.width() * 0.05);
+}
+
+// A shaded wall as tall as a small or a large lamp, seen from the south-east in
+// perspective and fitted to the window: the printed page, at the page's scale and
+// fitted to it, shows the picture the screen shows, whole, from the printable area's
+// top-left corner, in the screen's proportions and with as much of it shaded.
+// The perspective prints run on a display of their own: four walls, each printed twice.
+class ShadingPrintUser : public ShadingUser {};
+
+TEST_F(ShadingPrintUser, APerspectiveViewPrintsThePictureTheScreenShowsAtAnySize)
+{
+    if (!zar::testsupport::canRenderPdf())
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    constexpr UINT kFit = 5018, kPerspective = 40142;
+    bool first = true;
+    for (const int height : {300, 600, 900, 1500}) {
+        SCOPED_TRACE("a wall " + std::to_string(height) + " tall");
+        if (!std::exchange(first, false)) {
+            // A new start, the last wall not kept.
+            messages().answer = IDNO;
+            restart();
+            messages().answer = IDOK;
+        }
+        const double k = height / 300.0;
+        const QString spline = QString("spline <0,0> <%1,%2> <%3,%4> <%5,%6>")
+                                   .arg(100 * k).arg(150 * k).arg(200 * k).arg(-50 * k).arg(300 * k).arg(100 * k);
+        CBezier* wall = extruded(spline.toLatin1().constData(), P(0, 0), std::to_string(height).c_str());
+        ASSERT_NE(wall, nullptr);
+        fillColour(4);
+        selectNothing();
+        command(kSouthEast);
+        command(kFit);
+        command(kPerspective);
+        settle(300);
+        ASSERT_TRUE(CVector::getPerspective());
+        const QImage shot = screenshot("perspective");
+        const auto [shadedOnScreen, onScreen] = pixelsOf(shot, shaded);
+        ASSERT_GT(shadedOnScreen, 500) << "the screen shows the wall";
+        // The share of the picture's box that is shaded, and its proportions.
+        const auto share = [](int n, const QRect& box) { return double(n) / (double(box.width()) * box.height()); };
+        const double proportions = double(onScreen.width()) / onScreen.height();
+        const double screenShare = share(shadedOnScreen, onScreen);
+
+        QRect printable;
+        for (const bool fitted : {false, true}) {
+            SCOPED_TRACE(fitted ? "fitted to the page" : "at the page's scale");
+            // Fitted, or at a typed scale of 1:1.
+            paperSettings([fitted](CPaperPag& p) {
+                if (p.controls().fit->isChecked() != fitted)
+                    p.controls().fit->click();
+                if (!fitted) {
+                    p.controls().worldUnits->setText("10");
+                    p.controls().paperUnits->setText("10");
+                }
+            });
+            ASSERT_EQ(drawing().fittopage, fitted);
+            const QImage page = printPage(fitted ? "fitted" : "scaled", 72, printable);
+            ASSERT_FALSE(page.isNull());
+            if (const QString shots = qEnvironmentVariable("ZAR_XVFB_SHOTS"); !shots.isEmpty())
+                page.save(QDir(shots).filePath(QString("ShadingUser-page-%1-%2.png").arg(height).arg(fitted)));
+            const auto [shadedOnPage, onPage] = pixelsOf(page, shaded);
+            ASSERT_GT(shadedOnPage, 50) << "the page shows no shaded wall";
+            EXPECT_NEAR(double(onPage.width()) / onPage.height(), proportions, 0.12 * proportions);
+            EXPECT_NEAR(share(shadedOnPage, onPage), screenShare, 0.2 * screenShare);
+            // From the printable area's top-left corner, and whole: clear of its other edges.
+            EXPECT_NEAR(onPage.left(), printable.left(), 3);
+            EXPECT_NEAR(onPage.top(), printable.top(), 3);
+            EXPECT_LT(onPage.right(), printable.right());
+            EXPECT_LT(onPage.bottom(), printable.bottom());
+            if (fitted) {
+                // It fills the printable width or its height.
+                EXPECT_GT(std::max(double(onPage.width()) / printable.width(), double(onPage.height()) / printable.height()), 0.95);
+            } else {
+                // At 1:1 a unit is a tenth of a millimetre where the wall stands: the
+                // picture about as tall as the wall's height and its base's depth.
+                const double mm = onPage.height() * 25.4 / 72;
+                EXPECT_GT(mm, 0.07 * height);
+                EXPECT_LT(mm, 0.2 * height);
+            }
+        }
+        // The screen's view is as it was.
+        EXPECT_LT(changedPixels(shot, screenshot("after")), 20);
+    }
+}
+
+// A shaded wall fitted into the front, top, left and south-east views, and the last in
+// perspective, saved and opened again: each time the view shows the picture it showed
+// when the drawing was saved, opened in the same run and (the perspective switch aside,
+// which a drawing does not keep) after a new start.
+TEST_F(ShadingUser, ADrawingOpensAgainInTheViewItWasSavedIn)
+{
+    constexpr UINT kTop = 40147, kLeft = 40151, kFit = 5018, kPerspective = 40142, kOpen = 57601;
+    ASSERT_NE(extruded("spline <0,0> <100,150> <200,-50> <300,100>", P(0, 0)), nullptr);
+    fillColour(4);
+    selectNothing();
+    command(kFront);
+    command(kFit);
+    settle(300);
+    const QImage front = screenshot("front");
+    struct Case {
+        const char* name;
+        UINT view;
+        bool perspective;
+    };
+    const Case cases[] = {{"front", kFront, false},
+                          {"top", kTop, false},
+                          {"left", kLeft, false},
+                          {"south-east", kSouthEast, false},
+                          {"perspective", kSouthEast, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        command(c.view);
+        command(kFit);
+        if (c.perspective)
+            command(kPerspective);
+        settle(300);
+        ASSERT_EQ(CVector::getPerspective() != 0, c.perspective);
+        const QImage before = screenshot(c.name);
+        if (c.view != kFront) {
+            ASSERT_GT(changedPixels(front, before), 200) << "the view shows the front view's picture";
+        }
+        const std::string name = std::string(c.name) + ".tkd";
+        saveAndReopen(name.c_str());
+        EXPECT_LT(changedPixels(before, screenshot("reopened")), 20) << "opened again in the same run";
+        if (c.perspective) {
+            command(kPerspective);
+            continue;
+        }
+        messages().answer = IDNO;
+        restart();
+        messages().answer = IDOK;
+        answerFileDialog(file(name.c_str()));
+        command(kOpen);
+        settle(300);
+        EXPECT_LT(changedPixels(before, screenshot("after-a-new-start")), 20) << "opened after a new start";
+    }
 }
 
 TEST_F(ShadingUser, ASelectedSurfaceStaysDrawnWhenTheSelectToolIsChosenAndEmptySpaceClicked)
@@ -764,5 +902,6 @@ TEST_F(ShadingUser, ARevolutionWithBothCapsIsClosedAtBothEndsInEveryViewAndNothi
 }
 
 TEST(ShadingUserOnXvfb, Runs) { zar::xvfbuser::runOnXvfb("ShadingUser.*"); }
+TEST(ShadingPrintUserOnXvfb, Runs) { zar::xvfbuser::runOnXvfb("ShadingPrintUser.*"); }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "document/Draw.h"
 #include "figure/Figure.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -167,9 +169,24 @@ inline void applyOne(CDraw& d, Script& s)
     }
 }
 
+// Where the view shows a few fixed points round the drawing's space: their view
+// coordinates (across, up and depth) under the global view as it stands. Taken before a
+// drawing is saved and after it is opened again, they tell whether it shows the same
+// picture, whichever work plane and camera make it.
+inline std::vector<CVector> shownPoints()
+{
+    std::vector<CVector> out;
+    for (double x : {-700.0, 0.0, 900.0})
+        for (double y : {-800.0, 0.0, 600.0})
+            for (double z : {-500.0, 0.0, 400.0})
+                out.push_back(CVector(x, y, z, 1).camxyz());
+    return out;
+}
+
 // Whether b, opened from a's file, holds a's figures (kind, every vertex position) and
-// camera; what differs first otherwise.
-inline bool sameDrawing(CDraw& a, CDraw& b, std::string& difference)
+// shows them as the view showed them (shown: shownPoints taken once it is saved); what
+// differs first otherwise.
+inline bool sameDrawing(CDraw& a, CDraw& b, const std::vector<CVector>& shown, std::string& difference)
 {
     if (a.fig.size() != b.fig.size()) {
         difference = std::to_string(a.fig.size()) + " figures became " + std::to_string(b.fig.size());
@@ -194,11 +211,33 @@ inline bool sameDrawing(CDraw& a, CDraw& b, std::string& difference)
                 return false;
             }
     }
-    for (auto [x, y] : {std::pair{a.cam.getcamor(), b.cam.getcamor()}, {a.cam.gettarget(), b.cam.gettarget()}})
-        if (!(x == y)) {
-            difference = "the camera moved";
+    // A camera whose axes fold onto a plane (turned and zoomed by the largest floats)
+    // shows no picture to compare.
+    const auto unit = [](CVector v) {
+        const double len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+        return len > 0 && std::isfinite(len) ? CVector(v.x / len, v.y / len, v.z / len, 0) : CVector(0, 0, 0, 0);
+    };
+    const CVector ax = unit(a.cam.vrx), ay = unit(a.cam.vry), az = unit(a.cam.vrz);
+    if (!(std::abs((ax * ay).dot(az)) > 1e-6))
+        return true;
+    // Axes zoomed far apart (x and y against the depth) leave the picture only as exact
+    // as the ratio of their lengths allows: a step through another work plane rounds it.
+    const auto length = [](const CVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); };
+    const double longest = std::max({length(a.cam.vrx), length(a.cam.vry), length(a.cam.vrz)});
+    const double shortest = std::min({length(a.cam.vrx), length(a.cam.vry), length(a.cam.vrz)});
+    const double spread = shortest > 0 ? std::max(1.0, longest / shortest) : 1.0;
+    const std::vector<CVector> now = shownPoints();
+    for (std::size_t k = 0; k < now.size() && k < shown.size(); ++k) {
+        const CVector &p = shown[k], &q = now[k];
+        const double size = spread * (1 + std::max({std::abs(p.x), std::abs(p.y), std::abs(p.z)}));
+        const auto near = [size](double u, double v) { return std::abs(u - v) <= 1e-6 * size; };
+        if (!near(p.x, q.x) || !near(p.y, q.y) || !near(p.z, q.z)) {
+            difference = "the view moved: a point shown at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " +
+                         std::to_string(p.z) + ") shows at (" + std::to_string(q.x) + ", " + std::to_string(q.y) + ", " +
+                         std::to_string(q.z) + ")";
             return false;
         }
+    }
     return true;
 }
 
