@@ -2085,3 +2085,41 @@ TEST_F(DxfImportTest, TextsKeepTheirWidthFactor)
     ASSERT_EQ(out[2].count(41), 1u);
     EXPECT_NEAR(std::atof(out[2].at(41).c_str()), 1.6, 1e-6);
 }
+
+// A drawing's coordinates go out in the digits that read back as the very same numbers:
+// exported and imported again, every end of a line is bit for bit where it was, tiny,
+// huge, thirds and sums that six decimals would round.
+TEST_F(DxfImportTest, CoordinatesReadBackExactlyAfterAnExport)
+{
+    const std::vector<std::pair<CVector, CVector>> lines = {
+        {CVector(0.1 + 0.2, -1.0 / 3, 2.0 / 3, 1), CVector(123456.78901234567, 1e-7, -0.0000004, 1)},
+        {CVector(-85.273 + 1e-9, 39.373, 0, 1), CVector(1e15 + 0.5, -2.5e-12, 7, 1)},
+    };
+    for (const auto& [a, b] : lines)
+        draw->AddLine(std::vector<CVector>{a, b});
+    const std::string text = exported(*draw);
+    const auto out = exportedEntities(text, "LINE");
+    ASSERT_EQ(out.size(), lines.size());
+    for (const auto& entity : out)
+        for (int c : {10, 20, 30, 11, 21, 31})
+            EXPECT_EQ(entity.at(c).find_first_of("eE"), std::string::npos) << entity.at(c) << ": no exponent";
+
+    auto back = std::make_unique<CDraw>();
+    importText(*back, text);
+    std::vector<CFigure*> got;
+    for (CFigure* f : back->fig)
+        if (f->getName() == "CLine")
+            got.push_back(f);
+    ASSERT_EQ(got.size(), lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<CVector> p = got[i]->mesh.getVectors();
+        ASSERT_EQ(p.size(), 2u);
+        const CVector want[2] = {lines[i].first, lines[i].second};
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_EQ(p[size_t(k)].x, want[k].x) << "end " << k;
+            EXPECT_EQ(p[size_t(k)].y, want[k].y) << "end " << k;
+            EXPECT_EQ(p[size_t(k)].z, want[k].z) << "end " << k;
+        }
+    }
+}
