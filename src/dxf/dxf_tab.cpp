@@ -246,10 +246,12 @@ std::string entityType()
     return std::string(t.substr(0, 40));
 }
 
-// The current layer follows each entity's layer. Making a layer current walks every
-// figure of the drawing, so during the parse only the layer records change (as
-// making it current changes them) and the figures are brought in line once at the
-// end: the same end state at a cost independent of the drawing's size.
+// The current layer follows each entity's layer, so that each figure takes it. Making
+// a layer current walks every figure of the drawing, so during the parse only the
+// layer records change (as making it current changes them) and the figures are brought
+// in line once at the end. The layer current at the end is the one the user had before
+// the import (new figures go where they went), or, into an empty drawing, the file's
+// own current layer ($CLAYER) when the file has it and shows it.
 class LayerFollower {
 public:
     // Back to the start, the index's memory given back.
@@ -260,7 +262,20 @@ public:
         m_current = -1;
         std::string().swap(m_last);
         std::string().swap(m_lastShown);
+        std::string().swap(m_before);
+        std::string().swap(m_fileCurrent);
+        m_emptyBefore = false;
     }
+
+    // The drawing as the import finds it: its current layer and whether it is empty.
+    void start(const CDraw& d)
+    {
+        m_before = d.currlayer.name.toStdString();
+        m_emptyBefore = d.fig.empty();
+    }
+
+    // The file's $CLAYER.
+    void fileCurrent(std::string name) { m_fileCurrent = std::move(name); }
 
     void follow(CDraw& d, const std::string& name)
     {
@@ -291,11 +306,19 @@ public:
             m_lastShown = name;
     }
 
-    // Makes the last layer followed that is shown current for the figures too (a
-    // hidden layer would be shown by it); the last one followed when all were hidden.
+    // Makes the layer of the end current for the figures too: the file's into an empty
+    // drawing, else the one current before. Without either (a drawing object no
+    // import started on), the last layer followed that is shown (a hidden layer would
+    // be shown by it), the last one followed when all were hidden.
     void finish(CDraw& d)
     {
-        if (!m_lastShown.empty())
+        std::string target = m_before;
+        if (m_emptyBefore && !m_fileCurrent.empty())
+            if (const FLAYER* l = layerNamed(d, m_fileCurrent); l && !l->clear)
+                target = m_fileCurrent;
+        if (!target.empty() && layerNamed(d, target))
+            d.setCurrentLayer(target);
+        else if (!m_lastShown.empty())
             d.setCurrentLayer(m_lastShown);
         else if (!m_last.empty())
             d.setCurrentLayer(m_last);
@@ -303,10 +326,20 @@ public:
     }
 
 private:
+    static const FLAYER* layerNamed(const CDraw& d, const std::string& name)
+    {
+        for (const FLAYER& l : d.veclayer)
+            if (l.name.toStdString() == name)
+                return &l;
+        return nullptr;
+    }
+
     std::unordered_map<std::string, int> m_index;
     size_t m_indexed = 0;
     int m_current = -1;
     std::string m_last, m_lastShown;
+    std::string m_before, m_fileCurrent;  // layer names; empty for none
+    bool m_emptyBefore = false;
 };
 
 LayerFollower g_layers;
@@ -586,6 +619,8 @@ void Parser::listSection(int entry, const char* startMessage, const char* entryM
                 g_fileText->setVersion(S(1));
             else if (entry == HEADER_VAR && S(9) == "$DWGCODEPAGE")
                 g_fileText->setCodePage(S(3));
+            else if (entry == HEADER_VAR && S(9) == "$CLAYER")
+                g_layers.fileCurrent(U(8));
             trace(entryMessage);
             advance();
         } else if (endsSection({entry, SECTION_END})) {
@@ -1406,6 +1441,7 @@ int dxfparse()
     g_deadline = dxfMaxSeconds > 0 ? int64_t(GetTickCount()) + int64_t(dxfMaxSeconds) * 1000 : 0;
     if (dxfpDraw == nullptr)
         return 1;
+    g_layers.start(*dxfpDraw);
     Parser p;
     int result = 0;
     try {

@@ -509,6 +509,9 @@ TEST_F(DxfImportTest, CurrentLayerEndsAsIfSetPerEntity)
     std::string missing = "missing";
     ref.setCurrentLayer(missing);
     ref.AddLine(std::vector<CVector>{CVector(0, 0, 0, 1), CVector(1, 1, 0, 1)});
+    // The import ends on the layer that was current before it.
+    std::string before = "Normal";
+    ref.setCurrentLayer(before);
 
     ASSERT_EQ(draw->fig.size(), ref.fig.size());
     auto same = [](const FLAYER& a, const FLAYER& b) {
@@ -520,6 +523,52 @@ TEST_F(DxfImportTest, CurrentLayerEndsAsIfSetPerEntity)
     for (size_t i = 0; i < ref.veclayer.size(); ++i)
         EXPECT_TRUE(same(draw->veclayer[i], ref.veclayer[i])) << "layer " << i;
     EXPECT_TRUE(same(draw->currlayer, ref.currlayer));
+}
+
+// After an import the layer the user worked on stays current: new figures go where they
+// went before. Into an empty drawing the file's own current layer ($CLAYER) becomes
+// current, when it names a layer that is shown; else the layer current before.
+TEST_F(DxfImportTest, TheCurrentLayerAfterAnImportIsTheUsersOrTheFilesIntoAnEmptyDrawing)
+{
+    const std::string tables =
+        section("TABLES", table("LAYER", layerRecord("A", 0, 3) + layerRecord("B", 0, 5) + layerRecord("H", 0, -2)));
+    const std::string body = entities(lineEntity("A", 0, 0, 1, 1) + lineEntity("B", 2, 2, 3, 3) +
+                                      lineEntity("H", 4, 4, 5, 5));
+    auto header = [](const char* current) {
+        return current ? section("HEADER", groups({{9, "$CLAYER"}, {8, current}})) : std::string();
+    };
+    struct Case {
+        const char* what;
+        bool ownFigure;        // the drawing holds a figure before the import
+        const char* clayer;    // the file's $CLAYER, or none
+        const char* current;   // the current layer after the import
+    };
+    const Case cases[] = {
+        {"a drawing with figures keeps its layer", true, "A", "Normal"},
+        {"an empty drawing takes the file's", false, "A", "A"},
+        {"the file names none", false, nullptr, "Normal"},
+        {"the file names a layer it lacks", false, "Z", "Normal"},
+        {"the file names a hidden layer", false, "H", "Normal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        draw = std::make_unique<CDraw>();
+        ASSERT_EQ(draw->currlayer.name, CString("Normal"));
+        if (c.ownFigure)
+            draw->AddLine(10, 10, 20, 20);
+        importText(*draw, header(c.clayer) + tables + body + kEof);
+        EXPECT_EQ(draw->currlayer.name, CString(c.current));
+        // The figures keep the layers the file gave them; the hidden one stays hidden.
+        const size_t first = c.ownFigure ? 1 : 0;
+        ASSERT_EQ(draw->fig.size(), first + 3);
+        EXPECT_EQ(draw->fig[first]->getLayer().name, CString("A"));
+        EXPECT_EQ(draw->fig[first + 2]->getLayer().name, CString("H"));
+        ASSERT_NE(layerNamed(*draw, "H"), nullptr);
+        EXPECT_TRUE(layerNamed(*draw, "H")->clear);
+        // The layer made current is the one a new figure goes on.
+        draw->AddLine(30, 30, 40, 40);
+        EXPECT_EQ(draw->fig.back()->getLayer().name, CString(c.current));
+    }
 }
 
 // ---- the import as one step of the history -------------------------------------------
@@ -561,7 +610,7 @@ TEST_F(DxfImportTest, ImportIsOneUndoStepHoldingItsFiguresByReference)
     EXPECT_TRUE(std::equal(imported.begin(), imported.end(), draw->fig.begin() + 2))
         << "redo puts back the same figures, not copies";
     EXPECT_NE(layerNamed(*draw, "A"), nullptr);
-    EXPECT_EQ(draw->currlayer.name.toStdString(), "A");
+    EXPECT_EQ(draw->currlayer.name.toStdString(), currentBefore);
 
     // Undone twice, the import and then the second line of the drawing's own.
     draw->undo(cmd, true);
