@@ -2172,3 +2172,73 @@ TEST_F(DxfImportTest, CoordinatesReadBackExactlyAfterAnExport)
         }
     }
 }
+
+// Members of a block whose colour or line type is "by block" (62 0, BYBLOCK) draw in
+// their INSERT's colour and line type: its own, or its layer's when it is by layer;
+// members with their own keep it, and nested inserts pass the look on when they are by
+// block themselves and give their own when they have one.
+TEST_F(DxfImportTest, ByBlockMembersTakeTheLookOfTheirInsert)
+{
+    const auto ln = [](std::initializer_list<std::pair<int, std::string>> more) {
+        return entity("LINE", "0", "AcDbLine", {{10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}}) + groups(more);
+    };
+    const std::string tables = section(
+        "TABLES", table("LAYER", layerRecord("0", 0, 7) + layerRecord("A-INS", 0, 3)) +
+                      table("LTYPE", groups({{0, "LTYPE"}, {5, "14"}, {100, "AcDbSymbolTableRecord"},
+                                             {100, "AcDbLinetypeTableRecord"}, {2, "DASHED"}, {70, "0"}})));
+    const std::string blocks = section(
+        "BLOCKS",
+        block("N", ln({{62, "0"}})) +
+            block("B", ln({{62, "0"}}) + ln({{62, "1"}}) +
+                           entity("TEXT", "0", "AcDbText", {{10, "0"}, {20, "0"}, {40, "2"}, {1, "T"}, {62, "0"}}) +
+                           insertEntity("N", {{62, "0"}}) + insertEntity("N", {{62, "5"}}) +
+                           ln({{62, "2"}, {6, "BYBLOCK"}})));
+    const std::string body =
+        entities(insertEntity("B", {{62, "6"}, {6, "DASHED"}}) + insertEntity("B", {{8, "A-INS"}}));
+    importText(*draw, tables + blocks + body + kEof);
+    const auto copies = figuresNamed(*draw, "CLibS");
+    ASSERT_EQ(copies.size(), 2u);
+
+    const COLORREF red = dxf::colourOfIndex(1), yellow = dxf::colourOfIndex(2), green = dxf::colourOfIndex(3),
+                   blue = dxf::colourOfIndex(5), magenta = dxf::colourOfIndex(6);
+    struct Want {
+        const char* what;
+        COLORREF byBlock;  // the insert's colour
+        int dash;          // the insert's pen style
+    };
+    const Want wants[] = {{"an insert of its own colour and line type", magenta, PS_DASH},
+                          {"an insert by layer", green, PS_SOLID}};
+    for (size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(wants[k].what);
+        auto* g = dynamic_cast<CLibS*>(copies[k]);
+        ASSERT_NE(g, nullptr);
+        ASSERT_EQ(g->elem.size(), 6u);
+        const auto colour = [](CFigure* f) { return f->lplb.lbColor & 0xFFFFFF; };
+        EXPECT_EQ(colour(g->elem[0]), wants[k].byBlock) << "a by-block line";
+        EXPECT_EQ(colour(g->elem[1]), red) << "a line of its own colour";
+        auto* text = dynamic_cast<CTextZar*>(g->elem[2]);
+        ASSERT_NE(text, nullptr);
+        CHARFORMAT cf;
+        text->getfont(cf);
+        EXPECT_EQ(cf.crTextColor & 0xFFFFFF, wants[k].byBlock) << "a by-block text's characters";
+        for (size_t n : {3u, 4u}) {
+            auto* nested = dynamic_cast<CLibS*>(g->elem[n]);
+            ASSERT_NE(nested, nullptr);
+            ASSERT_EQ(nested->elem.size(), 1u);
+            EXPECT_EQ(colour(nested->elem[0]), n == 3 ? wants[k].byBlock : blue) << "nested insert " << n;
+        }
+        EXPECT_EQ(colour(g->elem[5]), yellow);
+        EXPECT_EQ(g->elem[5]->lstyle & PS_STYLE_MASK, wants[k].dash) << "a by-block line type";
+    }
+    // Sent back out, the copies' lines are as drawn: the first insert's two by-block
+    // lines in its magenta (6), the dashed one under its line type.
+    const auto out = exportedEntities(exported(*draw), "LINE");
+    ASSERT_EQ(out.size(), 10u);
+    int magentas = 0, dashed = 0;
+    for (const auto& e : out) {
+        magentas += e.count(62) && e.at(62) == "6";
+        dashed += e.count(6) && e.at(6) == "DASHED";
+    }
+    EXPECT_EQ(magentas, 2);
+    EXPECT_EQ(dashed, 1);
+}
