@@ -277,6 +277,7 @@ TEST_F(ReceivedPlanUser, APerpendicularSnapEndsALineOnTheFootFromItsStart)
         want.push_back(p[0]);
         want.push_back(foot);
     }
+    screenshot("perpendicular feet");
     // Square across the faces: the length is their distance.
     EXPECT_NEAR(std::hypot(want[1].x - want[0].x, want[1].y - want[0].y), 25.4, 1e-6);
 
