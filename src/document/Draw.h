@@ -448,6 +448,10 @@ public:
     // both, the one whose touching points lie nearest the press and v). Away from a
     // circle the start goes back to the press.
     void getSnapTangent(CVector& v, CDC* dc);
+    // While a segment of the Line tool is drawn: with v over a straight edge of a line,
+    // polyline or rectangle, v goes to the foot of the perpendicular from the segment's
+    // start on that edge (true), when the foot lies on the edge and the start does not.
+    bool getSnapFoot(CVector& v, CDC* dc);
     // The parallel and perpendicular pulls of the first figure that answers.
     bool getSnapPara(CVector vl, CVector& vs, CVector& v, CDC* dc);
     bool getSnapPerp(CVector vl, CVector vs, CVector& v, CDC* dc);

@@ -138,6 +138,37 @@ TangentCircle circleUnder(CDraw& d, CVector v)
     return found;
 }
 
+// The foot of the perpendicular from `from` on the straight edge of f under v (a line,
+// polyline or rectangle; curves keep a polygon of their outline, whose edges are no
+// edges of the figure). Worked in the drawing's numbers on the edge's own ends, so the
+// foot lies on the edge exactly.
+bool footOnEdge(CFigure* f, const CVector& v, const CVector& from, CVector& foot)
+{
+    if (!dynamic_cast<CLine*>(f))
+        return false;
+    f->ptbegin.takeMesh();
+    CVector rv, uv;
+    float u = -1;
+    if (!f->mesh.PtonEdge(v, rv, u, uv))
+        return false;
+    const CVector a = f->mesh.Vector(int(uv.x)), b = f->mesh.Vector(int(uv.y));
+    const CVector d = b - a;
+    const double dd = d.dot(d);
+    if (!(dd > 0) || !std::isfinite(dd))
+        return false;
+    const double t = (from - a).dot(d) / dd;
+    if (t < 0 || t > 1)
+        return false;
+    CVector q = a + d * t;
+    q.w = 1;
+    // A start on the edge's own line has no perpendicular onto it.
+    const CVector off = from - q;
+    if (off.dot(off) <= 1e-18 * dd)
+        return false;
+    foot = q;
+    return true;
+}
+
 double distance(const CVector& a, const CVector& b)
 {
     return std::hypot(a.x - b.x, a.y - b.y);
@@ -305,6 +336,19 @@ void CDraw::getSnapTangent(CVector& v, CDC*)
             best = &t;
     if (best)
         v = *best;
+}
+
+bool CDraw::getSnapFoot(CVector& v, CDC*)
+{
+    if (!pLine.drawingSegment())
+        return false;
+    const CVector from = pLine.segmentStart();
+    const CVector cursor = v;
+    CVector foot;
+    if (!firstListed(*this, &cursor, cursor, [&](CFigure* f) { return footOnEdge(f, cursor, from, foot); }))
+        return false;
+    v = foot;
+    return true;
 }
 
 bool CDraw::getSnapPara(CVector vl, CVector& vs, CVector& v, CDC*)

@@ -15,8 +15,6 @@ namespace {
 
 // Fill colour of the square marker of the per-move pass.
 constexpr COLORREF kSquareFill = RGB(0x2A, 0x70, 0xDB);
-// Hysteresis of the nearest mode at the engine's level, drawing units.
-constexpr double kNearestHoldUnits = 10.0;
 // Half the side of the circle marker's box, pixels; its fill.
 constexpr int kCircleHalf = 5;
 constexpr COLORREF kCircleFill = RGB(0, 0xFF, 0);
@@ -155,8 +153,18 @@ void CSnap::squareMarker(CVector& pt, bool found, CDC* dc)
     hitpoint = pt;
 }
 
+bool CSnap::perpendicularFoot(CVector cursor, CVector& pt, CDC* dc)
+{
+    if (!draw || !draw->getSnapFoot(cursor, dc))
+        return false;
+    pt = cursor;
+    return true;
+}
+
 void CSnap::execute(CVector& pt, CDC* dc)
 {
+    // Where the pointer is, before a mode moves it: the foot is looked for under it.
+    const CVector pointed = pt;
     if (m_snaponobj) {
         bool found = false;
         if (m_appint && draw)
@@ -179,9 +187,12 @@ void CSnap::execute(CVector& pt, CDC* dc)
             midp_snap.execute(pt, dc);
             found = midp_snap.isSnapped();
         }
+        // A point of a figure found under the pointer wins over the foot.
+        const bool pointHit = found;
         if (m_nearest && !found) {
-            // Still close to the square shown: the whole pass is skipped.
-            if (snapPrev && absc(hitpoint - pt, false) < kNearestHoldUnits)
+            // Still close to the square shown (on screen, as every mode's hold is): the
+            // whole pass is skipped.
+            if (snapPrev && snapPixelDistance(hitpoint, pt) < kSnapHysteresisPixels)
                 return;
             nearp_snap.execute(pt, dc);
             found = nearp_snap.isSnapped();
@@ -190,8 +201,14 @@ void CSnap::execute(CVector& pt, CDC* dc)
             squareMarker(pt, found, dc);
         if (m_para)
             para_snap.execute(pt, dc);
-        if (m_perp)
-            perp_snap.execute(pt, dc);
+        if (m_perp) {
+            // Drawing a line, over an edge: the foot of the perpendicular from its
+            // start; elsewhere the perpendicular track.
+            if (!pointHit && perpendicularFoot(pointed, pt, dc))
+                perp_snap.hide(dc);
+            else
+                perp_snap.execute(pt, dc);
+        }
         if (m_tangent && draw)
             draw->getSnapTangent(pt, dc);
     }
@@ -207,6 +224,7 @@ void CSnap::execute(CVector& pt, CDC* dc)
 void CSnap::executePoint(CVector& pt, CDC* dc)
 {
     CVector vl;
+    const CVector pointed = pt;
     if (m_snaponobj) {
         if (m_para) {
             para_snap.setBasePoint(pt);
@@ -220,12 +238,17 @@ void CSnap::executePoint(CVector& pt, CDC* dc)
         }
         if (m_nearest)
             nearp_snap.getSnapPoint(pt, vl, dc);
+        bool pointHit = false;
         if (m_endpoint)
-            endp_snap.getSnapPoint(pt, vl, dc);
+            pointHit = endp_snap.getSnapPoint(pt, vl, dc) || pointHit;
         if (m_inter)
-            intp_snap.getSnapPoint(pt, vl, dc);
+            pointHit = intp_snap.getSnapPoint(pt, vl, dc) || pointHit;
         if (m_center)
-            centp_snap.getSnapPoint(pt, vl, dc);
+            pointHit = centp_snap.getSnapPoint(pt, vl, dc) || pointHit;
+        // The foot of a line being drawn wins over the nearest point, not over an end,
+        // a crossing or a centre under the pointer.
+        if (m_perp && !pointHit)
+            perpendicularFoot(pointed, pt, dc);
     }
     if (m_snapongrid) {
         gridp_snap.getSnapPoint(pt, vl, dc);

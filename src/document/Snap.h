@@ -61,7 +61,8 @@ public:
 
     // The per-move pass on pt (world), with hysteresis and markers: the object modes in
     // the order centre, end, extension, intersection, mid, nearest (first hit wins),
-    // then the tracking modes and the grid.
+    // then the tracking modes and the grid. While a line is drawn, perpendicular
+    // snapping over an edge gives the foot from the line's start instead of its track.
     void execute(CVector& pt, CDC* dc);
     // The click pass: direct queries, each from where the previous left the point (the
     // last that finds a point wins), then the grid or, with grid snap off, execute.
@@ -127,6 +128,9 @@ public:
     float m_snapyspacing = 5.0f;
 
 private:
+    // With perpendicular snapping on while a line is drawn: pt becomes the foot of the
+    // perpendicular from the line's start on the edge under cursor (true).
+    bool perpendicularFoot(CVector cursor, CVector& pt, CDC* dc);
     // The square marker of the per-move pass: erases the one shown, draws one at pt
     // when found.
     void squareMarker(CVector& pt, bool found, CDC* dc);

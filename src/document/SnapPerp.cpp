@@ -31,6 +31,13 @@ void CSnapPerp::setBasePoint(CVector p)
     xvp = p;
 }
 
+void CSnapPerp::hide(CDC* dc)
+{
+    if (snapPrev)
+        drawTrackLine(dc, hitpoint, pvl, kSnapPerpLine);
+    snapPrev = false;
+}
+
 void CSnapPerp::execute(CVector& p, CDC* dc)
 {
     if (snapPrev && snapPixelDistance(hitpoint, p) < kSnapHysteresisPixels)

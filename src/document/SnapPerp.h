@@ -28,6 +28,9 @@ public:
     // p is pulled onto the perpendicular through the base.
     void execute(CVector& p, CDC* dc);
 
+    // Takes the tracking line off the screen (a pass that put the point elsewhere).
+    void hide(CDC* dc);
+
     // The perpendicular to d through base: p within 20 drawing units of it goes to
     // its foot (true); otherwise, and for a zero d, p is unchanged. base is not changed.
     bool snapperp(CVector d, CVector& base, CVector& p);

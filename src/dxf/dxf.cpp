@@ -886,8 +886,9 @@ void storeValues(dxf_buffer_state& b, int token, size_t n)
                 dxfvs[code].assign(value);
             break;
         case HEADER_VAR:
-            // The variable's name and its text: the version and the code page.
-            if (code == 9 || code == 1 || code == 3)
+            // The variable's name and its text: the version, the code page and the
+            // current layer.
+            if (code == 9 || code == 1 || code == 3 || code == 8)
                 dxfvs[code].assign(value);
             break;
         default:

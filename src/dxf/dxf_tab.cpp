@@ -28,6 +28,7 @@
 #include <numbers>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 int64_t dxfDefaultMaxBytes()
 {
@@ -246,10 +247,12 @@ std::string entityType()
     return std::string(t.substr(0, 40));
 }
 
-// The current layer follows each entity's layer. Making a layer current walks every
-// figure of the drawing, so during the parse only the layer records change (as
-// making it current changes them) and the figures are brought in line once at the
-// end: the same end state at a cost independent of the drawing's size.
+// The current layer follows each entity's layer, so that each figure takes it. Making
+// a layer current walks every figure of the drawing, so during the parse only the
+// layer records change (as making it current changes them) and the figures are brought
+// in line once at the end. The layer current at the end is the one the user had before
+// the import (new figures go where they went), or, into an empty drawing, the file's
+// own current layer ($CLAYER) when the file has it and shows it.
 class LayerFollower {
 public:
     // Back to the start, the index's memory given back.
@@ -260,7 +263,20 @@ public:
         m_current = -1;
         std::string().swap(m_last);
         std::string().swap(m_lastShown);
+        std::string().swap(m_before);
+        std::string().swap(m_fileCurrent);
+        m_emptyBefore = false;
     }
+
+    // The drawing as the import finds it: its current layer and whether it is empty.
+    void start(const CDraw& d)
+    {
+        m_before = d.currlayer.name.toStdString();
+        m_emptyBefore = d.fig.empty();
+    }
+
+    // The file's $CLAYER.
+    void fileCurrent(std::string name) { m_fileCurrent = std::move(name); }
 
     void follow(CDraw& d, const std::string& name)
     {
@@ -291,11 +307,19 @@ public:
             m_lastShown = name;
     }
 
-    // Makes the last layer followed that is shown current for the figures too (a
-    // hidden layer would be shown by it); the last one followed when all were hidden.
+    // Makes the layer of the end current for the figures too: the file's into an empty
+    // drawing, else the one current before. Without either (a drawing object no
+    // import started on), the last layer followed that is shown (a hidden layer would
+    // be shown by it), the last one followed when all were hidden.
     void finish(CDraw& d)
     {
-        if (!m_lastShown.empty())
+        std::string target = m_before;
+        if (m_emptyBefore && !m_fileCurrent.empty())
+            if (const FLAYER* l = layerNamed(d, m_fileCurrent); l && !l->clear)
+                target = m_fileCurrent;
+        if (!target.empty() && layerNamed(d, target))
+            d.setCurrentLayer(target);
+        else if (!m_lastShown.empty())
             d.setCurrentLayer(m_lastShown);
         else if (!m_last.empty())
             d.setCurrentLayer(m_last);
@@ -303,10 +327,20 @@ public:
     }
 
 private:
+    static const FLAYER* layerNamed(const CDraw& d, const std::string& name)
+    {
+        for (const FLAYER& l : d.veclayer)
+            if (l.name.toStdString() == name)
+                return &l;
+        return nullptr;
+    }
+
     std::unordered_map<std::string, int> m_index;
     size_t m_indexed = 0;
     int m_current = -1;
     std::string m_last, m_lastShown;
+    std::string m_before, m_fileCurrent;  // layer names; empty for none
+    bool m_emptyBefore = false;
 };
 
 LayerFollower g_layers;
@@ -396,8 +430,18 @@ private:
         ++g_report.added[kind];
         if (!dxfpDraw->fig.empty())
             m_style.applyTo(*dxfpDraw->fig.back(), dxfpDraw->currlayer);
-        if (_token == BLOCK_START)
+        if (_token == BLOCK_START) {
+            const size_t before = dxfpDraw->current_block ? dxfpDraw->current_block->elem.size() : 0;
             dxfpDraw->AddToBlock();
+            // The block keeps a copy of the figure.
+            if (dxfpDraw->current_block && dxfpDraw->current_block->elem.size() > before) {
+                const CFigure* f = dxfpDraw->current_block->elem.back();
+                if (m_style.colourByBlock())
+                    m_byBlockColour.insert(f);
+                if (m_style.typeByBlock())
+                    m_byBlockType.insert(f);
+            }
+        }
     }
 
     // The entity's own colour (62, or exactly 420) and line type (6), wherever its
@@ -424,6 +468,17 @@ private:
         }
         void applyTo(CFigure& f, const FLAYER& layer) const;
         void applyDash(CFigure& f, const FLAYER& layer) const;
+        // Colour 0 (and no true colour), line type "BYBLOCK": the INSERT's.
+        bool colourByBlock() const { return index == 0 && rgb < 0; }
+        bool typeByBlock() const { return equalsAscii(lineType, "byblock"); }
+        // Without a line type of its own, or "BYLAYER".
+        bool typeByLayer() const { return lineType.empty() || equalsAscii(lineType, "bylayer"); }
+        // s in any case equals lower, the lower-case ASCII name.
+        static bool equalsAscii(const std::string& s, std::string_view lower)
+        {
+            return s.size() == lower.size() &&
+                   std::equal(s.begin(), s.end(), lower.begin(), [](char a, char b) { return (a | 0x20) == b; });
+        }
     };
     EntityStyle m_style;
     void refused(const std::string& what) { ++g_report.skipped[what]; }
@@ -473,7 +528,30 @@ private:
         CVector scale, at, counts, spacing;
         int64_t copies = 1;
         FLAYER layer;
+        EntityStyle style;  // the INSERT's own colour and line type
     };
+    // The colour and the pen style a copy's "by block" members take from their INSERT:
+    // its own, else its layer's; none while the INSERT is "by block" itself.
+    struct BlockLook {
+        bool hasColour = false;
+        COLORREF colour = 0;
+        int dash = -1;  // a pen style, -1 none
+    };
+    static BlockLook lookOf(const InsertCall& call);
+    // The members of block definitions whose colour or line type is "by block": the
+    // figures themselves, and nested copies that are "by block" with their own members.
+    std::unordered_set<const CFigure*> m_byBlockColour, m_byBlockType;
+    // A nested INSERT's copies as its owner's block keeps them (painted already):
+    // those and their members that stay "by block" are kept so.
+    struct CallAndCopies {
+        const InsertCall* call;
+        std::vector<CFigure*> copies;
+    };
+    void keepByBlock(const CallAndCopies& placed);
+    // Gives the "by block" members of copy (made from def, member for member) the
+    // look of their INSERT; keep: the copy is a block definition's, where the members
+    // that stay "by block" (and nested copies) are kept so for the INSERT of that block.
+    void paintByBlock(const CLibS& def, CLibS& copy, const BlockLook& look, bool keep);
     // An INSERT inside a block definition, placed once the BLOCKS section is read:
     // the block it stands in (and its name), the child position it takes there.
     struct Pending {
@@ -586,6 +664,8 @@ void Parser::listSection(int entry, const char* startMessage, const char* entryM
                 g_fileText->setVersion(S(1));
             else if (entry == HEADER_VAR && S(9) == "$DWGCODEPAGE")
                 g_fileText->setCodePage(S(3));
+            else if (entry == HEADER_VAR && S(9) == "$CLAYER")
+                g_layers.fileCurrent(U(8));
             trace(entryMessage);
             advance();
         } else if (endsSection({entry, SECTION_END})) {
@@ -762,6 +842,87 @@ void Parser::entities(int endToken)
 
 
 
+// A text draws its characters in their own colour: they take the figure's.
+void colourCharacters(CFigure& f)
+{
+    auto* t = dynamic_cast<CTextZar*>(&f);
+    if (!t)
+        return;
+    CTxtED& rich = *t->editor();
+    CHARFORMAT cf{};
+    cf.dwMask = CFM_COLOR;
+    cf.crTextColor = f.lcolor;
+    rich.SetSel(0, -1);
+    rich.SetSelectionCharFormat(cf);
+    rich.SetSel(0, 0);
+}
+
+Parser::BlockLook Parser::lookOf(const InsertCall& call)
+{
+    BlockLook look;
+    const EntityStyle& s = call.style;
+    const int32_t own = s.index == -1 ? 256 : s.index;
+    const int32_t colour = own == 256 ? call.layer.line_color : own;
+    if (s.rgb >= 0) {
+        look.hasColour = true;
+        look.colour = RGB(int((s.rgb >> 16) & 0xFF), int((s.rgb >> 8) & 0xFF), int(s.rgb & 0xFF));
+    } else if (colour >= 1 && colour <= 255) {
+        look.hasColour = true;
+        look.colour = dxf::colourOfIndex(colour);
+    }
+    if (!s.typeByBlock())
+        look.dash = dxf::dashOfLineType(s.typeByLayer() ? call.layer.line_type.toStdString() : s.lineType);
+    return look;
+}
+
+void Parser::paintByBlock(const CLibS& def, CLibS& copy, const BlockLook& look, bool keep)
+{
+    const size_t n = std::min(def.elem.size(), copy.elem.size());
+    for (size_t i = 0; i < n; ++i) {
+        const CFigure* from = def.elem[i];
+        CFigure* to = copy.elem[i];
+        const bool colour = m_byBlockColour.count(from) > 0, type = m_byBlockType.count(from) > 0;
+        if (!to || (!colour && !type))
+            continue;
+        const auto* nestedDef = dynamic_cast<const CLibS*>(from);
+        auto* nested = dynamic_cast<CLibS*>(to);
+        if (nestedDef && nested) {
+            // A nested copy that is "by block" passes the look on to its own members.
+            paintByBlock(*nestedDef, *nested, look, keep);
+        } else {
+            if (colour && look.hasColour) {
+                to->lcolor = to->lplb.lbColor = look.colour;
+                colourCharacters(*to);
+            }
+            if (type && look.dash >= 0)
+                to->lstyle = (to->lstyle & ~PS_STYLE_MASK) | look.dash;
+        }
+        if (keep) {
+            if (colour && (!look.hasColour || nested))
+                m_byBlockColour.insert(to);
+            if (type && (look.dash < 0 || nested))
+                m_byBlockType.insert(to);
+        }
+    }
+}
+
+void Parser::keepByBlock(const CallAndCopies& placed)
+{
+    const CLibS* def = dxfpDraw->latestBlock(placed.call->name);
+    if (!def)
+        return;
+    const BlockLook look = lookOf(*placed.call);
+    for (CFigure* f : placed.copies) {
+        // The copy itself, when its INSERT is by block, for the INSERT of its owner.
+        if (placed.call->style.colourByBlock())
+            m_byBlockColour.insert(f);
+        if (placed.call->style.typeByBlock())
+            m_byBlockType.insert(f);
+        if (auto* copy = dynamic_cast<CLibS*>(f))
+            paintByBlock(*def, *copy, look, true);
+    }
+}
+
 void Parser::EntityStyle::applyTo(CFigure& f, const FLAYER& layer) const
 {
     // The line colour and the pen's, which the figures draw with, go together.
@@ -773,24 +934,13 @@ void Parser::EntityStyle::applyTo(CFigure& f, const FLAYER& layer) const
         f.lcolor = f.lplb.lbColor = dxf::colourOfIndex(colour);
     else
         return applyDash(f, layer);
-    // A text draws its characters in their own colour: they take the entity's.
-    if (auto* t = dynamic_cast<CTextZar*>(&f)) {
-        CTxtED& rich = *t->editor();
-        CHARFORMAT cf{};
-        cf.dwMask = CFM_COLOR;
-        cf.crTextColor = f.lcolor;
-        rich.SetSel(0, -1);
-        rich.SetSelectionCharFormat(cf);
-        rich.SetSel(0, 0);
-    }
+    colourCharacters(f);
     applyDash(f, layer);
 }
 
 void Parser::EntityStyle::applyDash(CFigure& f, const FLAYER& layer) const
 {
-    const bool byLayer = lineType.empty() || std::equal(lineType.begin(), lineType.end(), "bylayer", "bylayer" + 7,
-                                                         [](char a, char b) { return (a | 0x20) == b; });
-    const int dash = dxf::dashOfLineType(byLayer ? layer.line_type.toStdString() : lineType);
+    const int dash = dxf::dashOfLineType(typeByLayer() ? layer.line_type.toStdString() : lineType);
     if (dash >= 0)
         f.lstyle = (f.lstyle & ~PS_STYLE_MASK) | dash;
 }
@@ -1168,6 +1318,7 @@ void Parser::insert()
     call.counts = CVector(double(cols), double(rows), 0, 1);
     call.spacing = CVector((axes.mirrored() ? -1 : 1) * N(dxfvs, 44, 0), N(dxfvs, 45, 0), 0, 1);
     call.layer = dxfpDraw->currlayer;
+    call.style = m_style;
     if (_token == BLOCK_START && dxfpDraw->current_block) {
         // Inside a definition the block may be one defined further down: the copy is
         // placed once the whole section is read, where this insert stood.
@@ -1205,8 +1356,16 @@ int32_t Parser::place(const InsertCall& call, BlockTally* into)
     std::string name = call.name;
     const FLAYER layer = dxfpDraw->currlayer;
     dxfpDraw->currlayer = call.layer;  // the copy is on the layer of its INSERT
+    const size_t before = dxfpDraw->fig.size();
     const int32_t placed = dxfpDraw->AddBlock3(name, call.rotation, call.scale, call.at, call.counts, call.spacing);
     dxfpDraw->currlayer = layer;
+    if (placed > 0 && (!m_byBlockColour.empty() || !m_byBlockType.empty()))
+        if (const CLibS* def = dxfpDraw->latestBlock(call.name)) {
+            const BlockLook look = lookOf(call);
+            for (size_t i = before; i < dxfpDraw->fig.size(); ++i)
+                if (auto* copy = dynamic_cast<CLibS*>(dxfpDraw->fig[i]))
+                    paintByBlock(*def, *copy, look, false);
+        }
     if (placed == 0) {
         const std::string why = "INSERT of a block that is not defined";
         if (into)
@@ -1277,6 +1436,10 @@ void Parser::resolveInserts(size_t first, bool counting)
             std::vector<CFigure*>& elem = owner->elem;
             const size_t at = std::min(p.position + shift, elem.size());
             const size_t count = std::min(size_t(placed), elem.size() - at);
+            // The block keeps copies of the copies: what stays "by block" in them
+            // takes the look of the INSERT of their owner.
+            if (!m_byBlockColour.empty() || !m_byBlockType.empty())
+                keepByBlock({&p.call, std::vector<CFigure*>(elem.end() - std::ptrdiff_t(count), elem.end())});
             std::rotate(elem.begin() + std::ptrdiff_t(at), elem.end() - std::ptrdiff_t(count), elem.end());
             shift += count;
         }
@@ -1406,6 +1569,7 @@ int dxfparse()
     g_deadline = dxfMaxSeconds > 0 ? int64_t(GetTickCount()) + int64_t(dxfMaxSeconds) * 1000 : 0;
     if (dxfpDraw == nullptr)
         return 1;
+    g_layers.start(*dxfpDraw);
     Parser p;
     int result = 0;
     try {

@@ -115,6 +115,24 @@ void appendReal(std::string& out, double value)
         out.append(buf, r.ptr);
 }
 
+// value appended to out in the fewest decimals that read back as the same double
+// (see groupReal).
+void appendExact(std::string& out, double value)
+{
+    // Fixed notation, never an exponent, which some readers do not take; the largest
+    // double needs 309 digits before the point, the smallest 324 after it.
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    if (r.ec != std::errc()) {
+        out += "0.0";
+        return;
+    }
+    out.append(buf, r.ptr);
+    // A whole number keeps its decimal point, so that it reads as a real.
+    if (std::find(buf, r.ptr, '.') == r.ptr && std::isfinite(value))
+        out += ".0";
+}
+
 // The pair's two lines are gathered in one buffer that keeps its room from pair to
 // pair and go to the file in one write: an export writes millions of pairs.
 std::string& pairBuffer(int groupCode)
@@ -166,7 +184,7 @@ void groupReal(CStdioFile& f, int groupCode, double value)
 {
     std::string& text = pairBuffer(groupCode);
     const std::size_t start = text.size();
-    appendReal(text, value);
+    appendExact(text, value);
     writePair(f, text, start);
 }
 

@@ -2,7 +2,8 @@
 // straight-segment figures (LINE, LWPOLYLINE), with the entity handles of an export.
 // Every figure that exports lines uses these, so all of them format codes and numbers
 // the same way: codes right-aligned
-// in three columns, reals with "%f" and a decimal point whatever the user's locale.
+// in three columns, an entity's reals in the fewest decimals that read back as the
+// same number, with a decimal point whatever the user's locale.
 #pragma once
 
 #include "geometry/Vector.h"
@@ -20,7 +21,8 @@ namespace dxf {
 
 // "%3d": the group code right-aligned in three columns ("  0", " 10", "100").
 std::string code(int groupCode);
-// "%f" in the C locale: six decimals, '.' as the decimal point, no grouping.
+// "%f" in the C locale: six decimals, '.' as the decimal point, no grouping (the
+// header's and the tables' values).
 std::string real(double value);
 // The integer right-aligned in width columns ("%*d"); width 0 gives "%i".
 std::string integer(long long value, int width = 0);
@@ -28,6 +30,8 @@ std::string integer(long long value, int width = 0);
 // Writes the code line and the value line, each followed by "\n". A line break in
 // the value ("\n" or "\r") is written as a blank: it would split the pair.
 void group(CStdioFile& f, int groupCode, std::string_view value);
+// groupReal writes the value as the shortest fixed-point text that reads back as
+// exactly that double ("12.5", "0.1", "3.0"): no exponent, no grouping.
 void groupReal(CStdioFile& f, int groupCode, double value);
 void groupInt(CStdioFile& f, int groupCode, long long value, int width = 0);
 

@@ -471,7 +471,9 @@ TEST_F(TextTest, dxfEntityByLength)
         EXPECT_EQ(values(l, "  3").size(), c.threes) << c.n;
         ASSERT_EQ(values(l, "  1").size(), 1u);
         EXPECT_EQ(values(l, "  1")[0].size(), c.lastLength) << c.n;
-        EXPECT_EQ(values(l, " 40")[0], "13.333333") << "200 twips, 15 to a unit in a view of one pixel a unit";
+        // 200 twips, 15 to a unit in a view of one pixel a unit, in the digits that read
+        // back as that double.
+        EXPECT_EQ(values(l, " 40")[0], "13.333333333333334");
     }
 }
 

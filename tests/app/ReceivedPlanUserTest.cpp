@@ -108,6 +108,43 @@ protected:
         return dynamic_cast<CLine*>(drawing().fig.back());
     }
 
+    // Tools > Snap with EndPoint, Intersection, Nearest, Perpendicular and "Object Snap
+    // On", the grid snap off, snapping on.
+    void snapAsTheUserDid()
+    {
+        SheetSettings s;
+        s.gridSnap = false;
+        s.objectSnap = true;
+        s.endPoint = true;
+        s.intersection = true;
+        s.nearest = true;
+        s.perpendicular = true;
+        snapSheet(s);
+        magnet(true);
+    }
+
+    // Saves the drawing as DXF (File > Save As): its last lines are those of want, two
+    // ends each, in the drawing plane.
+    void expectSavedAsDrawn(const std::vector<CVector>& want)
+    {
+        answerFileDialog(file("back.dxf"), 4);  // "DXF Format(*.dxf)"
+        command(57604);                         // File > Save As
+        settle(200);
+        const std::vector<DxfLine> lines = dxfLines(readWholeFile(file("back.dxf").toStdString()));
+        const size_t n = want.size() / 2;
+        ASSERT_GE(lines.size(), n);
+        for (size_t k = 0; k < n; ++k) {
+            const DxfLine& l = lines[lines.size() - n + k];
+            SCOPED_TRACE("saved line " + std::to_string(k));
+            EXPECT_NEAR(l.x0, want[2 * k].x, 1e-6);
+            EXPECT_NEAR(l.y0, want[2 * k].y, 1e-6);
+            EXPECT_NEAR(l.z0, 0, 1e-6);
+            EXPECT_NEAR(l.x1, want[2 * k + 1].x, 1e-6);
+            EXPECT_NEAR(l.y1, want[2 * k + 1].y, 1e-6);
+            EXPECT_NEAR(l.z1, 0, 1e-6);
+        }
+    }
+
     // The rows of the layer bar's list, top first.
     std::vector<std::string> layerRows()
     {
@@ -130,15 +167,7 @@ TEST_F(ReceivedPlanUser, SnapsOnAPlanWithAViewportAndUcsLandOnTheFeaturesExactly
     ASSERT_EQ(drawing().fig.size(), 5u);
     command(kFit);
     settle(200);
-    SheetSettings s;
-    s.gridSnap = false;
-    s.objectSnap = true;
-    s.endPoint = true;
-    s.intersection = true;
-    s.nearest = true;
-    s.perpendicular = true;
-    snapSheet(s);
-    magnet(true);
+    snapAsTheUserDid();
 
     // The pointer lands a little off each feature, as a hand does.
     const CVector off(0.35, -0.3, 0, 0);
@@ -182,21 +211,77 @@ TEST_F(ReceivedPlanUser, SnapsOnAPlanWithAViewportAndUcsLandOnTheFeaturesExactly
     }
 
     // The DXF sent back holds the drawn lines as drawn.
-    answerFileDialog(file("back.dxf"), 4);  // "DXF Format(*.dxf)"
-    command(57604);                         // File > Save As
+    expectSavedAsDrawn(want);
+}
+
+// A line pressed on one face and released over another with Perpendicular on ends on
+// the foot of the perpendicular from its start, wherever along that face the pointer
+// is: across the two faces 25.4 apart it is 25.4 long, and onto a slanted edge it
+// meets the edge square. The saved DXF holds the feet in the drawing plane.
+TEST_F(ReceivedPlanUser, APerpendicularSnapEndsALineOnTheFootFromItsStart)
+{
+    std::string dxf = kPlanDxf;
+    // A slanted edge below the beam, along y = x + 80.
+    dxf.insert(dxf.rfind("0\nENDSEC\n0\nEOF"),
+               "0\nLINE\n8\nWalls\n10\n-70.0\n20\n10.0\n30\n0.0\n11\n-30.0\n21\n50.0\n31\n0.0\n");
+    ASSERT_TRUE(importDxf("plan.dxf", dxf.c_str()));
+    ASSERT_EQ(drawing().fig.size(), 6u);
+    command(kFit);
     settle(200);
-    const std::vector<DxfLine> lines = dxfLines(readWholeFile(file("back.dxf").toStdString()));
-    ASSERT_GE(lines.size(), 3u);
-    for (size_t k = 0; k < 3; ++k) {
-        const DxfLine& l = lines[lines.size() - 3 + k];
-        SCOPED_TRACE("saved line " + std::to_string(k));
-        EXPECT_NEAR(l.x0, want[2 * k].x, 1e-6);
-        EXPECT_NEAR(l.y0, want[2 * k].y, 1e-6);
-        EXPECT_NEAR(l.z0, 0, 1e-6);
-        EXPECT_NEAR(l.x1, want[2 * k + 1].x, 1e-6);
-        EXPECT_NEAR(l.y1, want[2 * k + 1].y, 1e-6);
-        EXPECT_NEAR(l.z1, 0, 1e-6);
+    snapAsTheUserDid();
+
+    // Each line is pressed on a nearest point of one edge and released over another,
+    // a few units along it from where the foot is.
+    struct Edge {
+        CVector a, b;
+        double off(const CVector& p) const  // distance of p from the edge's line
+        {
+            return std::fabs((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) / std::hypot(b.x - a.x, b.y - a.y);
+        }
+        CVector foot(const CVector& p) const  // the foot of the perpendicular from p
+        {
+            const double t = ((p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y)) /
+                             ((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+            return P(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y));
+        }
+    };
+    struct Case {
+        const char* what;
+        CVector press, release;  // where the pointer is
+        Edge from, to;
+    };
+    const Edge lower{P(-120, 100), P(-20, 100)}, upper{P(-120, 125.4), P(-20, 125.4)};
+    const Edge left{P(-85.273, 39.373), P(-85.273, 80)}, right{P(-49.273, 39.373), P(-49.273, 80)};
+    const Edge beam{P(-100, 60), P(-30, 60)}, slanted{P(-70, 10), P(-30, 50)};
+    const Case cases[] = {
+        {"face to face", P(-90, 100.3), P(-84, 125.1), lower, upper},
+        {"wall to wall", P(-85.1, 70), P(-49.5, 75), left, right},
+        {"beam to slanted edge", P(-60, 60.3), P(-45.2, 35.3), beam, slanted},
+    };
+    std::vector<CVector> want;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLine* l = drawLine(c.press, c.release);
+        ASSERT_NE(l, nullptr);
+        const std::vector<CVector> p = points(l);
+        ASSERT_EQ(p.size(), 2u);
+        // The start is the nearest point under the press, on its edge.
+        EXPECT_LT(std::hypot(p[0].x - c.press.x, p[0].y - c.press.y), 1.0);
+        EXPECT_NEAR(c.from.off(p[0]), 0, 1e-9);
+        // The end is the foot from that start, however far along the pointer was.
+        const CVector foot = c.to.foot(p[0]);
+        EXPECT_NEAR(p[1].x, foot.x, 1e-6);
+        EXPECT_NEAR(p[1].y, foot.y, 1e-6);
+        EXPECT_NEAR(p[0].z, 0, 1e-6);
+        EXPECT_NEAR(p[1].z, 0, 1e-6);
+        want.push_back(p[0]);
+        want.push_back(foot);
     }
+    screenshot("perpendicular feet");
+    // Square across the faces: the length is their distance.
+    EXPECT_NEAR(std::hypot(want[1].x - want[0].x, want[1].y - want[0].y), 25.4, 1e-6);
+
+    expectSavedAsDrawn(want);
 }
 
 // The first view after an import into an empty drawing shows the plan: every figure

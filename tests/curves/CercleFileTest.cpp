@@ -181,7 +181,7 @@ TEST_F(CercleFileTest, DxfExportForAnIndependentReader)
     const std::string text = readWholeFile(file.string());
     ASSERT_FALSE(text.empty());
     EXPECT_NE(text.find("CIRCLE\n"), std::string::npos);
-    EXPECT_NE(text.find(" 10\n1.500000\n 20\n-2.000000\n 30\n0.000000\n 40\n3.000000\n"), std::string::npos);
+    EXPECT_NE(text.find(" 10\n1.5\n 20\n-2.0\n 30\n0.0\n 40\n3.0\n"), std::string::npos);
     size_t splines = 0;
     for (size_t at = text.find("SPLINE\n"); at != std::string::npos; at = text.find("SPLINE\n", at + 1))
         ++splines;

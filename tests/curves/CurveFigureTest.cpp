@@ -227,7 +227,7 @@ TEST_F(CurveFigureTest, DxfExportForAnIndependentReader)
     const std::string text = readWholeFile(file.string());
     ASSERT_FALSE(text.empty());
     EXPECT_NE(text.find(" 72\n11\n 73\n7\n"), std::string::npos) << "the knots in use, as many as 71 and 73 ask";
-    EXPECT_NE(text.find(" 40\n0.363636\n"), std::string::npos);
+    EXPECT_NE(text.find(" 40\n0.36363636363636365\n"), std::string::npos) << "the knot 4/11, read back exactly";
 }
 
 TEST_F(CurveFigureTest, nodePickingUsesTenPixelsEachWayAndTheLowestIndex)

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 
 class SnapFixture : public ::testing::Test {
@@ -54,6 +55,29 @@ protected:
         auto* l = new CLine(b, e);
         draw->create(l);
         return l;
+    }
+    // The Line tool's segment as the view sends it: a press at a, moves through the
+    // points with the move pass's snap, a release at the last point; the points each
+    // move snapped to.
+    std::vector<CVector> segment(CVector a, const std::vector<CVector>& moves)
+    {
+        draw->Create(dc.get(), "Line", a);
+        bool prev = false;
+        std::vector<CVector> snapped;
+        for (CVector v : moves) {
+            draw->fsnap(v, dc.get());
+            snapped.push_back(v);
+            prev = draw->add("Line", prev, dc.get(), v);
+        }
+        draw->finaladd(dc.get(), "Line", moves.back(), "");
+        return snapped;
+    }
+    // The points of the figure added last.
+    std::vector<CVector> lastFigure()
+    {
+        if (draw->fig.empty())
+            return {};
+        return draw->fig.back()->mesh.getVectors();
     }
     // The image pixel under a world point.
     QRgb pixelAt(CVector w) const

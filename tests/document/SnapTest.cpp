@@ -74,34 +74,47 @@ TEST_F(SnapTest, SwitchesOffChangeNothingButVprev)
     expectAt(v, 1, 1);
 }
 
-TEST_F(SnapTest, NearestHoldIsTenDrawingUnitsAndSkipsTheRestOfThePass)
+// The hold is on the screen, as every other mode's: 20 pixels, at two and at eight
+// pixels per drawing unit (where 10 drawing units would be 80 pixels).
+TEST_F(SnapTest, NearestHoldIsTwentyPixelsAndSkipsTheRestOfThePass)
 {
-    line(P(0, 0), P(200, 0));
+    line(P(-40, 0), P(40, 0));
     snap->m_snaponobj = snap->m_nearest = snap->m_exten = 1;
-    zoomIn2();  // two pixels per unit: the hold must not depend on the zoom
-    CVector v = P(60, 2);
-    snap->execute(v, dc.get());
-    expectAt(v, 60, 0);  // the extension query finds the foot first
-    ASSERT_TRUE(snap->snapPrev);
-    expectAt(snap->hitpoint, 60, 0);
-    snap->m_snapongrid = 1;  // would move the point if the pass went on
-    const QImage marked = image.copy();
+    for (const double k : {2.0, 8.0}) {
+        SCOPED_TRACE(k);
+        zoomIn2();  // two pixels per unit, then eight
+        if (k == 8)
+            zoomIn2();
+        snap->snapPrev = false;
+        snap->m_snapongrid = 0;
+        CVector v = P(20, 4 / k);
+        snap->execute(v, dc.get());
+        expectAt(v, 20, 0);  // the extension query finds the foot first
+        ASSERT_TRUE(snap->snapPrev);
+        expectAt(snap->hitpoint, 20, 0);
+        snap->m_snapongrid = 1;  // would move the point if the pass went on
+        const QImage marked = image.copy();
 
-    // Off the line (7 units, 14 pixels) and 7.3 units (14.6 pixels) from the square:
-    // the pass ends at once.
-    v = P(62, 7);
-    snap->execute(v, dc.get());
-    expectAt(v, 62, 7);
-    expectAt(snap->vprev, 60, 0);
-    EXPECT_TRUE(image == marked);
+        // Off the line (10 pixels) and 14.1 pixels from the square: the pass ends at once.
+        v = P(20 + 10 / k, 10 / k);
+        snap->execute(v, dc.get());
+        expectAt(v, 20 + 10 / k, 10 / k);
+        expectAt(snap->vprev, 20, 0);
+        EXPECT_TRUE(image == marked);
 
-    // 11 units away: the nearest mode runs, finds nothing, and the square goes.
-    snap->m_snapongrid = 0;
-    v = P(60, 11);
-    snap->execute(v, dc.get());
-    expectAt(v, 60, 11);
-    expectAt(snap->vprev, 60, 11);
-    EXPECT_FALSE(snap->snapPrev);
+        // 25 pixels away and 5 off the line: the pass runs and puts the point on it.
+        snap->m_snapongrid = 0;
+        v = P(20 + 25 / k, 5 / k);
+        snap->execute(v, dc.get());
+        expectAt(v, 20 + 25 / k, 0);
+        expectAt(snap->vprev, 20 + 25 / k, 0);
+
+        // 22 pixels off the line: nothing found, and the square goes.
+        v = P(20 + 25 / k, 22 / k);
+        snap->execute(v, dc.get());
+        expectAt(v, 20 + 25 / k, 22 / k);
+        EXPECT_FALSE(snap->snapPrev);
+    }
     EXPECT_TRUE(unchanged());
 }
 

@@ -27,27 +27,6 @@ protected:
         SnapFixture::TearDown();
     }
     void circle(CVector c, double r) { draw->create(new CCercle(c, float(r), false)); }
-    // A press at a, moves through the points with the move pass's snap, a release at
-    // the last point, as the view sends them; the points each move snapped to.
-    std::vector<CVector> segment(CVector a, const std::vector<CVector>& moves)
-    {
-        draw->Create(dc.get(), "Line", a);
-        bool prev = false;
-        std::vector<CVector> snapped;
-        for (CVector v : moves) {
-            draw->fsnap(v, dc.get());
-            snapped.push_back(v);
-            prev = draw->add("Line", prev, dc.get(), v);
-        }
-        draw->finaladd(dc.get(), "Line", moves.back(), "");
-        return snapped;
-    }
-    std::vector<CVector> lastFigure()
-    {
-        if (draw->fig.empty())
-            return {};
-        return draw->fig.back()->mesh.getVectors();
-    }
 };
 
 // Touching a circle of radius r about c at p: on it, square to the radius along dir.

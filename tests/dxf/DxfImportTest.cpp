@@ -509,6 +509,9 @@ TEST_F(DxfImportTest, CurrentLayerEndsAsIfSetPerEntity)
     std::string missing = "missing";
     ref.setCurrentLayer(missing);
     ref.AddLine(std::vector<CVector>{CVector(0, 0, 0, 1), CVector(1, 1, 0, 1)});
+    // The import ends on the layer that was current before it.
+    std::string before = "Normal";
+    ref.setCurrentLayer(before);
 
     ASSERT_EQ(draw->fig.size(), ref.fig.size());
     auto same = [](const FLAYER& a, const FLAYER& b) {
@@ -520,6 +523,52 @@ TEST_F(DxfImportTest, CurrentLayerEndsAsIfSetPerEntity)
     for (size_t i = 0; i < ref.veclayer.size(); ++i)
         EXPECT_TRUE(same(draw->veclayer[i], ref.veclayer[i])) << "layer " << i;
     EXPECT_TRUE(same(draw->currlayer, ref.currlayer));
+}
+
+// After an import the layer the user worked on stays current: new figures go where they
+// went before. Into an empty drawing the file's own current layer ($CLAYER) becomes
+// current, when it names a layer that is shown; else the layer current before.
+TEST_F(DxfImportTest, TheCurrentLayerAfterAnImportIsTheUsersOrTheFilesIntoAnEmptyDrawing)
+{
+    const std::string tables =
+        section("TABLES", table("LAYER", layerRecord("A", 0, 3) + layerRecord("B", 0, 5) + layerRecord("H", 0, -2)));
+    const std::string body = entities(lineEntity("A", 0, 0, 1, 1) + lineEntity("B", 2, 2, 3, 3) +
+                                      lineEntity("H", 4, 4, 5, 5));
+    auto header = [](const char* current) {
+        return current ? section("HEADER", groups({{9, "$CLAYER"}, {8, current}})) : std::string();
+    };
+    struct Case {
+        const char* what;
+        bool ownFigure;        // the drawing holds a figure before the import
+        const char* clayer;    // the file's $CLAYER, or none
+        const char* current;   // the current layer after the import
+    };
+    const Case cases[] = {
+        {"a drawing with figures keeps its layer", true, "A", "Normal"},
+        {"an empty drawing takes the file's", false, "A", "A"},
+        {"the file names none", false, nullptr, "Normal"},
+        {"the file names a layer it lacks", false, "Z", "Normal"},
+        {"the file names a hidden layer", false, "H", "Normal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        draw = std::make_unique<CDraw>();
+        ASSERT_EQ(draw->currlayer.name, CString("Normal"));
+        if (c.ownFigure)
+            draw->AddLine(10, 10, 20, 20);
+        importText(*draw, header(c.clayer) + tables + body + kEof);
+        EXPECT_EQ(draw->currlayer.name, CString(c.current));
+        // The figures keep the layers the file gave them; the hidden one stays hidden.
+        const size_t first = c.ownFigure ? 1 : 0;
+        ASSERT_EQ(draw->fig.size(), first + 3);
+        EXPECT_EQ(draw->fig[first]->getLayer().name, CString("A"));
+        EXPECT_EQ(draw->fig[first + 2]->getLayer().name, CString("H"));
+        ASSERT_NE(layerNamed(*draw, "H"), nullptr);
+        EXPECT_TRUE(layerNamed(*draw, "H")->clear);
+        // The layer made current is the one a new figure goes on.
+        draw->AddLine(30, 30, 40, 40);
+        EXPECT_EQ(draw->fig.back()->getLayer().name, CString(c.current));
+    }
 }
 
 // ---- the import as one step of the history -------------------------------------------
@@ -561,7 +610,7 @@ TEST_F(DxfImportTest, ImportIsOneUndoStepHoldingItsFiguresByReference)
     EXPECT_TRUE(std::equal(imported.begin(), imported.end(), draw->fig.begin() + 2))
         << "redo puts back the same figures, not copies";
     EXPECT_NE(layerNamed(*draw, "A"), nullptr);
-    EXPECT_EQ(draw->currlayer.name.toStdString(), "A");
+    EXPECT_EQ(draw->currlayer.name.toStdString(), currentBefore);
 
     // Undone twice, the import and then the second line of the drawing's own.
     draw->undo(cmd, true);
@@ -2130,4 +2179,112 @@ TEST_F(DxfImportTest, TextsKeepTheirWidthFactor)
     EXPECT_NEAR(std::atof(out[1].at(41).c_str()), 0.5, 1e-6);
     ASSERT_EQ(out[2].count(41), 1u);
     EXPECT_NEAR(std::atof(out[2].at(41).c_str()), 1.6, 1e-6);
+}
+
+// A drawing's coordinates go out in the digits that read back as the very same numbers:
+// exported and imported again, every end of a line is bit for bit where it was, tiny,
+// huge, thirds and sums that six decimals would round.
+TEST_F(DxfImportTest, CoordinatesReadBackExactlyAfterAnExport)
+{
+    const std::vector<std::pair<CVector, CVector>> lines = {
+        {CVector(0.1 + 0.2, -1.0 / 3, 2.0 / 3, 1), CVector(123456.78901234567, 1e-7, -0.0000004, 1)},
+        {CVector(-85.273 + 1e-9, 39.373, 0, 1), CVector(1e15 + 0.5, -2.5e-12, 7, 1)},
+    };
+    for (const auto& [a, b] : lines)
+        draw->AddLine(std::vector<CVector>{a, b});
+    const std::string text = exported(*draw);
+    const auto out = exportedEntities(text, "LINE");
+    ASSERT_EQ(out.size(), lines.size());
+    for (const auto& entity : out)
+        for (int c : {10, 20, 30, 11, 21, 31})
+            EXPECT_EQ(entity.at(c).find_first_of("eE"), std::string::npos) << entity.at(c) << ": no exponent";
+
+    auto back = std::make_unique<CDraw>();
+    importText(*back, text);
+    std::vector<CFigure*> got;
+    for (CFigure* f : back->fig)
+        if (f->getName() == "CLine")
+            got.push_back(f);
+    ASSERT_EQ(got.size(), lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<CVector> p = got[i]->mesh.getVectors();
+        ASSERT_EQ(p.size(), 2u);
+        const CVector want[2] = {lines[i].first, lines[i].second};
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_EQ(p[size_t(k)].x, want[k].x) << "end " << k;
+            EXPECT_EQ(p[size_t(k)].y, want[k].y) << "end " << k;
+            EXPECT_EQ(p[size_t(k)].z, want[k].z) << "end " << k;
+        }
+    }
+}
+
+// Members of a block whose colour or line type is "by block" (62 0, BYBLOCK) draw in
+// their INSERT's colour and line type: its own, or its layer's when it is by layer;
+// members with their own keep it, and nested inserts pass the look on when they are by
+// block themselves and give their own when they have one.
+TEST_F(DxfImportTest, ByBlockMembersTakeTheLookOfTheirInsert)
+{
+    const auto ln = [](std::initializer_list<std::pair<int, std::string>> more) {
+        return entity("LINE", "0", "AcDbLine", {{10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}}) + groups(more);
+    };
+    const std::string tables = section(
+        "TABLES", table("LAYER", layerRecord("0", 0, 7) + layerRecord("A-INS", 0, 3)) +
+                      table("LTYPE", groups({{0, "LTYPE"}, {5, "14"}, {100, "AcDbSymbolTableRecord"},
+                                             {100, "AcDbLinetypeTableRecord"}, {2, "DASHED"}, {70, "0"}})));
+    const std::string blocks = section(
+        "BLOCKS",
+        block("N", ln({{62, "0"}})) +
+            block("B", ln({{62, "0"}}) + ln({{62, "1"}}) +
+                           entity("TEXT", "0", "AcDbText", {{10, "0"}, {20, "0"}, {40, "2"}, {1, "T"}, {62, "0"}}) +
+                           insertEntity("N", {{62, "0"}}) + insertEntity("N", {{62, "5"}}) +
+                           ln({{62, "2"}, {6, "BYBLOCK"}})));
+    const std::string body =
+        entities(insertEntity("B", {{62, "6"}, {6, "DASHED"}}) + insertEntity("B", {{8, "A-INS"}}));
+    importText(*draw, tables + blocks + body + kEof);
+    const auto copies = figuresNamed(*draw, "CLibS");
+    ASSERT_EQ(copies.size(), 2u);
+
+    const COLORREF red = dxf::colourOfIndex(1), yellow = dxf::colourOfIndex(2), green = dxf::colourOfIndex(3),
+                   blue = dxf::colourOfIndex(5), magenta = dxf::colourOfIndex(6);
+    struct Want {
+        const char* what;
+        COLORREF byBlock;  // the insert's colour
+        int dash;          // the insert's pen style
+    };
+    const Want wants[] = {{"an insert of its own colour and line type", magenta, PS_DASH},
+                          {"an insert by layer", green, PS_SOLID}};
+    for (size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(wants[k].what);
+        auto* g = dynamic_cast<CLibS*>(copies[k]);
+        ASSERT_NE(g, nullptr);
+        ASSERT_EQ(g->elem.size(), 6u);
+        const auto colour = [](CFigure* f) { return f->lplb.lbColor & 0xFFFFFF; };
+        EXPECT_EQ(colour(g->elem[0]), wants[k].byBlock) << "a by-block line";
+        EXPECT_EQ(colour(g->elem[1]), red) << "a line of its own colour";
+        auto* text = dynamic_cast<CTextZar*>(g->elem[2]);
+        ASSERT_NE(text, nullptr);
+        CHARFORMAT cf;
+        text->getfont(cf);
+        EXPECT_EQ(cf.crTextColor & 0xFFFFFF, wants[k].byBlock) << "a by-block text's characters";
+        for (size_t n : {3u, 4u}) {
+            auto* nested = dynamic_cast<CLibS*>(g->elem[n]);
+            ASSERT_NE(nested, nullptr);
+            ASSERT_EQ(nested->elem.size(), 1u);
+            EXPECT_EQ(colour(nested->elem[0]), n == 3 ? wants[k].byBlock : blue) << "nested insert " << n;
+        }
+        EXPECT_EQ(colour(g->elem[5]), yellow);
+        EXPECT_EQ(g->elem[5]->lstyle & PS_STYLE_MASK, wants[k].dash) << "a by-block line type";
+    }
+    // Sent back out, the copies' lines are as drawn: the first insert's two by-block
+    // lines in its magenta (6), the dashed one under its line type.
+    const auto out = exportedEntities(exported(*draw), "LINE");
+    ASSERT_EQ(out.size(), 10u);
+    int magentas = 0, dashed = 0;
+    for (const auto& e : out) {
+        magentas += e.count(62) && e.at(62) == "6";
+        dashed += e.count(6) && e.at(6) == "DASHED";
+    }
+    EXPECT_EQ(magentas, 2);
+    EXPECT_EQ(dashed, 1);
 }

@@ -71,12 +71,12 @@ const char* const kLine =
     "420\n        0\n"
     "370\n    -3\n"
     "100\nAcDbLine\n"
-    " 10\n1.500000\n"
-    " 20\n-2.250000\n"
-    " 30\n3.000000\n"
-    " 11\n1000.000000\n"
-    " 21\n0.125000\n"
-    " 31\n-7.000000\n";
+    " 10\n1.5\n"
+    " 20\n-2.25\n"
+    " 30\n3.0\n"
+    " 11\n1000.0\n"
+    " 21\n0.125\n"
+    " 31\n-7.0\n";
 
 TEST_F(LineTest, aSingleSegmentIsALineEntity)
 {
@@ -121,10 +121,10 @@ TEST_F(LineTest, aPolylineInOnePlaneIsAnLwPolylineAtItsElevation)
               " 90\n3\n"
               " 70\n   128\n"
               " 43\n0.0\n"
-              " 38\n5.000000\n"
-              " 10\n0.000000\n 20\n0.000000\n"
-              " 10\n10.500000\n 20\n0.000000\n"
-              " 10\n10.500000\n 20\n-3.000000\n");
+              " 38\n5.0\n"
+              " 10\n0.0\n 20\n0.0\n"
+              " 10\n10.5\n 20\n0.0\n"
+              " 10\n10.5\n 20\n-3.0\n");
 }
 
 TEST_F(LineTest, aPolylineOfSeveralHeightsIsA3dPolylineKeepingThem)
@@ -136,8 +136,8 @@ TEST_F(LineTest, aPolylineOfSeveralHeightsIsA3dPolylineKeepingThem)
     EXPECT_EQ(text.rfind("  0\nPOLYLINE\n", 0), 0u) << text;
     EXPECT_NE(text.find("100\nAcDb3dPolyline\n"), std::string::npos);
     EXPECT_NE(text.find(" 70\n     8\n"), std::string::npos);
-    for (const char* vertex : {" 10\n0.000000\n 20\n0.000000\n 30\n5.000000\n",
-                               " 10\n10.500000\n 20\n-3.000000\n 30\n9.000000\n"})
+    for (const char* vertex : {" 10\n0.0\n 20\n0.0\n 30\n5.0\n",
+                               " 10\n10.5\n 20\n-3.0\n 30\n9.0\n"})
         EXPECT_NE(text.find(vertex), std::string::npos) << vertex;
     EXPECT_NE(text.find("  0\nSEQEND\n"), std::string::npos);
 }
@@ -167,7 +167,7 @@ TEST_F(LineTest, aClosedChainRepeatsItsFirstVertex)
             ++pairs;
         EXPECT_EQ(pairs, size_t(c.pairs)) << c.count;
         if (c.close) {  // ends with the first vertex again
-            const std::string first = " 10\n0.000000\n 20\n0.000000\n";
+            const std::string first = " 10\n0.0\n 20\n0.0\n";
             EXPECT_EQ(text.substr(text.size() - first.size()), first) << c.count;
         }
     }

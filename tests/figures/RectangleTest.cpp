@@ -486,11 +486,11 @@ TEST_F(RectangleTest, dxfIsAClosedLwpolylineWithTheFirstCornerRepeated)
     const std::string want = "  0\nLWPOLYLINE\n  5\n2A\n330\n1F\n100\nAcDbEntity\n  8\n0\n"
                              "  6\nLT_0\n 62\n     7\n420\n        0\n370\n    -3\n100\nAcDbPolyline\n"
                              " 90\n5\n 70\n   128\n 43\n0.0\n"
-                             " 10\n0.000000\n 20\n0.000000\n"
-                             " 10\n10.000000\n 20\n0.000000\n"
-                             " 10\n10.000000\n 20\n5.500000\n"
-                             " 10\n0.000000\n 20\n5.500000\n"
-                             " 10\n0.000000\n 20\n0.000000\n";
+                             " 10\n0.0\n 20\n0.0\n"
+                             " 10\n10.0\n 20\n0.0\n"
+                             " 10\n10.0\n 20\n5.5\n"
+                             " 10\n0.0\n 20\n5.5\n"
+                             " 10\n0.0\n 20\n0.0\n";
     EXPECT_EQ(text.str(), want);
 }
 
