@@ -593,6 +593,10 @@ class Session:
         return max(done, written) - t0
 
     def screenshot(self, path, window="root"):
+        # Without ImageMagick (needed only for --shots) a failed wait leaves no picture
+        # instead of ending the run on a missing program.
+        if not os.access("/usr/bin/import", os.X_OK):
+            return
         subprocess.run(["/usr/bin/import", "-window", str(window), path], env=self.display.env(),
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 

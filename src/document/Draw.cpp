@@ -23,6 +23,33 @@ const char* const kImageName = "CImage";
 const char* const kTextName = "CTextZar";
 const char* const kGroupName = "CLibS";
 
+// Whether f can leave the drawing as it is, kept by its undo record instead of a copy:
+// nothing outside it refers to it or is referred to by it (no notification, hence no
+// constraint, in either direction), and no editor window of a text was made over
+// it. Any other is recorded as a copy and deleted, so that its links and its editor
+// go with it as before.
+bool standsAlone(const CFigure* f)
+{
+    if (!f->observers.empty() || !f->subjects().empty())
+        return false;
+    if (f->name == kTextName) {
+        auto* text = dynamic_cast<CTextZar*>(const_cast<CFigure*>(f));
+        if (!text)
+            return false;
+        const CTxtED* editor = text->editor();
+        return !editor || !editor->widget();
+    }
+    if (f->name == kGroupName) {
+        const auto* group = dynamic_cast<const CLibS*>(f);
+        if (!group)
+            return false;
+        for (const CFigure* child : group->elem)
+            if (child && !standsAlone(child))
+                return false;
+    }
+    return true;
+}
+
 // Removes f from the clip-shape list of g and, for a group, of its children.
 template <typename T>
 void deleteAll(std::vector<T*>& v)
@@ -190,18 +217,8 @@ void CDraw::deleteObject(CDC*)
     // Every selected figure in one pass. A selected figure that left the list (or is
     // selected twice) is neither recorded nor logged again; the handles of the others
     // are logged in the order of the selection.
-    std::unordered_set<const CFigure*> selected(vs.begin(), vs.end());
-    std::unordered_set<const CFigure*> listed;
-    for (const CFigure* f : fig)
-        if (selected.count(f))
-            listed.insert(f);
-    for (CFigure* f : vs)
-        if (f && listed.erase(f)) {
-            vhan.push_back(CString(f->gethandle().c_str()));
-            ++sfit;
-        }
     const std::vector<CFigure*> selection = vs;
-    removeFigures(selection, &undoList);
+    removeFigures(selection, &undoList, true, true);
     vs.clear();
     candraw = true;
 }
@@ -234,7 +251,8 @@ bool CDraw::eraseFigure(CFigure* f)
     return true;
 }
 
-std::size_t CDraw::removeFigures(const std::vector<CFigure*>& figures, CHistory* into, bool withImages)
+std::size_t CDraw::removeFigures(const std::vector<CFigure*>& figures, CHistory* into, bool withImages,
+                                 bool logHandles)
 {
     std::unordered_map<const CFigure*, uint64_t> gone;
     gone.reserve(figures.size());
@@ -255,22 +273,38 @@ std::size_t CDraw::removeFigures(const std::vector<CFigure*>& figures, CHistory*
     std::erase_if(gone, [](const auto& entry) { return entry.second == 0; });
     if (at.empty())
         return 0;
+    // The handles in the order of figures, each once (a key of 2 marks it logged).
+    if (logHandles)
+        for (CFigure* f : figures)
+            if (const auto it = f ? gone.find(f) : gone.end(); it != gone.end() && it->second == 1) {
+                it->second = 2;
+                vhan.push_back(CString(f->gethandle().c_str()));
+                ++sfit;
+            }
     // Recorded before the removal, so that the removal hands each memento its
-    // figure's key. Each place is counted after the removals before it.
-    if (into)
+    // figure's key. Each place is counted after the removals before it. A figure
+    // that stands alone is its own recorded state (the record owns it from now on);
+    // any other is copied and deleted.
+    std::vector<bool> kept(at.size(), false);
+    if (into) {
+        const CTypeName deleted("delete");
         for (std::size_t j = 0; j < at.size(); ++j) {
-            if (!withImages && fig[at[j]]->getName() == kImageName)
+            CFigure* f = fig[at[j]];
+            if (!withImages && f->name == kImageName)
                 continue;
-            auto* m = new CMemento(fig[at[j]]);
+            kept[j] = standsAlone(f);
+            auto* m = kept[j] ? CMemento::holding(f) : new CMemento(f);
             m->setPlace(at[j] - j);
-            into->push("delete", m);
+            into->push(deleted, m);
         }
+    }
     std::vector<CFigure*> leaving;
     leaving.reserve(at.size());
     std::size_t out = 0, next = 0;
     for (std::size_t i = 0; i < fig.size(); ++i) {
         if (next < at.size() && at[next] == i) {
-            leaving.push_back(fig[i]);
+            if (!kept[next])
+                leaving.push_back(fig[i]);
             ++next;
             continue;
         }
@@ -283,7 +317,7 @@ std::size_t CDraw::removeFigures(const std::vector<CFigure*>& figures, CHistory*
     for (CFigure* f : leaving)
         delete f;
     candraw = true;
-    return leaving.size();
+    return at.size();
 }
 
 void CDraw::forgetFigure(const CFigure* f)
@@ -303,7 +337,7 @@ void dropClipShapes(CFigure* g, const Leaving& leaving)
         return;
     if (g->hasExtras() && !g->extrasView().clipshape.empty())
         std::erase_if(g->extras().clipshape, leaving);
-    if (g->getName() != kGroupName)
+    if (g->name != kGroupName)
         return;
     if (auto* group = dynamic_cast<CLibS*>(g)) {
         for (CFigure* child : group->elem)
@@ -365,7 +399,7 @@ void CDraw::dropAllClipShapes(CFigure* g)
         return;
     if (g->hasExtras())
         g->extras().clipshape.clear();
-    if (g->getName() != kGroupName)
+    if (g->name != kGroupName)
         return;
     if (auto* group = dynamic_cast<CLibS*>(g)) {
         for (CFigure* child : group->elem)

@@ -1112,8 +1112,11 @@ private:
     // Takes the listed ones of figures out of the list in one pass (others and repeats
     // are passed over) and deletes them, after recording each in into, when given, as
     // "delete" with a memento of its state and its place (in list order; images too
-    // unless withImages is false, as forundo passes over them). Answers how many left.
-    std::size_t removeFigures(const std::vector<CFigure*>& figures, CHistory* into, bool withImages = true);
+    // unless withImages is false, as forundo passes over them). With logHandles the
+    // handles of the listed ones are logged, each once, in the order of figures.
+    // Answers how many left.
+    std::size_t removeFigures(const std::vector<CFigure*>& figures, CHistory* into, bool withImages = true,
+                              bool logHandles = false);
     // Empties the clip-shape lists of g and, for a group, of its children.
     static void dropAllClipShapes(CFigure* g);
     // The state of f (null: of every selected figure), if in the list, recorded for

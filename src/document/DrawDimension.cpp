@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <typeinfo>
 
 namespace {
 
@@ -96,8 +97,19 @@ void CDraw::reassociateDimensions(std::size_t from)
     // dimensions measured the file's figures only.
     if (from >= fig.size())
         return;
+    // Whether a figure is a dimension depends on its class alone: asked once for each
+    // run of figures of one class (a drawing is mostly long runs of lines).
+    const std::type_info* lastClass = nullptr;
+    bool lastLinks = false;
     for (CFigure* f : std::vector<CFigure*>(fig.begin() + std::ptrdiff_t(from), fig.end())) {
-        auto* d = dynamic_cast<CDimLinks*>(f);
+        if (!f)
+            continue;
+        const std::type_info& cls = typeid(*f);
+        if (&cls != lastClass) {
+            lastClass = &cls;
+            lastLinks = dynamic_cast<CDimLinks*>(f) != nullptr;
+        }
+        auto* d = lastLinks ? dynamic_cast<CDimLinks*>(f) : nullptr;
         if (!d)
             continue;
         for (const CVector& a : d->anchors()) {

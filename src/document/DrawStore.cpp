@@ -648,15 +648,20 @@ namespace {
 // record (undo takes the last figure). An opened drawing is where its history starts:
 // undo never takes away what the file held. The handle is the decimal text of the
 // count, as "%d" writes it.
-void settle(CDraw& draw, CFigure* f, bool recorded)
+void logSettled(CDraw& draw, bool recorded)
 {
     if (recorded)
         draw.undoList.push("create");
-    f->setcorevecor();
     draw.vhan.push_back(CString(std::to_string(draw.count)));
     ++draw.sfit;
     ++draw.count;
     draw.Bminus = true;
+}
+
+void settle(CDraw& draw, CFigure* f, bool recorded)
+{
+    f->setcorevecor();
+    logSettled(draw, recorded);
 }
 
 // f joins the end of the list, then settles as above.
@@ -680,8 +685,11 @@ void adopt(CDraw& draw, StoredDrawing& d)
     // The list read becomes the drawing's (Init left it empty): a drawing of a million
     // figures never holds two lists of them at once.
     draw.fig = std::exchange(d.figures, {});
-    for (CFigure* f : draw.fig)
-        settle(draw, f, false);
+    // Each figure settles as above; the handle centre they all set is the last one's.
+    for (std::size_t i = 0; i < draw.fig.size(); ++i)
+        logSettled(draw, false);
+    if (!draw.fig.empty())
+        draw.fig.back()->setcorevecor();
     draw.fit = int(draw.fig.size());
     // The current layer keeps its line type and colour, which the file does not hold.
     draw.currlayer.name = d.currlayer.name;

@@ -672,11 +672,19 @@ void CDraw::replayRestorals(std::vector<CUndoRecord>& run, CHistory* to, bool un
                     if (CMemento* other = r.madeMemento(); other && !r.named() && other->getF() == b.old)
                         other->setF(b.fig);
         }
-    // The reverses hold the state each figure comes back in: the extension of a
-    // figure made again by redo is undone to it (see previousState).
-    if (to)
-        for (const Back& b : back)
-            to->push("create", new CMemento(b.fig));
+    // The reverses of a redo hold the state each figure comes back in: the extension
+    // of a figure made again by redo is undone to it (see previousState). The reverses
+    // of an undo go to the redo history, whose redo only takes the figures out again:
+    // they name them, and a copy is made only if one is asked for.
+    if (to) {
+        const CTypeName created("create");
+        for (const Back& b : back) {
+            if (undoing)
+                to->pushNaming(created, b.fig);
+            else
+                to->push(created, new CMemento(b.fig));
+        }
+    }
 }
 
 void CDraw::replayStates(std::vector<CUndoRecord>& run, CHistory* to)

@@ -87,6 +87,14 @@ CMemento* CMemento::naming(CFigure* i)
     return m;
 }
 
+CMemento* CMemento::holding(CFigure* i)
+{
+    auto* m = new CMemento();
+    m->fig = i;
+    m->cfig = i;
+    return m;
+}
+
 void CMemento::settle() const
 {
     if (gone != kUnsettled)

@@ -45,6 +45,10 @@ public:
     // getCopy answers is made when it is first asked for, or when the figure leaves
     // the drawing (markGone); until then the record costs no copy of the figure.
     static CMemento* naming(CFigure* i);
+    // A record that keeps i itself as its recorded state, for a figure that leaves the
+    // drawing right after (a deletion): the memento owns i from then on, and undo
+    // brings i back (takeM) without a copy being made on either side.
+    static CMemento* holding(CFigure* i);
 
     // A new copy of the recorded state, owned by the caller; null without a copy.
     CFigure* getM() const;

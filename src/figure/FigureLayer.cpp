@@ -41,10 +41,18 @@ void CFigureLayer::savefile(CRecordWriter& out, bool withLock) const
 
 void CFigureLayer::openfile(CFile& f, bool withLock)
 {
-    // FLAYER reads all or nothing and leaves what the form does not hold as it was.
-    FLAYER l = *this;
-    l.openfile(f, withLock);
-    *this = l;
+    // All or nothing, as FLAYER reads, leaving what the form does not hold as it was;
+    // the fields go straight to this record (every figure holds one).
+    CString n = readStr(f);
+    const int32_t h = readI32(f);
+    const bool o = readU8(f) != 0;
+    const bool c = readU8(f) != 0;
+    const bool l = withLock ? readU8(f) != 0 : bool(lock);
+    name = n;
+    handle = h;
+    on = o;
+    clear = c;
+    lock = l;
 }
 
 int64_t CFigureLayer::Readfile(CFile& f, bool withLock) const

@@ -95,7 +95,9 @@ void CLine::openfile(CFile& f)
     else
         ptevir().append(ptend);
     updatecore();
-    name = "CLine";
+    // One shared name for every line read (a drawing reads many).
+    static const CTypeName lineName("CLine");
+    name = lineName;
 }
 
 int64_t CLine::Readfile(CFile& f)

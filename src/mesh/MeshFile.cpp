@@ -316,8 +316,13 @@ bool CMesh::readChain(CFile& file, int32_t V, int32_t E, int32_t T)
     const bool withIds = getDocumentVersion() > 0;
     const uint64_t start = file.GetPosition();
     const std::size_t n = std::size_t(V);
-    std::vector<CVector> pts;
-    std::vector<float> un, tex;
+    // Lists kept from one chain to the next (the chain store copies them): a drawing
+    // reads a chain for every line, which would otherwise allocate them each time.
+    thread_local std::vector<CVector> pts;
+    thread_local std::vector<float> un, tex;
+    pts.clear();
+    un.clear();
+    tex.clear();
     pts.reserve(n);
     un.reserve(n);
     bool plain = true;
@@ -360,6 +365,12 @@ bool CMesh::readChain(CFile& file, int32_t V, int32_t E, int32_t T)
         return false;
     }
     m_chain.assign(pts, un, tex);
+    // A long chain's room is not kept for the short ones that follow.
+    if (pts.capacity() > 4096) {
+        pts = {};
+        un = {};
+        tex = {};
+    }
     m_chainClosed = closed;
     m_derived = true;
     vertexcount = V;

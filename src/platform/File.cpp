@@ -760,7 +760,7 @@ U getLE(CFile& f)
 
 }  // namespace
 
-void readExact(CFile& f, void* buf, UINT count)
+void readExactThroughRead(CFile& f, void* buf, UINT count)
 {
     const UINT n = f.Read(buf, count);
     if (n != count)
@@ -777,14 +777,19 @@ void writeI64(CFile& f, int64_t v) { putLE(f, uint64_t(v)); }
 void writeF32(CFile& f, float v) { putLE(f, std::bit_cast<uint32_t>(v)); }
 void writeF64(CFile& f, double v) { putLE(f, std::bit_cast<uint64_t>(v)); }
 
-uint8_t readU8(CFile& f) { return getLE<uint8_t>(f); }
-int16_t readI16(CFile& f) { return int16_t(getLE<uint16_t>(f)); }
-uint16_t readU16(CFile& f) { return getLE<uint16_t>(f); }
-int32_t readI32(CFile& f) { return int32_t(getLE<uint32_t>(f)); }
-uint32_t readU32(CFile& f) { return getLE<uint32_t>(f); }
-int64_t readI64(CFile& f) { return int64_t(getLE<uint64_t>(f)); }
-float readF32(CFile& f) { return std::bit_cast<float>(getLE<uint32_t>(f)); }
-double readF64(CFile& f) { return std::bit_cast<double>(getLE<uint64_t>(f)); }
+uint64_t zar_detail::readLEThroughRead(CFile& f, unsigned size)
+{
+    switch (size) {
+    case 1:
+        return getLE<uint8_t>(f);
+    case 2:
+        return getLE<uint16_t>(f);
+    case 4:
+        return getLE<uint32_t>(f);
+    default:
+        return getLE<uint64_t>(f);
+    }
+}
 
 void writeF64s(CFile& f, const double* v, int n)
 {
@@ -798,7 +803,7 @@ void writeF64s(CFile& f, const double* v, int n)
     f.Write(b, UINT(8 * n));
 }
 
-void readF64s(CFile& f, double* v, int n)
+void zar_detail::readF64sThroughRead(CFile& f, double* v, int n)
 {
     uint8_t b[32];
     n = std::clamp(n, 0, 4);
@@ -820,6 +825,10 @@ void writeStr(CFile& f, const CString& s)
 CString readStr(CFile& f)
 {
     const int32_t n = readI32(f);
+    // Bytes the file holds in memory are there: no need to ask for the rest.
+    if (n >= 0)
+        if (const uint8_t* held = f.takeHeld(UINT(n)))
+            return CString(std::string(reinterpret_cast<const char*>(held), std::size_t(n)));
     if (n < 0 || uint64_t(n) > f.GetRemaining()) {
         CString msg;
         msg.Format("Invalid file '%s': a string of %d bytes does not fit in the %llu bytes left", f.GetFilePath().c_str(),

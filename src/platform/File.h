@@ -143,7 +143,25 @@ public:
         return pos < len ? len - pos : 0;
     }
 
+    // The next count bytes, taken (the position moves past them), when the file holds
+    // them in memory from the position on; null otherwise, the position unchanged, and
+    // the caller reads them through Read. A reader of many small fields (a drawing's
+    // records) takes each of them so without a call of the file.
+    const uint8_t* takeHeld(UINT count)
+    {
+        if (count > std::size_t(m_heldEnd - m_heldAt))
+            return nullptr;
+        const uint8_t* p = m_heldAt;
+        m_heldAt += count;
+        return p;
+    }
+
 protected:
+    // The bytes held in memory from the position on, for takeHeld: a file that reads
+    // through a buffer of its own keeps them in step with its position (both null when
+    // it holds none, which is all a plain file does).
+    const uint8_t* m_heldAt = nullptr;
+    const uint8_t* m_heldEnd = nullptr;
     [[noreturn]] void throwErrno(int err, const char* what) const;
     // For the files held in memory, which have no path to open: refuses path with why
     // ("a memory file has no path") into *err and answers false.
@@ -189,18 +207,55 @@ void writeU32(CFile& f, uint32_t v);
 void writeI64(CFile& f, int64_t v);
 void writeF32(CFile& f, float v);
 void writeF64(CFile& f, double v);
-uint8_t readU8(CFile& f);
-int16_t readI16(CFile& f);
-uint16_t readU16(CFile& f);
-int32_t readI32(CFile& f);
-uint32_t readU32(CFile& f);
-int64_t readI64(CFile& f);
-float readF32(CFile& f);
-double readF64(CFile& f);
+// The readers take the bytes the file holds in memory straight away (CFile::takeHeld)
+// and ask the file through Read otherwise: a drawing's records are millions of fields.
+namespace zar_detail {
+// The little-endian value of the sizeof(U) bytes at p.
+template <class U>
+U fromLE(const uint8_t* p)
+{
+    U v;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&v, p, sizeof(U));
+    } else {
+        v = 0;
+        for (std::size_t i = 0; i < sizeof(U); ++i)
+            v |= U(p[i]) << (8 * i);
+    }
+    return v;
+}
+// The value of the next size bytes (1, 2, 4 or 8), read through Read.
+uint64_t readLEThroughRead(CFile& f, unsigned size);
+void readF64sThroughRead(CFile& f, double* v, int n);
+template <class U>
+U readLE(CFile& f)
+{
+    if (const uint8_t* p = f.takeHeld(UINT(sizeof(U))))
+        return fromLE<U>(p);
+    return U(readLEThroughRead(f, unsigned(sizeof(U))));
+}
+}  // namespace zar_detail
+inline uint8_t readU8(CFile& f) { return zar_detail::readLE<uint8_t>(f); }
+inline int16_t readI16(CFile& f) { return int16_t(zar_detail::readLE<uint16_t>(f)); }
+inline uint16_t readU16(CFile& f) { return zar_detail::readLE<uint16_t>(f); }
+inline int32_t readI32(CFile& f) { return int32_t(zar_detail::readLE<uint32_t>(f)); }
+inline uint32_t readU32(CFile& f) { return zar_detail::readLE<uint32_t>(f); }
+inline int64_t readI64(CFile& f) { return int64_t(zar_detail::readLE<uint64_t>(f)); }
+inline float readF32(CFile& f) { return std::bit_cast<float>(zar_detail::readLE<uint32_t>(f)); }
+inline double readF64(CFile& f) { return std::bit_cast<double>(zar_detail::readLE<uint64_t>(f)); }
 // Up to four doubles in a row, the same bytes as as many writeF64 or readF64, in one
 // write or read of the file (a point's record is four of them).
 void writeF64s(CFile& f, const double* v, int n);
-void readF64s(CFile& f, double* v, int n);
+inline void readF64s(CFile& f, double* v, int n)
+{
+    n = n < 0 ? 0 : n > 4 ? 4 : n;
+    if (const uint8_t* p = f.takeHeld(UINT(8 * n))) {
+        for (int i = 0; i < n; ++i)
+            v[i] = std::bit_cast<double>(zar_detail::fromLE<uint64_t>(p + 8 * i));
+        return;
+    }
+    zar_detail::readF64sThroughRead(f, v, n);
+}
 
 // A string as int32 byte count followed by the bytes (no terminator).
 void writeStr(CFile& f, const CString& s);
@@ -315,7 +370,14 @@ private:
 };
 
 // Reads exactly count bytes or throws CFileException(endOfFile).
-void readExact(CFile& f, void* buf, UINT count);
+void readExactThroughRead(CFile& f, void* buf, UINT count);
+inline void readExact(CFile& f, void* buf, UINT count)
+{
+    if (const uint8_t* held = f.takeHeld(count))
+        std::memcpy(buf, held, count);
+    else
+        readExactThroughRead(f, buf, count);
+}
 
 // Plain structs written as their bytes, for records whose layout is fixed by
 // the file format (fixed-width fields only; this host is little-endian).

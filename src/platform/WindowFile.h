@@ -23,24 +23,33 @@ public:
     // Writing is refused: the window only reads.
     void Write(const void* buf, UINT count) override;
     int64_t Seek(int64_t off, UINT from) override;
-    uint64_t GetPosition() const override { return m_pos; }
+    uint64_t GetPosition() const override { return pos(); }
     uint64_t GetLength() const override { return m_length; }
     void SetLength(uint64_t len) override;
     void Flush() override {}
-    void Close() override { m_open = false; }
-    void Abort() override { m_open = false; }
+    void Close() override { shut(); }
+    void Abort() override { shut(); }
     bool IsOpen() const override { return m_open; }
 
 private:
-    // The window moved to start at the position.
-    void fill();
+    // The window moved to start at at, which becomes the position.
+    void fill(uint64_t at);
+    // The position: within the window, where the held bytes (takeHeld) begin; else
+    // m_pos, while no bytes are held.
+    uint64_t pos() const
+    {
+        return m_heldAt ? m_base + uint64_t(m_heldAt - m_window.get()) : m_pos;
+    }
+    // Moves to p, holding the window's bytes from p on when it has p.
+    void moveTo(uint64_t p);
+    void shut();
 
     CFile& m_source;
     std::unique_ptr<uint8_t[]> m_window;
     std::size_t m_capacity;
     std::size_t m_held = 0;  // bytes of the window that hold the file's
     uint64_t m_base = 0;     // the file position of the window's first byte
-    uint64_t m_pos = 0;
+    uint64_t m_pos = 0;      // the position while no bytes are held (see pos)
     uint64_t m_length;
     bool m_open = true;
 };

@@ -678,6 +678,45 @@ TEST_F(StorePathTest, aDrawingOfManyMegabytesIsItsRecordsInTheFrameInBothLayouts
     EXPECT_TRUE(contents() == asText(older));
 }
 
+// Opened from the disk, where the records are read through a window of the file that
+// many of them straddle, a drawing of several megabytes is read back whole: it saves
+// the same bytes again, in either layout.
+TEST_F(StorePathTest, aDrawingOfManyMegabytesOpenedFromTheDiskSavesTheSameBytes)
+{
+    CDraw d;
+    fillMixed(d);
+    ASSERT_FALSE(HasFatalFailure());
+    d.version = 2;
+    auto bytesIn = [](CDraw& drawing, bool older) {
+        CMemFile out;
+        if (older)
+            drawing.save00(nullptr, out);
+        else
+            drawing.save(nullptr, out);
+        return out.bytes();
+    };
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "older layout" : "current layout");
+        {
+            CFile file(target.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+            if (older)
+                d.save00(nullptr, file);
+            else
+                d.save(nullptr, file);
+            file.Close();
+        }
+        CDraw back;
+        CFile in(target.c_str(), CFile::modeRead | CFile::typeBinary);
+        if (older)
+            back.open00(nullptr, in);
+        else
+            back.open(nullptr, in);
+        ASSERT_EQ(back.fig.size(), d.fig.size());
+        back.version = d.version;
+        EXPECT_TRUE(bytesIn(back, older) == bytesIn(d, older));
+    }
+}
+
 // The older layout builds every record before it writes: a record that breaks off, in
 // the first piece or after many, leaves the file it was given as it was.
 TEST_F(StorePathTest, anOlderLayoutSaveThatFailsWritesNothing)

@@ -257,6 +257,46 @@ TEST_F(UndoTest, DeletionIsUndoneAndRedoneExactly)
     EXPECT_EQ(drawingBytes(d), before);
 }
 
+// A deletion's record keeps each figure that nothing else refers to as it is, and
+// undo puts those very figures back at their places; a figure linked to another (here
+// one that another follows) leaves as a copy, so that the link goes with the deleted
+// original. The handles are logged in the order of the selection.
+TEST_F(UndoTest, DeletedFiguresComeBackThemselvesAndLinkedOnesLeaveTheirLinks)
+{
+    std::vector<CFigure*> lines;
+    for (int i = 0; i < 6; ++i)
+        lines.push_back(line(0, 10.0 * i, 10, 10.0 * i));
+    lines[0]->setInterest(lines[3]);  // lines[0] follows lines[3]
+    ASSERT_EQ(lines[0]->subjects().size(), 1u);
+    const std::vector<Bytes> before = drawingBytes(d);
+    const std::size_t logged = d.vhan.size();
+
+    d.vs = {lines[4], lines[1], lines[3], lines[1]};
+    d.beginStep();
+    d.deleteObject(nullptr);
+    d.endStep();
+    const std::vector<Bytes> deleted = drawingBytes(d);
+    ASSERT_EQ(d.fig, (std::vector<CFigure*>{lines[0], lines[2], lines[5]}));
+    EXPECT_TRUE(lines[0]->subjects().empty()) << "the deleted figure's link is let go";
+    ASSERT_EQ(d.vhan.size(), logged + 3);
+    EXPECT_EQ(d.vhan[logged], lines[4]->gethandle().c_str());
+    EXPECT_EQ(d.vhan[logged + 1], lines[1]->gethandle().c_str());
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        undo();
+        ASSERT_EQ(d.fig.size(), 6u);
+        EXPECT_EQ(drawingBytes(d), before);
+        for (int i : {0, 1, 2, 4, 5})
+            EXPECT_EQ(d.fig[std::size_t(i)], lines[std::size_t(i)]) << "figure " << i;
+        EXPECT_TRUE(d.fig[3]->observers.empty());
+        redo();
+        EXPECT_EQ(drawingBytes(d), deleted);
+    }
+    undo();
+    EXPECT_EQ(drawingBytes(d), before);
+}
+
 TEST_F(UndoTest, OlderEditOfADeletedFigureRestoresTheCopyBroughtBack)
 {
     CFigure* a = line(0, 0, 10, 0);

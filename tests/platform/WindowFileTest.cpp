@@ -33,12 +33,40 @@ void writeBytes(const std::string& path, const Bytes& bytes)
     std::fclose(f);
 }
 
-// One step on a file: a read of count bytes, or a seek by off from a position.
+// One step on a file: a read of count bytes, a seek by off from a position, or a
+// fixed-width field of amount bytes read by its field reader (32: four doubles).
 struct Step {
-    enum Kind { read, seek } kind;
+    enum Kind { read, seek, field } kind;
     int64_t amount;
     UINT from = CFile::begin;
 };
+
+// The field of width bytes as text, or "cut" when the file ends within it.
+std::string fieldOf(CFile& f, int64_t width)
+{
+    try {
+        switch (width) {
+        case 1:
+            return std::to_string(readU8(f));
+        case 2:
+            return std::to_string(readU16(f));
+        case 4:
+            return std::to_string(readU32(f));
+        case 8:
+            return std::to_string(readI64(f));
+        default: {
+            double v[4];
+            readF64s(f, v, 4);
+            std::string out;
+            for (double d : v)
+                out += std::to_string(d) + ";";
+            return out;
+        }
+        }
+    } catch (const CFileException& e) {
+        return e.m_cause == CFileException::endOfFile ? "cut" : "error";
+    }
+}
 
 // What a file answers to the steps, as text: each read's bytes and the position and
 // the rest after every step.
@@ -52,6 +80,8 @@ std::string answers(CFile& f, const std::vector<Step>& steps)
             out += "read " + std::to_string(n) + ":";
             for (UINT i = 0; i < n; ++i)
                 out += std::to_string(buf[i]) + ",";
+        } else if (s.kind == Step::field) {
+            out += "field " + fieldOf(f, s.amount);
         } else {
             out += "seek " + std::to_string(f.Seek(s.amount, s.from));
         }
@@ -74,6 +104,13 @@ TEST(WindowFileTest, ReadsAndSeeksAnswerAsTheWholeBytesInMemoryForEveryWindow)
         {Step::read, 4},   {Step::seek, -7, CFile::end},          {Step::read, 3},
         {Step::seek, -500, CFile::current}, {Step::read, 700},    {Step::seek, 2000},  // past the end
         {Step::read, 8},   {Step::seek, 0},    {Step::read, 1000},
+        // Fields as the drawing's records read them, across window borders, after
+        // seeks back into and out of the window, and cut off by the end.
+        {Step::seek, 0},   {Step::field, 1},   {Step::field, 4},  {Step::field, 32},
+        {Step::field, 2},  {Step::read, 3},    {Step::field, 8},  {Step::seek, -9, CFile::current},
+        {Step::field, 8},  {Step::field, 32},  {Step::seek, 61},  {Step::field, 4},
+        {Step::seek, 990}, {Step::field, 8},   {Step::field, 4},  {Step::field, 1},
+        {Step::seek, -30, CFile::end}, {Step::field, 32},         {Step::field, 4},
     };
     CMemFile whole(bytes, "bytes.bin");
     const std::string expected = answers(whole, steps);
@@ -109,4 +146,18 @@ TEST(WindowFileTest, AFileCutShortWhileReadIsAnErrorAndWritingIsRefused)
     EXPECT_THROW(f.Write(buf, 1), CFileException);
     EXPECT_THROW(f.SetLength(0), CFileException);
     EXPECT_THROW(f.Seek(-1, CFile::begin), CFileException);
+}
+
+TEST(WindowFileTest, AClosedWindowHandsOutNoMoreFields)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("closed.bin").toStdString();
+    writeBytes(path, patternBytes(100));
+    CFile source(path.c_str(), CFile::modeRead | CFile::typeBinary);
+    CWindowFile f(source, 64);
+    readU32(f);  // the window now holds the bytes after the field
+    EXPECT_EQ(f.GetPosition(), 4u);
+    f.Close();
+    EXPECT_THROW(readU32(f), CFileException);
+    EXPECT_EQ(f.GetPosition(), 4u);
 }
