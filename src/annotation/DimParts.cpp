@@ -66,14 +66,16 @@ void standLinearLabel(CFigure& label, CVector a, CVector b, CVector first, CVect
 void placeLabel(CTextZar& label, CDC* hdc, const CString& s, double height, CVector centre)
 {
     CHARFORMAT cf = CTextZar::defaultFormat();
-    // The editor holds whole twips; the characters then take the exact height, so that
-    // the label is height high in the drawing and in what is exported of it.
-    const double exact = std::clamp(height * CTextZar::twipsPerUnit(hdc), 1.0,
+    // The label's capitals are height high; the editor holds whole twips of the em, and
+    // the characters then take the exact height, so that the label is height high in
+    // the drawing and in what is exported of it.
+    const double em = CTextZar::emForHeight(height, cf);
+    const double exact = std::clamp(em * CTextZar::twipsPerUnit(hdc), 1.0,
                                     double(std::numeric_limits<int32_t>::max()));
     cf.yHeight = LONG(exact);
     cf.dwMask |= CFM_SIZE;
     centre.w = 1;
-    label.assignPlaced(hdc, centre, CVector(1, 0, 0, 0), CVector(0, 1, 0, 0), 0.5, 2, height, s, &cf);
+    label.assignPlaced(hdc, centre, CVector(1, 0, 0, 0), CVector(0, 1, 0, 0), 0.5, 2, em, s, &cf);
     if (exact != double(cf.yHeight))
         label.rich->scaleHeights(exact / double(cf.yHeight));
 }

@@ -250,7 +250,19 @@ float CTextZar::heightScreenLength() const
     return float(screenLength(curspos, precise));
 }
 
-double CTextZar::drawnHeight(CDC* hdc) const
+double CTextZar::referenceRatio(double twips) const
+{
+    // Both lengths as the screen shows them now, so that in this view the ratio is the
+    // one the characters are shown at; where they cannot be measured, the plain ratio.
+    bool preciseOther = false, preciseOwn = false;
+    const double other = screenLength(CVector(twips, 0, 0, 1), preciseOther);
+    const double own = screenLength(curspos, preciseOwn);
+    if (preciseOther && preciseOwn && other > 0 && own > 0)
+        return other / own;
+    return curspos.x > 0 && std::isfinite(curspos.x) ? twips / curspos.x : 1.0;
+}
+
+double CTextZar::emHeight(CDC* hdc) const
 {
     if (!rich)
         return 0;
@@ -265,11 +277,35 @@ double CTextZar::drawnHeight(CDC* hdc) const
     return twips / twipsPerUnit(hdc) * relaid;
 }
 
-void CTextZar::setDrawnHeight(double h, CDC* hdc)
+CHARFORMAT CTextZar::firstFormat() const
 {
-    const double now = drawnHeight(hdc);
-    if (rich && now > 0 && h > 0 && std::isfinite(h / now) && h != now)
-        rich->scaleHeights(h / now);
+    CHARFORMAT cf;
+    if (!rich || rich->GetTextLength() == 0) {
+        if (rich)
+            rich->GetDefaultCharFormat(cf);
+        return cf;
+    }
+    long a = 0, b = 0;
+    rich->GetSel(a, b);
+    rich->SetSel(0, 1);
+    rich->GetSelectionCharFormat(cf);
+    rich->SetSel(a, b);
+    return cf;
+}
+
+double CTextZar::drawnHeight(CDC* hdc) const
+{
+    return emHeight(hdc) * CTxtED::capHeightRatio(firstFormat());
+}
+
+double CTextZar::baselineDepth(CDC* hdc) const
+{
+    return emHeight(hdc) * CTxtED::ascentRatio(firstFormat());
+}
+
+double CTextZar::emForHeight(double capHeight, const CHARFORMAT& cf)
+{
+    return capHeight / CTxtED::capHeightRatio(cf);
 }
 
 double CTextZar::frameAngle(CDC* hdc) const
@@ -504,11 +540,13 @@ void CTextZar::assignPlaced(CDC* hdc, CVector anchor, CVector xdir, CVector ydir
     xdir.w = 0;
     ydir.w = 0;
     anchor.w = 1;
+    // The first line's baseline lies the font's ascent below the frame's top.
+    const double ascent = CTxtED::ascentRatio(format);
     const double down = vertical == 3                 ? 0.0
                          : vertical == 2               ? h / 2
                          : vertical == 1               ? h
-                         : vertical == kMiddleOfHeight ? unitHeight / 2
-                                                       : unitHeight;
+                         : vertical == kMiddleOfHeight ? unitHeight * (ascent - CTxtED::capHeightRatio(format) / 2)
+                                                       : unitHeight * ascent;
     CVector c[4];
     c[0] = anchor - xdir * (fx * w) + ydir * down;
     c[1] = c[0] + xdir * w;

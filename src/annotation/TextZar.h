@@ -86,11 +86,11 @@ public:
     void assign(CDC* hdc, CVector p, CString s, CHARFORMAT* cf);
     // The text s in the format cf, placed in the drawing as a DXF text is: xdir and ydir
     // (unit, at right angles) are the directions of its lines and of its height, and
-    // unitHeight is the characters' height in drawing units. The point anchor lies on
+    // unitHeight is the characters' em in drawing units. The point anchor lies on
     // the frame at the fraction fx of its width along xdir; vertically it is at the top
-    // (vertical 3), the middle (2) or the bottom (1) of the frame, or (0) unitHeight
-    // below its top, on the baseline of the first line, or (kMiddleOfHeight) halfway
-    // between that baseline and the top: the middle of a one-line DXF text. A wrapWidth above 0 (drawing
+    // (vertical 3), the middle (2) or the bottom (1) of the frame, or (0) the font's
+    // ascent below its top, on the baseline of the first line, or (kMiddleOfHeight) halfway up
+    // the capitals standing on that baseline: the middle of a one-line DXF text. A wrapWidth above 0 (drawing
     // units) is the frame's width, where the lines wrap; else the frame is as wide as
     // the longest line, which never wraps.
     static constexpr int kMiddleOfHeight = 4;
@@ -208,14 +208,20 @@ public:
     // without a DC a logical unit is a pixel. The DXF reader and writer convert a
     // text's height in drawing units by it, through the view's DC.
     static double twipsPerUnit(CDC* hdc = nullptr);
-    // The height of the first character in drawing units, as a save or an export
-    // reads it: its twips over twipsPerUnit(hdc), with the scale of the view changed
-    // since the heights were last set.
+    // How far below the frame's top the baseline of the first line lies, in drawing
+    // units: the em of the first character times its font's ascent.
+    double baselineDepth(CDC* hdc) const;
+    // The em of the first character in drawing units (its font's pixel size): its
+    // twips over twipsPerUnit(hdc), with the scale of the view changed since the
+    // heights were last set.
+    double emHeight(CDC* hdc) const;
+    // The height the text is drawn at in drawing units, as other drawing programs give
+    // a text's height: that of its capital letters, the em of its first character
+    // times the cap height of that character's font. The DXF export writes it.
     double drawnHeight(CDC* hdc) const;
-    // Every character's height scaled so that the first one is h drawing units high:
-    // a drawing file holds heights in whole twips, and a text whose height is known
-    // exactly (a dimension's label) takes it back after reading.
-    void setDrawnHeight(double h, CDC* hdc);
+    // The em in drawing units of characters in the format cf whose capital letters are
+    // capHeight drawing units high (what a DXF text's height gives).
+    static double emForHeight(double capHeight, const CHARFORMAT& cf);
     // Device pixels per logical unit in the mapping of hdc (1 without a DC).
     static double devicePerLogical(CDC* hdc);
     // The DC the DXF writer converts heights through while it writes (may be null).
@@ -226,6 +232,10 @@ public:
 
 private:
     static double zoomFactorNow();
+    // The format of the first character (the default one of an empty text).
+    CHARFORMAT firstFormat() const;
+    // The screen length of a reference height vector of twips over that of curspos.
+    double referenceRatio(double twips) const;
     // The frame the mouse drags, made when first needed.
     CRectangle& frame();
     // The figure takes the outline and the corners of the rectangle r (and so does a

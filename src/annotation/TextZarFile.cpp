@@ -22,6 +22,8 @@ constexpr int32_t kFigType = 6;
 constexpr uint64_t kParagraphBytes = 2 + 4 + 4 + 4 + 2;
 constexpr uint64_t kCharBlock = 82;
 constexpr size_t kMtextChunk = 255;
+// The reference height (twips) of a record that holds none.
+constexpr double kDefaultReference = 200;
 
 struct CharBlock {
     int32_t height = 0;
@@ -79,9 +81,27 @@ void CTextZar::savefile(CFile& f)
     CLine::savefile(f);
     const int32_t n = int32_t(rich->GetTextLength());
     writeI32(f, n);
-    writeF32(f, u_prev);
+    // The characters are shown u_prev / (the screen length of curspos) times their
+    // stored size. The record holds whole twips: characters whose heights have a
+    // fraction (a label or an imported text made at an exact height) are written in
+    // whole twips of the first one's rounding, with the reference length changed in
+    // the same ratio. A version without the reference vector reads the default one
+    // (200 twips): the reference length is written for it. So the text reopens at the
+    // height it has now, and a text read from a file is written as it was read.
+    const bool withReference = CMesh::getDocumentVersion() > 1;
+    double ratio = 1.0, toWhole = 1.0;
+    if (n > 0) {
+        const double exact = rich->charHeight(0);
+        const double whole = double(std::lround(exact));
+        if (exact > 0 && whole > 0 && whole != exact && std::isfinite(exact))
+            toWhole = whole / exact;
+    }
+    if (!withReference && curspos.x != kDefaultReference)
+        ratio = referenceRatio(kDefaultReference);
+    const float reference = u_prev > 0 ? float(double(u_prev) * toWhole * ratio) : u_prev;
+    writeF32(f, reference);
     writeF32(f, z_prev);
-    if (CMesh::getDocumentVersion() > 1)
+    if (withReference)
         curspos.savefile(f);
     const CString text = rich->GetWindowText();
     for (int32_t i = 0; i < n; ++i)
@@ -101,7 +121,7 @@ void CTextZar::savefile(CFile& f)
         rich->SetSel(i, i + 1);
         CHARFORMAT cf;
         rich->GetSelectionCharFormat(cf);
-        writeBlock(f, cf, rich->charHeight(i));
+        writeBlock(f, cf, rich->charHeight(i) * toWhole);
     }
     rich->SetSel(a, b);
 }
@@ -119,7 +139,7 @@ void CTextZar::openfile(CFile& f, CDC* hdc)
                                      " characters that the file does not hold"));
     const float u = readF32(f);
     const float z = readF32(f);
-    CVector height(200, 0, 0, 1);
+    CVector height(kDefaultReference, 0, 0, 1);
     if (CMesh::getDocumentVersion() > 1)
         height.openfile(f);
     std::string text(size_t(n), '\0');
@@ -241,6 +261,7 @@ void CTextZar::savefiledxf(CStdioFile& f)
     rich->GetSel(a, b);
     CHARFORMAT cf;
     getfont(cf);
+    // Code 40 is the height of the capitals, as other programs draw it.
     const double height = drawnHeight(g_writerDC);
     PARAFORMAT pf;
     rich->SetSel(0, 0);
@@ -300,8 +321,8 @@ void CTextZar::savefiledxf(CStdioFile& f)
         dxf::group(f, 44, "1.0");
         return;
     }
-    // TEXT: the baseline of its line lies its height below the frame's top; points and
-    // rotation are in the object coordinates of its plane.
+    // TEXT: the baseline of its line lies the font's ascent below the frame's top;
+    // points and rotation are in the object coordinates of its plane.
     double ax[3], ay[3];
     const double nn[3] = {normal.x, normal.y, normal.z};
     dxf::arbitraryAxes(nn, ax, ay);
@@ -311,7 +332,8 @@ void CTextZar::savefiledxf(CStdioFile& f)
         dxf::groupReal(f, code + 10, dot(ocsY, p));
         dxf::groupReal(f, code + 20, dot(normal, p));
     };
-    const CVector base(v0.x - ydir.x * height, v0.y - ydir.y * height, v0.z - ydir.z * height, 1);
+    const double depth = baselineDepth(g_writerDC);
+    const CVector base(v0.x - ydir.x * depth, v0.y - ydir.y * depth, v0.z - ydir.z * depth, 1);
     ocsPoint(10, base);
     dxf::groupReal(f, 40, height);
     dxf::group(f, 1, text);

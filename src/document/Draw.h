@@ -871,12 +871,12 @@ public:
     // midpoint (pen to p2).
     bool AddArc(CVector p1, CVector p2, CVector p3);
     bool AddArc(CVector p1, CVector p2);
-    // Text _text at v, yheight high (drawing units taken as inches: x 1440 twips),
+    // Text _text at v, its capitals yheight drawing units high,
     // formatted by the first text style named facename, else in the font facename.
     void AddText(CDC* hdc, CVector& v, std::string& _text, float yheight, std::string facename);
     // A text placed as a DXF file places it (CTextZar::assignPlaced: the anchor at the
     // fraction fx of its lines and at the height vertical, lines along xdir, height along
-    // ydir), content with its line breaks, height in drawing units (a style's fixed
+    // ydir), content with its line breaks, height of its capitals in drawing units (a style's fixed
     // height serves only a text of no height of its own), para "center", "right" or null for the paragraph's alignment;
     // wrapWidth (drawing units) the width the lines wrap at, 0 for a frame as wide
     // as the longest line.
@@ -1205,8 +1205,9 @@ private:
     bool appendArc(CVector centre, CVector start, double sweep, bool exact = false);
     // The text figure of the adding operations in the format of the style (or font)
     // facename at height (drawing units; a style's fixed height replaces it), and its
-    // completion: the format applied at the exact height, the figure appended.
-    // Heights go into twips through the mapping of hdc, where the text is laid out.
+    // completion: the format applied at the exact height, the figure appended. The
+    // height is that of the capitals; newText turns it into the characters' em, which
+    // goes into twips through the mapping of hdc, where the text is laid out.
     // ownHeight: a height above 0 stays, whatever the style's fixed height.
     CTextZar* newText(CDC* hdc, CHARFORMAT& cf, double& height, const std::string& facename, bool ownHeight = false);
     void finishText(CDC* hdc, CTextZar* text, CHARFORMAT& cf, double height);

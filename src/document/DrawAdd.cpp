@@ -210,6 +210,9 @@ CTextZar* CDraw::newText(CDC* hdc, CHARFORMAT& cf, double& height, const std::st
     } else {
         setFace(cf, facename);
     }
+    // The height given is that of the capitals (a DXF text's); the characters' size
+    // is their em, larger by what the font's capitals leave free above them.
+    height = CTextZar::emForHeight(height, cf);
     const double exact = twips(height, hdc);
     cf.yHeight = exact > 0 ? std::max<LONG>(1, truncInt32(exact)) : truncInt32(exact);
     return text;

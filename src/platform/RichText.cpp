@@ -24,6 +24,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
 
 namespace {
 
@@ -664,6 +667,47 @@ int CTxtED::GetLineCount() const
     layout();
     return m_doc ? lineCount(*m_doc) : m_plain->lines;
 }
+
+namespace {
+
+struct FaceRatios {
+    double cap = 0;
+    double ascent = 0;
+};
+
+// The cap height and the ascent of cf's face over its em, measured at a large pixel
+// size, where hinting moves the outline by a negligible part; a font that gives none
+// (or an absurd one) counts as a typical sans serif. Kept per face and weight.
+FaceRatios faceRatios(const CHARFORMAT& cf)
+{
+    constexpr int kEm = 1000;
+    constexpr double kTypicalCap = 0.72, kTypicalAscent = 0.91;
+    const bool bold = (cf.dwEffects & CFE_BOLD) != 0;
+    const size_t length = strnlen(cf.szFaceName, LF_FACESIZE);
+    const std::string key = std::string(cf.szFaceName, length) + (bold ? "\x01" : "");
+    static std::mutex lock;
+    static std::map<std::string, FaceRatios> known;
+    const std::lock_guard<std::mutex> hold(lock);
+    if (auto it = known.find(key); it != known.end())
+        return it->second;
+    QFont f;
+    f.setFamilies(QStringList{QString::fromLatin1(cf.szFaceName, int(length))});
+    f.setPixelSize(kEm);
+    f.setWeight(bold ? QFont::Bold : QFont::Normal);
+    const QFontMetricsF m(f);
+    const double cap = m.capHeight() / kEm, ascent = m.ascent() / kEm;
+    FaceRatios r;
+    r.cap = cap > 0.3 && cap < 1.2 ? cap : kTypicalCap;
+    r.ascent = ascent >= r.cap && ascent < 2 ? ascent : std::max(kTypicalAscent, r.cap);
+    known.emplace(key, r);
+    return r;
+}
+
+}  // namespace
+
+double CTxtED::capHeightRatio(const CHARFORMAT& cf) { return faceRatios(cf).cap; }
+
+double CTxtED::ascentRatio(const CHARFORMAT& cf) { return faceRatios(cf).ascent; }
 
 LOGFONT CTxtED::logFont(const CHARFORMAT& cf, int dpi)
 {

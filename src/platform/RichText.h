@@ -150,6 +150,12 @@ public:
 
     // The font a character format shows in, at dpi pixels per inch.
     static LOGFONT logFont(const CHARFORMAT& cf, int dpi);
+    // The height of the capital letters of cf's face (and weight) over the font's em,
+    // the height its pixel size gives: how high an upper-case letter stands above the
+    // baseline for each unit of character height. Kept per face once measured.
+    static double capHeightRatio(const CHARFORMAT& cf);
+    // The font's ascent over its em: how far below the top of a line its baseline lies.
+    static double ascentRatio(const CHARFORMAT& cf);
 
     // ---- painting (RichTextPaint.cpp) ------------------------------------------------------
     // Draws the characters on dc, whose mapping is its device pixels (MM_TEXT, both

@@ -471,9 +471,10 @@ TEST_F(TextTest, dxfEntityByLength)
         EXPECT_EQ(values(l, "  3").size(), c.threes) << c.n;
         ASSERT_EQ(values(l, "  1").size(), 1u);
         EXPECT_EQ(values(l, "  1")[0].size(), c.lastLength) << c.n;
-        // 200 twips, 15 to a unit in a view of one pixel a unit, in the digits that read
-        // back as that double.
-        EXPECT_EQ(values(l, " 40")[0], "13.333333333333334");
+        // 200 twips, 15 to a unit in a view of one pixel a unit: an em of 13.333333 units,
+        // of which Tahoma's capitals (DejaVu Sans here, its H 1493 of 2048 units high)
+        // fill 9.72.
+        EXPECT_EQ(values(l, " 40")[0], "9.72") << "the capitals' height";
     }
 }
 

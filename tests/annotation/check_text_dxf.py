@@ -17,9 +17,13 @@ except ImportError:
 doc = ezdxf.readfile(sys.argv[1])
 ax, ay, bx, by = (float(v) for v in open(sys.argv[2]).read().split())
 found = {e.dxf.handle: e for e in doc.modelspace()}
-# 200 twips high; the text figure has 15 twips to a drawing unit in a view of one
-# pixel a unit (96 dots per inch).
-HEIGHT = 200 / 15
+# 200 twips of Tahoma, which the tests' fonts give as DejaVu Sans: the text figure has
+# 15 twips to a drawing unit in a view of one pixel a unit (96 dots per inch), an em of
+# 200 / 15 units. The height written is that of the capitals (DejaVu Sans' H is 1493
+# of its 2048 units high); the baseline lies the ascent (1901 of 2048) below the top.
+EM = 200 / 15
+HEIGHT = EM * 1493 / 2048
+ASCENT = EM * 1901 / 2048
 failures = []
 text = found.get("5A")
 mtext = found.get("5B")
@@ -28,17 +32,17 @@ if text is None or text.dxftype() != "TEXT":
 else:
     if text.dxf.text != "Hello":
         failures.append("TEXT text %r" % text.dxf.text)
-    if not math.isclose(text.dxf.height, HEIGHT, abs_tol=1e-6):
+    if not math.isclose(text.dxf.height, HEIGHT, abs_tol=1e-3):
         failures.append("TEXT height %s" % text.dxf.height)
-    # The baseline of the one line lies the height below the frame's top-left corner.
-    if not (math.isclose(text.dxf.insert[0], ax, abs_tol=1e-5) and math.isclose(text.dxf.insert[1], ay - HEIGHT, abs_tol=1e-5)):
+    # The baseline of the one line lies the ascent below the frame's top-left corner.
+    if not (math.isclose(text.dxf.insert[0], ax, abs_tol=1e-5) and math.isclose(text.dxf.insert[1], ay - ASCENT, abs_tol=1e-3)):
         failures.append("TEXT insert %s" % (text.dxf.insert,))
 if mtext is None or mtext.dxftype() != "MTEXT":
     failures.append("no MTEXT 5B")
 else:
     if mtext.text != "m" * 600:
         failures.append("MTEXT text of %d characters" % len(mtext.text))
-    if not math.isclose(mtext.dxf.char_height, HEIGHT, abs_tol=1e-6):
+    if not math.isclose(mtext.dxf.char_height, HEIGHT, abs_tol=1e-3):
         failures.append("MTEXT height %s" % mtext.dxf.char_height)
     if not (math.isclose(mtext.dxf.insert[0], bx, abs_tol=1e-5) and math.isclose(mtext.dxf.insert[1], by, abs_tol=1e-5)):
         failures.append("MTEXT insert %s" % (mtext.dxf.insert,))

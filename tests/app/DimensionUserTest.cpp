@@ -8,6 +8,7 @@
 #include "annotation/DimL.h"
 #include "curves/Cercle.h"
 #include "figures/Line.h"
+#include "support/DxfEntities.h"
 #include "view/zarView.h"
 
 #include <string>
@@ -180,6 +181,40 @@ TEST_F(DimensionUser, EveryKindIsFinishedAfterItsGesture)
         while (drawing().fig.size() > before + 1)
             drawing().Delete(int(drawing().fig.size()) - 1);
     }
+}
+
+// A dimension's label is 3.5 high, and reopened it is 3.5 high still, in the DXF file
+// written from it: the file's whole twips do not shrink it. The reopened drawing saved
+// again gives the bytes it was read from.
+TEST_F(DimensionUser, ALabelReopensAtTheHeightItWasSavedAt)
+{
+    console("line <0,0> <160,0>");
+    command(5018);  // the line fills the view: many twips a unit, a fraction lost in each
+    settle(200);
+    command(kDimH);
+    dragWorld(P(0, 0), P(160, 0));
+    clickWorld(P(80, 15));
+    command(kSelect);
+    const auto heights = [&](const char* name) {
+        saveAsDxf(name);
+        std::vector<double> out;
+        for (const Entity& e : readEntities(file(name).toStdString()))
+            if (e.isText())
+                out.push_back(e.real(40));
+        return out;
+    };
+    const std::vector<double> made = heights("made.dxf");
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_NEAR(made[0], 3.5, 1e-6);
+    saveAndReopen("dimension.tkd");
+    ASSERT_EQ(figuresOf<CDim>().size(), 1u);
+    const std::vector<double> reopened = heights("reopened.dxf");
+    ASSERT_EQ(reopened.size(), 1u);
+    EXPECT_NEAR(reopened[0], 3.5, 1e-6) << "the label changed its height on reopening";
+    saveAs("again.tkd");
+    const std::string first = readWholeFile(file("dimension.tkd").toStdString());
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(first == readWholeFile(file("again.tkd").toStdString())) << "read, then saved: other bytes";
 }
 
 TEST(DimensionUserOnXvfb, Runs)

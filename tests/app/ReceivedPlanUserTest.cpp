@@ -373,17 +373,18 @@ TEST_F(ReceivedPlanUser, EveryPaintAfterWheelZoomsShowsTheTextsAndNewFigures)
     EXPECT_GT(inkAround(P(-68, 49.5), P(-65, 50.5)), 3) << "the line drawn since the import is missing";
 }
 
-// Texts of the same characters with a width factor of 1, 0.5 (their own) and 1.6 (their
-// style's) are drawn as wide as that on the screen.
+// Texts of the same characters in one font with a width factor of 1, 0.5 (their own)
+// and 1.6 (their style's) are drawn as wide as that on the screen.
 TEST_F(ReceivedPlanUser, TextsAreDrawnAsWideAsTheirWidthFactor)
 {
     const char* dxf =
-        "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nSTYLE\n70\n1\n"
-        "0\nSTYLE\n2\nWide\n70\n0\n40\n0.0\n41\n1.6\n3\narial.ttf\n0\nENDTAB\n0\nENDSEC\n"
+        "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nSTYLE\n70\n2\n"
+        "0\nSTYLE\n2\nWide\n70\n0\n40\n0.0\n41\n1.6\n3\narial.ttf\n"
+        "0\nSTYLE\n2\nPlain\n70\n0\n40\n0.0\n41\n1.0\n3\narial.ttf\n0\nENDTAB\n0\nENDSEC\n"
         "0\nSECTION\n2\nENTITIES\n"
-        "0\nTEXT\n8\n0\n10\n500.0\n20\n0.0\n30\n0.0\n40\n10.0\n1\nHHHHHHHH\n"
-        "0\nTEXT\n8\n0\n10\n500.0\n20\n-30.0\n30\n0.0\n40\n10.0\n41\n0.5\n1\nHHHHHHHH\n"
-        "0\nTEXT\n8\n0\n10\n500.0\n20\n-60.0\n30\n0.0\n40\n10.0\n7\nWide\n1\nHHHHHHHH\n"
+        "0\nTEXT\n8\n0\n10\n500.0\n20\n0.0\n30\n0.0\n40\n10.0\n7\nPlain\n1\nHHHHHHHH\n"
+        "0\nTEXT\n8\n0\n10\n500.0\n20\n-60.0\n30\n0.0\n40\n10.0\n41\n0.5\n7\nPlain\n1\nHHHHHHHH\n"
+        "0\nTEXT\n8\n0\n10\n500.0\n20\n-120.0\n30\n0.0\n40\n10.0\n7\nWide\n1\nHHHHHHHH\n"
         "0\nENDSEC\n0\nEOF\n";
     ASSERT_TRUE(importDxf("wide.dxf", dxf));
     ASSERT_EQ(drawing().fig.size(), 3u);
@@ -394,7 +395,9 @@ TEST_F(ReceivedPlanUser, TextsAreDrawnAsWideAsTheirWidthFactor)
     // The ink of each text's band of rows, between its baseline and its top: the run
     // of columns that hold ink in two rows at least (a frame line crossing the band
     // holds one), from the text's start to the first wide gap.
-    for (double base : {0.0, -30.0, -60.0}) {
+    // (The texts stand far enough apart for the fitted view to hold the widest whole:
+    // a text's frame is as wide as its characters without the width factor.)
+    for (double base : {0.0, -60.0, -120.0}) {
         const QPoint a = pixel(P(495, base + 9)), b = pixel(P(700, base + 1));
         const QRect band = QRect(a, b).normalized().intersected(shot.rect());
         int x0 = -1, x1 = -1;

@@ -6,6 +6,7 @@
 
 #include "annotation/TextZar.h"
 #include "app/Commands.h"
+#include "support/DxfEntities.h"
 #include "support/RoomTexts.h"
 
 
@@ -75,6 +76,59 @@ TEST_F(TextImportUser, AnImportedTextIsEditedInPlaceAndTheOthersStayAsImported)
     EXPECT_TRUE(texts[0]->editor()->holdsDocument());
     EXPECT_FALSE(texts[1]->editor()->holdsDocument());
     EXPECT_FALSE(texts[2]->editor()->holdsDocument());
+}
+
+// The capitals of an imported text stand as high on the screen as its file says, on
+// their baseline, and File > Save As DXF writes the height they are drawn at: another
+// program draws them as high as this one. Measured beside a line 200 units long.
+TEST_F(TextImportUser, ATextIsAsHighOnScreenAsInItsFile)
+{
+    const QByteArray dxf = "  0\nSECTION\n  2\nENTITIES\n"
+                           "  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 11\n200\n 21\n0\n"
+                           "  0\nTEXT\n  8\n0\n 10\n20\n 20\n20\n 30\n0\n 40\n20\n  1\nHIH\n  7\nArial\n"
+                           "  0\nENDSEC\n  0\nEOF\n";
+    ASSERT_TRUE(importDxf("tag.dxf", dxf.constData()));
+    command(5018);  // fit: the line fills the view
+    settle(200);
+    const QImage shot = screenshot("fitted");
+    const auto dark = [&shot](int x, int y) { return qGray(shot.pixel(x, y)) < 100; };
+    // The line: the row dark across most of the view (inside the view's border), its
+    // ends 200 units apart.
+    int lineRow = -1, left = 0, right = 0;
+    for (int y = 2; y < shot.height() - 2 && lineRow < 0; ++y) {
+        int first = -1, last = -1, count = 0;
+        for (int x = 2; x < shot.width() - 2; ++x)
+            if (dark(x, y)) {
+                first = first < 0 ? x : first;
+                last = x;
+                ++count;
+            }
+        if (count > shot.width() * 7 / 10 && last - first + 1 < shot.width() - 4) {
+            lineRow = y;
+            left = first;
+            right = last;
+        }
+    }
+    ASSERT_GE(lineRow, 0) << "no line";
+    const double perUnit = (right - left) / 200.0;
+    ASSERT_GT(perUnit * 20, 30) << "the letters are to be measured on many pixels";
+    // The letters: the dark pixels above the line, from 10 to 90 units along it.
+    QRect letters;
+    for (int y = 2; y < lineRow - 1; ++y)
+        for (int x = left + int(10 * perUnit); x < left + int(90 * perUnit); ++x)
+            if (dark(x, y))
+                letters |= QRect(x, y, 1, 1);
+    ASSERT_GE(lineRow, 0);
+    ASSERT_FALSE(letters.isNull());
+    EXPECT_NEAR(letters.height() / perUnit, 20, 2.0 / perUnit + 0.4) << "the capitals' height on screen";
+    EXPECT_NEAR((lineRow - letters.bottom() - 1) / perUnit, 20, 3.0 / perUnit + 0.4) << "the baseline 20 above the line";
+
+    saveAsDxf("written.dxf");
+    double written = 0;
+    for (const Entity& e : readEntities(file("written.dxf").toStdString()))
+        if (e.type == "TEXT")
+            written = e.real(40);
+    EXPECT_NEAR(written, 20, 2e-3) << "the height written";
 }
 
 TEST(TextImportUserOnXvfb, Runs)

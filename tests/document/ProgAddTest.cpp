@@ -250,7 +250,7 @@ CHARFORMAT formatOf(CFigure* f)
     return cf;
 }
 
-// How many drawing units high the text's characters look in the current view: their
+// How many drawing units high the text's capitals look in the current view: their
 // height in pixels (twips laid out at 96 dots per inch) over the screen length of one
 // unit along x.
 double unitsHigh(CFigure* f)
@@ -258,7 +258,10 @@ double unitsHigh(CFigure* f)
     CVector o(0, 0, 0, 1), e(1000, 0, 0, 1);
     const CPoint a = o, b = e;
     const double pixelsPerUnit = std::hypot(double(b.x - a.x), double(b.y - a.y)) / 1000.0;
-    return dynamic_cast<CTextZar&>(*f).rich->charHeight(0) * 96.0 / 1440.0 / pixelsPerUnit;
+    // The em of the characters in pixels over the pixels of a unit, times the part of
+    // it the font's capitals fill.
+    return dynamic_cast<CTextZar&>(*f).rich->charHeight(0) * 96.0 / 1440.0 / pixelsPerUnit *
+           CTxtED::capHeightRatio(formatOf(f));
 }
 
 TEST_F(ProgAddTest, TextTakesItsFormatFromTheNamedStyleOrUsesTheNameAsFont)

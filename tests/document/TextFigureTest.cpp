@@ -5,6 +5,7 @@
 // (imported, copied, reopened) edited, undone, saved and painted as one holding it.
 #include "DrawingFixture.h"
 
+#include "annotation/DimParts.h"
 #include "annotation/TextZar.h"
 #include "platform/MemFile.h"
 
@@ -368,4 +369,35 @@ TEST_F(TextFigureTest, EveryTextAnswersItsOutlineAsItsFrameAndACopySavesAndPaint
         expectSameOutline(*c.t);
     }
     EXPECT_EQ(record(read), saved);
+}
+
+// The record holds whole twips. A text made at an exact height (a dimension's label)
+// reopens at that height, in the view it was saved in and in another, whatever part of
+// a twip its height had; and a text read from a file is written again byte for byte.
+// Zoomed far out a drawing unit is a few twips, where a rounded twip is a large part.
+// The files of the first versions hold no reference height vector of their own.
+TEST_F(TextFigureTest, ATextOfAnExactHeightReopensAtItAndOneReadIsSavedAsRead)
+{
+    const double zooms[] = {1.0, 0.05, 3.0};
+    const double heights[] = {3.5, 2.5, 0.7, 120.0};
+    for (int version : {0, 2})
+    for (double zoom : zooms)
+        for (double h : heights) {
+            SCOPED_TRACE("version " + std::to_string(version) + ", zoom " + std::to_string(zoom) + ", height " +
+                         std::to_string(h));
+            CMesh::setDocumentVersion(version);
+            draw->setzoomrat(zoom, nullptr);
+            CTextZar label;
+            dimension::placeLabel(label, dc.get(), "12.5", h, P(40, 30));
+            ASSERT_NEAR(label.drawnHeight(dc.get()), h, 1e-9 * h);
+            const std::vector<uint8_t> saved = record(label);
+
+            CMemFile in(saved, "drawing.tkd");
+            CTextZar back(in, dc.get());
+            EXPECT_NEAR(back.drawnHeight(dc.get()), h, 1e-6 * h) << "reopened in the view it was saved in";
+            EXPECT_EQ(record(back), saved) << "read, then saved: the same bytes";
+            draw->setzoomrat(zoom * 7.3, nullptr);
+            EXPECT_NEAR(back.drawnHeight(dc.get()), h, 1e-4 * h) << "shown in another view";
+            EXPECT_EQ(record(back), saved);
+        }
 }

@@ -3,6 +3,7 @@
 // state, and the sample files of other programs with values from their own expected
 // outputs. The per-kind counts of the sample files are written for check_dxf_import.py,
 // which compares them with ezdxf's.
+#include "support/DxfEntities.h"
 #include "support/FigureState.h"
 #include "support/ProcessStatus.h"
 
@@ -706,13 +707,26 @@ double screenLength(CVector a, CVector b)
     return std::hypot(double(pb.x) - double(pa.x), double(pb.y) - double(pa.y));
 }
 
-// How many drawing units high a text looks beside a line: its characters' height in
-// pixels (twips laid out at 96 dots per inch) over the line's pixels per unit.
+// The capitals' part of the em of the text's first character (what its font's
+// metrics give; ACapitalStandsAsHighAsTheFileSaysOnItsBaseline measures it on the
+// painted letters).
+double capitalsPerEm(CTextZar& t)
+{
+    CHARFORMAT cf;
+    t.rich->SetSel(0, 1);
+    t.rich->GetSelectionCharFormat(cf);
+    t.rich->SetSel(0, 0);
+    return CTxtED::capHeightRatio(cf);
+}
+
+// How many drawing units high a text's capitals look beside a line: its characters'
+// em in pixels (twips laid out at 96 dots per inch) over the line's pixels per unit,
+// times the capitals' part of it.
 double unitsHighBeside(CTextZar& t, CFigure& line, double lineLength)
 {
     const CAABB b = line.getbox(nullptr);
     const double pixelsPerUnit = screenLength(b.min, b.max) / lineLength;
-    return t.rich->charHeight(0) * 96.0 / 1440.0 / pixelsPerUnit;
+    return t.rich->charHeight(0) * 96.0 / 1440.0 / pixelsPerUnit * capitalsPerEm(t);
 }
 
 // The frame corner of a text at which its top line starts (the first of its four).
@@ -791,8 +805,9 @@ TEST_F(DxfImportTest, WhatOtherWritersMeanComesIn)
          [](CDraw& d, const DxfImportResult& r) {
              auto texts = textsOf(d);
              ASSERT_EQ(texts.size(), 1u) << r.summary;
-             // On its baseline: the top of its first line 2 above the insertion point.
-             EXPECT_NEAR(textTopLeft(texts[0]).y, 12, 2e-6);
+             // On its baseline: the top of its first line the font's ascent above the
+             // insertion point.
+             EXPECT_NEAR(textTopLeft(texts[0]).y, 10 + texts[0]->baselineDepth(nullptr), 2e-6);
              EXPECT_NEAR(textTopLeft(texts[0]).x, 0, 2e-6);
              EXPECT_NEAR(unitsHighBeside(*texts[0], *figuresNamed(d, "CLine")[0], 100), 2, 0.05);
          }},
@@ -813,7 +828,8 @@ TEST_F(DxfImportTest, WhatOtherWritersMeanComesIn)
              for (size_t i = 0; i < 3; ++i) {
                  SCOPED_TRACE(texts[i]->mtext.toStdString());
                  const CVector top = textTopLeft(texts[i]);
-                 EXPECT_NEAR(top.y, y[i] + 1.25, 2.5e-6);
+                 // The baseline half the height below the point, the top the ascent above it.
+                 EXPECT_NEAR(top.y, y[i] - 1.25 + texts[i]->baselineDepth(nullptr), 2.5e-6);
                  const double middle = (top.x + texts[i]->mesh.Vector(1).x) / 2;
                  EXPECT_NEAR(i < 2 ? middle : top.x, x[i], 2.5e-6);
              }
@@ -833,10 +849,10 @@ TEST_F(DxfImportTest, WhatOtherWritersMeanComesIn)
              ASSERT_EQ(texts.size(), 2u) << r.summary;
              EXPECT_EQ(texts[0]->mtext, "R12 value");
              EXPECT_NEAR(textTopLeft(texts[0]).x, 3, 2e-6);
-             EXPECT_NEAR(textTopLeft(texts[0]).y, 6, 2e-6);
+             EXPECT_NEAR(textTopLeft(texts[0]).y, 4 + texts[0]->baselineDepth(nullptr), 2e-6);
              // Its vertical alignment is its 74 (middle); its 73 is the field length.
              EXPECT_EQ(texts[1]->mtext, "mid");
-             EXPECT_NEAR(textTopLeft(texts[1]).y, 21, 2e-6);
+             EXPECT_NEAR(textTopLeft(texts[1]).y, 20 - 1 + texts[1]->baselineDepth(nullptr), 2e-6);
              EXPECT_EQ(r.summary.find("ATTRIB"), std::string::npos) << r.summary;
              EXPECT_EQ(r.summary.find("not a number"), std::string::npos) << r.summary;
          }},
@@ -956,6 +972,69 @@ TEST_F(DxfImportTest, TextHeightIsInDrawingUnitsBothWays)
     }
 }
 
+// A text read in is drawn as other programs draw it: its capitals as high as its
+// height says, standing on its insertion point; written out, it gives back the height
+// and the point it came with. Measured on the painted letters, in three fonts whose
+// capitals fill different parts of their em, and in a zoom where a drawing unit is
+// several pixels.
+TEST_F(DxfImportTest, ACapitalStandsAsHighAsTheFileSaysOnItsBaseline)
+{
+    struct Case {
+        const char* face;
+        double height;
+    };
+    const Case cases[] = {{"Arial", 10}, {"Times New Roman", 10}, {"Tahoma", 10}, {"Arial", 4}, {"Tahoma", 25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.height));
+        resetFigureState();
+        CDraw d;
+        // Read and painted through the view's metric mapping, zoomed in.
+        QImage img(1100, 800, QImage::Format_RGB32);
+        auto dc = CDC::fromImage(img);
+        dc->SetMapMode(MM_LOMETRIC);
+        importText(d, entities(entity("TEXT", "0", "AcDbText",
+                                      {{10, "10"}, {20, "-10"}, {40, std::to_string(c.height)}, {1, "HIH"}, {7, c.face}})) +
+                          kEof,
+                   false, dc.get());
+        auto texts = textsOf(d);
+        ASSERT_EQ(texts.size(), 1u);
+        d.setzoomrat(0.04, nullptr);
+        const auto device = [&dc](double x, double y) {
+            CPoint p = CVector(x, y, 0, 1);
+            dc->LPtoDP(&p);
+            return p;
+        };
+        const CPoint base = device(10, -10), above = device(10, 90);
+        const double perUnit = (base.y - above.y) / 100.0;
+        ASSERT_GT(perUnit * c.height, 20) << "the letters are to be measured on many pixels";
+        img.fill(Qt::white);
+        texts[0]->draw(dc.get());
+        QRect ink;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qGray(img.pixel(x, y)) < 128)
+                    ink |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(ink.isEmpty());
+        ASSERT_TRUE(QRect(0, 0, img.width(), img.height()).adjusted(1, 1, -1, -1).contains(ink)) << "the letters are in the picture";
+        // Within a pixel and a part of the letters' smoothing; the baseline within the
+        // two pixels of margin the layout keeps inside the frame.
+        EXPECT_NEAR(ink.height() / perUnit, c.height, 1.5 / perUnit + 0.01 * c.height) << "the capitals' height";
+        EXPECT_NEAR(ink.bottom() + 1, base.y, 3.0) << "the baseline, pixels";
+
+        const fs::path out = tempPath("capitals");
+        {
+            CStdioFile f(out.string().c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
+            d.saveDXF(dc.get(), f);
+        }
+        const std::vector<Entity> written = ofType(readEntities(out.string()), "TEXT");
+        fs::remove(out);
+        ASSERT_EQ(written.size(), 1u);
+        EXPECT_NEAR(written[0].real(40), c.height, 1e-6 * c.height) << "written with the height it came with";
+        EXPECT_NEAR(written[0].real(10), 10, 1e-6);
+        EXPECT_NEAR(written[0].real(20), -10, 1e-6);
+    }
+}
+
 // A text style without a width factor leaves the height as the text gives it.
 TEST_F(DxfImportTest, StyleWithoutWidthFactorKeepsTheTextVisible)
 {
@@ -1050,7 +1129,8 @@ TEST_F(DxfImportTest, TextsBreakOnlyAtTheirOwnBreaksInEveryZoom)
     for (size_t i = 0; i < texts.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
         auto* t = static_cast<CTextZar*>(texts2[i]);
-        EXPECT_NEAR(t->editor()->charHeight(0) / twipsPerUnit, i == 3 ? 2 : i == 2 ? 3 : i == 4 ? 0.5 : 2.5, 0.01);
+        EXPECT_NEAR(t->editor()->charHeight(0) / twipsPerUnit * capitalsPerEm(*t), i == 3 ? 2 : i == 2 ? 3 : i == 4 ? 0.5 : 2.5,
+                    0.01);
         t->draw(dc.get());
         if (cases[i].lines > 0) {
             EXPECT_EQ(t->editor()->GetLineCount(), cases[i].lines);
@@ -1336,14 +1416,15 @@ TEST_F(DxfImportTest, EzdxfFilesKeepTheirNumbers)
         const DxfImportResult r = import(d, "texts.dxf");
         const auto texts = figuresNamed(d, "CTextZar");
         ASSERT_EQ(texts.size(), 3u) << r.summary;
-        auto height = [](CTextZar* t) { return t->rich->charHeight(0) / CTextZar::twipsPerUnit(); };
+        auto height = [](CTextZar* t) { return t->rich->charHeight(0) / CTextZar::twipsPerUnit() * capitalsPerEm(*t); };
         // Turned by 30 degrees, the baseline's start at (10, 20); the style's width
         // factor leaves the height as it is.
         auto* turned = static_cast<CTextZar*>(texts[0]);
         const auto a = vertices(turned);
         ASSERT_EQ(a.size(), 4u);
         const double s = std::sin(kPi / 6), c = std::cos(kPi / 6);
-        expectPoint(a[0], 10 - 2.5 * s, 20 + 2.5 * c, 0, "top-left of the turned text");
+        const double depth = turned->baselineDepth(nullptr);
+        expectPoint(a[0], 10 - depth * s, 20 + depth * c, 0, "top-left of the turned text");
         expectClose(std::atan2(a[1].y - a[0].y, a[1].x - a[0].x), kPi / 6, "rotation");
         expectClose(height(turned), 2.5, "height");
         // Centred on (40, 5) at the bottom.
