@@ -16,6 +16,7 @@
 // file fitted to the view. The counter "entities" is per second. MixedPeak imports the mixed file in
 // a process of its own and reports the most it held on the way (peak_MiB) beside what
 // the drawing holds once the import is done (held_MiB), both above the empty drawing.
+#include "ForkedPeak.h"
 #include "PaintScreen.h"
 
 #include "annotation/TextZar.h"
@@ -42,8 +43,6 @@
 #include <utility>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -421,73 +420,24 @@ const std::string& mixedKindFileOf(MixedKind kind, int n, int& count)
     });
 }
 
-// The resident size of this process now (VmRSS) or its most since the last restart
-// of the peak (VmHWM), bytes.
-double statusBytes(const char* field)
-{
-    double kb = 0;
-    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        const std::size_t n = std::strlen(field);
-        while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, field, n) == 0 && line[n] == ':') {
-                kb = std::atof(line + n + 1);
-                break;
-            }
-        std::fclose(f);
-    }
-    return kb * 1024.0;
-}
-
 // The mixed file imported in a forked process, on a heap as fresh as a started
 // program's: the peak and the held resident growth, MiB.
 void BM_DxfImportMixedPeak(benchmark::State& state)
 {
     const int n = int(state.range(0));
     const std::string& path = mixedFileOf(n);
-    for (auto _ : state) {
-        int fds[2];
-        if (::pipe(fds) != 0) {
-            state.SkipWithError("no pipe");
-            return;
-        }
-        std::fflush(nullptr);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::close(fds[0]);
-            double r[3] = {0, 0, 0};
+    forkedPeak(
+        state,
+        [&path] {
             auto d = std::make_unique<CDraw>();
             CStdioFile file(path.c_str(), CFile::modeRead | CFile::typeText);
             CString out;
             CParserDxf reader;
-            if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-                std::fputs("5", f);
-                std::fclose(f);
-            }
-            const double before = statusBytes("VmRSS");
             reader.executeFile(*d, nullptr, file, out, false);
             file.Close();
-            releaseFreedHeap();
-            r[0] = statusBytes("VmHWM") - before;
-            r[1] = statusBytes("VmRSS") - before;
-            r[2] = double(d->fig.size());
-            const ssize_t written = ::write(fds[1], r, sizeof r);
-            ::_exit(written == ssize_t(sizeof r) ? 0 : 1);
-        }
-        ::close(fds[1]);
-        double r[3] = {0, 0, 0};
-        const ssize_t got = pid > 0 ? ::read(fds[0], r, sizeof r) : 0;
-        ::close(fds[0]);
-        if (pid > 0)
-            ::waitpid(pid, nullptr, 0);
-        if (got != ssize_t(sizeof r) || r[2] != n) {
-            state.SkipWithError("the importing process failed");
-            return;
-        }
-        constexpr double kMiB = 1024.0 * 1024.0;
-        state.counters["peak_MiB"] = r[0] / kMiB;
-        state.counters["held_MiB"] = r[1] / kMiB;
-    }
+            return d->fig.size();
+        },
+        [n](double count) { return count == n; }, "the importing process failed");
 }
 
 void BM_DxfImportMixed(benchmark::State& state)

@@ -9,6 +9,7 @@
 // started; the counter "figures" is the drawing's figures after the import (one group
 // per placement).
 #include "BenchMain.h"
+#include "ForkedPeak.h"
 
 #include "document/Draw.h"
 #include "dxf/ParserDXF.h"
@@ -27,15 +28,12 @@
 #include <system_error>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int kPlacements = 10000;
-constexpr double kMiB = 1024.0 * 1024.0;
 
 // The file of placements in the temporary folder, written once a run and removed at
 // its end.
@@ -128,67 +126,13 @@ std::size_t plainPairs(std::vector<Pair>& pairs)
     return pairs.size();
 }
 
-// The resident size of this process now (VmRSS) or its most since the peak was last
-// restarted (VmHWM), bytes.
-double statusBytes(const char* field)
-{
-    double kb = 0;
-    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        const std::size_t n = std::strlen(field);
-        while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, field, n) == 0 && line[n] == ':') {
-                kb = std::atof(line + n + 1);
-                break;
-            }
-        std::fclose(f);
-    }
-    return kb * 1024.0;
-}
-
 // work() run in a forked process: its peak and held growth of the resident size and
 // the count it answers.
 template <class Work>
 void peakOf(benchmark::State& state, Work work)
 {
     insertsFile();  // written by this process, before the fork
-    for (auto _ : state) {
-        int fds[2];
-        if (::pipe(fds) != 0) {
-            state.SkipWithError("no pipe");
-            return;
-        }
-        std::fflush(nullptr);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::close(fds[0]);
-            if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-                std::fputs("5", f);
-                std::fclose(f);
-            }
-            double r[3] = {0, 0, 0};
-            const double before = statusBytes("VmRSS");
-            r[2] = double(work());
-            releaseFreedHeap();
-            r[0] = statusBytes("VmHWM") - before;
-            r[1] = statusBytes("VmRSS") - before;
-            const ssize_t written = ::write(fds[1], r, sizeof r);
-            ::_exit(written == ssize_t(sizeof r) ? 0 : 1);
-        }
-        ::close(fds[1]);
-        double r[3] = {0, 0, 0};
-        const ssize_t got = pid > 0 ? ::read(fds[0], r, sizeof r) : 0;
-        ::close(fds[0]);
-        if (pid > 0)
-            ::waitpid(pid, nullptr, 0);
-        if (got != ssize_t(sizeof r) || r[2] <= 0) {
-            state.SkipWithError("the measuring process failed");
-            return;
-        }
-        state.counters["peak_MiB"] = r[0] / kMiB;
-        state.counters["held_MiB"] = r[1] / kMiB;
-        state.counters["count"] = r[2];
-    }
+    forkedPeak(state, work, [](double count) { return count > 0; }, "the measuring process failed");
 }
 
 void BM_ImportInsertsPeak(benchmark::State& state)
