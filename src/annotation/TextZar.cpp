@@ -521,9 +521,13 @@ void CTextZar::assign(CDC* hdc, CVector p, CString s, CHARFORMAT* cf)
 }
 
 void CTextZar::assignPlaced(CDC* hdc, CVector anchor, CVector xdir, CVector ydir, double fx, int vertical,
-                            double unitHeight, CString s, CHARFORMAT* cf, double wrapWidth)
+                            double unitHeight, CString s, CHARFORMAT* cf, double wrapWidth, double widthFactor)
 {
     mtext = s;
+    // The frame holds the characters as wide as they are drawn: the measure at width 1
+    // times the factor, and lines that wrap at the frame's width over the factor.
+    setWidthFactor(widthFactor);
+    const double f = m_widthFactor;
     // Measured at a fixed size, not at the size the text has on the screen now: a text
     // a few pixels high has advances rounded to whole pixels, which gives a frame too
     // narrow for the same line at any larger zoom, and the line wraps in it.
@@ -534,8 +538,8 @@ void CTextZar::assignPlaced(CDC* hdc, CVector anchor, CVector xdir, CVector ydir
     const double pixels = double(format.yHeight) / 1440.0 * double(measureDpi());
     const double perPixel = pixels > 0 && unitHeight > 0 ? unitHeight / pixels : 0.0;
     const bool wraps = wrapWidth > 0 && std::isfinite(wrapWidth) && perPixel > 0;
-    const CRect extent = measureText(format, s, dpi, wraps ? wrapWidth / perPixel : 0.0);
-    const double w = wraps ? wrapWidth : std::max(1, extent.Width()) * perPixel;
+    const CRect extent = measureText(format, s, dpi, wraps ? wrapWidth / (perPixel * f) : 0.0);
+    const double w = wraps ? wrapWidth : std::max(1, extent.Width()) * perPixel * f;
     const double h = std::max(unitHeight, std::max(1, extent.Height()) * perPixel);
     xdir.w = 0;
     ydir.w = 0;

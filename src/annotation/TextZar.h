@@ -92,10 +92,11 @@ public:
     // ascent below its top, on the baseline of the first line, or (kMiddleOfHeight) halfway up
     // the capitals standing on that baseline: the middle of a one-line DXF text. A wrapWidth above 0 (drawing
     // units) is the frame's width, where the lines wrap; else the frame is as wide as
-    // the longest line, which never wraps.
+    // the longest line, which never wraps. widthFactor widens the characters; the frame
+    // is as wide as they are drawn.
     static constexpr int kMiddleOfHeight = 4;
     void assignPlaced(CDC* hdc, CVector anchor, CVector xdir, CVector ydir, double fx, int vertical,
-                      double unitHeight, CString s, CHARFORMAT* cf, double wrapWidth = 0);
+                      double unitHeight, CString s, CHARFORMAT* cf, double wrapWidth = 0, double widthFactor = 1.0);
     // The frame's size in drawing units: along its lines and along its height.
     double frameWidth() const;
     double frameHeight() const;

@@ -75,8 +75,12 @@ void CTextZar::draw3D(CDC* hdc)
     // frame is laid out at its size in layout pixels and every offset is scaled back,
     // so the glyphs, made at the device's resolution, keep their spacing.
     const double k = dpi > 0 ? double(dpi) / CTxtED::kLayoutDpi : 1.0;
-    rich->MoveWindow(k == 1.0 ? r : CRect(r.left, r.top, r.left + roundInt32(r.Width() / k),
-                                           r.top + roundInt32(r.Height() / k)));
+    // Characters widened by the width factor are laid out in a frame narrower by it,
+    // so that the widened lines fill the frame (and a centred line stays centred).
+    const double kx = k * double(m_widthFactor);
+    rich->MoveWindow(k == 1.0 && kx == 1.0 ? r
+                                           : CRect(r.left, r.top, r.left + roundInt32(r.Width() / kx),
+                                                   r.top + roundInt32(r.Height() / k)));
     if (rich->GetTextLength() <= 0)
         return;
     CVector v0 = mesh.Vector(0);

@@ -241,12 +241,12 @@ void CDraw::AddText(CDC* hdc, CVector& v, std::string& _text, float yheight, std
 
 void CDraw::AddPlacedText(CDC* hdc, CVector anchor, CVector xdir, CVector ydir, double fx, int vertical,
                           const std::string& content, double height, const std::string& facename, const char* para,
-                          double wrapWidth)
+                          double wrapWidth, double widthFactor)
 {
     v_current = anchor;
     CHARFORMAT cf;
     CTextZar* text = newText(hdc, cf, height, facename, true);
-    text->assignPlaced(hdc, anchor, xdir, ydir, fx, vertical, height, CString(content), &cf, wrapWidth);
+    text->assignPlaced(hdc, anchor, xdir, ydir, fx, vertical, height, CString(content), &cf, wrapWidth, widthFactor);
     if (para)
         text->setpara(para);
     finishText(hdc, text, cf, height);

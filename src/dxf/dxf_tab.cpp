@@ -1272,7 +1272,6 @@ void Parser::text(bool mtext, bool attribute)
     if (ylen > 0)
         ydir = CVector(ydir.x / ylen, ydir.y / ylen, ydir.z / ylen, 0);
     const char* para = fx == 0.5 ? "center" : fx == 1.0 ? "right" : nullptr;
-    dxfpDraw->AddPlacedText(dxfHdc, anchor, xdir, ydir, fx, vertical, content, F(40), U(7), para, wrapWidth);
     // The characters are as wide as the file says: a TEXT's own width factor (41),
     // else its style's.
     const std::string styleName = U(7);
@@ -1281,8 +1280,7 @@ void Parser::text(bool mtext, bool attribute)
     double width = style != dxfpDraw->vecstyle.end() && style->width_factor > 0 ? style->width_factor : 1.0;
     if (!mtext && dxfvf.count(41) > 0)
         width = F(41);
-    if (auto* t = dxfpDraw->fig.empty() ? nullptr : dynamic_cast<CTextZar*>(dxfpDraw->fig.back()))
-        t->setWidthFactor(width);
+    dxfpDraw->AddPlacedText(dxfHdc, anchor, xdir, ydir, fx, vertical, content, F(40), U(7), para, wrapWidth, width);
     added("text");
     if (lost)
         ++m_textsLost;

@@ -374,7 +374,8 @@ TEST_F(ReceivedPlanUser, EveryPaintAfterWheelZoomsShowsTheTextsAndNewFigures)
 }
 
 // Texts of the same characters in one font with a width factor of 1, 0.5 (their own)
-// and 1.6 (their style's) are drawn as wide as that on the screen.
+// and 1.6 (their style's) are drawn as wide as that on the screen; a widened text
+// centred on its point stays centred there, and the fitted view holds them whole.
 TEST_F(ReceivedPlanUser, TextsAreDrawnAsWideAsTheirWidthFactor)
 {
     const char* dxf =
@@ -385,9 +386,11 @@ TEST_F(ReceivedPlanUser, TextsAreDrawnAsWideAsTheirWidthFactor)
         "0\nTEXT\n8\n0\n10\n500.0\n20\n0.0\n30\n0.0\n40\n10.0\n7\nPlain\n1\nHHHHHHHH\n"
         "0\nTEXT\n8\n0\n10\n500.0\n20\n-60.0\n30\n0.0\n40\n10.0\n41\n0.5\n7\nPlain\n1\nHHHHHHHH\n"
         "0\nTEXT\n8\n0\n10\n500.0\n20\n-120.0\n30\n0.0\n40\n10.0\n7\nWide\n1\nHHHHHHHH\n"
+        "0\nTEXT\n8\n0\n10\n560.0\n20\n-180.0\n30\n0.0\n40\n10.0\n7\nWide\n72\n1\n"
+        "11\n560.0\n21\n-180.0\n31\n0.0\n1\nHHHHHHHH\n"
         "0\nENDSEC\n0\nEOF\n";
     ASSERT_TRUE(importDxf("wide.dxf", dxf));
-    ASSERT_EQ(drawing().fig.size(), 3u);
+    ASSERT_EQ(drawing().fig.size(), 4u);
     command(kFit);
     settle(200);
     const QImage shot = screenshot("widths");
@@ -395,10 +398,9 @@ TEST_F(ReceivedPlanUser, TextsAreDrawnAsWideAsTheirWidthFactor)
     // The ink of each text's band of rows, between its baseline and its top: the run
     // of columns that hold ink in two rows at least (a frame line crossing the band
     // holds one), from the text's start to the first wide gap.
-    // (The texts stand far enough apart for the fitted view to hold the widest whole:
-    // a text's frame is as wide as its characters without the width factor.)
-    for (double base : {0.0, -60.0, -120.0}) {
-        const QPoint a = pixel(P(495, base + 9)), b = pixel(P(700, base + 1));
+    std::vector<std::pair<int, int>> runs;
+    for (double base : {0.0, -60.0, -120.0, -180.0}) {
+        const QPoint a = pixel(P(base == -180.0 ? 400 : 495, base + 9)), b = pixel(P(700, base + 1));
         const QRect band = QRect(a, b).normalized().intersected(shot.rect());
         int x0 = -1, x1 = -1;
         for (int x = band.left(); x <= band.right(); ++x) {
@@ -414,10 +416,17 @@ TEST_F(ReceivedPlanUser, TextsAreDrawnAsWideAsTheirWidthFactor)
             x1 = x;
         }
         widths.push_back(x0 >= 0 ? double(x1 - x0 + 1) : 0.0);
+        runs.emplace_back(x0, x1);
     }
     ASSERT_GT(widths[0], 30) << "the plain text draws too small to measure";
     EXPECT_NEAR(widths[1] / widths[0], 0.5, 0.1);
     EXPECT_NEAR(widths[2] / widths[0], 1.6, 0.15);
+    EXPECT_NEAR(widths[3] / widths[0], 1.6, 0.15);
+    // Fitted to the frames, which are as wide as what is drawn: nothing stands cut at
+    // the view's edge.
+    EXPECT_LT(runs[2].second, shot.width() - 3) << "the widest text is cut by the fitted view";
+    // The centred text's ink is centred on its point.
+    EXPECT_NEAR(0.5 * (runs[3].first + runs[3].second), pixel(P(560, -180)).x(), 0.05 * widths[3]);
 }
 
 // The page content of a PDF file as the printer wrote it: each content stream, inflated

@@ -2250,8 +2250,11 @@ TEST_F(DxfImportTest, TextsKeepTheirWidthFactor)
     const std::vector<CTextZar*> texts = textsOf(*draw);
     ASSERT_EQ(texts.size(), 4u);
     const double want[] = {1.0, 0.5, 1.6, 1.0};
-    for (size_t i = 0; i < 4; ++i)
+    for (size_t i = 0; i < 4; ++i) {
         EXPECT_NEAR(texts[i]->widthFactor(), want[i], 1e-6) << i;
+        // The frame, which Fit and picking go by, is as wide as the characters drawn.
+        EXPECT_NEAR(texts[i]->frameWidth() / texts[0]->frameWidth(), want[i], 1e-3) << i;
+    }
 
     const auto out = exportedEntities(exported(*draw), "TEXT");
     ASSERT_EQ(out.size(), 4u);
