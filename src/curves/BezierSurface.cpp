@@ -538,7 +538,9 @@ bool CBezier::sweepsurface(const CBezier& profile, const CBezier& path)
 
     // The section stands square to the path where the path starts: a flat profile is
     // turned about its centre so that its plane faces along the path (a straight one
-    // keeps its direction). Its place beside the path start goes with it.
+    // keeps its direction). A profile that stands away from the path start keeps that
+    // offset unturned all along: the body follows the path's shape moved to the
+    // profile, rather than swinging round the path as the path turns.
     const CVector start = pointAt(u0);
     CVector tangent = tangentAt(u0);
     if (length(tangent) == 0)
@@ -547,12 +549,10 @@ bool CBezier::sweepsurface(const CBezier& profile, const CBezier& path)
     if (dot(n, tangent) < 0)
         n = CVector(-n.x, -n.y, -n.z, 0);
     const Turn square = length(n) > 0 ? turnBetween(n, tangent) : Turn{};
-    std::vector<CVector> offsets;  // from the path start, squared
+    std::vector<CVector> offsets;  // from the profile's centre, squared
     const CVector beside = direction(start, c);
-    for (const CVector& q : section) {
-        const CVector r = square(direction(c, q));
-        offsets.push_back(CVector(r.x + beside.x, r.y + beside.y, r.z + beside.z, 0));
-    }
+    for (const CVector& q : section)
+        offsets.push_back(square(direction(c, q)));
 
     // Each section is the squared profile carried to its place and turned as the path's
     // direction turns there, by the least turn from one section to the next (so the
@@ -570,7 +570,7 @@ bool CBezier::sweepsurface(const CBezier& profile, const CBezier& path)
         std::vector<CVector> pts;
         for (std::size_t i = 0; i < section.size(); ++i) {
             const CVector r = frame(offsets[i]);
-            pts.push_back(CVector(p.x + r.x, p.y + r.y, p.z + r.z, section[i].w));
+            pts.push_back(CVector(p.x + beside.x + r.x, p.y + beside.y + r.y, p.z + beside.z + r.z, section[i].w));
         }
         auto* b = new CBezier();
         b->deg = profile.deg;

@@ -742,6 +742,28 @@ TEST_F(ShadingUser, AGeneralCylinderAndASweepFollowingACurveAreTubesOfTheCircleA
         const auto& figs = drawing().fig;
         drawing().Delete(int(std::find(figs.begin(), figs.end(), static_cast<CFigure*>(surfacesOf()[0])) - figs.begin()));
     }
+
+    // A circle 150 below the path's start: the tube follows the path's shape moved to
+    // the circle, every point of it 10 from the moved path, instead of swinging round.
+    console("circle <-400,-350> 10");
+    for (int i = 0; i < 4 && !viewport()->rect().contains(pixel(P(-420, -420))); ++i)
+        console("zoom 0.6");
+    selectNothing();
+    clickWorld(P(-400, -360));
+    heldClickWorld("shift", P(-100, -150));
+    ASSERT_EQ(drawing().vs.size(), 2u);
+    answerDialog({});
+    command(kFollowCurve);
+    settle(300);
+    ASSERT_EQ(surfacesOf().size(), 1u);
+    std::vector<CVector> moved = samples;
+    for (CVector& q : moved)
+        q.y -= 150;
+    const AlongPath offset = alongPath(surfacesOf()[0], moved);
+    EXPECT_GT(offset.nearest, 9.0);
+    EXPECT_LT(offset.farthest, 11.0);
+    EXPECT_LE(offset.first, 1u);
+    EXPECT_GE(offset.last, moved.size() - 2);
 }
 
 TEST_F(ShadingUser, PointModeMarkersAndTheLatticeGoWithPointModeAndNeverReachAnExportOrAPrint)
