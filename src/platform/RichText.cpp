@@ -20,6 +20,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
@@ -138,6 +139,11 @@ std::unique_ptr<QTextDocument> CTxtED::newDocument() const
 {
     auto d = std::make_unique<QTextDocument>();
     d->setDocumentMargin(kMargin);
+    // Lines break between words only: a word longer than the frame stands whole on its
+    // own line, past the frame's end, as the editor widget shows it.
+    QTextOption wrap = d->defaultTextOption();
+    wrap.setWrapMode(QTextOption::WordWrap);
+    d->setDefaultTextOption(wrap);
     if (m_defaultSet)
         d->setDefaultFont(documentFont(d->defaultFont(), m_default));
     return d;
