@@ -86,6 +86,12 @@ void CTextZar::draw3D(CDC* hdc)
     CVector v0 = mesh.Vector(0);
     const CPoint p0 = toDevice(hdc, CPoint(v0));
 
+    // The lines break where the frame's width in the drawing breaks them, the same at
+    // every zoom.
+    // (The height as drawnHeight gives it, with the scale found above.)
+    const double height = std::abs(rich->charHeight(0)) / twipsPerUnit(hdc) * scale;
+    rich->setWrapInHeights(height > 0 ? frameWidth() / height : 0.0);
+
     // Characters are written in device pixels; the layout's offsets from the frame's
     // top-left corner turn with the frame about its first corner.
     const int level = hdc->SaveDC();

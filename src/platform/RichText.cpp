@@ -20,6 +20,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
@@ -141,6 +142,11 @@ std::unique_ptr<QTextDocument> CTxtED::newDocument() const
 {
     auto d = std::make_unique<QTextDocument>();
     d->setDocumentMargin(kMargin);
+    // Lines break between words only: a word longer than the frame stands whole on its
+    // own line, past the frame's end, as the editor widget shows it.
+    QTextOption wrap = d->defaultTextOption();
+    wrap.setWrapMode(m_noWrap ? QTextOption::NoWrap : QTextOption::WordWrap);
+    d->setDefaultTextOption(wrap);
     if (m_defaultSet)
         d->setDefaultFont(documentFont(d->defaultFont(), m_default));
     return d;
@@ -650,6 +656,48 @@ std::unique_ptr<CTxtED> CTxtED::scaledCopy(double scale) const
     }
     c->scaleHeights(scale);
     return c;
+}
+
+bool CTxtED::referenceBreaks(std::vector<int32_t>& breaks) const
+{
+    // The fixed size: a first character 100 pixels high, where a pixel's rounding is
+    // a small part of any advance.
+    constexpr double kReferenceTwips = 1500;
+    breaks.clear();
+    const long n = GetTextLength();
+    const double h0 = n > 0 ? std::abs(charHeight(0)) : 0.0;
+    const double frame = m_wrapHeights * kReferenceTwips * kLayoutDpi / 1440.0;
+    if (!(h0 > 0) || !(frame > 0 && frame < 1e7))
+        return false;
+    const std::unique_ptr<CTxtED> ref = scaledCopy(kReferenceTwips / h0);
+    ref->m_rect = CRect(0, 0, std::max(1, roundInt32(frame)), std::max(1, int(m_rect.Height())));
+    const CString text = ref->GetWindowText();
+    CPoint before = ref->GetCharPos(0);
+    for (long i = 1; i < n; ++i) {
+        const CPoint at = ref->GetCharPos(i);
+        const char previous = text[int(i - 1)];
+        if (at.y != before.y && previous != '\r' && previous != '\n')
+            breaks.push_back(int32_t(i));
+        before = at;
+    }
+    return true;
+}
+
+void CTxtED::breakLinesAt(const std::vector<int32_t>& at)
+{
+    m_noWrap = true;
+    if (m_doc) {
+        QTextOption o = m_doc->defaultTextOption();
+        o.setWrapMode(QTextOption::NoWrap);
+        m_doc->setDefaultTextOption(o);
+    }
+    // From the last one, so that each place still names the character it named.
+    for (auto it = at.rbegin(); it != at.rend(); ++it) {
+        SetSel(*it, *it);
+        ReplaceSel("\n");
+    }
+    SetSel(0, 0);
+    ++m_edits;
 }
 
 CPoint CTxtED::GetCharPos(long i) const

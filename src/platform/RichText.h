@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 class CDC;
 class QWidget;
@@ -170,6 +171,11 @@ public:
                double widthFactor = 1.0) const;
     // The lines of the layout a paint at scale draws (kept for the next paint).
     int lineCountAt(double scale) const;
+    // The frame's width in heights of the first character (0: none). Given, a paint
+    // breaks the lines where a layout of that frame at a fixed large size breaks
+    // them, whatever the scale: the whole-pixel sizes of the screen fonts give other
+    // breaks at each zoom. Without it the lines wrap at the frame's pixels.
+    void setWrapInHeights(double heights);
     // Bytes the kept layout of the last paint holds (0 before a paint).
     size_t paintedBytes() const;
 
@@ -183,6 +189,13 @@ private:
     const Shown& shown(double scale) const;
     // A hidden copy of the content and frame with every height times scale.
     std::unique_ptr<CTxtED> scaledCopy(double scale) const;
+    // The characters that start a line in the layout of a frame of m_wrapHeights at
+    // the fixed size (none after a paragraph or line break); false without a width in
+    // heights or without characters.
+    bool referenceBreaks(std::vector<int32_t>& breaks) const;
+    // A line break before each of the characters at (ascending), and no other
+    // wrapping.
+    void breakLinesAt(const std::vector<int32_t>& at);
 
     // A document with the control's margin and default font, empty.
     std::unique_ptr<QTextDocument> newDocument() const;
@@ -219,6 +232,7 @@ private:
     CRect m_rect;
     bool m_created = false;
     bool m_visible = false;
+    bool m_noWrap = false;  // lines break at the line breaks alone
     DWORD m_options = 0;
     // A hidden control's wrap width is found only when its layout is read: the
     // document is laid out once for what the figure paints, not after every change
@@ -231,6 +245,7 @@ private:
     // Counts the changes made through the control's calls (the document's own count
     // misses some, such as a new default font); the kept layout names the count it is of.
     uint32_t m_edits = 0;
+    double m_wrapHeights = 0;
     mutable std::unique_ptr<Shown> m_shown;
 };
 

@@ -163,14 +163,29 @@ const CTxtED::Shown& CTxtED::shown(double scale) const
 {
     const uint32_t revision = m_doc ? uint32_t(m_doc->revision()) : m_plain->revision;
     const int frame = std::max(1, int(m_rect.Width()));
-    if (m_shown && m_shown->edits == m_edits && m_shown->revision == revision && m_shown->frame == frame &&
-        m_shown->scale == scale)
+    const bool sameContent = m_shown && m_shown->edits == m_edits && m_shown->revision == revision;
+    // The breaks of a frame given in heights hold at every scale and frame in pixels.
+    // A width that differs in its last digits (the view's scale, read in single
+    // precision at another zoom) is the same one.
+    const bool sameBreaks = sameContent && std::abs(m_shown->wrapHeights - m_wrapHeights) <=
+                                               1e-4 * std::max(m_shown->wrapHeights, m_wrapHeights);
+    if (sameContent && m_shown->frame == frame && m_shown->scale == scale && sameBreaks)
         return *m_shown;
+    auto s = std::make_unique<Shown>();
+    s->wrapHeights = sameBreaks ? m_shown->wrapHeights : m_wrapHeights;
+    if (sameBreaks) {
+        s->fixedBreaks = m_shown->fixedBreaks;
+        s->breaks = m_shown->breaks;
+    } else {
+        s->fixedBreaks = referenceBreaks(s->breaks);
+        s->breaks.shrink_to_fit();
+    }
     // Laid out as the control itself would be with its heights scaled: a copy of it
     // takes the scale, the control keeps its own heights.
-    const std::unique_ptr<CTxtED> copy = scale != 1.0 ? scaledCopy(scale) : nullptr;
+    const std::unique_ptr<CTxtED> copy = scale != 1.0 || s->fixedBreaks ? scaledCopy(scale) : nullptr;
+    if (s->fixedBreaks)
+        copy->breakLinesAt(s->breaks);
     const CTxtED& from = copy ? *copy : *this;
-    auto s = std::make_unique<Shown>();
     s->edits = m_edits;
     s->revision = revision;
     s->frame = frame;
@@ -202,12 +217,17 @@ int CTxtED::lineCountAt(double scale) const
     return shown(scale).lines;
 }
 
+void CTxtED::setWrapInHeights(double heights)
+{
+    m_wrapHeights = heights > 0 && std::isfinite(heights) ? heights : 0.0;
+}
+
 size_t CTxtED::paintedBytes() const
 {
     if (!m_shown)
         return 0;
     return sizeof(Shown) + m_shown->chars.capacity() * sizeof(Shown::Char) +
-           m_shown->fonts.capacity() * sizeof(CHARFORMAT);
+           m_shown->fonts.capacity() * sizeof(CHARFORMAT) + m_shown->breaks.capacity() * sizeof(int32_t);
 }
 
 void CTxtED::paint(CDC& dc, CPoint origin, double angle, double k, int dpi, double scale, double widthFactor) const

@@ -87,6 +87,11 @@ struct CTxtED::Shown {
     int frame = -1;         // the frame's width, layout pixels
     double scale = 0;
     int lines = 0;          // lines of the layout
+    // The frame's width in heights the breaks were found for, and the characters
+    // that start a line there (kept for other scales; see setWrapInHeights).
+    double wrapHeights = 0;
+    bool fixedBreaks = false;
+    std::vector<int32_t> breaks;
     std::vector<Char> chars;
     // The characters' formats, each once, their heights the scaled ones rounded to
     // whole twips as the font takes them.

@@ -1,7 +1,7 @@
 // DXF texts imported through File > Import as a user sees them on a real X server: a
 // one-line TEXT draws on one line, wider than it is high, not broken inside its frame;
 // a TEXT opened by a double click takes what is typed, and the texts not edited keep
-// no editor document.
+// no editor document; an MTEXT narrower than its words keeps them whole.
 #include "XvfbUser.h"
 
 #include "annotation/TextZar.h"
@@ -129,6 +129,46 @@ TEST_F(TextImportUser, ATextIsAsHighOnScreenAsInItsFile)
         if (e.type == "TEXT")
             written = e.real(40);
     EXPECT_NEAR(written, 20, 2e-3) << "the height written";
+}
+
+// The bands of rows of a picture that hold ink within box, one a line of text.
+int inkBands(const QImage& before, const QImage& after, const QRect& box)
+{
+    int bands = 0;
+    bool inBand = false;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        bool ink = false;
+        for (int x = box.left(); x <= box.right() && !ink; ++x)
+            ink = qGray(after.pixel(x, y)) < 100 && qGray(before.pixel(x, y)) >= 100;
+        bands += ink && !inBand;
+        inBand = ink;
+    }
+    return bands;
+}
+
+// An MTEXT whose box is narrower than its words: each word whole on its own line,
+// the same two lines at every zoom the user looks at it in.
+TEST_F(TextImportUser, AnMTextNarrowerThanAWordKeepsEachWordWholeAtEveryZoom)
+{
+    constexpr UINT kZoomIn = 5087, kZoomOut = 5086, kFit = 5018;
+    const QByteArray dxf = "  0\nSECTION\n  2\nENTITIES\n  0\nMTEXT\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n"
+                           " 40\n40\n 41\n60\n  1\nSPLINE CURVE\n  0\nENDSEC\n  0\nEOF\n";
+    const QImage before = screenshot("before");
+    ASSERT_TRUE(importDxf("spline.dxf", dxf.constData()));
+    const std::vector<CTextZar*> texts = figuresOf<CTextZar>();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->shownLineCount(), 2);
+    const QImage after = screenshot("after");
+    const QRect ink = newInk(before, after);
+    ASSERT_FALSE(ink.isNull()) << "the text draws nothing";
+    // Two lines of whole words; a word broken a letter a line gives six bands.
+    EXPECT_EQ(inkBands(before, after, ink), 2);
+    for (UINT id : {kZoomIn, kZoomIn, kZoomOut, kZoomOut, kZoomOut, kFit}) {
+        command(id);
+        settle(150);
+        (void)screenshot();
+        EXPECT_EQ(texts[0]->shownLineCount(), 2) << "after command " << id;
+    }
 }
 
 TEST(TextImportUserOnXvfb, Runs)

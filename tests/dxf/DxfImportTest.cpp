@@ -1055,7 +1055,8 @@ TEST_F(DxfImportTest, StyleWithoutWidthFactorKeepsTheTextVisible)
 
 // A TEXT is one line wherever the view stands: its frame holds the line at its height
 // in any zoom, as the fitted view of a big drawing or one close up shows it. An MTEXT
-// breaks at its \P marks and at its reference width (41), and nowhere else.
+// breaks at its \P marks and between words at its reference width (41), and nowhere
+// else: a word wider than that stands whole on its own line.
 TEST_F(DxfImportTest, TextsBreakOnlyAtTheirOwnBreaksInEveryZoom)
 {
     const std::string styles = section("TABLES", table("STYLE", groups({{0, "STYLE"}, {5, "11"}, {100, "AcDbSymbolTableRecord"},
@@ -1064,7 +1065,8 @@ TEST_F(DxfImportTest, TextsBreakOnlyAtTheirOwnBreaksInEveryZoom)
     struct Case {
         const char* name;
         std::string entity;
-        int lines;  // 0: wraps, into as many lines as the screen font's advances give
+        int lines;
+        bool linesComeBack = true;  // the lines after the DXF export and a new import
     };
     const auto text = [](std::initializer_list<std::pair<int, std::string>> data) { return entity("TEXT", "0", "AcDbText", data); };
     const auto mtext = [](std::initializer_list<std::pair<int, std::string>> data) { return entity("MTEXT", "0", "AcDbMText", data); };
@@ -1077,7 +1079,8 @@ TEST_F(DxfImportTest, TextsBreakOnlyAtTheirOwnBreaksInEveryZoom)
         {"MTEXT without width", mtext({{10, "0"}, {20, "60"}, {40, "2.5"}, {1, "Room 51498 and its long neighbour"}}), 1},
         {"MTEXT with \\P", mtext({{10, "0"}, {20, "70"}, {40, "2.5"}, {1, "Room\\P51498\\Pnorth"}}), 3},
         {"MTEXT with a wide width", mtext({{10, "0"}, {20, "80"}, {40, "2.5"}, {41, "500"}, {1, "Room 51498 north"}}), 1},
-        {"MTEXT with a narrow width", mtext({{10, "0"}, {20, "90"}, {40, "2.5"}, {41, "25"}, {1, "Room 51498 north wing, level two"}}), 0},
+        {"MTEXT narrower than a word", mtext({{10, "0"}, {20, "100"}, {40, "2.5"}, {41, "3"}, {1, "SPLINE CURVE"}}), 2, false},
+        {"MTEXT with a narrow width", mtext({{10, "0"}, {20, "90"}, {40, "2.5"}, {41, "25"}, {1, "Room 51498 north wing, level two"}}), 2, false},
     };
     std::string body = lineEntity("0", 0, 0, 100, 0);
     for (const Case& c : cases)
@@ -1096,12 +1099,7 @@ TEST_F(DxfImportTest, TextsBreakOnlyAtTheirOwnBreaksInEveryZoom)
             SCOPED_TRACE(std::string(cases[i].name) + " at zoom " + std::to_string(zoom));
             auto* t = static_cast<CTextZar*>(texts[i]);
             t->draw(dc.get());
-            const int lines = t->shownLineCount();
-            if (cases[i].lines > 0) {
-                EXPECT_EQ(lines, cases[i].lines);
-            } else if (t->editor()->charHeight(0) * t->shownScale() * 96.0 / 1440.0 >= 2) {  // readable characters
-                EXPECT_GE(lines, 2);
-            }
+            EXPECT_EQ(t->shownLineCount(), cases[i].lines);
         }
     }
     // The narrow MTEXT keeps its reference width as its frame, as tall as its lines.
@@ -1132,7 +1130,7 @@ TEST_F(DxfImportTest, TextsBreakOnlyAtTheirOwnBreaksInEveryZoom)
         EXPECT_NEAR(t->editor()->charHeight(0) / twipsPerUnit * capitalsPerEm(*t), i == 3 ? 2 : i == 2 ? 3 : i == 4 ? 0.5 : 2.5,
                     0.01);
         t->draw(dc.get());
-        if (cases[i].lines > 0) {
+        if (cases[i].linesComeBack) {
             EXPECT_EQ(t->editor()->GetLineCount(), cases[i].lines);
         }
     }

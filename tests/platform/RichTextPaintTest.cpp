@@ -9,6 +9,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -152,6 +153,42 @@ TEST(RichTextPaint, TheKeptLayoutFollowsTheTextTheFormatsTheFrameAndTheScale)
         EXPECT_GT(differingPixels(now, before), 0) << "the change shows";
         before = now;
     }
+}
+
+// A frame given in heights of the text breaks the lines at the same characters at
+// every scale, in the plain form and in the document, after a paragraph break too;
+// the breaks follow a change of the text or of the width. Wrapped at the frame's
+// pixels instead, the whole-pixel screen fonts break the same text into other lines
+// at some of these scales.
+TEST(RichTextPaint, AFrameInHeightsBreaksTheLinesAlikeAtEveryScale)
+{
+    const CHARFORMAT sans = paintFormat("Arial", 200, RGB(0, 0, 0));
+    const std::vector<double> scales = {0.04, 0.13, 0.3, 0.75, 1.0, 2.7, 9.0};
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held" : "plain");
+        const std::unique_ptr<CTxtED> ed = paintedControl("Room 51498 north wing, level two", sans, sans, 0, 0);
+        if (held)
+            ed->holdDocument();
+        // About eighteen characters a line.
+        ed->setWrapInHeights(10.0);
+        for (double scale : scales)
+            EXPECT_EQ(ed->lineCountAt(scale), 2) << "at " << scale;
+        ed->SetSel(-1, -1);
+        ed->ReplaceSel("\rSPLINE CURVE and a third line of words");
+        ed->SetSel(0, 0);
+        for (double scale : scales)
+            EXPECT_EQ(ed->lineCountAt(scale), 4) << "at " << scale;
+        ed->setWrapInHeights(1.0);  // narrower than any word: a word a line
+        for (double scale : scales)
+            EXPECT_EQ(ed->lineCountAt(scale), 14) << "at " << scale;
+    }
+    // The same text at the frame's pixels: the lines differ between the scales.
+    const std::unique_ptr<CTxtED> pixels = paintedControl("Room 51498 north wing, level two", sans, sans, 0, 0);
+    pixels->MoveWindow(CRect(0, 0, 133, 200));
+    std::vector<int> counts;
+    for (double scale : scales)
+        counts.push_back(pixels->lineCountAt(scale));
+    EXPECT_NE(*std::min_element(counts.begin(), counts.end()), *std::max_element(counts.begin(), counts.end()));
 }
 
 }  // namespace

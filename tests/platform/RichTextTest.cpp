@@ -263,3 +263,46 @@ TEST(RichText, APlainTextTakesItsDocumentWithItsSelectionAndKeepsItsAnswers)
     EXPECT_EQ(answers(ed), answers(held));
     EXPECT_EQ(everything(ed), everything(held));
 }
+
+// Lines break between words only: a frame narrower than a word leaves the word whole
+// on its own line (reaching past the frame), in the plain form and in the document.
+TEST(RichText, LinesBreakBetweenWordsAndAWordWiderThanTheFrameStaysWhole)
+{
+    struct Case {
+        const char* text;
+        int frame;  // layout pixels
+        int lines;
+    };
+    const std::vector<Case> cases = {
+        {"SPLINE CURVE", 8, 2},
+        {"SPLINE CURVE", 60, 2},
+        {"A SPLINE OF CURVES", 8, 4},
+        {"SPLINE", 4, 1},
+        {"SPLINE CURVE", 2000, 1},
+    };
+    for (const Case& c : cases) {
+        for (const bool held : {false, true}) {
+            SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.frame) + (held ? " held" : " plain"));
+            CTxtED ed;
+            if (held)
+                ed.holdDocument();
+            fill(ed, c.text, face("Arial", 300, 0));
+            ed.MoveWindow(CRect(0, 0, c.frame, 200));
+            EXPECT_EQ(ed.GetLineCount(), c.lines);
+            // Every word's characters share one baseline, and each word starts a line
+            // no higher than the one before.
+            const std::string s = c.text;
+            int lineStarts = 1;
+            for (size_t i = 1; i < s.size(); ++i) {
+                if (s[i] == ' ' || s[i - 1] == ' ') {
+                    if (s[i] != ' ' && ed.GetCharPos(long(i)).y != ed.GetCharPos(long(i) - 2).y)
+                        ++lineStarts;
+                    continue;
+                }
+                EXPECT_EQ(ed.GetCharPos(long(i)).y, ed.GetCharPos(long(i) - 1).y) << "broken before " << i;
+                EXPECT_GT(ed.GetCharPos(long(i)).x, ed.GetCharPos(long(i) - 1).x) << "broken before " << i;
+            }
+            EXPECT_EQ(lineStarts, c.lines);
+        }
+    }
+}
