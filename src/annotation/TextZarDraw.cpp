@@ -87,10 +87,11 @@ void CTextZar::draw3D(CDC* hdc)
     const CPoint p0 = toDevice(hdc, CPoint(v0));
 
     // The lines break where the frame's width in the drawing breaks them, the same at
-    // every zoom.
+    // every zoom; characters widened by the width factor fill the frame at widths
+    // narrower by it.
     // (The height as drawnHeight gives it, with the scale found above.)
     const double height = std::abs(rich->charHeight(0)) / twipsPerUnit(hdc) * scale;
-    rich->setWrapInHeights(height > 0 ? frameWidth() / height : 0.0);
+    rich->setWrapInHeights(height > 0 ? frameWidth() / (height * double(m_widthFactor)) : 0.0);
 
     // Characters are written in device pixels; the layout's offsets from the frame's
     // top-left corner turn with the frame about its first corner.
