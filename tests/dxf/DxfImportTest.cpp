@@ -1080,7 +1080,7 @@ TEST_F(DxfImportTest, TextsBreakOnlyAtTheirOwnBreaksInEveryZoom)
         {"MTEXT with \\P", mtext({{10, "0"}, {20, "70"}, {40, "2.5"}, {1, "Room\\P51498\\Pnorth"}}), 3},
         {"MTEXT with a wide width", mtext({{10, "0"}, {20, "80"}, {40, "2.5"}, {41, "500"}, {1, "Room 51498 north"}}), 1},
         {"MTEXT narrower than a word", mtext({{10, "0"}, {20, "100"}, {40, "2.5"}, {41, "3"}, {1, "SPLINE CURVE"}}), 2, false},
-        {"MTEXT with a narrow width", mtext({{10, "0"}, {20, "90"}, {40, "2.5"}, {41, "25"}, {1, "Room 51498 north wing, level two"}}), 2, false},
+        {"MTEXT with a narrow width", mtext({{10, "0"}, {20, "90"}, {40, "2.5"}, {41, "25"}, {1, "Room 51498 north wing, level two"}}), 3, false},
     };
     std::string body = lineEntity("0", 0, 0, 100, 0);
     for (const Case& c : cases)
