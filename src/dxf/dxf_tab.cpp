@@ -440,6 +440,13 @@ private:
                     m_byBlockColour.insert(f);
                 if (m_style.typeByBlock())
                     m_byBlockType.insert(f);
+                // A member on layer 0 that is "by layer" takes its insert's layer.
+                if (dxfpDraw->currlayer.name == CString("0")) {
+                    if (m_style.colourByLayer())
+                        m_layerZeroColour.insert(f);
+                    if (m_style.typeByLayer())
+                        m_layerZeroType.insert(f);
+                }
             }
         }
     }
@@ -471,6 +478,8 @@ private:
         // Colour 0 (and no true colour), line type "BYBLOCK": the INSERT's.
         bool colourByBlock() const { return index == 0 && rgb < 0; }
         bool typeByBlock() const { return equalsAscii(lineType, "byblock"); }
+        // No colour of its own, or 256: the layer's.
+        bool colourByLayer() const { return rgb < 0 && (index == -1 || index == 256); }
         // Without a line type of its own, or "BYLAYER".
         bool typeByLayer() const { return lineType.empty() || equalsAscii(lineType, "bylayer"); }
         // s in any case equals lower, the lower-case ASCII name.
@@ -538,9 +547,14 @@ private:
         int dash = -1;  // a pen style, -1 none
     };
     static BlockLook lookOf(const InsertCall& call);
+    // The look of the INSERT's layer, which its block's "by layer" members on layer 0 take.
+    static BlockLook layerLookOf(const InsertCall& call);
     // The members of block definitions whose colour or line type is "by block": the
     // figures themselves, and nested copies that are "by block" with their own members.
     std::unordered_set<const CFigure*> m_byBlockColour, m_byBlockType;
+    // The members of block definitions on layer 0 whose colour or line type is "by
+    // layer", and nested copies placed on layer 0 with such members.
+    std::unordered_set<const CFigure*> m_layerZeroColour, m_layerZeroType;
     // A nested INSERT's copies as its owner's block keeps them (painted already):
     // those and their members that stay "by block" are kept so.
     struct CallAndCopies {
@@ -551,7 +565,10 @@ private:
     // Gives the "by block" members of copy (made from def, member for member) the
     // look of their INSERT; keep: the copy is a block definition's, where the members
     // that stay "by block" (and nested copies) are kept so for the INSERT of that block.
-    void paintByBlock(const CLibS& def, CLibS& copy, const BlockLook& look, bool keep);
+    // layerLook is the INSERT's layer's, for the members on layer 0 that are "by layer";
+    // passZero: the INSERT itself stands on layer 0, so those stay so for its owner.
+    void paintByBlock(const CLibS& def, CLibS& copy, const BlockLook& look, const BlockLook& layerLook, bool keep,
+                      bool passZero = false);
     // An INSERT inside a block definition, placed once the BLOCKS section is read:
     // the block it stands in (and its name), the child position it takes there.
     struct Pending {
@@ -875,33 +892,54 @@ Parser::BlockLook Parser::lookOf(const InsertCall& call)
     return look;
 }
 
-void Parser::paintByBlock(const CLibS& def, CLibS& copy, const BlockLook& look, bool keep)
+Parser::BlockLook Parser::layerLookOf(const InsertCall& call)
+{
+    BlockLook look;
+    const int32_t colour = call.layer.line_color;
+    if (colour >= 1 && colour <= 255) {
+        look.hasColour = true;
+        look.colour = dxf::colourOfIndex(colour);
+    }
+    look.dash = dxf::dashOfLineType(call.layer.line_type.toStdString());
+    return look;
+}
+
+void Parser::paintByBlock(const CLibS& def, CLibS& copy, const BlockLook& look, const BlockLook& layerLook, bool keep,
+                          bool passZero)
 {
     const size_t n = std::min(def.elem.size(), copy.elem.size());
     for (size_t i = 0; i < n; ++i) {
         const CFigure* from = def.elem[i];
         CFigure* to = copy.elem[i];
         const bool colour = m_byBlockColour.count(from) > 0, type = m_byBlockType.count(from) > 0;
-        if (!to || (!colour && !type))
+        const bool zeroColour = m_layerZeroColour.count(from) > 0, zeroType = m_layerZeroType.count(from) > 0;
+        if (!to || (!colour && !type && !zeroColour && !zeroType))
             continue;
         const auto* nestedDef = dynamic_cast<const CLibS*>(from);
         auto* nested = dynamic_cast<CLibS*>(to);
         if (nestedDef && nested) {
-            // A nested copy that is "by block" passes the look on to its own members.
-            paintByBlock(*nestedDef, *nested, look, keep);
+            // A nested copy that is "by block", or on layer 0, passes the look on to
+            // its own members.
+            paintByBlock(*nestedDef, *nested, look, layerLook, keep, passZero);
         } else {
-            if (colour && look.hasColour) {
-                to->lcolor = to->lplb.lbColor = look.colour;
+            const BlockLook* colourFrom = colour ? &look : zeroColour ? &layerLook : nullptr;
+            const BlockLook* typeFrom = type ? &look : zeroType ? &layerLook : nullptr;
+            if (colourFrom && colourFrom->hasColour) {
+                to->lcolor = to->lplb.lbColor = colourFrom->colour;
                 colourCharacters(*to);
             }
-            if (type && look.dash >= 0)
-                to->lstyle = (to->lstyle & ~PS_STYLE_MASK) | look.dash;
+            if (typeFrom && typeFrom->dash >= 0)
+                to->lstyle = (to->lstyle & ~PS_STYLE_MASK) | typeFrom->dash;
         }
         if (keep) {
             if (colour && (!look.hasColour || nested))
                 m_byBlockColour.insert(to);
             if (type && (look.dash < 0 || nested))
                 m_byBlockType.insert(to);
+            if (zeroColour && passZero)
+                m_layerZeroColour.insert(to);
+            if (zeroType && passZero)
+                m_layerZeroType.insert(to);
         }
     }
 }
@@ -911,15 +949,21 @@ void Parser::keepByBlock(const CallAndCopies& placed)
     const CLibS* def = dxfpDraw->latestBlock(placed.call->name);
     if (!def)
         return;
-    const BlockLook look = lookOf(*placed.call);
+    const BlockLook look = lookOf(*placed.call), layerLook = layerLookOf(*placed.call);
+    const bool onZero = placed.call->layer.name == CString("0");
     for (CFigure* f : placed.copies) {
         // The copy itself, when its INSERT is by block, for the INSERT of its owner.
         if (placed.call->style.colourByBlock())
             m_byBlockColour.insert(f);
         if (placed.call->style.typeByBlock())
             m_byBlockType.insert(f);
+        // On layer 0, its members of layer 0 take the layer of the owner's INSERT.
+        if (onZero) {
+            m_layerZeroColour.insert(f);
+            m_layerZeroType.insert(f);
+        }
         if (auto* copy = dynamic_cast<CLibS*>(f))
-            paintByBlock(*def, *copy, look, true);
+            paintByBlock(*def, *copy, look, layerLook, true, onZero);
     }
 }
 
@@ -1357,12 +1401,13 @@ int32_t Parser::place(const InsertCall& call, BlockTally* into)
     const size_t before = dxfpDraw->fig.size();
     const int32_t placed = dxfpDraw->AddBlock3(name, call.rotation, call.scale, call.at, call.counts, call.spacing);
     dxfpDraw->currlayer = layer;
-    if (placed > 0 && (!m_byBlockColour.empty() || !m_byBlockType.empty()))
+    if (placed > 0 && (!m_byBlockColour.empty() || !m_byBlockType.empty() || !m_layerZeroColour.empty() ||
+                       !m_layerZeroType.empty()))
         if (const CLibS* def = dxfpDraw->latestBlock(call.name)) {
-            const BlockLook look = lookOf(call);
+            const BlockLook look = lookOf(call), layerLook = layerLookOf(call);
             for (size_t i = before; i < dxfpDraw->fig.size(); ++i)
                 if (auto* copy = dynamic_cast<CLibS*>(dxfpDraw->fig[i]))
-                    paintByBlock(*def, *copy, look, false);
+                    paintByBlock(*def, *copy, look, layerLook, false);
         }
     if (placed == 0) {
         const std::string why = "INSERT of a block that is not defined";
@@ -1435,8 +1480,10 @@ void Parser::resolveInserts(size_t first, bool counting)
             const size_t at = std::min(p.position + shift, elem.size());
             const size_t count = std::min(size_t(placed), elem.size() - at);
             // The block keeps copies of the copies: what stays "by block" in them
-            // takes the look of the INSERT of their owner.
-            if (!m_byBlockColour.empty() || !m_byBlockType.empty())
+            // takes the look of the INSERT of their owner, and what stays on layer 0
+            // its layer.
+            if (!m_byBlockColour.empty() || !m_byBlockType.empty() || !m_layerZeroColour.empty() ||
+                !m_layerZeroType.empty())
                 keepByBlock({&p.call, std::vector<CFigure*>(elem.end() - std::ptrdiff_t(count), elem.end())});
             std::rotate(elem.begin() + std::ptrdiff_t(at), elem.end() - std::ptrdiff_t(count), elem.end());
             shift += count;

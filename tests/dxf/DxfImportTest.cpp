@@ -2263,6 +2263,51 @@ TEST_F(DxfImportTest, TextsKeepTheirWidthFactor)
     EXPECT_NEAR(std::atof(out[2].at(41).c_str()), 1.6, 1e-6);
 }
 
+// A block's members on layer 0 that are "by layer" take the layer of the INSERT that
+// places them, colour and line type, whatever the INSERT's own colour; members of
+// other layers, and those of a colour of their own, keep theirs; a nested INSERT on
+// layer 0 passes its owner's layer down, one on another layer gives its own.
+TEST_F(DxfImportTest, LayerZeroMembersTakeTheLayerOfTheirInsert)
+{
+    const auto ln = [](std::initializer_list<std::pair<int, std::string>> more) {
+        return entity("LINE", "0", "AcDbLine", {{10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}}) + groups(more);
+    };
+    const std::string dashedLayer =
+        groups({{0, "LAYER"}, {5, "10"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbLayerTableRecord"},
+                {2, "A-DASH"}, {70, "0"}, {62, "3"}, {6, "DASHED"}});
+    const std::string tables = section(
+        "TABLES", table("LAYER", layerRecord("0", 0, 7) + layerRecord("OTHER", 0, 4) + dashedLayer) +
+                      table("LTYPE", groups({{0, "LTYPE"}, {5, "14"}, {100, "AcDbSymbolTableRecord"},
+                                             {100, "AcDbLinetypeTableRecord"}, {2, "DASHED"}, {70, "0"}})));
+    const std::string blocks =
+        section("BLOCKS", block("N0", ln({})) + block("Z", ln({}) + ln({{62, "1"}}) + ln({{8, "OTHER"}}) +
+                                                              insertEntity("N0", {}) + insertEntity("N0", {{8, "OTHER"}})));
+    const std::string body = entities(insertEntity("Z", {{8, "A-DASH"}}) + insertEntity("Z", {{8, "A-DASH"}, {62, "6"}}));
+    importText(*draw, tables + blocks + body + kEof);
+    const auto copies = figuresNamed(*draw, "CLibS");
+    ASSERT_EQ(copies.size(), 2u);
+    const COLORREF red = dxf::colourOfIndex(1), green = dxf::colourOfIndex(3), cyan = dxf::colourOfIndex(4);
+    const auto colour = [](const CFigure* f) { return f->lplb.lbColor & 0xFFFFFF; };
+    const auto dash = [](const CFigure* f) { return f->lstyle & PS_STYLE_MASK; };
+    for (size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k == 0 ? "an insert by layer" : "an insert of its own colour");
+        auto* g = dynamic_cast<CLibS*>(copies[k]);
+        ASSERT_NE(g, nullptr);
+        ASSERT_EQ(g->elem.size(), 5u);
+        EXPECT_EQ(colour(g->elem[0]), green) << "a by-layer line of layer 0";
+        EXPECT_EQ(dash(g->elem[0]), PS_DASH) << "a by-layer line of layer 0";
+        EXPECT_EQ(colour(g->elem[1]), red) << "a line of its own colour";
+        EXPECT_EQ(colour(g->elem[2]), cyan) << "a line of another layer";
+        EXPECT_EQ(dash(g->elem[2]), PS_SOLID) << "a line of another layer";
+        for (size_t n : {3u, 4u}) {
+            auto* nested = dynamic_cast<CLibS*>(g->elem[n]);
+            ASSERT_NE(nested, nullptr);
+            ASSERT_EQ(nested->elem.size(), 1u);
+            EXPECT_EQ(colour(nested->elem[0]), n == 3 ? green : cyan) << "nested insert " << n;
+        }
+    }
+}
+
 // A drawing's coordinates go out in the digits that read back as the very same numbers:
 // exported and imported again, every end of a line is bit for bit where it was, tiny,
 // huge, thirds and sums that six decimals would round.
