@@ -525,7 +525,10 @@ void CTextZar::assignPlaced(CDC* hdc, CVector anchor, CVector xdir, CVector ydir
 {
     mtext = s;
     // The frame holds the characters as wide as they are drawn: the measure at width 1
-    // times the factor, and lines that wrap at the frame's width over the factor.
+    // times a factor above 1, and lines that wrap at the frame's width over the factor.
+    // A narrowed text keeps the frame of width 1, which holds it too (it is laid out
+    // in the frame over its factor, so a centred one stays centred): the drawing file
+    // keeps no factor, and a text reopened at width 1 still fits its frame.
     setWidthFactor(widthFactor);
     const double f = m_widthFactor;
     // Measured at a fixed size, not at the size the text has on the screen now: a text
@@ -539,7 +542,7 @@ void CTextZar::assignPlaced(CDC* hdc, CVector anchor, CVector xdir, CVector ydir
     const double perPixel = pixels > 0 && unitHeight > 0 ? unitHeight / pixels : 0.0;
     const bool wraps = wrapWidth > 0 && std::isfinite(wrapWidth) && perPixel > 0;
     const CRect extent = measureText(format, s, dpi, wraps ? wrapWidth / (perPixel * f) : 0.0);
-    const double w = wraps ? wrapWidth : std::max(1, extent.Width()) * perPixel * f;
+    const double w = wraps ? wrapWidth : std::max(1, extent.Width()) * perPixel * std::max(f, 1.0);
     const double h = std::max(unitHeight, std::max(1, extent.Height()) * perPixel);
     xdir.w = 0;
     ydir.w = 0;

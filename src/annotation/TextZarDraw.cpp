@@ -89,8 +89,9 @@ void CTextZar::draw3D(CDC* hdc)
     // The lines break where the frame's width in the drawing breaks them, the same at
     // every zoom; characters widened by the width factor fill the frame at widths
     // narrower by it.
-    // (The height as drawnHeight gives it, with the scale found above.)
-    const double height = std::abs(rich->charHeight(0)) / twipsPerUnit(hdc) * scale;
+    // (The height as drawnHeight gives it, with the scale found above; the twips are
+    // laid out at the layout resolution, k of the device's pixels a layout pixel.)
+    const double height = std::abs(rich->charHeight(0)) / twipsPerUnit(hdc) * k * scale;
     rich->setWrapInHeights(height > 0 ? frameWidth() / (height * double(m_widthFactor)) : 0.0);
 
     // Characters are written in device pixels; the layout's offsets from the frame's

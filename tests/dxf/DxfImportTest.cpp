@@ -1102,6 +1102,19 @@ TEST_F(DxfImportTest, TextsBreakOnlyAtTheirOwnBreaksInEveryZoom)
             EXPECT_EQ(t->shownLineCount(), cases[i].lines);
         }
     }
+    // On a page of 1,200 dots to the inch, as a print draws them, the same lines.
+    QImage page(2200, 1600, QImage::Format_RGB32);
+    page.setDotsPerMeterX(47244);
+    page.setDotsPerMeterY(47244);
+    auto printer = CDC::fromImage(page);
+    printer->SetMapMode(MM_LOMETRIC);
+    draw->setzoomrat(1.0, nullptr);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(std::string(cases[i].name) + " on a page");
+        auto* t = static_cast<CTextZar*>(texts[i]);
+        t->draw(printer.get());
+        EXPECT_EQ(t->shownLineCount(), cases[i].lines);
+    }
     // The narrow MTEXT keeps its reference width as its frame, as tall as its lines.
     EXPECT_NEAR(static_cast<CTextZar*>(texts.back())->frameWidth(), 25, 1e-6);
     EXPECT_GE(static_cast<CTextZar*>(texts.back())->frameHeight(), 2 * 2.5);
@@ -2250,8 +2263,10 @@ TEST_F(DxfImportTest, TextsKeepTheirWidthFactor)
     const double want[] = {1.0, 0.5, 1.6, 1.0};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_NEAR(texts[i]->widthFactor(), want[i], 1e-6) << i;
-        // The frame, which Fit and picking go by, is as wide as the characters drawn.
-        EXPECT_NEAR(texts[i]->frameWidth() / texts[0]->frameWidth(), want[i], 1e-3) << i;
+        // The frame, which Fit and picking go by, holds the characters drawn: as wide
+        // as a widened text, as wide as the text at width 1 for a narrowed one (which
+        // a drawing file, keeping no factor, reopens at).
+        EXPECT_NEAR(texts[i]->frameWidth() / texts[0]->frameWidth(), std::max(want[i], 1.0), 1e-3) << i;
     }
 
     const auto out = exportedEntities(exported(*draw), "TEXT");
