@@ -172,15 +172,29 @@ protected:
         });
     }
 
-    // The vase: a curve turned about a line (the axis picked first), Surface Smoothing
-    // of 30 x 30, given the fill colour (128, 0, 0), seen in the front view.
-    CBezier* vase()
+    // The vase's profile curve and its axis line, drawn in the front view with the
+    // select tool taken up again.
+    void vaseProfileAndAxis()
     {
         command(kFront);
         settle(200);
         console("spline <100,0> <150,100> <80,200> <120,300>");
         console("line <0,0> <0,300>");
         command(kSelectTool);
+    }
+    // The vase's profile and axis selected by a window round both: the spline comes
+    // first in the drawing and in the selection.
+    void vaseProfileAndAxisInAWindow()
+    {
+        vaseProfileAndAxis();
+        dragWorld(P(-40, -30), P(190, 330));
+        ASSERT_EQ(drawing().vs.size(), 2u);
+    }
+    // The vase: a curve turned about a line (the axis picked first), Surface Smoothing
+    // of 30 x 30, given the fill colour (128, 0, 0), seen in the front view.
+    CBezier* vase()
+    {
+        vaseProfileAndAxis();
         clickWorld(P(0, 150));
         ctrlClickWorld(P(100, 0));
         EXPECT_EQ(drawing().vs.size(), 2u);
@@ -633,14 +647,7 @@ AlongPath alongPath(CBezier* s, const std::vector<CVector>& path)
 
 TEST_F(ShadingUser, ARevolutionTurnsAboutTheStraightLineWhicheverCurveWasPickedFirst)
 {
-    command(kFront);
-    settle(200);
-    console("spline <100,0> <150,100> <80,200> <120,300>");
-    console("line <0,0> <0,300>");
-    command(kSelectTool);
-    // A window round both: the spline comes first in the drawing and in the selection.
-    dragWorld(P(-40, -30), P(190, 330));
-    ASSERT_EQ(drawing().vs.size(), 2u);
+    ASSERT_NO_FATAL_FAILURE(vaseProfileAndAxisInAWindow());
     answerDialog({});
     command(kRevolved);
     settle(300);
@@ -847,13 +854,7 @@ TEST_F(ShadingUser, AShadedDrawingSavedAndOpenedAgainAsksNothingWhenLeftUntouche
 TEST_F(ShadingUser, ARevolutionWithBothCapsIsClosedAtBothEndsInEveryViewAndNothingStandsBesideIt)
 {
     constexpr UINT kTop = 40147;
-    command(kFront);
-    settle(200);
-    console("spline <100,0> <150,100> <80,200> <120,300>");
-    console("line <0,0> <0,300>");
-    command(kSelectTool);
-    dragWorld(P(-40, -30), P(190, 330));
-    ASSERT_EQ(drawing().vs.size(), 2u);
+    ASSERT_NO_FATAL_FAILURE(vaseProfileAndAxisInAWindow());
     // "Top" and "Bottom" ticked in the Thickness/Cap dialog, then OK.
     later(300, [] {
         QWidget* dlg = nullptr;
