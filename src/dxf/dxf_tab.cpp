@@ -555,6 +555,12 @@ private:
     // The members of block definitions on layer 0 whose colour or line type is "by
     // layer", and nested copies placed on layer 0 with such members.
     std::unordered_set<const CFigure*> m_layerZeroColour, m_layerZeroType;
+    // Whether any member takes its look from the INSERT that places it.
+    bool takesInsertLooks() const
+    {
+        return !m_byBlockColour.empty() || !m_byBlockType.empty() || !m_layerZeroColour.empty() ||
+               !m_layerZeroType.empty();
+    }
     // A nested INSERT's copies as its owner's block keeps them (painted already):
     // those and their members that stay "by block" are kept so.
     struct CallAndCopies {
@@ -1401,8 +1407,7 @@ int32_t Parser::place(const InsertCall& call, BlockTally* into)
     const size_t before = dxfpDraw->fig.size();
     const int32_t placed = dxfpDraw->AddBlock3(name, call.rotation, call.scale, call.at, call.counts, call.spacing);
     dxfpDraw->currlayer = layer;
-    if (placed > 0 && (!m_byBlockColour.empty() || !m_byBlockType.empty() || !m_layerZeroColour.empty() ||
-                       !m_layerZeroType.empty()))
+    if (placed > 0 && takesInsertLooks())
         if (const CLibS* def = dxfpDraw->latestBlock(call.name)) {
             const BlockLook look = lookOf(call), layerLook = layerLookOf(call);
             for (size_t i = before; i < dxfpDraw->fig.size(); ++i)
@@ -1482,8 +1487,7 @@ void Parser::resolveInserts(size_t first, bool counting)
             // The block keeps copies of the copies: what stays "by block" in them
             // takes the look of the INSERT of their owner, and what stays on layer 0
             // its layer.
-            if (!m_byBlockColour.empty() || !m_byBlockType.empty() || !m_layerZeroColour.empty() ||
-                !m_layerZeroType.empty())
+            if (takesInsertLooks())
                 keepByBlock({&p.call, std::vector<CFigure*>(elem.end() - std::ptrdiff_t(count), elem.end())});
             std::rotate(elem.begin() + std::ptrdiff_t(at), elem.end() - std::ptrdiff_t(count), elem.end());
             shift += count;
