@@ -244,6 +244,10 @@ void CDraw::showSelection(CDC* hdc, CVector at)
         f->setbox(b);
         f->setRotateCenter(c);
         f->Select(hdc, at);
+        // The pick step took the click back; a selection keeps it, as a click's does,
+        // so that every later picture draws the marks (a new picture is drawn at once
+        // after a paste or a new surface, and after any zoom or pan).
+        f->setclick(true);
     }
 }
 

@@ -228,6 +228,11 @@ void CDraw::display(CDC* rhdc, CDC* hdc)
             if (!onScreen(fbox))
                 return;
             f->draw(hdc);
+            // A figure picked on one of its handles holds that handle until the next
+            // press, and its pick machine draws no marks in that state: the picture
+            // draws them, so that the figure shows selected as it is.
+            if (f->linestate == CFigure::D4 && f->click)
+                f->drawselect(hdc);
             box.add(fbox);
             ++drawn;
         };

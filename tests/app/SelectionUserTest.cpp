@@ -1,5 +1,6 @@
 // Selection as a user meets it on a real X server: a move undone and the tools changed
-// after it, the window (rubber-band) selection and its frame, the Delete key, and the
+// after it, the window (rubber-band) selection and its frame, the selection's marks
+// after every way of selecting and after a zoom, the Delete key, and the
 // keyboard coming back to the drawing after the console was typed in. Each test
 // presses, moves, releases and types through xdotool (XvfbUser.h) and reads the
 // figures, the drawing's selection and the pixels the server shows.
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -39,14 +42,23 @@ bool inSelection(CDraw& d, const CFigure* f)
 
 class SelectionUser : public UserTest {
 protected:
-    // The pixels around a figure's box on screen (its handles lie on the box).
-    QRect around(CFigure* f)
-    {
-        const CAABB b = f->getbox(nullptr);
-        const QPoint lo = pixel(P(b.min.x, b.min.y)), hi = pixel(P(b.max.x, b.max.y));
-        return QRect(lo, hi).normalized().adjusted(-20, -20, 20, 20);
-    }
     CVector lowerLeft(CFigure* f) { return f->getbox(nullptr).min; }
+    // A click on blank paper in the top left corner: nothing selected.
+    void selectNothing()
+    {
+        command(kSelectTool);
+        clickAt(QPoint(5, 5));
+    }
+    // The screen shows marks around each of selected and none around the others.
+    void expectMarks(const std::vector<CFigure*>& selected, const std::vector<CFigure*>& others, const char* shot)
+    {
+        SCOPED_TRACE(shot);
+        const QImage img = screenshot(shot);
+        for (CFigure* f : selected)
+            EXPECT_GT(handlePixels(img, around(f)), 50) << "a selected figure shows no marks";
+        for (CFigure* f : others)
+            EXPECT_EQ(handlePixels(img, around(f)), 0) << "a figure not selected shows marks";
+    }
 };
 
 TEST_F(SelectionUser, AnUndoneMoveLeavesNoHandlesAndTheFigureIsSelectedAndDeletedAfresh)
@@ -87,6 +99,85 @@ TEST_F(SelectionUser, AnUndoneMoveLeavesNoHandlesAndTheFigureIsSelectedAndDelete
     ASSERT_EQ(drawing().fig.size(), 1u) << "the Delete key deleted the selection";
     EXPECT_EQ(drawing().fig[0], static_cast<CFigure*>(table));
     EXPECT_TRUE(drawing().vs.empty());
+}
+
+// Whatever made the selection, the picture right after it and every picture after a
+// zoom show the box and handles of what is selected, and of nothing else.
+TEST_F(SelectionUser, EveryWayOfSelectingShowsTheMarksAtOnceAndAfterAZoom)
+{
+    CRectangle* table = rectangle(P(-300, -200), P(-100, -100));
+    CRectangle* chair = rectangle(P(100, 100), P(200, 200));
+    ASSERT_TRUE(table && chair);
+
+    CRectangle* stool = nullptr;  // drawn by the third way
+    struct Way {
+        const char* name;
+        // Makes the selection; gives the figures it selects.
+        std::function<std::vector<CFigure*>()> select;
+    };
+    const Way ways[] = {
+        {"a click on an edge",
+         [&] {
+             clickWorld(P(-250, -200));
+             return std::vector<CFigure*>{table};
+         }},
+        // A press on a handle grabs it for a drag that may follow.
+        {"a click on a side's handle",
+         [&] {
+             clickWorld(P(-300, -150));
+             return std::vector<CFigure*>{table};
+         }},
+        {"a click on a new figure's handle",
+         [&] {
+             stool = rectangle(P(-300, 100), P(-200, 200));
+             command(kSelectTool);
+             clickWorld(P(-300, 150));
+             return std::vector<CFigure*>{stool};
+         }},
+        {"a click on a corner",
+         [&] {
+             clickWorld(P(200, 200));
+             return std::vector<CFigure*>{chair};
+         }},
+        {"a window",
+         [&] {
+             dragWorld(P(-350, -250), P(250, 250));
+             return std::vector<CFigure*>{table, chair, stool};
+         }},
+        // Last: it adds a figure. The copy is the selection, the table it came from not.
+        {"a paste",
+         [&] {
+             clickWorld(P(-250, -200));
+             key("ctrl+c");
+             key("ctrl+v");
+             clickWorld(P(250, -200));
+             return drawing().fig.size() == 4 ? std::vector<CFigure*>{drawing().fig.back()} : std::vector<CFigure*>{};
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        selectNothing();
+        const std::vector<CFigure*> selected = way.select();
+        ASSERT_FALSE(selected.empty());
+        std::vector<CFigure*> sorted = drawing().vs, expected = selected;
+        std::sort(sorted.begin(), sorted.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(sorted, expected) << "the selection";
+        std::vector<CFigure*> others;
+        for (CFigure* f : drawing().fig)
+            if (std::find(selected.begin(), selected.end(), f) == selected.end())
+                others.push_back(f);
+
+        expectMarks(selected, others, "at-once");
+        ctrlWheel(QPoint(5, 5), "5");
+        ctrlWheel(QPoint(5, 5), "4");
+        expectMarks(selected, others, "after-zoom");
+        EXPECT_EQ(drawing().vs.size(), selected.size()) << "a zoom keeps the selection";
+
+        selectNothing();
+        EXPECT_TRUE(drawing().vs.empty());
+        EXPECT_EQ(handlePixels(screenshot("none")), 0) << "marks without a selection";
+    }
 }
 
 TEST_F(SelectionUser, AParallelCopyJoinsUnselectedAndOneUndoTakesItAway)

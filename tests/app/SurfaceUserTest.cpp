@@ -1,7 +1,8 @@
 // Surfaces as a user works on them on a real X server: a wall extruded from a spline
 // typed into the console, given a fill colour from the colour bar, looked at from the
 // south-east; copied and pasted, deleted and brought back by undo, turned and scaled
-// from the console; a revolved surface undone and redone; a box from the box tool.
+// from the console; a revolved surface undone and redone; a box from the box tool; a new
+// surface selected with its marks shown.
 // After each step every surface must show shaded in its colour over its whole
 // silhouette (the projection of its triangles) and nothing of its colour outside it,
 // and the picture must be the one the same drawing shows after a save and a reopen.
@@ -44,15 +45,18 @@ protected:
         command(kSelect);
         clickAt(QPoint(5, 5));
     }
-    // The wall: the spline typed into the console, picked, extruded 150 through the
-    // extrusion dialog; then seen from the south-east, the whole drawing in the view.
-    CBezier* wall()
+    // The spline typed into the console, picked.
+    void pickedSpline()
     {
         console("spline <0,0> <100,150> <200,-50> <300,100>");
         command(kSelect);
         clickWorld(P(0, 0));
         EXPECT_EQ(drawing().vs.size(), 1u) << "the spline is not picked";
-        later(400, [] {
+    }
+    // Surface > Extrusion of the selection, the length typed into its dialog.
+    void extrude(const char* by)
+    {
+        later(400, [by] {
             QWidget* dlg = QApplication::activeModalWidget();
             ASSERT_NE(dlg, nullptr) << "no extrusion dialog";
             auto* length = dlg->findChild<QLineEdit*>("1101");
@@ -60,10 +64,17 @@ protected:
             dlg->activateWindow();
             length->setFocus();
             length->selectAll();
-            zar::xvfbuser::xdotool({"type", "--delay", "30", "150"});
+            zar::xvfbuser::xdotool({"type", "--delay", "30", by});
             zar::xvfbuser::xdotool({"key", "Return"});
         });
         command(kExtrusion);
+    }
+    // The wall: the spline typed into the console, picked, extruded 150 through the
+    // extrusion dialog; then seen from the south-east, the whole drawing in the view.
+    CBezier* wall()
+    {
+        pickedSpline();
+        extrude("150");
         auto* w = surfaces().empty() ? nullptr : surfaces().back();
         EXPECT_NE(w, nullptr) << "no wall";
         if (w) {
@@ -263,6 +274,28 @@ TEST_F(SurfaceUser, RevolvedSurfaceRedoneAndBoxStayShaded)
     command(kUndo);
     ASSERT_EQ(surfaces().size(), 1u);
     EXPECT_EQ(surfaces().front()->bcolor, RGB(128, 0, 0));
+}
+
+// The new surface is the selection and shows its marks in the picture drawn right
+// after it, and after a zoom.
+TEST_F(SurfaceUser, ANewSurfaceShowsItsMarksAtOnceAndAfterAZoom)
+{
+    pickedSpline();
+    ASSERT_EQ(drawing().vs.size(), 1u);
+    CFigure* spline = drawing().vs[0];
+    extrude("150");
+    ASSERT_EQ(surfaces().size(), 1u) << "no surface";
+    CBezier* wall = surfaces().back();
+    ASSERT_EQ(drawing().vs, std::vector<CFigure*>{wall}) << "the new surface is the selection";
+    EXPECT_FALSE(spline->inselectedstate());
+
+    using zar::xvfbuser::handlePixels;
+    EXPECT_GT(handlePixels(screenshot("made"), around(wall)), 50);
+    ctrlWheel(QPoint(5, 5), "5");
+    ctrlWheel(QPoint(5, 5), "4");
+    EXPECT_GT(handlePixels(screenshot("zoomed"), around(wall)), 50);
+    selectNothing();
+    EXPECT_EQ(handlePixels(screenshot("none")), 0);
 }
 
 TEST(SurfaceUserOnXvfb, Runs) { zar::xvfbuser::runOnXvfb("SurfaceUser.*"); }

@@ -394,6 +394,22 @@ QPoint UserTest::pixel(const CVector& w)
     return QPoint(lp.x, lp.y);
 }
 
+QRect UserTest::around(CFigure* f)
+{
+    const CAABB b = f->getbox(nullptr);
+    const QPoint lo = pixel(P(b.min.x, b.min.y)), hi = pixel(P(b.max.x, b.max.y));
+    return QRect(lo, hi).normalized().adjusted(-20, -20, 20, 20);
+}
+
+void UserTest::ctrlWheel(QPoint p, const char* button)
+{
+    moveAt(p);
+    EXPECT_TRUE(xdotool({"keydown", "ctrl"}));
+    EXPECT_TRUE(xdotool({"click", button}));
+    EXPECT_TRUE(xdotool({"keyup", "ctrl"}));
+    settle(200);
+}
+
 CVector UserTest::world(QPoint px)
 {
     CDC* dc = view().GetDC();

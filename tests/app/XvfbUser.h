@@ -156,6 +156,11 @@ protected:
     void releaseWorld(const CVector& w) { releaseAt(pixel(w)); }
     void clickWorld(const CVector& w) { clickAt(pixel(w)); }
     void dragWorld(const CVector& from, const CVector& to, int steps = 4) { dragAt(pixel(from), pixel(to), steps); }
+    // The viewport pixels of a figure's box in the front plane and 20 round it: where
+    // its selection marks lie.
+    QRect around(CFigure* f);
+    // One notch of the wheel with Ctrl held, the pointer at p: "4" zooms in, "5" out.
+    void ctrlWheel(QPoint p, const char* button);
 
     // ---- the keyboard ------------------------------------------------------
     // xdotool key names ("Escape", "Return", "ctrl+z"), sent to the focused window.

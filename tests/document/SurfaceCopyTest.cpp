@@ -98,9 +98,11 @@ protected:
     }
     void deselect()
     {
+        // As a click on empty paper leaves them: no pick state, no click.
         for (CFigure* f : draw->vs) {
             f->linestate = CFigure::D0;
             f->setMultselect(false);
+            f->setclick(false);
         }
         draw->vs.clear();
     }

@@ -162,8 +162,12 @@ protected:
         draw->vs = {l1, l2};
         view->OnCmdMsg(40133);
         draw->vs.clear();
-        for (CFigure* fig : draw->fig)
+        // Nothing selected, as a click on empty paper leaves the figures.
+        for (CFigure* fig : draw->fig) {
             fig->linestate = CFigure::D0;
+            fig->setMultselect(false);
+            fig->setclick(false);
+        }
         changed();
         paint();
     }
