@@ -2,6 +2,7 @@
 
 #include "curves/Cercle.h"
 #include "document/Draw.h"
+#include "document/SelectionState.h"
 #include "figure/Figure.h"
 #include "platform/ClassFactory.h"
 #include "platform/File.h"
@@ -777,8 +778,10 @@ void CZarAutoEdit::Group(IDispatch* object1, IDispatch* object2)
         return autoReport(kBadParameters);
     CDraw& d = autoDrawing();
     const auto deselect = [&d] {
-        for (CFigure* f : d.vs)
+        for (CFigure* f : d.vs) {
             f->setSelect(false);
+            zar::document::showUnselected(f);
+        }
         d.vs.clear();
     };
     deselect();

@@ -390,8 +390,16 @@ TEST_F(AutoTest, SelectGroupAndTrim)
     EXPECT_EQ(trimmed.boolVal, VARIANT_FALSE);  // nothing was trimmed
     EXPECT_EQ(draw->fig.size(), 2u);
 
+    // A third line selected before the group leaves the selection with its marks.
+    drawing.Invoke("AddLine", CALL, {CVariant(0.0f), CVariant(9.0f), CVariant(10.0f), CVariant(9.0f)});
+    CFigure* third = figure(2);
+    edit.Invoke("Select", CALL, {item(2)});
+    third->setclick(true);
     edit.Invoke("Group", CALL, {a, b});
-    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(count(), 2);
+    EXPECT_FALSE(third->getSelect());
+    EXPECT_FALSE(third->click);
+    EXPECT_FALSE(third->getMultselect());
     // The grouped figures left the list: their Shapes no longer stand for anything.
     EXPECT_EQ(failure([&] { edit.Invoke("Select", CALL, {a}); }).second,
               "The object to be selected should be a shape");
