@@ -483,8 +483,8 @@ TEST_F(ShadingPrintUser, APerspectiveViewPrintsThePictureTheScreenShowsAtAnySize
 
 // A shaded wall fitted into the front, top, left and south-east views, and the last in
 // perspective, saved and opened again: each time the view shows the picture it showed
-// when the drawing was saved, opened in the same run and (the perspective switch aside,
-// which a drawing does not keep) after a new start.
+// when the drawing was saved, in perspective or not, opened in the same run and after a
+// new start.
 TEST_F(ShadingUser, ADrawingOpensAgainInTheViewItWasSavedIn)
 {
     constexpr UINT kTop = 40147, kLeft = 40151, kFit = 5018, kPerspective = 40142, kOpen = 57601;
@@ -520,18 +520,22 @@ TEST_F(ShadingUser, ADrawingOpensAgainInTheViewItWasSavedIn)
         const std::string name = std::string(c.name) + ".tkd";
         saveAndReopen(name.c_str());
         EXPECT_LT(changedPixels(before, screenshot("reopened")), 20) << "opened again in the same run";
-        if (c.perspective) {
-            command(kPerspective);
-            continue;
-        }
         messages().answer = IDNO;
         restart();
         messages().answer = IDOK;
+        ASSERT_EQ(CVector::getPerspective(), 0) << "a new start shows the parallel view";
         answerFileDialog(file(name.c_str()));
         command(kOpen);
         settle(300);
+        EXPECT_EQ(CVector::getPerspective() != 0, c.perspective);
         EXPECT_LT(changedPixels(before, screenshot("after-a-new-start")), 20) << "opened after a new start";
     }
+    // A parallel drawing opened while the view shows perspective opens parallel.
+    ASSERT_NE(CVector::getPerspective(), 0);
+    answerFileDialog(file("south-east.tkd"));
+    command(kOpen);
+    settle(300);
+    EXPECT_EQ(CVector::getPerspective(), 0);
 }
 
 TEST_F(ShadingUser, ASelectedSurfaceStaysDrawnWhenTheSelectToolIsChosenAndEmptySpaceClicked)
