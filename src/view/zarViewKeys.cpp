@@ -265,7 +265,7 @@ void CZarView::OnKeyDown(UINT nChar, UINT, UINT)
                 output = "";
                 void* data[2] = {&input, &output};
                 notify("View", data);
-                menu = init;
+                changeMenu(init);
             }
         } else if (nChar == VK_ESCAPE) {
             cancelConstructions();
