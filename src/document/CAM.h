@@ -56,9 +56,9 @@ public:
     using CFigure::openfile;
     // Writes CAMRECORD (with this camera's zoom factor, see zoomFactor, and the global
     // view's perspective switch), then re-applies the camera matrix and the near
-    // distance. The frame written is the one that shows
-    // the view through the front work plane: where a named view or a turn of the world
-    // set another work plane, the eye, target and axes are carried through it.
+    // distance. The frame written is the one that shows the view through the front
+    // work plane: where a named view or a turn of the world set another work plane,
+    // the eye, target and axes are carried through it.
     void savefile(CFile& file) override;
     using CFigure::savefile;
     // After openfile, in the front work plane a drawing opens in: brings back the work

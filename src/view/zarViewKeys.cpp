@@ -5,10 +5,10 @@
 #include "view/zarView.h"
 
 #include "document/Draw.h"
+#include "geometry/SightPlane.h"
 #include "platform/DC.h"
 #include "platform/Truncate.h"
 #include "view/ContextMenus.h"
-#include "geometry/SightPlane.h"
 #include "view/ViewHost.h"
 #include "view/VirtualKeys.h"
 
