@@ -132,6 +132,10 @@ bool unturned(const Frame& f)
     return along(f.x, 1, 0, 0) && along(f.y, 0, -1, 0) && along(f.z, 0, 0, -1);
 }
 
+// The w the record gives its view axis in a perspective view. Every other view writes
+// the axis's own w, which is 1 as a camera sets it up (no projection reads it).
+constexpr double kPerspectiveAxisW = -1;
+
 void requireRecord(CFile& file)
 {
     if (file.GetRemaining() < uint64_t(CAMRECORD_SIZE))
@@ -570,8 +574,12 @@ void CCAM::adoptRecordedFrame()
 
 void CCAM::savefile(CFile& file)
 {
-    const Frame f = recordedFrame(*this);
-    for (const CVector* v : {&f.eye, &f.target, &f.x, &f.y, &f.z, static_cast<const CVector*>(&worldor)})
+    Frame f = recordedFrame(*this);
+    // The view axis's w, which no projection reads, tells a perspective view.
+    if (CVector::getPerspective())
+        f.z.w = kPerspectiveAxisW;
+    const Frame& out = f;
+    for (const CVector* v : {&out.eye, &out.target, &out.x, &out.y, &out.z, static_cast<const CVector*>(&worldor)})
         writeVec(file, *v);
     writeF32(file, fov);
     writeF32(file, zoomFactor());
@@ -593,6 +601,13 @@ void CCAM::openfile(CFile& file)
     if (!ok)
         throw CFileException(CFileException::invalidFile, file.GetFilePath(),
                              "Invalid camera record in '" + file.GetFilePath() + "'");
+    // A record written in perspective brings the perspective view back; any other
+    // record shows the parallel one. The axis itself keeps the w a camera sets up.
+    const bool perspective = vecs[4].w == kPerspectiveAxisW;
+    if (perspective)
+        vecs[4].w = 1;
+    if (perspective != (CVector::getPerspective() != 0))
+        CVector::setperspective();
     camor = vecs[0];
     target = vecs[1];
     vrx = vecs[2];

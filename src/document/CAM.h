@@ -16,7 +16,8 @@ class CFile;
 
 // CAMRECORD on file, little-endian, no gaps: camor, target, vrx, vry, vrz, worldor
 // (VECRECORD each, at 0, 32, 64, 96, 128, 160), fov (f32 degrees, at 192) and the
-// shared zoom factor zoom_r (f32, at 196).
+// shared zoom factor zoom_r (f32, at 196). The w of vrz, which no projection reads,
+// is -1 for a view in perspective (1, as set up, otherwise).
 constexpr int CAMRECORD_SIZE = 6 * VECRECORD_SIZE + 4 + 4;
 static_assert(CAMRECORD_SIZE == 200);
 
@@ -46,15 +47,18 @@ public:
     // CFileException when fewer than 200 bytes remain.
     int64_t Readfile(CFile& file) override;
     // Reads CAMRECORD into the six vectors, fov and the zoom factor (zoom_r and zoom_pr;
-    // a recorded copy's own, see zoomFactor). The whole record is read
-    // and checked before anything changes: a cut-off or corrupt record throws
-    // CFileException and leaves the camera as it was. The caller then calls Update.
+    // a recorded copy's own, see zoomFactor), and switches the global view to the
+    // record's projection (perspective when the view axis's w is -1, parallel
+    // otherwise). The whole record is read and checked before anything changes: a
+    // cut-off or corrupt record throws CFileException and leaves the camera and the
+    // view as they were. The caller then calls Update.
     void openfile(CFile& file) override;
     using CFigure::openfile;
-    // Writes CAMRECORD (with this camera's zoom factor, see zoomFactor), then re-applies
-    // the camera matrix and the near distance. The frame written is the one that shows
-    // the view through the front work plane: where a named view or a turn of the world
-    // set another work plane, the eye, target and axes are carried through it.
+    // Writes CAMRECORD (with this camera's zoom factor, see zoomFactor, and the global
+    // view's perspective switch), then re-applies the camera matrix and the near
+    // distance. The frame written is the one that shows the view through the front
+    // work plane: where a named view or a turn of the world set another work plane,
+    // the eye, target and axes are carried through it.
     void savefile(CFile& file) override;
     using CFigure::savefile;
     // After openfile, in the front work plane a drawing opens in: brings back the work

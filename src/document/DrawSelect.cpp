@@ -377,12 +377,20 @@ void CDraw::setVmode(CDC* hdc)
 
 void CDraw::endVmode()
 {
+    // Point mode's nodes go from every figure: the selected ones keep their selection
+    // and show it as the select tool does, the others show unselected. Whatever tool
+    // comes next, no figure is left drawing its nodes.
+    std::vector<CFigure*> selected(vs.begin(), vs.end());
+    std::sort(selected.begin(), selected.end());
     for (CFigure* f : fig) {
         if (!f)
             continue;
         if (auto* b = dynamic_cast<CBezier*>(f))
             b->hideLattice();
-        if (f->selecttoint() == pnt && std::find(vs.begin(), vs.end(), f) == vs.end())
+        if (f->selecttoint() != pnt)
+            continue;
+        f->setselectmode(full);
+        if (!std::binary_search(selected.begin(), selected.end(), f))
             zar::document::showUnselected(f);
     }
     candraw = true;

@@ -622,6 +622,9 @@ public:
 private:
     // Selects the tool; a circle or arc construction under way is abandoned.
     void setTool(MENU tool);
+    // The current tool becomes tool (constructions under way are left as they are);
+    // leaving point mode takes its node markers and lattices away.
+    void changeMenu(MENU tool);
     // Abandons the circle and arc constructions under way (their click counters).
     void cancelConstructions();
     // The line tool's release: a drag ends its segment; a click starts one, and the

@@ -9,10 +9,15 @@
 
 void CZarView::setTool(MENU tool)
 {
+    changeMenu(tool);
+    cancelConstructions();
+}
+
+void CZarView::changeMenu(MENU tool)
+{
     // Point mode's node markers and lattices go with it.
     const bool leavesPointMode = menu == spoint && tool != spoint;
     menu = tool;
-    cancelConstructions();
     if (leavesPointMode && m_objects) {
         m_objects->endVmode();
         change = 1;

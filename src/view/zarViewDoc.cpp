@@ -436,16 +436,16 @@ void CZarView::SendNotify(CString sender, void** data)
     // Each test stands alone: a later match overrides an earlier one ("spline"
     // contains "line").
     if (output.Find("line") >= 0)
-        menu = Line;
+        changeMenu(Line);
     if (output.Find("rect") >= 0)
-        menu = Rectangle;
+        changeMenu(Rectangle);
     if (output.Find("spline") >= 0)
-        menu = polybezier;
+        changeMenu(polybezier);
     if (output.Find("circle") >= 0)
-        menu = Circle;
+        changeMenu(Circle);
     if (input.Find("command:") < 0)
         return;
-    menu = select;
+    changeMenu(select);
     submenu = nothing;
     if (m_objects) {
         PreparedDC dc(*this);

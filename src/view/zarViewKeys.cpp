@@ -5,10 +5,10 @@
 #include "view/zarView.h"
 
 #include "document/Draw.h"
+#include "geometry/SightPlane.h"
 #include "platform/DC.h"
 #include "platform/Truncate.h"
 #include "view/ContextMenus.h"
-#include "view/DrawingPlane.h"
 #include "view/ViewHost.h"
 #include "view/VirtualKeys.h"
 
@@ -217,6 +217,34 @@ void buildMenu(QMenu& menu, const std::vector<CMenuEntry>& entries, CZarView& vi
     }
 }
 
+// How near the pointer, in pixels, a figure's point is taken as the one under it.
+constexpr double kPointerReach = 20;
+
+// In a perspective view: the point of a figure shown nearest the logical point p
+// within kPointerReach, on a layer that is on; the world origin when there is none.
+CVector figurePointUnder(CDraw& d, CPoint p)
+{
+    CVector best(0, 0, 0, 1);
+    double bestSq = kPointerReach * kPointerReach;
+    const CVector at(p);
+    for (int i : d.nearPixelsOrAll(at, kPointerReach, int(d.fig.size()))) {
+        CFigure* f = d.fig[std::size_t(i)];
+        if (!f || !f->getLayer().on)
+            continue;
+        f->getMesh()->forEachPosition([&](const CVector& v) {
+            const CVector shown = v.getDepth();
+            if (shown.w == 0)
+                return;  // behind the eye
+            const double dx = shown.x - p.x, dy = shown.y - p.y, sq = dx * dx + dy * dy;
+            if (sq < bestSq) {
+                bestSq = sq;
+                best = CVector(v.x, v.y, v.z, 1);
+            }
+        });
+    }
+    return best;
+}
+
 }  // namespace
 
 // ---- keys ----------------------------------------------------------------------------------
@@ -237,7 +265,7 @@ void CZarView::OnKeyDown(UINT nChar, UINT, UINT)
                 output = "";
                 void* data[2] = {&input, &output};
                 notify("View", data);
-                menu = init;
+                changeMenu(init);
             }
         } else if (nChar == VK_ESCAPE) {
             cancelConstructions();
@@ -420,14 +448,22 @@ BOOL CZarView::zoomAtPointer(short zDelta, CPoint screen)
     // quarter more of the drawing. The ratio is the drawing units a pixel shows.
     const double notches = double(zDelta) / 120.0;
     const double step = std::pow(notches > 0 ? 0.8 : 1.25, std::fabs(notches));
-    const CVector before = drawingPlanePoint(p);
+    // The point under the pointer stays under it: the camera follows, square to the
+    // line of sight, by what the zoom moved the point of the plane through it. In a
+    // parallel view that holds every depth; in perspective it holds the depth of
+    // the figure's point under the pointer (of the origin when none is there).
+    const CVector through = CVector::getPerspective() ? figurePointUnder(d, p) : CVector(0, 0, 0, 1);
+    const CVector before = onSightPlane(CVector(p), through);
     d.forundoc(&d.cam, "Scale");
     zoomrat = d.getzoomrat() * step;
     d.cam.zoom(float(zoomrat));
-    // The drawing point under the pointer stays under it: the camera follows by
-    // what the zoom moved it.
-    const CVector after = drawingPlanePoint(p);
-    d.cam.Translate(before - after);
+    const CVector after = onSightPlane(CVector(p), through);
+    // The step is a world direction; the camera moves in the frame of the work plane,
+    // which a named view turns against the world.
+    CVector move(before.x - after.x, before.y - after.y, before.z - after.z, 0);
+    move.worldi();
+    move.w = 1;
+    d.cam.Translate(move);
     d.candraw = true;
     change = 1;
     Invalidate(true);

@@ -69,7 +69,7 @@ void CZarView::draglib(CString& library, CString& symbol, CPoint point)
         return;
     mouse.setMove(false);
     mouse.setLBdown(true);
-    menu = select;
+    changeMenu(select);
     CDC* dc = preparedDC();
     dc->DPtoLP(&point);
     mouse.setPrevPos(point);

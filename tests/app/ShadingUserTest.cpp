@@ -483,8 +483,8 @@ TEST_F(ShadingPrintUser, APerspectiveViewPrintsThePictureTheScreenShowsAtAnySize
 
 // A shaded wall fitted into the front, top, left and south-east views, and the last in
 // perspective, saved and opened again: each time the view shows the picture it showed
-// when the drawing was saved, opened in the same run and (the perspective switch aside,
-// which a drawing does not keep) after a new start.
+// when the drawing was saved, in perspective or not, opened in the same run and after a
+// new start.
 TEST_F(ShadingUser, ADrawingOpensAgainInTheViewItWasSavedIn)
 {
     constexpr UINT kTop = 40147, kLeft = 40151, kFit = 5018, kPerspective = 40142, kOpen = 57601;
@@ -520,18 +520,22 @@ TEST_F(ShadingUser, ADrawingOpensAgainInTheViewItWasSavedIn)
         const std::string name = std::string(c.name) + ".tkd";
         saveAndReopen(name.c_str());
         EXPECT_LT(changedPixels(before, screenshot("reopened")), 20) << "opened again in the same run";
-        if (c.perspective) {
-            command(kPerspective);
-            continue;
-        }
         messages().answer = IDNO;
         restart();
         messages().answer = IDOK;
+        ASSERT_EQ(CVector::getPerspective(), 0) << "a new start shows the parallel view";
         answerFileDialog(file(name.c_str()));
         command(kOpen);
         settle(300);
+        EXPECT_EQ(CVector::getPerspective() != 0, c.perspective);
         EXPECT_LT(changedPixels(before, screenshot("after-a-new-start")), 20) << "opened after a new start";
     }
+    // A parallel drawing opened while the view shows perspective opens parallel.
+    ASSERT_NE(CVector::getPerspective(), 0);
+    answerFileDialog(file("south-east.tkd"));
+    command(kOpen);
+    settle(300);
+    EXPECT_EQ(CVector::getPerspective(), 0);
 }
 
 TEST_F(ShadingUser, ASelectedSurfaceStaysDrawnWhenTheSelectToolIsChosenAndEmptySpaceClicked)
@@ -645,6 +649,52 @@ AlongPath alongPath(CBezier* s, const std::vector<CVector>& path)
     return a;
 }
 
+// The mesh's section at each end of path (the polyline of its samples): the points of
+// the mesh in the plane square to the path there (within 0.5) and r from the path's
+// end point (within 0.5), the widest turn between neighbours of them about the path
+// (radians; a full circle of n points has 2 pi / n), and how far the mesh reaches
+// past the end's plane.
+struct EndSection {
+    int points = 0;
+    double widestGap = 7;
+    double beyond = -1e300;
+};
+EndSection endSection(CBezier* s, const std::vector<CVector>& path, bool last, double r)
+{
+    const CVector& end = last ? path[path.size() - 1] : path[0];
+    const CVector& inner = last ? path[path.size() - 2] : path[1];
+    double t[3] = {end.x - inner.x, end.y - inner.y, end.z - inner.z};
+    const double len = std::hypot(t[0], t[1], t[2]);
+    for (double& c : t)
+        c /= len;
+    // Two directions square to the path, to measure turns about it.
+    double u[3] = {-t[1], t[0], 0};
+    const double ul = std::hypot(u[0], u[1]);
+    if (ul < 1e-9)
+        u[0] = 1, u[1] = 0;
+    else
+        u[0] /= ul, u[1] /= ul;
+    const double w[3] = {t[1] * u[2] - t[2] * u[1], t[2] * u[0] - t[0] * u[2], t[0] * u[1] - t[1] * u[0]};
+    EndSection e;
+    std::vector<double> angles;
+    for (CVertex* v : s->getMesh()->getVertexList()) {
+        const double d[3] = {v->v.x - end.x, v->v.y - end.y, v->v.z - end.z};
+        const double along = d[0] * t[0] + d[1] * t[1] + d[2] * t[2];
+        e.beyond = std::max(e.beyond, along);
+        if (std::abs(along) > 0.5 || std::abs(std::hypot(d[0], d[1], d[2]) - r) > 0.5)
+            continue;
+        ++e.points;
+        angles.push_back(std::atan2(d[0] * w[0] + d[1] * w[1] + d[2] * w[2], d[0] * u[0] + d[1] * u[1] + d[2] * u[2]));
+    }
+    std::sort(angles.begin(), angles.end());
+    if (!angles.empty()) {
+        e.widestGap = angles.front() + 2 * std::acos(-1.0) - angles.back();
+        for (std::size_t k = 1; k < angles.size(); ++k)
+            e.widestGap = std::max(e.widestGap, angles[k] - angles[k - 1]);
+    }
+    return e;
+}
+
 TEST_F(ShadingUser, ARevolutionTurnsAboutTheStraightLineWhicheverCurveWasPickedFirst)
 {
     ASSERT_NO_FATAL_FAILURE(vaseProfileAndAxisInAWindow());
@@ -745,6 +795,15 @@ TEST_F(ShadingUser, AGeneralCylinderAndASweepFollowingACurveAreTubesOfTheCircleA
         const AlongPath again = alongPath(surfacesOf()[0], samples);
         EXPECT_GT(again.nearest, 9.0);
         EXPECT_LT(again.farthest, 11.0);
+        // Each end is a whole circle of radius 10 square to the path, the far one too,
+        // and the tube stops there.
+        for (const bool last : {false, true}) {
+            SCOPED_TRACE(last ? "far end" : "start");
+            const EndSection end = endSection(surfacesOf()[0], samples, last, 10);
+            EXPECT_GE(end.points, 12) << "the section there is not a circle square to the path";
+            EXPECT_LT(end.widestGap, 0.7) << "the section there is not a whole circle";
+            EXPECT_LT(end.beyond, 0.5) << "the tube reaches past the path's end";
+        }
         // The tube taken out again before the other command makes its own.
         const auto& figs = drawing().fig;
         drawing().Delete(int(std::find(figs.begin(), figs.end(), static_cast<CFigure*>(surfacesOf()[0])) - figs.begin()));

@@ -554,6 +554,48 @@ TEST_F(CamTest, RecordRoundTripsByteIdentically)
     EXPECT_EQ(second.bytes(), first.bytes());
 }
 
+// A view in perspective writes -1 as its view axis's w and nothing else differs; a
+// record read back brings its projection back, perspective or parallel, whatever the
+// view showed before, and the axis keeps the w a camera sets up.
+TEST_F(CamTest, TheRecordKeepsThePerspectiveSwitchInTheViewAxisW)
+{
+    cam.zoom(1.5f);
+    CMemFile parallel;
+    cam.savefile(parallel);
+    CVector::setperspective();
+    CMemFile perspective;
+    cam.savefile(perspective);
+    const std::vector<uint8_t>& a = parallel.bytes();
+    const std::vector<uint8_t>& b = perspective.bytes();
+    ASSERT_EQ(b.size(), 200u);
+    EXPECT_EQ(f64At(a, 152), 1.0);
+    EXPECT_EQ(f64At(b, 152), -1.0);
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (i < 152 || i >= 160) {
+            EXPECT_EQ(a[i], b[i]) << "byte " << i;
+        }
+
+    struct Case {
+        const std::vector<uint8_t>* record;
+        bool before, after;
+    } cases[] = {{&b, false, true}, {&b, true, true}, {&a, true, false}, {&a, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.before) + " -> " + std::to_string(c.after));
+        if ((CVector::getPerspective() != 0) != c.before)
+            CVector::setperspective();
+        CCAM back;
+        CMemFile in(*c.record);
+        back.openfile(in);
+        EXPECT_EQ(CVector::getPerspective() != 0, c.after);
+        EXPECT_EQ(back.vrz.w, 1.0);
+        CMemFile again;
+        back.savefile(again);
+        EXPECT_EQ(again.bytes(), *c.record) << "saved again as read";
+    }
+    if (CVector::getPerspective())
+        CVector::setperspective();
+}
+
 TEST_F(CamTest, ZoomAfterOpenStartsFromTheStoredFactor)
 {
     // Stored at zoom 2: the axes carry the factor. Zooming to 4 afterwards scales the
