@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <string>
 
 using zar::testsupport::kMmPerPt;
@@ -37,13 +39,6 @@ protected:
         setClientSize(800, 600);
         view->OnInitialUpdate();
         startScreen();
-    }
-
-    void clearDrawing()
-    {
-        for (CFigure* f : draw->fig)
-            delete f;
-        draw->fig.clear();
     }
 
     // A sheet w drawing units wide, 0.6 w high, framed by four lines: a circle, a
