@@ -48,8 +48,10 @@ void CTextZar::draw3D(CDC* hdc)
     const double angle = frameAngle(hdc);
     const CRect r = editorRect(hdc);
     // Painting changes nothing the figure stores: the characters are laid out and
-    // drawn at the scale the view gives their stored heights.
-    const double scale = shownScale();
+    // drawn at the scale the view gives their stored heights. Those were measured on
+    // the screen's logical unit; a context counting its sizes in several of its own
+    // units (a printed page on a finer unit) shows a length that many units long.
+    const double scale = shownScale() / hdc->GetSizeUnit();
 
     if (!rich->IsWindow()) {
         makeEditor(hdc, r, true);

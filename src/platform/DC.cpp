@@ -435,6 +435,13 @@ int CDC::SetMapMode(int mode)
 }
 int CDC::GetMapMode() const { return m_st->a.mapMode; }
 
+void CDC::SetSizeUnit(int n)
+{
+    if (n >= 1)
+        m_st->a.sizeUnit = n;
+}
+int CDC::GetSizeUnit() const { return m_st->a.sizeUnit; }
+
 CPoint CDC::SetWindowOrg(int x, int y) { return std::exchange(m_st->a.wOrg, CPoint(x, y)); }
 CPoint CDC::GetWindowOrg() const { return m_st->a.wOrg; }
 CPoint CDC::OffsetWindowOrg(int dx, int dy)

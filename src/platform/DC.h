@@ -247,6 +247,11 @@ public:
     CSize SetViewportExt(int cx, int cy);
     CSize SetViewportExt(SIZE s) { return SetViewportExt(s.cx, s.cy); }
     CSize GetViewportExt() const;
+    // Pen widths and dash lengths count in units of n logical units (1 at first): a
+    // drawing mapped onto a finer logical unit than the one its pens are given in
+    // keeps its pens. Saved and restored with the mapping.
+    void SetSizeUnit(int n);
+    int GetSizeUnit() const;
     void LPtoDP(POINT* pts, int count = 1) const;
     void LPtoDP(RECT* r) const;
     void LPtoDP(SIZE* s) const;  // magnitudes only, signs kept

@@ -192,13 +192,18 @@ ColorSrc Backend::brushSrc() const
     return s;
 }
 
+double Backend::penScale() const
+{
+    return std::abs(scaleX()) * a().sizeUnit;
+}
+
 double Backend::penDeviceWidth() const
 {
     const PenDesc& p = a().penDesc;
     if (!p.geometric || p.width <= 1)
         return 0;
-    // Geometric widths are logical units, scaled by the mapping's x magnitude.
-    const double w = p.width * std::abs(scaleX());
+    // Geometric widths are size units, scaled by the mapping's x magnitude.
+    const double w = p.width * penScale();
     return w < 1.5 ? 0 : w;
 }
 
@@ -405,7 +410,7 @@ void Backend::strokeCoverage(const Outline& o, Coverage& pen, Coverage& gap) con
     const PenDesc& p = a().penDesc;
     const double w = penDeviceWidth();
     if (w == 0) {
-        const std::vector<int> pattern = thinPattern(p, std::abs(scaleX()));
+        const std::vector<int> pattern = thinPattern(p, penScale());
         const bool gaps = a().bkMode == OPAQUE;
         DashState dash(pattern);
         const QRectF margin = thinMargin(pen.bounds());
@@ -449,7 +454,7 @@ void Backend::strokeCoverage(const Outline& o, Coverage& pen, Coverage& gap) con
     case PS_JOIN_MITER: stroker.setJoinStyle(Qt::MiterJoin); break;
     default: stroker.setJoinStyle(Qt::RoundJoin); break;
     }
-    const QList<qreal> dashes = widePattern(p, w, std::abs(scaleX()));
+    const QList<qreal> dashes = widePattern(p, w, penScale());
     if (!dashes.isEmpty())
         stroker.setDashPattern(dashes);
     const QPainterPath stroke = stroker.createStroke(path);
@@ -462,6 +467,18 @@ void Backend::strokeCoverage(const Outline& o, Coverage& pen, Coverage& gap) con
 bool Backend::thinLines() const
 {
     return !painter && surface() && penDeviceWidth() == 0;
+}
+
+void Backend::paintLines(const POINT* ends, int count)
+{
+    if (penNull())
+        return;
+    for (int i = 0; i < count; ++i) {
+        const POINT p = ends[2 * i], q = ends[2 * i + 1];
+        Outline o;
+        o.add(Polyline{toDeviceF(p.x, p.y), toDeviceF(q.x, q.y)}, false);
+        drawFigure(o, true, false);
+    }
 }
 
 void Backend::drawLines(const CPoint* ends, int count)
@@ -485,7 +502,7 @@ void Backend::drawLines(const CPoint* ends, int count)
         return;
     // A one-pixel line never meets a pixel twice, so its pixels go straight into the
     // image: the same pixels, pattern and raster operation as a covered figure.
-    const std::vector<int> pattern = thinPattern(a().penDesc, std::abs(scaleX()));
+    const std::vector<int> pattern = thinPattern(a().penDesc, penScale());
     const bool gaps = a().bkMode == OPAQUE;
     const COLORREF penColor = CDC::resolveColor(a().penDesc.color);
     const COLORREF bkColor = CDC::resolveColor(a().bkColor);
@@ -582,7 +599,7 @@ QPen Backend::qpen() const
     case PS_DASHDOT: pen.setStyle(Qt::DashDotLine); break;
     case PS_DASHDOTDOT: pen.setStyle(Qt::DashDotDotLine); break;
     case PS_USERSTYLE: {
-        const QList<qreal> d = widePattern(p, w == 0 ? 1.0 : w, std::abs(scaleX()));
+        const QList<qreal> d = widePattern(p, w == 0 ? 1.0 : w, penScale());
         if (!d.isEmpty())
             pen.setDashPattern(d);
         break;
@@ -716,6 +733,13 @@ Polyline devicePoints(const Backend& be, const POINT* pts, int count)
 {
     Polyline out;
     out.reserve(std::size_t(std::max(count, 0)));
+    // A vector device takes its points as they fall between its dots (a printer's
+    // page on a fine logical unit keeps its curves true); pixels are whole.
+    if (be.painter) {
+        for (int i = 0; i < count; ++i)
+            out.push_back(be.toDeviceF(pts[i].x, pts[i].y));
+        return out;
+    }
     for (int i = 0; i < count; ++i) {
         const CPoint d = be.toDevice(pts[i]);
         out.emplace_back(d.x, d.y);
@@ -779,6 +803,11 @@ BOOL CDC::LineTo(int x, int y)
         m_be->pathLine(POINT{x, y});
         return TRUE;
     }
+    if (m_be->painter) {
+        const POINT line[2] = {from, POINT{x, y}};
+        m_be->paintLines(line, 1);
+        return TRUE;
+    }
     const CPoint ends[2] = {m_be->toDevice(from), m_be->toDevice(POINT{x, y})};
     m_be->drawLines(ends, 1);
     return TRUE;
@@ -794,6 +823,10 @@ BOOL CDC::LineSegments(const POINT* pts, int count)
             m_be->pathMove(pts[i]);
             m_be->pathLine(pts[i + 1]);
         }
+        return TRUE;
+    }
+    if (m_be->painter) {
+        m_be->paintLines(pts, count / 2);
         return TRUE;
     }
     // Mapped a block at a time, so that no call allocates.
@@ -818,6 +851,11 @@ BOOL CDC::SegmentChain(const POINT* pts, int count)
             m_be->pathMove(pts[i]);
             m_be->pathLine(pts[i + 1]);
         }
+        return TRUE;
+    }
+    if (m_be->painter) {
+        for (int i = 0; i + 1 < count; ++i)
+            m_be->paintLines(pts + i, 1);
         return TRUE;
     }
     if (m_be->thinLines()) {

@@ -133,6 +133,7 @@ struct DCAttr {
     int mapMode = MM_TEXT;
     CPoint wOrg, vOrg;
     CSize wExt{1, 1}, vExt{1, 1};
+    int sizeUnit = 1;  // logical units to a unit of pen widths and dash lengths
 
     bool hasClip = false;
     QRect clip;  // device pixels, when hasClip
@@ -262,6 +263,8 @@ struct Backend {
     ColorSrc penSrc() const;
     bool penNull() const;
     bool brushNull() const;
+    // Device pixels per unit of pen widths and dash lengths (sizeUnit logical units).
+    double penScale() const;
     double penDeviceWidth() const;  // 0 for one-pixel pens
 
     // Path recording: true when the call was recorded instead of drawn.
@@ -276,6 +279,9 @@ struct Backend {
     // pixels) with the pen, each as a figure of its own: its own pass of the raster
     // operation and its own start of the dash pattern, its end pixel left out.
     void drawLines(const CPoint* ends, int count);
+    // On a vector device: the lines ends[0]-ends[1], ends[2]-ends[3], ... (logical),
+    // each stroked on its own at its unrounded device points.
+    void paintLines(const POINT* ends, int count);
     // Whether drawLines writes the pixels of one-pixel lines itself, where a line
     // whose ends are the same pixel paints nothing.
     bool thinLines() const;

@@ -154,9 +154,10 @@ public:
     // A cosmetic pen; width 0 or 1 is the one-pixel line whatever the mapping.
     BOOL CreatePen(int style, int width, COLORREF color);
     BOOL CreatePen(int style, int width, int color) { return CreatePen(style, width, COLORREF(color)); }
-    // An extended pen: PS_GEOMETRIC pens have a width in logical units, end caps
-    // and joins; PS_USERSTYLE takes styleCount dash/gap lengths (logical units
-    // for geometric pens, pixels for cosmetic ones).
+    // An extended pen: PS_GEOMETRIC pens have a width in the DC's size units
+    // (logical units unless CDC::SetSizeUnit says otherwise), end caps and joins;
+    // PS_USERSTYLE takes styleCount dash/gap lengths (size units for geometric pens,
+    // pixels for cosmetic ones).
     BOOL CreatePen(int style, int width, const LOGBRUSH* brush, int styleCount = 0, const DWORD* styles = nullptr);
     BOOL CreatePenIndirect(const LOGPEN* lp) { return CreatePen(int(lp->lopnStyle), lp->lopnWidth.x, lp->lopnColor); }
     int GetLogPen(LOGPEN* lp) const { return GetObject(int(sizeof(LOGPEN)), lp); }

@@ -52,7 +52,8 @@ void CLineDepth::addSegment(CDC* hdc, const CVector& a, const CVector& b)
         return;
     int half = pen->width() / 2;
     if (pen->isGeometric()) {
-        SIZE s{pen->width(), pen->width()};
+        // A geometric width counts in the context's size units.
+        SIZE s{pen->width() * hdc->GetSizeUnit(), pen->width() * hdc->GetSizeUnit()};
         hdc->LPtoDP(&s);
         half = std::abs(int(s.cx)) / 2;
     }

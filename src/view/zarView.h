@@ -408,8 +408,17 @@ public:
     void presetPaper();
     void applyPaper();
     void OnPageSetup2(float paper_width, float paper_height);
-    // Mapping mode map_mode, origins (0, 0); for a printer also the one page (0, 0)-Sg.
+    // Mapping mode map_mode, origins (0, 0); for a printer the page's mapping
+    // (preparePage) and the one page (0, 0)-Sg in its units.
     void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr) override;
+    // A printed page places its figures on a logical unit kPageFineness times finer
+    // than the screen's (a thousandth of a millimetre, a ten-thousandth of an inch),
+    // so that the points of its curves lie where the drawing has them to a small part
+    // of the printer's dot; pens, dashes and letters keep their sizes on paper.
+    static constexpr int kPageFineness = 100;
+    // The page's mapping on dc: the fine unit of map_mode's kind, y upwards, origins
+    // (0, 0), pens counted in the screen's unit.
+    void preparePage(CDC* dc) const;
     BOOL OnPreparePrinting(CPrintInfo* info) override;
     void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
     void OnEndPrinting(CDC* dc, CPrintInfo* info) override;

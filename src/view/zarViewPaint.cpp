@@ -169,8 +169,11 @@ void CZarView::drawPage(CDC* pDC)
     const bool fitted = papersize.fit != 0;
     if (fitted) {
         m_objects->setPrintPage(printable, 1.0f);
-        m_mode.delta = m_objects->getFitPrintRatio();
-        m_objects->setPrintPage(printable, m_mode.delta);
+        // The ratio on the page's fine unit; the scale the user reads is on the
+        // screen's unit.
+        const float fit = m_objects->getFitPrintRatio();
+        m_objects->setPrintPage(printable, fit);
+        m_mode.delta = fit * kPageFineness;
         m_mode.pu = 10.0f;
         m_mode.wu = 10.0f * m_mode.delta;
     }
@@ -215,7 +218,7 @@ void CZarView::drawPageStrokes(CDC* pDC, CPoint o, CSize page)
     pDC->SetWindowOrg(o.x, o.y);
     // Clipped to the printable area and a millimetre round it, so that a stroke on
     // the area's edge (the figures' corner lies on it) stays whole.
-    constexpr int kSlack = 10;  // a millimetre in tenths, a hundredth of an inch more
+    constexpr int kSlack = 10 * kPageFineness;  // a millimetre, or a tenth of an inch
     pDC->IntersectClipRect(o.x - kSlack, o.y + kSlack, o.x + page.cx + kSlack, o.y - page.cy - kSlack);
     m_objects->drawforbmp(pDC);
     pDC->RestoreDC(level);
@@ -234,7 +237,7 @@ void CZarView::drawPagePicture(CDC* pDC, CPoint o, CSize page, CSize physical)
     CBitmap bitmap;
     bitmap.CreateCompatibleBitmap(pDC, std::max(1, roundInt32(physical.cx * k)), std::max(1, roundInt32(physical.cy * k)));
     CBitmap* previous = mem.SelectObject(&bitmap);
-    OnPrepareDC(&mem);
+    preparePage(&mem);
     // o is the bitmap's top-left pixel.
     mem.SetWindowOrg(o.x, o.y);
 

@@ -16,14 +16,32 @@ void CZarView::OnPrepareDC(CDC* dc, CPrintInfo* info)
 {
     if (!dc)
         return;
-    dc->SetMapMode(int(m_mode.map_mode));
-    dc->SetViewportOrg(0, 0);
-    dc->SetWindowOrg(0, 0);
+    if (isPrinting(dc)) {
+        preparePage(dc);
+    } else {
+        dc->SetMapMode(int(m_mode.map_mode));
+        dc->SetViewportOrg(0, 0);
+        dc->SetWindowOrg(0, 0);
+    }
     if (info && isPrinting(dc)) {
-        info->m_rectDraw = CRect(CPoint(0, 0), CPoint(m_mode.Sg.cx, m_mode.Sg.cy));
+        info->m_rectDraw =
+            CRect(CPoint(0, 0), CPoint(m_mode.Sg.cx * kPageFineness, m_mode.Sg.cy * kPageFineness));
         info->SetMaxPage(1);
         info->m_nNumPreviewPages = 1;
     }
+}
+
+void CZarView::preparePage(CDC* dc) const
+{
+    // The screen's unit is a tenth of a millimetre (254 to the inch) or a hundredth of
+    // an inch; y grows upwards as in those modes.
+    const int perInch = (m_mode.map_mode == MM_LOENGLISH ? 100 : 254) * kPageFineness;
+    dc->SetMapMode(MM_ANISOTROPIC);
+    dc->SetWindowExt(perInch, perInch);
+    dc->SetViewportExt(dc->GetDeviceCaps(LOGPIXELSX), -dc->GetDeviceCaps(LOGPIXELSY));
+    dc->SetViewportOrg(0, 0);
+    dc->SetWindowOrg(0, 0);
+    dc->SetSizeUnit(kPageFineness);
 }
 
 void CZarView::OnPageSetup()
@@ -105,7 +123,7 @@ void CZarView::OnPrint(CDC* dc, CPrintInfo* info)
     // The print page's camera record, given back with its zoom factor when the page
     // has been drawn (endPrint), leaves the camera as the user had it.
     if (m_objects && info)
-        m_objects->setPrintPage(info->m_rectDraw, m_mode.delta);
+        m_objects->setPrintPage(info->m_rectDraw, m_mode.delta / kPageFineness);
     if (info)
         info->m_nNumPreviewPages = 1;
     CScrollView::OnPrint(dc, info);

@@ -8,13 +8,12 @@
 
 #include "document/ListCtrl.h"
 #include "figures/Line.h"
+#include "mesh/Vertex.h"
 #include "support/EntitiesDxf.h"
+#include "support/PdfContent.h"
 
 #include <QByteArray>
-#include <QFile>
-#include <QList>
 #include <QRegularExpression>
-#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -429,81 +428,10 @@ TEST_F(ReceivedPlanUser, TextsAreDrawnAsWideAsTheirWidthFactor)
     EXPECT_NEAR(0.5 * (runs[3].first + runs[3].second), pixel(P(560, -180)).x(), 0.05 * widths[3]);
 }
 
-// The page content of a PDF file as the printer wrote it: each content stream, inflated
-// when it is compressed (zlib, as the Flate filter is).
-QByteArray pdfContent(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray pdf = f.readAll();
-    QByteArray out;
-    for (qsizetype at = 0; (at = pdf.indexOf("stream", at)) >= 0;) {
-        if (at >= 3 && pdf.mid(at - 3, 3) == "end") {
-            at += 6;
-            continue;
-        }
-        qsizetype start = at + 6;
-        while (start < pdf.size() && (pdf[start] == '\r' || pdf[start] == '\n'))
-            ++start;
-        const qsizetype end = pdf.indexOf("endstream", start);
-        if (end < 0)
-            break;
-        const QByteArray dict = pdf.mid(std::max<qsizetype>(0, pdf.lastIndexOf("<<", at)), at);
-        QByteArray data = pdf.mid(start, end - start);
-        if (dict.contains("FlateDecode")) {
-            // qUncompress wants the inflated size first (an upper bound serves).
-            const quint32 room = quint32(data.size()) * 40 + 1024;
-            QByteArray sized(4, 0);
-            sized[0] = char(room >> 24), sized[1] = char(room >> 16), sized[2] = char(room >> 8), sized[3] = char(room);
-            data = qUncompress(sized + data);
-        }
-        out += data + "\n";
-        at = end + 9;
-    }
-    return out;
-}
-
-// The paths of PDF content, each the points its operators reach (m, l and the ends of
-// c), through the transformations (cm) in force, in PDF points.
-std::vector<std::vector<QPointF>> pdfPaths(const QByteArray& content)
-{
-    std::vector<std::vector<QPointF>> paths;
-    std::vector<double> operands;
-    std::vector<QTransform> stack;
-    QTransform ctm;
-    for (const QByteArray& word : content.simplified().split(' ')) {
-        bool number = false;
-        const double v = word.toDouble(&number);
-        if (number) {
-            operands.push_back(v);
-            continue;
-        }
-        const auto take = [&](size_t n) { return operands.size() >= n ? operands.data() + operands.size() - n : nullptr; };
-        if (word == "q") {
-            stack.push_back(ctm);
-        } else if (word == "Q" && !stack.empty()) {
-            ctm = stack.back();
-            stack.pop_back();
-        } else if (word == "cm") {
-            if (const double* a = take(6))
-                ctm = QTransform(a[0], a[1], a[2], a[3], a[4], a[5]) * ctm;
-        } else if (word == "m") {
-            if (const double* a = take(2))
-                paths.push_back({ctm.map(QPointF(a[0], a[1]))});
-        } else if ((word == "l" || word == "c") && !paths.empty()) {
-            if (const double* a = take(2))
-                paths.back().push_back(ctm.map(QPointF(a[0], a[1])));
-        }
-        operands.clear();
-    }
-    return paths;
-}
-
 // A door swing of radius 800 printed from the program to a PDF (a unit a tenth of a
-// millimetre on paper, as Paper Settings has it at first): the arc's
-// points lie on a true circle to a small part of a millimetre, in the PDF's own
-// coordinates, and a room name is written as one run of text.
+// millimetre on paper, as Paper Settings has it at first): the arc's points lie on a
+// true circle to 0.02 mm, in the PDF's own coordinates, and a room name is written as
+// one run of text.
 TEST_F(ReceivedPlanUser, APrintedArcFollowsATrueCircleAndATextLineIsOneRun)
 {
     const char* plan =
@@ -516,77 +444,58 @@ TEST_F(ReceivedPlanUser, APrintedArcFollowsATrueCircleAndATextLineIsOneRun)
     ASSERT_EQ(drawing().fig.size(), 3u);
     QRect printable;
     printPage("door", 72, printable);
-    const QByteArray content = pdfContent(QString(file("door.pdf").c_str()));
+    const QByteArray content = zar::testsupport::pdfContent(QString(file("door.pdf").c_str()));
     ASSERT_FALSE(content.isEmpty()) << "no page content in the PDF";
 
-    // The arc: the path of the most points that turns (neither the straight door leaf
-    // nor a rectangle of the page's clip).
-    // A curve may be written a segment a path: the pieces that meet end to start are
-    // joined first.
-    std::vector<std::vector<QPointF>> paths;
-    for (const std::vector<QPointF>& p : pdfPaths(content)) {
-        // The page's clip, a closed rectangle written again between the pieces.
-        const bool clip = p.size() == 5 && p.front() == p.back() && (p[0].x() == p[1].x() || p[0].y() == p[1].y()) &&
-                          (p[1].x() == p[2].x() || p[1].y() == p[2].y());
-        if (p.empty() || clip)
-            continue;
-        const auto meets = [](const QPointF& a, const QPointF& b) { return std::hypot(a.x() - b.x(), a.y() - b.y()) < 1e-6; };
-        if (!paths.empty() && !paths.back().empty() && meets(paths.back().back(), p.front()))
-            paths.back().insert(paths.back().end(), p.begin() + 1, p.end());
-        else
-            paths.push_back(p);
-    }
-    const auto turns = [](const std::vector<QPointF>& p) {
-        if (p.size() < 4)
-            return false;
-        int xs = 0, ys = 0;
-        for (const QPointF& q : p) {
-            xs += std::fabs(q.x() - p.front().x()) > 1e-6;
-            ys += std::fabs(q.y() - p.front().y()) > 1e-6;
-        }
-        // A rectangle has two values of x and two of y, each corner on one of them.
-        std::vector<double> x, y;
-        for (const QPointF& q : p) {
-            if (std::none_of(x.begin(), x.end(), [&](double v) { return std::fabs(v - q.x()) < 1e-6; }))
-                x.push_back(q.x());
-            if (std::none_of(y.begin(), y.end(), [&](double v) { return std::fabs(v - q.y()) < 1e-6; }))
-                y.push_back(q.y());
-        }
-        return xs > 0 && ys > 0 && !(x.size() <= 2 && y.size() <= 2);
-    };
+    // The arc: the longest curve of the page (a curve may be written a segment a path;
+    // the pieces are joined); the door leaf: a path of two points, which starts on the
+    // arc's centre.
+    const zar::testsupport::PdfPage page = zar::testsupport::pdfPage(content);
+    const std::vector<std::vector<QPointF>> paths = zar::testsupport::joinedPaths(page.paths);
     const std::vector<QPointF>* arc = nullptr;
-    for (const std::vector<QPointF>& p : paths)
-        if (turns(p) && (!arc || p.size() > arc->size()))
+    const std::vector<QPointF>* leaf = nullptr;
+    for (const std::vector<QPointF>& p : paths) {
+        if (p.size() >= 8 && (!arc || p.size() > arc->size()))
             arc = &p;
+        const double length = p.size() == 2 ? std::hypot(p[1].x() - p[0].x(), p[1].y() - p[0].y()) : 0;
+        if (std::abs(length * zar::testsupport::kMmPerPt - 80.0) < 0.5)
+            leaf = &p;
+    }
     ASSERT_NE(arc, nullptr) << "no curve in the page";
+    ASSERT_NE(leaf, nullptr) << "no door leaf in the page";
     std::string shown;
     for (const QPointF& p : *arc)
         shown += " (" + std::to_string(p.x()) + ", " + std::to_string(p.y()) + ")";
     SCOPED_TRACE("the arc's points:" + shown);
-    ASSERT_GE(arc->size(), 4u) << "the arc is no curve";
-    // Its circle through its ends and its middle point.
-    const QPointF a = arc->front(), b = (*arc)[arc->size() / 2], c = arc->back();
-    const double d = 2 * (a.x() * (b.y() - c.y()) + b.x() * (c.y() - a.y()) + c.x() * (a.y() - b.y()));
-    ASSERT_GT(std::fabs(d), 1e-9);
-    const auto sq = [](const QPointF& p) { return p.x() * p.x() + p.y() * p.y(); };
-    const QPointF centre((sq(a) * (b.y() - c.y()) + sq(b) * (c.y() - a.y()) + sq(c) * (a.y() - b.y())) / d,
-                         (sq(a) * (c.x() - b.x()) + sq(b) * (a.x() - c.x()) + sq(c) * (b.x() - a.x())) / d);
-    const double r = std::hypot(a.x() - centre.x(), a.y() - centre.y());
-    // 80 mm on paper.
-    EXPECT_NEAR(r * 25.4 / 72.0, 80.0, 0.15) << "the arc's radius on paper";
+    // The true circle: 80 mm on paper about the leaf's hinge (whichever end of the
+    // leaf the arc does not start or end on).
+    const QPointF hinge = std::hypot(leaf->front().x() - arc->front().x(), leaf->front().y() - arc->front().y()) > 1 &&
+                                  std::hypot(leaf->front().x() - arc->back().x(), leaf->front().y() - arc->back().y()) > 1
+                              ? leaf->front()
+                              : leaf->back();
+    const double r = 80.0 / zar::testsupport::kMmPerPt;
     double worst = 0;
     for (const QPointF& p : *arc)
-        worst = std::max(worst, std::fabs(std::hypot(p.x() - centre.x(), p.y() - centre.y()) - r));
+        worst = std::max(worst, std::fabs(std::hypot(p.x() - hinge.x(), p.y() - hinge.y()) - r));
+    const double worstMm = worst * zar::testsupport::kMmPerPt;
     // The page is written in the printer's units of 1/1200 inch at least (a point is
     // 1/72 inch), not in whole 1/150 inch steps.
     const QRegularExpressionMatch unit =
         QRegularExpression(R"(([0-9.]+) 0 0 -([0-9.]+) [-0-9.]+ [-0-9.]+ cm)").match(QString::fromLatin1(content));
     ASSERT_TRUE(unit.hasMatch()) << "no page transformation";
     EXPECT_LE(unit.captured(1).toDouble(), 72.0 / 1200.0 + 1e-9) << "the page's device unit in points";
-    // The points keep to the circle within the drawing's own tenth of a millimetre
-    // (its logical unit on paper) and the printer's dot.
-    EXPECT_LT(worst * 25.4 / 72.0, 0.13) << "the arc's points leave its circle by " << worst << " pt (radius " << r
-                                          << " pt)";
+    // The arc figure's own points (the samples it is drawn through) leave its circle
+    // by a small part of its radius; on paper, at a tenth of a millimetre a unit, the
+    // page adds no more than two thousandths of a millimetre to that.
+    double own = 0;
+    for (CFigure* f : drawing().fig)
+        if (f->getMesh()->getVertexList().size() >= 8)
+            for (const CVertex* v : f->getMesh()->getVertexList())
+                own = std::max(own, std::fabs(std::hypot(v->v.x, v->v.y) - 800.0));
+    const double ownMm = own / 10.0;
+    EXPECT_LT(worstMm, ownMm + 0.002) << "the arc's points on paper leave its circle by " << worstMm
+                                      << " mm, its own points by " << ownMm << " mm";
+    EXPECT_LT(worstMm, 0.025) << "the arc's points leave its circle by " << worstMm << " mm";
 
     // One text object draws the one line of the room's name.
     const qsizetype runs = content.count("BT");

@@ -130,6 +130,45 @@ TEST(DCLine, MappedLineKeepsEndRule)
     EXPECT_TRUE(isWhite(img, 38, 50));
 }
 
+// A wide dashed pen on a logical unit ten times finer, its sizes counted in ten of
+// those units, paints the pixels it paints on the coarse unit; counted in single
+// units it is ten times thinner. The size unit is saved and restored with the DC.
+TEST(DCLine, PensKeepTheirSizeOnAFinerUnitCountingSizesInSeveralUnits)
+{
+    const DWORD dashes[] = {60, 40};
+    LOGBRUSH lb{BS_SOLID, RGB(0, 0, 0), 0};
+    const auto draw = [&](int fineness, int sizeUnit) {
+        QImage img = solidImage(200, 60, RGB(255, 255, 255));
+        auto dc = CDC::fromImage(img);
+        dc->SetMapMode(MM_ANISOTROPIC);
+        dc->SetWindowExt(254 * fineness, 254 * fineness);
+        dc->SetViewportExt(96, -96);
+        dc->SetViewportOrg(0, 30);
+        const int level = dc->SaveDC();
+        dc->SetSizeUnit(sizeUnit);
+        CPen pen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, 30, &lb, 2, dashes);
+        CPen* old = dc->SelectObject(&pen);
+        dc->MoveTo(0, 0);
+        dc->LineTo(450 * fineness, 0);
+        dc->SelectObject(old);
+        dc->RestoreDC(level);
+        EXPECT_EQ(dc->GetSizeUnit(), 1);
+        return img;
+    };
+    const QImage coarse = draw(1, 1), fine = draw(10, 10), thin = draw(10, 1);
+    EXPECT_EQ(countDifferent(coarse, fine), 0) << keep(fine, "fine_pen");
+    // 3 mm wide at 96 dpi: about 11 pixels across, 0.3 mm (one pixel) counted in
+    // single units; dashes of 6 mm then 0.6 mm.
+    const auto inkAcross = [](const QImage& img, int x) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            n += !isWhite(img, x, y);
+        return n;
+    };
+    EXPECT_NEAR(inkAcross(coarse, 10), 11, 1);
+    EXPECT_LE(inkAcross(thin, 1), 2);
+}
+
 namespace {
 
 // Segments for the batch tests (logical units): crossings, a chain sharing end

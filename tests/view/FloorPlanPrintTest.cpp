@@ -68,12 +68,6 @@ protected:
         startScreen();
     }
 
-    void clearDrawing()
-    {
-        for (CFigure* f : draw->fig)
-            delete f;
-        draw->fig.clear();
-    }
     void line(double x0, double y0, double x1, double y1)
     {
         draw->create(new CLine(CVector(x0, y0, 0, 1), CVector(x1, y1, 0, 1)));

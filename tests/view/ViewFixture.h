@@ -110,6 +110,13 @@ protected:
         draw->setpixel(r.Width(), r.Height());
         paint();
     }
+    // An empty drawing again: every figure deleted.
+    void clearDrawing()
+    {
+        for (CFigure* f : draw->fig)
+            delete f;
+        draw->fig.clear();
+    }
     // A synthetic mouse event on the viewport at pixel p.
     void send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,
               Qt::KeyboardModifiers mods = Qt::NoModifier)

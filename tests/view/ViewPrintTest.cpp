@@ -449,8 +449,14 @@ TEST_F(ViewPrintTest, PrinterContextsGetTheOnePage)
     dc.attachDevice(&printer);
     CPrintInfo info;
     view->OnPrepareDC(&dc, &info);
-    EXPECT_EQ(dc.GetMapMode(), MM_LOMETRIC);
-    EXPECT_EQ(info.m_rectDraw, CRect(0, 0, 850, -1100));
+    // The page's unit is a thousandth of a millimetre, y upwards; pens count in the
+    // screen's tenths of a millimetre.
+    POINT inch{25400, 25400};
+    dc.LPtoDP(&inch);
+    EXPECT_EQ(inch.x, dc.GetDeviceCaps(LOGPIXELSX));
+    EXPECT_EQ(inch.y, -dc.GetDeviceCaps(LOGPIXELSY));
+    EXPECT_EQ(dc.GetSizeUnit(), CZarView::kPageFineness);
+    EXPECT_EQ(info.m_rectDraw, CRect(0, 0, 85000, -110000));
     EXPECT_EQ(info.GetMaxPage(), 1u);
     EXPECT_EQ(info.m_nNumPreviewPages, 1u);
     dc.detach();
@@ -487,8 +493,9 @@ TEST_F(ViewPrintTest, PrintingToPdfGivesOnePageDrawnInStrokes)
     EXPECT_NEAR(draw->cam.camor.x, eyeBefore.x, 1e-9);
     EXPECT_NEAR(draw->cam.camor.y, eyeBefore.y, 1e-9);
     EXPECT_EQ(draw->undocList.size(), camRecords);
-    // The print scale of the figures' fill: device units per logical unit.
-    EXPECT_NEAR(view->xRes, 96.0 / 254.0, 1e-3);
+    // The print scale of the figures' fill: device units per logical unit (a
+    // thousandth of a millimetre).
+    EXPECT_NEAR(view->xRes, 96.0 / 25400.0, 1e-5);
 }
 
 TEST_F(ViewPrintTest, FittedPrintSetsTheScaleAndGivesTheCameraBack)
