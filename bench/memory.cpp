@@ -20,6 +20,11 @@
 //   report bytes per second of the file.
 // - OpenMillion: a 1,000,000-line drawing opened (time, resident bytes and the peak
 //   of the open).
+// - PaintedMillion: 1,000,000 random lines, 1 to 100 units long in a square of 10,000
+//   (the side-by-side harness's drawing), opened and painted once, as the program shows
+//   a file it opens: resident bytes per line after the open (opened_per_figure) and after
+//   the first paint, which also reads the drawing into its spatial index
+//   (painted_per_figure); index_per_figure is the difference.
 // - RedrawMillion / RedrawReference_QPainter: the regeneration of 1,000,000 lines as
 //   the view paints them, beside QPainter drawing the same lines on an image; the first
 //   regeneration, which also reads the drawing into its index, is first_ms.
@@ -62,6 +67,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -134,6 +140,7 @@ struct Outcome {
     double resident = 0;  // growth over the empty drawing, bytes
     double bytes = 0;     // file bytes, for the reads
     double peak = 0;      // the most resident above the empty drawing during the span, bytes
+    double opened = 0;    // growth once a file is open, before what the span measures, bytes
     char error[160] = {};
 };
 
@@ -537,6 +544,67 @@ void BM_OpenMillion(benchmark::State& state)
         });
 }
 
+// The path of a saved drawing of n random lines 1 to 100 long in a 10,000 square.
+std::string savedRandomLines(int n)
+{
+    const fs::path path = benchDir() / ("random-lines-" + std::to_string(n) + ".tkd");
+    if (fs::exists(path))
+        return path.string();
+    const Outcome o = inChild([n, path] {
+        resetView();
+        auto d = std::make_unique<CDraw>();
+        std::mt19937 rng(84);
+        std::uniform_real_distribution<double> at(0, 10000), length(1, 100), turn(0, 2 * M_PI);
+        for (int i = 0; i < n; ++i) {
+            const double x = at(rng), y = at(rng), l = length(rng), a = turn(rng);
+            d->create(new CLine(CVector(x, y, 0, 1), CVector(x + l * std::cos(a), y + l * std::sin(a), 0, 1)));
+        }
+        d->save(nullptr, CString(path.string().c_str()));
+        return Outcome();
+    });
+    if (o.error[0])
+        throw std::runtime_error(o.error);
+    return path.string();
+}
+
+void BM_PaintedMillion(benchmark::State& state)
+{
+    const int n = affordable(Kind::Line, kMillion);
+    const std::string path = savedRandomLines(n);
+    measured(state, n, [&] {
+        return inChild([&path] {
+            resetView();
+            Outcome o;
+            PaintScreen screen;
+            auto d = std::make_unique<CDraw>();
+            d->setpixel(screen.client.Width(), screen.client.Height());
+            startTrimmed();
+            const double before = residentBytes();
+            {
+                CFile in(path.c_str(), CFile::modeRead | CFile::typeBinary);
+                d->open(nullptr, in);
+            }
+            releaseFreedHeap();
+            o.opened = residentBytes() - before;
+            // Shown whole, as the program shows a drawing it opens.
+            double zoom = 0;
+            d->setfitzoom(zoom);
+            const Span t;
+            const CSize size(screen.client.Width(), -screen.client.Height());
+            d->grid(&screen.mem, CAABB());
+            d->grid(&screen.mem, &screen.mem, size);
+            t.end(o);
+            o.resident = residentBytes() - before;
+            return o;
+        });
+    }, [&](const Outcome& o) {
+        state.counters["opened_per_figure"] = o.opened / n;
+        state.counters["painted_per_figure"] = o.resident / n;
+        state.counters["index_per_figure"] = (o.resident - o.opened) / n;
+        state.counters["first_paint_ms"] = o.seconds * 1e3;
+    });
+}
+
 // The paint benchmarks' drawing of n lattice lines, put straight into the list.
 // Made at the first use, in the benchmark process itself.
 struct PaintDrawing {
@@ -658,6 +726,7 @@ BENCHMARK(BM_CreateLines) ZAR_ONCE;
 BENCHMARK(BM_OpenReference_ReadBytes) ZAR_ONCE;
 BENCHMARK(BM_OpenLines) ZAR_ONCE;
 BENCHMARK(BM_OpenMillion) ZAR_ONCE;
+BENCHMARK(BM_PaintedMillion) ZAR_ONCE;
 BENCHMARK(BM_RedrawReference_QPainter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawMillion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickMillion)->Unit(benchmark::kMicrosecond);

@@ -6,11 +6,15 @@
 
 #include "document/Draw.h"
 
+#include <functional>
 #include <vector>
 
 namespace zar::document {
 
 std::vector<CFigure*> shownFigures(const CDraw& d);
+// Calls visit with each shown figure in the order shownFigures lists them, without a
+// list of them all (a fit of a large drawing would hold one pointer a figure).
+void forEachShown(const CDraw& d, const std::function<void(CFigure*)>& visit);
 // The union of the shown figures' boxes (world); empty without shown figures.
 CAABB shownBox(const CDraw& d);
 // The rectangle (x0, y0, x1, y1) that the eight corners of b fill in the view plane

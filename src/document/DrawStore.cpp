@@ -14,6 +14,7 @@
 
 #include "annotation/Dim.h"
 #include "annotation/DimA.h"
+#include "annotation/DimLinks.h"
 #include "annotation/TextZar.h"
 #include "curves/Bezier.h"
 #include "figures/LibS.h"
@@ -87,7 +88,7 @@ struct StoredDrawing {
     StoredDrawing() = default;
     StoredDrawing(StoredDrawing&& o) noexcept
         : version(o.version), figures(std::exchange(o.figures, {})), camera(std::move(o.camera)),
-          currlayer(o.currlayer), layers(std::move(o.layers))
+          currlayer(o.currlayer), layers(std::move(o.layers)), dimensions(o.dimensions)
     {
     }
     StoredDrawing& operator=(StoredDrawing&&) = delete;
@@ -105,6 +106,26 @@ struct StoredDrawing {
     std::vector<uint8_t> camera;  // the CAMRECORD, already known to read
     FLAYER currlayer;
     std::vector<FLAYER> layers;
+    // Whether a figure read is a dimension, whose measured figures are found again
+    // once the drawing holds the figures (a drawing without any is not walked).
+    bool dimensions = false;
+
+    // f, just read, joins the figures.
+    void take(CFigure* f)
+    {
+        figures.push_back(f);
+        // Asked once for each run of figures of one class (a drawing is mostly long
+        // runs of lines).
+        if (!f)
+            return;
+        if (const std::type_info& cls = typeid(*f); &cls != m_lastClass) {
+            m_lastClass = &cls;
+            dimensions = dimensions || dynamic_cast<CDimLinks*>(f) != nullptr;
+        }
+    }
+
+private:
+    const std::type_info* m_lastClass = nullptr;
 };
 
 // The readers of every figure family above the figures library, before each save and
@@ -244,9 +265,10 @@ void readFrame(CFile& file, CDC* hdc, CCAM& cam, StoredDrawing& d)
 
     // The index is redundant with the figure entries; it must agree with them.
     CheckedIndex index(size_t(n), n > 0 ? file.GetRemaining() / uint64_t(n) : 0);
+    std::string scratch;
     for (int32_t i = 0; i < n; ++i) {
         const uint32_t pos = readU32(file);
-        readStr(file);
+        readStrView(file, scratch);  // the name, which the figure's own record tells again
         const int32_t type = readI32(file);
         if (type < 0 || type >= CLibS::kFigTypeCount)
             refuse(path, "index entry " + std::to_string(i) + " has figure type " + std::to_string(type));
@@ -269,7 +291,7 @@ void readFrame(CFile& file, CDC* hdc, CCAM& cam, StoredDrawing& d)
             refuse(path, "figure " + std::to_string(i) + " has type " + std::to_string(code) +
                              ", its index entry says " + std::to_string(type));
         // Room for every figure is reserved above, so the push cannot fail and lose it.
-        d.figures.push_back(CLibS::readFigure(code, file, hdc));
+        d.take(CLibS::readFigure(code, file, hdc));
     }
 
     readLayers(file, d);
@@ -287,9 +309,10 @@ void readFrame00(CFile& file, CDC* hdc, CCAM& cam, StoredDrawing& d)
     RecordVersion records(d.version);
     readCamera(file, cam, d);
     std::vector<uint32_t> pos(static_cast<size_t>(n));
+    std::string scratch;
     for (int32_t i = 0; i < n; ++i) {
         pos[size_t(i)] = readU32(file);
-        readStr(file);
+        readStrView(file, scratch);
     }
     const uint64_t first = file.GetPosition();
     d.figures.reserve(size_t(n));
@@ -302,7 +325,7 @@ void readFrame00(CFile& file, CDC* hdc, CCAM& cam, StoredDrawing& d)
         if (code < 0 || code >= CLibS::kFigTypeCount)
             refuse(path, "figure " + std::to_string(i) + " has figure type " + std::to_string(code));
         // Room for every figure is reserved above, so the push cannot fail and lose it.
-        d.figures.push_back(CLibS::readFigure(code, file, hdc));
+        d.take(CLibS::readFigure(code, file, hdc));
     }
     readLayers(file, d);
 }
@@ -698,7 +721,8 @@ void adopt(CDraw& draw, StoredDrawing& d)
     draw.currlayer.clear = d.currlayer.clear;
     draw.currlayer.lock = d.currlayer.lock;
     draw.veclayer = std::move(d.layers);
-    draw.reassociateDimensions();
+    if (d.dimensions)
+        draw.reassociateDimensions();
     draw.candraw = true;
 }
 
@@ -743,6 +767,7 @@ void CDraw::import(CDC* hdc, CFile& file)
             veclayer.push_back(l);
     }
     // The file's dimensions follow the file's figures, as after an open.
-    reassociateDimensions(first);
+    if (d.dimensions)
+        reassociateDimensions(first);
     candraw = true;
 }

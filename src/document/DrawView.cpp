@@ -20,20 +20,25 @@
 
 namespace zar::document {
 
-std::vector<CFigure*> shownFigures(const CDraw& d)
+void forEachShown(const CDraw& d, const std::function<void(CFigure*)>& visit)
 {
-    std::vector<CFigure*> out;
     std::set<std::string> seen;
     for (const FLAYER& layer : d.veclayer) {
         if (!seen.insert(layer.name.toStdString()).second || layer.clear)
             continue;
         for (CFigure* f : d.fig)
             if (f && f->getLayer().name == layer.name)
-                out.push_back(f);
+                visit(f);
     }
     for (CFigure* f : d.fig)
         if (f && seen.count(f->getLayer().name.toStdString()) == 0)
-            out.push_back(f);
+            visit(f);
+}
+
+std::vector<CFigure*> shownFigures(const CDraw& d)
+{
+    std::vector<CFigure*> out;
+    forEachShown(d, [&out](CFigure* f) { out.push_back(f); });
     return out;
 }
 
@@ -50,8 +55,7 @@ CAABB figureBox(CFigure& f)
 CAABB shownBox(const CDraw& d)
 {
     CAABB b;
-    for (CFigure* f : shownFigures(d))
-        b.add(figureBox(*f));
+    forEachShown(d, [&b](CFigure* f) { b.add(figureBox(*f)); });
     return b;
 }
 
@@ -93,17 +97,17 @@ bool shownViewExtent(const CDraw& d, double& x0, double& y0, double& x1, double&
         b0 = std::min(b0, c.y);
         b1 = std::max(b1, c.y);
     };
-    for (CFigure* f : shownFigures(d)) {
+    forEachShown(d, [&add](CFigure* f) {
         if (dynamic_cast<CLibS*>(f)) {
             const CAABB b = f->getbox(nullptr);
             if (!b.isEmpty())
                 for (int i = 0; i < 8; ++i)
                     add(b.corner(i));
-            continue;
+            return;
         }
         for (const CVertex* v : f->getMesh()->getVertexList())
             add(v->v);
-    }
+    });
     if (!(a0 <= a1) || !(b0 <= b1))
         return false;
     x0 = a0;

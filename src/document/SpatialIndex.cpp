@@ -1,6 +1,9 @@
-// CSpatialIndex: boxes of the listed figures in a hash grid of square cells. An entry
-// per figure holds its box and list position; the figure's mesh carries the entry's id
-// as its watch cookie, so that a change or the figure's end finds the entry at once.
+// CSpatialIndex: boxes of the listed figures in a grid of square cells. An entry per
+// figure holds its box and list position; the figure's mesh carries the entry's id as
+// its watch cookie, so that a change or the figure's end finds the entry at once. The
+// grid is read in bulk into packed cells (one array of ids, one of where each cell's
+// ids start); a figure placed after that goes into a small hash of cells of its own
+// until the next bulk reading, and its id in the packed cells is marked taken out.
 #include "document/SpatialIndex.h"
 
 #include "figure/Figure.h"
@@ -246,15 +249,32 @@ void CSpatialIndex::unplace(int id)
         if (!e.vertexBox)
             --m_ownBoxes;
         const int64_t cx0 = cellOf(e.x0), cx1 = cellOf(e.x1), cy0 = cellOf(e.y0), cy1 = cellOf(e.y1);
-        for (int64_t cx = cx0; cx <= cx1; ++cx)
-            for (int64_t cy = cy0; cy <= cy1; ++cy) {
-                auto it = m_cells.find(key(cx, cy));
-                if (it == m_cells.end())
-                    continue;
-                eraseId(it->second, id);
-                if (it->second.empty())
-                    m_cells.erase(it);
-            }
+        if (e.packed) {
+            const CellRange r = packedRange(cx0, cx1, cy0, cy1);
+            for (int64_t cy = r.y0; cy <= r.y1; ++cy)
+                for (int64_t cx = r.x0; cx <= r.x1; ++cx) {
+                    const int64_t c = (cy - m_gy) * m_gw + (cx - m_gx);
+                    uint32_t* at = m_ids.data() + m_start[std::size_t(c)];
+                    uint32_t* end = m_ids.data() + m_start[std::size_t(c) + 1];
+                    at = std::find(at, end, uint32_t(id));
+                    if (at != end) {
+                        *at = kTakenOut;
+                        ++m_takenOut;
+                    }
+                }
+            e.packed = false;
+        } else {
+            for (int64_t cx = cx0; cx <= cx1; ++cx)
+                for (int64_t cy = cy0; cy <= cy1; ++cy) {
+                    auto it = m_later.find(key(cx, cy));
+                    if (it == m_later.end())
+                        continue;
+                    eraseId(it->second, id);
+                    if (it->second.empty())
+                        m_later.erase(it);
+                }
+            --m_laterCount;
+        }
         --m_placed;
         break;
     }
@@ -281,8 +301,9 @@ void CSpatialIndex::place(int id)
     if (!e.vertexBox)
         ++m_ownBoxes;
     if (m_cell <= 0) {
+        // No grid yet: the reading that boxed the entry chooses one when it ends
+        // (sync) and places every boxed entry then, so the entry waits in no list.
         e.kind = kWide;
-        m_wide.push_back(id);
         return;
     }
     const int64_t cx0 = cellOf(e.x0), cx1 = cellOf(e.x1), cy0 = cellOf(e.y0), cy1 = cellOf(e.y1);
@@ -292,9 +313,19 @@ void CSpatialIndex::place(int id)
         return;
     }
     e.kind = kGrid;
+    e.packed = false;
+    ++m_laterCount;
     for (int64_t cx = cx0; cx <= cx1; ++cx)
         for (int64_t cy = cy0; cy <= cy1; ++cy)
-            m_cells[key(cx, cy)].push_back(id);
+            m_later[key(cx, cy)].push_back(id);
+}
+
+CSpatialIndex::CellRange CSpatialIndex::packedRange(int64_t cx0, int64_t cx1, int64_t cy0, int64_t cy1) const
+{
+    // Cells beyond the rectangle are held at its border: a box and a query whose cells
+    // meet still meet there, and every caller tests the box itself.
+    const auto hold = [](int64_t c, int64_t lo, int64_t n) { return std::clamp(c, lo, lo + n - 1); };
+    return {hold(cx0, m_gx, m_gw), hold(cx1, m_gx, m_gw), hold(cy0, m_gy, m_gh), hold(cy1, m_gy, m_gh)};
 }
 
 void CSpatialIndex::rebox(int id)
@@ -357,47 +388,125 @@ bool CSpatialIndex::boxOf(int pos, CAABB& b) const
 }
 
 // The cell side: about the size of a typical figure and no less than the spacing of
-// the figures, so that a pick box covers few cells and a figure few cells too.
+// the figures, so that a pick box covers few cells and a figure few cells too. Every
+// boxed entry is then read into the packed cells, counted first and placed after, so
+// that the grid takes exactly the room its ids need and nothing more while it is made.
 void CSpatialIndex::regrid()
 {
-    std::vector<int> boxed;
-    std::vector<double> sizes;
+    // Sizes in steps of 2^(1/16) from 2^-160 to 2^160 (slot 0: size 0, the last: any
+    // larger): their median without a list of every size.
+    constexpr int kSteps = 16, kSpan = 160 * kSteps;
+    std::vector<uint32_t> bySize(2 * kSpan + 3, 0);
+    std::size_t boxed = 0;
     double ex0 = HUGE_VAL, ey0 = HUGE_VAL, ex1 = -HUGE_VAL, ey1 = -HUGE_VAL;
-    for (int id = 0; id < int(m_entries.size()); ++id) {
-        const Entry& e = m_entries[size_t(id)];
+    for (std::size_t id = 0; id < m_entries.size(); ++id) {
+        Entry& e = m_entries[id];
         if (e.kind != kGrid && e.kind != kWide)
             continue;
-        boxed.push_back(id);
+        ++boxed;
         const double x0 = e.x0, y0 = e.y0, x1 = e.x1, y1 = e.y1;
-        sizes.push_back(std::max(x1 - x0, y1 - y0));
+        const double size = std::max(x1 - x0, y1 - y0);
+        std::size_t slot = bySize.size() - 1;
+        if (!(size > 0))
+            slot = 0;
+        else if (std::isfinite(size))
+            slot = std::size_t(1 + std::clamp(int(std::floor(std::log2(size) * kSteps)) + kSpan, 0, 2 * kSpan));
+        ++bySize[slot];
         ex0 = std::min(ex0, x0);
         ey0 = std::min(ey0, y0);
         ex1 = std::max(ex1, x1);
         ey1 = std::max(ey1, y1);
+        e.packed = false;
     }
     // The containers are emptied whole: taking the entries out one by one would
     // search the wide list for each.
-    for (int id : boxed)
-        m_entries[size_t(id)].kind = kNew;
-    m_cells.clear();
+    std::vector<uint32_t>().swap(m_ids);
+    std::vector<uint32_t>().swap(m_start);
+    decltype(m_later)().swap(m_later);
+    m_gw = m_gh = 0;
+    m_takenOut = 0;
+    m_laterCount = 0;
     m_wide.clear();
     m_placed = 0;
     m_ownBoxes = 0;
-    double cell = 0;
-    if (!boxed.empty()) {
-        auto mid = sizes.begin() + std::ptrdiff_t(sizes.size() / 2);
-        std::nth_element(sizes.begin(), mid, sizes.end());
-        const double spacing = std::sqrt(std::max(0.0, (ex1 - ex0) * (ey1 - ey0)) / double(boxed.size()));
-        // Cells of about four figures each: a cell costs a node and a list of its own,
-        // and a smaller one would cost a drawing more in cells than in figures.
-        cell = std::max(*mid, 2.0 * spacing);
-        if (!std::isfinite(cell) || cell <= 0)
-            cell = std::isfinite(ex1 - ex0) && ex1 - ex0 > 0 ? (ex1 - ex0) : 1.0;
+    m_gridFor = boxed;
+    m_cell = 0;
+    if (boxed == 0)
+        return;
+    double mid = HUGE_VAL;
+    for (std::size_t slot = 0, seen = 0; slot < bySize.size(); ++slot) {
+        seen += bySize[slot];
+        if (seen > boxed / 2) {
+            // The slot's upper end.
+            mid = slot == 0 ? 0 : slot + 1 == bySize.size() ? HUGE_VAL : std::exp2(double(int(slot) - kSpan) / kSteps);
+            break;
+        }
     }
-    m_cell = cell;
-    m_gridFor = boxed.size();
-    for (int id : boxed)
-        place(id);
+    const double spacing = std::sqrt(std::max(0.0, (ex1 - ex0) * (ey1 - ey0)) / double(boxed));
+    // Cells of about four figures each: a smaller one would cost a drawing more in
+    // cells than in figures.
+    double cell = std::max(mid, 2.0 * spacing);
+    if (!std::isfinite(cell) || cell <= 0)
+        cell = std::isfinite(ex1 - ex0) && ex1 - ex0 > 0 ? (ex1 - ex0) : 1.0;
+    // The rectangle of cells over the figures holds no more cells than figures (it
+    // may hold many more when the figures lie along a line): the side grows until it
+    // does. Beyond the float range the border cells take what lies further out.
+    const double cellsAllowed = double(boxed) + 1024;
+    for (int grow = 0;; ++grow) {
+        m_cell = cell;
+        m_gx = cellOf(ex0);
+        m_gy = cellOf(ey0);
+        m_gw = cellOf(ex1) - m_gx + 1;
+        m_gh = cellOf(ey1) - m_gy + 1;
+        if (double(m_gw) * double(m_gh) <= cellsAllowed || grow == 64 || !std::isfinite(cell * 2))
+            break;
+        cell *= 2;
+    }
+    const auto side = int64_t(std::sqrt(cellsAllowed));
+    m_gw = std::min(m_gw, side);
+    m_gh = std::min(m_gh, side);
+    // Counted: each cell's count at its slot, then the running sums, so that a cell's
+    // slot holds where its ids end.
+    m_start.assign(std::size_t(m_gw * m_gh) + 1, 0);
+    std::size_t total = 0;
+    for (std::size_t id = 0; id < m_entries.size(); ++id) {
+        Entry& e = m_entries[id];
+        if (e.kind != kGrid && e.kind != kWide)
+            continue;
+        ++m_placed;
+        if (!e.vertexBox)
+            ++m_ownBoxes;
+        const int64_t cx0 = cellOf(e.x0), cx1 = cellOf(e.x1), cy0 = cellOf(e.y0), cy1 = cellOf(e.y1);
+        if ((cx1 - cx0 + 1) * (cy1 - cy0 + 1) > kMaxCellsPerBox) {
+            e.kind = kWide;
+            m_wide.push_back(int(id));
+            continue;
+        }
+        e.kind = kGrid;
+        e.packed = true;
+        const CellRange r = packedRange(cx0, cx1, cy0, cy1);
+        for (int64_t cy = r.y0; cy <= r.y1; ++cy)
+            for (int64_t cx = r.x0; cx <= r.x1; ++cx)
+                ++m_start[std::size_t((cy - m_gy) * m_gw + (cx - m_gx))];
+        total += std::size_t((r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1));
+    }
+    uint32_t sum = 0;
+    for (uint32_t& c : m_start) {
+        sum += c;
+        c = sum;
+    }
+    // Placed from the last id down, each cell's end moving back to its start, so
+    // that a cell lists its ids in ascending order.
+    m_ids.resize(total);
+    for (std::size_t id = m_entries.size(); id-- > 0;) {
+        const Entry& e = m_entries[id];
+        if (e.kind != kGrid || !e.packed)
+            continue;
+        const CellRange r = packedRange(cellOf(e.x0), cellOf(e.x1), cellOf(e.y0), cellOf(e.y1));
+        for (int64_t cy = r.y0; cy <= r.y1; ++cy)
+            for (int64_t cx = r.x0; cx <= r.x1; ++cx)
+                m_ids[--m_start[std::size_t((cy - m_gy) * m_gw + (cx - m_gx))]] = uint32_t(id);
+    }
 }
 
 // ---- reading the list -----------------------------------------------------------------
@@ -420,6 +529,7 @@ void CSpatialIndex::readList(const std::vector<CFigure*>& list)
         ++k;
     std::vector<int> tail(m_order.begin() + std::ptrdiff_t(k), m_order.end());
     m_order.resize(k);
+    m_order.reserve(n);
     for (std::size_t i = k; i < n; ++i) {
         CFigure* f = list[i];
         if (!f) {
@@ -456,7 +566,10 @@ void CSpatialIndex::sync(const std::vector<CFigure*>& list)
     for (const IdRun& run : dirty)
         for (int id = run.first; id < run.end; ++id)
             rebox(id);
-    if (m_placed > 2 * m_gridFor + 64 || (m_cell > 0 && 4 * m_placed + 64 < m_gridFor) || (m_cell <= 0 && m_placed > 0))
+    // The grid is read again when the figures grew or shrank a lot since the cell side
+    // was chosen, or when many were placed since the bulk reading.
+    if (m_placed > 2 * m_gridFor + 64 || (m_cell > 0 && 4 * m_placed + 64 < m_gridFor) ||
+        (m_cell <= 0 && m_placed > 0) || m_laterCount > m_gridFor / 4 + 64 || m_takenOut > m_ids.size() / 2 + 64)
         regrid();
 }
 
@@ -487,15 +600,26 @@ bool CSpatialIndex::near(const std::vector<CFigure*>& list, const CAABB& box, in
         };
         const double spanX = m_cell > 0 ? (q.max.x - q.min.x) / m_cell : HUGE_VAL;
         const double spanY = m_cell > 0 ? (q.max.y - q.min.y) / m_cell : HUGE_VAL;
-        if (m_cell > 0 && (spanX + 1) * (spanY + 1) < double(m_cells.size())) {
+        if (m_cell > 0 && (spanX + 1) * (spanY + 1) < double(m_gw * m_gh) + double(m_later.size())) {
             const int64_t cx0 = cellOf(q.min.x), cx1 = cellOf(q.max.x), cy0 = cellOf(q.min.y), cy1 = cellOf(q.max.y);
-            for (int64_t cx = cx0; cx <= cx1; ++cx)
-                for (int64_t cy = cy0; cy <= cy1; ++cy) {
-                    auto it = m_cells.find(key(cx, cy));
-                    if (it != m_cells.end())
-                        for (int id : it->second)
-                            take(id, true);
-                }
+            if (m_gw > 0) {
+                const CellRange r = packedRange(cx0, cx1, cy0, cy1);
+                for (int64_t cy = r.y0; cy <= r.y1; ++cy)
+                    for (int64_t cx = r.x0; cx <= r.x1; ++cx) {
+                        const std::size_t c = std::size_t((cy - m_gy) * m_gw + (cx - m_gx));
+                        for (uint32_t k = m_start[c], end = m_start[c + 1]; k < end; ++k)
+                            if (const uint32_t id = m_ids[k]; id != kTakenOut)
+                                take(int(id), true);
+                    }
+            }
+            if (!m_later.empty())
+                for (int64_t cx = cx0; cx <= cx1; ++cx)
+                    for (int64_t cy = cy0; cy <= cy1; ++cy) {
+                        auto it = m_later.find(key(cx, cy));
+                        if (it != m_later.end())
+                            for (int id : it->second)
+                                take(id, true);
+                    }
             for (int id : m_wide)
                 take(id, true);
             for (int id : m_loose)
@@ -505,6 +629,9 @@ bool CSpatialIndex::near(const std::vector<CFigure*>& list, const CAABB& box, in
             // drawing): the copy of the list is the shorter walk, and it comes in
             // list order.
             const int n = std::min(limit, int(m_order.size()));
+            // Room for every figure at once: pages the answer does not fill are never
+            // touched, where growing by doubling would leave the smaller copies behind.
+            out.reserve(std::size_t(std::max(n, 0)));
             for (int pos = 0; pos < n; ++pos) {
                 const int id = m_order[std::size_t(pos)];
                 if (id < 0)
@@ -550,6 +677,7 @@ bool CSpatialIndex::shown(const std::vector<CFigure*>& list, const CAABB& q, std
     CAABB w = q;
     widen(w);
     out.clear();
+    out.reserve(std::min(m_order.size(), list.size()));
     for (std::size_t pos = 0; pos < m_order.size() && pos < list.size(); ++pos) {
         const int id = m_order[pos];
         if (id < 0)

@@ -74,8 +74,8 @@ public:
 
 private:
     enum Kind { kNew, kGrid, kWide, kLoose, kGone, kFree };
-    // The width of an entry's query mark: the kind and two flags share its word.
-    static constexpr unsigned kMarkBits = 27;
+    // The width of an entry's query mark: the kind and three flags share its word.
+    static constexpr unsigned kMarkBits = 26;
     // One for every figure of the drawing, laid out widest first. The box is the
     // broad phase's: in single precision, rounded outward so that it holds the
     // vertices' box (every caller tests the figure itself after), and without depth,
@@ -90,6 +90,7 @@ private:
         Kind kind : 3 = kFree;
         bool dirty : 1 = false;
         bool vertexBox : 1 = false;  // the box is the one the figure's getbox answers
+        bool packed : 1 = false;     // a grid entry held in the packed cells, not in m_later
     };
     static_assert(sizeof(Entry) <= 32, "an index entry is held for every figure");
     // The entries, in blocks of a fixed count that never move: the store grows a block
@@ -132,6 +133,11 @@ private:
     // The index of id's figure, when the figure's mesh is watched by this index.
     int idOf(const CFigure* f) const;
     void regrid();
+    // The cells cx0..cx1 by cy0..cy1 held within the packed cells' rectangle.
+    struct CellRange {
+        int64_t x0, x1, y0, y1;
+    };
+    CellRange packedRange(int64_t cx0, int64_t cx1, int64_t cy0, int64_t cy1) const;
     int64_t cellOf(double c) const;
     static uint64_t key(int64_t cx, int64_t cy);
     static void eraseId(std::vector<int>& v, int id);
@@ -149,7 +155,19 @@ private:
     std::vector<IdRun> m_dirty;
     std::vector<int> m_wide;           // boxes over too many cells
     std::vector<int> m_loose;          // figures without a box of their own
-    std::unordered_map<uint64_t, std::vector<int>> m_cells;
+    // The grid as read in bulk: the cells of a rectangle of m_gw by m_gh cells from
+    // (m_gx, m_gy), row after row; cell c holds the ids m_ids[m_start[c]] up to
+    // m_ids[m_start[c + 1]], where kTakenOut marks one taken out since. Four bytes an
+    // id and a cell, no list or node of its own for any cell.
+    static constexpr uint32_t kTakenOut = UINT32_MAX;
+    std::vector<uint32_t> m_start;
+    std::vector<uint32_t> m_ids;
+    int64_t m_gx = 0, m_gy = 0, m_gw = 0, m_gh = 0;
+    std::size_t m_takenOut = 0;        // ids of m_ids marked kTakenOut
+    // The grid entries placed since the bulk reading (a new, moved or edited figure),
+    // by cell: read into the packed cells again once they grow many.
+    std::unordered_map<uint64_t, std::vector<int>> m_later;
+    std::size_t m_laterCount = 0;      // entries in m_later
     double m_cell = 0;                 // cell side, world units; 0 before the first grid
     std::size_t m_placed = 0;          // entries in cells or wide
     std::size_t m_ownBoxes = 0;        // of those, the entries whose figure's box is its own

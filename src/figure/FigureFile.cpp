@@ -161,7 +161,8 @@ void CFigure::openfile(CFile& f)
             if (!path.IsEmpty() || m_extras)
                 extras().texture_file = std::move(path);
         }
-        handle = readStr(f).toStdString();
+        std::string scratch;
+        handle = readStrView(f, scratch);
         const int32_t nb = readI32(f);
         const int32_t ne = readI32(f);
         if (nb < 0 || ne < 0 || (uint64_t(nb) + uint64_t(ne)) * VECRECORD_SIZE > f.GetRemaining())

@@ -43,7 +43,8 @@ void CFigureLayer::openfile(CFile& f, bool withLock)
 {
     // All or nothing, as FLAYER reads, leaving what the form does not hold as it was;
     // the fields go straight to this record (every figure holds one).
-    CString n = readStr(f);
+    std::string scratch;
+    const CTypeName n(readStrView(f, scratch));
     const int32_t h = readI32(f);
     const bool o = readU8(f) != 0;
     const bool c = readU8(f) != 0;

@@ -95,9 +95,17 @@ void FINFO::savefile(CRecordWriter& out) const
 
 void FINFO::openfile(CFile& f)
 {
-    CString n = readStr(f);
-    CString a = readStr(f);
-    CString d = readStr(f);
+    // All or nothing: the three strings are read before any field changes. Most
+    // figures hold none, which then make no string. Each is taken before the next
+    // read, which may move the bytes the file holds.
+    std::string scratch;
+    const auto next = [&] {
+        const std::string_view s = readStrView(f, scratch);
+        return s.empty() ? CString() : CString(std::string(s));
+    };
+    CString n = next();
+    CString a = next();
+    CString d = next();
     const double c = readF64(f);
     name = std::move(n);
     author = std::move(a);

@@ -18,6 +18,7 @@ public:
     CTypeName() = default;
     CTypeName(const char* s) : m_id(intern(s ? std::string_view(s) : std::string_view())) {}
     CTypeName(const CString& s) : m_id(intern(s.str())) {}
+    explicit CTypeName(std::string_view s) : m_id(intern(s)) {}
     CTypeName& operator=(const char* s) { return *this = CTypeName(s); }
     CTypeName& operator=(const CString& s) { return *this = CTypeName(s); }
 

@@ -157,15 +157,18 @@ public:
     void addEdge(std::vector<CVector>& points);
     void displayEdge(CDC* hdc);
     void displayVertex(CDC* hdc);
-    // The device pixels of the chains painted last are kept, at most limit bytes
+    // The device pixels of the chains (of kKeptFrom points or more) painted last are kept, at most limit bytes
     // (16 MiB unless set), so that a paint of the same view and mapping draws a
     // chain without mapping its points again; what a mesh change, the mesh's end or
     // another view leaves stale is never drawn. Setting the limit forgets them all.
     // The least and greatest x, y and z of the derived form's points, found once
-    // until the mesh changes (kept with the outlines when the chain holds its points);
+    // until the mesh changes (kept with the outlines when the chain holds its points,
+    // kKeptFrom of them or more);
     // false when built, empty or a coordinate is not finite.
     bool chainBounds(CVector& lo, CVector& hi) const;
     static constexpr std::size_t kOutlineLimit = std::size_t(16) << 20;
+    // Chains of fewer points keep neither pixels nor bounds: they are worked again.
+    static constexpr std::size_t kKeptFrom = 8;
     static void setOutlineLimit(std::size_t limit);
     static std::size_t outlineBytes();
 

@@ -5,6 +5,7 @@
 #include "mesh/Mesh.h"
 #include "platform/File.h"
 
+#include <bit>
 #include <map>
 #include <memory>
 #include <string>
@@ -93,6 +94,41 @@ void CVertex::savefile(CRecordWriter& out) const
 
 void CVertex::openfile(CFile& file)
 {
+    // The whole record in one take when the file holds it in memory (a drawing reads
+    // two vertices a line); field by field otherwise. The same bytes either way.
+    const bool withId = CMesh::getDocumentVersion() > 0;
+    constexpr UINT kFixed = 4 * 8 + 4 * 8 + 3 * 8 + 4 * 4 + 4 + 4;
+    if (const uint8_t* p = file.takeHeld(kFixed + (withId ? 4 : 0))) {
+        const auto f64 = [&p] {
+            const double d = std::bit_cast<double>(zar_detail::fromLE<uint64_t>(p));
+            p += 8;
+            return d;
+        };
+        const auto u32 = [&p] {
+            const uint32_t u = zar_detail::fromLE<uint32_t>(p);
+            p += 4;
+            return u;
+        };
+        const auto f32 = [&u32] { return std::bit_cast<float>(u32()); };
+        for (CVector* c : {&n, &v}) {
+            c->x = f64();
+            c->y = f64();
+            c->z = f64();
+            c->w = f64();
+        }
+        vc.b = f64();
+        vc.g = f64();
+        vc.r = f64();
+        un = f32();
+        vn = f32();
+        pun = f32();
+        pvn = f32();
+        valency = int32_t(u32());
+        alpha = f32();
+        if (withId)
+            sit = int32_t(u32());
+        return;
+    }
     n.openfile(file);
     v.openfile(file);
     vc.openfile(file);

@@ -199,9 +199,12 @@ bool stepsOf(const std::vector<CPoint>& pixels, std::vector<int16_t>& steps)
 
 bool CMesh::paintOutline(CDC* hdc, std::size_t count)
 {
-    if (!hdc->ThinChain())
-        return false;
     const std::size_t points = std::size_t(edgecount) + 1;
+    // A chain of a few points (a line) maps them for less than finding its kept
+    // pixels would cost, and a drawing of a million lines would fill the room kept
+    // for curves: it is drawn straight.
+    if (points < kKeptFrom || !hdc->ThinChain())
+        return false;
     thread_local std::vector<CPoint> pixels;
     const ViewKey key = ViewKey::of(*hdc);
     Outlines& all = Outlines::instance();
@@ -254,6 +257,15 @@ bool CMesh::chainBounds(CVector& lo, CVector& hi) const
 
 bool CMesh::keptBounds(CVector& lo, CVector& hi) const
 {
+    // The bounds of a few points are found again for less than a look-up costs.
+    if (!m_outlined && m_chain.size() < kKeptFrom) {
+        Bounds found;
+        if (!CChainSource::boundsOf(m_chain.heldPoints(), m_chain.size(), found.lo, found.hi))
+            return false;
+        lo = CVector(found.lo[0], found.lo[1], found.lo[2], 1);
+        hi = CVector(found.hi[0], found.hi[1], found.hi[2], 1);
+        return true;
+    }
     Outlines& all = Outlines::instance();
     std::lock_guard<std::mutex> lock(all.mutex);
     const Bounds* kept = m_outlined ? all.findBounds(this) : nullptr;

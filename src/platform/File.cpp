@@ -824,18 +824,27 @@ void writeStr(CFile& f, const CString& s)
 
 CString readStr(CFile& f)
 {
+    std::string scratch;
+    const std::string_view s = readStrView(f, scratch);
+    if (s.data() == scratch.data())
+        return CString(std::move(scratch));
+    return CString(std::string(s));
+}
+
+std::string_view readStrView(CFile& f, std::string& scratch)
+{
     const int32_t n = readI32(f);
     // Bytes the file holds in memory are there: no need to ask for the rest.
     if (n >= 0)
         if (const uint8_t* held = f.takeHeld(UINT(n)))
-            return CString(std::string(reinterpret_cast<const char*>(held), std::size_t(n)));
+            return std::string_view(reinterpret_cast<const char*>(held), std::size_t(n));
     if (n < 0 || uint64_t(n) > f.GetRemaining()) {
         CString msg;
         msg.Format("Invalid file '%s': a string of %d bytes does not fit in the %llu bytes left", f.GetFilePath().c_str(),
                    int(n), static_cast<unsigned long long>(f.GetRemaining()));
         throw CFileException(CFileException::invalidFile, f.GetFilePath(), msg);
     }
-    std::string s(std::size_t(n), '\0');
-    readExact(f, s.data(), UINT(n));
-    return CString(std::move(s));
+    scratch.assign(std::size_t(n), '\0');
+    readExact(f, scratch.data(), UINT(n));
+    return scratch;
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 // A failed file operation. m_message is the complete text shown to the user,
@@ -261,6 +262,9 @@ inline void readF64s(CFile& f, double* v, int n)
 void writeStr(CFile& f, const CString& s);
 // Throws invalidFile when the count is negative or longer than the rest of the file.
 CString readStr(CFile& f);
+// The same string's bytes without a string of their own: those the file holds in
+// memory (valid until the file reads on), or else read into scratch. The same errors.
+std::string_view readStrView(CFile& f, std::string& scratch);
 
 // The fields of a record gathered in a small buffer and handed to the file in few
 // writes: the same bytes as the write functions above, field for field, without a call

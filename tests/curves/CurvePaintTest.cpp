@@ -5,6 +5,7 @@
 // pens, in the view's 0.1 mm mapping; painted again, from the pixels kept of the
 // paint before, and after every change of the figure, the view or the mapping.
 #include "curves/Cercle.h"
+#include "figures/Line.h"
 #include "figure/FigureFixture.h"
 #include "platform/DC.h"
 #include "platform/Gdi.h"
@@ -236,6 +237,49 @@ TEST_F(CurvePaintTest, KeptPixelsStayWithinTheirLimit)
         EXPECT_EQ(CMesh::outlineBytes(), 0u) << "the figures' end forgets their pixels";
     }
     CMesh::setOutlineLimit(CMesh::kOutlineLimit);
+}
+
+// A chain of a few points (a line, a short polyline) keeps neither pixels nor bounds:
+// a drawing of a million lines would fill the room kept for curves. Its paints and
+// boxes are still those of its own points, first time and after.
+TEST_F(CurvePaintTest, ShortChainsKeepNoPixelsNorBoundsAndPaintAsTheirEdges)
+{
+    const QImage original = noisyImage(480, 360);
+    const auto P = [](double x, double y) { return CVector(x, y, 0, 1); };
+    struct Case {
+        const char* what;
+        std::vector<CVector> points;
+    };
+    const Case cases[] = {
+        {"a line", {P(-150, -40), P(170, 95)}},
+        {"a line along x", {P(-200, 30), P(200, 30)}},
+        {"a short polyline", {P(-90, -90), P(0, 80), P(60, -70), P(120, 60), P(180, 0)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMesh::setOutlineLimit(CMesh::kOutlineLimit);
+        CLine line(c.points);
+        ASSERT_TRUE(line.mesh.derive());
+        ASSERT_LT(line.mesh.Vcount(), int(CMesh::kKeptFrom));
+        CAABB points;
+        points.empty();
+        for (const CVector& p : c.points)
+            points.add(p);
+        const QImage reference = renderOn(original, [&](CDC& dc) { drawEdgeByEdge(dc, line); });
+        ASSERT_GT(countDifferent(reference, original), 0) << "nothing drawn";
+        for (int pass = 0; pass < 2; ++pass) {
+            EXPECT_EQ(countDifferent(renderOn(original, [&](CDC& dc) { line.mesh.displayEdge(&dc); }), reference), 0)
+                << "pass " << pass;
+            line.updatecore();
+            EXPECT_EQ(line.box.min, points.min);
+            EXPECT_EQ(line.box.max, points.max);
+            EXPECT_EQ(CMesh::outlineBytes(), 0u) << "pass " << pass;
+        }
+    }
+    // A curve's chain still keeps its pixels.
+    CCercle circle(P(3, -7), 40, false);
+    (void)renderOn(original, [&](CDC& dc) { circle.mesh.displayEdge(&dc); });
+    EXPECT_GT(CMesh::outlineBytes(), 0u);
 }
 
 }  // namespace

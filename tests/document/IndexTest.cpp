@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -368,6 +369,116 @@ TEST_F(IndexTest, AFigureIsNamedByAQueryThatTouchesItsBoxAtAnyMagnitude)
             ASSERT_TRUE(draw->nearFigures(q, 2, near));
             EXPECT_TRUE(std::binary_search(near.begin(), near.end(), 1))
                 << "query " << q.min.x << " " << q.min.y << " " << q.max.x << " " << q.max.y;
+        }
+    }
+}
+
+// The index reads a large drawing into packed cells in one go and keeps the figures
+// placed later apart until it reads them in again: through edits of many figures at
+// once, and across each reading, a window names exactly the figures a scan of every
+// box names (up to the single-precision rounding of the index's boxes).
+TEST_F(IndexTest, AWindowNamesWhatAScanOfEveryBoxNamesThroughEditsOfManyFigures)
+{
+    rng.seed(84);
+    draw->Init();
+    // Lines 1 to 100 long, points, a few spanning the drawing, and a row of short
+    // lines far out along x (cells along a line, not a square).
+    const auto addRandom = [&](double cx, double cy, double span) {
+        const double x = cx + coord(span), y = cy + coord(span);
+        const double l = std::uniform_real_distribution<double>(1, 100)(rng), a = coord(M_PI);
+        draw->create(new CLine(P(x, y), P(x + l * std::cos(a), y + l * std::sin(a))));
+    };
+    for (int i = 0; i < 3000; ++i)
+        addRandom(0, 0, 2000);
+    for (int i = 0; i < 20; ++i)
+        draw->create(new CLine(P(coord(10), coord(10)), P(coord(10), coord(10))));
+    for (int i = 0; i < 5; ++i)
+        draw->create(new CLine(P(-3000, coord(2000)), P(3000, coord(2000))));
+    for (int i = 0; i < 300; ++i)
+        draw->create(new CLine(P(1e5 + 50.0 * i, 0), P(1e5 + 50.0 * i + 2, 1)));
+
+    std::string cmd;
+    const auto some = [&](int count) {
+        std::vector<CFigure*> out;
+        for (int i = 0; i < count && !draw->fig.empty(); ++i)
+            out.push_back(any());
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"as made", [] {}},
+        {"a thousand moved", [&] {
+             for (CFigure* f : some(1000))
+                 f->Translate(CVector(coord(300), coord(300), 0, 0));
+         }},
+        {"eight hundred deleted", [&] {
+             draw->vs = some(800);
+             draw->deleteObject(nullptr);
+             draw->vs.clear();
+         }},
+        {"the delete undone", [&] { draw->undo(cmd, true); }},
+        {"and redone", [&] { draw->redo(nullptr, cmd); }},
+        {"fifteen hundred added far out", [&] {
+             for (int i = 0; i < 1500; ++i)
+                 addRandom(-20000, 15000, 500);
+         }},
+        {"one node after another moved", [&] {
+             for (CFigure* f : some(200))
+                 draw->MoveTo(f, 0, P(coord(2500), coord(2500)));
+         }},
+        {"every figure moved", [&] {
+             for (CFigure* f : draw->fig)
+                 f->Translate(CVector(7.5, -3.25, 0, 0));
+         }},
+        {"most deleted", [&] {
+             draw->vs = some(4000);
+             draw->deleteObject(nullptr);
+             draw->vs.clear();
+         }},
+        {"and back", [&] { draw->undo(cmd, true); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        for (int q = 0; q < 60; ++q) {
+            CVector c = probe();
+            const double w = std::exp(coord(4)) * 20, h = std::exp(coord(4)) * 20;
+            CAABB box;
+            box.empty();
+            CVector lo = P(c.x - w, c.y - h), hi = P(c.x + w, c.y + h);
+            box.add(lo);
+            box.add(hi);
+            CAABB wider = box;
+            wider.min.x -= 1e-3 * (std::fabs(box.min.x) + 1);
+            wider.min.y -= 1e-3 * (std::fabs(box.min.y) + 1);
+            wider.max.x += 1e-3 * (std::fabs(box.max.x) + 1);
+            wider.max.y += 1e-3 * (std::fabs(box.max.y) + 1);
+            const int n = int(draw->fig.size());
+            std::vector<int> near;
+            ASSERT_TRUE(draw->nearFigures(box, n, near));
+            ASSERT_TRUE(std::is_sorted(near.begin(), near.end()));
+            ASSERT_TRUE(std::adjacent_find(near.begin(), near.end()) == near.end());
+            std::size_t k = 0;
+            for (int i = 0; i < n; ++i) {
+                const CAABB fb = draw->fig[size_t(i)]->getbox(nullptr);
+                const bool meets = box.intersectAABB2(fb, nullptr);
+                const bool named = k < near.size() && near[k] == i;
+                if (named)
+                    ++k;
+                if (meets) {
+                    EXPECT_TRUE(named) << "figure " << i << " in the window is not named";
+                }
+                if (named) {
+                    EXPECT_TRUE(wider.intersectAABB2(fb, nullptr)) << "figure " << i << " is named from afar";
+                }
+            }
+            if (HasFailure())
+                return;
         }
     }
 }
