@@ -517,8 +517,9 @@ void BM_MakeMixedKind(benchmark::State& state)
     state.counters["entities"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// The texts of the mixed file (10,000) imported, then painted onto the view's
-// off-screen context: range(0) 1 times the first paint after the import (each text
+// The texts of the mixed file (10,000) imported into the view's off-screen context, as
+// the program imports into its view (the heights are set in its mapping), then painted
+// onto it: range(0) 1 times the first paint after the import (each text
 // laid out then), 2 the paint that follows it. The reference below draws the same
 // strings with QPainter. Texts whose frame misses the view are not laid out or drawn:
 // in_view counts those that met it, kept_bytes_each is the layout each of them keeps.
@@ -538,7 +539,7 @@ void BM_PaintImportedTexts(benchmark::State& state)
         CStdioFile file(path.c_str(), CFile::modeRead | CFile::typeText);
         CString out;
         CParserDxf reader;
-        reader.executeFile(*d, nullptr, file, out, false);
+        reader.executeFile(*d, &screen.mem, file, out, false);
         if (second)
             for (CFigure* f : d->fig)
                 f->draw(&screen.mem);
@@ -581,7 +582,7 @@ void BM_PaintImportedMixed(benchmark::State& state)
         CStdioFile file(path.c_str(), CFile::modeRead | CFile::typeText);
         CString out;
         CParserDxf reader;
-        reader.executeFile(*d, nullptr, file, out, false);
+        reader.executeFile(*d, &screen.mem, file, out, false);
         double ratio = 1;
         d->setfitzoom(ratio);
         if (second) {

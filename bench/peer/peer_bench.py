@@ -13,6 +13,10 @@ Rows (medians of --runs runs, each program started afresh for every session):
   open 100k mixed   a DXF of 100,000 entities (40 % LINE, 20 % CIRCLE, 10 % ARC, 10 %
                     LWPOLYLINE with a bulge, 20 % TEXT), first paint included (s)
   peak mixed        VmHWM of the process once the mixed file is open (MiB)
+  fit mixed         after the export, the whole drawing fitted to the view (the fit below): from
+                    the key to idle, the drawing painted (s)
+  zoom out mixed    then one notch out about the view's centre (the zoom below): the
+                    first paint of the whole drawing at a new zoom, to idle (s)
   bytes per line    (VmRSS with 1,000,000 lines open - VmRSS of the empty window) / 1e6
   open 1M lines     the million-line DXF opened, first paint included (s)
   20 zooms at 1M    from the whole drawing in view, one notch in and one out by turns
@@ -610,7 +614,7 @@ class Session:
 # ---- the measurement -----------------------------------------------------------------
 
 ROWS = [("start", "s"), ("open 100k lines", "s"), ("open 100k mixed", "s"),
-        ("peak mixed", "MiB"), ("open 1M lines", "s"), ("bytes per line", "B"),
+        ("peak mixed", "MiB"), ("fit mixed", "s"), ("zoom out mixed", "s"), ("open 1M lines", "s"), ("bytes per line", "B"),
         ("20 zooms at 1M", "s"), ("20 pans at 1M", "s"), ("save 1M", "s"),
         ("export mixed", "s"), ("open 10k inserts", "s"), ("peak inserts", "MiB"),
         ("window 100k", "s"), ("delete 100k", "s"), ("undo 100k", "s"), ("select all 1M", "s")]
@@ -655,6 +659,9 @@ def measure(program, display, args, files, run, results):
             if b"EOF" not in f.read()[-16:]:
                 raise Failed("%s: the export is no complete DXF file" % program.label)
         os.unlink(target)
+        s.pointer_to_view()
+        record("fit mixed", s.steps([program.fit_keys]))
+        record("zoom out mixed", s.steps([program.zoom_out]))
 
     def inserts(s):
         s.start()

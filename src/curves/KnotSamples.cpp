@@ -29,6 +29,30 @@ void CKnotSamples::parameters(int deg, int ncp, const std::vector<double>& kn, i
         out[count - 1] = hi;
 }
 
+std::size_t CKnotSamples::fewestPoints(std::size_t n) const
+{
+    if (n != std::size_t(m_count) || m_ncp <= m_deg)
+        return 0;
+    return std::max<std::size_t>(9, 2 * std::size_t(m_ncp - m_deg) + 1);
+}
+
+bool CKnotSamples::fillAt(const uint32_t* at, std::size_t m, std::size_t n, CVector* out) const
+{
+    if (n != std::size_t(m_count) || m_count < 2 || m_knots <= m_ncp || m_deg < 0)
+        return false;
+    thread_local std::vector<double> kn, para;
+    kn.assign(knots(), knots() + m_knots);
+    // The parameters of those samples, worked as parameters() works each.
+    const double lo = kn[std::size_t(m_deg)], hi = kn[std::size_t(m_ncp)];
+    para.resize(m);
+    for (std::size_t k = 0; k < m; ++k) {
+        const int i = int(at[k]);
+        para[k] = i == m_count - 1 ? hi : lo + (hi - lo) * i / (m_count - 1);
+    }
+    CBezier::NURBSPoints(m_deg, m_cp, m_ncp, para.data(), int(m), kn, out);
+    return true;
+}
+
 void CKnotSamples::fill(CVector* out, std::size_t n) const
 {
     if (n != std::size_t(m_count)) {

@@ -21,6 +21,9 @@ public:
     // ends exact: what CBezier's rebuild samples.
     static CKnotSamples* make(int deg, const CPointList& cp, int ncp, const std::vector<double>& kn, int count);
     void fill(CVector* out, std::size_t n) const override;
+    // Two points on each knot span and its ends, at least nine.
+    std::size_t fewestPoints(std::size_t n) const override;
+    bool fillAt(const uint32_t* at, std::size_t m, std::size_t n, CVector* out) const override;
     // The sample parameters of the rebuild: count of them evenly from kn[deg] to
     // kn[ncp], the last exactly kn[ncp].
     static void parameters(int deg, int ncp, const std::vector<double>& kn, int count, double* out);

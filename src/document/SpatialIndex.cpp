@@ -346,18 +346,32 @@ void CSpatialIndex::rebox(int id)
     // The figure's getbox grows from the empty box's bounds: beyond them, or on a
     // depth that is not a number, it answers other bounds than these.
     bool inBounds = true;
-    e.fig->mesh.forEachPosition([&](const CVector& p) {
-        // A weighted vertex projects through its weight: the pixel reach of the
-        // index, worked out for weight 1, would not hold for it.
-        if (p.w != 1 || !std::isfinite(p.x) || !std::isfinite(p.y))
-            plain = false;
-        if (!(std::fabs(p.x) < grossnum && std::fabs(p.y) < grossnum && std::fabs(p.z) < grossnum))
-            inBounds = false;
-        x0 = std::min(x0, p.x);
-        y0 = std::min(y0, p.y);
-        x1 = std::max(x1, p.x);
-        y1 = std::max(y1, p.y);
-    });
+    CVector lo, hi;
+    bool unitWeights = false;
+    if (e.fig->mesh.computedChainBounds(lo, hi, unitWeights)) {
+        // A curve whose points are computed when read: the bounds found with its
+        // points answer for them, finite all of them, without computing them again.
+        plain = unitWeights;
+        inBounds = std::fabs(lo.x) < grossnum && std::fabs(lo.y) < grossnum && std::fabs(lo.z) < grossnum &&
+                   std::fabs(hi.x) < grossnum && std::fabs(hi.y) < grossnum && std::fabs(hi.z) < grossnum;
+        x0 = lo.x;
+        y0 = lo.y;
+        x1 = hi.x;
+        y1 = hi.y;
+    } else {
+        e.fig->mesh.forEachPosition([&](const CVector& p) {
+            // A weighted vertex projects through its weight: the pixel reach of the
+            // index, worked out for weight 1, would not hold for it.
+            if (p.w != 1 || !std::isfinite(p.x) || !std::isfinite(p.y))
+                plain = false;
+            if (!(std::fabs(p.x) < grossnum && std::fabs(p.y) < grossnum && std::fabs(p.z) < grossnum))
+                inBounds = false;
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        });
+    }
     if (!plain) {
         e.kind = kLoose;
         m_loose.push_back(id);

@@ -418,6 +418,14 @@ CAABB CFigure::getbox(CDC*)
     if (!mesh.hasVertices())
         return b;
     b.empty();
+    CVector lo, hi;
+    bool unitWeights = false;
+    if (mesh.computedChainBounds(lo, hi, unitWeights)) {
+        // Points computed when read, all finite: the box of their bounds is theirs.
+        b.add(lo);
+        b.add(hi);
+        return b;
+    }
     mesh.forEachPosition([&](const CVector& p) {
         CVector q = p;
         b.add(q);

@@ -129,6 +129,7 @@ bool CChainSource::boundsOf(const CVector* pts, std::size_t n, double lo[3], dou
 void CChainSource::findBounds(const CVector* pts, std::size_t n) const
 {
     m_bounds = boundsOf(pts, n, m_lo, m_hi) ? 1 : 2;
+    m_unitWeights = std::all_of(pts, pts + n, [](const CVector& p) { return p.w == 1; });
 }
 
 bool CChainSource::bounds(CVector& lo, CVector& hi) const

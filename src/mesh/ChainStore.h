@@ -33,11 +33,22 @@ public:
     virtual ~CChainSource();
     // Writes the n points of the chain to out.
     virtual void fill(CVector* out, std::size_t n) const = 0;
+    // The fewest of the n points that follow every turn of the chain (a few on each
+    // of its pieces), from which a chain small on the screen is drawn with the points
+    // between them that its pixels need; 0 where the source computes only whole
+    // chains.
+    virtual std::size_t fewestPoints(std::size_t) const { return 0; }
+    // Writes the points at the m ascending indices at (each below n) of the chain of
+    // n points to out, as fill computes them; false (nothing written) where it cannot.
+    virtual bool fillAt(const uint32_t*, std::size_t, std::size_t, CVector*) const { return false; }
 
     // The least and greatest x, y and z of the points, as findBounds found them (a
     // figure's box is asked for at every paint); false before that, or when a
     // coordinate is not finite.
     bool bounds(CVector& lo, CVector& hi) const;
+    // Whether every point's weight is exactly 1, as findBounds found them (false
+    // before that).
+    bool unitWeights() const { return m_unitWeights; }
     // Finds the bounds of the n points pts, which are the source's.
     void findBounds(const CVector* pts, std::size_t n) const;
     // The least and greatest x, y and z of the n points pts; false when there is no
@@ -55,6 +66,7 @@ public:
 private:
     mutable std::atomic<uint32_t> m_refs{0};
     mutable uint8_t m_bounds = 0;  // 0 not found yet, 1 finite, 2 not finite
+    mutable bool m_unitWeights = false;
     mutable double m_lo[3] = {}, m_hi[3] = {};
 };
 
@@ -102,9 +114,26 @@ public:
     }
     // Writes the size() points to out.
     void copyTo(CVector* out) const;
+    // Where the chain computes its points: the fewest that follow its turns (see
+    // CChainSource::fewestPoints), 0 otherwise.
+    std::size_t fewestPoints() const { return m_computed ? m_source->fewestPoints(m_n) : 0; }
+    // Where the chain computes its points: the points at the m ascending indices at,
+    // computed alone; false (nothing written) otherwise.
+    bool pointsAt(const uint32_t* at, std::size_t m, CVector* out) const
+    {
+        return m_computed && m_source->fillAt(at, m, m_n, out);
+    }
     // The least and greatest x, y and z of the points, when the chain computes them
     // and every coordinate is finite (found once for them); false otherwise.
     bool computedBounds(CVector& lo, CVector& hi) const { return m_computed && m_source->bounds(lo, hi); }
+    // Also whether every point's weight is exactly 1.
+    bool computedBounds(CVector& lo, CVector& hi, bool& unitWeights) const
+    {
+        if (!computedBounds(lo, hi))
+            return false;
+        unitWeights = m_source->unitWeights();
+        return true;
+    }
     // The curve parameter of point k (k < size()).
     float param(std::size_t k) const
     {

@@ -166,6 +166,13 @@ public:
     // kKeptFrom of them or more);
     // false when built, empty or a coordinate is not finite.
     bool chainBounds(CVector& lo, CVector& hi) const;
+    // The bounds of a chain computed when read, found once when its source was set,
+    // and whether every point's weight is exactly 1; false for any other mesh, or
+    // when a coordinate is not finite.
+    bool computedChainBounds(CVector& lo, CVector& hi, bool& unitWeights) const
+    {
+        return m_derived && !m_chain.empty() && m_chain.computedBounds(lo, hi, unitWeights);
+    }
     static constexpr std::size_t kOutlineLimit = std::size_t(16) << 20;
     // Chains of fewer points keep neither pixels nor bounds: they are worked again.
     static constexpr std::size_t kKeptFrom = 8;
@@ -517,6 +524,13 @@ private:
     // The logical pixels of the chain's count points and, after them, of the first
     // again (the end of a closing edge), for a paint.
     void chainPixels(std::size_t count, std::vector<POINT>& out) const;
+    // For a chain computed when read that is small on the screen: the device pixels
+    // of as few of its points as draw it as the whole chain does but where it turns
+    // within a pixel (every step between them to the same pixel or one beside it, or
+    // between neighbouring points), each that repeats
+    // the one before left out, and the logical pixel of the chain's end in last;
+    // false (nothing given) for any other chain.
+    bool fewChainPixels(const CDC& hdc, std::vector<CPoint>& pixels, POINT& last) const;
     // Forgets the kept pixels and bounds of this mesh.
     void dropOutline();
     // The bounds of the points the chain holds, kept with the outlines.

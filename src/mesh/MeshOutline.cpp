@@ -18,6 +18,8 @@
 #include "platform/DC.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -220,11 +222,16 @@ bool CMesh::paintOutline(CDC* hdc, std::size_t count)
             return true;
         }
     }
-    // Projected and mapped as the drawing of the chain by SegmentChain does.
-    thread_local std::vector<POINT> logical;
-    chainPixels(count, logical);
-    hdc->ChainPixels(logical.data(), int(points), pixels);
-    hdc->DrawChainPixels(pixels.data(), int(pixels.size()), logical[points - 1]);
+    // Projected and mapped as the drawing of the chain by SegmentChain does; a
+    // computed chain small on the screen from the few of its points its pixels need.
+    POINT last{};
+    if (!fewChainPixels(*hdc, pixels, last)) {
+        thread_local std::vector<POINT> logical;
+        chainPixels(count, logical);
+        hdc->ChainPixels(logical.data(), int(points), pixels);
+        last = logical[points - 1];
+    }
+    hdc->DrawChainPixels(pixels.data(), int(pixels.size()), last);
 
     thread_local std::vector<int16_t> steps;
     if (!stepsOf(pixels, steps))
@@ -240,9 +247,108 @@ bool CMesh::paintOutline(CDC* hdc, std::size_t count)
     fresh.generation = generation;
     fresh.points = uint32_t(points);
     fresh.first = pixels[0];
-    fresh.last = logical[points - 1];
+    fresh.last = last;
     *o = std::move(fresh);
     all.bytes += o->bytes();
+    return true;
+}
+
+bool CMesh::fewChainPixels(const CDC& hdc, std::vector<CPoint>& pixels, POINT& last) const
+{
+    // The chain's points 0 .. top, top being the first again when the edges close it.
+    const std::size_t count = m_chain.size();
+    const std::size_t top = std::size_t(edgecount);
+    const std::size_t least = m_chain.fewestPoints();
+    // Worth it only where the few are a small part of the whole.
+    if (least < 2 || top + 1 < 4 * least || count < 2 || top > count)
+        return false;
+    thread_local std::vector<uint32_t> at, more;
+    thread_local std::vector<CVector> points;
+    thread_local std::vector<POINT> logical;
+    thread_local std::vector<CPoint> device, moreDevice;
+    thread_local std::vector<POINT> moreLogical;
+    thread_local std::vector<uint32_t> merged;
+    thread_local std::vector<CPoint> mergedDevice;
+    thread_local std::vector<POINT> mergedLogical;
+    // The device and logical pixels of the chain's points at the indices in idx.
+    const auto mapped = [&](const std::vector<uint32_t>& idx, std::vector<POINT>& lp, std::vector<CPoint>& dp) {
+        // The first again stands for the closing end.
+        const bool closes = !idx.empty() && idx.back() == count;
+        const std::size_t own = idx.size() - (closes ? 1 : 0);
+        points.resize(idx.size());
+        if (own > 0 && !m_chain.pointsAt(idx.data(), own, points.data()))
+            return false;
+        if (closes) {
+            const uint32_t first = 0;
+            if (!m_chain.pointsAt(&first, 1, &points[own]))
+                return false;
+        }
+        lp.resize(idx.size());
+        dp.resize(idx.size());
+        CVector::pixels(points.data(), idx.size(), lp.data());
+        hdc.DevicePixels(lp.data(), int(idx.size()), dp.data());
+        return true;
+    };
+    at.clear();
+    for (std::size_t k = 0; k < least; ++k) {
+        const auto j = uint32_t((k * top + (least - 1) / 2) / (least - 1));
+        if (at.empty() || j != at.back())
+            at.push_back(j);
+    }
+    if (!mapped(at, logical, device))
+        return false;
+    // Small on the screen: the few span no more pixels than the chain has points to
+    // spare; a larger chain is drawn from all of them.
+    int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
+    for (const CPoint& p : device) {
+        x0 = std::min<int64_t>(x0, p.x);
+        x1 = std::max<int64_t>(x1, p.x);
+        y0 = std::min<int64_t>(y0, p.y);
+        y1 = std::max<int64_t>(y1, p.y);
+    }
+    if (std::max(x1 - x0, y1 - y0) > int64_t(top / 8))
+        return false;
+    // The points halfway between two whose pixels are neither the same nor side by
+    // side, until every step is one of those or between neighbouring points: a
+    // diagonal step is split too, since the whole chain may pass by the pixel beside.
+    const auto apart = [](const CPoint& a, const CPoint& b) {
+        return std::abs(int64_t(a.x) - b.x) + std::abs(int64_t(a.y) - b.y) > 1;
+    };
+    for (;;) {
+        more.clear();
+        for (std::size_t k = 0; k + 1 < at.size(); ++k)
+            if (at[k + 1] - at[k] > 1 && apart(device[k], device[k + 1]))
+                more.push_back(at[k] + (at[k + 1] - at[k]) / 2);
+        if (more.empty())
+            break;
+        if (at.size() + more.size() > (top + 1) / 2)
+            return false;
+        if (!mapped(more, moreLogical, moreDevice))
+            return false;
+        merged.clear();
+        mergedDevice.clear();
+        mergedLogical.clear();
+        for (std::size_t a = 0, b = 0; a < at.size() || b < more.size();) {
+            const bool fromMore = b < more.size() && (a == at.size() || more[b] < at[a]);
+            if (fromMore) {
+                merged.push_back(more[b]);
+                mergedDevice.push_back(moreDevice[b]);
+                mergedLogical.push_back(moreLogical[b++]);
+            } else {
+                merged.push_back(at[a]);
+                mergedDevice.push_back(device[a]);
+                mergedLogical.push_back(logical[a++]);
+            }
+        }
+        at.swap(merged);
+        device.swap(mergedDevice);
+        logical.swap(mergedLogical);
+    }
+    pixels.clear();
+    for (const CPoint& p : device)
+        if (pixels.empty() || p != pixels.back())
+            pixels.push_back(p);
+    last = logical.back();
     return true;
 }
 

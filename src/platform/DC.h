@@ -297,6 +297,8 @@ public:
     // before it left out (out is replaced): the ends of the lines SegmentChain draws
     // where ThinChain holds.
     void ChainPixels(const POINT* pts, int count, std::vector<CPoint>& out) const;
+    // The device pixel of each of the count logical points pts, repeats kept.
+    void DevicePixels(const POINT* pts, int count, CPoint* out) const;
     // Where ThinChain holds, the lines between consecutive device pixels of a chain
     // (as ChainPixels gives them), painting what SegmentChain paints for the chain;
     // the current position ends at last (logical). FALSE where ThinChain does not hold.

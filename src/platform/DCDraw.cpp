@@ -901,6 +901,12 @@ void CDC::ChainPixels(const POINT* pts, int count, std::vector<CPoint>& out) con
     out.resize(kept);
 }
 
+void CDC::DevicePixels(const POINT* pts, int count, CPoint* out) const
+{
+    if (count > 0)
+        m_be->toDevice(pts, count, out);
+}
+
 BOOL CDC::DrawChainPixels(const CPoint* pixels, int count, POINT last)
 {
     if (!ThinChain() || !pixels || count < 1)

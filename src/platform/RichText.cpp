@@ -669,8 +669,11 @@ bool CTxtED::referenceBreaks(std::vector<int32_t>& breaks) const
     const double frame = m_wrapHeights * kReferenceTwips * kLayoutDpi / 1440.0;
     if (!(h0 > 0) || !(frame > 0 && frame < 1e7))
         return false;
+    const int width = std::max(1, roundInt32(frame));
+    if (oneLineFits(kReferenceTwips * std::abs(charHeight(0)) / h0, width))
+        return true;
     const std::unique_ptr<CTxtED> ref = scaledCopy(kReferenceTwips / h0);
-    ref->m_rect = CRect(0, 0, std::max(1, roundInt32(frame)), std::max(1, int(m_rect.Height())));
+    ref->m_rect = CRect(0, 0, width, std::max(1, int(m_rect.Height())));
     const CString text = ref->GetWindowText();
     CPoint before = ref->GetCharPos(0);
     for (long i = 1; i < n; ++i) {
@@ -681,6 +684,30 @@ bool CTxtED::referenceBreaks(std::vector<int32_t>& breaks) const
         before = at;
     }
     return true;
+}
+
+bool CTxtED::oneLineFits(double twips, int width) const
+{
+    // Only a plain text of one paragraph in one format without a break or a tab: its
+    // width is that of its characters in a row (the paragraph's indents and numbering
+    // are kept for the file and take no room in the layout).
+    if (m_doc || !m_plain || m_plain->runs.size() != 1 || m_plain->paras.size() != 1)
+        return false;
+    const Plain& p = *m_plain;
+    if (p.text.empty() || p.text.find_first_of("\r\n\t") != std::string::npos)
+        return false;
+    // The font the document gives the characters: the run's format over the default.
+    QTextCharFormat f;
+    p.runs[0].chars.toQt(f);
+    QFont font = f.font().resolve(m_defaultSet ? documentFont(QFont(), m_default) : QFont());
+    font.setPixelSize(twipsToPixels(twips, kScreenDpi));
+    const double advance = QFontMetricsF(font).horizontalAdvance(QString::fromLatin1(p.text.data(), int(p.text.size())));
+    // The layout wraps only past fitWidth's allowance; the estimate keeps a margin of a
+    // few per cent and pixels for what the layout adds beyond the advances (its margins,
+    // rounding), and a text near the allowance is laid out to know.
+    const double natural = advance + 2 * kMargin + 1;
+    const double allowed = double(width) + 2 * kMargin + 1 + std::min(0.5 * double(p.text.size() + 1), 0.5 * width);
+    return natural * 1.03 + 2 <= allowed;
 }
 
 void CTxtED::breakLinesAt(const std::vector<int32_t>& at)

@@ -193,6 +193,10 @@ private:
     // the fixed size (none after a paragraph or line break); false without a width in
     // heights or without characters.
     bool referenceBreaks(std::vector<int32_t>& breaks) const;
+    // Whether the text certainly stands on one line in a frame width layout pixels
+    // wide with its characters twips high, as its font's advances tell without a
+    // layout; false also when that cannot be told so.
+    bool oneLineFits(double twips, int width) const;
     // A line break before each of the characters at (ascending), and no other
     // wrapping.
     void breakLinesAt(const std::vector<int32_t>& at);

@@ -208,6 +208,129 @@ TEST_F(CurvePaintTest, ARepaintAndTheBoxFollowEveryChangeOfFigureViewAndMapping)
     }
 }
 
+// Pixels of a that differ from b, and whether each lies beside (or on) ink of the
+// reference, the pixels where reference differs from original.
+struct Difference {
+    int pixels = 0;
+    int astray = 0;  // not beside any ink of the reference
+};
+
+Difference differenceBeside(const QImage& a, const QImage& reference, const QImage& original)
+{
+    Difference d;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) == reference.pixel(x, y))
+                continue;
+            ++d.pixels;
+            bool beside = false;
+            for (int dy = -1; dy <= 1 && !beside; ++dy)
+                for (int dx = -1; dx <= 1 && !beside; ++dx) {
+                    const int u = x + dx, v = y + dy;
+                    beside = u >= 0 && v >= 0 && u < a.width() && v < a.height() &&
+                             reference.pixel(u, v) != original.pixel(u, v);
+                }
+            d.astray += beside ? 0 : 1;
+        }
+    return d;
+}
+
+// The image a drawing makes on a copy of original through a context whose logical
+// unit is pixels device pixels (y up), its viewport origin at (200, 150).
+QImage renderScaled(const QImage& original, const std::function<void(CDC&)>& draw, double pixels)
+{
+    QImage img = original;
+    auto dc = CDC::fromImage(img);
+    dc->SetMapMode(MM_ANISOTROPIC);
+    dc->SetWindowExt(100000, 100000);
+    dc->SetViewportExt(int(100000 * pixels), -int(100000 * pixels));
+    dc->SetViewportOrg(200, 150);
+    CPen p(PS_SOLID, 1, RGB(20, 200, 90));
+    dc->SelectObject(&p);
+    draw(*dc);
+    dc.reset();
+    return img;
+}
+
+// A curve a few pixels across is drawn from the few samples its pixels need, none of
+// them kept beside the figure, and looks as the lines through all its samples do;
+// shown larger after that first paint (a zoom) it is drawn from all of them again, as
+// smooth as ever, and a paint of the same view repeats the first.
+TEST_F(CurvePaintTest, ASmallCurveIsDrawnFromTheSamplesItsPixelsNeedAndInFullWhenZoomedIn)
+{
+    const QImage original = noisyImage(480, 360);
+    int fewDrawn = 0, differing = 0, ink = 0;
+    for (const Shape& shape : shapes()) {
+        for (const double pixels : {0.004, 0.01, 0.025, 0.06, 0.1, 0.15}) {
+            for (const double shift : {0.0, 0.37, 1.61}) {
+                const std::string name = std::string(shape.name) + " at " + std::to_string(pixels) + " shift " +
+                                         std::to_string(shift);
+                std::unique_ptr<CFigure> f(shape.make());
+                f->Translate(CVector(shift * 13, -shift * 7, 0, 0));
+                ASSERT_TRUE(f->mesh.chain().computed()) << name;
+                CChainStore::setCacheLimit(0);  // nothing cached before
+                CChainStore::setCacheLimit(std::size_t(32) << 20);
+                const auto render = [&](const std::function<void(CDC&)>& draw, double at) {
+                    return renderScaled(original, draw, at);
+                };
+                const QImage reference = render([&](CDC& dc) { drawEdgeByEdge(dc, *f); }, pixels);
+                const QImage first = render([&](CDC& dc) { f->mesh.displayEdge(&dc); }, pixels);
+                const bool few = CChainStore::cachedBytes() == 0;
+                fewDrawn += few ? 1 : 0;
+                // At most a few pixels beside the line differ, where the whole chain
+                // turns within a pixel between two samples drawn.
+                const Difference d = differenceBeside(first, reference, original);
+                EXPECT_LE(d.pixels, 4) << name;
+                EXPECT_EQ(d.astray, 0) << name;
+                differing += d.pixels;
+                ink += countDifferent(reference, original);
+                EXPECT_EQ(countDifferent(render([&](CDC& dc) { f->mesh.displayEdge(&dc); }, pixels), first), 0)
+                    << name << " painted again";
+                // Zoomed in: every sample again, exactly the lines through them.
+                for (const double larger : {0.5, 2.0}) {
+                    const QImage zoomed = render([&](CDC& dc) { f->mesh.displayEdge(&dc); }, larger);
+                    EXPECT_GT(CChainStore::cachedBytes(), 0u) << name << " zoomed in";
+                    EXPECT_EQ(countDifferent(zoomed, render([&](CDC& dc) { drawEdgeByEdge(dc, *f); }, larger)), 0)
+                        << name << " zoomed in to " << larger;
+                }
+            }
+        }
+    }
+    // Most of these were small enough to be drawn from few samples, and what differs
+    // is a small part of the ink.
+    EXPECT_GE(fewDrawn, 30);
+    EXPECT_LE(differing * 50, ink) << differing << " of " << ink;
+}
+
+// Many small circles and arcs at odd places, painted together: the same pixels as
+// the lines through all their samples.
+TEST_F(CurvePaintTest, ManySmallCirclesLookAsTheLinesThroughAllTheirSamples)
+{
+    const QImage original = noisyImage(480, 360);
+    std::vector<std::unique_ptr<CFigure>> figures;
+    for (int i = 0; i < 300; ++i) {
+        const CVector c = P(-580 + 3.93 * i, -420 + 2.71 * (i % 97) + 0.13 * (i % 7));
+        if (i % 3 == 2) {
+            auto* a = new CCercle();
+            a->drawArc(c, c + CVector(2 + i % 11, 1.7, 0, 0), 1.0 + 0.01 * i);
+            figures.emplace_back(a);
+        } else {
+            figures.emplace_back(new CCercle(c, 0.8 + 0.07 * i, false));
+        }
+    }
+    const QImage reference = renderOn(original, [&](CDC& dc) {
+        for (const auto& f : figures)
+            drawEdgeByEdge(dc, *f);
+    });
+    const QImage painted = renderOn(original, [&](CDC& dc) {
+        for (const auto& f : figures)
+            f->mesh.displayEdge(&dc);
+    });
+    const Difference d = differenceBeside(painted, reference, original);
+    EXPECT_LE(d.pixels, 10);
+    EXPECT_EQ(d.astray, 0);
+}
+
 // The kept pixels stay within their limit however many figures are painted, and with
 // no room at all every paint is still the figure's.
 TEST_F(CurvePaintTest, KeptPixelsStayWithinTheirLimit)

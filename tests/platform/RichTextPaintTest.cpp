@@ -192,3 +192,42 @@ TEST(RichTextPaint, AFrameInHeightsBreaksTheLinesAlikeAtEveryScale)
 }
 
 }  // namespace
+
+// A text of one format on one line is told to fit its frame from its advances, without
+// a layout; a held text is always laid out. Both break alike wherever the frame's
+// width in heights falls, near the text's own width too, at every scale.
+TEST(RichTextPaint, AOneLineTextBreaksAsItsLayoutWouldInFramesAroundItsWidth)
+{
+    struct Case {
+        const char* text;
+        CHARFORMAT format;
+    };
+    const Case cases[] = {
+        {"Room 51498", paintFormat("Arial", 200, RGB(0, 0, 0))},
+        {"PLAIN 5", paintFormat("Times New Roman", 90, RGB(0, 0, 0), 0, CFE_BOLD)},
+        {"Wall W1 north, level two", paintFormat("Arial", 310, RGB(200, 0, 0), 0, CFE_ITALIC)},
+        {"SPLINE", paintFormat("Arial", 200, RGB(0, 0, 0))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::unique_ptr<CTxtED> plain = paintedControl(c.text, c.format, c.format, 0, 0);
+        const std::unique_ptr<CTxtED> held = paintedControl(c.text, c.format, c.format, 0, 0);
+        held->holdDocument();
+        int oneLine = 0, broken = 0;
+        for (double heights = 0.5; heights < 16; heights += 0.125) {
+            plain->setWrapInHeights(heights);
+            held->setWrapInHeights(heights);
+            for (double scale : {0.3, 1.0, 2.7}) {
+                const int lines = held->lineCountAt(scale);
+                EXPECT_EQ(plain->lineCountAt(scale), lines) << heights << " heights at " << scale;
+                (lines == 1 ? oneLine : broken) += 1;
+            }
+        }
+        // The frames ran from narrower than the text to wider: both kinds were met
+        // (a single word never breaks).
+        EXPECT_GT(oneLine, 0);
+        if (std::strchr(c.text, ' ')) {
+            EXPECT_GT(broken, 0);
+        }
+    }
+}
