@@ -683,6 +683,18 @@ bool CTxtED::referenceBreaks(std::vector<int32_t>& breaks) const
     return true;
 }
 
+int CTxtED::linesInHeights() const
+{
+    std::vector<int32_t> breaks;
+    const bool wraps = referenceBreaks(breaks);
+    const CString text = GetWindowText();
+    int lines = 1;
+    for (int i = 0; i < text.GetLength(); ++i)
+        if (text[i] == '\r' || text[i] == '\n')
+            ++lines;
+    return lines + (wraps ? int(breaks.size()) : 0);
+}
+
 void CTxtED::breakLinesAt(const std::vector<int32_t>& at)
 {
     m_noWrap = true;
