@@ -596,13 +596,12 @@ void CTextZar::assignPlaced(CDC* hdc, CVector anchor, CVector xdir, CVector ydir
     m_attachRow = uint8_t(vertical == 2 ? 1 : vertical == 1 ? 2 : 0);
     fillEditor(hdc, cf);
     rich->setLineSpacing(lineSpacing);
-    if (wraps) {
-        // The lines wrap where the paint breaks them: at the frame's width in heights.
+    // The lines wrap where the paint breaks them: at the frame's width in heights.
+    if (wraps)
         rich->setWrapInHeights(w / (unitHeight * f));
-        const int wrapped = rich->linesInHeights();
-        if (wrapped != lines)
-            place(wrapped);
-    }
+    const int shown = rich->linesInHeights();
+    if (shown != lines)
+        place(shown);
 }
 
 namespace {

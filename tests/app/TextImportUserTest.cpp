@@ -137,12 +137,18 @@ TEST_F(TextImportUser, ATextIsAsHighOnScreenAsInItsFile)
     EXPECT_NEAR(letters.height() / perUnit, 20, 2.0 / perUnit + 0.4) << "the capitals' height on screen";
     EXPECT_NEAR((lineRow - letters.bottom() - 1) / perUnit, 20, 3.0 / perUnit + 0.4) << "the baseline 20 above the line";
 
+    // Written after the user zoomed about, the height is the file's, exactly.
+    constexpr UINT kZoomIn = 5087, kZoomOut = 5086;
+    for (UINT id : {kZoomIn, kZoomIn, kZoomOut, kZoomOut, kZoomOut}) {
+        command(id);
+        settle(100);
+    }
     saveAsDxf("written.dxf");
     double written = 0;
     for (const Entity& e : readEntities(file("written.dxf").toStdString()))
         if (e.type == "TEXT")
             written = e.real(40);
-    EXPECT_NEAR(written, 20, 2e-3) << "the height written";
+    EXPECT_EQ(written, 20) << "the height written";
 }
 
 // The bands of rows of a picture that hold ink within box, one a line of text.
