@@ -197,7 +197,7 @@ const CTxtED::Shown& CTxtED::shown(double scale) const
     // of whole-pixel fonts, larger than the exact ones by up to a pixel on each side,
     // below a margin of two pixels, and a frame sized by the exact measures would not
     // hold the last lines of a small text.
-    std::vector<int> lineOf(size_t(std::max(n, 0L)), 0);
+    std::vector<int> lineOf;  // the line of each character kept
     std::vector<double> pitch(1, 0.0);
     int line = 0;
     int lastY = 0;
@@ -213,39 +213,36 @@ const CTxtED::Shown& CTxtED::shown(double scale) const
             pitch.push_back(0.0);
         }
         lastY = at.y;
-        lineOf[size_t(i)] = line;
-        const CHARFORMAT cf = from.charsAt(i).format(from.m_default);
-        // The face's ratio is looked up when the face changes, not for each character.
+        CHARFORMAT cf = from.charsAt(i).format(from.m_default);
+        // The face's ratios are looked up when the face changes, not for each character.
         if (i == 0 || (cf.dwEffects & CFE_BOLD) != (ratioOf.dwEffects & CFE_BOLD) ||
             std::strncmp(cf.szFaceName, ratioOf.szFaceName, LF_FACESIZE) != 0) {
             ratioOf = cf;
             ratio = linePitchRatio(cf) * m_lineSpacing;
             ascent = ascentRatio(cf);
         }
-        const double em = std::abs(from.charHeight(i)) * kLayoutDpi / 1440.0;
+        const double height = from.charHeight(i);
+        const double em = std::abs(height) * kLayoutDpi / 1440.0;
         pitch.back() = std::max(pitch.back(), em * ratio);
         if (line == 0)
             firstAscent = std::max(firstAscent, em * ascent);
-    }
-    // The first baseline lies the font's ascent below the top, as the frame has it.
-    std::vector<double> baseline(pitch.size(), firstAscent);
-    for (size_t l = 1; l < pitch.size(); ++l)
-        baseline[l] = baseline[l - 1] + (pitch[l] > 0 ? pitch[l] : pitch[l - 1]);
-    for (long i = 0; i < n; ++i) {
-        const char c = text[int(i)];
         if (c == '\r' || c == '\n' || c == ' ')
             continue;
-        CHARFORMAT cf = from.charsAt(i).format(from.m_default);
-        cf.yHeight = roundInt32(from.charHeight(i));
+        cf.yHeight = roundInt32(height);
         size_t font = 0;
         while (font < s->fonts.size() && !sameFont(s->fonts[font], cf))
             ++font;
         if (font == s->fonts.size())
             s->fonts.push_back(cf);
-        CPoint at = from.GetCharPos(i);
-        at.y = roundInt32(baseline[size_t(lineOf[size_t(i)])]);
         s->chars.push_back({at, uint16_t(std::min<size_t>(font, UINT16_MAX)), c});
+        lineOf.push_back(line);
     }
+    // The first baseline lies the font's ascent below the top, as the frame has it.
+    std::vector<double> baseline(pitch.size(), firstAscent);
+    for (size_t l = 1; l < pitch.size(); ++l)
+        baseline[l] = baseline[l - 1] + (pitch[l] > 0 ? pitch[l] : pitch[l - 1]);
+    for (size_t k = 0; k < s->chars.size(); ++k)
+        s->chars[k].pos.y = roundInt32(baseline[size_t(lineOf[k])]);
     s->lines = from.GetLineCount();
     s->chars.shrink_to_fit();
     s->fonts.shrink_to_fit();
