@@ -28,8 +28,10 @@ std::function<double()>& zoomSource()
 }
 
 // The screen length (logical units) of the vector v from the origin, measured along
-// a run of it long enough for whole pixels to give the length precisely; precise is
-// false when no run reaches that length (v seen end on, or the view degenerate).
+// a run of it long enough to be told from a point; precise is false when no run
+// reaches that length (v seen end on, or the view degenerate). The places are not
+// rounded to whole units: the heights of texts follow ratios of such lengths, and
+// whole units would make them drift by a part in ten thousand with each zoom.
 double screenLength(const CVector& v, bool& precise)
 {
     double d = 0;
@@ -37,8 +39,10 @@ double screenLength(const CVector& v, bool& precise)
     for (double run = 1.0; run <= 1e12; run *= 1000.0) {
         CVector o(0, 0, 0, 1);
         CVector e(v.x * run, v.y * run, v.z * run, 1);
-        const CPoint a = o, b = e;
-        const double pixels = std::hypot(double(b.x) - double(a.x), double(b.y) - double(a.y));
+        double ax = 0, ay = 0, bx = 0, by = 0;
+        o.exactPixel(ax, ay);
+        e.exactPixel(bx, by);
+        const double pixels = std::hypot(bx - ax, by - ay);
         d = pixels / run;
         if (pixels >= 1e4) {
             precise = true;
@@ -173,6 +177,9 @@ void CTextZar::copyText(const CTextZar& o)
     mtext = o.mtext;
     m_styleName = o.m_styleName;
     m_widthFactor = o.m_widthFactor;
+    m_boxed = o.m_boxed;
+    m_givenHeight = o.m_givenHeight;
+    m_attachRow = o.m_attachRow;
     setFillAlpha(o.fillAlpha());
     // The glyph list keeps its characters and their font, the shared one; an editor of
     // its own: each figure releases what it holds.
@@ -186,6 +193,7 @@ void CTextZar::copyText(const CTextZar& o)
 
     rich = std::make_unique<CTxtED>();
     const CTxtED& from = *o.rich;
+    rich->setLineSpacing(from.lineSpacing());
     if (!from.IsWindow())
         return;
     CRect r;
@@ -295,7 +303,13 @@ CHARFORMAT CTextZar::firstFormat() const
 
 double CTextZar::drawnHeight(CDC* hdc) const
 {
-    return emHeight(hdc) * CTxtED::capHeightRatio(firstFormat());
+    const double measured = emHeight(hdc) * CTxtED::capHeightRatio(firstFormat());
+    // The measure and the given height differ by the rounding of the heights' record
+    // and the view's scale; a size changed since differs by more.
+    constexpr double kSameHeight = 1e-4;
+    if (m_givenHeight > 0 && std::abs(measured - m_givenHeight) <= kSameHeight * m_givenHeight)
+        return m_givenHeight;
+    return measured;
 }
 
 double CTextZar::baselineDepth(CDC* hdc) const
@@ -521,7 +535,8 @@ void CTextZar::assign(CDC* hdc, CVector p, CString s, CHARFORMAT* cf)
 }
 
 void CTextZar::assignPlaced(CDC* hdc, CVector anchor, CVector xdir, CVector ydir, double fx, int vertical,
-                            double unitHeight, CString s, CHARFORMAT* cf, double wrapWidth, double widthFactor)
+                            double unitHeight, CString s, CHARFORMAT* cf, double wrapWidth, double widthFactor,
+                            double lineSpacing)
 {
     mtext = s;
     // The frame holds the characters as wide as they are drawn: the measure at width 1
@@ -541,32 +556,52 @@ void CTextZar::assignPlaced(CDC* hdc, CVector anchor, CVector xdir, CVector ydir
     const double pixels = double(format.yHeight) / 1440.0 * double(measureDpi());
     const double perPixel = pixels > 0 && unitHeight > 0 ? unitHeight / pixels : 0.0;
     const bool wraps = wrapWidth > 0 && std::isfinite(wrapWidth) && perPixel > 0;
-    const CRect extent = measureText(format, s, dpi, wraps ? wrapWidth / (perPixel * f) : 0.0);
+    const CRect extent = measureText(format, s, dpi);
     const double w = wraps ? wrapWidth : std::max(1, extent.Width()) * perPixel * std::max(f, 1.0);
-    const double h = std::max(unitHeight, std::max(1, extent.Height()) * perPixel);
+    // The frame is as tall as the lines the paint lays out: one line's height, and the
+    // pitch the paint sets the lines apart by for each further line.
+    int lines = 1;
+    for (int i = 0; i < s.GetLength(); ++i)
+        if (s[i] == '\n' || (s[i] == '\r' && !(i + 1 < s.GetLength() && s[i + 1] == '\n')))
+            ++lines;
+    const double oneLine = std::max(unitHeight, std::max(1, extent.Height()) * perPixel / lines);
+    const double pitch = unitHeight * CTxtED::linePitchRatio(format) * lineSpacing;
     xdir.w = 0;
     ydir.w = 0;
     anchor.w = 1;
     // The first line's baseline lies the font's ascent below the frame's top.
     const double ascent = CTxtED::ascentRatio(format);
-    const double down = vertical == 3                 ? 0.0
-                         : vertical == 2               ? h / 2
-                         : vertical == 1               ? h
-                         : vertical == kMiddleOfHeight ? unitHeight * (ascent - CTxtED::capHeightRatio(format) / 2)
-                                                       : unitHeight * ascent;
-    CVector c[4];
-    c[0] = anchor - xdir * (fx * w) + ydir * down;
-    c[1] = c[0] + xdir * w;
-    c[2] = c[1] - ydir * h;
-    c[3] = c[0] - ydir * h;
-    for (CVector& v : c)
-        v.w = 1;
-    CRectangle rec;
-    rec.setCorners(c);
-    // No interaction state and no frame figure: a placed text (a DXF one) is a
-    // finished figure, as one opened from a file is.
-    takeFrame(rec);
+    const auto place = [&](int count) {
+        const double h = oneLine + std::max(0, count - 1) * pitch;
+        const double down = vertical == 3                 ? 0.0
+                             : vertical == 2               ? h / 2
+                             : vertical == 1               ? h
+                             : vertical == kMiddleOfHeight ? unitHeight * (ascent - CTxtED::capHeightRatio(format) / 2)
+                                                           : unitHeight * ascent;
+        CVector c[4];
+        c[0] = anchor - xdir * (fx * w) + ydir * down;
+        c[1] = c[0] + xdir * w;
+        c[2] = c[1] - ydir * h;
+        c[3] = c[0] - ydir * h;
+        for (CVector& v : c)
+            v.w = 1;
+        CRectangle rec;
+        rec.setCorners(c);
+        // No interaction state and no frame figure: a placed text (a DXF one) is a
+        // finished figure, as one opened from a file is.
+        takeFrame(rec);
+    };
+    place(lines);
+    m_boxed = wraps;
+    m_attachRow = uint8_t(vertical == 2 ? 1 : vertical == 1 ? 2 : 0);
     fillEditor(hdc, cf);
+    rich->setLineSpacing(lineSpacing);
+    // The lines wrap where the paint breaks them: at the frame's width in heights.
+    if (wraps)
+        rich->setWrapInHeights(w / (unitHeight * f));
+    const int shown = rich->linesInHeights();
+    if (shown != lines)
+        place(shown);
 }
 
 namespace {

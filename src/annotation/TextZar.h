@@ -16,6 +16,7 @@
 #include "platform/DC.h"
 #include "platform/RichText.h"
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -93,10 +94,12 @@ public:
     // the capitals standing on that baseline: the middle of a one-line DXF text. A wrapWidth above 0 (drawing
     // units) is the frame's width, where the lines wrap; else the frame is as wide as
     // the longest line, which never wraps. widthFactor widens the characters; the frame
-    // is as wide as they are drawn.
+    // is as wide as they are drawn. The lines stand lineSpacing times the usual pitch
+    // apart (CTxtED::linePitchRatio), and the frame is as tall as they are.
     static constexpr int kMiddleOfHeight = 4;
     void assignPlaced(CDC* hdc, CVector anchor, CVector xdir, CVector ydir, double fx, int vertical,
-                      double unitHeight, CString s, CHARFORMAT* cf, double wrapWidth = 0, double widthFactor = 1.0);
+                      double unitHeight, CString s, CHARFORMAT* cf, double wrapWidth = 0, double widthFactor = 1.0,
+                      double lineSpacing = 1.0);
     // The frame's size in drawing units: along its lines and along its height.
     double frameWidth() const;
     double frameHeight() const;
@@ -198,6 +201,13 @@ public:
     CString mtext;                   // the last text given by assign, setText or the dialog
     CTypeName m_styleName;           // style the figure was made with (setFStyle)
     float m_widthFactor = 1.0f;      // setWidthFactor
+    // The frame is the text's box, whose width its lines wrap at (a DXF MTEXT's
+    // reference rectangle), and the row of the box its point stands on (0 top, 1
+    // middle, 2 bottom): the DXF export writes such a text back as MTEXT with its
+    // width and attachment. Kept while the program runs, not in the drawing file.
+    bool m_boxed = false;
+    uint8_t m_attachRow = 0;
+    double m_givenHeight = 0;        // keepHeight; 0: none
 
     // The default character format: Tahoma, 200 twips, black, pitch and family 0x22.
     static CHARFORMAT defaultFormat();
@@ -218,8 +228,14 @@ public:
     double emHeight(CDC* hdc) const;
     // The height the text is drawn at in drawing units, as other drawing programs give
     // a text's height: that of its capital letters, the em of its first character
-    // times the cap height of that character's font. The DXF export writes it.
+    // times the cap height of that character's font. The DXF export writes it. A text
+    // given its height (keepHeight) answers that height while its characters still
+    // stand at it: the measure through the view's scale carries rounding, and an
+    // export is to write back the height that was read or typed.
     double drawnHeight(CDC* hdc) const;
+    // The height of the capitals as it was given (a DXF text's 40, a program's height);
+    // forgotten when the characters take another size.
+    void keepHeight(double capHeight) { m_givenHeight = capHeight > 0 && std::isfinite(capHeight) ? capHeight : 0.0; }
     // The em in drawing units of characters in the format cf whose capital letters are
     // capHeight drawing units high (what a DXF text's height gives).
     static double emForHeight(double capHeight, const CHARFORMAT& cf);

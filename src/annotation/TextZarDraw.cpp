@@ -167,6 +167,7 @@ CPoint CTextZar::setfont(CDC*, LOGFONT, COLORREF, CHARFORMAT cf)
         rich->SetSel(0, 0);
     }
     if (cf.dwMask & CFM_SIZE) {
+        m_givenHeight = 0;
         curspos = CVector(cf.yHeight, 0, 0, 1);
         u_prev = heightScreenLength();
         z_prev = float(1.0 / zoomFactorNow());

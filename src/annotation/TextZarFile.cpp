@@ -1,6 +1,7 @@
 // CTextZar: TEXTRECORD (the line record of the frame, then the characters, the
 // paragraph format and one 82-byte format block per character), its reader under
-// FIGTYPE 6, and the DXF entity: TEXT for short texts, MTEXT from 255 characters on.
+// FIGTYPE 6, and the DXF entity: TEXT for a short line, MTEXT for several lines, a text
+// in a box (an MTEXT read with a width) or from 255 characters on.
 #include "annotation/TextZar.h"
 
 #include "figures/DxfWriter.h"
@@ -242,7 +243,8 @@ void CTextZar::savefiledxf(CStdioFile& f)
     bool lines = false;
     for (size_t i = 0; i < n; ++i)
         lines = lines || raw[int(i)] == '\r' || raw[int(i)] == '\n';
-    const bool mtextEntity = lines || n >= kMtextChunk;
+    // A text in a box whose width its lines wrap at goes out as MTEXT with that width.
+    const bool mtextEntity = lines || n >= kMtextChunk || m_boxed;
     std::string latin1;
     for (size_t i = 0; i < n; ++i) {
         const char c = raw[int(i)];
@@ -299,10 +301,14 @@ void CTextZar::savefiledxf(CStdioFile& f)
         dxf::groupReal(f, code + 20, p.z);
     };
     if (mtextEntity) {
-        // Attached at the top, left, centre or right as the paragraph is aligned.
-        point(10, v0 + (v1 - v0) * fx);
+        // Attached at the left, centre or right as the paragraph is aligned, at the
+        // top of the box or at the middle or bottom it was read with.
+        const int row = m_attachRow <= 2 ? m_attachRow : 0;
+        point(10, v0 + (v1 - v0) * fx + (v3 - v0) * (row * 0.5));
         dxf::groupReal(f, 40, height);
-        dxf::groupInt(f, 71, centre ? 2 : right ? 3 : 1, 6);
+        if (m_boxed)
+            dxf::groupReal(f, 41, width);
+        dxf::groupInt(f, 71, 3 * row + (centre ? 2 : right ? 3 : 1), 6);
         dxf::groupInt(f, 72, 5, 6);
         const std::vector<std::string> pieces = chunks(text);
         for (size_t i = 0; i + 1 < pieces.size(); ++i)
@@ -318,7 +324,7 @@ void CTextZar::savefiledxf(CStdioFile& f)
         dxf::groupReal(f, 21, xdir.y);
         dxf::groupReal(f, 31, xdir.z);
         dxf::groupInt(f, 73, 1, 6);
-        dxf::group(f, 44, "1.0");
+        dxf::groupReal(f, 44, rich->lineSpacing());
         return;
     }
     // TEXT: the baseline of its line lies the font's ascent below the frame's top;

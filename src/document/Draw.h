@@ -879,10 +879,11 @@ public:
     // ydir), content with its line breaks, height of its capitals in drawing units (a style's fixed
     // height serves only a text of no height of its own), para "center", "right" or null for the paragraph's alignment;
     // wrapWidth (drawing units) the width the lines wrap at, 0 for a frame as wide
-    // as the longest line; widthFactor the characters' width factor.
+    // as the longest line; widthFactor the characters' width factor; lineSpacing the
+    // factor of the distance between the lines (1: 5/3 of the height).
     void AddPlacedText(CDC* hdc, CVector anchor, CVector xdir, CVector ydir, double fx, int vertical,
                        const std::string& content, double height, const std::string& facename, const char* para,
-                       double wrapWidth = 0, double widthFactor = 1.0);
+                       double wrapWidth = 0, double widthFactor = 1.0, double lineSpacing = 1.0);
     // Appends a layer record (handle 1; on when layer_color > 0; locked when
     // layer_status != 0) and a row of _tcl. layer_lineweight is not used.
     void AddLayer(std::string& layer_name, int layer_status, int layer_color, std::string& layer_linetype,

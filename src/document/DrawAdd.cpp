@@ -211,7 +211,9 @@ CTextZar* CDraw::newText(CDC* hdc, CHARFORMAT& cf, double& height, const std::st
         setFace(cf, facename);
     }
     // The height given is that of the capitals (a DXF text's); the characters' size
-    // is their em, larger by what the font's capitals leave free above them.
+    // is their em, larger by what the font's capitals leave free above them. The text
+    // keeps the height given, which its export writes back.
+    text->keepHeight(height);
     height = CTextZar::emForHeight(height, cf);
     const double exact = twips(height, hdc);
     cf.yHeight = exact > 0 ? std::max<LONG>(1, truncInt32(exact)) : truncInt32(exact);
@@ -241,12 +243,13 @@ void CDraw::AddText(CDC* hdc, CVector& v, std::string& _text, float yheight, std
 
 void CDraw::AddPlacedText(CDC* hdc, CVector anchor, CVector xdir, CVector ydir, double fx, int vertical,
                           const std::string& content, double height, const std::string& facename, const char* para,
-                          double wrapWidth, double widthFactor)
+                          double wrapWidth, double widthFactor, double lineSpacing)
 {
     v_current = anchor;
     CHARFORMAT cf;
     CTextZar* text = newText(hdc, cf, height, facename, true);
-    text->assignPlaced(hdc, anchor, xdir, ydir, fx, vertical, height, CString(content), &cf, wrapWidth, widthFactor);
+    text->assignPlaced(hdc, anchor, xdir, ydir, fx, vertical, height, CString(content), &cf, wrapWidth, widthFactor,
+                       lineSpacing);
     if (para)
         text->setpara(para);
     finishText(hdc, text, cf, height);

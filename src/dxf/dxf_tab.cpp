@@ -1269,6 +1269,7 @@ void Parser::text(bool mtext, bool attribute)
     int vertical = 0;
     std::string content;
     double wrapWidth = 0;
+    double lineSpacing = 1.0;
     bool lost = false;  // characters beyond Latin-1 became '?'
     if (!mtext) {
         // 72 places the text along its line (0 left, 1 centre, 2 right, 3 aligned and 5
@@ -1314,6 +1315,8 @@ void Parser::text(bool mtext, bool attribute)
         // 41 is the width of the reference rectangle, where the lines wrap; without it
         // (or 0) they break only at the paragraph marks.
         wrapWidth = std::max(0.0, F(41));
+        // 44 is the factor of the distance between the lines (1: 5/3 of the height).
+        lineSpacing = F(44, 1.0);
     }
     // The height runs across the lines in the object's plane: normal x lines.
     const double* n = axes.n;
@@ -1330,7 +1333,8 @@ void Parser::text(bool mtext, bool attribute)
     double width = style != dxfpDraw->vecstyle.end() && style->width_factor > 0 ? style->width_factor : 1.0;
     if (!mtext && dxfvf.count(41) > 0)
         width = F(41);
-    dxfpDraw->AddPlacedText(dxfHdc, anchor, xdir, ydir, fx, vertical, content, F(40), U(7), para, wrapWidth, width);
+    dxfpDraw->AddPlacedText(dxfHdc, anchor, xdir, ydir, fx, vertical, content, F(40), U(7), para, wrapWidth, width,
+                            lineSpacing);
     added("text");
     if (lost)
         ++m_textsLost;

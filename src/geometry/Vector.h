@@ -106,6 +106,8 @@ public:
     Projection project() const;
     // World point to pixel.
     operator CPoint() const;
+    // The pixel's place before it is rounded to whole units (logical units).
+    void exactPixel(double& x, double& y) const;
     // The pixel of each of the count points, as the conversion to CPoint gives it.
     static void pixels(const CVector* points, std::size_t count, POINT* out);
     // (pixel x, pixel y, depth, weight) without truncation; the view coordinates the

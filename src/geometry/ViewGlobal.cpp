@@ -112,7 +112,7 @@ CVector::V viewOf(const CVector& p)
 
 // The pixel of view coordinates vc; under perspective a point in the camera's plane
 // has no image and is projected at the depth 0.1, as getDepth does (vc.z changed).
-CPoint pixelOf(CVector::V& vc)
+void exactPixelOf(CVector::V& vc, double& px, double& py)
 {
     using CV = CVector;
     double x1, y1;
@@ -125,8 +125,14 @@ CPoint pixelOf(CVector::V& vc)
         x1 = (2 / (CV::r - CV::l)) * vc.x;
         y1 = (2 / (CV::t - CV::b)) * vc.y;
     }
-    const double px = (x1 + 1) * CV::Sx / 2;
-    const double py = (y1 + 1) * CV::Sy / 2;
+    px = (x1 + 1) * CV::Sx / 2;
+    py = (y1 + 1) * CV::Sy / 2;
+}
+
+CPoint pixelOf(CVector::V& vc)
+{
+    double px = 0, py = 0;
+    exactPixelOf(vc, px, py);
     return CPoint(toPixel(px), toPixel(py));
 }
 }  // namespace
@@ -151,6 +157,12 @@ CVector::operator CPoint() const
 {
     V vc = viewOf(*this);
     return pixelOf(vc);
+}
+
+void CVector::exactPixel(double& x, double& y) const
+{
+    V vc = viewOf(*this);
+    exactPixelOf(vc, x, y);
 }
 
 CVector CVector::getDepth(CVector* view) const

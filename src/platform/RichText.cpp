@@ -710,6 +710,18 @@ bool CTxtED::oneLineFits(double twips, int width) const
     return natural * 1.03 + 2 <= allowed;
 }
 
+int CTxtED::linesInHeights() const
+{
+    std::vector<int32_t> breaks;
+    const bool wraps = referenceBreaks(breaks);
+    const CString text = GetWindowText();
+    int lines = 1;
+    for (int i = 0; i < text.GetLength(); ++i)
+        if (text[i] == '\r' || text[i] == '\n')
+            ++lines;
+    return lines + (wraps ? int(breaks.size()) : 0);
+}
+
 void CTxtED::breakLinesAt(const std::vector<int32_t>& at)
 {
     m_noWrap = true;

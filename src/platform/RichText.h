@@ -171,11 +171,23 @@ public:
                double widthFactor = 1.0) const;
     // The lines of the layout a paint at scale draws (kept for the next paint).
     int lineCountAt(double scale) const;
+    // Lines stand kLinePitchInHeights capital heights of their largest character
+    // apart, times the line spacing (1 unless set), as drawing programs space the
+    // lines of a text; linePitchRatio is that distance over the em of a character in
+    // the format cf at spacing 1.
+    static constexpr double kLinePitchInHeights = 5.0 / 3.0;
+    static double linePitchRatio(const CHARFORMAT& cf);
+    // The factor of the line spacing (out of 0.05 .. 20: 1).
+    void setLineSpacing(double factor);
+    double lineSpacing() const { return m_lineSpacing; }
     // The frame's width in heights of the first character (0: none). Given, a paint
     // breaks the lines where a layout of that frame at a fixed large size breaks
     // them, whatever the scale: the whole-pixel sizes of the screen fonts give other
     // breaks at each zoom. Without it the lines wrap at the frame's pixels.
     void setWrapInHeights(double heights);
+    // The lines a paint lays the text out in with the frame's width in heights as
+    // set: its breaks and those the layout at the fixed size wraps at.
+    int linesInHeights() const;
     // Bytes the kept layout of the last paint holds (0 before a paint).
     size_t paintedBytes() const;
 
@@ -250,6 +262,7 @@ private:
     // misses some, such as a new default font); the kept layout names the count it is of.
     uint32_t m_edits = 0;
     double m_wrapHeights = 0;
+    double m_lineSpacing = 1.0;
     mutable std::unique_ptr<Shown> m_shown;
 };
 

@@ -192,19 +192,57 @@ const CTxtED::Shown& CTxtED::shown(double scale) const
     s->scale = scale;
     const CString text = from.GetWindowText();
     const long n = from.GetTextLength();
+    // The lines stand linePitchRatio() ems of their largest character apart, the first
+    // one's baseline its ascent below the top: the layout's own line heights are those
+    // of whole-pixel fonts, larger than the exact ones by up to a pixel on each side,
+    // below a margin of two pixels, and a frame sized by the exact measures would not
+    // hold the last lines of a small text.
+    std::vector<int> lineOf;  // the line of each character kept
+    std::vector<double> pitch(1, 0.0);
+    int line = 0;
+    int lastY = 0;
+    CHARFORMAT ratioOf;
+    double ratio = 1.0, ascent = 1.0, firstAscent = 0.0;
     for (long i = 0; i < n; ++i) {
         const char c = text[int(i)];
+        const char before = i > 0 ? text[int(i - 1)] : 0;
+        const CPoint at = from.GetCharPos(i);
+        // A line starts after a break, and where the layout wrapped (a lower baseline).
+        if (i > 0 && (before == '\r' || before == '\n' || (at.y > lastY && c != '\r' && c != '\n'))) {
+            ++line;
+            pitch.push_back(0.0);
+        }
+        lastY = at.y;
+        CHARFORMAT cf = from.charsAt(i).format(from.m_default);
+        // The face's ratios are looked up when the face changes, not for each character.
+        if (i == 0 || (cf.dwEffects & CFE_BOLD) != (ratioOf.dwEffects & CFE_BOLD) ||
+            std::strncmp(cf.szFaceName, ratioOf.szFaceName, LF_FACESIZE) != 0) {
+            ratioOf = cf;
+            ratio = linePitchRatio(cf) * m_lineSpacing;
+            ascent = ascentRatio(cf);
+        }
+        const double height = from.charHeight(i);
+        const double em = std::abs(height) * kLayoutDpi / 1440.0;
+        pitch.back() = std::max(pitch.back(), em * ratio);
+        if (line == 0)
+            firstAscent = std::max(firstAscent, em * ascent);
         if (c == '\r' || c == '\n' || c == ' ')
             continue;
-        CHARFORMAT cf = from.charsAt(i).format(from.m_default);
-        cf.yHeight = roundInt32(from.charHeight(i));
+        cf.yHeight = roundInt32(height);
         size_t font = 0;
         while (font < s->fonts.size() && !sameFont(s->fonts[font], cf))
             ++font;
         if (font == s->fonts.size())
             s->fonts.push_back(cf);
-        s->chars.push_back({from.GetCharPos(i), uint16_t(std::min<size_t>(font, UINT16_MAX)), c});
+        s->chars.push_back({at, uint16_t(std::min<size_t>(font, UINT16_MAX)), c});
+        lineOf.push_back(line);
     }
+    // The first baseline lies the font's ascent below the top, as the frame has it.
+    std::vector<double> baseline(pitch.size(), firstAscent);
+    for (size_t l = 1; l < pitch.size(); ++l)
+        baseline[l] = baseline[l - 1] + (pitch[l] > 0 ? pitch[l] : pitch[l - 1]);
+    for (size_t k = 0; k < s->chars.size(); ++k)
+        s->chars[k].pos.y = roundInt32(baseline[size_t(lineOf[k])]);
     s->lines = from.GetLineCount();
     s->chars.shrink_to_fit();
     s->fonts.shrink_to_fit();
@@ -215,6 +253,20 @@ const CTxtED::Shown& CTxtED::shown(double scale) const
 int CTxtED::lineCountAt(double scale) const
 {
     return shown(scale).lines;
+}
+
+double CTxtED::linePitchRatio(const CHARFORMAT& cf)
+{
+    return kLinePitchInHeights * capHeightRatio(cf);
+}
+
+void CTxtED::setLineSpacing(double factor)
+{
+    const double f = factor > 0.05 && factor < 20 && std::isfinite(factor) ? factor : 1.0;
+    if (f != m_lineSpacing) {
+        m_lineSpacing = f;
+        ++m_edits;
+    }
 }
 
 void CTxtED::setWrapInHeights(double heights)

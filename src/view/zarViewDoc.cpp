@@ -190,31 +190,6 @@ void CZarView::Open(int kind, CFile& file)
     Invalidate(true);
 }
 
-namespace {
-
-// Whether every figure of the drawing lies inside the view: each corner of their box
-// shows within the screen.
-bool wholeInView(CDraw& d)
-{
-    CAABB all;
-    for (CFigure* f : d.fig)
-        if (f)
-            all.add(f->getbox(nullptr));
-    if (all.isEmpty())
-        return true;
-    const CVector first = CVector::sgetscrb(), last = CVector::sgetscrtop();
-    const double x0 = std::min(first.x, last.x), x1 = std::max(first.x, last.x);
-    const double y0 = std::min(first.y, last.y), y1 = std::max(first.y, last.y);
-    for (int i = 0; i < 8; ++i) {
-        const CPoint p = all.corner(i).project().pixel;
-        if (!(p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1))
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 void CZarView::import(int kind, CStdioFile& file)
 {
     if (kind == 1) {
@@ -234,9 +209,9 @@ void CZarView::import(int kind, CStdioFile& file)
         // those the file has off hidden.
         m_objects->initlayer();
         // A drawing received into an empty one is looked at whole, wherever the
-        // sender drew it and whatever view its file set: when some of it lies outside
-        // the view, the view is fitted as Reintialize All fits it.
-        if (empty && !m_objects->fig.empty() && !wholeInView(*m_objects)) {
+        // sender drew it and whatever view its file set: the view is fitted as
+        // Reintialize All fits it, also when it lies inside the view as a speck.
+        if (empty && !m_objects->fig.empty()) {
             OnFitpage();
             return;
         }
@@ -248,8 +223,16 @@ void CZarView::import(int kind, CStdioFile& file)
 void CZarView::import(int kind, CFile& file)
 {
     if (kind == 1 && m_objects) {
-        PreparedDC dc(*this);
-        m_objects->import(dc.get(), file);
+        const bool empty = m_objects->fig.empty();
+        {
+            PreparedDC dc(*this);
+            m_objects->import(dc.get(), file);
+        }
+        // A drawing brought into an empty one is looked at whole, as a DXF file is.
+        if (empty && !m_objects->fig.empty()) {
+            OnFitpage();
+            return;
+        }
     }
     change = 1;
     Invalidate(true);

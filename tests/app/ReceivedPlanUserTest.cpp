@@ -309,6 +309,62 @@ TEST_F(ReceivedPlanUser, AnImportIntoAnEmptyDrawingEndsWithThePlanInView)
     EXPECT_GT(std::abs(b.x() - a.x()), shown.width() / 4);
 }
 
+// Small drawings imported into an empty one fill the view too, also when they lie
+// inside the first view as a speck: a part 2 units across at the origin (as
+// AC1003_LINE_Example.dxf of the test files), an arc beside it, and a drawing file
+// brought in by File > Import.
+TEST_F(ReceivedPlanUser, ASmallDrawingImportedIntoAnEmptyOneFillsTheView)
+{
+    constexpr UINT kNew = 57600;
+    const std::string square = "0\nSECTION\n2\nENTITIES\n"
+                               "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n2\n21\n0\n"
+                               "0\nLINE\n8\n0\n10\n2\n20\n0\n11\n2\n21\n2\n"
+                               "0\nLINE\n8\n0\n10\n2\n20\n2\n11\n0\n21\n2\n"
+                               "0\nENDSEC\n0\nEOF\n";
+    const std::string arc = "0\nSECTION\n2\nENTITIES\n"
+                            "0\nARC\n8\n0\n10\n12\n20\n9\n40\n1.5\n50\n0\n51\n180\n"
+                            "0\nENDSEC\n0\nEOF\n";
+    struct Case {
+        const char* name;
+        std::string dxf;
+        bool asDrawing;  // saved as a drawing file first, that file imported
+        double x0, y0, x1, y1;  // the figures' extent
+    };
+    const Case cases[] = {
+        {"a square at the origin", square, false, 0, 0, 2, 2},
+        {"an arc beside it", arc, false, 10.5, 9, 13.5, 10.5},
+        {"a drawing file of the square", square, true, 0, 0, 2, 2},
+    };
+    messages().answer = IDNO;  // File > New: the imported drawing is not saved
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        command(kNew);
+        settle(200);
+        ASSERT_TRUE(drawing().fig.empty());
+        if (c.asDrawing) {
+            ASSERT_TRUE(importDxf("small.dxf", c.dxf.c_str()));
+            saveAs("small.tkd");
+            command(kNew);
+            settle(200);
+            ASSERT_TRUE(drawing().fig.empty());
+            answerFileDialog(file("small.tkd"));
+            command(ID_FILE_IMPORT);
+            settle(400);
+        } else {
+            ASSERT_TRUE(importDxf("small.dxf", c.dxf.c_str()));
+        }
+        ASSERT_FALSE(drawing().fig.empty());
+        (void)screenshot(c.asDrawing ? "drawing" : "dxf");
+        const QRect shown = viewport()->rect();
+        const QPoint a = pixel(P(c.x0, c.y0)), b = pixel(P(c.x1, c.y1));
+        EXPECT_TRUE(shown.contains(a)) << a.x() << ", " << a.y();
+        EXPECT_TRUE(shown.contains(b)) << b.x() << ", " << b.y();
+        // Not a speck: the larger side takes most of the view's width or height.
+        EXPECT_TRUE(std::abs(b.x() - a.x()) > shown.width() / 2 || std::abs(b.y() - a.y()) > shown.height() / 2)
+            << std::abs(b.x() - a.x()) << " x " << std::abs(b.y() - a.y()) << " pixels";
+    }
+}
+
 // The layers of a received plan, saved as a drawing and opened again, are listed in
 // the order the bar showed them before the save.
 TEST_F(ReceivedPlanUser, LayersComeBackInTheirOrderAfterASaveAndAnOpen)

@@ -19,7 +19,21 @@ using zar::xvfbuser::inkPixels;
 using zar::xvfbuser::P;
 using zar::xvfbuser::UserTest;
 
-class TextImportUser : public UserTest {};
+class TextImportUser : public UserTest {
+protected:
+    // An import into an empty drawing fits the view to what it read: the view as it
+    // is then, without the import (undone for the shot and done again).
+    QImage viewWithoutTheImport()
+    {
+        constexpr UINT kUndo = 57643, kRedo = 57644;
+        command(kUndo);
+        settle(200);
+        const QImage shot = screenshot("before");
+        command(kRedo);
+        settle(200);
+        return shot;
+    }
+};
 
 // The box of the pixels dark in after that were not dark in before.
 QRect newInk(const QImage& before, const QImage& after)
@@ -36,8 +50,8 @@ TEST_F(TextImportUser, AOneLineTextDrawsOnOneLine)
 {
     const QByteArray dxf = "  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n"
                            " 40\n40\n  1\nRoom 51498\n  0\nENDSEC\n  0\nEOF\n";
-    const QImage before = screenshot("before");
     ASSERT_TRUE(importDxf("room.dxf", dxf.constData()));
+    const QImage before = viewWithoutTheImport();
     ASSERT_EQ(figuresOf<CTextZar>().size(), 1u);
     const QImage after = screenshot("after");
     const QRect ink = newInk(before, after);
@@ -67,7 +81,7 @@ TEST_F(TextImportUser, AnImportedTextIsEditedInPlaceAndTheOthersStayAsImported)
     key("ctrl+End");
     type(" west");
     settle(100);
-    clickWorld(P(250, -250));
+    clickWorld(P(220, -110));  // the empty paper of the fitted view, below the text
     settle(300);
     EXPECT_FALSE(texts[0]->WndVisible());
     EXPECT_EQ(texts[0]->editor()->GetWindowText(), CString("Room 51498 west"));
@@ -123,12 +137,18 @@ TEST_F(TextImportUser, ATextIsAsHighOnScreenAsInItsFile)
     EXPECT_NEAR(letters.height() / perUnit, 20, 2.0 / perUnit + 0.4) << "the capitals' height on screen";
     EXPECT_NEAR((lineRow - letters.bottom() - 1) / perUnit, 20, 3.0 / perUnit + 0.4) << "the baseline 20 above the line";
 
+    // Written after the user zoomed about, the height is the file's, exactly.
+    constexpr UINT kZoomIn = 5087, kZoomOut = 5086;
+    for (UINT id : {kZoomIn, kZoomIn, kZoomOut, kZoomOut, kZoomOut}) {
+        command(id);
+        settle(100);
+    }
     saveAsDxf("written.dxf");
     double written = 0;
     for (const Entity& e : readEntities(file("written.dxf").toStdString()))
         if (e.type == "TEXT")
             written = e.real(40);
-    EXPECT_NEAR(written, 20, 2e-3) << "the height written";
+    EXPECT_EQ(written, 20) << "the height written";
 }
 
 // The bands of rows of a picture that hold ink within box, one a line of text.
@@ -153,8 +173,8 @@ TEST_F(TextImportUser, AnMTextNarrowerThanAWordKeepsEachWordWholeAtEveryZoom)
     constexpr UINT kZoomIn = 5087, kZoomOut = 5086, kFit = 5018;
     const QByteArray dxf = "  0\nSECTION\n  2\nENTITIES\n  0\nMTEXT\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n"
                            " 40\n40\n 41\n60\n  1\nSPLINE CURVE\n  0\nENDSEC\n  0\nEOF\n";
-    const QImage before = screenshot("before");
     ASSERT_TRUE(importDxf("spline.dxf", dxf.constData()));
+    const QImage before = viewWithoutTheImport();
     const std::vector<CTextZar*> texts = figuresOf<CTextZar>();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0]->shownLineCount(), 2);
@@ -169,6 +189,59 @@ TEST_F(TextImportUser, AnMTextNarrowerThanAWordKeepsEachWordWholeAtEveryZoom)
         (void)screenshot();
         EXPECT_EQ(texts[0]->shownLineCount(), 2) << "after command " << id;
     }
+}
+
+// An MTEXT of five lines, as another program spaces them (5/3 of the height apart),
+// stands in its frame on the screen: each line inside it, and a click with the Select
+// tool on the last line picks the text.
+TEST_F(TextImportUser, AnMTextsFiveLinesStandInItsFrameAndTheLastOnePicksIt)
+{
+    constexpr UINT kSelect = 5043, kFit = 5018;
+    const QByteArray dxf = "  0\nSECTION\n  2\nENTITIES\n"
+                           "  0\nLINE\n  8\n0\n 10\n-20\n 20\n-250\n 11\n160\n 21\n-250\n"
+                           "  0\nMTEXT\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n 40\n20\n  7\nArial\n"
+                           "  1\nHEN\\PTHE\\PFEN\\PLIE\\PTIE\n  0\nENDSEC\n  0\nEOF\n";
+    ASSERT_TRUE(importDxf("five.dxf", dxf.constData()));
+    const std::vector<CTextZar*> texts = figuresOf<CTextZar>();
+    ASSERT_EQ(texts.size(), 1u);
+    CTextZar* t = texts[0];
+    command(kFit);
+    settle(200);
+    const QImage shot = screenshot("five");
+    const QPoint top = pixel(t->mesh.Vector(0)), right = pixel(t->mesh.Vector(1)), bottom = pixel(t->mesh.Vector(3));
+    const double perUnit = (bottom.y() - top.y()) / t->frameHeight();
+    ASSERT_GT(perUnit * 20, 8) << "the lines are to be told apart";
+    // The ink of the columns of the lines' first letters, band by band, above the
+    // line below the text.
+    const int lineRow = pixel(P(0, -250)).y();
+    std::vector<std::pair<int, int>> bands;
+    bool inside = false;
+    for (int y = 2; y < lineRow - 1; ++y) {  // inside the view's border
+        int dark = 0;
+        for (int x = std::max(0, top.x()); x <= std::min(shot.width() - 1, top.x() + (right.x() - top.x()) / 2); ++x)
+            dark += qGray(shot.pixel(x, y)) < 100;
+        const bool ink = dark > 0;
+        if (ink && !inside)
+            bands.push_back({y, y});
+        if (ink)
+            bands.back().second = y;
+        inside = ink;
+    }
+    ASSERT_EQ(bands.size(), 5u);
+    for (size_t i = 0; i < bands.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_GE(bands[i].first, top.y());
+        EXPECT_LE(bands[i].second, bottom.y());
+        if (i > 0) {
+            EXPECT_NEAR((bands[i].second - bands[i - 1].second) / perUnit, 20 * 5.0 / 3.0, 2.0 / perUnit + 0.3);
+        }
+    }
+    // On the last line's letters.
+    command(kSelect);
+    settle(100);
+    clickAt(QPoint(top.x() + int(10 * perUnit), (bands.back().first + bands.back().second) / 2));
+    settle(200);
+    EXPECT_TRUE(t->inselectedstate()) << "a click on the last line picks the text";
 }
 
 TEST(TextImportUserOnXvfb, Runs)

@@ -56,6 +56,12 @@ TEST_F(ZoomTextUser, ZoomingAndFitLeaveAnOpenedDrawingWithTextsUnchanged)
     // and a turned TEXT; then a wall and its dimension, and one text edited in place.
     ASSERT_TRUE(importDxf("rooms.dxf", zar::test::kRoomTextsDxf));
     console("line <-300,-300> <100,-300>");
+    // The import fitted the view to the texts: the wall and the paper beside it are
+    // brought into view.
+    command(kFit);
+    settle(150);
+    command(kZoomOut);
+    settle(150);
     command(kDimH);
     dragWorld(P(-300, -300), P(100, -300));
     clickWorld(P(-100, -340));

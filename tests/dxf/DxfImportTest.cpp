@@ -1066,7 +1066,6 @@ TEST_F(DxfImportTest, TextsBreakOnlyAtTheirOwnBreaksInEveryZoom)
         const char* name;
         std::string entity;
         int lines;
-        bool linesComeBack = true;  // the lines after the DXF export and a new import
     };
     const auto text = [](std::initializer_list<std::pair<int, std::string>> data) { return entity("TEXT", "0", "AcDbText", data); };
     const auto mtext = [](std::initializer_list<std::pair<int, std::string>> data) { return entity("MTEXT", "0", "AcDbMText", data); };
@@ -1079,8 +1078,8 @@ TEST_F(DxfImportTest, TextsBreakOnlyAtTheirOwnBreaksInEveryZoom)
         {"MTEXT without width", mtext({{10, "0"}, {20, "60"}, {40, "2.5"}, {1, "Room 51498 and its long neighbour"}}), 1},
         {"MTEXT with \\P", mtext({{10, "0"}, {20, "70"}, {40, "2.5"}, {1, "Room\\P51498\\Pnorth"}}), 3},
         {"MTEXT with a wide width", mtext({{10, "0"}, {20, "80"}, {40, "2.5"}, {41, "500"}, {1, "Room 51498 north"}}), 1},
-        {"MTEXT narrower than a word", mtext({{10, "0"}, {20, "100"}, {40, "2.5"}, {41, "3"}, {1, "SPLINE CURVE"}}), 2, false},
-        {"MTEXT with a narrow width", mtext({{10, "0"}, {20, "90"}, {40, "2.5"}, {41, "25"}, {1, "Room 51498 north wing, level two"}}), 3, false},
+        {"MTEXT narrower than a word", mtext({{10, "0"}, {20, "100"}, {40, "2.5"}, {41, "3"}, {1, "SPLINE CURVE"}}), 2},
+        {"MTEXT with a narrow width", mtext({{10, "0"}, {20, "90"}, {40, "2.5"}, {41, "25"}, {1, "Room 51498 north wing, level two"}}), 3},
     };
     std::string body = lineEntity("0", 0, 0, 100, 0);
     for (const Case& c : cases)
@@ -1143,9 +1142,111 @@ TEST_F(DxfImportTest, TextsBreakOnlyAtTheirOwnBreaksInEveryZoom)
         EXPECT_NEAR(t->editor()->charHeight(0) / twipsPerUnit * capitalsPerEm(*t), i == 3 ? 2 : i == 2 ? 3 : i == 4 ? 0.5 : 2.5,
                     0.01);
         t->draw(dc.get());
-        if (cases[i].linesComeBack) {
-            EXPECT_EQ(t->editor()->GetLineCount(), cases[i].lines);
+        EXPECT_EQ(t->shownLineCount(), cases[i].lines) << "the lines after the DXF export and a new import";
+    }
+}
+
+// The bands of rows of the picture that hold dark pixels between the columns x0 and
+// x1: [top, bottom] of each.
+std::vector<std::pair<int, int>> inkBands(const QImage& img, int x0, int x1)
+{
+    std::vector<std::pair<int, int>> bands;
+    bool inside = false;
+    for (int y = 0; y < img.height(); ++y) {
+        bool ink = false;
+        for (int x = std::max(0, x0); x < std::min(img.width(), x1) && !ink; ++x)
+            ink = qGray(img.pixel(x, y)) < 128;
+        if (ink && !inside)
+            bands.push_back({y, y});
+        if (ink)
+            bands.back().second = y;
+        inside = ink;
+    }
+    return bands;
+}
+
+// An MTEXT's lines stand 5/3 of its height apart times its line spacing factor (44),
+// as other programs draw them, at every zoom, and its frame is as tall as those lines:
+// Fit holds them, a click on the last line picks the text.
+TEST_F(DxfImportTest, AnMTextsLinesStandAtTheFilesSpacingInsideItsFrame)
+{
+    struct Case {
+        const char* name;
+        double spacing;  // 44, 0: none
+        double box;      // 41, 0: none
+        const char* text;
+    };
+    const Case cases[] = {
+        {"five paragraphs", 0, 0, "HEN\\PTHE\\PFEN\\PLIE\\PTIE"},
+        {"spacing 1.5", 1.5, 0, "HEN\\PTHE\\PFEN\\PLIE\\PTIE"},
+        {"spacing 0.8", 0.8, 0, "HEN\\PTHE\\PFEN\\PLIE\\PTIE"},
+        {"wrapped in its box", 0, 9, "HEN THE FEN LIE TIE"},
+    };
+    constexpr double kHeight = 2.5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetFigureState();
+        CDraw d;
+        QImage img(1100, 800, QImage::Format_RGB32);
+        auto dc = CDC::fromImage(img);
+        dc->SetMapMode(MM_LOMETRIC);
+        std::vector<std::pair<int, std::string>> data = {{10, "0"}, {20, "0"}, {40, "2.5"}, {7, "Arial"}, {1, c.text}};
+        if (c.spacing > 0)
+            data.push_back({44, std::to_string(c.spacing)});
+        if (c.box > 0)
+            data.push_back({41, std::to_string(c.box)});
+        std::string body = groups({{0, "MTEXT"}, {5, "30"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbMText"}});
+        for (const auto& [code, value] : data)
+            body += groups({{code, value}});
+        importText(d, entities(body) + kEof, false, dc.get());
+        auto texts = textsOf(d);
+        ASSERT_EQ(texts.size(), 1u);
+        CTextZar& t = *texts[0];
+        const double factor = c.spacing > 0 ? c.spacing : 1.0;
+        const double pitch = 5.0 / 3.0 * kHeight * factor;
+        // As tall as its five lines: four pitches and a line, as another program's box
+        // of the same text (its capitals' top to its last baseline is four pitches and
+        // a height).
+        EXPECT_GE(t.frameHeight(), 4 * pitch + kHeight);
+        EXPECT_LE(t.frameHeight(), 4 * pitch + 2 * kHeight);
+
+        // Small on the screen, where whole-pixel fonts give other line heights, and large.
+        for (double zoom : {0.1, 0.05, 0.02}) {
+            SCOPED_TRACE("zoom " + std::to_string(zoom));
+            d.setzoomrat(zoom, nullptr);
+            const auto device = [&dc](const CVector& v) {
+                CPoint p = v;
+                dc->LPtoDP(&p);
+                return p;
+            };
+            const CPoint top = device(t.mesh.Vector(0)), bottom = device(t.mesh.Vector(3));
+            const CPoint right = device(t.mesh.Vector(1));
+            const double perUnit = (bottom.y - top.y) / t.frameHeight();
+            ASSERT_GT(perUnit * kHeight, 6) << "the lines are to be told apart";
+            img.fill(Qt::white);
+            t.draw(dc.get());
+            const auto bands = inkBands(img, top.x, right.x + 2);
+            ASSERT_EQ(bands.size(), 5u);
+            EXPECT_EQ(t.shownLineCount(), 5);
+            for (size_t i = 0; i < bands.size(); ++i) {
+                SCOPED_TRACE("line " + std::to_string(i + 1));
+                EXPECT_GE(bands[i].first, top.y) << "inside the frame";
+                EXPECT_LE(bands[i].second, bottom.y) << "inside the frame";
+                if (i > 0) {
+                    EXPECT_NEAR((bands[i].second - bands[i - 1].second) / perUnit, pitch, 1.5 / perUnit)
+                        << "baseline to baseline";
+                }
+            }
         }
+        // A click on the last line picks the text; one a line's pitch below does not.
+        const CVector start = t.mesh.Vector(0), down = t.mesh.Vector(3);
+        const CVector unitDown = (down - start) * (1.0 / t.frameHeight());
+        CVector onLast = start + unitDown * (t.frameHeight() - 0.5 * kHeight) + (t.mesh.Vector(1) - start) * 0.2;
+        onLast.w = 1;
+        EXPECT_TRUE(t.PtinRegion(onLast));
+        CVector below = start + unitDown * (t.frameHeight() + pitch) + (t.mesh.Vector(1) - start) * 0.2;
+        below.w = 1;
+        EXPECT_FALSE(t.PtinRegion(below));
     }
 }
 
@@ -2429,4 +2530,133 @@ TEST_F(DxfImportTest, ByBlockMembersTakeTheLookOfTheirInsert)
     }
     EXPECT_EQ(magentas, 2);
     EXPECT_EQ(dashed, 1);
+}
+
+// A wrapped MTEXT (one with a box width, 41) goes back out as MTEXT with its box
+// width, attachment, line spacing, breaks and height as read, so that another program
+// wraps it alike; a one-line TEXT stays TEXT. Read again, it has its lines and box.
+TEST_F(DxfImportTest, AWrappedMTextGoesBackOutWithItsBoxAndComesBackAlike)
+{
+    const auto mtext = [](std::initializer_list<std::pair<int, std::string>> data) { return entity("MTEXT", "0", "AcDbMText", data); };
+    const std::string body =
+        mtext({{10, "10"}, {20, "20"}, {40, "2.5"}, {41, "25"}, {71, "5"}, {44, "1.5"}, {7, "Arial"},
+               {1, "Room 51498 north wing, level two"}}) +
+        mtext({{10, "10"}, {20, "60"}, {40, "2.5"}, {41, "40"}, {71, "7"}, {7, "Arial"}, {1, "Store\\Pstair to the roof"}}) +
+        mtext({{10, "10"}, {20, "90"}, {40, "3.5"}, {71, "1"}, {7, "Arial"}, {1, "Hall\\PKitchen"}}) +
+        entity("TEXT", "0", "AcDbText", {{10, "10"}, {20, "120"}, {40, "2.5"}, {7, "Arial"}, {1, "Plain one"}});
+    importText(*draw, entities(body) + kEof);
+    const std::vector<CTextZar*> texts = textsOf(*draw);
+    ASSERT_EQ(texts.size(), 4u);
+    for (CTextZar* t : texts)
+        t->draw(nullptr);
+    const int lines[] = {texts[0]->shownLineCount(), texts[1]->shownLineCount(), texts[2]->shownLineCount(), 1};
+    EXPECT_EQ(lines[0], 3) << "the box wraps the first one";
+    EXPECT_EQ(lines[1], 2);
+
+    const std::string file = exported(*draw);
+    const auto out = exportedEntities(file, "MTEXT");
+    const auto plain = exportedEntities(file, "TEXT");
+    ASSERT_EQ(out.size(), 3u);
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_EQ(plain[0].at(1), "Plain one");
+    EXPECT_EQ(plain[0].count(41), 0u);
+    struct Want {
+        double x, y, height, box, spacing;
+        int attachment;
+        const char* text;
+    };
+    const Want want[] = {{10, 20, 2.5, 25, 1.5, 5, "Room 51498 north wing, level two"},
+                         {10, 60, 2.5, 40, 1.0, 7, "Store\\Pstair to the roof"},
+                         {10, 90, 3.5, 0, 1.0, 1, "Hall\\PKitchen"}};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(want[i].text);
+        const auto& e = out[i];
+        EXPECT_EQ(e.at(1), want[i].text);
+        EXPECT_NEAR(std::atof(e.at(10).c_str()), want[i].x, 1e-9);
+        EXPECT_NEAR(std::atof(e.at(20).c_str()), want[i].y, 1e-9);
+        EXPECT_EQ(std::atof(e.at(40).c_str()), want[i].height);
+        EXPECT_EQ(std::atoi(e.at(71).c_str()), want[i].attachment);
+        EXPECT_NEAR(std::atof(e.at(44).c_str()), want[i].spacing, 1e-12);
+        if (want[i].box > 0) {
+            ASSERT_EQ(e.count(41), 1u);
+            EXPECT_NEAR(std::atof(e.at(41).c_str()), want[i].box, 1e-9);
+        } else {
+            EXPECT_EQ(e.count(41), 0u) << "a text without a box has none";
+        }
+    }
+
+    CDraw again;
+    importText(again, file);
+    const std::vector<CTextZar*> back = textsOf(again);
+    ASSERT_EQ(back.size(), texts.size());
+    for (size_t i = 0; i < back.size(); ++i) {
+        SCOPED_TRACE(i);
+        back[i]->draw(nullptr);
+        EXPECT_EQ(back[i]->shownLineCount(), lines[i]);
+        EXPECT_NEAR(back[i]->frameWidth(), texts[i]->frameWidth(), 1e-9);
+        EXPECT_NEAR(back[i]->frameHeight(), texts[i]->frameHeight(), 1e-9);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NEAR(back[i]->mesh.Vector(k).x, texts[i]->mesh.Vector(k).x, 1e-9);
+            EXPECT_NEAR(back[i]->mesh.Vector(k).y, texts[i]->mesh.Vector(k).y, 1e-9);
+        }
+    }
+}
+
+// The heights an export writes are the ones read, exactly, however often the view
+// zoomed in between: the characters' size goes through the view's scale, whose
+// measure is not to round to whole pixels, and the text keeps the height it was given.
+TEST_F(DxfImportTest, ExportedTextHeightsAreTheFilesAfterAnyZoom)
+{
+    const char* heights[] = {"1.0", "3.5", "2.5", "0.18", "250.0", "7.25"};
+    std::string body;
+    for (size_t i = 0; i < std::size(heights); ++i) {
+        const std::string y = std::to_string(30.0 * double(i));
+        body += entity("TEXT", "0", "AcDbText", {{10, "0"}, {20, y}, {40, heights[i]}, {7, "Arial"}, {1, "Room"}});
+        body += entity("MTEXT", "0", "AcDbMText", {{10, "100"}, {20, y}, {40, heights[i]}, {41, "60"}, {7, "Arial"}, {1, "Room\\Pand hall"}});
+    }
+    QImage img(1100, 800, QImage::Format_RGB32);
+    auto dc = CDC::fromImage(img);
+    dc->SetMapMode(MM_LOMETRIC);
+    importText(*draw, entities(body) + kEof, false, dc.get());
+    ASSERT_EQ(textsOf(*draw).size(), 2 * std::size(heights));
+    for (double zoom : {0.3, 7.0, 0.013, 61.7, 1.9}) {
+        draw->setzoomrat(zoom, nullptr);
+        for (CTextZar* t : textsOf(*draw))
+            t->draw(dc.get());
+    }
+    const fs::path out = tempPath("heights");
+    {
+        CStdioFile f(out.string().c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
+        draw->saveDXF(dc.get(), f);
+    }
+    const std::vector<Entity> written = readEntities(out.string());
+    fs::remove(out);
+    std::vector<std::string> texts, mtexts;
+    for (const Entity& e : written) {
+        if (e.type == "TEXT")
+            texts.push_back(e.text(40));
+        if (e.type == "MTEXT")
+            mtexts.push_back(e.text(40));
+    }
+    ASSERT_EQ(texts.size(), std::size(heights));
+    ASSERT_EQ(mtexts.size(), std::size(heights));
+    for (size_t i = 0; i < std::size(heights); ++i) {
+        SCOPED_TRACE(heights[i]);
+        EXPECT_EQ(std::stod(texts[i]), std::stod(heights[i])) << texts[i];
+        EXPECT_EQ(std::stod(mtexts[i]), std::stod(heights[i])) << mtexts[i];
+    }
+
+    // A drawing file keeps whole twips: reopened in another view, a height comes back
+    // to a part in a million.
+    CMemFile saved;
+    draw->save(dc.get(), saved);
+    resetFigureState();
+    CDraw reopened;
+    CMemFile in(saved.bytes(), "texts.tkd");
+    reopened.open(dc.get(), in);
+    reopened.setzoomrat(4.1, nullptr);
+    const std::vector<CTextZar*> back = textsOf(reopened);
+    ASSERT_EQ(back.size(), 2 * std::size(heights));
+    for (size_t i = 0; i < back.size(); ++i)
+        EXPECT_NEAR(back[i]->drawnHeight(dc.get()), std::stod(heights[i / 2]), 1e-6 * std::stod(heights[i / 2])) << i;
 }
