@@ -507,6 +507,20 @@ void placeCircle(CCercle& c, const std::function<CVector(const CVector&)>& map, 
     c.angle = sweep;
 }
 
+// The block's figures whose meshes are long chains of points (polylines) give their
+// points to a source that every placed copy shares; a copy then holds only the move
+// that placed it (a chain of a few points holds them in less than a shared source).
+void shareLongChains(CLibS& block)
+{
+    constexpr std::size_t kShared = 8;
+    for (CFigure* f : block.elem) {
+        if (auto* group = dynamic_cast<CLibS*>(f))
+            shareLongChains(*group);
+        else if (f && f->mesh.isDerived())
+            f->mesh.chain().shareHeld(kShared);
+    }
+}
+
 }  // namespace
 
 void CDraw::AddBlock(std::string& name)
@@ -581,6 +595,7 @@ int32_t CDraw::AddBlock3(std::string& name, double rot_angle, CVector vscale, CV
     CLibS* block = latestBlock(name);
     if (!block)
         return 0;
+    shareLongChains(*block);
     CFigure* g = block->generateCopy();
     identify(*this, g);
     // The block's base point goes to the insertion point; the scales and the turn are

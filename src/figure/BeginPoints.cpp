@@ -14,7 +14,13 @@ CBeginPoints& CBeginPoints::operator=(const CBeginPoints& other)
 {
     if (this == &other)
         return *this;
-    keep(List(other.begin(), other.end()));
+    // Points read from the mesh are read as they stand, without asking a chain that
+    // computes them to hold them (the figures of a block share theirs with every copy).
+    const CMesh* m = other.mesh();
+    if (other.inMesh() && m->isDerived() && m->chain().computed() && m->chain().size() == other.size())
+        keep(m->chain().pointList());
+    else
+        keep(List(other.begin(), other.end()));
     setInMesh(false);
     return *this;
 }
