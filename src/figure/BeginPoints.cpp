@@ -14,10 +14,10 @@ CBeginPoints& CBeginPoints::operator=(const CBeginPoints& other)
 {
     if (this == &other)
         return *this;
-    // Points read from the mesh are read as they stand, without asking a chain that
-    // computes them to hold them (the figures of a block share theirs with every copy).
+    // Points read from a chain that shares them with the copies of its figure (a
+    // block's polyline) are read as they stand, without asking the chain to hold them.
     const CMesh* m = other.mesh();
-    if (other.inMesh() && m->isDerived() && m->chain().computed() && m->chain().size() == other.size())
+    if (other.inMesh() && m->isDerived() && m->chain().sharesHeld() && m->chain().size() == other.size())
         keep(m->chain().pointList());
     else
         keep(List(other.begin(), other.end()));

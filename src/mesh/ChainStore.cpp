@@ -414,10 +414,15 @@ private:
 
 }  // namespace
 
+bool CChainStore::sharesHeld() const
+{
+    return m_computed && dynamic_cast<const HeldPoints*>(m_source) != nullptr;
+}
+
 bool CChainStore::shareHeld(std::size_t minPoints)
 {
     if (m_computed)
-        return dynamic_cast<const HeldPoints*>(m_source) != nullptr;
+        return sharesHeld();
     if (m_n < minPoints || !paramsComputed())
         return false;
     const auto* pts = reinterpret_cast<const CVector*>(m_block);
@@ -433,7 +438,7 @@ bool CChainStore::shareHeld(std::size_t minPoints)
 bool CChainStore::carry(const CVector::V& cx, const CVector::V& cy, const CVector::V& cz, const CVector::V& c0)
 {
     // Only a move of the shared points: a move of a move would stack up sources.
-    if (!m_computed || !dynamic_cast<const HeldPoints*>(m_source))
+    if (!sharesHeld())
         return false;
     const auto* moved = new CarriedPoints(m_source, cx, cy, cz, c0);
     moved->hold();

@@ -159,6 +159,9 @@ public:
     // them and its texture coordinates to a source that its copies share; true when
     // it did (or shares such a source already).
     bool shareHeld(std::size_t minPoints);
+    // Whether the points are those shareHeld gave to a source, as they were held
+    // (reading them costs a copy).
+    bool sharesHeld() const;
     // When the points are those of a shared source (shareHeld), they become that
     // source's carried through the matrix of columns cx, cy, cz, c0 (weights kept, as
     // a whole-mesh move carries them), computed when read; true then, else nothing
