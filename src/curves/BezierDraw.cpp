@@ -97,7 +97,15 @@ void CBezier::UpdateMesh()
         std::vector<CVector>& c = CP.edit();
         std::for_each(c.begin(), c.begin() + std::ptrdiff_t(n), map);
     }
-    CFigure::UpdateMesh();
+    if (!ContP.empty() && !ffd && mesh.isDerived()) {
+        // The rebuild below samples the carried polygon into a new chain: the samples
+        // the chain holds now are not carried first (a computed chain would have to
+        // compute them to be carried and thrown away).
+        mesh.touch();
+        carryRotateCenter();
+    } else {
+        CFigure::UpdateMesh();
+    }
     addtovecBezier(nullptr);
     redraw = true;
 }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -467,17 +468,31 @@ struct CircleBefore {
     CVector Ct, r, pt, control1, control2, control3, startpoint, endpoint;
 };
 
+// list's points become those of from carried by map. A list that holds them already,
+// bit for bit (a move without a turn or a scale, of a block whose base point is the
+// origin, carries them exactly), keeps its block, which its copies and samples share.
+void placePoints(CPointList& list, const CPointList& from, const std::function<CVector(const CVector&)>& map)
+{
+    if (from.empty())
+        return;
+    std::vector<CVector> placed(from.size());
+    for (size_t i = 0; i < placed.size(); ++i)
+        placed[i] = map(from[i]);
+    if (placed.size() == list.size() && std::memcmp(placed.data(), list.data(), placed.size() * sizeof(CVector)) == 0)
+        return;
+    std::vector<CVector>& points = list.edit();
+    std::copy(placed.begin(), placed.end(), points.begin());
+}
+
 void placeCircle(CCercle& c, const std::function<CVector(const CVector&)>& map, double sweep, const CircleBefore& before)
 {
     if (before.ContP.size() == c.ContP.size() && before.CP.size() == c.CP.size()) {
-        for (size_t i = 0; i < c.ContP.size(); ++i)
-            c.ContP.edit()[i] = map(before.ContP[i]);
+        placePoints(c.ContP, before.ContP, map);
         // Control points that were the polygon's own block stay one block with it.
         if (before.CP.sharesWith(before.ContP))
             c.CP = c.ContP;
         else
-            for (size_t i = 0; i < c.CP.size(); ++i)
-                c.CP.edit()[i] = map(before.CP[i]);
+            placePoints(c.CP, before.CP, map);
     }
     c.Ct = map(before.Ct);
     c.pt = map(before.pt);
@@ -490,6 +505,20 @@ void placeCircle(CCercle& c, const std::function<CVector(const CVector&)>& map, 
     radius.w = 0;
     c.r = radius;
     c.angle = sweep;
+}
+
+// The block's figures whose meshes are long chains of points (polylines) give their
+// points to a source that every placed copy shares; a copy then holds only the move
+// that placed it (a chain of a few points holds them in less than a shared source).
+void shareLongChains(CLibS& block)
+{
+    constexpr std::size_t kShared = 8;
+    for (CFigure* f : block.elem) {
+        if (auto* group = dynamic_cast<CLibS*>(f))
+            shareLongChains(*group);
+        else if (f && f->mesh.isDerived())
+            f->mesh.chain().shareHeld(kShared);
+    }
 }
 
 }  // namespace
@@ -566,6 +595,7 @@ int32_t CDraw::AddBlock3(std::string& name, double rot_angle, CVector vscale, CV
     CLibS* block = latestBlock(name);
     if (!block)
         return 0;
+    shareLongChains(*block);
     CFigure* g = block->generateCopy();
     identify(*this, g);
     // The block's base point goes to the insertion point; the scales and the turn are

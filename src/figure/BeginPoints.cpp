@@ -14,7 +14,13 @@ CBeginPoints& CBeginPoints::operator=(const CBeginPoints& other)
 {
     if (this == &other)
         return *this;
-    keep(List(other.begin(), other.end()));
+    // Points read from a chain that shares them with the copies of its figure (a
+    // block's polyline) are read as they stand, without asking the chain to hold them.
+    const CMesh* m = other.mesh();
+    if (other.inMesh() && m->isDerived() && m->chain().sharesHeld() && m->chain().size() == other.size())
+        keep(m->chain().pointList());
+    else
+        keep(List(other.begin(), other.end()));
     setInMesh(false);
     return *this;
 }

@@ -398,6 +398,11 @@ bool CFigure::getCharge(CDC*) { return false; }
 void CFigure::UpdateMesh()
 {
     mesh.UpdateVertex();
+    carryRotateCenter();
+}
+
+void CFigure::carryRotateCenter()
+{
     CVector c;
     c.assign(rotateCenter, 1);
     rotateCenter = c;

@@ -109,6 +109,8 @@ public:
     virtual void OffsetMesh(float u, CFigure* f);
     // Maps every mesh vertex and rotateCenter through the current world matrix.
     virtual void UpdateMesh();
+    // Maps rotateCenter alone through the current world matrix (UpdateMesh's second half).
+    void carryRotateCenter();
     virtual void setbox(CAABB b);
     // A new figure of this figure's own class, copied from it; the caller owns it.
     virtual CFigure* generateCopy();

@@ -7,6 +7,7 @@
 #include "platform/File.h"
 
 #include <cmath>
+#include <cstring>
 
 // Initialisation order matters: the scratch columns, then the queue, then the stacks.
 CVector CTVector::vx;
@@ -84,6 +85,27 @@ Matrix4 product(const Matrix4& a, const Matrix4& bm)
     for (int i = 0; i < 4; ++i)
         out.c[i] = toV(res[std::size_t(i)]);
     return out;
+}
+
+// The product run * cur and its inverse. A move made by code sets up the same matrix
+// for every figure it moves (the children of a group, the copies of a placed block),
+// so the last result is kept and handed out again for the same two matrices, bit for
+// bit what the product and the solves would give.
+void composed(const Matrix4& run, const Matrix4& cur, Matrix4& m, Matrix4& inv)
+{
+    struct Last {
+        Matrix4 run, cur, m, inv;
+        bool held = false;
+    };
+    static Last last;
+    if (last.held && std::memcmp(&last.run, &run, sizeof run) == 0 && std::memcmp(&last.cur, &cur, sizeof cur) == 0) {
+        m = last.m;
+        inv = last.inv;
+        return;
+    }
+    m = product(run, cur);
+    inv = inverse(m);
+    last = {run, cur, m, inv, true};
 }
 
 void writeColumn(CFile& file, const V& v)
@@ -248,14 +270,14 @@ void CTVector::updateMatrix(unsigned char /*v*/)
     }
     if (vi == world) {
         const Matrix4 cur{{CVector::vecx, CVector::vecy, CVector::vecz, CVector::vec0}};
-        const Matrix4 m = product(run, cur);
-        const Matrix4 inv = inverse(m);
+        Matrix4 m, inv;
+        composed(run, cur, m, inv);
         CVector::vecx = m.c[0], CVector::vecy = m.c[1], CVector::vecz = m.c[2], CVector::vec0 = m.c[3];
         CVector::vecix = inv.c[0], CVector::veciy = inv.c[1], CVector::veciz = inv.c[2], CVector::veci0 = inv.c[3];
     } else {
         const Matrix4 cur{{CVector::pvecx, CVector::pvecy, CVector::pvecz, CVector::pvec0}};
-        const Matrix4 m = product(run, cur);
-        const Matrix4 inv = inverse(m);
+        Matrix4 m, inv;
+        composed(run, cur, m, inv);
         CVector::pvecx = m.c[0], CVector::pvecy = m.c[1], CVector::pvecz = m.c[2], CVector::pvec0 = m.c[3];
         CVector::pvecix = inv.c[0], CVector::pveciy = inv.c[1], CVector::pveciz = inv.c[2],
         CVector::pveci0 = inv.c[3];

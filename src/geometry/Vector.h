@@ -127,6 +127,9 @@ public:
     void assign(CVector v);
     // Weighted point carried through the world matrix (mesh vertices after a transform).
     void assign(CVector vec, unsigned char point);
+    // vec carried as that assign carries it, through the matrix of columns cx, cy, cz
+    // and c0 instead of the world matrix (a move kept to be applied when read).
+    static CVector carried(const V& cx, const V& cy, const V& cz, const V& c0, CVector vec);
     void assignInv(CVector v);
     void assign(CVector begin, CVector end);
     void assignLP(CVector v);

@@ -292,20 +292,27 @@ void CVector::assign(CVector v)
 
 void CVector::assign(CVector vec, unsigned char /*point*/)
 {
-    x = vec.x, y = vec.y, z = vec.z;
+    *this = carried(vecx, vecy, vecz, vec0, vec);
+}
+
+CVector CVector::carried(const V& cx, const V& cy, const V& cz, const V& c0, CVector vec)
+{
+    CVector q;
+    q.x = vec.x, q.y = vec.y, q.z = vec.z;
     if (vec.w != 0) {
-        x *= vec.w;
-        y *= vec.w;
-        z *= vec.w;
+        q.x *= vec.w;
+        q.y *= vec.w;
+        q.z *= vec.w;
     }
-    w = vec.w;
-    const V p = applyW(x, y, z, w);
-    x = p.x, y = p.y, z = p.z, w = p.w;
-    if (w != 0) {
-        x /= w;
-        y /= w;
-        z /= w;
+    q.w = vec.w;
+    const V p = apply(cx, cy, cz, c0, q.x, q.y, q.z, q.w);
+    q.x = p.x, q.y = p.y, q.z = p.z, q.w = p.w;
+    if (q.w != 0) {
+        q.x /= q.w;
+        q.y /= q.w;
+        q.z /= q.w;
     }
+    return q;
 }
 
 void CVector::assignInv(CVector v)

@@ -183,7 +183,11 @@ void CChainStore::beginPass()
 // ---- the store ---------------------------------------------------------------------------
 
 CChainStore::CChainStore(const CChainStore& other)
-    : m_n(other.m_n), m_textured(other.m_textured), m_even(other.m_even), m_computed(other.m_computed)
+    : m_n(other.m_n),
+      m_textured(other.m_textured),
+      m_even(other.m_even),
+      m_counting(other.m_counting),
+      m_computed(other.m_computed)
 {
     if (m_computed) {
         m_source = other.m_source;
@@ -208,6 +212,7 @@ CChainStore::CChainStore(CChainStore&& other) noexcept
       m_n(std::exchange(other.m_n, 0)),
       m_textured(std::exchange(other.m_textured, false)),
       m_even(std::exchange(other.m_even, false)),
+      m_counting(std::exchange(other.m_counting, false)),
       m_computed(std::exchange(other.m_computed, false))
 {
 }
@@ -220,6 +225,7 @@ CChainStore& CChainStore::operator=(CChainStore&& other) noexcept
         m_n = std::exchange(other.m_n, 0);
         m_textured = std::exchange(other.m_textured, false);
         m_even = std::exchange(other.m_even, false);
+        m_counting = std::exchange(other.m_counting, false);
         m_computed = std::exchange(other.m_computed, false);
     }
     return *this;
@@ -235,6 +241,7 @@ void CChainStore::release()
     m_n = 0;
     m_textured = false;
     m_even = false;
+    m_counting = false;
     m_computed = false;
 }
 
@@ -257,9 +264,12 @@ void CChainStore::keepPoints()
 {
     if (!m_computed)
         return;
-    // The even parameters and no coordinates: the block holds the points alone.
-    auto* block = static_cast<unsigned char*>(CBlockPool::take(bytesFor(m_n, true, false)));
+    // Computed parameters: the block holds the points and the texture coordinates the
+    // source keeps, if any.
+    auto* block = static_cast<unsigned char*>(CBlockPool::take(bytesFor(m_n, true, m_textured)));
     m_source->fill(reinterpret_cast<CVector*>(block), m_n);
+    if (m_textured)
+        std::memcpy(block + m_n * sizeof(CVector), m_source->heldTex(), 2 * m_n * sizeof(float));
     m_source->drop();
     m_block = block;
     m_computed = false;
@@ -271,7 +281,7 @@ bool CChainStore::setSource(const CChainSource* src, bool same)
         return false;
     src->hold();
     const auto keep = [&] {
-        if (m_computed || m_n == 0 || m_textured || !m_even)
+        if (m_computed || m_n == 0 || m_textured || !paramsComputed())
             return false;
         if (same)
             return true;
@@ -302,6 +312,16 @@ bool CChainStore::isEvenRun(const float* un, std::size_t n)
     return true;
 }
 
+bool CChainStore::isCountingRun(const float* un, std::size_t n)
+{
+    for (std::size_t k = 0; k < n; ++k) {
+        const float counted = float(k);
+        if (std::memcmp(&un[k], &counted, sizeof(float)) != 0)
+            return false;
+    }
+    return true;
+}
+
 void CChainStore::assign(const std::vector<CVector>& pts, const std::vector<float>& un, const std::vector<float>& tex)
 {
     release();
@@ -310,12 +330,14 @@ void CChainStore::assign(const std::vector<CVector>& pts, const std::vector<floa
     const std::size_t n = pts.size();
     const bool textured = !tex.empty();
     const bool even = un.size() >= n && isEvenRun(un.data(), n);
-    m_block = static_cast<unsigned char*>(CBlockPool::take(bytesFor(n, even, textured)));
+    const bool counting = !even && un.size() >= n && isCountingRun(un.data(), n);
+    m_block = static_cast<unsigned char*>(CBlockPool::take(bytesFor(n, even || counting, textured)));
     m_n = uint32_t(n);
     m_textured = textured;
     m_even = even;
+    m_counting = counting;
     std::memcpy(m_block, pts.data(), n * sizeof(CVector));
-    if (!even) {
+    if (!paramsComputed()) {
         float* u = reinterpret_cast<float*>(m_block + paramsOffset());
         const std::size_t given = std::min(n, un.size());
         std::copy(un.begin(), un.begin() + std::ptrdiff_t(given), u);
@@ -334,11 +356,97 @@ void CChainStore::makeTextured()
     keepPoints();
     if (m_textured || !m_block)
         return;
-    const std::size_t bytes = bytesFor(m_n, m_even, false);
-    auto* grown = static_cast<unsigned char*>(CBlockPool::take(bytesFor(m_n, m_even, true)));
+    const std::size_t bytes = bytesFor(m_n, paramsComputed(), false);
+    auto* grown = static_cast<unsigned char*>(CBlockPool::take(bytesFor(m_n, paramsComputed(), true)));
     std::memcpy(grown, m_block, bytes);
     std::fill(reinterpret_cast<float*>(grown + bytes), reinterpret_cast<float*>(grown + bytes) + 2 * m_n, 0.0f);
     CBlockPool::give(m_block, bytes);
     m_block = grown;
     m_textured = true;
+}
+
+// ---- points shared by copies, and their moves ---------------------------------------------
+
+namespace {
+
+// The points a chain held, and its texture coordinates (null: none), given to the
+// copies of its figure to share.
+class HeldPoints : public CChainSource {
+public:
+    HeldPoints(const CVector* pts, const float* tex, std::size_t n) : m_points(pts, pts + n)
+    {
+        if (tex)
+            m_tex.assign(tex, tex + 2 * n);
+    }
+    void fill(CVector* out, std::size_t n) const override
+    {
+        std::copy_n(m_points.begin(), std::min(n, m_points.size()), out);
+    }
+    const float* heldTex() const override { return m_tex.empty() ? nullptr : m_tex.data(); }
+
+private:
+    std::vector<CVector> m_points;
+    std::vector<float> m_tex;
+};
+
+// The points of a shared source carried through one matrix.
+class CarriedPoints : public CChainSource {
+public:
+    CarriedPoints(const CChainSource* base, const CVector::V& cx, const CVector::V& cy, const CVector::V& cz,
+                  const CVector::V& c0)
+        : m_base(base), m_cx(cx), m_cy(cy), m_cz(cz), m_c0(c0)
+    {
+        m_base->hold();
+    }
+    ~CarriedPoints() override { m_base->drop(); }
+    void fill(CVector* out, std::size_t n) const override
+    {
+        m_base->fill(out, n);
+        for (std::size_t k = 0; k < n; ++k)
+            out[k] = CChainStore::carriedPoint(m_cx, m_cy, m_cz, m_c0, out[k]);
+    }
+    // A move leaves the texture coordinates as they were.
+    const float* heldTex() const override { return m_base->heldTex(); }
+
+private:
+    const CChainSource* m_base;
+    CVector::V m_cx, m_cy, m_cz, m_c0;
+};
+
+}  // namespace
+
+bool CChainStore::sharesHeld() const
+{
+    return m_computed && dynamic_cast<const HeldPoints*>(m_source) != nullptr;
+}
+
+bool CChainStore::shareHeld(std::size_t minPoints)
+{
+    if (m_computed)
+        return sharesHeld();
+    if (m_n < minPoints || !paramsComputed())
+        return false;
+    const auto* pts = reinterpret_cast<const CVector*>(m_block);
+    const auto* held = new HeldPoints(pts, tex(), m_n);
+    held->hold();
+    held->findBounds(pts, m_n);
+    CBlockPool::give(m_block, bytes());
+    m_source = held;
+    m_computed = true;
+    return true;
+}
+
+bool CChainStore::carry(const CVector::V& cx, const CVector::V& cy, const CVector::V& cz, const CVector::V& c0)
+{
+    // Only a move of the shared points: a move of a move would stack up sources.
+    if (!sharesHeld())
+        return false;
+    const auto* moved = new CarriedPoints(m_source, cx, cy, cz, c0);
+    moved->hold();
+    std::vector<CVector> pts(m_n);
+    moved->fill(pts.data(), m_n);
+    moved->findBounds(pts.data(), m_n);
+    m_source->drop();
+    m_source = moved;
+    return true;
 }

@@ -4,7 +4,8 @@
 // is then one allocation instead of two or three (a slot of its exact size in the block
 // pool while it is small), and the mesh holds one pointer and the count instead of three
 // lists. Parameters that run evenly from 0 to 1 (k / (n − 1) as a float, as a sampled
-// curve's do) are not stored: they are computed when read.
+// curve's do) or count the points (k, as a polyline's do) are not stored: they are
+// computed when read.
 //
 // A chain whose points its figure can compute again from its own data (a curve's
 // samples from its control points and knots) may hold a source instead of them
@@ -12,6 +13,10 @@
 // the points (`withPoints`, `copyTo`, `pointList`) compute them into a scratch list,
 // or, for a paint, take them from a cache of bounded size shared by all such chains;
 // `points()`, which hands out a lasting pointer, keeps them in the chain from then on.
+// A chain may also give its points to a source that the copies of its figure share
+// (`shareHeld`, for the figures of a block that many placements copy), and a chain
+// computed from such a source carries a whole-mesh move into a source of its own
+// (`carry`) instead of taking its points back: a placed copy then holds its move.
 #pragma once
 
 #include "geometry/Vector.h"
@@ -41,6 +46,8 @@ public:
     // Writes the points at the m ascending indices at (each below n) of the chain of
     // n points to out, as fill computes them; false (nothing written) where it cannot.
     virtual bool fillAt(const uint32_t*, std::size_t, std::size_t, CVector*) const { return false; }
+    // The 2n texture coordinates of the chain, when the source keeps them; null else.
+    virtual const float* heldTex() const { return nullptr; }
 
     // The least and greatest x, y and z of the points, as findBounds found them (a
     // figure's box is asked for at every paint); false before that, or when a
@@ -137,13 +144,25 @@ public:
     // The curve parameter of point k (k < size()).
     float param(std::size_t k) const
     {
-        return m_even ? evenParam(k, m_n) : reinterpret_cast<const float*>(m_block + paramsOffset())[k];
+        if (m_even)
+            return evenParam(k, m_n);
+        return m_counting ? float(k) : reinterpret_cast<const float*>(m_block + paramsOffset())[k];
     }
     // Whether the parameters are the even run k / (n − 1), computed rather than held.
     bool evenParams() const { return m_even; }
-    // The 2n coordinates, null while none are held.
-    float* tex() { return m_textured ? reinterpret_cast<float*>(m_block + texOffset()) : nullptr; }
-    const float* tex() const { return m_textured ? reinterpret_cast<const float*>(m_block + texOffset()) : nullptr; }
+    // The 2n coordinates, null while none are held. A computed chain reads them from
+    // its source, and keeps its points from now on when they are to be written.
+    float* tex()
+    {
+        keepPoints();
+        return m_textured ? reinterpret_cast<float*>(m_block + texOffset()) : nullptr;
+    }
+    const float* tex() const
+    {
+        if (m_computed)
+            return m_textured ? m_source->heldTex() : nullptr;
+        return m_textured ? reinterpret_cast<const float*>(m_block + texOffset()) : nullptr;
+    }
 
     // Takes the points, their parameters (missing ones are 0, extra ones dropped) and
     // the texture coordinates (empty: none; else two a point).
@@ -165,6 +184,26 @@ public:
     // same: the caller knows the points were just computed as src computes them (the
     // same evaluation of the same data), so they are not computed again to compare.
     bool setSource(const CChainSource* src, bool same = false);
+    // A chain holding at least minPoints points, with parameters it computes, gives
+    // them and its texture coordinates to a source that its copies share; true when
+    // it did (or shares such a source already).
+    bool shareHeld(std::size_t minPoints);
+    // Whether the points are those shareHeld gave to a source, as they were held
+    // (reading them costs a copy).
+    bool sharesHeld() const;
+    // When the points are those of a shared source (shareHeld), they become that
+    // source's carried through the matrix of columns cx, cy, cz, c0 (weights kept, as
+    // a whole-mesh move carries them), computed when read; true then, else nothing
+    // changes.
+    bool carry(const CVector::V& cx, const CVector::V& cy, const CVector::V& cz, const CVector::V& c0);
+    // p carried so (the one rule for a held point and for a computed one).
+    static CVector carriedPoint(const CVector::V& cx, const CVector::V& cy, const CVector::V& cz,
+                                const CVector::V& c0, const CVector& p)
+    {
+        CVector q = CVector::carried(cx, cy, cz, c0, p);
+        q.w = p.w;
+        return q;
+    }
     // The cache of computed points: at most limit bytes (32 MiB unless set).
     static void setCacheLimit(std::size_t limit);
     static std::size_t cachedBytes();
@@ -196,13 +235,17 @@ private:
     static float evenParam(std::size_t k, std::size_t n) { return n > 1 ? float(double(k) / double(n - 1)) : 0.0f; }
     // Whether the n parameters un hold exactly (bit for bit) the even run.
     static bool isEvenRun(const float* un, std::size_t n);
+    // Whether they hold exactly the counting run 0, 1, 2...
+    static bool isCountingRun(const float* un, std::size_t n);
+    // Whether the parameters are computed rather than held (even or counting).
+    bool paramsComputed() const { return m_even || m_counting; }
     std::size_t paramsOffset() const { return m_n * sizeof(CVector); }
-    std::size_t texOffset() const { return paramsOffset() + (m_even ? 0 : m_n * sizeof(float)); }
+    std::size_t texOffset() const { return paramsOffset() + (paramsComputed() ? 0 : m_n * sizeof(float)); }
     static std::size_t bytesFor(std::size_t n, bool even, bool textured)
     {
         return n * sizeof(CVector) + n * sizeof(float) * ((even ? 0 : 1) + (textured ? 2 : 0));
     }
-    std::size_t bytes() const { return bytesFor(m_n, m_even, m_textured); }
+    std::size_t bytes() const { return bytesFor(m_n, paramsComputed(), m_textured); }
     void release();
 
     // The block (owned; null when empty) or, while the points are computed, their
@@ -214,5 +257,6 @@ private:
     uint32_t m_n = 0;
     bool m_textured = false;
     bool m_even = false;      // the parameters are the even run, not held in the block
+    bool m_counting = false;  // the parameters are the counting run, not held in the block
     bool m_computed = false;  // m_source is set: the points are computed when read
 };

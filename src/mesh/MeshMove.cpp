@@ -15,10 +15,7 @@
 // is kept as it was.
 static void carry(CVector& p)
 {
-    CVector mapped;
-    mapped.assign(p, true);
-    mapped.w = p.w;
-    p = mapped;
+    p = CChainStore::carriedPoint(CVector::vecx, CVector::vecy, CVector::vecz, CVector::vec0, p);
 }
 
 static void carry(CVertex* v)
@@ -30,6 +27,10 @@ void CMesh::UpdateVertex()
 {
     touch();
     if (m_derived) {
+        // Points shared with the figure's original (a placed copy of a block) keep
+        // being shared: the chain holds the move instead of moved points.
+        if (m_chain.carry(CVector::vecx, CVector::vecy, CVector::vecz, CVector::vec0))
+            return;
         CVector* p = m_chain.points();
         for (std::size_t k = 0; k < m_chain.size(); ++k)
             carry(p[k]);

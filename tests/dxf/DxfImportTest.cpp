@@ -16,6 +16,7 @@
 #include "figures/LibS.h"
 #include "platform/DC.h"
 #include "platform/Heap.h"
+#include "platform/MemFile.h"
 #include "platform/StdioFile.h"
 
 #include <QImage>
@@ -1842,6 +1843,13 @@ TEST_F(DxfImportTest, OwnExportOfLatin1TextsComesBackAsWritten)
     EXPECT_NE(layerNamed(back, "F\xC3\xA6llesrum"), nullptr);
 }
 
+// A polyline of three vertices whose first span bulges: a chain of dozens of points.
+std::string bulgedPolyline()
+{
+    return entity("LWPOLYLINE", "0", "AcDbPolyline",
+                  {{90, "3"}, {70, "0"}, {10, "0"}, {20, "1"}, {42, "0.4"}, {10, "2"}, {20, "1"}, {10, "2"}, {20, "3"}});
+}
+
 // Each placement holds copies of the block's figures, and no more than a figure of
 // its kind holds on its own: no interaction state (a second copy of its points), a
 // line's begin points read from its chain, a circle's control points one block with
@@ -1851,9 +1859,7 @@ TEST_F(DxfImportTest, PlacedCopiesOfABlockHoldNoMoreThanFiguresOfTheirKind)
     resetFigureState();
     CDraw d;
     const std::string part =
-        lineEntity("0", 0, 0, 10, 10) +
-        entity("LWPOLYLINE", "0", "AcDbPolyline",
-               {{90, "3"}, {70, "0"}, {10, "0"}, {20, "1"}, {42, "0.4"}, {10, "2"}, {20, "1"}, {10, "2"}, {20, "3"}}) +
+        lineEntity("0", 0, 0, 10, 10) + bulgedPolyline() +
         entity("CIRCLE", "0", "AcDbCircle", {{10, "5"}, {20, "5"}, {30, "0"}, {40, "2"}}) +
         entity("ARC", "0", "AcDbCircle", {{10, "5"}, {20, "5"}, {30, "0"}, {40, "3"}}) +
         groups({{100, "AcDbArc"}, {50, "30"}, {51, "120"}});
@@ -1886,6 +1892,107 @@ TEST_F(DxfImportTest, PlacedCopiesOfABlockHoldNoMoreThanFiguresOfTheirKind)
     EXPECT_NEAR(moved->ptbegin[0].y, -15, 1e-9);
     EXPECT_NEAR(moved->ptbegin[1].x, 50, 1e-9);
     EXPECT_NEAR(moved->ptbegin[1].y, -5, 1e-9);
+}
+
+// The placements of a block share its polylines' points: each holds the move that
+// placed it and reads the block's points carried by it. What is done to one placement
+// (moved, picked so that its vertices are built, exploded and the explode undone,
+// the drawing saved and opened again) leaves the other placements and the block as
+// they were, bit for bit, and the one worked on where the step put it.
+TEST_F(DxfImportTest, PlacementsShareTheirBlocksPointsAndStayApartWhenOneIsWorkedOn)
+{
+    resetFigureState();
+    CDraw d;
+    const std::string part = lineEntity("0", 0, 0, 10, 10) + bulgedPolyline();
+    const DxfImportResult r =
+        importText(d, section("BLOCKS", block("PART", part)) +
+                          entities(insertEntity("PART", {}) + insertEntity("PART", {{10, "40"}, {20, "-15"}}) +
+                                   insertEntity("PART", {{10, "80"}, {50, "30"}})) +
+                          kEof);
+    const auto placed = figuresNamed(d, "CLibS");
+    ASSERT_EQ(placed.size(), 3u) << r.summary;
+    const CLibS* def = d.latestBlock("PART");
+    ASSERT_NE(def, nullptr);
+    ASSERT_EQ(def->elem.size(), 2u);
+    using Points = std::vector<CVector>;
+    const auto polyline = [](const CFigure* group) { return static_cast<const CLibS*>(group)->elem.at(1); };
+    const auto same = [](const Points& a, const Points& b) {
+        return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(CVector)) == 0);
+    };
+    const Points blockPoints = def->elem[1]->mesh.getVectors();
+    ASSERT_GE(blockPoints.size(), 8u);
+    // The moved placements compute their points from the block's; the second one's
+    // are the block's 40 across and 15 down.
+    for (size_t k : {0u, 1u})
+        EXPECT_TRUE(polyline(placed[k])->mesh.chain().computed()) << k;
+    {
+        const Points second = polyline(placed[1])->mesh.getVectors();
+        ASSERT_EQ(second.size(), blockPoints.size());
+        for (size_t i = 0; i < second.size(); ++i) {
+            EXPECT_NEAR(second[i].x, blockPoints[i].x + 40, 1e-9) << i;
+            EXPECT_NEAR(second[i].y, blockPoints[i].y - 15, 1e-9) << i;
+        }
+        EXPECT_EQ(polyline(placed[1])->ptbegin.size(), second.size());
+    }
+    std::vector<Points> was;
+    for (const CFigure* g : placed)
+        was.push_back(polyline(g)->mesh.getVectors());
+    // Each step works on placement `on` and says where its points go.
+    struct Step {
+        const char* name;
+        size_t on;
+        std::function<void()> act;
+        std::function<CVector(const CVector&)> where;
+    };
+    const CVector shift(5, 7, 0, 0);
+    const Step steps[] = {
+        {"the second placement moved", 1, [&] { placed[1]->Translate(shift); },
+         [&](const CVector& p) { return CVector(p.x + shift.x, p.y + shift.y, p.z, p.w); }},
+        {"the first placement's polyline picked", 0,
+         [&] { static_cast<CLibS*>(placed[0])->elem[1]->mesh.vertices(); }, [](const CVector& p) { return p; }},
+        {"the third placement exploded and the explode undone", 2,
+         [&] {
+             d.vs = {placed[2]};
+             d.beginStep();
+             d.ungroup(nullptr);
+             d.endStep();
+             std::string cmd;
+             d.undo(cmd, true);
+         },
+         [](const CVector& p) { return p; }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        const auto now = figuresNamed(d, "CLibS");
+        ASSERT_EQ(now.size(), 3u);
+        for (size_t k = 0; k < now.size(); ++k) {
+            const Points pts = polyline(now[k])->mesh.getVectors();
+            if (k != step.on) {
+                EXPECT_TRUE(same(pts, was[k])) << "placement " << k;
+                continue;
+            }
+            ASSERT_EQ(pts.size(), was[k].size());
+            for (size_t i = 0; i < pts.size(); ++i) {
+                const CVector want = step.where(was[k][i]);
+                EXPECT_NEAR(pts[i].x, want.x, 1e-9) << i;
+                EXPECT_NEAR(pts[i].y, want.y, 1e-9) << i;
+            }
+            was[k] = pts;
+        }
+        EXPECT_TRUE(same(def->elem[1]->mesh.getVectors(), blockPoints));
+    }
+    // Saved and opened again, every placement's points are as they were.
+    CMemFile file;
+    d.save(nullptr, file);
+    file.SeekToBegin();
+    resetFigureState();
+    CDraw back;
+    back.open(nullptr, file);
+    const auto reopened = figuresNamed(back, "CLibS");
+    ASSERT_EQ(reopened.size(), 3u);
+    for (size_t k = 0; k < reopened.size(); ++k)
+        EXPECT_TRUE(same(polyline(reopened[k])->mesh.getVectors(), was[k])) << "placement " << k;
 }
 
 // ---- hostile files ------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -144,4 +145,79 @@ TEST(ChainSourceTest, TheCacheKeepsWhatAPaintReadsFirstAndForgetsWhatGoes)
     EXPECT_EQ(CChainStore::cachedBytes(), 0u);
     paint();
     EXPECT_EQ(std::vector<int>(fills + 1, fills + 3), std::vector<int>({2, 7}));
+}
+
+// A chain shared by copies (a block's polyline and its placements): a copy reads the
+// points and texture coordinates the chain held, with its counted parameters; a move
+// of a copy is carried into a source of its own, whose points are those a move of the
+// held points gives, bit for bit, and which a lasting pointer keeps; a second move of
+// it, and a chain too short or with parameters of its own, are left to the move of
+// held points.
+TEST(ChainSourceTest, CopiesShareTheHeldPointsAndCarryTheirOwnMove)
+{
+    using V = CVector::V;
+    struct Case {
+        const char* name;
+        std::size_t n;
+        bool textured, counted, shared;
+        V cx, cy, cz, c0;
+    };
+    const double c = std::cos(0.3), s = std::sin(0.3);
+    const Case cases[] = {
+        {"moved", 20, false, true, true, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {40.1, -15.3, 0, 1}},
+        {"textured, turned and scaled", 20, true, true, true, {2 * c, 2 * s, 0, 0}, {-s, c, 0, 0}, {0, 0, 1, 0},
+         {7, 3, 1, 1}},
+        {"too short to share", 4, false, true, false, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1, 2, 3, 1}},
+        {"parameters of its own", 20, false, false, false, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1, 2, 3, 1}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<CVector> pts = along(0.37, k.n);
+        for (std::size_t i = 0; i < pts.size(); ++i)
+            pts[i].w = 1 + 0.25 * double(i % 3);  // weights a move keeps
+        std::vector<float> u(k.n), tex;
+        for (std::size_t i = 0; i < k.n; ++i)
+            u[i] = k.counted ? float(i) : float(i) * 0.5f;
+        if (k.textured)
+            for (std::size_t i = 0; i < 2 * k.n; ++i)
+                tex.push_back(float(i) / 40.0f);
+        CChainStore original;
+        original.assign(pts, u, tex);
+        EXPECT_EQ(original.shareHeld(8), k.shared);
+        EXPECT_EQ(original.computed(), k.shared);
+        CChainStore copy = original;
+        // The move as a chain holding its points takes it, point by point.
+        std::vector<CVector> moved = pts;
+        for (CVector& p : moved)
+            p = CChainStore::carriedPoint(k.cx, k.cy, k.cz, k.c0, p);
+        EXPECT_EQ(copy.carry(k.cx, k.cy, k.cz, k.c0), k.shared);
+        if (!k.shared) {
+            EXPECT_FALSE(copy.computed());
+            continue;
+        }
+        EXPECT_TRUE(copy.computed());
+        const std::vector<CVector> read = copy.pointList();
+        ASSERT_EQ(read.size(), k.n);
+        EXPECT_EQ(std::memcmp(read.data(), moved.data(), k.n * sizeof(CVector)), 0);
+        EXPECT_EQ(std::memcmp(original.pointList().data(), pts.data(), k.n * sizeof(CVector)), 0);
+        for (std::size_t i = 0; i < k.n; ++i) {
+            EXPECT_EQ(copy.param(i), u[i]);
+            EXPECT_EQ(original.param(i), u[i]);
+        }
+        ASSERT_EQ(std::as_const(copy).tex() != nullptr, k.textured);
+        if (k.textured) {
+            EXPECT_EQ(std::memcmp(std::as_const(copy).tex(), tex.data(), tex.size() * sizeof(float)), 0);
+        }
+        // A second move is not stacked on the first.
+        EXPECT_FALSE(copy.carry(k.cx, k.cy, k.cz, k.c0));
+        // A lasting pointer keeps the moved points and the coordinates.
+        const CVector* kept = copy.points();
+        EXPECT_FALSE(copy.computed());
+        EXPECT_EQ(std::memcmp(kept, moved.data(), k.n * sizeof(CVector)), 0);
+        if (k.textured) {
+            EXPECT_EQ(std::memcmp(copy.tex(), tex.data(), tex.size() * sizeof(float)), 0);
+        }
+        for (std::size_t i = 0; i < k.n; ++i)
+            EXPECT_EQ(copy.param(i), u[i]);
+    }
 }
