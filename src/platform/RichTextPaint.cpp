@@ -203,6 +203,7 @@ const CTxtED::Shown& CTxtED::shown(double scale) const
     int lastY = 0;
     CHARFORMAT ratioOf;
     double ratio = 1.0, ascent = 1.0, firstAscent = 0.0;
+    int spaces = 0;  // spaces since the last character kept on this line
     for (long i = 0; i < n; ++i) {
         const char c = text[int(i)];
         const char before = i > 0 ? text[int(i - 1)] : 0;
@@ -211,6 +212,7 @@ const CTxtED::Shown& CTxtED::shown(double scale) const
         if (i > 0 && (before == '\r' || before == '\n' || (at.y > lastY && c != '\r' && c != '\n'))) {
             ++line;
             pitch.push_back(0.0);
+            spaces = 0;
         }
         lastY = at.y;
         CHARFORMAT cf = from.charsAt(i).format(from.m_default);
@@ -226,6 +228,8 @@ const CTxtED::Shown& CTxtED::shown(double scale) const
         pitch.back() = std::max(pitch.back(), em * ratio);
         if (line == 0)
             firstAscent = std::max(firstAscent, em * ascent);
+        if (c == ' ')
+            spaces = std::min(spaces + 1, int(UINT8_MAX));
         if (c == '\r' || c == '\n' || c == ' ')
             continue;
         cf.yHeight = roundInt32(height);
@@ -234,7 +238,8 @@ const CTxtED::Shown& CTxtED::shown(double scale) const
             ++font;
         if (font == s->fonts.size())
             s->fonts.push_back(cf);
-        s->chars.push_back({at, uint16_t(std::min<size_t>(font, UINT16_MAX)), c});
+        s->chars.push_back({at, uint16_t(std::min<size_t>(font, UINT16_MAX)), c, uint8_t(spaces)});
+        spaces = 0;
         lineOf.push_back(line);
     }
     // The first baseline lies the font's ascent below the top, as the frame has it.
@@ -340,13 +345,16 @@ void CTxtED::paint(CDC& dc, CPoint origin, double angle, double k, int dpi, doub
             continue;
         }
         // A printer writes each line's characters of one format as one run from the
-        // first one's place: it spaces the letters by its own metrics, evenly, instead
-        // of at the layout's whole pixels. A picture gets them one at a time.
+        // first one's place, with the spaces between its words: it spaces the letters
+        // by its own metrics, evenly, instead of at the layout's whole pixels. A picture
+        // gets them one at a time.
         std::string run(1, ch.c);
         size_t next = i + 1;
         while (!dc.image() && next < s.chars.size() && s.chars[next].font == ch.font && s.chars[next].pos.y == ch.pos.y &&
-               s.chars[next].pos.x >= s.chars[next - 1].pos.x)
+               s.chars[next].pos.x >= s.chars[next - 1].pos.x) {
+            run.append(s.chars[next].spaces, ' ');
             run += s.chars[next++].c;
+        }
         CFont font;
         font.CreateFontIndirect(&fonts[ch.font]);
         CFont* old = dc.SelectObject(&font);

@@ -81,6 +81,7 @@ struct CTxtED::Shown {
         CPoint pos;         // the left end of its baseline, layout pixels from the top-left
         uint16_t font = 0;  // index into fonts
         char c = 0;
+        uint8_t spaces = 0;  // spaces between it and the character before it on its line
     };
     uint32_t edits = 0;     // the control's change count and its content's revision
     uint32_t revision = 0;

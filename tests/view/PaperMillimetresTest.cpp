@@ -2,7 +2,7 @@
 // to the page, in a millimetre and in an inch drawing, the circles and arcs lie on
 // their true circles to a small part of a tenth of a millimetre and are as large as
 // the scale makes them, a text's capitals stand as high as the scale makes them and
-// its line is one run of text, and a pen's width and dashes keep their millimetres.
+// its line is one run of text with its spaces, and a pen's width and dashes keep their millimetres.
 #include "ViewFixture.h"
 
 #include "annotation/TextZar.h"
@@ -14,6 +14,7 @@
 
 #include <QFontDatabase>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -68,7 +69,7 @@ protected:
         CDC* dc = view->GetDC();
         view->OnPrepareDC(dc);
         CVector at(0.4 * w, 0.65 * h, 0, 1);
-        std::string text = "KITCHEN";
+        std::string text = "KITCHEN 12";
         draw->AddText(dc, at, text, float(capHeight), kFace);
         view->ReleaseDC(dc);
         changed();
@@ -156,6 +157,11 @@ TEST_F(PaperMillimetresTest, CurvesTextsAndPensHaveTheirMillimetresOnPaper)
         std::strcpy(cf.szFaceName, kFace);
         const double emMm = CTextZar::emForHeight(capHeight, cf) * mmPerUnit;
         EXPECT_NEAR(page.texts[0].size * kMmPerPt, emMm, 0.01 * emMm + 0.03) << "the em on paper, mm";
+        // The run holds the space between the words.
+        QProcess words;
+        words.start("pdftotext", {dir.filePath(QString(c.name) + ".pdf"), "-"});
+        ASSERT_TRUE(words.waitForFinished(-1)) << "pdftotext";
+        EXPECT_EQ(words.readAllStandardOutput().simplified().toStdString(), "KITCHEN 12");
     }
 }
 
