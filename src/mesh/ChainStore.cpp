@@ -301,25 +301,31 @@ bool CChainStore::setSource(const CChainSource* src, bool same)
     return true;
 }
 
-bool CChainStore::isEvenRun(const float* un, std::size_t n)
+namespace {
+
+// Whether the n parameters un are rule(k) for each k, bit for bit: a stored -0 or a NaN
+// payload is kept as it was given.
+template <class Rule>
+bool followsRule(const float* un, std::size_t n, Rule rule)
 {
     for (std::size_t k = 0; k < n; ++k) {
-        const float even = evenParam(k, n);
-        // Bit for bit: a stored -0 or a NaN payload is kept as it was given.
-        if (std::memcmp(&un[k], &even, sizeof(float)) != 0)
+        const float ruled = rule(k);
+        if (std::memcmp(&un[k], &ruled, sizeof(float)) != 0)
             return false;
     }
     return true;
 }
 
+}  // namespace
+
+bool CChainStore::isEvenRun(const float* un, std::size_t n)
+{
+    return followsRule(un, n, [n](std::size_t k) { return evenParam(k, n); });
+}
+
 bool CChainStore::isCountingRun(const float* un, std::size_t n)
 {
-    for (std::size_t k = 0; k < n; ++k) {
-        const float counted = float(k);
-        if (std::memcmp(&un[k], &counted, sizeof(float)) != 0)
-            return false;
-    }
-    return true;
+    return followsRule(un, n, [](std::size_t k) { return float(k); });
 }
 
 void CChainStore::assign(const std::vector<CVector>& pts, const std::vector<float>& un, const std::vector<float>& tex)
