@@ -49,7 +49,7 @@ int main(int argc, char** argv)
     CZarApp app(argc, argv);
     CQtMessageSink messages;
     setMessageSink(&messages);
-    if (app.InitInstance())
+    if (app.InitInstance() && !app.ending())
         app.exec();
     const int rc = app.ExitInstance();
     setMessageSink(nullptr);

@@ -21,6 +21,7 @@
 #include "view/zarView.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -308,8 +309,19 @@ void CZarApp::makeDocumentAndFrame()
     m_doc = new CZarDoc();
     m_frame = std::make_unique<CMainFrame>(m_doc);
     m_frame->setAppCommandHandler([this](UINT id) { return OnCmdMsg(id); });
-    m_frame->setClosedHandler([] { QCoreApplication::quit(); });
+    m_frame->setClosedHandler([this] { endAfterTheFrameClosed(); });
     m_doc->OnNewDocument();
+}
+
+void CZarApp::endAfterTheFrameClosed()
+{
+    m_ending = true;
+    // A dialog's own loop would keep the program alive without a window: before the
+    // main loop runs, quit() has no loop to leave, so the start checks ending() too.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
+            d->reject();
+    QCoreApplication::exit(0);
 }
 
 bool CZarApp::serveOnBus(bool withWindow)
@@ -378,7 +390,8 @@ BOOL CZarApp::startWithWindow(const CCommandLineInfo& cmdInfo)
     m_frame->setAcceptDrops(true);
     ShowTipAtStartup();
     addSendItem(m_frame->fileMenu());
-    tellOfLeftOverAutosaves();
+    if (!m_ending)
+        tellOfLeftOverAutosaves();
     return TRUE;
 }
 

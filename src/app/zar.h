@@ -78,6 +78,9 @@ public:
 
     CZarDoc* document() const { return m_doc; }
     CMainFrame* mainFrame() const { return m_frame.get(); }
+    // The main window has closed: the program ends, even when that happened during the
+    // start (a client's "Quit" while the tip of the day was up), before the event loop.
+    bool ending() const { return m_ending; }
 
     // The D-Bus activation file of the automation server in the user's data folder:
     // $XDG_DATA_HOME (else ~/.local/share) /dbus-1/services/org.toskzar.ToskZAR.service.
@@ -103,6 +106,9 @@ private:
     BOOL startWithWindow(const CCommandLineInfo& cmdInfo);
     // The document and its main frame, not shown.
     void makeDocumentAndFrame();
+    // Ends the program once its main window has closed: dialogs still open (the start-up
+    // tip, a message) are dismissed and every event loop is left.
+    void endAfterTheFrameClosed();
     // Serves the document's objects on the session bus. An automation start that cannot
     // fails (false); a start withWindow tells why on standard error and goes on without
     // serving (true).
@@ -117,4 +123,5 @@ private:
     std::unique_ptr<CDBusAutomationServer> m_server;
     DWORD m_activeCookie = 0;
     int m_exitCode = 0;
+    bool m_ending = false;
 };

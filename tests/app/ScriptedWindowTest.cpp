@@ -54,13 +54,14 @@ QStringList windows(const QString& pattern)
     return xdotool({"search", "--onlyvisible", "--name", pattern}).split('\n', Qt::SkipEmptyParts);
 }
 
-// The program in a home of its own (tips off), on the test's display and bus.
-void prepare(QProcess& zar, const QTemporaryDir& home)
+// The program in a home of its own (tips off unless asked for), on the test's display
+// and bus.
+void prepare(QProcess& zar, const QTemporaryDir& home, bool tips = false)
 {
     QDir(home.path()).mkpath("config/TosskZAR");
     QFile conf(home.path() + "/config/TosskZAR/TosskZAR.conf");
     ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-    conf.write("[Tip]\nStartUp=1\n");
+    conf.write(tips ? "[Tip]\nStartUp=0\n" : "[Tip]\nStartUp=1\n");
     conf.close();
     QProcessEnvironment env = zar::bustest::homeIn(home);
     env.insert("QT_QPA_PLATFORM", "xcb");
@@ -252,6 +253,25 @@ TEST_F(ScriptedWindow, AClientDrawsInTheOpenWindowWhichUndoesItsMoveAndSavesByTy
     keep(back, "undone");
 }
 
+// A client's Quit ends the program while the tip of the day it opened with is still up,
+// as it does after the user has closed the tip (a drawing with nothing to save: a
+// changed one asks first, as the close box does).
+TEST_F(ScriptedWindow, QuitEndsTheProgramWhileTheStartupTipIsOpen)
+{
+    QProcess zar;
+    prepare(zar, home, true);
+    const std::unique_ptr<QProcess, void (*)(QProcess*)> ending(&zar, endAtExit);
+    ASSERT_TRUE(zar::bustest::startServer(zar, kProgram, {}));
+    ASSERT_TRUE(zar::test::waitUntil([] { return windows("^Tip of the Day$").size() == 1; }));
+    EXPECT_EQ(result(invoke(fixed("/Canvas/Drawing/DrawingCollection"), "Count", 2)).toInt(), 0);
+
+    const QDBusMessage r = invoke(fixed(""), "Quit", 1);
+    ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+    EXPECT_TRUE(zar.waitForFinished(zar::test::kPatienceMs)) << "the program lives on behind its tip";
+    EXPECT_EQ(zar.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(zar.exitCode(), 0);
+}
+
 TEST_F(ScriptedWindow, UnderAutomationVisibleShowsAndHidesTheWindowOverTheOpenDocument)
 {
     QProcess zar;
@@ -293,7 +313,7 @@ TEST(ScriptedWindowOnXvfb, Runs)
     ASSERT_TRUE(dir.isValid());
     if (zar::bustest::rerunInOwnSession(dir, "ScriptedWindowOnXvfb.Runs"))
         return;
-    zar::xvfb::runChildren("1280x900", "ScriptedWindow.*", 2);
+    zar::xvfb::runChildren("1280x900", "ScriptedWindow.*", 3);
 }
 
 // "zar --help" prints the command line's options and ends, without a window and
