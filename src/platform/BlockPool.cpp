@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <atomic>
 #include <mutex>
+#include <thread>
 #include <new>
 #include <vector>
 
@@ -136,8 +138,26 @@ struct PoolClass {
     }
 };
 
+// The pool's lock: held for a few instructions by take and give, which a drawing's
+// reading calls for every figure, so it is a flag taken with one atomic exchange and
+// given back with a plain store. A thread that finds it held waits on the flag alone
+// and lets others run meanwhile.
+class PoolLock {
+public:
+    void lock() noexcept
+    {
+        while (m_held.exchange(true, std::memory_order_acquire))
+            while (m_held.load(std::memory_order_relaxed))
+                std::this_thread::yield();
+    }
+    void unlock() noexcept { m_held.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> m_held{false};
+};
+
 struct PoolState {
-    std::mutex mutex;
+    PoolLock latch;
     PoolClass classes[kPoolClasses];
 };
 
@@ -169,10 +189,14 @@ void* CBlockPool::take(std::size_t bytes)
         return ::operator new(bytes);
     const std::size_t k = poolClassOf(bytes), size = poolSlotBytes(k);
     PoolState& p = poolState();
-    std::lock_guard<std::mutex> lock(p.mutex);
+    std::lock_guard<PoolLock> lock(p.latch);
     PoolClass& c = p.classes[k];
     if (PoolFreed* f = c.freed) {
         c.freed = f->next;
+        // The slot the next take of this size hands out: freed slots lie anywhere, and
+        // its link is read then (many objects are made in a row, as a drawing is read).
+        if (c.freed)
+            __builtin_prefetch(c.freed, 1);
         ++c.live;
         return f;
     }
@@ -193,7 +217,7 @@ void CBlockPool::give(void* p, std::size_t bytes) noexcept
         return;
     }
     PoolState& pl = poolState();
-    std::lock_guard<std::mutex> lock(pl.mutex);
+    std::lock_guard<PoolLock> lock(pl.latch);
     PoolClass& c = pl.classes[poolClassOf(bytes)];
     c.freed = ::new (p) PoolFreed{c.freed};
     --c.live;
@@ -202,7 +226,7 @@ void CBlockPool::give(void* p, std::size_t bytes) noexcept
 void CBlockPool::trim() noexcept
 {
     PoolState& p = poolState();
-    std::lock_guard<std::mutex> lock(p.mutex);
+    std::lock_guard<PoolLock> lock(p.latch);
     for (std::size_t k = 0; k < kPoolClasses; ++k)
         p.classes[k].trim(poolSlotBytes(k));
 }
@@ -210,7 +234,7 @@ void CBlockPool::trim() noexcept
 std::size_t CBlockPool::heldBytes() noexcept
 {
     PoolState& p = poolState();
-    std::lock_guard<std::mutex> lock(p.mutex);
+    std::lock_guard<PoolLock> lock(p.latch);
     std::size_t slabs = 0;
     for (const PoolClass& c : p.classes)
         slabs += c.slabs.size();
