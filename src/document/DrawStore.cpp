@@ -19,6 +19,7 @@
 #include "curves/Bezier.h"
 #include "figures/LibS.h"
 #include "mesh/Mesh.h"
+#include "platform/BlockPool.h"
 #include "platform/File.h"
 #include "platform/Heap.h"
 #include "platform/MemFile.h"
@@ -337,6 +338,8 @@ using FrameReader = void (*)(CFile&, CDC*, CCAM&, StoredDrawing&);
 StoredDrawing readStored(CFile& file, CDC* hdc, CCAM& cam, FrameReader read = &readFrame)
 {
     StoredDrawing d;
+    // The figures and their chains are made one after another on this thread.
+    const CBlockPool::Hold pool;
     try {
         if (auto* memory = dynamic_cast<CMemFile*>(&file)) {
             read(*memory, hdc, cam, d);

@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <atomic>
 #include <mutex>
-#include <thread>
 #include <new>
 #include <vector>
 
@@ -26,6 +24,10 @@ void CBlockPool::give(void* p, std::size_t) noexcept
 }
 
 void CBlockPool::trim() noexcept {}
+
+CBlockPool::Hold::Hold() {}
+
+CBlockPool::Hold::~Hold() {}
 
 std::size_t CBlockPool::heldBytes() noexcept
 {
@@ -138,26 +140,32 @@ struct PoolClass {
     }
 };
 
-// The pool's lock: held for a few instructions by take and give, which a drawing's
-// reading calls for every figure, so it is a flag taken with one atomic exchange and
-// given back with a plain store. A thread that finds it held waits on the flag alone
-// and lets others run meanwhile.
-class PoolLock {
+// How many CBlockPool::Hold this thread has made and not ended: while any, it holds
+// the pool's lock.
+thread_local int t_poolHolds = 0;
+
+// The pool's lock for one call, unless this thread holds the pool already.
+class PoolGuard {
 public:
-    void lock() noexcept
+    explicit PoolGuard(std::mutex& m) : m_mutex(t_poolHolds > 0 ? nullptr : &m)
     {
-        while (m_held.exchange(true, std::memory_order_acquire))
-            while (m_held.load(std::memory_order_relaxed))
-                std::this_thread::yield();
+        if (m_mutex)
+            m_mutex->lock();
     }
-    void unlock() noexcept { m_held.store(false, std::memory_order_release); }
+    ~PoolGuard()
+    {
+        if (m_mutex)
+            m_mutex->unlock();
+    }
+    PoolGuard(const PoolGuard&) = delete;
+    PoolGuard& operator=(const PoolGuard&) = delete;
 
 private:
-    std::atomic<bool> m_held{false};
+    std::mutex* m_mutex;
 };
 
 struct PoolState {
-    PoolLock latch;
+    std::mutex latch;
     PoolClass classes[kPoolClasses];
 };
 
@@ -183,20 +191,29 @@ std::size_t poolSlotBytes(std::size_t k)
 
 const bool CBlockPool::kPooled = true;
 
+CBlockPool::Hold::Hold()
+{
+    if (t_poolHolds == 0)
+        poolState().latch.lock();
+    ++t_poolHolds;
+}
+
+CBlockPool::Hold::~Hold()
+{
+    if (--t_poolHolds == 0)
+        poolState().latch.unlock();
+}
+
 void* CBlockPool::take(std::size_t bytes)
 {
     if (bytes > kMaxBytes)
         return ::operator new(bytes);
     const std::size_t k = poolClassOf(bytes), size = poolSlotBytes(k);
     PoolState& p = poolState();
-    std::lock_guard<PoolLock> lock(p.latch);
+    PoolGuard lock(p.latch);
     PoolClass& c = p.classes[k];
     if (PoolFreed* f = c.freed) {
         c.freed = f->next;
-        // The slot the next take of this size hands out: freed slots lie anywhere, and
-        // its link is read then (many objects are made in a row, as a drawing is read).
-        if (c.freed)
-            __builtin_prefetch(c.freed, 1);
         ++c.live;
         return f;
     }
@@ -217,7 +234,7 @@ void CBlockPool::give(void* p, std::size_t bytes) noexcept
         return;
     }
     PoolState& pl = poolState();
-    std::lock_guard<PoolLock> lock(pl.latch);
+    PoolGuard lock(pl.latch);
     PoolClass& c = pl.classes[poolClassOf(bytes)];
     c.freed = ::new (p) PoolFreed{c.freed};
     --c.live;
@@ -226,7 +243,7 @@ void CBlockPool::give(void* p, std::size_t bytes) noexcept
 void CBlockPool::trim() noexcept
 {
     PoolState& p = poolState();
-    std::lock_guard<PoolLock> lock(p.latch);
+    PoolGuard lock(p.latch);
     for (std::size_t k = 0; k < kPoolClasses; ++k)
         p.classes[k].trim(poolSlotBytes(k));
 }
@@ -234,7 +251,7 @@ void CBlockPool::trim() noexcept
 std::size_t CBlockPool::heldBytes() noexcept
 {
     PoolState& p = poolState();
-    std::lock_guard<PoolLock> lock(p.latch);
+    PoolGuard lock(p.latch);
     std::size_t slabs = 0;
     for (const PoolClass& c : p.classes)
         slabs += c.slabs.size();
