@@ -19,6 +19,7 @@
 #include "curves/Bezier.h"
 #include "figures/LibS.h"
 #include "mesh/Mesh.h"
+#include "platform/BlockPool.h"
 #include "platform/File.h"
 #include "platform/Heap.h"
 #include "platform/MemFile.h"
@@ -337,6 +338,8 @@ using FrameReader = void (*)(CFile&, CDC*, CCAM&, StoredDrawing&);
 StoredDrawing readStored(CFile& file, CDC* hdc, CCAM& cam, FrameReader read = &readFrame)
 {
     StoredDrawing d;
+    // The figures and their chains are made one after another on this thread.
+    const CBlockPool::Hold pool;
     try {
         if (auto* memory = dynamic_cast<CMemFile*>(&file)) {
             read(*memory, hdc, cam, d);
@@ -708,9 +711,18 @@ void adopt(CDraw& draw, StoredDrawing& d)
     // The list read becomes the drawing's (Init left it empty): a drawing of a million
     // figures never holds two lists of them at once.
     draw.fig = std::exchange(d.figures, {});
-    // Each figure settles as above; the handle centre they all set is the last one's.
-    for (std::size_t i = 0; i < draw.fig.size(); ++i)
-        logSettled(draw, false);
+    // Each figure settles as above, all at once: their handles are a run of the
+    // counter's numbers. The handle centre they all set is the last one's.
+    const std::size_t n = draw.fig.size();
+    if (draw.count >= 0 && n > 0 && uint64_t(n) <= uint64_t(INT32_MAX - draw.count)) {
+        draw.vhan.appendNumbers(uint64_t(draw.count), n);
+        draw.sfit += int(n);
+        draw.count += int(n);
+        draw.Bminus = true;
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            logSettled(draw, false);
+    }
     if (!draw.fig.empty())
         draw.fig.back()->setcorevecor();
     draw.fit = int(draw.fig.size());

@@ -48,6 +48,22 @@ void CHandleList::push_back(const CString& h)
     ++m_size;
 }
 
+void CHandleList::appendNumbers(uint64_t first, uint64_t n)
+{
+    if (n == 0)
+        return;
+    if (m_next == 0 || first != m_next) {
+        char buf[24];
+        const auto [ptr, ec] = std::to_chars(buf, buf + sizeof(buf), first);
+        (void)ec;
+        // A failed allocation leaves the list as it was.
+        m_runs.push_back(Run{m_size, CShortString(std::string_view(buf, std::size_t(ptr - buf)))});
+    }
+    // 0 past the largest number, as push_back leaves it: nothing follows it.
+    m_next = first + n < first ? 0 : first + n;
+    m_size += n;
+}
+
 void CHandleList::pop_back()
 {
     assert(m_size > 0);

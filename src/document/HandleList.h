@@ -18,6 +18,9 @@
 class CHandleList {
 public:
     void push_back(const CString& h);
+    // The n handles first, first + 1, ... written as decimal numbers, as as many
+    // push_back of their texts.
+    void appendNumbers(uint64_t first, uint64_t n);
     // Takes the last handle off; the list must not be empty.
     void pop_back();
     void clear();

@@ -69,6 +69,22 @@ void CBeginPoints::shareIfSame()
     setInMesh(true);
 }
 
+void CBeginPoints::takeRead(const List& pts)
+{
+    if (sharing() && !pts.empty() && mesh()->isDerived() && std::size_t(std::max(mesh()->vertexcount, 0)) == pts.size()) {
+        bool same = false;
+        mesh()->withChainPoints([&](const CVector* chain, std::size_t count) {
+            same = count == pts.size() && std::memcmp(chain, pts.data(), count * sizeof(CVector)) == 0;
+        });
+        if (same) {
+            dropKept();
+            setInMesh(true);
+            return;
+        }
+    }
+    *this = List(pts);
+}
+
 std::size_t CBeginPoints::size() const
 {
     if (inMesh())

@@ -49,6 +49,9 @@ public:
     // When sharing is allowed and the points kept are byte for byte the mesh's chain,
     // they are given back and read from the mesh from now on (after a copy or a read).
     void shareIfSame();
+    // The points read from a file, pts, once the mesh is read too: read from the mesh
+    // when sharing is allowed and they are its chain byte for byte, else kept as a list.
+    void takeRead(const List& pts);
     // The points are read from the mesh (nothing kept).
     bool sharesMesh() const { return inMesh(); }
 

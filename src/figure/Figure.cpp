@@ -15,6 +15,12 @@ CDC* CFigure::rhdc = nullptr;
 
 // The rotation centre starts as the null vector (CSidePoint): CVector() would be a point
 // with w = 1 (and a perspective-dependent z).
+CTypeName CFigure::figureTag()
+{
+    static const CTypeName tag("CFigure");
+    return tag;
+}
+
 CFigure::CFigure()
 {
     layer.clear = false;

@@ -196,6 +196,13 @@ public:
     virtual void openfile(CDC* hdc, CFile& f);
     // Reads FRECORD. Throws CFileException on a truncated or corrupt record.
     virtual void openfile(CFile& f);
+
+protected:
+    // openfile; with beginsFromMesh, begin points that are the mesh's chain bit for bit
+    // are read from it (CBeginPoints::takeRead) instead of being kept.
+    void readRecord(CFile& f, bool beginsFromMesh);
+
+public:
     // Writes FRECORD.
     virtual void savefile(CFile& f);
     virtual void savefile(CDC* hdc, CFile& f);
@@ -547,11 +554,13 @@ private:
     // The side block sits between the eight-byte and the four-byte members so that the
     // figure carries no gaps (the rest of the private part is below).
     std::unique_ptr<CFigureExtras> m_extras;
+    // "CFigure", the tag every figure starts with, kept once (a file makes many figures).
+    static CTypeName figureTag();
 
 public:
     CFigureLayer layer;              // copy of the layer record the figure lies on
     CTypeName ntype;                 // the kind of a circle ("Circle", "Arc", "Ellipse", ...)
-    CTypeName name = "CFigure";      // class-name tag used for type dispatch
+    CTypeName name = figureTag();    // class-name tag used for type dispatch
     // The colour of the geometric pen's brush (the line colour); the brush's style and
     // hatch, 0 on nearly every figure, live in the extras (penBrush, setPenBrush).
     struct PenColour {

@@ -51,7 +51,7 @@ int32_t readEnum(CFile& f, int32_t last, const char* what)
 // Whether info holds only what a new figure holds.
 bool isStartInfo(const FINFO& info)
 {
-    const FINFO start;
+    static const FINFO start;
     return info.name.IsEmpty() && info.description.IsEmpty() && info.author.IsEmpty() && info.cost == start.cost &&
            info.distance == start.distance && info.angle == start.angle && info.surface == start.surface;
 }
@@ -118,6 +118,11 @@ void CFigure::savefile(CFile& f)
 
 void CFigure::openfile(CFile& f)
 {
+    readRecord(f, false);
+}
+
+void CFigure::readRecord(CFile& f, bool beginsFromMesh)
+{
     init();
     try {
         libst = readU8(f) != 0;
@@ -167,12 +172,15 @@ void CFigure::openfile(CFile& f)
         const int32_t ne = readI32(f);
         if (nb < 0 || ne < 0 || (uint64_t(nb) + uint64_t(ne)) * VECRECORD_SIZE > f.GetRemaining())
             corrupt(f, "point counts");
-        ptbegin.clear();
-        ptbegin.reserve(std::size_t(nb));
+        // The begin points wait in a list kept from one record to the next until the
+        // mesh is read: they are most often its points, which need no list of their own.
+        thread_local std::vector<CVector> begun;
+        begun.clear();
+        begun.reserve(std::size_t(nb));
         for (int32_t i = 0; i < nb; ++i) {
             CVector p;
             p.openfile(f);
-            ptbegin.push_back(p);
+            begun.push_back(p);
         }
         ptend.clear();
         ptend.reserve(std::size_t(ne));
@@ -181,17 +189,30 @@ void CFigure::openfile(CFile& f)
             p.openfile(f);
             ptend.push_back(p);
         }
+        layer.openfile(f, false);
+        // The information goes to the rare state only when it holds something.
+        if (m_extras) {
+            FINFO info = m_extras->myinfo;
+            info.openfile(f);
+            m_extras->myinfo = std::move(info);
+        } else {
+            FINFO info;  // what a figure without the rare state answers
+            info.openfile(f);
+            if (!isStartInfo(info))
+                extras().myinfo = std::move(info);
+        }
+        mesh.openfile(f);
+        if (beginsFromMesh)
+            ptbegin.takeRead(begun);
+        else
+            ptbegin = CBeginPoints::List(begun);
+        // A long list's room is not kept for the short ones that follow.
+        if (begun.capacity() > 4096)
+            begun = {};
         if (CInteraction* own = iaOwn()) {
             own->piterb = ptbegin.end();
             own->pitere = ptend.begin();
         }
-        layer.openfile(f, false);
-        // The information goes to the rare state only when it holds something.
-        FINFO info = extrasView().myinfo;
-        info.openfile(f);
-        if (m_extras || !isStartInfo(info))
-            extras().myinfo = std::move(info);
-        mesh.openfile(f);
     } catch (...) {
         // A record that cannot be read leaves the figure reset, not half-filled.
         init();

@@ -129,7 +129,9 @@ void CLine::setLineDefaults()
     down = false;
     Up = false;
     menusel = false;
-    name = "CLine";
+    // One shared name for every line (a drawing makes many).
+    static const CTypeName lineName("CLine");
+    name = lineName;
     edge_on = true;
     cancharge = false;
     if (hasInteraction())

@@ -82,11 +82,13 @@ void CLine::savefile(CFile& f)
 
 void CLine::openfile(CFile& f)
 {
-    CFigure::openfile(f);
+    // Begin points that are the mesh's chain are read from it from the start: updatecore
+    // below makes them the mesh's positions in any case.
+    readRecord(f, true);
     // The click histories take the stored lists on. A history without points answers
     // the list itself instead of a copy; ptbegin only when it holds the mesh's positions,
     // which updatecore below puts into it.
-    if (ptbvir().empty() && holdsPositionsOf(mesh, ptbegin))
+    if (ptbvir().empty() && (ptbegin.sharesMesh() || holdsPositionsOf(mesh, ptbegin)))
         ptbvir().follow();
     else
         ptbvir().append(ptbegin);

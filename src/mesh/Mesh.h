@@ -488,10 +488,27 @@ private:
     void dropGraph();
     // Whether two values hold the same bytes (a float's sign of zero and NaN payload
     // count: the record keeps them).
+    // Compared a word at a time where the size allows, without a call (a drawing's
+    // reading asks this of every field of every vertex).
     template <class T>
     static bool sameBits(const T& a, const T& b)
     {
-        return std::memcmp(&a, &b, sizeof(T)) == 0;
+        if constexpr (sizeof(T) % 8 == 0 && sizeof(T) <= 64) {
+            uint64_t x[sizeof(T) / 8], y[sizeof(T) / 8];
+            std::memcpy(x, &a, sizeof(T));
+            std::memcpy(y, &b, sizeof(T));
+            uint64_t differ = 0;
+            for (std::size_t i = 0; i < sizeof(T) / 8; ++i)
+                differ |= x[i] ^ y[i];
+            return differ == 0;
+        } else if constexpr (sizeof(T) == 4) {
+            uint32_t x, y;
+            std::memcpy(&x, &a, 4);
+            std::memcpy(&y, &b, 4);
+            return x == y;
+        } else {
+            return std::memcmp(&a, &b, sizeof(T)) == 0;
+        }
     }
     // The graph, the chain built into it first.
     Graph& graph()

@@ -365,8 +365,9 @@ bool CMesh::readChain(CFile& file, int32_t V, int32_t E, int32_t T)
     bool textured = false;
     try {
         // What a vertex built from a position and a parameter holds besides them.
-        const CVertex proto(CVector{}, 0, 0, -1);
-        CVertex rec(CVector{});
+        static const CVertex proto(CVector{}, 0, 0, -1);
+        // Every field the checks below look at is read into it for each vertex.
+        thread_local CVertex rec(CVector{});
         for (std::size_t k = 0; plain && k < n; ++k) {
             rec.openfile(file);
             plain = (!withIds || rec.sit == int(k)) && rec.valency == chainValency(k, n, closed) &&

@@ -25,6 +25,10 @@ void CBlockPool::give(void* p, std::size_t) noexcept
 
 void CBlockPool::trim() noexcept {}
 
+CBlockPool::Hold::Hold() {}
+
+CBlockPool::Hold::~Hold() {}
+
 std::size_t CBlockPool::heldBytes() noexcept
 {
     return 0;
@@ -136,8 +140,32 @@ struct PoolClass {
     }
 };
 
+// How many CBlockPool::Hold this thread has made and not ended: while any, it holds
+// the pool's lock.
+thread_local int t_poolHolds = 0;
+
+// The pool's lock for one call, unless this thread holds the pool already.
+class PoolGuard {
+public:
+    explicit PoolGuard(std::mutex& m) : m_mutex(t_poolHolds > 0 ? nullptr : &m)
+    {
+        if (m_mutex)
+            m_mutex->lock();
+    }
+    ~PoolGuard()
+    {
+        if (m_mutex)
+            m_mutex->unlock();
+    }
+    PoolGuard(const PoolGuard&) = delete;
+    PoolGuard& operator=(const PoolGuard&) = delete;
+
+private:
+    std::mutex* m_mutex;
+};
+
 struct PoolState {
-    std::mutex mutex;
+    std::mutex latch;
     PoolClass classes[kPoolClasses];
 };
 
@@ -163,13 +191,26 @@ std::size_t poolSlotBytes(std::size_t k)
 
 const bool CBlockPool::kPooled = true;
 
+CBlockPool::Hold::Hold()
+{
+    if (t_poolHolds == 0)
+        poolState().latch.lock();
+    ++t_poolHolds;
+}
+
+CBlockPool::Hold::~Hold()
+{
+    if (--t_poolHolds == 0)
+        poolState().latch.unlock();
+}
+
 void* CBlockPool::take(std::size_t bytes)
 {
     if (bytes > kMaxBytes)
         return ::operator new(bytes);
     const std::size_t k = poolClassOf(bytes), size = poolSlotBytes(k);
     PoolState& p = poolState();
-    std::lock_guard<std::mutex> lock(p.mutex);
+    PoolGuard lock(p.latch);
     PoolClass& c = p.classes[k];
     if (PoolFreed* f = c.freed) {
         c.freed = f->next;
@@ -193,7 +234,7 @@ void CBlockPool::give(void* p, std::size_t bytes) noexcept
         return;
     }
     PoolState& pl = poolState();
-    std::lock_guard<std::mutex> lock(pl.mutex);
+    PoolGuard lock(pl.latch);
     PoolClass& c = pl.classes[poolClassOf(bytes)];
     c.freed = ::new (p) PoolFreed{c.freed};
     --c.live;
@@ -202,7 +243,7 @@ void CBlockPool::give(void* p, std::size_t bytes) noexcept
 void CBlockPool::trim() noexcept
 {
     PoolState& p = poolState();
-    std::lock_guard<std::mutex> lock(p.mutex);
+    PoolGuard lock(p.latch);
     for (std::size_t k = 0; k < kPoolClasses; ++k)
         p.classes[k].trim(poolSlotBytes(k));
 }
@@ -210,7 +251,7 @@ void CBlockPool::trim() noexcept
 std::size_t CBlockPool::heldBytes() noexcept
 {
     PoolState& p = poolState();
-    std::lock_guard<std::mutex> lock(p.mutex);
+    PoolGuard lock(p.latch);
     std::size_t slabs = 0;
     for (const PoolClass& c : p.classes)
         slabs += c.slabs.size();

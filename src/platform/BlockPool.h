@@ -10,10 +10,10 @@
 // alignment. A slab is carved from its start as slots are taken, so the pages of a slab
 // nobody has reached yet stay untouched (and not resident).
 //
-// Thread safe. Out of memory, take throws std::bad_alloc as ::operator new does (the
-// slabs come from it, so its new-handler runs first). Under AddressSanitizer every
-// request goes to ::operator new and ::operator delete, so that a use after free is
-// still caught.
+// Thread safe (see Hold). Out of memory, take throws std::bad_alloc as ::operator new
+// does (the slabs come from it, so its new-handler runs first). Under AddressSanitizer
+// every request goes to ::operator new and ::operator delete, so that a use after free
+// is still caught.
 #pragma once
 
 #include <cstddef>
@@ -35,4 +35,16 @@ public:
     static void trim() noexcept;
     // The bytes of the slabs held, taken slots or not.
     static std::size_t heldBytes() noexcept;
+
+    // While one lives, the thread that made it holds the pool: its requests skip the
+    // pool's lock (an exchange that waits for the thread's pending writes), and other
+    // threads' requests wait until it ends. For a long run of requests on one thread:
+    // a drawing's reading makes two for every figure. Holds nest.
+    class Hold {
+    public:
+        Hold();
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+    };
 };

@@ -831,9 +831,8 @@ CString readStr(CFile& f)
     return CString(std::string(s));
 }
 
-std::string_view readStrView(CFile& f, std::string& scratch)
+std::string_view zar_detail::readStrBytes(CFile& f, int32_t n, std::string& scratch)
 {
-    const int32_t n = readI32(f);
     // Bytes the file holds in memory are there: no need to ask for the rest.
     if (n >= 0)
         if (const uint8_t* held = f.takeHeld(UINT(n)))

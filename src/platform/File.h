@@ -264,7 +264,21 @@ void writeStr(CFile& f, const CString& s);
 CString readStr(CFile& f);
 // The same string's bytes without a string of their own: those the file holds in
 // memory (valid until the file reads on), or else read into scratch. The same errors.
-std::string_view readStrView(CFile& f, std::string& scratch);
+namespace zar_detail {
+// The n bytes of a string whose count n is read, through Read where not held.
+std::string_view readStrBytes(CFile& f, int32_t n, std::string& scratch);
+}  // namespace zar_detail
+inline std::string_view readStrView(CFile& f, std::string& scratch)
+{
+    if (const uint8_t* p = f.takeHeld(4)) {
+        const int32_t n = int32_t(zar_detail::fromLE<uint32_t>(p));
+        if (n >= 0)
+            if (const uint8_t* held = f.takeHeld(UINT(n)))
+                return std::string_view(reinterpret_cast<const char*>(held), std::size_t(n));
+        return zar_detail::readStrBytes(f, n, scratch);
+    }
+    return zar_detail::readStrBytes(f, readI32(f), scratch);
+}
 
 // The fields of a record gathered in a small buffer and handed to the file in few
 // writes: the same bytes as the write functions above, field for field, without a call

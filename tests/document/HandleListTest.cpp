@@ -139,6 +139,64 @@ TEST(HandleListTest, LongMixedHistoryReadsLikeAVector)
     expectSame(list, model, "after popping all");
 }
 
+// A run of counted handles appended at once (as a drawing read from a file gives them)
+// is the same list as its numbers pushed one by one, whatever came before it, and the
+// handles pushed or popped after it read alike too.
+TEST(HandleListTest, AppendedNumbersAreTheirTextsPushedOneByOne)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> before;
+        uint64_t first;
+        uint64_t count;
+        std::vector<std::string> after;
+    };
+    const uint64_t max = UINT64_MAX;
+    const Case cases[] = {
+        {"into an empty list, from zero", {}, 0, 5, {"5", "6"}},
+        {"into an empty list, from elsewhere", {}, 41, 3, {"44", "x", "0"}},
+        {"continuing the last run", {"0", "1", "2"}, 3, 4, {"7", kPop, kPop, "6"}},
+        {"out of step with the last run", {"0", "1", "2"}, 10, 2, {"3", "12"}},
+        {"behind the last run", {"5", "6"}, 2, 3, {"5", "7"}},
+        {"after a text", {"a"}, 0, 2, {"2"}},
+        {"after a number with a leading zero", {"07"}, 8, 2, {"10"}},
+        {"after popping back into a run", {"0", "1", "2", "3", kPop, kPop}, 2, 3, {"5"}},
+        {"nothing appended", {"0", "1"}, 2, 0, {"2", "3"}},
+        {"nothing appended to an empty list", {}, 7, 0, {"8", "7"}},
+        {"up to the largest number", {}, max - 2, 3, {"0", "1"}},
+        {"the largest number after its predecessor", {std::to_string(max - 1)}, max, 1, {"0"}},
+        {"popped to empty", {}, 3, 2, {kPop, kPop, "3", "4"}},
+    };
+    for (const Case& c : cases) {
+        CHandleList list, pushed;
+        std::vector<CString> model;
+        for (const std::string& op : c.before) {
+            apply(list, model, op);
+            if (op == kPop)
+                pushed.pop_back();
+            else
+                pushed.push_back(CString(op));
+        }
+        list.appendNumbers(c.first, c.count);
+        for (uint64_t k = 0; k < c.count; ++k) {
+            model.push_back(CString(std::to_string(c.first + k)));
+            pushed.push_back(model.back());
+        }
+        expectSame(list, model, std::string(c.name) + ", appended");
+        EXPECT_EQ(list.runs(), pushed.runs()) << c.name;
+        for (std::size_t k = 0; k < c.after.size(); ++k) {
+            const std::string& op = c.after[k];
+            apply(list, model, op);
+            if (op == kPop)
+                pushed.pop_back();
+            else
+                pushed.push_back(CString(op));
+            expectSame(list, model, std::string(c.name) + ", after step " + std::to_string(k + 1));
+            EXPECT_EQ(list.runs(), pushed.runs()) << c.name << ", after step " << k + 1;
+        }
+    }
+}
+
 // An undo of a request cuts the list back to its mark one handle at a time.
 TEST(HandleListTest, LongRunCutBackToAMark)
 {

@@ -8,6 +8,7 @@
 #include "platform/MemFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <memory>
@@ -205,6 +206,49 @@ TEST_F(LineFileTest, aStoredBeginListThatIsNotTheMeshIsTheHistoryAsStored)
     ASSERT_EQ(back.ptbvir().size(), 1u);
     EXPECT_FALSE(back.ptbvir().follows(back.ptbegin));
     expectAt(back.ptbvir()[0], 1, 2, 0, "stored begin");
+}
+
+// Whatever begin list a record stores, the line read back holds its mesh's positions as
+// begin points, read from the mesh's chain; its begin history answers them only when the
+// list stored is exactly those points, and is the list stored, point for point, whenever
+// it differs from them in any way (a bit of one coordinate, a point fewer or more).
+TEST_F(LineFileTest, theBeginHistoryFollowsTheMeshOnlyWhenTheStoredListIsExactlyItsPoints)
+{
+    const std::vector<CVector> mesh = proto.mesh.getVectors();
+    ASSERT_EQ(mesh.size(), 3u);
+    CVector nudged = mesh[2];
+    nudged.x = std::nextafter(nudged.x, 1e9);
+    const struct {
+        const char* name;
+        std::vector<CVector> stored;
+        bool follows;
+    } cases[] = {
+        {"the mesh's points", mesh, true},
+        {"the last point a bit off", {mesh[0], mesh[1], nudged}, false},
+        {"a point fewer", {mesh[0], mesh[1]}, false},
+        {"a point more", {mesh[0], mesh[1], mesh[2], P(7, 8)}, false},
+        {"the points in another order", {mesh[2], mesh[1], mesh[0]}, false},
+        {"no points", {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        proto.ptbegin = c.stored;
+        const std::vector<uint8_t> bytes = recordOf(proto);
+        CMemFile in(bytes);
+        CLine back(in);
+        EXPECT_TRUE(back.ptbegin.sharesMesh());
+        ASSERT_EQ(back.ptbegin.size(), mesh.size());
+        for (std::size_t k = 0; k < mesh.size(); ++k)
+            EXPECT_EQ(std::memcmp(&back.ptbegin[k], &mesh[k], sizeof(CVector)), 0) << "begin point " << k;
+        EXPECT_EQ(back.ptbvir().follows(back.ptbegin), c.follows);
+        const std::vector<CVector> history = back.ptbvir().copy();
+        ASSERT_EQ(history.size(), c.stored.size());
+        for (std::size_t k = 0; k < history.size(); ++k)
+            EXPECT_EQ(std::memcmp(&history[k], &c.stored[k], sizeof(CVector)), 0) << "history point " << k;
+        if (c.follows) {
+            EXPECT_EQ(difference(recordOf(back), bytes), "same");
+        }
+    }
 }
 
 // The layer name is a shared text that keeps every byte: a name with a zero byte and

@@ -192,3 +192,53 @@ TEST(BlockPoolTest, ThreadsTakingGivingAndTrimmingKeepEveryBlock)
     trimmer.join();
     EXPECT_EQ(spoiled, 0);
 }
+
+// A thread that holds the pool (nested holds too) takes, gives, trims and counts without
+// waiting on itself; another thread's take waits until the outer hold ends, and the pool
+// serves every thread again afterwards.
+TEST(BlockPoolTest, AHoldingThreadWorksAloneAndOthersWaitUntilItLetsGo)
+{
+    std::vector<Block> kept;
+    Block late{}, other{};
+    std::atomic<int> phase{0};
+    std::atomic<bool> started{false};
+    int seenByOther = -1;
+    std::thread waiting;
+    {
+        const CBlockPool::Hold outer;
+        {
+            const CBlockPool::Hold inner;
+            for (int i = 0; i < 3000; ++i)
+                kept.push_back(takeMarked(std::size_t(1 + i % (CBlockPool::kMaxBytes + 40)), uint8_t(1 + i % 251)));
+            for (std::size_t i = 0; i < kept.size(); i += 2)
+                CBlockPool::give(kept[i].p, kept[i].bytes);
+            CBlockPool::trim();
+            const std::size_t held = CBlockPool::heldBytes();
+            EXPECT_EQ(held > 0, CBlockPool::kPooled);
+        }
+        waiting = std::thread([&] {
+            started = true;
+            other = takeMarked(24, 77);
+            seenByOther = phase;
+        });
+        while (!started)
+            std::this_thread::yield();
+        // Still held after the inner hold ended: this thread goes on alone.
+        late = takeMarked(40, 9);
+        phase = 1;
+    }
+    waiting.join();
+    if (CBlockPool::kPooled) {
+        EXPECT_EQ(seenByOther, 1) << "the other thread's take returned while the pool was held";
+    }
+    for (const Block& b : {late, other}) {
+        EXPECT_TRUE(intact(b));
+        CBlockPool::give(b.p, b.bytes);
+    }
+    for (std::size_t i = 1; i < kept.size(); i += 2) {
+        EXPECT_TRUE(intact(kept[i])) << "block " << i;
+        CBlockPool::give(kept[i].p, kept[i].bytes);
+    }
+    // Free again for every thread.
+    std::thread([] { CBlockPool::give(CBlockPool::take(16), 16); }).join();
+}
