@@ -143,8 +143,12 @@ bool CChainSource::bounds(CVector& lo, CVector& hi) const
 
 CChainStore::Lease::Lease(const CChainSource& src, std::size_t n, bool cached)
 {
+    if (const CVector* held = src.pointsHeld(n)) {
+        m_points = held;
+        return;
+    }
     PointCache& cache = PointCache::instance();
-    if (cached) {
+    if (cached && !src.fillsByCopy()) {
         cache.mutex.lock();
         m_locked = true;
         m_points = cache.find(src, n);
@@ -389,6 +393,8 @@ public:
         std::copy_n(m_points.begin(), std::min(n, m_points.size()), out);
     }
     const float* heldTex() const override { return m_tex.empty() ? nullptr : m_tex.data(); }
+    const CVector* pointsHeld(std::size_t n) const override { return n <= m_points.size() ? m_points.data() : nullptr; }
+    bool fillsByCopy() const override { return true; }
 
 private:
     std::vector<CVector> m_points;
@@ -413,6 +419,7 @@ public:
     }
     // A move leaves the texture coordinates as they were.
     const float* heldTex() const override { return m_base->heldTex(); }
+    bool fillsByCopy() const override { return m_base->fillsByCopy(); }
 
 private:
     const CChainSource* m_base;
