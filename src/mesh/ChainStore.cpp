@@ -110,20 +110,23 @@ CChainSource::~CChainSource()
 
 bool CChainSource::boundsOf(const CVector* pts, std::size_t n, double lo[3], double hi[3])
 {
-    bool finite = n > 0;
-    for (int a = 0; a < 3; ++a) {
-        lo[a] = HUGE_VAL;
-        hi[a] = -HUGE_VAL;
-    }
+    // Kept in locals until the end: written through lo and hi, which might alias the
+    // points, every step would store and load them again.
+    bool infinite = n == 0;
+    double l[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, h[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     for (std::size_t k = 0; k < n; ++k) {
         const double c[3] = {pts[k].x, pts[k].y, pts[k].z};
         for (int a = 0; a < 3; ++a) {
-            finite = finite && std::isfinite(c[a]);
-            lo[a] = std::min(lo[a], c[a]);
-            hi[a] = std::max(hi[a], c[a]);
+            infinite |= !std::isfinite(c[a]);
+            l[a] = std::min(l[a], c[a]);
+            h[a] = std::max(h[a], c[a]);
         }
     }
-    return finite;
+    for (int a = 0; a < 3; ++a) {
+        lo[a] = l[a];
+        hi[a] = h[a];
+    }
+    return !infinite;
 }
 
 void CChainSource::findBounds(const CVector* pts, std::size_t n) const
