@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -345,6 +346,101 @@ std::vector<CVector> insertLine(const std::vector<CVector>& Pw, double t, int p,
     return Q;
 }
 
+// Parameters evaluated side by side by NURBSPoints.
+constexpr int kLanes = 8;
+
+// Calls f(i, k, fast) for each group of kLanes of the count parameters u from i on,
+// with their spans k (see spanAfter); fast: every one of them is in the fast scheme.
+// The last group ends at the last parameter and so repeats a few of the group before.
+// Needs count >= kLanes.
+template <typename F>
+void forEachGroup(int p, int count, const double* u, const Knots& U, int n, F f)
+{
+    int last = -1;
+    for (int i = 0;; i += kLanes) {
+        if (i + kLanes > count) {
+            if (i == count)
+                break;
+            i = count - kLanes;
+        }
+        int k[kLanes];
+        bool fast = true;
+        for (int l = 0; l < kLanes; ++l) {
+            k[l] = spanAfter(p, u[i + l], U, n, last);
+            last = k[l];
+            fast = fast && k[l] >= 0;
+        }
+        f(i, k, fast);
+    }
+}
+
+// What NURBSPoints finds of a run of parameters before it weighs any control point:
+// each parameter's span and the p + 1 basis values there, or that it is evaluated
+// alone (NURBS). They depend on the degree, the count of control points, the knots
+// and the parameters only, so the copies of one curve (a block placed many times, a
+// curve moved or turned) find them once: their points are then the weighted sums,
+// taken in the same order, with the very values a fresh evaluation would find.
+struct BasisRun {
+    int p = -1, n = 0;
+    std::vector<double> knots, params;  // the key: U[0..n+p], the parameters
+    std::vector<int> span;              // per parameter; -1: evaluated alone
+    std::vector<double> basis;          // p + 1 per parameter
+
+    bool fits(int deg, int count, const double* u, const Knots& U) const
+    {
+        const std::size_t k = std::size_t(n + deg + 1);
+        return p == deg && int(params.size()) == count && knots.size() == k &&
+               std::equal(knots.begin(), knots.end(), U.begin(),
+                          [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }) &&
+               std::memcmp(params.data(), u, params.size() * sizeof(double)) == 0;
+    }
+
+    // The spans and values of the groups of kLanes parameters, as the evaluation of
+    // the groups finds them (the last group overlaps the one before; a group with a
+    // parameter outside the fast scheme evaluates all of its parameters alone).
+    void find(int deg, int count, const double* u, const Knots& U, int points)
+    {
+        p = deg;
+        n = points;
+        knots.assign(U.begin(), U.begin() + std::ptrdiff_t(n + p + 1));
+        params.assign(u, u + count);
+        span.assign(std::size_t(count), -1);
+        basis.assign(std::size_t(count) * std::size_t(p + 1), 0.0);
+        forEachGroup(p, count, u, U, n, [&](int i, const int* k, bool fast) {
+            if (!fast) {
+                std::fill(span.begin() + i, span.begin() + i + kLanes, -1);
+                return;
+            }
+            double N[kMaxFastDegree + 1][kLanes];
+            switch (p) {
+            case 1: spanBasis<kLanes>(1, k, u + i, U.data(), N); break;
+            case 2: spanBasis<kLanes>(2, k, u + i, U.data(), N); break;
+            default: spanBasis<kLanes>(3, k, u + i, U.data(), N); break;
+            }
+            for (int l = 0; l < kLanes; ++l) {
+                span[std::size_t(i + l)] = k[l];
+                for (int r = 0; r <= p; ++r)
+                    basis[std::size_t(i + l) * std::size_t(p + 1) + std::size_t(r)] = N[r][l];
+            }
+        });
+    }
+};
+
+// The runs found last on this thread, the oldest replaced first.
+BasisRun& basisRunFor(int p, int count, const double* u, const Knots& U, int n)
+{
+    constexpr std::size_t kKept = 8;
+    thread_local BasisRun runs[kKept];
+    thread_local std::size_t next = 0;
+    for (BasisRun& run : runs)
+        if (run.n == n && run.fits(p, count, u, U))
+            return run;
+    BasisRun& run = runs[next];
+    next = (next + 1) % kKept;
+    run.find(p, count, u, U, n);
+    return run;
+}
+
 } // namespace
 
 // ---- basis functions ----------------------------------------------------------------------
@@ -433,41 +529,45 @@ void CBezier::NURBSPoints(int p, const std::vector<CVector>& P, int n, const dou
                           CVector* out)
 {
     n = std::min(n, static_cast<int>(P.size()));
+    // A run of many parameters (a curve's samples) keeps its spans and basis values
+    // for the next curve of the same knots and parameters.
+    constexpr int kKeptFrom = 32;
+    if (p >= 1 && p <= 3 && count >= kKeptFrom && n > p && U.size() >= std::size_t(n + p + 1)) {
+        const BasisRun& run = basisRunFor(p, count, u, U, n);
+        const CVector* cp = P.data();
+        for (int i = 0; i < count; ++i) {
+            const int k = run.span[std::size_t(i)];
+            if (k < 0) {
+                out[i] = NURBS(p, P, n, u[i], U);
+                continue;
+            }
+            const double* b = run.basis.data() + std::size_t(i) * std::size_t(p + 1);
+            WeightedSum sum;
+            for (int r = 0; r <= p; ++r)
+                sum.add(b[r], cp[k - p + r]);
+            out[i] = sum.point();
+        }
+        return;
+    }
     // Eight parameters side by side: one alone waits on its chain of divisions (the
     // triangular scheme's degree levels, then the weight sum), eight keep the divider
     // busy. Their spans are mostly the one before.
-    constexpr int kLanes = 8;
-    int i = 0;
-    int last = -1;
     if (p >= 1 && p <= 3 && count >= kLanes) {
-        for (;; i += kLanes) {
-            // The last group ends at the last parameter; it repeats a few of the
-            // group before, which give the same points again.
-            if (i + kLanes > count) {
-                if (i == count)
-                    break;
-                i = count - kLanes;
-            }
-            int k[kLanes];
-            bool fast = true;
-            for (int l = 0; l < kLanes; ++l) {
-                k[l] = spanAfter(p, u[i + l], U, n, last);
-                last = k[l];
-                fast = fast && k[l] >= 0;
-            }
+        forEachGroup(p, count, u, U, n, [&](int g, const int* k, bool fast) {
             if (!fast) {
                 for (int l = 0; l < kLanes; ++l)
-                    out[i + l] = NURBS(p, P, n, u[i + l], U);
-                continue;
+                    out[g + l] = NURBS(p, P, n, u[g + l], U);
+                return;
             }
             switch (p) {
-            case 1: rationalOnSpans<kLanes>(1, k, u + i, P.data(), U.data(), out + i); break;
-            case 2: rationalOnSpans<kLanes>(2, k, u + i, P.data(), U.data(), out + i); break;
-            default: rationalOnSpans<kLanes>(3, k, u + i, P.data(), U.data(), out + i); break;
+            case 1: rationalOnSpans<kLanes>(1, k, u + g, P.data(), U.data(), out + g); break;
+            case 2: rationalOnSpans<kLanes>(2, k, u + g, P.data(), U.data(), out + g); break;
+            default: rationalOnSpans<kLanes>(3, k, u + g, P.data(), U.data(), out + g); break;
             }
-        }
+        });
+        return;
     }
-    for (; i < count; ++i)
+    for (int i = 0; i < count; ++i)
         out[i] = NURBS(p, P, n, u[i], U);
 }
 

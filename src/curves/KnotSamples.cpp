@@ -59,9 +59,11 @@ void CKnotSamples::fill(CVector* out, std::size_t n) const
         std::fill(out, out + n, CVector(0, 0, 0, 0));
         return;
     }
-    // The evaluation takes the knots as a list: the block's are copied into one.
-    std::vector<double> kn(knots(), knots() + m_knots);
-    std::vector<double> para(n);
+    // The evaluation takes the knots as a list: the block's are copied into one, kept
+    // with the parameters from read to read.
+    thread_local std::vector<double> kn, para;
+    kn.assign(knots(), knots() + m_knots);
+    para.resize(n);
     parameters(m_deg, m_ncp, kn, m_count, para.data());
     CBezier::NURBSPoints(m_deg, m_cp, m_ncp, para.data(), m_count, kn, out);
 }

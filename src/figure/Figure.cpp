@@ -122,7 +122,11 @@ void CFigure::copy(const CFigure* f)
     mode_texture = f->mode_texture;
     tex_vert_mode = f->tex_vert_mode;
     linestate = f->linestate;
-    ptbegin = f->ptbegin;
+    // Points the other figure reads from its mesh are read from the copy of that mesh
+    // below, not taken into a list first (a curve would compute its samples for it).
+    const bool pointsInMesh = f->ptbegin.sharesMesh();
+    if (!pointsInMesh)
+        ptbegin = f->ptbegin;
     ptend = f->ptend;
     // The handle points go with the box: stored when either figure holds interaction
     // state, else both follow their (equal) boxes.
@@ -144,6 +148,8 @@ void CFigure::copy(const CFigure* f)
     }
     mesh.empty();
     mesh.copy(&f->mesh);
+    if (pointsInMesh)
+        ptbegin.takeMesh();
 }
 
 void CFigure::copyReference(const CFigure* f)

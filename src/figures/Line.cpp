@@ -155,13 +155,11 @@ void CLine::chainMesh(const std::vector<CVector>& pts)
 CFigure* CLine::generateCopy()
 {
     auto* l = new CLine();
-    l->copy(this);
     // Begin points read from the mesh's chain are read so in the copy too, rather
     // than kept a second time beside its chain (a placed block's lines and polylines).
-    if (ptbegin.sharesMesh()) {
+    if (ptbegin.sharesMesh())
         l->ptbegin.allowSharing(true);
-        l->ptbegin.shareIfSame();
-    }
+    l->copy(this);
     return l;
 }
 

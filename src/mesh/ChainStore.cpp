@@ -110,20 +110,23 @@ CChainSource::~CChainSource()
 
 bool CChainSource::boundsOf(const CVector* pts, std::size_t n, double lo[3], double hi[3])
 {
-    bool finite = n > 0;
-    for (int a = 0; a < 3; ++a) {
-        lo[a] = HUGE_VAL;
-        hi[a] = -HUGE_VAL;
-    }
+    // Kept in locals until the end: written through lo and hi, which might alias the
+    // points, every step would store and load them again.
+    bool infinite = n == 0;
+    double l[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, h[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     for (std::size_t k = 0; k < n; ++k) {
         const double c[3] = {pts[k].x, pts[k].y, pts[k].z};
         for (int a = 0; a < 3; ++a) {
-            finite = finite && std::isfinite(c[a]);
-            lo[a] = std::min(lo[a], c[a]);
-            hi[a] = std::max(hi[a], c[a]);
+            infinite |= !std::isfinite(c[a]);
+            l[a] = std::min(l[a], c[a]);
+            h[a] = std::max(h[a], c[a]);
         }
     }
-    return finite;
+    for (int a = 0; a < 3; ++a) {
+        lo[a] = l[a];
+        hi[a] = h[a];
+    }
+    return !infinite;
 }
 
 void CChainSource::findBounds(const CVector* pts, std::size_t n) const
@@ -143,8 +146,12 @@ bool CChainSource::bounds(CVector& lo, CVector& hi) const
 
 CChainStore::Lease::Lease(const CChainSource& src, std::size_t n, bool cached)
 {
+    if (const CVector* held = src.pointsHeld(n)) {
+        m_points = held;
+        return;
+    }
     PointCache& cache = PointCache::instance();
-    if (cached) {
+    if (cached && !src.fillsByCopy()) {
         cache.mutex.lock();
         m_locked = true;
         m_points = cache.find(src, n);
@@ -389,6 +396,8 @@ public:
         std::copy_n(m_points.begin(), std::min(n, m_points.size()), out);
     }
     const float* heldTex() const override { return m_tex.empty() ? nullptr : m_tex.data(); }
+    const CVector* pointsHeld(std::size_t n) const override { return n <= m_points.size() ? m_points.data() : nullptr; }
+    bool fillsByCopy() const override { return true; }
 
 private:
     std::vector<CVector> m_points;
@@ -413,6 +422,7 @@ public:
     }
     // A move leaves the texture coordinates as they were.
     const float* heldTex() const override { return m_base->heldTex(); }
+    bool fillsByCopy() const override { return m_base->fillsByCopy(); }
 
 private:
     const CChainSource* m_base;

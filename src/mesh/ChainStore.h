@@ -13,6 +13,8 @@
 // the points (`withPoints`, `copyTo`, `pointList`) compute them into a scratch list,
 // or, for a paint, take them from a cache of bounded size shared by all such chains;
 // `points()`, which hands out a lasting pointer, keeps them in the chain from then on.
+// Points that a source holds, or holds carried through a matrix, are read without the
+// cache: it would hold them a second time for what a copy of them costs.
 // A chain may also give its points to a source that the copies of its figure share
 // (`shareHeld`, for the figures of a block that many placements copy), and a chain
 // computed from such a source carries a whole-mesh move into a source of its own
@@ -48,6 +50,13 @@ public:
     virtual bool fillAt(const uint32_t*, std::size_t, std::size_t, CVector*) const { return false; }
     // The 2n texture coordinates of the chain, when the source keeps them; null else.
     virtual const float* heldTex() const { return nullptr; }
+    // The n points as the source holds them, for reads that only pass over them; null
+    // where it computes them.
+    virtual const CVector* pointsHeld(std::size_t) const { return nullptr; }
+    // Whether filling costs about what a copy of the points would (held points, or held
+    // points carried through a matrix): the cache of computed points then keeps none
+    // of them, as it would only hold them a second time.
+    virtual bool fillsByCopy() const { return false; }
 
     // The least and greatest x, y and z of the points, as findBounds found them (a
     // figure's box is asked for at every paint); false before that, or when a

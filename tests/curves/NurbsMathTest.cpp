@@ -216,6 +216,66 @@ TEST_F(NurbsMathTest, aRunOfPointsIsEachPointBitForBit)
     }
 }
 
+// Runs of many parameters find their basis once for the next curve of the same degree,
+// knots and parameters: runs that differ in any of them, or in their control points
+// alone (a moved copy), evaluated by turns and more often than runs are kept, each
+// give the points of single calls on their own data, bit for bit.
+TEST_F(NurbsMathTest, runsOfOneCurvesCopiesAndOfNearlyTheSameCurvesGiveTheirOwnPoints)
+{
+    struct Run {
+        const char* name;
+        int p;
+        std::vector<CVector> P;
+        Knots U;
+        std::vector<double> u;
+    };
+    const std::vector<CVector> cubic = {W(0, 0, 0, 1), W(1, 2, 0, 1), W(2, 3, 1, 0.5), W(4, 3, 0, 1),
+                                        W(5, 1, 2, 1), W(6, 0, 0, 1), W(7, 1, 1, 1)};
+    std::vector<CVector> moved = cubic, turned = cubic;
+    for (CVector& c : moved)
+        c = W(c.x + 1500.25, c.y - 0.125, c.z, c.w);
+    for (CVector& c : turned)
+        c = W(-c.y * 3, c.x * 3, 1, c.w);
+    const Knots U = {0, 0, 0, 0, 0.25, 0.5, 0.75, 1, 1, 1, 1};
+    Knots shifted = U;
+    shifted[5] = 0.5000001;
+    std::vector<double> even(150), nudged, signedZero;
+    for (int i = 0; i < 150; ++i)
+        even[std::size_t(i)] = i == 149 ? 1.0 : i / 149.0;
+    nudged = even;
+    nudged[77] = std::nextafter(nudged[77], 1.0);
+    signedZero = even;
+    signedZero[0] = -0.0;
+    const std::vector<double> fewer(even.begin(), even.begin() + 149);
+    const std::vector<Run> runs = {
+        {"the curve", 3, cubic, U, even},
+        {"its moved copy", 3, moved, U, even},
+        {"its turned and scaled copy", 3, turned, U, even},
+        {"one interior knot apart", 3, cubic, shifted, even},
+        {"one parameter a bit apart", 3, cubic, U, nudged},
+        {"the first parameter -0", 3, cubic, U, signedZero},
+        {"one parameter fewer", 3, cubic, U, fewer},
+        {"quadratic on the same knots", 2, {cubic.begin(), cubic.end() - 1}, {0, 0, 0, 0.25, 0.5, 0.75, 1, 1, 1}, even},
+        {"quadratic, one point more", 2, cubic, {0, 0, 0, 0.25, 0.5, 0.75, 0.9, 1, 1, 1}, even},
+        {"polyline", 1, cubic, {0, 0, 0.1, 0.2, 0.4, 0.6, 0.8, 1, 1}, even},
+    };
+    for (int pass = 0; pass < 3; ++pass)
+        for (const Run& r : runs) {
+            std::vector<CVector> P = r.P;
+            Knots K = r.U;
+            const int n = int(P.size());
+            std::vector<CVector> got(r.u.size());
+            CBezier::NURBSPoints(r.p, P, n, r.u.data(), int(r.u.size()), K, got.data());
+            int differ = 0;
+            for (std::size_t i = 0; i < r.u.size(); ++i) {
+                const CVector one = CBezier::NURBS(r.p, P, n, r.u[i], K);
+                const double a[4] = {got[i].x, got[i].y, got[i].z, got[i].w}, b[4] = {one.x, one.y, one.z, one.w};
+                differ += std::memcmp(a, b, sizeof a) != 0;
+            }
+            EXPECT_EQ(differ, 0) << r.name << ", pass " << pass;
+        }
+}
+
 TEST_F(NurbsMathTest, surfaceAndVolumePointsAndSurfaceDerivatives)
 {
     // Biquadratic patch, a ring of unequal weights.

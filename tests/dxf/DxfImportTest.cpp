@@ -1895,15 +1895,19 @@ TEST_F(DxfImportTest, PlacedCopiesOfABlockHoldNoMoreThanFiguresOfTheirKind)
 }
 
 // The placements of a block share its polylines' points: each holds the move that
-// placed it and reads the block's points carried by it. What is done to one placement
-// (moved, picked so that its vertices are built, exploded and the explode undone,
-// the drawing saved and opened again) leaves the other placements and the block as
-// they were, bit for bit, and the one worked on where the step put it.
+// placed it and reads the block's points carried by it; its circles and arcs compute
+// their samples when read from their own moved control points. What is done to one
+// placement (moved, picked so that its vertices are built, snapped to, exploded and
+// the explode undone, the drawing saved and opened again) leaves the other placements
+// and the block as they were, bit for bit, and the one worked on where the step put it.
 TEST_F(DxfImportTest, PlacementsShareTheirBlocksPointsAndStayApartWhenOneIsWorkedOn)
 {
     resetFigureState();
     CDraw d;
-    const std::string part = lineEntity("0", 0, 0, 10, 10) + bulgedPolyline();
+    const std::string part = lineEntity("0", 0, 0, 10, 10) + bulgedPolyline() +
+                             entity("CIRCLE", "0", "AcDbCircle", {{10, "5"}, {20, "5"}, {30, "0"}, {40, "2"}}) +
+                             entity("ARC", "0", "AcDbCircle", {{10, "5"}, {20, "5"}, {30, "0"}, {40, "3"}}) +
+                             groups({{100, "AcDbArc"}, {50, "30"}, {51, "120"}});
     const DxfImportResult r =
         importText(d, section("BLOCKS", block("PART", part)) +
                           entities(insertEntity("PART", {}) + insertEntity("PART", {{10, "40"}, {20, "-15"}}) +
@@ -1913,30 +1917,45 @@ TEST_F(DxfImportTest, PlacementsShareTheirBlocksPointsAndStayApartWhenOneIsWorke
     ASSERT_EQ(placed.size(), 3u) << r.summary;
     const CLibS* def = d.latestBlock("PART");
     ASSERT_NE(def, nullptr);
-    ASSERT_EQ(def->elem.size(), 2u);
+    ASSERT_EQ(def->elem.size(), 4u);
     using Points = std::vector<CVector>;
-    const auto polyline = [](const CFigure* group) { return static_cast<const CLibS*>(group)->elem.at(1); };
+    // The members whose points are shared or computed: the polyline, the circle, the arc.
+    const size_t curves[] = {1, 2, 3};
+    const auto member = [](const CFigure* group, size_t m) { return static_cast<const CLibS*>(group)->elem.at(m); };
     const auto same = [](const Points& a, const Points& b) {
         return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(CVector)) == 0);
     };
-    const Points blockPoints = def->elem[1]->mesh.getVectors();
-    ASSERT_GE(blockPoints.size(), 8u);
-    // The moved placements compute their points from the block's; the second one's
-    // are the block's 40 across and 15 down.
-    for (size_t k : {0u, 1u})
-        EXPECT_TRUE(polyline(placed[k])->mesh.chain().computed()) << k;
-    {
-        const Points second = polyline(placed[1])->mesh.getVectors();
-        ASSERT_EQ(second.size(), blockPoints.size());
-        for (size_t i = 0; i < second.size(); ++i) {
-            EXPECT_NEAR(second[i].x, blockPoints[i].x + 40, 1e-9) << i;
-            EXPECT_NEAR(second[i].y, blockPoints[i].y - 15, 1e-9) << i;
-        }
-        EXPECT_EQ(polyline(placed[1])->ptbegin.size(), second.size());
+    std::vector<Points> blockPoints;
+    for (size_t m : curves) {
+        blockPoints.push_back(def->elem[m]->mesh.getVectors());
+        ASSERT_GE(blockPoints.back().size(), 8u) << m;
     }
-    std::vector<Points> was;
-    for (const CFigure* g : placed)
-        was.push_back(polyline(g)->mesh.getVectors());
+    // The moved placements compute their points; the second one's are the block's 40
+    // across and 15 down, read by its begin points as well.
+    for (size_t k : {0u, 1u, 2u})
+        for (size_t m : curves) {
+            if (m == 1 && k == 2)
+                continue;  // a turned polyline holds its points
+            EXPECT_TRUE(member(placed[k], m)->mesh.chain().computed()) << k << ", member " << m;
+        }
+    for (size_t c = 0; c < std::size(curves); ++c) {
+        const CFigure* f = member(placed[1], curves[c]);
+        const Points second = f->mesh.getVectors();
+        ASSERT_EQ(second.size(), blockPoints[c].size());
+        for (size_t i = 0; i < second.size(); ++i) {
+            EXPECT_NEAR(second[i].x, blockPoints[c][i].x + 40, 1e-9) << curves[c] << ", " << i;
+            EXPECT_NEAR(second[i].y, blockPoints[c][i].y - 15, 1e-9) << curves[c] << ", " << i;
+        }
+        ASSERT_EQ(f->ptbegin.size(), second.size());
+        EXPECT_EQ(std::memcmp(f->ptbegin.data(), second.data(), second.size() * sizeof(CVector)), 0) << curves[c];
+    }
+    const auto circleOf = [](CFigure* group) { return static_cast<CCercle*>(static_cast<CLibS*>(group)->elem.at(2)); };
+    EXPECT_NEAR(circleOf(placed[1])->getCenter().x, 45, 1e-9);
+    EXPECT_NEAR(circleOf(placed[1])->getCenter().y, -10, 1e-9);
+    std::vector<std::vector<Points>> was(placed.size());
+    for (size_t k = 0; k < placed.size(); ++k)
+        for (size_t m : curves)
+            was[k].push_back(member(placed[k], m)->mesh.getVectors());
     // Each step works on placement `on` and says where its points go.
     struct Step {
         const char* name;
@@ -1945,11 +1964,23 @@ TEST_F(DxfImportTest, PlacementsShareTheirBlocksPointsAndStayApartWhenOneIsWorke
         std::function<CVector(const CVector&)> where;
     };
     const CVector shift(5, 7, 0, 0);
+    const auto still = [](const CVector& p) { return p; };
     const Step steps[] = {
         {"the second placement moved", 1, [&] { placed[1]->Translate(shift); },
          [&](const CVector& p) { return CVector(p.x + shift.x, p.y + shift.y, p.z, p.w); }},
-        {"the first placement's polyline picked", 0,
-         [&] { static_cast<CLibS*>(placed[0])->elem[1]->mesh.vertices(); }, [](const CVector& p) { return p; }},
+        {"the first placement's polyline, circle and arc picked", 0,
+         [&] {
+             for (size_t m : curves)
+                 static_cast<CLibS*>(placed[0])->elem[m]->mesh.vertices();
+         },
+         still},
+        {"the first placement's circle snapped to", 0,
+         [&] {
+             CCercle* c = circleOf(placed[0]);
+             CVector onIt = c->getCenter() + CVector(2, 0, 0, 0);
+             EXPECT_TRUE(c->inRegionSnap(onIt));
+         },
+         still},
         {"the third placement exploded and the explode undone", 2,
          [&] {
              d.vs = {placed[2]};
@@ -1959,28 +1990,30 @@ TEST_F(DxfImportTest, PlacementsShareTheirBlocksPointsAndStayApartWhenOneIsWorke
              std::string cmd;
              d.undo(cmd, true);
          },
-         [](const CVector& p) { return p; }},
+         still},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         step.act();
         const auto now = figuresNamed(d, "CLibS");
         ASSERT_EQ(now.size(), 3u);
-        for (size_t k = 0; k < now.size(); ++k) {
-            const Points pts = polyline(now[k])->mesh.getVectors();
-            if (k != step.on) {
-                EXPECT_TRUE(same(pts, was[k])) << "placement " << k;
-                continue;
+        for (size_t k = 0; k < now.size(); ++k)
+            for (size_t c = 0; c < std::size(curves); ++c) {
+                const Points pts = member(now[k], curves[c])->mesh.getVectors();
+                if (k != step.on) {
+                    EXPECT_TRUE(same(pts, was[k][c])) << "placement " << k << ", member " << curves[c];
+                    continue;
+                }
+                ASSERT_EQ(pts.size(), was[k][c].size());
+                for (size_t i = 0; i < pts.size(); ++i) {
+                    const CVector want = step.where(was[k][c][i]);
+                    EXPECT_NEAR(pts[i].x, want.x, 1e-9) << curves[c] << ", " << i;
+                    EXPECT_NEAR(pts[i].y, want.y, 1e-9) << curves[c] << ", " << i;
+                }
+                was[k][c] = pts;
             }
-            ASSERT_EQ(pts.size(), was[k].size());
-            for (size_t i = 0; i < pts.size(); ++i) {
-                const CVector want = step.where(was[k][i]);
-                EXPECT_NEAR(pts[i].x, want.x, 1e-9) << i;
-                EXPECT_NEAR(pts[i].y, want.y, 1e-9) << i;
-            }
-            was[k] = pts;
-        }
-        EXPECT_TRUE(same(def->elem[1]->mesh.getVectors(), blockPoints));
+        for (size_t c = 0; c < std::size(curves); ++c)
+            EXPECT_TRUE(same(def->elem[curves[c]]->mesh.getVectors(), blockPoints[c])) << curves[c];
     }
     // Saved and opened again, every placement's points are as they were.
     CMemFile file;
@@ -1992,7 +2025,9 @@ TEST_F(DxfImportTest, PlacementsShareTheirBlocksPointsAndStayApartWhenOneIsWorke
     const auto reopened = figuresNamed(back, "CLibS");
     ASSERT_EQ(reopened.size(), 3u);
     for (size_t k = 0; k < reopened.size(); ++k)
-        EXPECT_TRUE(same(polyline(reopened[k])->mesh.getVectors(), was[k])) << "placement " << k;
+        for (size_t c = 0; c < std::size(curves); ++c)
+            EXPECT_TRUE(same(member(reopened[k], curves[c])->mesh.getVectors(), was[k][c]))
+                << "placement " << k << ", member " << curves[c];
 }
 
 // ---- hostile files ------------------------------------------------------------------------

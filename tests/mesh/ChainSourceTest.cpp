@@ -221,3 +221,48 @@ TEST(ChainSourceTest, CopiesShareTheHeldPointsAndCarryTheirOwnMove)
             EXPECT_EQ(copy.param(i), u[i]);
     }
 }
+
+// Points a shared source holds, and a copy's move of them, are read for a paint
+// without the cache, which would only hold them a second time: the reads give the
+// points and leave the cache as it was, while a source that computes its points is
+// cached as before.
+TEST(ChainSourceTest, HeldAndCarriedPointsAreReadWithoutTheCache)
+{
+    CacheLimit limit(std::size_t(1) << 20);
+    const std::vector<CVector> pts = along(0.5, 40);
+    std::vector<float> u(pts.size());
+    for (std::size_t i = 0; i < u.size(); ++i)
+        u[i] = float(i);
+    CChainStore held;
+    held.assign(pts, u, {});
+    ASSERT_TRUE(held.shareHeld(8));
+    CChainStore carried = held;
+    const CVector::V cx{1, 0, 0, 0}, cy{0, 1, 0, 0}, cz{0, 0, 1, 0}, c0{3, -4, 0, 1};
+    ASSERT_TRUE(carried.carry(cx, cy, cz, c0));
+    std::vector<CVector> moved = pts;
+    for (CVector& p : moved)
+        p = CChainStore::carriedPoint(cx, cy, cz, c0, p);
+    CChainStore::beginPass();
+    const std::size_t before = CChainStore::cachedBytes();
+    const auto read = [](const CChainStore& c) {
+        std::vector<CVector> got;
+        c.withPoints([&](const CVector* p) { got.assign(p, p + c.size()); }, true);
+        return got;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::vector<CVector> a = read(held), b = read(carried);
+        ASSERT_EQ(a.size(), pts.size());
+        ASSERT_EQ(b.size(), pts.size());
+        EXPECT_EQ(std::memcmp(a.data(), pts.data(), pts.size() * sizeof(CVector)), 0);
+        EXPECT_EQ(std::memcmp(b.data(), moved.data(), pts.size() * sizeof(CVector)), 0);
+        EXPECT_EQ(CChainStore::cachedBytes(), before) << "pass " << pass;
+    }
+    int fills = 0;
+    CChainStore computed = chainOf(0.25, 40);
+    ASSERT_TRUE(computed.setSource(new CountingSource(0.25, &fills)));
+    fills = 0;
+    read(computed);
+    read(computed);
+    EXPECT_GT(CChainStore::cachedBytes(), before);
+    EXPECT_EQ(fills, 1);
+}
