@@ -96,6 +96,7 @@ void CDraw::commitCopy(CFigure& proto, CFigure* made, const char* action, bool p
     if (made->name == "CLine") {
         made->ptbegin.allowSharing(true);
         made->ptbegin.shareIfSame();
+        made->box.followMeshIfSame();
     }
     appendRegistered(owned.release(), h, action);
 }
