@@ -42,22 +42,31 @@ bool CFigureBox::followMesh()
 {
     const CMesh* m = mesh();
     bool few = false;
-    if (m->isDerived()) {
-        CVector lo, hi;
-        few = m->chain().size() < kFollowedPoints && m->chainBounds(lo, hi);
+    auto finite = [](const CVector& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); };
+    if (m->isDerived() && m->chain().size() < kFollowedPoints) {
+        if (const CVector* p = m->chain().heldPoints()) {
+            // Points held in place: what chainBounds would find finite, without asking it.
+            const std::size_t n = m->chain().size();
+            few = n > 0;
+            for (std::size_t k = 0; few && k < n; ++k)
+                few = finite(p[k]);
+        } else {
+            CVector lo, hi;
+            few = m->chainBounds(lo, hi);
+        }
     } else if (m->vertexcount > 0 && m->vertexcount < int(kFollowedPoints)) {
         // Built vertices (a node was moved): as few, all finite.
         few = true;
-        m->forEachPosition([&](const CVector& p) {
-            few = few && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-        });
+        m->forEachPosition([&](const CVector& p) { few = few && finite(p); });
     }
     if (!few) {
         empty();
         return false;
     }
-    drop();
-    m_word = reinterpret_cast<uintptr_t>(m) | kFollow;
+    if (!followsMesh()) {
+        drop();
+        m_word = reinterpret_cast<uintptr_t>(m) | kFollow;
+    }
     return true;
 }
 
@@ -87,6 +96,13 @@ void CFigureBox::followed(Corner& lo, Corner& hi) const
 {
     emptyCorners(lo, hi);
     const CMesh* m = mesh();
+    // Points held in place (a line's two) are grown by one by one: the same corners as
+    // growing by their bounds, zeros' signs and all (both take the first of equals).
+    if (const CVector* p = m->isDerived() ? m->chain().heldPoints() : nullptr) {
+        for (std::size_t k = 0, n = m->chain().size(); k < n; ++k)
+            growBox(lo, hi, p[k]);
+        return;
+    }
     CVector a, b;
     // As updatecore grows an emptied box: by the chain's bounds while it has them, else
     // by every position.
