@@ -9,6 +9,10 @@
 //   AddLine100k is 100,000 lines added that way.
 // - pipelined: a window of calls sent before the answers are read, as a client that
 //   does not wait for each answer does; AddLine100k is 100,000 lines added that way.
+// - residentAddLine20k: the program's resident growth per line while 20,000 lines are
+//   added by round trips into the program's first drawing (it runs first) (per_line), in four steps of 5,000
+//   (step1..step4 per line, to show whether it grows as it goes), beside the same
+//   growth per call for as many pings (reference_per_call).
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -25,6 +29,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -166,6 +171,60 @@ void pipelined(benchmark::State& state, QDBusMessage (*make)(int))
     state.SetItemsProcessed(state.iterations() * kWindow);
 }
 
+// The resident bytes of the serving program (VmRSS), 0 when it cannot be read.
+double serverResident()
+{
+    const QString path = QStringLiteral("/proc/%1/status").arg(g_server->zar.processId());
+    double kb = 0;
+    if (std::FILE* f = std::fopen(path.toLocal8Bit().constData(), "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmRSS: %lf kB", &kb) == 1)
+                break;
+        std::fclose(f);
+    }
+    return kb * 1024.0;
+}
+
+// n calls made by round trips; false (with the error on state) when one failed.
+bool callMany(benchmark::State& state, QDBusMessage (*make)(int), int first, int n)
+{
+    for (int i = first; i < first + n; ++i) {
+        const QDBusMessage r = g_server->connection.call(make(i), QDBus::Block, 10000);
+        if (r.type() != QDBusMessage::ReplyMessage) {
+            state.SkipWithError(r.errorMessage().toUtf8().constData());
+            return false;
+        }
+    }
+    return true;
+}
+
+void residentAddLine20k(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    constexpr int kSteps = 4, kStep = 5000;
+    for (auto _ : state) {
+        const double pingBefore = serverResident();
+        if (!callMany(state, ping, 0, kSteps * kStep))
+            return;
+        state.counters["reference_per_call"] = (serverResident() - pingBefore) / (kSteps * kStep);
+        const double before = serverResident();
+        double last = before;
+        for (int k = 0; k < kSteps; ++k) {
+            if (!callMany(state, addLine, k * kStep, kStep))
+                return;
+            const double now = serverResident();
+            state.counters["step" + std::to_string(k + 1)] = (now - last) / kStep;
+            last = now;
+        }
+        state.counters["per_line"] = (last - before) / (kSteps * kStep);
+        state.counters["resident_MB"] = last / (1024.0 * 1024.0);
+    }
+}
+
+// First, so that it finds the program's drawing empty.
+BENCHMARK(residentAddLine20k)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(roundTrips, Reference_Ping, ping)->UseRealTime();
 BENCHMARK_CAPTURE(roundTrips, AddLine, addLine)->UseRealTime();
 BENCHMARK_CAPTURE(pipelined, Reference_Ping, ping)->UseRealTime();

@@ -25,6 +25,13 @@
 //   a file it opens: resident bytes per line after the open (opened_per_figure) and after
 //   the first paint, which also reads the drawing into its spatial index
 //   (painted_per_figure); index_per_figure is the difference.
+// - LineBreakdown: where the bytes of a line go, for 100,000 of PaintedMillion's
+//   lines opened and painted: the size of the line figure and of each of its parts
+//   (printed once, and as counters: line_bytes, box_bytes, mesh_bytes, ...), then per
+//   line the growth of the block pool (figures and their chains: pool_opened,
+//   pool_painted), of the C heap's other blocks in use (malloc_opened, malloc_painted:
+//   the drawing's lists, the index's arrays, the paint's buffers) and of the resident size
+//   (resident_opened, resident_painted).
 // - RedrawMillion / RedrawReference_QPainter: the regeneration of 1,000,000 lines as
 //   the view paints them, beside QPainter drawing the same lines on an image; the first
 //   regeneration, which also reads the drawing into its index, is first_ms.
@@ -45,6 +52,7 @@
 #include "geometry/TVector.h"
 #include "geometry/Vector.h"
 #include "mesh/Mesh.h"
+#include "platform/BlockPool.h"
 #include "platform/File.h"
 
 #include "LineLattice.h"
@@ -54,6 +62,7 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -141,6 +150,7 @@ struct Outcome {
     double bytes = 0;     // file bytes, for the reads
     double peak = 0;      // the most resident above the empty drawing during the span, bytes
     double opened = 0;    // growth once a file is open, before what the span measures, bytes
+    double more[6] = {};  // further counts of a measurement
     char error[160] = {};
 };
 
@@ -605,6 +615,91 @@ void BM_PaintedMillion(benchmark::State& state)
     });
 }
 
+// The C heap's bytes in blocks handed out.
+double mallocBytes()
+{
+    return double(::mallinfo2().uordblks);
+}
+
+void BM_LineBreakdown(benchmark::State& state)
+{
+    const int n = kFigures;
+    const std::string path = savedRandomLines(n);
+    struct Part {
+        const char* name;
+        std::size_t bytes;
+    };
+    const CLine probe;
+    const Part parts[] = {
+        {"line", sizeof(CLine)},
+        {"observer_subject", sizeof(CObserver) + sizeof(CSubject)},
+        {"box", sizeof(probe.box)},
+        {"ptbegin", sizeof(probe.ptbegin)},
+        {"ptend", sizeof(probe.ptend)},
+        {"handle", sizeof(probe.handle)},
+        {"mesh", sizeof(probe.mesh)},
+        {"vbox", sizeof(probe.vbox)},
+        {"rotateCenter", sizeof(probe.rotateCenter)},
+        {"angle", sizeof(probe.angle)},
+        {"layer", sizeof(probe.layer)},
+        {"chain_points", 2 * sizeof(CVector)},
+    };
+    static bool printed = false;
+    if (!printed) {
+        std::printf("bytes of a line and its parts:");
+        for (const Part& p : parts)
+            std::printf(" %s %zu", p.name, p.bytes);
+        std::printf("\n");
+        printed = true;
+    }
+    struct Sizes {
+        double pool, heap, resident;
+    };
+    for (auto _ : state) {
+        const Outcome o = inChild([&path] {
+            resetView();
+            Outcome r;
+            PaintScreen screen;
+            auto d = std::make_unique<CDraw>();
+            d->setpixel(screen.client.Width(), screen.client.Height());
+            startTrimmed();
+            const Sizes before{double(CBlockPool::heldBytes()), mallocBytes(), residentBytes()};
+            {
+                CFile in(path.c_str(), CFile::modeRead | CFile::typeBinary);
+                d->open(nullptr, in);
+            }
+            releaseFreedHeap();
+            const Sizes opened{double(CBlockPool::heldBytes()), mallocBytes(), residentBytes()};
+            double zoom = 0;
+            d->setfitzoom(zoom);
+            const CSize size(screen.client.Width(), -screen.client.Height());
+            d->grid(&screen.mem, CAABB());
+            d->grid(&screen.mem, &screen.mem, size);
+            const Sizes painted{double(CBlockPool::heldBytes()), mallocBytes(), residentBytes()};
+            // The pool's slabs come from the C heap: its growth is told apart.
+            const double growth[6] = {opened.pool - before.pool,
+                                      (opened.heap - before.heap) - (opened.pool - before.pool),
+                                      opened.resident - before.resident,
+                                      painted.pool - opened.pool,
+                                      (painted.heap - opened.heap) - (painted.pool - opened.pool),
+                                      painted.resident - opened.resident};
+            std::copy(std::begin(growth), std::end(growth), r.more);
+            return r;
+        });
+        if (o.error[0]) {
+            state.SkipWithError(o.error);
+            return;
+        }
+        state.SetIterationTime(1e-3);
+        const char* names[6] = {"pool_opened", "malloc_opened", "resident_opened",
+                                "pool_painted", "malloc_painted", "resident_painted"};
+        for (int k = 0; k < 6; ++k)
+            state.counters[names[k]] = o.more[k] / n;
+    }
+    for (const Part& p : parts)
+        state.counters[std::string(p.name) + "_bytes"] = double(p.bytes);
+}
+
 // The paint benchmarks' drawing of n lattice lines, put straight into the list.
 // Made at the first use, in the benchmark process itself.
 struct PaintDrawing {
@@ -727,6 +822,7 @@ BENCHMARK(BM_OpenReference_ReadBytes) ZAR_ONCE;
 BENCHMARK(BM_OpenLines) ZAR_ONCE;
 BENCHMARK(BM_OpenMillion) ZAR_ONCE;
 BENCHMARK(BM_PaintedMillion) ZAR_ONCE;
+BENCHMARK(BM_LineBreakdown) ZAR_ONCE;
 BENCHMARK(BM_RedrawReference_QPainter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawMillion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickMillion)->Unit(benchmark::kMicrosecond);

@@ -242,7 +242,7 @@ bool CTextZar::PtinRegion(CVector point)
     updatecore();
     if (CFigure::PtinRegion(point))
         return true;
-    point.z = box.max.z;
+    point.z = box.max().z;
     if (box.containpts(point)) {
         click = true;
         select = full;
@@ -261,7 +261,7 @@ bool CTextZar::inRegion(CVector point)
     updatecore();
     if (CFigure::inRegion(point))
         return true;
-    point.z = box.max.z;
+    point.z = box.max().z;
     if (box.containpts(point))
         return true;
     if (rich->IsWindow())

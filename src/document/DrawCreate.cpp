@@ -89,6 +89,15 @@ void CDraw::commitCopy(CFigure& proto, CFigure* made, const char* action, bool p
     if (publish)
         proto.setcorevecor();
     made->copy(&proto);
+    // The copy took the prototype's working state over; the figure made keeps what a
+    // figure made at once keeps (a drawing of many figures added one by one otherwise
+    // holds the working state of each).
+    made->releaseIdleInteraction();
+    if (made->name == "CLine") {
+        made->ptbegin.allowSharing(true);
+        made->ptbegin.shareIfSame();
+        made->box.followMeshIfSame();
+    }
     appendRegistered(owned.release(), h, action);
 }
 

@@ -539,7 +539,7 @@ public:
     // ---- members ------------------------------------------------------------------------
     // Laid out widest first so that a figure carries no gaps; what most figures never set
     // lives in CFigureExtras (extras()), the end-point box in a block of its own (vbox).
-    CFigureBox box;                  // model box of ptbegin
+    CFigureBox box{mesh};            // model box of ptbegin
     CBeginPoints ptbegin{mesh};      // begin points (click list); measures' positions
     CPointList ptend;                // end points (shared with copies until changed)
     CShortString handle;             // handle in the drawing; DXF group 5 (short: in place)

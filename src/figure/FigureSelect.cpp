@@ -185,9 +185,14 @@ void CFigure::updatecore()
         ptbegin.takeMesh();
         if (ptbegin.empty())
             return;
-        box.empty();
         // Points shared with the mesh are read from it: a chain that computes its
-        // points when read need not keep them for this.
+        // points when read need not keep them for this. The box of a few of them is
+        // read from them too, rather than kept.
+        if (ptbegin.sharesMesh() && box.followMesh()) {
+            setcore();
+            return;
+        }
+        box.empty();
         CVector lo, hi;
         if (ptbegin.sharesMesh() && mesh.chainBounds(lo, hi)) {
             // Finite points: the box of their bounds is the box of the points.
@@ -412,11 +417,12 @@ CAABB CFigure::getbox(CDC*)
 {
     // The box of the mesh vertices, read in place (nothing is copied: picking, snapping
     // and the redraw ask it of every figure near the cursor or on screen). A figure
-    // without vertices answers the box it keeps. The box starts as a copy of the kept
-    // one so that the fields besides the corners' x, y and z stay what they were.
-    CAABB b = box;
+    // without vertices answers the box it keeps. The fields besides the corners' x, y
+    // and z are those of every box the figure keeps (w = 1), so the kept box itself is
+    // not read here (a box that follows the mesh would be found for nothing).
     if (!mesh.hasVertices())
-        return b;
+        return box;
+    CAABB b;
     b.empty();
     CVector lo, hi;
     bool unitWeights = false;

@@ -54,6 +54,7 @@ CLine::CLine(CVector b, CVector e)
     // from the mesh's chain rather than kept twice (CBeginPoints).
     ptbegin.allowSharing(true);
     ptbegin.takeMesh();
+    box.followMeshIfSame();
 }
 
 CLine::CLine(std::vector<CVector> points)
@@ -67,6 +68,7 @@ CLine::CLine(std::vector<CVector> points)
         mesh.updateBoxUV(box);
     ptbegin.allowSharing(true);  // as read back from a file, from the chain (see above)
     ptbegin.takeMesh();
+    box.followMeshIfSame();
 }
 
 CLine::CLine(CFile& file)
@@ -160,6 +162,9 @@ CFigure* CLine::generateCopy()
     if (ptbegin.sharesMesh())
         l->ptbegin.allowSharing(true);
     l->copy(this);
+    // A line whose box is read from its points is copied so too.
+    if (ptbegin.sharesMesh())
+        l->box.followMeshIfSame();
     return l;
 }
 

@@ -321,10 +321,10 @@ void CFFD::restFromBox()
         restO = restU = restV = restW = CVector(0, 0, 0, 0);
         return;
     }
-    restO = CVector(box.min.x, box.min.y, box.min.z, 1);
-    restU = CVector(box.max.x - box.min.x, 0, 0, 0);
-    restV = CVector(0, box.max.y - box.min.y, 0, 0);
-    restW = CVector(0, 0, box.max.z - box.min.z, 0);
+    restO = CVector(box.min().x, box.min().y, box.min().z, 1);
+    restU = CVector(box.max().x - box.min().x, 0, 0, 0);
+    restV = CVector(0, box.max().y - box.min().y, 0, 0);
+    restW = CVector(0, 0, box.max().z - box.min().z, 0);
 }
 
 CVector CFFD::parameters(const CVector& p) const

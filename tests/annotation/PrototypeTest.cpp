@@ -85,7 +85,7 @@ TEST_F(AnnotationTest, textKeepsContentFormatAndAlignment)
     ASSERT_FALSE(c->ptbegin.empty());
     // The frame is grown around the text, whose top-left corner is the given point.
     CVector at = P(3, 4);
-    at.z = c->box.max.z;
+    at.z = c->box.max().z;
     EXPECT_TRUE(c->box.containpts(at)) << "position";
     EXPECT_FALSE(c->WndVisible());
 }

@@ -142,7 +142,7 @@ TEST_F(ModelMenusTest, LoftFromTheMenuBuildsTheSurfaceWithTheDialogsThicknessAnd
     EXPECT_TRUE(surface->isSurface());
     // Thickness 5: a second layer 5 units off the first.
     EXPECT_EQ(surface->ncp2, 1);
-    EXPECT_NEAR(surface->box.max.z - surface->box.min.z, 5, 1e-6);
+    EXPECT_NEAR(surface->box.max().z - surface->box.min().z, 5, 1e-6);
 }
 
 TEST_F(ModelMenusTest, OptionsSheetFromTheMenuMarksTheDocumentOnlyOnOk)

@@ -78,7 +78,7 @@ protected:
         auto* w = surfaces().empty() ? nullptr : surfaces().back();
         EXPECT_NE(w, nullptr) << "no wall";
         if (w) {
-            EXPECT_NEAR(w->box.max.z - w->box.min.z, 150, 1e-6);
+            EXPECT_NEAR(w->box.max().z - w->box.min().z, 150, 1e-6);
         }
         command(kSouthEast);
         command(kZoomAll);
@@ -219,9 +219,9 @@ TEST_F(SurfaceUser, WallCopiedPastedDeletedUndoneTurnedAndScaledStaysShaded)
     command(kZoomAll);
     expectShaded("turned");
     pickTop(w);
-    const double wide = w->box.max.x - w->box.min.x;
+    const double wide = w->box.max().x - w->box.min().x;
     console("scale2 1.5");
-    EXPECT_NEAR(w->box.max.x - w->box.min.x, 1.5 * wide, 1e-3 * wide);
+    EXPECT_NEAR(w->box.max().x - w->box.min().x, 1.5 * wide, 1e-3 * wide);
     EXPECT_LT(zar::xvfbuser::planeDistance(w->box.center(), before), 200);
     command(kZoomAll);
     const QImage scaled = expectShaded("scaled");

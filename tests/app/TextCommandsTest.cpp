@@ -183,8 +183,8 @@ TEST_F(TextCommandsTest, AssignAsksTheTextAndPlacesTheFrameAtThePoint)
     const CVector corner = placed.mesh.Vector(0);
     EXPECT_NEAR(corner.x, 120 - 50, 1e-6);
     placed.updatecore();
-    EXPECT_TRUE(placed.box.min.x < 120 && placed.box.max.x > 120);
-    EXPECT_TRUE(placed.box.min.y < -80 && placed.box.max.y > -80);
+    EXPECT_TRUE(placed.box.min().x < 120 && placed.box.max().x > 120);
+    EXPECT_TRUE(placed.box.min().y < -80 && placed.box.max().y > -80);
 
     // Cancelled, nothing changes.
     const int vertices = placed.mesh.Vcount();

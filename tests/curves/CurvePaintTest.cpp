@@ -394,8 +394,8 @@ TEST_F(CurvePaintTest, ShortChainsKeepNoPixelsNorBoundsAndPaintAsTheirEdges)
             EXPECT_EQ(countDifferent(renderOn(original, [&](CDC& dc) { line.mesh.displayEdge(&dc); }), reference), 0)
                 << "pass " << pass;
             line.updatecore();
-            EXPECT_EQ(line.box.min, points.min);
-            EXPECT_EQ(line.box.max, points.max);
+            EXPECT_EQ(line.box.min(), points.min);
+            EXPECT_EQ(line.box.max(), points.max);
             EXPECT_EQ(CMesh::outlineBytes(), 0u) << "pass " << pass;
         }
     }

@@ -418,8 +418,8 @@ TEST_F(SurfaceTest, BoxAndPlaneNets)
     EXPECT_LT(dist(box.C[5], P(100, -100, 100)), 1e-12);
     EXPECT_LT(dist(box.C[7], P(100, 100, 100)), 1e-12);
     box.surface(nullptr);
-    EXPECT_NEAR(box.box.min.x, -100, 1e-12);
-    EXPECT_NEAR(box.box.max.z, 100, 1e-12);
+    EXPECT_NEAR(box.box.min().x, -100, 1e-12);
+    EXPECT_NEAR(box.box.max().z, 100, 1e-12);
 
     CFigure rect;
     chain(rect.mesh, {P(0, 0), P(50, 0), P(50, 20), P(0, 20)});
@@ -460,7 +460,7 @@ TEST_F(SurfaceTest, RecomputeMovesTheVerticesInPlaceAndRenewsTheBox)
     box.surface(nullptr);
     EXPECT_EQ(box.mesh.getVertexList(), before);
     EXPECT_EQ(box.mesh.Ecount(), edges);
-    EXPECT_NEAR(box.box.min.x, 900, 1e-9);
+    EXPECT_NEAR(box.box.min().x, 900, 1e-9);
     for (auto it = box.mesh.tbegin(); it != box.mesh.tend(); ++it)
         EXPECT_GE((*it)->sit->v.x, 900);
 }
@@ -625,8 +625,8 @@ TEST_F(SurfaceTest, MovesAndBoxQueriesKeepTheSurfaceMesh)
     box.draw(dc.get());
     EXPECT_EQ(box.mesh.getVertexList(), before);
     EXPECT_EQ(box.mesh.Tcount(), 12);
-    EXPECT_NEAR(box.box.min.x, -90, 1e-9);
-    EXPECT_NEAR(box.box.max.z, 130, 1e-9);
+    EXPECT_NEAR(box.box.min().x, -90, 1e-9);
+    EXPECT_NEAR(box.box.max().z, 130, 1e-9);
 }
 
 }  // namespace

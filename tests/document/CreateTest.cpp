@@ -227,10 +227,10 @@ TEST_F(CreateTest, RectangleGetsHandleLayerAndUndoRecord)
     EXPECT_EQ(handleOf(0), "0");
     EXPECT_EQ(r->getLayer().name, layer.name);
     EXPECT_EQ(vertices(0), 4);
-    EXPECT_NEAR(r->box.min.x, 10, 1e-9);
-    EXPECT_NEAR(r->box.min.y, 20, 1e-9);
-    EXPECT_NEAR(r->box.max.x, 110, 1e-9);
-    EXPECT_NEAR(r->box.max.y, 70, 1e-9);
+    EXPECT_NEAR(r->box.min().x, 10, 1e-9);
+    EXPECT_NEAR(r->box.min().y, 20, 1e-9);
+    EXPECT_NEAR(r->box.max().x, 110, 1e-9);
+    EXPECT_NEAR(r->box.max().y, 70, 1e-9);
     EXPECT_EQ(undoNames(), std::vector<std::string>{"create rectangle"});
 
     drag("Rectangle", P(300, 300), {P(320, 330)}, "free");
@@ -255,8 +255,8 @@ TEST_F(CreateTest, ClickWithoutMoveDoesNotBecomeTheNextFiguresCorner)
     click("Rectangle", P(200, 200));
     drag("Rectangle", P(300, 300), {P(350, 320)});
     ASSERT_EQ(draw->fit, 1);
-    EXPECT_NEAR(draw->fig[0]->box.min.x, 300, 1e-9);
-    EXPECT_NEAR(draw->fig[0]->box.min.y, 300, 1e-9);
+    EXPECT_NEAR(draw->fig[0]->box.min().x, 300, 1e-9);
+    EXPECT_NEAR(draw->fig[0]->box.min().y, 300, 1e-9);
 
     click("Line", P(-200, -200));
     drag("Line", P(-100, 0), {P(-50, 0)});
@@ -319,8 +319,8 @@ TEST_F(CreateTest, BoxesGetHandleLayerAndCreateRecord)
     EXPECT_EQ(handleOf(1), "1");
     EXPECT_EQ(vertices(0), 8);
     // Corners 100 from the press on every axis.
-    EXPECT_NEAR(draw->fig[1]->box.max.x - draw->fig[1]->box.min.x, 200, 1e-9);
-    EXPECT_NEAR(draw->fig[1]->box.min.x, 200, 1e-9);
+    EXPECT_NEAR(draw->fig[1]->box.max().x - draw->fig[1]->box.min().x, 200, 1e-9);
+    EXPECT_NEAR(draw->fig[1]->box.min().x, 200, 1e-9);
     EXPECT_EQ(draw->count, 2);
     EXPECT_EQ(lastUndo(), "create");
     EXPECT_EQ(draw->fig[1]->getLayer().name, draw->currlayer.name);
@@ -366,7 +366,7 @@ TEST_F(CreateTest, PlaneIsACurveWithHandleAndCreateRecord)
     EXPECT_EQ(draw->fig[0]->getName(), "CBezier");
     EXPECT_EQ(handleOf(0), "0");
     EXPECT_EQ(lastUndo(), "create");
-    EXPECT_NEAR(draw->fig[0]->box.max.x, 80, 1e-9);
+    EXPECT_NEAR(draw->fig[0]->box.max().x, 80, 1e-9);
 }
 
 TEST_F(CreateTest, SplineStartsThenUpdatesItsFigure)
@@ -482,10 +482,10 @@ TEST_F(CreateTest, PlainClickSettlesAMultipleSelectionOnOneBox)
     }
     click("select", P(500, 500));
     for (CLine* f : {a, b}) {
-        EXPECT_NEAR(f->box.min.x, 0, 1e-9);
-        EXPECT_NEAR(f->box.min.y, 0, 1e-9);
-        EXPECT_NEAR(f->box.max.x, 200, 1e-9);
-        EXPECT_NEAR(f->box.max.y, 80, 1e-9);
+        EXPECT_NEAR(f->box.min().x, 0, 1e-9);
+        EXPECT_NEAR(f->box.min().y, 0, 1e-9);
+        EXPECT_NEAR(f->box.max().x, 200, 1e-9);
+        EXPECT_NEAR(f->box.max().y, 80, 1e-9);
         EXPECT_EQ(f->getRotateCenter(), P(100, 40));
         EXPECT_TRUE(f->getMultselect());
     }

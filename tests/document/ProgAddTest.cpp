@@ -504,4 +504,48 @@ TEST_F(ProgAddTest, UndoRemovesTheAddedFigureOnlyEvenAfterItLeftTheList)
     delete moved;
 }
 
+TEST_F(ProgAddTest, FiguresAddedOneByOneKeepNoWorkingStateAndStayPickableAndUndoable)
+{
+    // A drawing made of many calls must not keep, for every figure, the working state of
+    // the prototype the call built it with: lines added one at a time then held several
+    // times what the same lines hold once opened from a file.
+    struct Form {
+        const char* what;
+        std::function<void(CDraw&, double)> add;
+        bool beginPointsInMesh;
+    };
+    const Form forms[] = {
+        {"line by numbers", [](CDraw& d, double y) { d.AddLine(0, y, 10, y); }, true},
+        {"rectangle by numbers", [](CDraw& d, double y) { d.AddRectangle(0, y, 10, y + 1); }, false},
+        {"line by points", [](CDraw& d, double y) { d.AddLine(std::vector<CVector>{P(0, y), P(10, y)}); }, true},
+    };
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.what);
+        draw = std::make_unique<CDraw>();
+        for (int i = 0; i < 20; ++i)
+            form.add(*draw, 5.0 * i);
+        ASSERT_EQ(draw->fig.size(), 20u);
+        for (CFigure* f : draw->fig) {
+            EXPECT_FALSE(f->hasInteraction());
+            EXPECT_FALSE(f->hasExtras());
+            if (form.beginPointsInMesh) {
+                EXPECT_TRUE(f->ptbegin.sharesMesh());
+            }
+            std::vector<CVector> mesh = nodes(f);
+            ASSERT_GE(mesh.size(), f->ptbegin.size());
+            mesh.resize(f->ptbegin.size());
+            EXPECT_TRUE(samePoints(std::vector<CVector>(f->ptbegin.begin(), f->ptbegin.end()), mesh));
+        }
+        // Still picked where it is drawn and taken back by undo, one call at a time.
+        draw->display(dc.get(), dc.get());
+        CFigure* middle = draw->fig[10];
+        ASSERT_TRUE(draw->select(false, 0, P(5, 50), dc.get()));
+        EXPECT_EQ(draw->vs, std::vector<CFigure*>{middle});
+        std::string cmd;
+        draw->undo(cmd, false);
+        EXPECT_EQ(draw->fig.size(), 19u);
+        EXPECT_EQ(draw->fig[10], middle);
+    }
+}
+
 }  // namespace

@@ -159,7 +159,7 @@ TEST_F(SurfaceCommandTest, ThickSurfaceIsAVolumeOfSixFaces)
     EXPECT_EQ(s->ncp2, 1);
     EXPECT_EQ(s->N2, 1);
     EXPECT_EQ(s->getMesh()->Vcount(), (s->N + 1) * (s->N1 + 1) * 2);
-    EXPECT_NEAR(s->box.max.z - s->box.min.z, 5, 1e-9);
+    EXPECT_NEAR(s->box.max().z - s->box.min().z, 5, 1e-9);
 }
 
 TEST_F(SurfaceCommandTest, LightMessageReachesTheNextSurfaceDraw)

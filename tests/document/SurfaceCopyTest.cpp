@@ -392,8 +392,8 @@ TEST_F(SurfaceCopyTest, MovesTurnsScalesAndMirrorsCarryTheWholeMeshWithItsNormal
                 }
                 EXPECT_EQ(wrongPlaces, 0);
                 EXPECT_EQ(wrongNormals, 0);
-                EXPECT_LT(dist(moved->box.min, expectedBox.min), 1e-4);
-                EXPECT_LT(dist(moved->box.max, expectedBox.max), 1e-4);
+                EXPECT_LT(dist(moved->box.min(), expectedBox.min), 1e-4);
+                EXPECT_LT(dist(moved->box.max(), expectedBox.max), 1e-4);
                 const std::vector<CVector> h = moved->handles();
                 ASSERT_GT(h.size(), 8u);
                 EXPECT_LT(dist(h[8], expectedBox.center()), 1e-4) << "the handles keep the old box";

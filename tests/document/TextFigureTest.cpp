@@ -110,7 +110,7 @@ TEST_F(TextFigureTest, AClickInsideSelectsTheTextWholeAndAMissHidesTheEditor)
     // Inside the frame (which assign fitted to the text) but off its outline, then
     // well outside it.
     const Case cases[] = {{"inside, off the outline", centre, true},
-                          {"outside", CVector(t->box.max) + CVector(300, 300, 0, 0), false}};
+                          {"outside", CVector(t->box.max()) + CVector(300, 300, 0, 0), false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         t->edittext();

@@ -687,8 +687,8 @@ TEST_F(DxfImportTest, ImportedFiguresAreFinishedFigures)
         const CAABB box = f->box;
         ASSERT_FALSE(handles.empty());
         f->updatecore();
-        EXPECT_EQ(f->box.min.x, box.min.x);
-        EXPECT_EQ(f->box.max.y, box.max.y);
+        EXPECT_EQ(f->box.min().x, box.min.x);
+        EXPECT_EQ(f->box.max().y, box.max.y);
         const std::vector<CVector> laid = f->handles();
         ASSERT_EQ(laid.size(), handles.size());
         for (size_t i = 0; i < laid.size(); ++i) {

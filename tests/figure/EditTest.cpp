@@ -238,7 +238,7 @@ TEST_F(EditTest, TrimRemovesTheClickedPieceBetweenTheNearestCrossings)
     ASSERT_EQ(e.size(), 2u);
     expectEdge(e[0], P(0, 0), P(30, 0));
     expectEdge(e[1], P(70, 0), P(100, 0));
-    EXPECT_NEAR(line.box.min.x, 0, 1e-6);  // the handles were refreshed
+    EXPECT_NEAR(line.box.min().x, 0, 1e-6);  // the handles were refreshed
     EXPECT_EQ(c1.mesh.Vcount(), 2);        // the boundary figures are not changed
 }
 
@@ -268,7 +268,7 @@ TEST_F(EditTest, OffsetMakesAParallelCopyAndLeavesTheSource)
     EXPECT_NEAR(g->mesh.Vector(0).y, 2, 1e-5);
     EXPECT_NEAR(g->mesh.Vector(1).x, 10, 1e-5);
     EXPECT_NEAR(g->mesh.Vector(1).y, 2, 1e-5);
-    EXPECT_NEAR(g->box.max.y, 2, 1e-5);
+    EXPECT_NEAR(g->box.max().y, 2, 1e-5);
     EXPECT_EQ(f.mesh.Vector(0).y, 0);
 
     // offset(f, u): this figure becomes the offset of f (to the right for negative u).

@@ -257,8 +257,8 @@ TEST_F(HandleTest, updatecoreReadsTheMeshUnlessMultiselected)
     f.updatecore();
     ASSERT_EQ(f.ptbegin.size(), 3u);
     expectPoint(f.ptbegin[1], 12, -4, 0, "ptbegin");
-    expectPoint(f.box.min, 2, -4, 0, "min");
-    expectPoint(f.box.max, 12, 8, 0, "max");
+    expectPoint(f.box.min(), 2, -4, 0, "min");
+    expectPoint(f.box.max(), 12, 8, 0, "max");
     expectPoint(f.ia().core[8], 7, 2, 0, "centre");
 
     // A member of a multiple selection keeps its list and box; only handles change.
@@ -280,7 +280,7 @@ TEST_F(HandleTest, updatecoreOnAnEmptyMeshLeavesBoxAndHandles)
     f.mesh.empty();
     f.updatecore();
     EXPECT_TRUE(f.ptbegin.empty());
-    expectPoint(f.box.max, 4, 6, 0, "box kept");
+    expectPoint(f.box.max(), 4, 6, 0, "box kept");
     ASSERT_EQ(f.ia().core.size(), 16u);
     expectPoint(f.ia().core[8], 2, 3, 0, "handles kept");
     EXPECT_TRUE(f.ia().coreprec.empty());
@@ -351,7 +351,7 @@ TEST_F(HandleTest, getboxMeasuresTheMeshWithoutTouchingTheFigure)
     expectPoint(b.max, 3, 9, 0, "mesh box max");
     ASSERT_EQ(f.ptbegin.size(), 1u);
     expectPoint(f.ptbegin[0], 50, 50, 0, "ptbegin");
-    expectPoint(f.box.max, 60, 70, 0, "box");
+    expectPoint(f.box.max(), 60, 70, 0, "box");
     EXPECT_EQ(f.ia().core.size(), 1u);
     EXPECT_TRUE(f.multiselect);
     EXPECT_EQ(f.select, st);

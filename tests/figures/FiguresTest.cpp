@@ -62,8 +62,8 @@ TEST_F(FiguresTest, aPolylineThroughPoints)
     }
     // Open: one edge from each point to the next, none back to the first.
     EXPECT_EQ(edgeEnds(l.mesh), (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}}));
-    expectAt(l.box.min, 0, 0, 0, "box");
-    expectAt(l.box.max, 10, 20, 0, "box");
+    expectAt(l.box.min(), 0, 0, 0, "box");
+    expectAt(l.box.max(), 10, 20, 0, "box");
     // Texture coordinates: across the box in x, downwards from its top in y.
     EXPECT_FLOAT_EQ(l.mesh.Vertex(1)->pun, 1.0f);
     EXPECT_FLOAT_EQ(l.mesh.Vertex(1)->pvn, 0.75f);
@@ -146,8 +146,8 @@ TEST_F(FiguresTest, aRectangleFrameFromTwoCorners)
         EXPECT_FLOAT_EQ(r.mesh.Vertex(i)->un, 0.25f * float(i));
     }
     EXPECT_EQ(edgeEnds(r.mesh), (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 3}, {3, 0}}));
-    expectAt(r.box.min, 0, 0, 0, "box");
-    expectAt(r.box.max, 10, 5, 0, "box");
+    expectAt(r.box.min(), 0, 0, 0, "box");
+    expectAt(r.box.max(), 10, 5, 0, "box");
     EXPECT_TRUE(r.cancharge);
     ASSERT_EQ(r.ptbvir().size(), 1u);
     ASSERT_EQ(r.ptevir().size(), 1u);

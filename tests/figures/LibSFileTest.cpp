@@ -155,8 +155,8 @@ TEST_F(GroupFileTest, readsBackTheSameTreeAndWritesTheSameBytes)
     EXPECT_NE(dynamic_cast<CRectangle*>(inner->getEl(1)), nullptr);
     EXPECT_TRUE(inner->getEl(1)->getLibstatus());  // flags come back from each FRECORD
     EXPECT_TRUE(inner->getEl(1)->spline);
-    expectAt(back.box.min, 0, 0, 0, "union box min");
-    expectAt(back.box.max, 100, 30, 0, "union box max");
+    expectAt(back.box.min(), 0, 0, 0, "union box min");
+    expectAt(back.box.max(), 100, 30, 0, "union box max");
 
     EXPECT_EQ(difference(recordOf(back), bytes), "same");
 }

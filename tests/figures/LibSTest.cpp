@@ -86,8 +86,8 @@ TEST_F(GroupTest, addKeepsMarkedCopiesAndTheBoxCoversThem)
         EXPECT_FALSE(c->getMultselect());
     }
     // Pixels 10..100 across and 10..70 down: world x -540..-450, y -495..-435.
-    expectAt(group.box.min, -540, -495, 0, "box min");
-    expectAt(group.box.max, -450, -435, 0, "box max");
+    expectAt(group.box.min(), -540, -495, 0, "box min");
+    expectAt(group.box.max(), -450, -435, 0, "box max");
 
     // The originals are the caller's: changing and deleting them leaves the children.
     line->Translate(P(500, 0));
@@ -199,8 +199,8 @@ TEST_F(GroupTest, aPressOnACornerHandleArmsEveryChildWithTheGroupBox)
         EXPECT_TRUE(k->getmultcore());
         EXPECT_EQ(k->getselectmode(), st);
         EXPECT_EQ(k->getrecselect(), CFigure::fsca);
-        expectAt(k->box.min, -540, -495, 0, "child box min");
-        expectAt(k->box.max, -450, -435, 0, "child box max");
+        expectAt(k->box.min(), -540, -495, 0, "child box min");
+        expectAt(k->box.max(), -450, -435, 0, "child box max");
         // The corner opposite the grabbed one stays put while scaling.
         expectAt(k->getRotateCenter(), -540, -435, 0, "child centre");
     }
@@ -220,7 +220,7 @@ TEST_F(GroupTest, translateMovesEveryChild)
     for (size_t i = 0; i < r0.size(); ++i)
         expectAt(r1[i], r0[i].x + 10, r0[i].y + 5, 0, "rectangle vertex " + std::to_string(i));
     group.updatecore();
-    expectAt(group.box.min, -530, -490, 0, "moved box");
+    expectAt(group.box.min(), -530, -490, 0, "moved box");
 }
 
 TEST_F(GroupTest, translateToPlacesTheBoxCentreAndKeepsTheLayout)
@@ -272,7 +272,7 @@ TEST_F(GroupTest, rotateAndScaleTurnEveryChildOnceAboutTheGroupCentre)
         g.scale(2, 0);
         expectAt(points(g.getEl(0))[1], 40, 0, 0, "scaled once");
         expectAt(points(g.getEl(1))[0], 0, 60, 0, "scaled once");
-        expectAt(g.box.max, 40, 80, 0, "box follows");
+        expectAt(g.box.max(), 40, 80, 0, "box follows");
     }
 }
 
@@ -335,7 +335,7 @@ TEST_F(GroupTest, copyingOntoAGroupReplacesItsChildren)
     ASSERT_EQ(group.getnblibelemt(), 2);
     ASSERT_EQ(group.elem.size(), 2u);
     expectAt(points(group.getEl(0))[0], -540, -435, 0, "line back in place");
-    expectAt(group.box.max, -450, -435, 0, "box back");
+    expectAt(group.box.max(), -450, -435, 0, "box back");
 
     // Copying a group onto itself keeps it as it is.
     group = group;

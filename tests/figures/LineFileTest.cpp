@@ -102,7 +102,7 @@ TEST_F(LineFileTest, theRecordIsTheCommonRecordAndRoundTrips)
     ASSERT_EQ(back.ptevir().size(), 2u);
     expectAt(back.ptbvir()[2], 100, 50, 0, "last begin");
     expectAt(back.ptevir()[1], 100, 50, 0, "last end");
-    expectAt(back.box.max, 100, 50, 0, "box");
+    expectAt(back.box.max(), 100, 50, 0, "box");
 
     EXPECT_EQ(difference(withoutValency(recordOf(back)), withoutValency(bytes)), "same");
 }

@@ -131,10 +131,51 @@ TEST_F(LineTest, aSegmentFromTwoPoints)
     EXPECT_TRUE(l.ptend.empty());
     EXPECT_EQ(params(l.mesh), (std::vector<float>{0, 1}));
     EXPECT_EQ(edgeEnds(l.mesh), (std::vector<std::pair<int, int>>{{0, 1}}));
-    expectAt(l.box.min, 1, 2, 3, "box");
-    expectAt(l.box.max, 4, 6, 3, "box");
+    expectAt(l.box.min(), 1, 2, 3, "box");
+    expectAt(l.box.max(), 4, 6, 3, "box");
     EXPECT_EQ(l.getName(), CString("CLine"));
     EXPECT_TRUE(l.edge_on);
+}
+
+// A line at rest keeps no box of its own: its box is read from its points, so that it
+// stays their box as they move; a box set for a selection is kept as set until the
+// line's box is made again.
+TEST_F(LineTest, aLinesBoxIsTheBoxOfItsPointsAsTheyMoveAndASetBoxIsKept)
+{
+    CLine l(P(1, 2, 3), P(4, 6, 3));
+    auto ownBox = [](CFigure& f) {
+        CAABB b;
+        f.mesh.forEachPosition([&](const CVector& p) { b.add(p); });
+        return b;
+    };
+    auto expectOwnBox = [&](CFigure& f, const char* what) {
+        const CAABB want = ownBox(f), got = f.box;
+        EXPECT_EQ(got.min, want.min) << what;
+        EXPECT_EQ(got.max, want.max) << what;
+    };
+    EXPECT_TRUE(l.box.followsMesh());
+    expectOwnBox(l, "made");
+    std::unique_ptr<CFigure> copy(l.generateCopy());
+    EXPECT_TRUE(copy->box.followsMesh());
+    expectOwnBox(*copy, "copied");
+    l.Translate(CVector(5, -3, 0, 0));
+    expectOwnBox(l, "moved");
+    // A multiple selection's shared box.
+    CAABB shared = ownBox(l);
+    shared.add(P(100, 100, 0));
+    l.setbox(shared);
+    EXPECT_FALSE(l.box.followsMesh());
+    EXPECT_EQ(CAABB(l.box).max, shared.max);
+    EXPECT_EQ(l.getbox(nullptr).max, ownBox(l).max);
+    l.updatecore();
+    EXPECT_TRUE(l.box.followsMesh());
+    expectOwnBox(l, "made again");
+    l.TranslateNodeTo(P(-20, 40, 3), 1);
+    expectOwnBox(l, "a node moved");
+    l.updatecore();
+    expectOwnBox(l, "made after the node moved");
+    expectOwnBox(*copy, "the copy stays");
+    expectAt(copy->box.max(), 4, 6, 3, "the copy stays");
 }
 
 TEST_F(LineTest, setMeshChainsTheBeginPointsAndTheLastEnd)
@@ -346,7 +387,7 @@ TEST_F(LineTest, anAppendedNodeRenumbersTheChain)
     EXPECT_FLOAT_EQ(u[2], 1.0f);
     EXPECT_EQ(edgeEnds(l.mesh), (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}}));
     expectAt(l.mesh.Vertex(2)->v, 10, 10, 0, "new node");
-    expectAt(l.box.max, 10, 10, 0, "box");
+    expectAt(l.box.max(), 10, 10, 0, "box");
 }
 
 TEST_F(LineTest, theCentreOfAFigureIsMirroredAcrossTheLine)

@@ -156,8 +156,8 @@ TEST_F(QLineTest, aPressNearTheLastReleaseContinuesThePolyline)
     // The start points of the segments stay in ptbegin; the box covers both segments.
     ASSERT_EQ(q.ptbegin.size(), 2u);
     expectAt(q.ptbegin[1], x1, 0, 0, "second start");
-    EXPECT_NEAR(q.box.max.y, y2, 1e-9);
-    EXPECT_NEAR(q.box.max.x, x1, 1e-9);
+    EXPECT_NEAR(q.box.max().y, y2, 1e-9);
+    EXPECT_NEAR(q.box.max().x, x1, 1e-9);
 
     // 11 pixels away: a separate segment from the press point, a new figure.
     ASSERT_TRUE(segment(q, P(55, 30), P(55, 60)));

@@ -168,8 +168,8 @@ TEST_F(RectangleTest, pressMoveReleaseBuildsTheClosedOutline)
     for (int i = 0; i < 4; ++i)
         expectAt(r.ptend[size_t(i)], corners[(i + 1) % 4][0], corners[(i + 1) % 4][1], 0, "side end");
     EXPECT_EQ(params(r.mesh), (std::vector<float>{0.0f, 0.25f, 0.5f, 0.75f}));
-    expectAt(r.box.min, 0, 0, 0, "box");
-    expectAt(r.box.max, 10, 5, 0, "box");
+    expectAt(r.box.min(), 0, 0, 0, "box");
+    expectAt(r.box.max(), 10, 5, 0, "box");
     EXPECT_EQ(r.lstate, CFigure::L1);  // ready for the next rectangle
 
     // Any later call of the machine withdraws the completion.

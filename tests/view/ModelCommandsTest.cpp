@@ -543,7 +543,7 @@ std::string fingerprint(CDraw& d)
                  std::to_string(b->deg) + " n" + std::to_string(b->ncp) + "," + std::to_string(b->ncp1) + "," +
                  std::to_string(b->ncp2) + (b->surf ? " s" : "") + (b->vol ? " v" : "") + (b->ffd ? " f" : "") +
                  " m" + std::to_string(b->getMesh()->Vcount()) + "," + std::to_string(b->getMesh()->Tcount()) +
-                 " z" + std::to_string(b->box.min.z) + "," + std::to_string(b->box.max.z);
+                 " z" + std::to_string(b->box.min().z) + "," + std::to_string(b->box.max().z);
     }
     return s;
 }
