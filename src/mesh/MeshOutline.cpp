@@ -118,11 +118,18 @@ public:
         auto found = m_entries.find(mesh);
         return found == m_entries.end() ? nullptr : &found->second;
     }
-    // A place for the outline of mesh, need bytes long, replacing its old one; null
-    // when the limit leaves no room.
+    // A place for the outline of mesh, need bytes long, replacing its old one (whose
+    // steps keep their room for the new ones); null when the limit leaves no room.
+    // The mesh's kept bounds stay: they do not depend on the view.
     Outline* make(const CMesh* mesh, std::size_t need)
     {
-        forget(mesh);
+        if (auto found = m_entries.find(mesh); found != m_entries.end()) {
+            const std::size_t held = found->second.bytes();
+            bytes -= held;
+            if (bytes + std::max(need, held) <= limit)
+                return &found->second;
+            m_entries.erase(found);
+        }
         if (bytes + need > limit && !m_swept) {
             // Once a view, the outlines of views no longer painted make room.
             m_swept = true;
@@ -238,17 +245,16 @@ bool CMesh::paintOutline(CDC* hdc, std::size_t count)
         return true;
     std::lock_guard<std::mutex> lock(all.mutex);
     const uint32_t generation = all.generationOf(key);
-    Outline fresh;
-    fresh.steps.assign(steps.begin(), steps.end());
-    Outline* o = all.make(this, fresh.bytes());
-    m_outlined = o != nullptr;
+    Outline* o = all.make(this, Outline().bytes() + steps.size() * sizeof(int16_t));
+    // A mesh that kept no outline may still keep its bounds.
+    m_outlined = o != nullptr || (m_outlined && all.findBounds(this) != nullptr);
     if (!o)
         return true;
-    fresh.generation = generation;
-    fresh.points = uint32_t(points);
-    fresh.first = pixels[0];
-    fresh.last = last;
-    *o = std::move(fresh);
+    o->steps.assign(steps.begin(), steps.end());
+    o->generation = generation;
+    o->points = uint32_t(points);
+    o->first = pixels[0];
+    o->last = last;
     all.bytes += o->bytes();
     return true;
 }
