@@ -40,9 +40,9 @@ Rows (medians of --runs runs, each program started afresh for every session):
   select all 1M     after the save, the million lines fitted and zoomed out one notch,
                     the same window over the whole drawing area (s)
 
-How each step is timed.  An input is sent with xdotool (XTEST); from then on (from the
-command that acts: a key released after it, Ctrl after Ctrl + wheel, is sent within
-the timed span, since the program is at work before that release arrives) the CPU
+How each step is timed.  An input is sent with xdotool (XTEST); from the moment its
+command that acts is sent (a program may be at work before that xdotool returns, and
+a key released after it, Ctrl after Ctrl + wheel, is sent within the timed span) the CPU
 time of the program and of the X server together is read every 10 ms (summed over
 every thread's /proc/<pid>/task/<tid>/schedstat, in nanoseconds; the X server is
 counted because it does part of every paint).  An interval in which they used at
@@ -549,11 +549,11 @@ class Session:
         xdo(self.display, "windowfocus", "--sync", self.main)
         total = 0.0
         for steps in inputs:
-            # The clock starts once the command that acts has been sent; the key
-            # releases after it (Ctrl after Ctrl + wheel) are sent within the timed
-            # span, while the program may already be at work.
-            acts = len(steps)
-            while acts > 1 and steps[acts - 1][0] == "keyup":
+            # The clock starts as the command that acts is sent: the program may be
+            # at work before that command's xdotool has returned, and before the key
+            # releases after it (Ctrl after Ctrl + wheel), sent within the timed span.
+            acts = len(steps) - 1
+            while acts > 0 and steps[acts][0] == "keyup":
                 acts -= 1
             for step in steps[:acts]:
                 xdo(self.display, *step)

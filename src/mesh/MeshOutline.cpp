@@ -15,9 +15,11 @@
 // own (CChainSource::bounds).
 #include "mesh/Mesh.h"
 
+#include "geometry/PixelRound.h"
 #include "platform/DC.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -204,6 +206,37 @@ bool stepsOf(const std::vector<CPoint>& pixels, std::vector<int16_t>& steps)
     return true;
 }
 
+// The device pixel that every point of the box [lo, hi] falls in, when they all fall
+// in one: in a view without perspective a point of the box projects between the
+// projections of its corners (to within the rounding of the arithmetic, held apart
+// here), and each axis of the context's mapping keeps the order of the logical units.
+bool boxInOnePixel(const CDC& hdc, const CVector& lo, const CVector& hi, CPoint& pixel)
+{
+    if (CVector::getPerspective())
+        return false;
+    double x0 = HUGE_VAL, x1 = -HUGE_VAL, y0 = HUGE_VAL, y1 = -HUGE_VAL;
+    for (int i = 0; i < 8; ++i) {
+        const CVector corner((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z, 1);
+        double x = 0, y = 0;
+        corner.exactPixel(x, y);
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    }
+    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1))
+        return false;
+    const auto slack = [](double v) { return 1e-6 * (1 + std::abs(v)); };
+    const POINT ends[2] = {{pixelCoordinate(x0 - slack(x0)), pixelCoordinate(y0 - slack(y0))},
+                           {pixelCoordinate(x1 + slack(x1)), pixelCoordinate(y1 + slack(y1))}};
+    CPoint device[2];
+    hdc.DevicePixels(ends, 2, device);
+    if (device[0] != device[1])
+        return false;
+    pixel = device[0];
+    return true;
+}
+
 }  // namespace
 
 bool CMesh::paintOutline(CDC* hdc, std::size_t count)
@@ -226,6 +259,23 @@ bool CMesh::paintOutline(CDC* hdc, std::size_t count)
             for (std::size_t i = 1; i < pixels.size(); ++i)
                 pixels[i] = CPoint(pixels[i - 1].x + o->steps[2 * i - 2], pixels[i - 1].y + o->steps[2 * i - 1]);
             hdc->DrawChainPixels(pixels.data(), int(pixels.size()), o->last);
+            return true;
+        }
+    }
+    // A chain within one pixel paints nothing (a one-pixel pen leaves out the lines
+    // whose ends share a pixel, as every line of it does): the pen only moves to its
+    // last point. Nothing is kept for it, as a repaint finds the same from its box.
+    CVector lo, hi;
+    if (CPoint pixel; chainBounds(lo, hi) && boxInOnePixel(*hdc, lo, hi, pixel)) {
+        const uint32_t end = std::size_t(edgecount) < count ? uint32_t(edgecount) : 0;
+        const CVector* held = m_chain.heldPoints();
+        CVector at;
+        if (held || m_chain.pointsAt(&end, 1, &at)) {
+            if (held)
+                at = held[end];
+            POINT last{};
+            CVector::pixels(&at, 1, &last);
+            hdc->DrawChainPixels(&pixel, 1, last);
             return true;
         }
     }
