@@ -121,16 +121,21 @@ public:
         return found == m_entries.end() ? nullptr : &found->second;
     }
     // A place for the outline of mesh, need bytes long, replacing its old one (whose
-    // steps keep their room for the new ones); null when the limit leaves no room.
-    // The mesh's kept bounds stay: they do not depend on the view.
-    Outline* make(const CMesh* mesh, std::size_t need)
+    // steps keep their room for the new ones; old, when given, is it, as found since
+    // the last erasure); null when the limit leaves no room. The mesh's kept bounds
+    // stay: they do not depend on the view.
+    Outline* make(const CMesh* mesh, std::size_t need, Outline* old = nullptr)
     {
-        if (auto found = m_entries.find(mesh); found != m_entries.end()) {
-            const std::size_t held = found->second.bytes();
-            bytes -= held;
-            if (bytes + std::max(need, held) <= limit)
-                return &found->second;
-            m_entries.erase(found);
+        if (!old)
+            if (auto found = m_entries.find(mesh); found != m_entries.end())
+                old = &found->second;
+        if (old) {
+            const std::size_t held = old->bytes();
+            if (bytes - held + std::max(need, held) <= limit) {
+                bytes -= held;
+                return old;
+            }
+            erase(mesh);
         }
         if (bytes + need > limit && !m_swept) {
             // Once a view, the outlines of views no longer painted make room.
@@ -142,6 +147,7 @@ public:
                 }
                 bytes -= it->second.bytes();
                 it = m_entries.erase(it);
+                ++m_erasures;
             }
         }
         if (bytes + need > limit)
@@ -166,22 +172,33 @@ public:
     {
         if (m_bounds.erase(mesh) > 0)
             bytes -= kBoundsBytes;
-        auto found = m_entries.find(mesh);
-        if (found == m_entries.end())
-            return;
-        bytes -= found->second.bytes();
-        m_entries.erase(found);
+        erase(mesh);
     }
     void clear()
     {
+        ++m_erasures;
         m_entries.clear();
         m_bounds.clear();
         bytes = 0;
         m_slots = 0;
     }
 
+    // Counts the outlines taken out: a place found stays good while it stands still.
+    uint64_t erasures() const { return m_erasures; }
+
 private:
+    void erase(const CMesh* mesh)
+    {
+        auto found = m_entries.find(mesh);
+        if (found == m_entries.end())
+            return;
+        bytes -= found->second.bytes();
+        m_entries.erase(found);
+        ++m_erasures;
+    }
+
     std::unordered_map<const CMesh*, Outline> m_entries;
+    uint64_t m_erasures = 0;
     std::unordered_map<const CMesh*, Bounds> m_bounds;
     ViewKey m_keys[2]{};
     uint32_t m_generations[2] = {0, 0};
@@ -247,35 +264,40 @@ bool CMesh::paintOutline(CDC* hdc, std::size_t count)
     // for curves: it is drawn straight.
     if (points < kKeptFrom || !hdc->ThinChain())
         return false;
+    // A chain within one pixel paints nothing (a one-pixel pen leaves out the lines
+    // whose ends share a pixel, as every line of it does): the pen only moves to its
+    // last point. Nothing is kept for it: a repaint tells it from its box as quickly.
+    CVector lo, hi;
+    if (CPoint pixel; chainBounds(lo, hi) && boxInOnePixel(*hdc, lo, hi, pixel)) {
+        const uint32_t end = std::size_t(edgecount) < count ? uint32_t(edgecount) : 0;
+        const CVector* own = m_chain.heldPoints();
+        CVector at;
+        if (own || m_chain.pointsAt(&end, 1, &at)) {
+            if (own)
+                at = own[end];
+            POINT last{};
+            CVector::pixels(&at, 1, &last);
+            hdc->DrawChainPixels(&pixel, 1, last);
+            return true;
+        }
+    }
     thread_local std::vector<CPoint> pixels;
     const ViewKey key = ViewKey::of(*hdc);
     Outlines& all = Outlines::instance();
+    // The outline it keeps from another view, whose room the new one takes.
+    Outline* held = nullptr;
+    uint64_t heldSince = 0;
     {
         std::lock_guard<std::mutex> lock(all.mutex);
         const uint32_t generation = all.generationOf(key);
-        if (const Outline* o = m_outlined ? all.find(this) : nullptr; o && o->generation == generation && o->points == points) {
+        held = m_outlined ? all.find(this) : nullptr;
+        heldSince = all.erasures();
+        if (const Outline* o = held; o && o->generation == generation && o->points == points) {
             pixels.resize(o->steps.size() / 2 + 1);
             pixels[0] = o->first;
             for (std::size_t i = 1; i < pixels.size(); ++i)
                 pixels[i] = CPoint(pixels[i - 1].x + o->steps[2 * i - 2], pixels[i - 1].y + o->steps[2 * i - 1]);
             hdc->DrawChainPixels(pixels.data(), int(pixels.size()), o->last);
-            return true;
-        }
-    }
-    // A chain within one pixel paints nothing (a one-pixel pen leaves out the lines
-    // whose ends share a pixel, as every line of it does): the pen only moves to its
-    // last point. Nothing is kept for it, as a repaint finds the same from its box.
-    CVector lo, hi;
-    if (CPoint pixel; chainBounds(lo, hi) && boxInOnePixel(*hdc, lo, hi, pixel)) {
-        const uint32_t end = std::size_t(edgecount) < count ? uint32_t(edgecount) : 0;
-        const CVector* held = m_chain.heldPoints();
-        CVector at;
-        if (held || m_chain.pointsAt(&end, 1, &at)) {
-            if (held)
-                at = held[end];
-            POINT last{};
-            CVector::pixels(&at, 1, &last);
-            hdc->DrawChainPixels(&pixel, 1, last);
             return true;
         }
     }
@@ -295,7 +317,8 @@ bool CMesh::paintOutline(CDC* hdc, std::size_t count)
         return true;
     std::lock_guard<std::mutex> lock(all.mutex);
     const uint32_t generation = all.generationOf(key);
-    Outline* o = all.make(this, Outline().bytes() + steps.size() * sizeof(int16_t));
+    Outline* o = all.make(this, Outline().bytes() + steps.size() * sizeof(int16_t),
+                          held && all.erasures() == heldSince ? held : nullptr);
     // A mesh that kept no outline may still keep its bounds.
     m_outlined = o != nullptr || (m_outlined && all.findBounds(this) != nullptr);
     if (!o)

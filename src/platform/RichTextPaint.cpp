@@ -185,11 +185,15 @@ const CTxtED::Shown& CTxtED::shown(double scale) const
         s->breaks.shrink_to_fit();
     }
     // Laid out as the control itself would be with its heights scaled: a copy of it
-    // takes the scale, the control keeps its own heights.
-    const std::unique_ptr<CTxtED> copy = scale != 1.0 || s->fixedBreaks ? scaledCopy(scale) : nullptr;
-    if (s->fixedBreaks)
+    // takes the scale, the control keeps its own heights. Kept places of one line
+    // without breaks to put in need no copy: its characters would be the control's,
+    // each height times the scale (a break's own height is not scaled in the copy).
+    const bool direct = kept && s->breaks.empty() && m_plain->text.find_first_of("\r\n") == std::string::npos;
+    const std::unique_ptr<CTxtED> copy = !direct && (scale != 1.0 || s->fixedBreaks) ? scaledCopy(scale) : nullptr;
+    if (copy && s->fixedBreaks)
         copy->breakLinesAt(s->breaks);
     const CTxtED& from = copy ? *copy : *this;
+    const double heightScale = copy ? 1.0 : scale;
     s->edits = m_edits;
     s->revision = revision;
     s->frame = frame;
@@ -229,7 +233,7 @@ const CTxtED::Shown& CTxtED::shown(double scale) const
             ratio = linePitchRatio(cf) * m_lineSpacing;
             ascent = ascentRatio(cf);
         }
-        const double height = from.charHeight(i);
+        const double height = from.charHeight(i) * heightScale;
         const double em = std::abs(height) * kLayoutDpi / 1440.0;
         pitch.back() = std::max(pitch.back(), em * ratio);
         if (line == 0)
