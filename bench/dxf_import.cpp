@@ -13,7 +13,8 @@
 // heap, a plan's file of seven kinds as ezdxf writes them is imported once, as a user's
 // first import after the program starts (ezdxf reads it in a fresh interpreter
 // beside). PaintImportedMixed is the first (and the second) full paint of the mixed
-// file fitted to the view. The counter "entities" is per second. MixedPeak imports the mixed file in
+// file fitted to the view; PaintMixedZoomedOut the first paint after one notch out from
+// there, beside QPainter drawing the same figures at that zoom. The counter "entities" is per second. MixedPeak imports the mixed file in
 // a process of its own and reports the most it held on the way (peak_MiB) beside what
 // the drawing holds once the import is done (held_MiB), both above the empty drawing.
 #include "ForkedPeak.h"
@@ -29,9 +30,12 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <QTransform>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -563,39 +567,162 @@ void BM_PaintImportedTexts(benchmark::State& state)
     state.counters["kept_bytes_each"] = shown > 0 ? kept / double(shown) : 0.0;
 }
 
-// The first full paint of the mixed file of 100,000 entities, imported and fitted to
-// the view (as Reintialize All fits it), onto the view's off-screen context: range(0)
-// 1 the first regeneration after the import (every curve sampled and texts laid out
-// then, the index made), 2 the one that follows it.
-void BM_PaintImportedMixed(benchmark::State& state)
+// The mixed file of 100,000 entities imported into the view's off-screen context and
+// fitted to the view, as Reintialize All fits it.
+std::unique_ptr<CDraw> fittedMixed(PaintScreen& screen)
 {
-    const std::string& path = mixedFileOf(100000);
+    CVector::resetGlobalView();
+    auto d = std::make_unique<CDraw>();
+    d->setpixel(screen.client.Width(), screen.client.Height());
+    CStdioFile file(mixedFileOf(100000).c_str(), CFile::modeRead | CFile::typeText);
+    CString out;
+    CParserDxf reader;
+    reader.executeFile(*d, &screen.mem, file, out, false);
+    double ratio = 1;
+    d->setfitzoom(ratio);
+    return d;
+}
+
+// A regeneration of the view, as a change asks for it.
+void paintView(PaintScreen& screen, CDraw& d)
+{
+    d.grid(&screen.mem, CAABB());
+    d.grid(&screen.mem, &screen.mem, CSize(screen.client.Width(), -screen.client.Height()));
+}
+
+// One notch of the wheel out about the view's centre: a quarter more of the drawing.
+void zoomOutOneNotch(CDraw& d)
+{
+    d.cam.zoom(float(d.getzoomrat() * 1.25));
+}
+
+// A paint of the mixed file, timed: range(0) 1 the first at the view's zoom, 2 the
+// one that follows it; zoomedOut, after the fitted view has painted and one notch out.
+void paintMixed(benchmark::State& state, bool zoomedOut)
+{
     const bool second = state.range(0) == 2;
     state.SetLabel(second ? "second paint" : "first paint");
     PaintScreen screen;
-    const CSize size(screen.client.Width(), -screen.client.Height());
     for (auto _ : state) {
         state.PauseTiming();
-        CVector::resetGlobalView();
-        auto d = std::make_unique<CDraw>();
-        d->setpixel(screen.client.Width(), screen.client.Height());
-        CStdioFile file(path.c_str(), CFile::modeRead | CFile::typeText);
-        CString out;
-        CParserDxf reader;
-        reader.executeFile(*d, &screen.mem, file, out, false);
-        double ratio = 1;
-        d->setfitzoom(ratio);
-        if (second) {
-            d->grid(&screen.mem, CAABB());
-            d->grid(&screen.mem, &screen.mem, size);
+        auto d = fittedMixed(screen);
+        if (zoomedOut) {
+            paintView(screen, *d);
+            zoomOutOneNotch(*d);
         }
+        if (second)
+            paintView(screen, *d);
         state.ResumeTiming();
-        d->grid(&screen.mem, CAABB());
-        d->grid(&screen.mem, &screen.mem, size);
+        paintView(screen, *d);
         state.PauseTiming();
         d.reset();
         state.ResumeTiming();
     }
+}
+
+// The first full paint of the mixed file, fitted to the view (every curve sampled
+// and texts laid out then, the index made), and the one that follows it.
+void BM_PaintImportedMixed(benchmark::State& state)
+{
+    paintMixed(state, false);
+}
+
+// Fitted and painted, then zoomed out one notch about the view's centre (as Ctrl with
+// the wheel does): the first paint at that zoom, where what the fitted paint kept is
+// for another scale, and the one that follows it. The reference below draws the same
+// figures at the same zoom with QPainter.
+void BM_PaintMixedZoomedOut(benchmark::State& state)
+{
+    paintMixed(state, true);
+}
+
+// The device pixel of a world point of the plane z = 0 in the view as it stands.
+QPointF devicePixel(CDC& dc, double x, double y)
+{
+    double lx = 0, ly = 0;
+    CVector(x, y, 0, 1).exactPixel(lx, ly);
+    // The mapping mode's scale, from a long span so that its rounding is negligible.
+    constexpr int kSpan = 1 << 20;
+    POINT p[2] = {{0, 0}, {kSpan, kSpan}};
+    dc.LPtoDP(p, 2);
+    const double sx = double(p[1].x - p[0].x) / kSpan, sy = double(p[1].y - p[0].y) / kSpan;
+    return QPointF(p[0].x + lx * sx, p[0].y + ly * sy);
+}
+
+// Reference for the paint after the zoom: QPainter draws the mixed file's figures at
+// the view's zoom after the notch out, on an image of the view's size, with a
+// one-pixel pen: lines and polylines as lines (a polyline's bulge as its arc),
+// circles and arcs as QPainter's ellipses and arcs, splines as cubic paths, texts by
+// drawText in a font of their pixel height (at least one pixel).
+void BM_PaintMixedZoomedOutQPainter(benchmark::State& state)
+{
+    // The view of the program's paint: the mixed file fitted, one notch out.
+    PaintScreen screen;
+    auto d = fittedMixed(screen);
+    zoomOutOneNotch(*d);
+    const QPointF o = devicePixel(screen.mem, 0, 0), ex = devicePixel(screen.mem, 1000, 0) - o,
+                  ey = devicePixel(screen.mem, 0, 1000) - o;
+    const QTransform toDevice(ex.x() / 1000, ex.y() / 1000, ey.x() / 1000, ey.y() / 1000, o.x(), o.y());
+    const double unitPixels = std::hypot(ex.x(), ex.y()) / 1000;
+    QPainterPath lines, curves;
+    std::vector<QPointF> textAt;
+    std::vector<QString> texts;
+    constexpr double kPi = 3.14159265358979;
+    for (int i = 0; i < 100000; ++i) {
+        const double x = double(i % 1000) * 10, y = double(i / 1000) * 10;
+        switch (mixedKindOf(i)) {
+        case kMixedLine:
+            lines.moveTo(x, y);
+            lines.lineTo(x + 5, y + 2);
+            break;
+        case kMixedPolyline: {
+            // The bulge 0.4 turns the first span into an arc of 4 atan(0.4).
+            const double turn = 4 * std::atan(0.4), chord = 4, r = chord / (2 * std::sin(turn / 2));
+            const double cx = x + 2, cy = y - (r - 0.4 * chord / 2);
+            const double start = std::atan2(y - cy, x - cx) * 180 / kPi;
+            curves.moveTo(x, y);
+            curves.arcTo(cx - r, cy - r, 2 * r, 2 * r, -start, -turn * 180 / kPi);
+            curves.lineTo(x + 4, y + 4);
+            break;
+        }
+        case kMixedCircle: {
+            const double r = 1.0 + i % 4;
+            curves.addEllipse(QPointF(x, y), r, r);
+            break;
+        }
+        case kMixedArc:
+            curves.arcMoveTo(x - 2, y - 2, 4, 4, -10);
+            curves.arcTo(x - 2, y - 2, 4, 4, -10, -110);
+            break;
+        case kMixedText:
+            texts.push_back(QString("Room %1").arg(i));
+            textAt.push_back(toDevice.map(QPointF(x, y)));
+            break;
+        default:
+            curves.moveTo(x, y);
+            curves.cubicTo(x + 1, y + 2, x + 3, y + 2, x + 4, y);
+            break;
+        }
+    }
+    const int pixels = std::max(1, int(2.5 / 0.72 * unitPixels + 0.5));
+    QImage image(kPaintWidth, kPaintHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setPen(QPen(Qt::black, 0));
+        p.setTransform(toDevice);
+        p.drawPath(lines);
+        p.drawPath(curves);
+        p.resetTransform();
+        QFont font("Arial");
+        font.setPixelSize(pixels);
+        p.setFont(font);
+        for (size_t k = 0; k < texts.size(); ++k)
+            p.drawText(textAt[k], texts[k]);
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["px_per_unit"] = unitPixels;
 }
 
 // Reference: QPainter's drawText of the same strings, one call a text, on an image of
@@ -693,6 +820,8 @@ BENCHMARK(BM_DxfImportMixedKind)->DenseRange(0, kMixedKinds - 1)->Unit(benchmark
 BENCHMARK(BM_MakeMixedKind)->Arg(kMixedLine)->DenseRange(kMixedCircle, kMixedKinds - 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_PaintImportedTexts)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_PaintImportedMixed)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_PaintMixedZoomedOut)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_PaintMixedZoomedOutQPainter)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PaintTextsQPainter)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DxfImportCircles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_DxfImportNamedFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

@@ -40,7 +40,9 @@ Rows (medians of --runs runs, each program started afresh for every session):
   select all 1M     after the save, the million lines fitted and zoomed out one notch,
                     the same window over the whole drawing area (s)
 
-How each step is timed.  An input is sent with xdotool (XTEST); from then on the CPU
+How each step is timed.  An input is sent with xdotool (XTEST); from the moment its
+command that acts is sent (a program may be at work before that xdotool returns, and
+a key released after it, Ctrl after Ctrl + wheel, is sent within the timed span) the CPU
 time of the program and of the X server together is read every 10 ms (summed over
 every thread's /proc/<pid>/task/<tid>/schedstat, in nanoseconds; the X server is
 counted because it does part of every paint).  An interval in which they used at
@@ -547,10 +549,17 @@ class Session:
         xdo(self.display, "windowfocus", "--sync", self.main)
         total = 0.0
         for steps in inputs:
-            for step in steps[:-1]:
+            # The clock starts as the command that acts is sent: the program may be
+            # at work before that command's xdotool has returned, and before the key
+            # releases after it (Ctrl after Ctrl + wheel), sent within the timed span.
+            acts = len(steps) - 1
+            while acts > 0 and steps[acts][0] == "keyup":
+                acts -= 1
+            for step in steps[:acts]:
                 xdo(self.display, *step)
-            xdo(self.display, *steps[-1])
             t0 = time.monotonic()
+            for step in steps[acts:]:
+                xdo(self.display, *step)
             total += self.idle(t0) - t0
         return total
 

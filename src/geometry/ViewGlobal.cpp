@@ -3,6 +3,7 @@
 // axes and the plane snap. All of it is process-wide and used from the UI thread only.
 #include "platform/Truncate.h"
 #include "geometry/TVector.h"
+#include "geometry/PixelRound.h"
 #include "geometry/Vector.h"
 
 #include <cmath>
@@ -73,21 +74,6 @@ CVector::V applyPi(double px, double py, double pz, double pw)
     return apply(CVector::pvecix, CVector::pveciy, CVector::pveciz, CVector::pveci0, px, py, pz, pw);
 }
 
-// A pixel coordinate: rounded to single precision, then truncated toward zero.
-// Values beyond the int range (points far off screen) are held at its ends
-// instead of overflowing the conversion.
-int toPixel(double v)
-{
-    const float fv = float(v);
-    if (std::isnan(fv))
-        return 0;
-    if (fv >= 2147483520.0f)
-        return std::numeric_limits<int>::max();
-    if (fv <= -2147483648.0f)
-        return std::numeric_limits<int>::min();
-    return int(fv);
-}
-
 // Truncation toward zero, held at the ends of the int range.
 int truncPixel(double v)
 {
@@ -133,7 +119,7 @@ CPoint pixelOf(CVector::V& vc)
 {
     double px = 0, py = 0;
     exactPixelOf(vc, px, py);
-    return CPoint(toPixel(px), toPixel(py));
+    return CPoint(pixelCoordinate(px), pixelCoordinate(py));
 }
 }  // namespace
 

@@ -15,9 +15,11 @@
 // own (CChainSource::bounds).
 #include "mesh/Mesh.h"
 
+#include "geometry/PixelRound.h"
 #include "platform/DC.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -118,11 +120,23 @@ public:
         auto found = m_entries.find(mesh);
         return found == m_entries.end() ? nullptr : &found->second;
     }
-    // A place for the outline of mesh, need bytes long, replacing its old one; null
-    // when the limit leaves no room.
-    Outline* make(const CMesh* mesh, std::size_t need)
+    // A place for the outline of mesh, need bytes long, replacing its old one (whose
+    // steps keep their room for the new ones; old, when given, is it, as found since
+    // the last erasure); null when the limit leaves no room. The mesh's kept bounds
+    // stay: they do not depend on the view.
+    Outline* make(const CMesh* mesh, std::size_t need, Outline* old = nullptr)
     {
-        forget(mesh);
+        if (!old)
+            if (auto found = m_entries.find(mesh); found != m_entries.end())
+                old = &found->second;
+        if (old) {
+            const std::size_t held = old->bytes();
+            if (bytes - held + std::max(need, held) <= limit) {
+                bytes -= held;
+                return old;
+            }
+            erase(mesh);
+        }
         if (bytes + need > limit && !m_swept) {
             // Once a view, the outlines of views no longer painted make room.
             m_swept = true;
@@ -133,6 +147,7 @@ public:
                 }
                 bytes -= it->second.bytes();
                 it = m_entries.erase(it);
+                ++m_erasures;
             }
         }
         if (bytes + need > limit)
@@ -157,22 +172,33 @@ public:
     {
         if (m_bounds.erase(mesh) > 0)
             bytes -= kBoundsBytes;
-        auto found = m_entries.find(mesh);
-        if (found == m_entries.end())
-            return;
-        bytes -= found->second.bytes();
-        m_entries.erase(found);
+        erase(mesh);
     }
     void clear()
     {
+        ++m_erasures;
         m_entries.clear();
         m_bounds.clear();
         bytes = 0;
         m_slots = 0;
     }
 
+    // Counts the outlines taken out: a place found stays good while it stands still.
+    uint64_t erasures() const { return m_erasures; }
+
 private:
+    void erase(const CMesh* mesh)
+    {
+        auto found = m_entries.find(mesh);
+        if (found == m_entries.end())
+            return;
+        bytes -= found->second.bytes();
+        m_entries.erase(found);
+        ++m_erasures;
+    }
+
     std::unordered_map<const CMesh*, Outline> m_entries;
+    uint64_t m_erasures = 0;
     std::unordered_map<const CMesh*, Bounds> m_bounds;
     ViewKey m_keys[2]{};
     uint32_t m_generations[2] = {0, 0};
@@ -197,6 +223,37 @@ bool stepsOf(const std::vector<CPoint>& pixels, std::vector<int16_t>& steps)
     return true;
 }
 
+// The device pixel that every point of the box [lo, hi] falls in, when they all fall
+// in one: in a view without perspective a point of the box projects between the
+// projections of its corners (to within the rounding of the arithmetic, held apart
+// here), and each axis of the context's mapping keeps the order of the logical units.
+bool boxInOnePixel(const CDC& hdc, const CVector& lo, const CVector& hi, CPoint& pixel)
+{
+    if (CVector::getPerspective())
+        return false;
+    double x0 = HUGE_VAL, x1 = -HUGE_VAL, y0 = HUGE_VAL, y1 = -HUGE_VAL;
+    for (int i = 0; i < 8; ++i) {
+        const CVector corner((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z, 1);
+        double x = 0, y = 0;
+        corner.exactPixel(x, y);
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    }
+    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1))
+        return false;
+    const auto slack = [](double v) { return 1e-6 * (1 + std::abs(v)); };
+    const POINT ends[2] = {{pixelCoordinate(x0 - slack(x0)), pixelCoordinate(y0 - slack(y0))},
+                           {pixelCoordinate(x1 + slack(x1)), pixelCoordinate(y1 + slack(y1))}};
+    CPoint device[2];
+    hdc.DevicePixels(ends, 2, device);
+    if (device[0] != device[1])
+        return false;
+    pixel = device[0];
+    return true;
+}
+
 }  // namespace
 
 bool CMesh::paintOutline(CDC* hdc, std::size_t count)
@@ -207,13 +264,35 @@ bool CMesh::paintOutline(CDC* hdc, std::size_t count)
     // for curves: it is drawn straight.
     if (points < kKeptFrom || !hdc->ThinChain())
         return false;
+    // A chain within one pixel paints nothing (a one-pixel pen leaves out the lines
+    // whose ends share a pixel, as every line of it does): the pen only moves to its
+    // last point. Nothing is kept for it: a repaint tells it from its box as quickly.
+    CVector lo, hi;
+    if (CPoint pixel; chainBounds(lo, hi) && boxInOnePixel(*hdc, lo, hi, pixel)) {
+        const uint32_t end = std::size_t(edgecount) < count ? uint32_t(edgecount) : 0;
+        const CVector* own = m_chain.heldPoints();
+        CVector at;
+        if (own || m_chain.pointsAt(&end, 1, &at)) {
+            if (own)
+                at = own[end];
+            POINT last{};
+            CVector::pixels(&at, 1, &last);
+            hdc->DrawChainPixels(&pixel, 1, last);
+            return true;
+        }
+    }
     thread_local std::vector<CPoint> pixels;
     const ViewKey key = ViewKey::of(*hdc);
     Outlines& all = Outlines::instance();
+    // The outline it keeps from another view, whose room the new one takes.
+    Outline* held = nullptr;
+    uint64_t heldSince = 0;
     {
         std::lock_guard<std::mutex> lock(all.mutex);
         const uint32_t generation = all.generationOf(key);
-        if (const Outline* o = m_outlined ? all.find(this) : nullptr; o && o->generation == generation && o->points == points) {
+        held = m_outlined ? all.find(this) : nullptr;
+        heldSince = all.erasures();
+        if (const Outline* o = held; o && o->generation == generation && o->points == points) {
             pixels.resize(o->steps.size() / 2 + 1);
             pixels[0] = o->first;
             for (std::size_t i = 1; i < pixels.size(); ++i)
@@ -238,17 +317,17 @@ bool CMesh::paintOutline(CDC* hdc, std::size_t count)
         return true;
     std::lock_guard<std::mutex> lock(all.mutex);
     const uint32_t generation = all.generationOf(key);
-    Outline fresh;
-    fresh.steps.assign(steps.begin(), steps.end());
-    Outline* o = all.make(this, fresh.bytes());
-    m_outlined = o != nullptr;
+    Outline* o = all.make(this, Outline().bytes() + steps.size() * sizeof(int16_t),
+                          held && all.erasures() == heldSince ? held : nullptr);
+    // A mesh that kept no outline may still keep its bounds.
+    m_outlined = o != nullptr || (m_outlined && all.findBounds(this) != nullptr);
     if (!o)
         return true;
-    fresh.generation = generation;
-    fresh.points = uint32_t(points);
-    fresh.first = pixels[0];
-    fresh.last = last;
-    *o = std::move(fresh);
+    o->steps.assign(steps.begin(), steps.end());
+    o->generation = generation;
+    o->points = uint32_t(points);
+    o->first = pixels[0];
+    o->last = last;
     all.bytes += o->bytes();
     return true;
 }

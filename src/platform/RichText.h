@@ -199,6 +199,9 @@ private:
     // The layout of the hidden control with every height times scale, made again when
     // it is not the one kept.
     const Shown& shown(double scale) const;
+    // Whether the layout at the scale now places the characters where it did at the
+    // scale was: the same fonts at the same whole pixels, each line from the left.
+    bool laysOutAlike(double was, double now) const;
     // A hidden copy of the content and frame with every height times scale.
     std::unique_ptr<CTxtED> scaledCopy(double scale) const;
     // The characters that start a line in the layout of a frame of m_wrapHeights at

@@ -171,6 +171,10 @@ const CTxtED::Shown& CTxtED::shown(double scale) const
                                                1e-4 * std::max(m_shown->wrapHeights, m_wrapHeights);
     if (sameContent && m_shown->frame == frame && m_shown->scale == scale && sameBreaks)
         return *m_shown;
+    // Lines broken at fixed places are laid out at the font's whole pixels only: at a
+    // scale that keeps every character's pixel size the kept places serve, and only
+    // the heights and baselines, which follow the exact scale, are found again.
+    const Shown* kept = sameBreaks && m_shown->fixedBreaks && laysOutAlike(m_shown->scale, scale) ? m_shown.get() : nullptr;
     auto s = std::make_unique<Shown>();
     s->wrapHeights = sameBreaks ? m_shown->wrapHeights : m_wrapHeights;
     if (sameBreaks) {
@@ -181,11 +185,15 @@ const CTxtED::Shown& CTxtED::shown(double scale) const
         s->breaks.shrink_to_fit();
     }
     // Laid out as the control itself would be with its heights scaled: a copy of it
-    // takes the scale, the control keeps its own heights.
-    const std::unique_ptr<CTxtED> copy = scale != 1.0 || s->fixedBreaks ? scaledCopy(scale) : nullptr;
-    if (s->fixedBreaks)
+    // takes the scale, the control keeps its own heights. Kept places of one line
+    // without breaks to put in need no copy: its characters would be the control's,
+    // each height times the scale (a break's own height is not scaled in the copy).
+    const bool direct = kept && s->breaks.empty() && m_plain->text.find_first_of("\r\n") == std::string::npos;
+    const std::unique_ptr<CTxtED> copy = !direct && (scale != 1.0 || s->fixedBreaks) ? scaledCopy(scale) : nullptr;
+    if (copy && s->fixedBreaks)
         copy->breakLinesAt(s->breaks);
     const CTxtED& from = copy ? *copy : *this;
+    const double heightScale = copy ? 1.0 : scale;
     s->edits = m_edits;
     s->revision = revision;
     s->frame = frame;
@@ -204,10 +212,12 @@ const CTxtED::Shown& CTxtED::shown(double scale) const
     CHARFORMAT ratioOf;
     double ratio = 1.0, ascent = 1.0, firstAscent = 0.0;
     int spaces = 0;  // spaces since the last character kept on this line
+    size_t keptAt = 0;  // the next of the kept characters
     for (long i = 0; i < n; ++i) {
         const char c = text[int(i)];
         const char before = i > 0 ? text[int(i - 1)] : 0;
-        const CPoint at = from.GetCharPos(i);
+        // (Without wrapping, kept or laid out, a line starts only after a break.)
+        CPoint at = kept ? CPoint(0, lastY) : from.GetCharPos(i);
         // A line starts after a break, and where the layout wrapped (a lower baseline).
         if (i > 0 && (before == '\r' || before == '\n' || (at.y > lastY && c != '\r' && c != '\n'))) {
             ++line;
@@ -223,7 +233,7 @@ const CTxtED::Shown& CTxtED::shown(double scale) const
             ratio = linePitchRatio(cf) * m_lineSpacing;
             ascent = ascentRatio(cf);
         }
-        const double height = from.charHeight(i);
+        const double height = from.charHeight(i) * heightScale;
         const double em = std::abs(height) * kLayoutDpi / 1440.0;
         pitch.back() = std::max(pitch.back(), em * ratio);
         if (line == 0)
@@ -232,6 +242,14 @@ const CTxtED::Shown& CTxtED::shown(double scale) const
             spaces = std::min(spaces + 1, int(UINT8_MAX));
         if (c == '\r' || c == '\n' || c == ' ')
             continue;
+        if (kept) {
+            // The same text with the same breaks: its characters that leave ink, in order.
+            if (keptAt >= kept->chars.size() || kept->chars[keptAt].c != c) {
+                m_shown.reset();
+                return shown(scale);
+            }
+            at.x = kept->chars[keptAt++].pos.x;
+        }
         cf.yHeight = roundInt32(height);
         size_t font = 0;
         while (font < s->fonts.size() && !sameFont(s->fonts[font], cf))
@@ -248,11 +266,31 @@ const CTxtED::Shown& CTxtED::shown(double scale) const
         baseline[l] = baseline[l - 1] + (pitch[l] > 0 ? pitch[l] : pitch[l - 1]);
     for (size_t k = 0; k < s->chars.size(); ++k)
         s->chars[k].pos.y = roundInt32(baseline[size_t(lineOf[k])]);
-    s->lines = from.GetLineCount();
+    s->lines = kept ? kept->lines : from.GetLineCount();
     s->chars.shrink_to_fit();
     s->fonts.shrink_to_fit();
     m_shown = std::move(s);
     return *m_shown;
+}
+
+bool CTxtED::laysOutAlike(double was, double now) const
+{
+    // A held document may carry what the plain form does not (a widget's own formats);
+    // a paragraph set centred, right or justified stands by the frame's width.
+    if (m_doc || !m_plain || !(was > 0) || !(now > 0))
+        return false;
+    for (const RichPara& para : m_plain->paras)
+        if (para.format().wAlignment != PFA_LEFT)
+            return false;
+    // Each character's height times the scale, as the scaled copy takes it, in the
+    // whole pixels the layout's fonts are made at.
+    const long n = GetTextLength();
+    for (long i = 0; i < n; ++i) {
+        const double h = charHeight(i);
+        if (twipsToPixels(std::abs(h * was), kLayoutDpi) != twipsToPixels(std::abs(h * now), kLayoutDpi))
+            return false;
+    }
+    return true;
 }
 
 int CTxtED::lineCountAt(double scale) const

@@ -302,6 +302,52 @@ TEST_F(CurvePaintTest, ASmallCurveIsDrawnFromTheSamplesItsPixelsNeedAndInFullWhe
     EXPECT_LE(differing * 50, ink) << differing << " of " << ink;
 }
 
+// A curve smaller than a pixel, moved by tenths of a pixel across a pixel's edges:
+// within one pixel it paints nothing, as its lines do; across an edge it paints, as
+// its lines do but for the few pixels of a small curve; either way the pen ends at
+// the pixel of its last sample.
+TEST_F(CurvePaintTest, ACurveWithinAPixelPaintsNothingAndEndsThePenAtItsLastSample)
+{
+    const QImage original = noisyImage(480, 360);
+    int within = 0, across = 0;
+    for (const Shape& shape : shapes()) {
+        for (const double pixels : {0.002, 0.004, 0.008}) {
+            for (int tenth = 0; tenth < 10; ++tenth) {
+                const std::string name = std::string(shape.name) + " at " + std::to_string(pixels) + ", " +
+                                         std::to_string(tenth) + " tenths on";
+                std::unique_ptr<CFigure> f(shape.make());
+                const double step = 0.1 / pixels;  // a tenth of a pixel in drawing units
+                f->Translate(CVector(tenth * step, tenth * step * 0.7, 0, 0));
+                const std::vector<CVector> pts = f->mesh.chain().pointList();
+                const CPoint end = CPoint(pts[std::size_t(f->mesh.Ecount()) % pts.size()]);
+                const QImage reference = renderScaled(original, [&](CDC& dc) { drawEdgeByEdge(dc, *f); }, pixels);
+                CPoint pen;
+                const std::size_t keptBefore = CMesh::outlineBytes();
+                const QImage painted = renderScaled(original, [&](CDC& dc) {
+                    dc.MoveTo(-7777, 8888);
+                    f->mesh.displayEdge(&dc);
+                    pen = dc.GetCurrentPosition();
+                }, pixels);
+                EXPECT_EQ(pen, end) << name;
+                if (countDifferent(reference, original) == 0) {
+                    ++within;
+                    EXPECT_EQ(countDifferent(painted, original), 0) << name;
+                    continue;
+                }
+                // Across an edge it is drawn from its few samples as any small curve
+                // (whose pixels are kept for a repaint), not taken for one pixel.
+                ++across;
+                EXPECT_GT(CMesh::outlineBytes(), keptBefore) << name;
+                const Difference d = differenceBeside(painted, reference, original);
+                EXPECT_LE(d.pixels, 4) << name;
+                EXPECT_EQ(d.astray, 0) << name;
+            }
+        }
+    }
+    EXPECT_GT(within, 10);
+    EXPECT_GT(across, 10);
+}
+
 // Many small circles and arcs at odd places, painted together: the same pixels as
 // the lines through all their samples.
 TEST_F(CurvePaintTest, ManySmallCirclesLookAsTheLinesThroughAllTheirSamples)

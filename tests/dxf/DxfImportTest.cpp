@@ -1147,6 +1147,101 @@ TEST_F(DxfImportTest, TextsBreakOnlyAtTheirOwnBreaksInEveryZoom)
     }
 }
 
+// A plan of lines, bulged polylines, circles, arcs, splines and texts (on one line,
+// broken in a frame, turned, of three heights) is zoomed out and in by steps from its
+// fitted view, each view painted after the ones before, whose paints keep what serves
+// the next (the texts' layouts, the curves' pixels): each paints as the same file
+// imported afresh and painted first at that view.
+TEST_F(DxfImportTest, EveryZoomPaintsAsTheDrawingPaintedFirstAtIt)
+{
+    const auto num = [](double v) { return std::to_string(v); };
+    std::string body;
+    for (int i = 0; i < 600; ++i) {
+        const double x = double(i % 60) * 10, y = double(i / 60) * 10;
+        switch (i % 10) {
+        case 0: case 1: case 2: body += lineEntity("0", x, y, x + 5, y + 2); break;
+        case 3:
+            body += entity("LWPOLYLINE", "0", "AcDbPolyline",
+                           {{90, "3"}, {70, "0"}, {10, num(x)}, {20, num(y)}, {42, "0.4"}, {10, num(x + 4)}, {20, num(y)},
+                            {10, num(x + 4)}, {20, num(y + 4)}});
+            break;
+        case 4: case 5:
+            body += entity("CIRCLE", "0", "AcDbCircle", {{10, num(x)}, {20, num(y)}, {30, "0"}, {40, num(0.5 + i % 4)}});
+            break;
+        case 6:
+            body += entity("ARC", "0", "AcDbCircle",
+                           {{10, num(x)}, {20, num(y)}, {30, "0"}, {40, "2"}, {100, "AcDbArc"}, {50, "10"}, {51, "120"}});
+            break;
+        case 7:
+            body += entity("TEXT", "0", "AcDbText",
+                           {{10, num(x)}, {20, num(y)}, {30, "0"}, {40, i % 3 == 0 ? "6" : i % 3 == 1 ? "2.5" : "0.8"},
+                            {50, i % 7 == 0 ? "30" : "0"}, {1, "Room " + std::to_string(i)}});
+            break;
+        case 8:
+            body += entity("MTEXT", "0", "AcDbMText",
+                           {{10, num(x)}, {20, num(y)}, {40, "1.5"}, {41, "9"}, {1, "Store " + std::to_string(i) + " north wing"}});
+            break;
+        default:
+            body += entity("SPLINE", "0", "AcDbSpline",
+                           {{70, "8"}, {71, "3"}, {72, "8"}, {73, "4"}, {40, "0"}, {40, "0"}, {40, "0"}, {40, "0"}, {40, "1"},
+                            {40, "1"}, {40, "1"}, {40, "1"}, {10, num(x)}, {20, num(y)}, {30, "0"}, {10, num(x + 1)},
+                            {20, num(y + 2)}, {30, "0"}, {10, num(x + 3)}, {20, num(y + 2)}, {30, "0"}, {10, num(x + 4)},
+                            {20, num(y)}, {30, "0"}});
+            break;
+        }
+    }
+    const std::string file = entities(body) + kEof;
+    // The view's off-screen picture, in its metric mapping.
+    QImage img(1100, 850, QImage::Format_RGB32);
+    auto dc = CDC::fromImage(img);
+    dc->SetMapMode(MM_LOMETRIC);
+    CRect client(0, 0, img.width(), img.height());
+    dc->DPtoLP(&client);
+    client.NormalizeRect();
+    const auto imported = [&] {
+        CVector::resetGlobalView();
+        auto d = std::make_unique<CDraw>();
+        d->setpixel(client.Width(), client.Height());
+        importText(*d, file, false, dc.get());
+        return d;
+    };
+    // The view zoomed from the fit by the ratio (above 1 out), painted as a change
+    // asks for it.
+    const auto paintedAt = [&](CDraw& d, double ratio) {
+        d.setpixel(client.Width(), client.Height());
+        double fit = 1;
+        d.setfitzoom(fit);
+        d.cam.zoom(float(fit * ratio));
+        d.grid(dc.get(), CAABB());
+        d.grid(dc.get(), dc.get(), CSize(client.Width(), -client.Height()));
+        return img.copy();
+    };
+    const auto differing = [](const QImage& a, const QImage& b) {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                n += a.pixel(x, y) != b.pixel(x, y);
+        return n;
+    };
+    const std::unique_ptr<CDraw> worked = imported();
+    QImage before = paintedAt(*worked, 1.0);
+
+    // Out by notches of a quarter (the texts' whole pixels kept or changed), back to a
+    // view painted before, out far, in far.
+    for (double ratio : {1.25, 1.5625, 1.25, 1.953125, 4.0, 12.0, 0.8, 0.3, 0.1, 0.08, 1.0}) {
+        SCOPED_TRACE(ratio);
+        const QImage after = paintedAt(*worked, ratio);
+        const std::unique_ptr<CDraw> fresh = imported();
+        const QImage first = paintedAt(*fresh, ratio);
+        QImage paper(img.size(), img.format());
+        paper.fill(Qt::white);
+        EXPECT_GT(differing(first, paper), 1000);
+        EXPECT_GT(differing(after, before), 100) << "the zoom shows";
+        EXPECT_EQ(differing(after, first), 0);
+        before = after;
+    }
+}
+
 // The bands of rows of the picture that hold dark pixels between the columns x0 and
 // x1: [top, bottom] of each.
 std::vector<std::pair<int, int>> inkBands(const QImage& img, int x0, int x1)

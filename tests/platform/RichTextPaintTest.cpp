@@ -81,6 +81,30 @@ int inked(const QImage& a)
     return n;
 }
 
+// The same content in a control that never painted, formats copied character by
+// character.
+std::unique_ptr<CTxtED> freshCopy(CTxtED& ed)
+{
+    auto fresh = std::make_unique<CTxtED>();
+    CRect r;
+    ed.GetRect(r);
+    fresh->Create(0, r, 1);
+    CHARFORMAT def;
+    ed.GetDefaultCharFormat(def);
+    fresh->SetDefaultCharFormat(def);
+    fresh->SetWindowText(ed.GetWindowText());
+    for (long i = 0; i < ed.GetTextLength(); ++i) {
+        ed.SetSel(i, i + 1);
+        CHARFORMAT cf;
+        ed.GetSelectionCharFormat(cf);
+        fresh->SetSel(i, i + 1);
+        fresh->SetSelectionCharFormat(cf);
+    }
+    ed.SetSel(0, 0);
+    fresh->SetSel(0, 0);
+    return fresh;
+}
+
 TEST(RichTextPaint, KeptGlyphsGiveThePixelsTextOutGivesCharacterByCharacter)
 {
     struct Case {
@@ -130,28 +154,67 @@ TEST(RichTextPaint, TheKeptLayoutFollowsTheTextTheFormatsTheFrameAndTheScale)
         SCOPED_TRACE(s.name);
         s.change(*ed);
         const QImage now = paintedOn(*ed, QImage::Format_RGB32, 0.0, s.scale);
-        // The same content in a control that never painted, formats copied character
-        // by character.
-        CTxtED fresh;
-        CRect r;
-        ed->GetRect(r);
-        fresh.Create(0, r, 1);
-        CHARFORMAT def;
-        ed->GetDefaultCharFormat(def);
-        fresh.SetDefaultCharFormat(def);
-        fresh.SetWindowText(ed->GetWindowText());
-        for (long i = 0; i < ed->GetTextLength(); ++i) {
-            ed->SetSel(i, i + 1);
-            CHARFORMAT cf;
-            ed->GetSelectionCharFormat(cf);
-            fresh.SetSel(i, i + 1);
-            fresh.SetSelectionCharFormat(cf);
-        }
-        ed->SetSel(0, 0);
-        fresh.SetSel(0, 0);
-        EXPECT_EQ(differingPixels(now, paintedOn(fresh, QImage::Format_RGB32, 0.0, s.scale)), 0);
+        EXPECT_EQ(differingPixels(now, paintedOn(*freshCopy(*ed), QImage::Format_RGB32, 0.0, s.scale)), 0);
         EXPECT_GT(differingPixels(now, before), 0) << "the change shows";
         before = now;
+    }
+}
+
+// Zoomed in and out by steps that keep the fonts' whole pixels and steps that change
+// them, a text paints at each scale as the same text laid out for that scale alone:
+// on one line or broken in a frame of heights, in two sizes, raised, centred, after
+// a paragraph break, turned.
+TEST(RichTextPaint, EveryZoomPaintsAsAFreshLayoutAtItsScale)
+{
+    const CHARFORMAT sans = paintFormat("Arial", 300, RGB(0, 0, 0));
+    const CHARFORMAT big = paintFormat("Arial", 520, RGB(0, 0, 160));
+    const CHARFORMAT raised = paintFormat("Times New Roman", 300, RGB(150, 0, 0), 90, CFE_BOLD);
+    struct Case {
+        const char* name;
+        const char* text;
+        CHARFORMAT second;
+        long from, to;
+        double wrapHeights;  // 0: the frame's pixels
+        WORD alignment;
+        double angle;
+    };
+    const Case cases[] = {
+        {"one line", "Room 51498", sans, 0, 0, 40.0, PFA_LEFT, 0.0},
+        {"broken in heights", "Room 51498 north wing, level two", sans, 0, 0, 10.0, PFA_LEFT, 0.0},
+        {"two sizes", "Room 51498 north wing", big, 5, 10, 30.0, PFA_LEFT, 0.0},
+        {"raised", "Room 51498 north", raised, 5, 10, 30.0, PFA_LEFT, 0.3},
+        {"centred", "Room 51498 north wing, level two", sans, 0, 0, 10.0, PFA_CENTER, 0.0},
+        {"paragraphs", "Room 51498\rWay out", sans, 0, 0, 20.0, PFA_LEFT, 0.0},
+        {"wrapped at the frame", "Room 51498 north wing, level two", sans, 0, 0, 0.0, PFA_LEFT, 0.0},
+    };
+    // From a few pixels to the kept glyphs' largest, each scale next to one of the same
+    // font pixels (300 twips are 20 pixels at 1: 0.05 is one, 0.3 six).
+    const double scales[] = {1.0, 1.01, 0.3, 0.31, 0.05, 0.052, 0.06, 0.011, 2.7, 2.72, 0.31, 1.0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto made = [&c, &sans] {
+            std::unique_ptr<CTxtED> ed = paintedControl(c.text, sans, c.second, c.from, c.to);
+            PARAFORMAT pf;
+            pf.dwMask = PFM_ALIGNMENT;
+            pf.wAlignment = c.alignment;
+            ed->SetSel(0, -1);
+            ed->SetParaFormat(pf);
+            ed->SetSel(0, 0);
+            ed->setWrapInHeights(c.wrapHeights);
+            return ed;
+        };
+        const std::unique_ptr<CTxtED> ed = made();
+        for (double scale : scales) {
+            SCOPED_TRACE(scale);
+            // The frame grows and shrinks with the zoom, as a figure's does.
+            const CRect frame(0, 0, std::max(1, int(300 * scale)), std::max(1, int(200 * scale)));
+            ed->MoveWindow(frame);
+            const QImage kept = paintedOn(*ed, QImage::Format_RGB32, c.angle, scale);
+            EXPECT_GT(inked(kept), 0);
+            const std::unique_ptr<CTxtED> fresh = made();
+            fresh->MoveWindow(frame);
+            EXPECT_EQ(differingPixels(kept, paintedOn(*fresh, QImage::Format_RGB32, c.angle, scale)), 0);
+        }
     }
 }
 
