@@ -258,10 +258,12 @@ class Settler:
     def total(self):
         return sum(cpu_ns(p) for p in self.pids)
 
-    def wait(self, since, ready=lambda: True, check=lambda: None):
+    def wait(self, since, ready=lambda: True, check=lambda: None, since_cpu=None):
         """Polls from `since` until quiet and ready(); returns the end of the last busy
-        sample (or `since` when none was busy).  check() may raise to abandon the wait."""
-        prev_t, prev_c = since, self.total()
+        sample (or `since` when none was busy).  since_cpu: the CPU total read at `since`
+        (a program may have done its work while the inputs after `since` were still
+        being sent; read now when not given).  check() may raise to abandon the wait."""
+        prev_t, prev_c = since, self.total() if since_cpu is None else since_cpu
         done, done_cpu = since, prev_c
         run_ns = 0     # CPU of the current run of active intervals
         while True:
@@ -492,8 +494,8 @@ class Session:
                 raise Failed("%s: no %s within %d s" % (self.program.label, what, LIMIT_S))
             time.sleep(POLL_S)
 
-    def idle(self, since, ready=lambda: True):
-        return self.settler.wait(since, ready, self.check)
+    def idle(self, since, ready=lambda: True, since_cpu=None):
+        return self.settler.wait(since, ready, self.check, since_cpu)
 
     # -- steps ---------------------------------------------------------------------------
 
@@ -517,7 +519,7 @@ class Session:
 
     def dialog(self, keys, path, after_path=()):
         """Opens the program's file dialog with keys, types path, sends after_path,
-        presses Return; returns the moment Return was sent."""
+        presses Return; returns the moment Return was sent and the CPU total then."""
         self.send(keys)
         dlg = self.poll_until(lambda: next((w for w in self.windows() if w != self.main), None),
                               "file dialog")
@@ -527,12 +529,13 @@ class Session:
         for step in after_path:
             xdo(self.display, *step)
         self.idle(time.monotonic())
+        t0, c0 = time.monotonic(), self.settler.total()
         xdo(self.display, "key", "Return")
-        return time.monotonic()
+        return t0, c0
 
     def open(self, path):
-        t0 = self.dialog(self.program.open_keys, path)
-        done = self.idle(t0, lambda: self.only_main() and self.program.opened(
+        t0, c0 = self.dialog(self.program.open_keys, path)
+        done = self.idle(t0, since_cpu=c0, ready=lambda: self.only_main() and self.program.opened(
             self.windows().get(self.main, ""), path))
         return done - t0
 
@@ -557,10 +560,10 @@ class Session:
                 acts -= 1
             for step in steps[:acts]:
                 xdo(self.display, *step)
-            t0 = time.monotonic()
+            t0, c0 = time.monotonic(), self.settler.total()
             for step in steps[acts:]:
                 xdo(self.display, *step)
-            total += self.idle(t0) - t0
+            total += self.idle(t0, since_cpu=c0) - t0
         return total
 
     def window(self):
@@ -574,9 +577,9 @@ class Session:
         for i in range(1, 9):
             xdo(self.display, "mousemove", "--sync", a[0] + (b[0] - a[0]) * i // 8, a[1] + (b[1] - a[1]) * i // 8)
         self.idle(time.monotonic())
+        t0, c0 = time.monotonic(), self.settler.total()
         xdo(self.display, "mouseup", "1")
-        t0 = time.monotonic()
-        return self.idle(t0) - t0
+        return self.idle(t0, since_cpu=c0) - t0
 
     def save(self, path, keys=None, after_path=()):
         sizes = []     # (time, size) as the file is seen
@@ -591,8 +594,8 @@ class Session:
                 sizes.append((now, size))
             return True
 
-        t0 = self.dialog(keys or self.program.save_keys, path, after_path)
-        done = self.idle(t0, complete)
+        t0, c0 = self.dialog(keys or self.program.save_keys, path, after_path)
+        done = self.idle(t0, complete, c0)
         written = sizes[-1][0] if sizes else done
         # zar tells of the save in a box ("File successfully saved"); it is closed
         # after the measurement.

@@ -226,11 +226,24 @@ inline bool sameDrawing(CDraw& a, CDraw& b, const std::vector<CVector>& shown, s
     const double longest = std::max({length(a.cam.vrx), length(a.cam.vry), length(a.cam.vrz)});
     const double shortest = std::min({length(a.cam.vrx), length(a.cam.vry), length(a.cam.vrz)});
     const double spread = shortest > 0 ? std::max(1.0, longest / shortest) : 1.0;
+    // A camera's inverse drops components below 1e-5: a camera turned by less than that
+    // (a work plane turned so little, carried into the camera by the file) shows its
+    // picture only that exactly.
+    const auto slightlyTurned = [&unit](const CCAM& c) {
+        for (const CVector& v : {c.vrx, c.vry, c.vrz}) {
+            const CVector u = unit(v);
+            for (double comp : {u.x, u.y, u.z})
+                if (comp != 0 && std::abs(comp) < 1e-5)
+                    return true;
+        }
+        return false;
+    };
+    const double exactness = slightlyTurned(a.cam) || slightlyTurned(b.cam) ? 2e-5 : 1e-6;
     const std::vector<CVector> now = shownPoints();
     for (std::size_t k = 0; k < now.size() && k < shown.size(); ++k) {
         const CVector &p = shown[k], &q = now[k];
         const double size = spread * (1 + std::max({std::abs(p.x), std::abs(p.y), std::abs(p.z)}));
-        const auto near = [size](double u, double v) { return std::abs(u - v) <= 1e-6 * size; };
+        const auto near = [size, exactness](double u, double v) { return std::abs(u - v) <= exactness * size; };
         if (!near(p.x, q.x) || !near(p.y, q.y) || !near(p.z, q.z)) {
             difference = "the view moved: a point shown at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " +
                          std::to_string(p.z) + ") shows at (" + std::to_string(q.x) + ", " + std::to_string(q.y) + ", " +
