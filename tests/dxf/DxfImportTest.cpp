@@ -1945,6 +1945,16 @@ std::string bulgedPolyline()
                   {{90, "3"}, {70, "0"}, {10, "0"}, {20, "1"}, {42, "0.4"}, {10, "2"}, {20, "1"}, {10, "2"}, {20, "3"}});
 }
 
+// A block's part of every kind a placement copies: a line, the bulged polyline, a circle
+// and an arc about the same centre.
+std::string lineBulgeCircleAndArc()
+{
+    return lineEntity("0", 0, 0, 10, 10) + bulgedPolyline() +
+           entity("CIRCLE", "0", "AcDbCircle", {{10, "5"}, {20, "5"}, {30, "0"}, {40, "2"}}) +
+           entity("ARC", "0", "AcDbCircle", {{10, "5"}, {20, "5"}, {30, "0"}, {40, "3"}}) +
+           groups({{100, "AcDbArc"}, {50, "30"}, {51, "120"}});
+}
+
 // Each placement holds copies of the block's figures, and no more than a figure of
 // its kind holds on its own: no interaction state (a second copy of its points), a
 // line's begin points read from its chain, a circle's control points one block with
@@ -1953,11 +1963,7 @@ TEST_F(DxfImportTest, PlacedCopiesOfABlockHoldNoMoreThanFiguresOfTheirKind)
 {
     resetFigureState();
     CDraw d;
-    const std::string part =
-        lineEntity("0", 0, 0, 10, 10) + bulgedPolyline() +
-        entity("CIRCLE", "0", "AcDbCircle", {{10, "5"}, {20, "5"}, {30, "0"}, {40, "2"}}) +
-        entity("ARC", "0", "AcDbCircle", {{10, "5"}, {20, "5"}, {30, "0"}, {40, "3"}}) +
-        groups({{100, "AcDbArc"}, {50, "30"}, {51, "120"}});
+    const std::string part = lineBulgeCircleAndArc();
     const DxfImportResult r =
         importText(d, section("BLOCKS", block("PART", part)) +
                           entities(insertEntity("PART", {}) + insertEntity("PART", {{10, "40"}, {20, "-15"}}) +
@@ -1999,10 +2005,7 @@ TEST_F(DxfImportTest, PlacementsShareTheirBlocksPointsAndStayApartWhenOneIsWorke
 {
     resetFigureState();
     CDraw d;
-    const std::string part = lineEntity("0", 0, 0, 10, 10) + bulgedPolyline() +
-                             entity("CIRCLE", "0", "AcDbCircle", {{10, "5"}, {20, "5"}, {30, "0"}, {40, "2"}}) +
-                             entity("ARC", "0", "AcDbCircle", {{10, "5"}, {20, "5"}, {30, "0"}, {40, "3"}}) +
-                             groups({{100, "AcDbArc"}, {50, "30"}, {51, "120"}});
+    const std::string part = lineBulgeCircleAndArc();
     const DxfImportResult r =
         importText(d, section("BLOCKS", block("PART", part)) +
                           entities(insertEntity("PART", {}) + insertEntity("PART", {{10, "40"}, {20, "-15"}}) +
