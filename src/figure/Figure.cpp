@@ -13,14 +13,14 @@
 CVector CFigure::corepoint;
 CDC* CFigure::rhdc = nullptr;
 
-// The rotation centre starts as the null vector (CSidePoint): CVector() would be a point
-// with w = 1 (and a perspective-dependent z).
 CTypeName CFigure::figureTag()
 {
     static const CTypeName tag("CFigure");
     return tag;
 }
 
+// The rotation centre starts as the null vector (CSidePoint): CVector() would be a point
+// with w = 1 (and a perspective-dependent z).
 CFigure::CFigure()
 {
     layer.clear = false;
