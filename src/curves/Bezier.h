@@ -387,7 +387,8 @@ public:
     int deg = 3, deg1 = 0, deg2 = 0;
     std::vector<double> Kn;                  // knot vector
     CKnotList Kn1, Kn2;                      // knot vectors of a surface's v and w
-    std::vector<double> Para, Para1, Para2;  // sample parameters (v and w: surfaces only)
+    std::vector<double> Para;                // sample parameters
+    CKnotList Para1, Para2;                  // sample parameters in v and w (surfaces only)
     double minpara = 0, maxpara = 1, minpara1 = 0, maxpara1 = 1;
     CPointList ContP;              // construction polygon (world)
     CPointList CP;                 // control points handed to the evaluations

@@ -228,7 +228,7 @@ public:
     double computeAngle() const { return angle; }
 
     // ---- members --------------------------------------------------------------------------
-    CString prevf = "NULL";  // "Trim" on pieces made by a trim
+    CTypeName prevf = "NULL";  // "Trim" on pieces made by a trim
     CVector Ct;              // centre (world)
     CVector r;               // radius vector: centre to the start direction
     CVector pt;              // the defining point the construction keeps

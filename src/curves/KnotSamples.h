@@ -2,9 +2,11 @@
 // points, for a curve's mesh to hold instead of the samples themselves (a circle's
 // 150 samples are 4.8 KB; what they are computed from, about a tenth of that). It
 // shares the curve's control points (a change of the curve's points takes a block of
-// their own, see CPointList) and keeps a copy of the knots in the same block as
-// itself, so that a later change of the curve (which rebuilds the mesh) cannot change
-// the points a mesh already holds.
+// their own, see CPointList) and keeps a copy of the knots that never changes, so that
+// a later change of the curve (which rebuilds the mesh) cannot change the points a
+// mesh already holds. Sources made one after another on a thread from knots of the
+// same bits (the copies of a block's circle in every placement of it) share one such
+// copy.
 #pragma once
 
 #include "geometry/PointList.h"
@@ -28,20 +30,28 @@ public:
     // kn[ncp], the last exactly kn[ncp].
     static void parameters(int deg, int ncp, const std::vector<double>& kn, int count, double* out);
 
-    // The block make allocated goes with the source.
-    static void operator delete(void* p) { ::operator delete(p); }
+    ~CKnotSamples() override;
+    // Sources come from the pool of exact sizes (a placed circle holds one each).
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* p, std::size_t bytes) noexcept;
+    // Whether this source and other read one copy of the knots (for the tests).
+    bool sharesKnotsWith(const CKnotSamples& other) const { return m_knots == other.m_knots; }
+
+    // A copy of a knot vector that never changes, held by the sources that read it:
+    // the count, then the knots, in one block.
+    struct Knots;
 
 private:
-    CKnotSamples(const CPointList& cp, int deg, int ncp, int knots, int count)
-        : m_cp(cp), m_deg(deg), m_ncp(ncp), m_knots(knots), m_count(count)
+    CKnotSamples(const CPointList& cp, int deg, int ncp, const Knots* knots, int count)
+        : m_cp(cp), m_knots(knots), m_deg(deg), m_ncp(ncp), m_count(count)
     {
     }
-    const double* knots() const { return reinterpret_cast<const double*>(this + 1); }
-    static std::size_t blockBytes(int knots) { return sizeof(CKnotSamples) + std::size_t(knots) * sizeof(double); }
+    const double* knots() const;
+    int knotCount() const;
 
-    CPointList m_cp;  // the curve's control points as they were when made
+    CPointList m_cp;        // the curve's control points as they were when made
+    const Knots* m_knots;   // held
     int m_deg;
     int m_ncp;    // control points the evaluation reads
-    int m_knots;  // knots that follow the object
     int m_count;
 };
