@@ -2900,3 +2900,103 @@ TEST_F(DxfImportTest, ExportedTextHeightsAreTheFilesAfterAnyZoom)
     for (size_t i = 0; i < back.size(); ++i)
         EXPECT_NEAR(back[i]->drawnHeight(dc.get()), std::stod(heights[i / 2]), 1e-6 * std::stod(heights[i / 2])) << i;
 }
+
+// ---- texts of placed blocks ------------------------------------------------------------
+
+namespace {
+
+// The texts among the members of placed copies, in the order of the drawing.
+std::vector<CTextZar*> placedTexts(CDraw& d)
+{
+    std::vector<CTextZar*> out;
+    for (CFigure* f : figuresNamed(d, "CLibS"))
+        for (CFigure* m : static_cast<CLibS*>(f)->elem)
+            if (auto* t = dynamic_cast<CTextZar*>(m))
+                out.push_back(t);
+    return out;
+}
+
+double valueOf(const std::map<int, std::string>& e, int code, double missing = 0.0)
+{
+    const auto it = e.find(code);
+    return it == e.end() ? missing : std::atof(it->second.c_str());
+}
+
+}  // namespace
+
+// A block holding a TEXT (height 1, on its base point) and a wrapped MTEXT (height 0.5)
+// placed at several scales and turns: the letters of each copy are as high as the
+// placement makes the block's, as wide as its x scale over its y scale makes them, on
+// the point the placement carries the block's to and turned with it; the export writes
+// those heights, points, widths and turns, and the drawing file reopens them.
+TEST_F(DxfImportTest, TextsOfAPlacedBlockTakeItsScaleAndTurn)
+{
+    struct Case {
+        const char* name;
+        double x, sx, sy, turn;
+    };
+    const Case cases[] = {
+        {"as defined", 0, 1, 1, 0}, {"twice", 10, 2, 2, 0},     {"half", 25, 0.5, 0.5, 0},
+        {"wider", 35, 2, 1, 0},     {"turned", 50, 1, 1, 90},  {"taller, turned", 60, 1, 3, 30},
+    };
+    const std::string definition =
+        block("TAG", lineEntity("0", 0, 0, 4, 0) +
+                         entity("TEXT", "0", "AcDbText", {{10, "0"}, {20, "0"}, {30, "0"}, {40, "1"}, {1, "AB"}}) +
+                         entity("MTEXT", "0", "AcDbMText",
+                                {{10, "0"}, {20, "-1"}, {30, "0"}, {40, "0.5"}, {41, "10"}, {71, "1"}, {1, "CD\\PEF"}}));
+    std::string inserts;
+    for (const Case& c : cases)
+        inserts += insertEntity("TAG", {{10, std::to_string(c.x)}, {20, "0"}, {41, std::to_string(c.sx)},
+                                        {42, std::to_string(c.sy)}, {43, "1"}, {50, std::to_string(c.turn)}});
+    importText(*draw, section("BLOCKS", definition) + entities(inserts) + kEof);
+    const std::vector<CTextZar*> texts = placedTexts(*draw);
+    ASSERT_EQ(texts.size(), 2 * std::size(cases));
+    const double blockText = texts[0]->drawnHeight(nullptr), blockMText = texts[1]->drawnHeight(nullptr);
+    EXPECT_NEAR(blockText, 1.0, 1e-3);
+    EXPECT_NEAR(blockMText, 0.5, 1e-3);
+
+    const std::string text = exported(*draw);
+    const auto plain = exportedEntities(text, "TEXT");
+    const auto boxed = exportedEntities(text, "MTEXT");
+    ASSERT_EQ(plain.size(), std::size(cases));
+    ASSERT_EQ(boxed.size(), std::size(cases));
+    CMemFile file;
+    draw->save(nullptr, file);
+    file.SeekToBegin();
+    resetFigureState();
+    CDraw back;
+    back.open(nullptr, file);
+    const std::vector<CTextZar*> reopened = placedTexts(back);
+    ASSERT_EQ(reopened.size(), texts.size());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const double turn = c.turn * kPi / 180.0;
+        CTextZar& t = *texts[2 * i];
+        EXPECT_NEAR(t.drawnHeight(nullptr), c.sy, 1e-3 * c.sy);
+        EXPECT_NEAR(texts[2 * i + 1]->drawnHeight(nullptr), 0.5 * c.sy, 1e-3 * c.sy);
+        EXPECT_NEAR(t.widthFactor(), c.sx / c.sy, 1e-6);
+        // The frame holds the letters as the placement stretched it.
+        EXPECT_NEAR(t.frameHeight() / texts[0]->frameHeight(), c.sy, 1e-3 * c.sy);
+        EXPECT_NEAR(t.frameWidth() / texts[0]->frameWidth(), c.sx, 1e-3 * c.sx);
+
+        const auto& e = plain[i];
+        EXPECT_NEAR(valueOf(e, 40), c.sy, 1e-3 * c.sy);
+        EXPECT_NEAR(valueOf(e, 10), c.x, 1e-3);
+        EXPECT_NEAR(valueOf(e, 20), 0.0, 1e-3);
+        EXPECT_NEAR(valueOf(e, 41, 1.0), c.sx / c.sy, 1e-5);
+        EXPECT_NEAR(valueOf(e, 50), c.turn, 1e-3);
+        // The MTEXT's top-left point, a unit below the block's base, turned with it.
+        const auto& m = boxed[i];
+        EXPECT_NEAR(valueOf(m, 40), 0.5 * c.sy, 1e-3 * c.sy);
+        EXPECT_NEAR(valueOf(m, 10), c.x + c.sy * std::sin(turn), 1e-3);
+        EXPECT_NEAR(valueOf(m, 20), -c.sy * std::cos(turn), 1e-3);
+        EXPECT_NEAR(valueOf(m, 41), 10 * c.sx, 1e-3 * c.sx);
+        EXPECT_NEAR(valueOf(m, 11, 1.0), std::cos(turn), 1e-5);
+        EXPECT_NEAR(valueOf(m, 21), std::sin(turn), 1e-5);
+
+        // The drawing file keeps the heights (it holds no width factor).
+        EXPECT_NEAR(reopened[2 * i]->drawnHeight(nullptr), c.sy, 1e-3 * c.sy);
+        EXPECT_NEAR(reopened[2 * i + 1]->drawnHeight(nullptr), 0.5 * c.sy, 1e-3 * c.sy);
+    }
+}

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -163,7 +164,9 @@ TEST(RichTextPaint, TheKeptLayoutFollowsTheTextTheFormatsTheFrameAndTheScale)
 // Zoomed in and out by steps that keep the fonts' whole pixels and steps that change
 // them, a text paints at each scale as the same text laid out for that scale alone:
 // on one line or broken in a frame of heights, in two sizes, raised, centred, after
-// a paragraph break, turned.
+// a paragraph break, turned; in the plain form and in the document. A text of one
+// format also paints as the text made at the scaled height from the start (where
+// that height is whole twips), its paragraph breaks too.
 TEST(RichTextPaint, EveryZoomPaintsAsAFreshLayoutAtItsScale)
 {
     const CHARFORMAT sans = paintFormat("Arial", 300, RGB(0, 0, 0));
@@ -185,15 +188,23 @@ TEST(RichTextPaint, EveryZoomPaintsAsAFreshLayoutAtItsScale)
         {"raised", "Room 51498 north", raised, 5, 10, 30.0, PFA_LEFT, 0.3},
         {"centred", "Room 51498 north wing, level two", sans, 0, 0, 10.0, PFA_CENTER, 0.0},
         {"paragraphs", "Room 51498\rWay out", sans, 0, 0, 20.0, PFA_LEFT, 0.0},
+        {"three paragraphs, centred", "Room 51498\rWay out\rLevel two", sans, 0, 0, 20.0, PFA_CENTER, 0.0},
+        {"paragraphs wrapped at the frame", "Room 51498 north wing, level two\rWay out", sans, 0, 0, 0.0, PFA_LEFT,
+         0.0},
+        {"a paragraph and a line break, turned", "Room 51498\rWay\nout", sans, 0, 0, 20.0, PFA_LEFT, 0.4},
         {"wrapped at the frame", "Room 51498 north wing, level two", sans, 0, 0, 0.0, PFA_LEFT, 0.0},
     };
     // From a few pixels to the kept glyphs' largest, each scale next to one of the same
     // font pixels (300 twips are 20 pixels at 1: 0.05 is one, 0.3 six).
     const double scales[] = {1.0, 1.01, 0.3, 0.31, 0.05, 0.052, 0.06, 0.011, 2.7, 2.72, 0.31, 1.0};
+    for (const bool held : {false, true})
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto made = [&c, &sans] {
-            std::unique_ptr<CTxtED> ed = paintedControl(c.text, sans, c.second, c.from, c.to);
+        SCOPED_TRACE(held ? "in the document" : "plain");
+        const auto madeIn = [&c, held](const CHARFORMAT& first, const CHARFORMAT& second) {
+            std::unique_ptr<CTxtED> ed = paintedControl(c.text, first, second, c.from, c.to);
+            if (held)
+                ed->holdDocument();
             PARAFORMAT pf;
             pf.dwMask = PFM_ALIGNMENT;
             pf.wAlignment = c.alignment;
@@ -203,6 +214,8 @@ TEST(RichTextPaint, EveryZoomPaintsAsAFreshLayoutAtItsScale)
             ed->setWrapInHeights(c.wrapHeights);
             return ed;
         };
+        const auto made = [&] { return madeIn(sans, c.second); };
+        const bool oneFormat = c.from == c.to;
         const std::unique_ptr<CTxtED> ed = made();
         for (double scale : scales) {
             SCOPED_TRACE(scale);
@@ -214,6 +227,14 @@ TEST(RichTextPaint, EveryZoomPaintsAsAFreshLayoutAtItsScale)
             const std::unique_ptr<CTxtED> fresh = made();
             fresh->MoveWindow(frame);
             EXPECT_EQ(differingPixels(kept, paintedOn(*fresh, QImage::Format_RGB32, c.angle, scale)), 0);
+            const double twips = 300 * scale;
+            if (oneFormat && twips == std::round(twips)) {
+                const CHARFORMAT scaled = paintFormat("Arial", LONG(twips), RGB(0, 0, 0));
+                const std::unique_ptr<CTxtED> atScale = madeIn(scaled, scaled);
+                atScale->MoveWindow(frame);
+                EXPECT_EQ(differingPixels(kept, paintedOn(*atScale, QImage::Format_RGB32, c.angle, 1.0)), 0)
+                    << "made at " << twips << " twips";
+            }
         }
     }
 }
