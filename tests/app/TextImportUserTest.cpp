@@ -11,6 +11,7 @@
 
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -246,9 +247,10 @@ TEST_F(TextImportUser, AnMTextsFiveLinesStandInItsFrameAndTheLastOnePicksIt)
     EXPECT_TRUE(t->inselectedstate()) << "a click on the last line picks the text";
 }
 
-// A block holding a text, placed at scales 1, 2, 0.5, (2, 1) and turned a quarter:
-// each copy's capitals stand as high and run as long on the screen as the placement
-// makes the block's, and File > Save As DXF writes each copy's height.
+// A block holding a text, placed at scales 1, 2, 0.5, (2, 1), turned a quarter and
+// mirrored either way: each copy's capitals stand as high and run as long on the
+// screen as the placement makes the block's, a mirrored copy's on the side of its
+// point the mirror puts them, and File > Save As DXF writes each copy's height.
 TEST_F(TextImportUser, TextsOfAPlacedBlockDrawAsLargeAsThePlacementMakesThem)
 {
     constexpr UINT kFit = 5018;
@@ -258,10 +260,10 @@ TEST_F(TextImportUser, TextsOfAPlacedBlockDrawAsLargeAsThePlacementMakesThem)
     };
     const Copy copies[] = {
         {0, 1, 1, 0, -2, 18}, {20, 2, 2, 0, 18, 48}, {50, 0.5, 0.5, 0, 48, 62}, {65, 2, 1, 0, 62, 98},
-        {105, 1, 1, 90, 98, 115},
+        {105, 1, 1, 90, 98, 115}, {135, -1, 1, 0, 118, 137}, {140, 1, -1, 0, 137, 155},
     };
     std::string dxf = "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  8\n0\n  2\nTAG\n 70\n0\n 10\n0\n 20\n0\n 30\n0\n"
-                      "  0\nTEXT\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n 40\n4\n  1\nHIH\n  7\nArial\n"
+                      "  0\nTEXT\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n 40\n4\n  1\nHIF\n  7\nArial\n"
                       "  0\nENDBLK\n  8\n0\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n";
     for (const Copy& c : copies)
         dxf += "  0\nINSERT\n  8\n0\n  2\nTAG\n 10\n" + std::to_string(c.x) + "\n 20\n0\n 30\n0\n 41\n" +
@@ -295,8 +297,19 @@ TEST_F(TextImportUser, TextsOfAPlacedBlockDrawAsLargeAsThePlacementMakesThem)
         const bool turned = c.turn != 0;
         const double high = (turned ? ink[i].width() : ink[i].height()) / perUnit;
         const double along = turned ? ink[i].height() : ink[i].width();
-        EXPECT_NEAR(high, 4 * c.sy, 2.0 / perUnit + 0.05 * 4 * c.sy) << "the capitals' height";
-        EXPECT_NEAR(along / length, c.sx, (3.0 + 0.06 * length * c.sx) / length) << "the letters' length";
+        const double sx = std::abs(c.sx), sy = std::abs(c.sy);
+        EXPECT_NEAR(high, 4 * sy, 2.0 / perUnit + 0.05 * 4 * sy) << "the capitals' height";
+        EXPECT_NEAR(along / length, sx, (3.0 + 0.06 * length * sx) / length) << "the letters' length";
+        // The letters stand on the baseline through the copy's point, to its right and
+        // above it unless a mirror puts them on the other side.
+        const QPoint at = pixel(P(c.x, 0));
+        if (turned)
+            continue;
+        // (The first letter's side bearing and the frame's margin lie between.)
+        const int inward = c.sx < 0 ? at.x() - ink[i].right() : ink[i].left() - at.x();
+        EXPECT_GE(inward, -2) << "the letters' end";
+        EXPECT_LE(inward, 0.3 * perUnit * 4 * std::max(sx, sy) + 2) << "the letters' end";
+        EXPECT_NEAR(c.sy < 0 ? ink[i].top() : ink[i].bottom(), at.y(), 2) << "the baseline";
     }
 
     saveAsDxf("placed-out.dxf");
@@ -306,7 +319,7 @@ TEST_F(TextImportUser, TextsOfAPlacedBlockDrawAsLargeAsThePlacementMakesThem)
             heights.push_back(e.real(40));
     ASSERT_EQ(heights.size(), std::size(copies));
     for (size_t i = 0; i < std::size(copies); ++i)
-        EXPECT_NEAR(heights[i], 4 * copies[i].sy, 1e-6) << "copy " << i;
+        EXPECT_NEAR(heights[i], 4 * std::abs(copies[i].sy), 1e-6) << "copy " << i;
 }
 
 TEST(TextImportUserOnXvfb, Runs)

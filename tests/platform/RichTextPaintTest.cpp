@@ -130,6 +130,45 @@ TEST(RichTextPaint, KeptGlyphsGiveThePixelsTextOutGivesCharacterByCharacter)
     }
 }
 
+// Painted mirrored, a text is its plain paint seen in a mirror: turned by pi plus a
+// turn, the plain paint turned the other way and flipped left for right, pixel for
+// pixel, at kept sizes and at a size too large to keep. A surface without kept
+// coverage still gets its characters.
+TEST(RichTextPaint, AMirroredPaintIsThePlainPaintSeenInAMirror)
+{
+    const CHARFORMAT sans = paintFormat("Arial", 300, RGB(0, 0, 0));
+    const CHARFORMAT serif = paintFormat("Times New Roman", 420, RGB(190, 20, 60), 0, CFE_BOLD);
+    const std::unique_ptr<CTxtED> ed = paintedControl("Room 51498\rWay out", sans, serif, 2, 8);
+    const auto painted = [&ed](QImage::Format fmt, CPoint origin, double angle, double scale, bool mirrored) {
+        QImage img(420, 320, fmt);
+        img.fill(Qt::white);
+        {
+            auto dc = CDC::fromImage(img);
+            dc->SetTextAlign(TA_BASELINE | TA_LEFT);
+            dc->SetBkMode(TRANSPARENT);
+            ed->paint(*dc, origin, angle, 1.0, 96, scale, 1.0, mirrored);
+        }
+        return img.convertToFormat(QImage::Format_RGB32);
+    };
+    struct Case {
+        const char* name;
+        double turn, scale;
+    };
+    for (const Case& c : {Case{"level", 0.0, 1.0}, Case{"turned", 0.4, 1.0}, Case{"scaled", 0.0, 1.7},
+                          Case{"too large to keep", 0.0, 9.0}}) {
+        SCOPED_TRACE(c.name);
+        const QImage plain = painted(QImage::Format_RGB32, CPoint(40, 60), -c.turn, c.scale, false);
+        const QImage mirror = painted(QImage::Format_RGB32, CPoint(380, 60), 3.14159265358979 + c.turn, c.scale, true);
+        EXPECT_GT(inked(plain), 100);
+        int differing = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 1; x < plain.width(); ++x)
+                differing += mirror.pixel(x, y) != plain.pixel(420 - x, y);
+        EXPECT_EQ(differing, 0);
+    }
+    EXPECT_GT(inked(painted(QImage::Format_RGB888, CPoint(380, 60), 3.14159265358979, 1.0, true)), 100);
+}
+
 // After each change the kept layout paints as a control made afresh with the same
 // content does.
 TEST(RichTextPaint, TheKeptLayoutFollowsTheTextTheFormatsTheFrameAndTheScale)
