@@ -2925,10 +2925,12 @@ double valueOf(const std::map<int, std::string>& e, int code, double missing = 0
 }  // namespace
 
 // A block holding a TEXT (height 1, on its base point) and a wrapped MTEXT (height 0.5)
-// placed at several scales and turns: the letters of each copy are as high as the
-// placement makes the block's, as wide as its x scale over its y scale makes them, on
-// the point the placement carries the block's to and turned with it; the export writes
-// those heights, points, widths and turns, and the drawing file reopens them.
+// placed at several scales and turns, mirrored too: the letters of each copy are as
+// high as the placement makes the block's, as wide as its x scale over its y scale
+// makes them, on the point the placement carries the block's to and turned with it;
+// the export writes those heights, points, widths and turns (a mirrored TEXT as
+// backward, seen from above), which read back give the same frames, and the drawing
+// file reopens the heights.
 TEST_F(DxfImportTest, TextsOfAPlacedBlockTakeItsScaleAndTurn)
 {
     struct Case {
@@ -2936,8 +2938,10 @@ TEST_F(DxfImportTest, TextsOfAPlacedBlockTakeItsScaleAndTurn)
         double x, sx, sy, turn;
     };
     const Case cases[] = {
-        {"as defined", 0, 1, 1, 0}, {"twice", 10, 2, 2, 0},     {"half", 25, 0.5, 0.5, 0},
-        {"wider", 35, 2, 1, 0},     {"turned", 50, 1, 1, 90},  {"taller, turned", 60, 1, 3, 30},
+        {"as defined", 0, 1, 1, 0},   {"twice", 10, 2, 2, 0},         {"half", 25, 0.5, 0.5, 0},
+        {"wider", 35, 2, 1, 0},       {"turned", 50, 1, 1, 90},        {"taller, turned", 60, 1, 3, 30},
+        {"mirrored", 70, -1, 1, 0},   {"upside down", 80, 2, -2, 0},   {"turned over", 90, -1, -1, 0},
+        {"mirrored, turned", 100, -1, 1, 45},
     };
     const std::string definition =
         block("TAG", lineEntity("0", 0, 0, 4, 0) +
@@ -2968,35 +2972,63 @@ TEST_F(DxfImportTest, TextsOfAPlacedBlockTakeItsScaleAndTurn)
     back.open(nullptr, file);
     const std::vector<CTextZar*> reopened = placedTexts(back);
     ASSERT_EQ(reopened.size(), texts.size());
+    resetFigureState();
+    CDraw readBack;
+    importText(readBack, text);
+    const std::vector<CTextZar*> imported = textsOf(readBack);
+    ASSERT_EQ(imported.size(), texts.size());
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.name);
         const double turn = c.turn * kPi / 180.0;
+        const double sx = std::abs(c.sx), sy = std::abs(c.sy), flip = c.sx < 0 ? -1.0 : 1.0;
+        const bool mirrored = (c.sx < 0) != (c.sy < 0);
         CTextZar& t = *texts[2 * i];
-        EXPECT_NEAR(t.drawnHeight(nullptr), c.sy, 1e-3 * c.sy);
-        EXPECT_NEAR(texts[2 * i + 1]->drawnHeight(nullptr), 0.5 * c.sy, 1e-3 * c.sy);
-        EXPECT_NEAR(t.widthFactor(), c.sx / c.sy, 1e-6);
+        EXPECT_NEAR(t.drawnHeight(nullptr), sy, 1e-3 * sy);
+        EXPECT_NEAR(texts[2 * i + 1]->drawnHeight(nullptr), 0.5 * sy, 1e-3 * sy);
+        EXPECT_NEAR(t.widthFactor(), sx / sy, 1e-6);
         // The frame holds the letters as the placement stretched it.
-        EXPECT_NEAR(t.frameHeight() / texts[0]->frameHeight(), c.sy, 1e-3 * c.sy);
-        EXPECT_NEAR(t.frameWidth() / texts[0]->frameWidth(), c.sx, 1e-3 * c.sx);
+        EXPECT_NEAR(t.frameHeight() / texts[0]->frameHeight(), sy, 1e-3 * sy);
+        EXPECT_NEAR(t.frameWidth() / texts[0]->frameWidth(), sx, 1e-3 * sx);
 
         const auto& e = plain[i];
-        EXPECT_NEAR(valueOf(e, 40), c.sy, 1e-3 * c.sy);
+        EXPECT_NEAR(valueOf(e, 40), sy, 1e-3 * sy);
         EXPECT_NEAR(valueOf(e, 10), c.x, 1e-3);
         EXPECT_NEAR(valueOf(e, 20), 0.0, 1e-3);
-        EXPECT_NEAR(valueOf(e, 41, 1.0), c.sx / c.sy, 1e-5);
-        EXPECT_NEAR(valueOf(e, 50), c.turn, 1e-3);
+        EXPECT_NEAR(valueOf(e, 41, 1.0), sx / sy, 1e-5);
+        // Its lines read along the placement's turned x axis, or against it when the
+        // y scale turns the letters over.
+        EXPECT_NEAR(std::remainder(valueOf(e, 50) - c.turn - (c.sy < 0 ? 180 : 0), 360.0), 0.0, 1e-3);
+        EXPECT_EQ(valueOf(e, 71), mirrored ? 2.0 : 0.0);
+        EXPECT_EQ(e.count(230), 0u) << "seen from above";
         // The MTEXT's top-left point, a unit below the block's base, turned with it.
         const auto& m = boxed[i];
-        EXPECT_NEAR(valueOf(m, 40), 0.5 * c.sy, 1e-3 * c.sy);
+        EXPECT_NEAR(valueOf(m, 40), 0.5 * sy, 1e-3 * sy);
         EXPECT_NEAR(valueOf(m, 10), c.x + c.sy * std::sin(turn), 1e-3);
         EXPECT_NEAR(valueOf(m, 20), -c.sy * std::cos(turn), 1e-3);
-        EXPECT_NEAR(valueOf(m, 41), 10 * c.sx, 1e-3 * c.sx);
-        EXPECT_NEAR(valueOf(m, 11, 1.0), std::cos(turn), 1e-5);
-        EXPECT_NEAR(valueOf(m, 21), std::sin(turn), 1e-5);
+        EXPECT_NEAR(valueOf(m, 41), 10 * sx, 1e-3 * sx);
+        EXPECT_NEAR(valueOf(m, 11, 1.0), flip * std::cos(turn), 1e-5);
+        EXPECT_NEAR(valueOf(m, 21), flip * std::sin(turn), 1e-5);
+
+        // Read back, the same frames, mirrored ones too: the same first corner, height
+        // and way along the lines (a narrowed text reads back in a frame of its own
+        // width, which is longer).
+        for (size_t k : {2 * i, 2 * i + 1}) {
+            const CTextZar &was = *texts[k], &now = *imported[k];
+            const auto along = [](const CTextZar& f) {
+                const CVector d = f.mesh.Vector(1) - f.mesh.Vector(0);
+                return std::atan2(d.y, d.x);
+            };
+            EXPECT_NEAR(std::remainder(along(now) - along(was), 2 * kPi), 0.0, 1e-4) << k;
+            for (int corner : {0, 3}) {
+                const CVector want = was.mesh.Vector(corner), got = now.mesh.Vector(corner);
+                EXPECT_NEAR(got.x, want.x, 2e-3 * sy) << k << ", corner " << corner;
+                EXPECT_NEAR(got.y, want.y, 2e-3 * sy) << k << ", corner " << corner;
+            }
+        }
 
         // The drawing file keeps the heights (it holds no width factor).
-        EXPECT_NEAR(reopened[2 * i]->drawnHeight(nullptr), c.sy, 1e-3 * c.sy);
-        EXPECT_NEAR(reopened[2 * i + 1]->drawnHeight(nullptr), 0.5 * c.sy, 1e-3 * c.sy);
+        EXPECT_NEAR(reopened[2 * i]->drawnHeight(nullptr), sy, 1e-3 * sy);
+        EXPECT_NEAR(reopened[2 * i + 1]->drawnHeight(nullptr), 0.5 * sy, 1e-3 * sy);
     }
 }
