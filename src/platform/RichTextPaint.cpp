@@ -188,7 +188,7 @@ const CTxtED::Shown& CTxtED::shown(double scale) const
     // Laid out as the control itself would be with its heights scaled: a copy of it
     // takes the scale, the control keeps its own heights. Kept places of one line
     // without breaks to put in need no copy: its characters would be the control's,
-    // each height times the scale (a break's own height is not scaled in the copy).
+    // each height times the scale.
     const bool direct = kept && s->breaks.empty() && m_plain->text.find_first_of("\r\n") == std::string::npos;
     const std::unique_ptr<CTxtED> copy = !direct && (scale != 1.0 || s->fixedBreaks) ? scaledCopy(scale) : nullptr;
     if (copy && s->fixedBreaks)
