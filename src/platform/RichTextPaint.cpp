@@ -41,6 +41,9 @@ struct KeptFace {
 // Characters of larger fonts are drawn by TextOut each time: a kept coverage grows
 // with the square of the size, and zoomed in that far few characters show.
 constexpr int kLargestKeptPixels = 160;
+// A mirrored glyph beyond the kept sizes has its coverage taken for each paint, up to
+// this size (a few megabytes of picture).
+constexpr int kLargestMirroredPixels = 2 * kLargestKeptPixels;
 // The kept coverages are dropped together when they pass this size (each zoom step
 // adds the fonts of its own pixel sizes).
 constexpr size_t kKeptBytesLimit = size_t(16) << 20;
@@ -390,8 +393,9 @@ void CTxtED::paint(CDC& dc, CPoint origin, double angle, double k, int dpi, doub
             ++i;
             continue;
         }
-        if (kept && mirrored) {
-            // Too large to keep: the glyph's coverage is taken for this paint alone.
+        if (kept && mirrored && std::abs(fonts[ch.font].lfHeight) <= kLargestMirroredPixels) {
+            // Too large to keep: the glyph's coverage is taken for this paint alone (a
+            // larger one goes out unmirrored, as on a surface without kept coverage).
             blendGlyph(dc, *takeGlyph(fonts[ch.font], ch.c), x, y, CDC::resolveColor(cf.crTextColor), clip, true);
             ++i;
             continue;
