@@ -621,6 +621,29 @@ double CTextZar::frameHeight() const
     return mesh.Vcount() < 4 ? 0.0 : distance(mesh.Vector(3), mesh.Vector(0));
 }
 
+void CTextZar::scaleCharacters(double sx, double sy, double sz)
+{
+    // How much longer the placement makes a run of the frame along d (the axis along
+    // fallback when the frame has no extent that way).
+    const auto stretch = [&](CVector d, double fallback) {
+        const double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        if (!(len > 0) || !std::isfinite(len))
+            return std::abs(fallback);
+        return std::sqrt(d.x * sx * d.x * sx + d.y * sy * d.y * sy + d.z * sz * d.z * sz) / len;
+    };
+    const bool framed = mesh.Vcount() >= 4;
+    const double along = framed ? stretch(mesh.Vector(1) - mesh.Vector(0), sx) : std::abs(sx);
+    const double across = framed ? stretch(mesh.Vector(0) - mesh.Vector(3), sy) : std::abs(sy);
+    if (!(along > 0) || !(across > 0) || !std::isfinite(along) || !std::isfinite(across))
+        return;
+    if (across != 1.0) {
+        rich->scaleHeights(across);
+        m_givenHeight *= across;
+    }
+    if (along != across)
+        setWidthFactor(double(m_widthFactor) * along / across);
+}
+
 void CTextZar::fillEditor(CDC* hdc, CHARFORMAT* cf)
 {
     makeEditor(hdc, editorRect(hdc), false);

@@ -119,6 +119,12 @@ public:
     // width factor); kept while the program runs, not in the drawing file.
     void setWidthFactor(double f) { m_widthFactor = f > 0.01 && f < 100 ? float(f) : 1.0f; }
     double widthFactor() const { return m_widthFactor; }
+    // The characters take the scale of a placement that stretches the frame sx, sy and
+    // sz times along the axes it stands in (a block's): their heights by what it makes
+    // of the frame's height, their widths (the width factor) by what it makes of the
+    // frame's width over that, and the given height with them. The frame itself is
+    // left to the transform that moves the figure.
+    void scaleCharacters(double sx, double sy, double sz);
     // The frame as a rectangle figure: the one the mouse drags while the text is
     // placed, else one made now with the figure's outline and kept from then on.
     CRectangle* getRectangle();

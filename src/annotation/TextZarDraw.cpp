@@ -85,8 +85,14 @@ void CTextZar::draw3D(CDC* hdc)
                                                    r.top + roundInt32(r.Height() / k)));
     if (rich->GetTextLength() <= 0)
         return;
-    CVector v0 = mesh.Vector(0);
+    CVector v0 = mesh.Vector(0), v1 = mesh.Vector(1), v3 = mesh.Vector(3);
     const CPoint p0 = toDevice(hdc, CPoint(v0));
+    // A frame whose height runs to the other side of its lines on the screen (a
+    // mirrored placement, a text seen from behind) shows its characters mirrored.
+    const CPoint p1 = toDevice(hdc, CPoint(v1)), p3 = toDevice(hdc, CPoint(v3));
+    const double turn = (double(p1.x) - double(p0.x)) * (double(p3.y) - double(p0.y)) -
+                        (double(p1.y) - double(p0.y)) * (double(p3.x) - double(p0.x));
+    const bool mirrored = turn < 0;
 
     // The lines break where the frame's width in the drawing breaks them, the same at
     // every zoom; characters widened by the width factor fill the frame at widths
@@ -105,7 +111,7 @@ void CTextZar::draw3D(CDC* hdc)
     hdc->SetTextAlign(TA_BASELINE | TA_LEFT);
     hdc->SetBkMode(TRANSPARENT);
     if (meetsClip(*hdc, r, scale, dpi))
-        rich->paint(*hdc, p0, angle, k, dpi, scale, m_widthFactor);
+        rich->paint(*hdc, p0, angle, k, dpi, scale, m_widthFactor, mirrored);
     // A painted text has its caret at the start, as the format commands expect of a
     // hidden editor.
     rich->SetSel(0, 0);

@@ -203,6 +203,7 @@ Axis unit(double x, double y, double z, Axis fallback)
 }
 
 double dot(const Axis& a, const CVector& p) { return a.x * p.x + a.y * p.y + a.z * p.z; }
+double dot(const Axis& a, const Axis& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // The value cut into pieces of at most kMtextChunk bytes, never inside a UTF-8
 // character or a "\P".
@@ -328,15 +329,22 @@ void CTextZar::savefiledxf(CStdioFile& f)
         return;
     }
     // TEXT: the baseline of its line lies the font's ascent below the frame's top;
-    // points and rotation are in the object coordinates of its plane.
+    // points and rotation are in the object coordinates of its plane. A text that
+    // lies in the plan mirrored (its frame seen from below: a mirrored placement) is
+    // written seen from above, backward (71 = 2) along the other way of its lines, so
+    // that a reader who draws no mirrored text still puts it in its place.
+    constexpr double kFlat = 1e-9;
+    const bool backward = normal.z < 0 && std::fabs(normal.x) < kFlat && std::fabs(normal.y) < kFlat;
+    const Axis upright = backward ? Axis{-normal.x, -normal.y, -normal.z} : normal;
+    const Axis reading = backward ? Axis{-xdir.x, -xdir.y, -xdir.z} : xdir;
     double ax[3], ay[3];
-    const double nn[3] = {normal.x, normal.y, normal.z};
+    const double nn[3] = {upright.x, upright.y, upright.z};
     dxf::arbitraryAxes(nn, ax, ay);
     const Axis ocsX{ax[0], ax[1], ax[2]}, ocsY{ay[0], ay[1], ay[2]};
     auto ocsPoint = [&](int code, const CVector& p) {
         dxf::groupReal(f, code, dot(ocsX, p));
         dxf::groupReal(f, code + 10, dot(ocsY, p));
-        dxf::groupReal(f, code + 20, dot(normal, p));
+        dxf::groupReal(f, code + 20, dot(upright, p));
     };
     const double depth = baselineDepth(g_writerDC);
     const CVector base(v0.x - ydir.x * depth, v0.y - ydir.y * depth, v0.z - ydir.z * depth, 1);
@@ -345,15 +353,16 @@ void CTextZar::savefiledxf(CStdioFile& f)
     dxf::group(f, 1, text);
     if (m_widthFactor != 1.0f)
         dxf::groupReal(f, 41, m_widthFactor);
-    const double rotation = std::atan2(ocsY.x * xdir.x + ocsY.y * xdir.y + ocsY.z * xdir.z,
-                                       ocsX.x * xdir.x + ocsX.y * xdir.y + ocsX.z * xdir.z) * 180.0 / std::numbers::pi;
+    const double rotation = std::atan2(dot(ocsY, reading), dot(ocsX, reading)) * 180.0 / std::numbers::pi;
     if (std::fabs(rotation) > 1e-12)
         dxf::groupReal(f, 50, rotation);
     dxf::group(f, 7, dxf::textStyle(style));
+    if (backward)
+        dxf::groupInt(f, 71, 2, 6);
     dxf::group(f, 72, centre ? "     1" : right ? "     2" : "     0");
     if (centre || right)
         ocsPoint(11, CVector(base.x + xdir.x * width * fx, base.y + xdir.y * width * fx, base.z + xdir.z * width * fx, 1));
-    if (!flat) {
+    if (!flat && !backward) {
         dxf::groupReal(f, 210, normal.x);
         dxf::groupReal(f, 220, normal.y);
         dxf::groupReal(f, 230, normal.z);

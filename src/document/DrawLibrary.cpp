@@ -4,6 +4,7 @@
 // version 0, read here through their index and rewritten whole by the drawing file's
 // own writer, so the drawing store and the listings always agree on their layout.
 #include "document/Draw.h"
+#include "annotation/TextZar.h"
 #include "curves/Cercle.h"
 #include "document/TreeCtrl.h"
 
@@ -447,16 +448,20 @@ void CDraw::Insertlib(CDC* hdc, CString& f, CString& l, CVector pos)
 
 namespace {
 
-// Every circle or arc among f and the children of its groups, at any depth.
-void forEachCircle(CFigure* f, const std::function<void(CCercle&)>& visit)
+// Every figure of the kind among f and the children of its groups, at any depth.
+template <class Kind>
+void forEachOf(CFigure* f, const std::function<void(Kind&)>& visit)
 {
-    if (auto* c = dynamic_cast<CCercle*>(f)) {
-        visit(*c);
+    if (auto* k = dynamic_cast<Kind*>(f)) {
+        visit(*k);
     } else if (auto* group = dynamic_cast<CLibS*>(f)) {
         for (CFigure* child : group->elem)
-            forEachCircle(child, visit);
+            forEachOf<Kind>(child, visit);
     }
 }
+
+// Every circle or arc among f and the children of its groups.
+void forEachCircle(CFigure* f, const std::function<void(CCercle&)>& visit) { forEachOf<CCercle>(f, visit); }
 
 // A circle or arc that the transforms have moved, placed again by the one map from
 // before, as it was before them (the transforms turn in single precision): its control
@@ -621,6 +626,10 @@ int32_t CDraw::AddBlock3(std::string& name, double rot_angle, CVector vscale, CV
                         {c.ContP, c.CP, c.Ct, c.r, c.pt, c.control1, c.control2, c.control3, c.startpoint,
                          c.endpoint}});
     });
+    // The texts' characters grow with their frames: the transforms below move the
+    // frames only.
+    if (vscale.x != 1.0 || vscale.y != 1.0 || vscale.z != 1.0)
+        forEachOf<CTextZar>(g, [&vscale](CTextZar& t) { t.scaleCharacters(vscale.x, vscale.y, vscale.z); });
     for (int axis = 1; axis <= 3; ++axis) {
         const double factor = axis == 1 ? vscale.x : axis == 2 ? vscale.y : vscale.z;
         if (factor == 1.0)

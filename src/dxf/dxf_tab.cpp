@@ -1268,6 +1268,7 @@ void Parser::text(bool mtext, bool attribute)
     double fx = 0;
     int vertical = 0;
     std::string content;
+    bool backward = false, upsideDown = false;
     double wrapWidth = 0;
     double lineSpacing = 1.0;
     bool lost = false;  // characters beyond Latin-1 became '?'
@@ -1294,6 +1295,11 @@ void Parser::text(bool mtext, bool attribute)
                 vertical = CTextZar::kMiddleOfHeight;
         }
         content = dxf::textCodes(dxf::latin1FromUtf8(U(1), &lost), false);
+        // 71 mirrors the text: 2 backward (its letters run the other way from its
+        // point), 4 upside down (they hang below its line).
+        const int32_t generation = dxf_to_int(F(71));
+        backward = (generation & 2) != 0;
+        upsideDown = (generation & 4) != 0;
     } else {
         // 71 is the attachment point: 1-3 along the top, 4-6 the middle, 7-9 the bottom,
         // each left, centre and right; 11/21/31 the direction of the lines (in the
@@ -1324,6 +1330,11 @@ void Parser::text(bool mtext, bool attribute)
     const double ylen = std::sqrt(ydir.x * ydir.x + ydir.y * ydir.y + ydir.z * ydir.z);
     if (ylen > 0)
         ydir = CVector(ydir.x / ylen, ydir.y / ylen, ydir.z / ylen, 0);
+    // A mirrored text's frame: its lines or its height turned the other way.
+    if (backward)
+        xdir = CVector(-xdir.x, -xdir.y, -xdir.z, 0);
+    if (upsideDown)
+        ydir = CVector(-ydir.x, -ydir.y, -ydir.z, 0);
     const char* para = fx == 0.5 ? "center" : fx == 1.0 ? "right" : nullptr;
     // The characters are as wide as the file says: a TEXT's own width factor (41),
     // else its style's.

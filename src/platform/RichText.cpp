@@ -195,6 +195,10 @@ void CTxtED::makeWidget()
     e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     e->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    // The widget sets its own way of breaking on the document it shows: between words
+    // only, as the hidden layout and other drawing programs break, a word wider than
+    // the frame whole on its own line (the widget would break it anywhere).
+    e->setWordWrapMode(m_noWrap ? QTextOption::NoWrap : QTextOption::WordWrap);
     e->setAcceptRichText(false);
     e->setTextCursor(m_win->cursor);
     // What is typed next keeps the format given to the hidden control.
@@ -447,7 +451,17 @@ void CTxtED::mergeChars(long a, long b, const RichChars& m)
     if (a >= b)
         return;
     ++m_edits;
+    // A break answers its paragraph's format, and the first paragraph's is the text's
+    // first block format, no character's: a range over that break gives it the format
+    // too, so that the break (whose height sets its line's pitch) goes with the
+    // characters about it when they are scaled or set.
+    const size_t plainBreak = m_doc ? std::string::npos : m_plain->text.find('\r');
+    const long firstBreak = m_doc ? (m_doc->blockCount() > 1 ? long(m_doc->begin().length()) - 1 : -1)
+                                  : plainBreak == std::string::npos ? -1 : long(plainBreak);
+    const bool overFirstBreak = firstBreak >= a && firstBreak < b;
     if (!m_doc) {
+        if (overFirstBreak)
+            m_plain->firstBlock.merge(m);
         m_plain->mergeChars(a, b, m);
         return;
     }
@@ -455,6 +469,8 @@ void CTxtED::mergeChars(long a, long b, const RichChars& m)
     m.toQt(f);
     QTextCursor c = cursorOver(*m_doc, a, b);
     c.mergeCharFormat(f);
+    if (overFirstBreak)
+        QTextCursor(m_doc->begin()).mergeBlockCharFormat(f);
 }
 
 DWORD CTxtED::GetSelectionCharFormat(CHARFORMAT& cf) const

@@ -167,8 +167,12 @@ public:
     // at a scale is kept until the text, a format, the frame's width or the scale
     // changes; each glyph is drawn once a font and kept for every control. widthFactor
     // widens (above 1) or narrows the characters and their places along the line.
+    // Mirrored, the lines go from the top-left corner down the other side of the
+    // turned line (a frame seen mirrored: a placement mirrored, a text seen from
+    // behind) and each glyph is drawn mirrored as well; a surface without kept
+    // coverage gets the characters unmirrored at their mirrored places.
     void paint(CDC& dc, CPoint origin, double angle, double k, int dpi, double scale,
-               double widthFactor = 1.0) const;
+               double widthFactor = 1.0, bool mirrored = false) const;
     // The lines of the layout a paint at scale draws (kept for the next paint).
     int lineCountAt(double scale) const;
     // Lines stand kLinePitchInHeights capital heights of their largest character

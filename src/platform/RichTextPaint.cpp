@@ -41,6 +41,9 @@ struct KeptFace {
 // Characters of larger fonts are drawn by TextOut each time: a kept coverage grows
 // with the square of the size, and zoomed in that far few characters show.
 constexpr int kLargestKeptPixels = 160;
+// A mirrored glyph beyond the kept sizes has its coverage taken for each paint, up to
+// this size (a few megabytes of picture).
+constexpr int kLargestMirroredPixels = 2 * kLargestKeptPixels;
 // The kept coverages are dropped together when they pass this size (each zoom step
 // adds the fonts of its own pixel sizes).
 constexpr size_t kKeptBytesLimit = size_t(16) << 20;
@@ -124,9 +127,10 @@ const KeptGlyph& glyphOf(KeptFace& face, const LOGFONT& lf, char c)
 // The glyph's coverage blended into dc's 32-bit rows, its baseline's left end at the
 // device pixel (x, y), as TextOut blends a character in copy mode; clip is the
 // device rectangle that may be written.
-void blendGlyph(CDC& dc, const KeptGlyph& g, int x, int y, COLORREF colour, const CRect& clip)
+void blendGlyph(CDC& dc, const KeptGlyph& g, int x, int y, COLORREF colour, const CRect& clip, bool mirrored = false)
 {
-    const long long left = (long long)x + g.left, top = (long long)y + g.top;
+    // Mirrored, the glyph's columns run the other way from the left end of its baseline.
+    const long long left = mirrored ? (long long)x - g.left - g.width + 1 : (long long)x + g.left, top = (long long)y + g.top;
     const long long fromY = std::max<long long>(top, clip.top), toY = std::min<long long>(top + g.height, clip.bottom);
     const long long fromX = std::max<long long>(left, clip.left), toX = std::min<long long>(left + g.width, clip.right);
     if (fromY >= toY || fromX >= toX)
@@ -140,7 +144,7 @@ void blendGlyph(CDC& dc, const KeptGlyph& g, int x, int y, COLORREF colour, cons
         const uint8_t* a = g.alpha.data() + size_t(py - top) * size_t(g.width);
         const long long rowFrom = std::max<long long>(fromX, row.x0), rowTo = std::min<long long>(toX, row.x1);
         for (long long px = rowFrom; px < rowTo; ++px) {
-            const int al = a[px - left];
+            const int al = a[mirrored ? left + g.width - 1 - px : px - left];
             if (al == 0)
                 continue;
             uint32_t& w = row.words[px];
@@ -187,7 +191,7 @@ const CTxtED::Shown& CTxtED::shown(double scale) const
     // Laid out as the control itself would be with its heights scaled: a copy of it
     // takes the scale, the control keeps its own heights. Kept places of one line
     // without breaks to put in need no copy: its characters would be the control's,
-    // each height times the scale (a break's own height is not scaled in the copy).
+    // each height times the scale.
     const bool direct = kept && s->breaks.empty() && m_plain->text.find_first_of("\r\n") == std::string::npos;
     const std::unique_ptr<CTxtED> copy = !direct && (scale != 1.0 || s->fixedBreaks) ? scaledCopy(scale) : nullptr;
     if (copy && s->fixedBreaks)
@@ -325,7 +329,8 @@ size_t CTxtED::paintedBytes() const
            m_shown->fonts.capacity() * sizeof(CHARFORMAT) + m_shown->breaks.capacity() * sizeof(int32_t);
 }
 
-void CTxtED::paint(CDC& dc, CPoint origin, double angle, double k, int dpi, double scale, double widthFactor) const
+void CTxtED::paint(CDC& dc, CPoint origin, double angle, double k, int dpi, double scale, double widthFactor,
+                   bool mirrored) const
 {
     if (!(widthFactor > 0.01 && widthFactor < 100))
         widthFactor = 1.0;
@@ -333,7 +338,13 @@ void CTxtED::paint(CDC& dc, CPoint origin, double angle, double k, int dpi, doub
     if (s.chars.empty())
         return;
     const double ca = std::cos(angle), sa = std::sin(angle);
-    const int escapement = int(angle * 1800.0 / kTurnPi);
+    // Mirrored, the lines step down the other side of the turned line.
+    const double down = mirrored ? -1.0 : 1.0;
+    // A glyph mirrored across its line turned by angle is the glyph turned by
+    // -(angle + pi) with its columns reversed; the turn in tenths of a degree within
+    // one half turn either way, so that a whole turn is none.
+    const double glyphTurn = mirrored ? std::remainder(-(angle + kTurnPi), 2 * kTurnPi) : angle;
+    const int escapement = int(glyphTurn * 1800.0 / kTurnPi);
     std::vector<LOGFONT> fonts(s.fonts.size());
     for (size_t f = 0; f < fonts.size(); ++f) {
         LOGFONT& lf = fonts[f];
@@ -375,10 +386,17 @@ void CTxtED::paint(CDC& dc, CPoint origin, double angle, double k, int dpi, doub
         const Shown::Char& ch = s.chars[i];
         const CHARFORMAT& cf = s.fonts[ch.font];
         const double dx = ch.pos.x * k * widthFactor, dy = ch.pos.y * k - cf.yOffset * double(dpi) / 1440.0;
-        const int x = roundInt32(origin.x + dx * ca + dy * sa);
-        const int y = roundInt32(origin.y - dx * sa + dy * ca);
+        const int x = roundInt32(origin.x + dx * ca + down * dy * sa);
+        const int y = roundInt32(origin.y - dx * sa + down * dy * ca);
         if (KeptFace* face = faces[ch.font]) {
-            blendGlyph(dc, glyphOf(*face, fonts[ch.font], ch.c), x, y, CDC::resolveColor(cf.crTextColor), clip);
+            blendGlyph(dc, glyphOf(*face, fonts[ch.font], ch.c), x, y, CDC::resolveColor(cf.crTextColor), clip, mirrored);
+            ++i;
+            continue;
+        }
+        if (kept && mirrored && std::abs(fonts[ch.font].lfHeight) <= kLargestMirroredPixels) {
+            // Too large to keep: the glyph's coverage is taken for this paint alone (a
+            // larger one goes out unmirrored, as on a surface without kept coverage).
+            blendGlyph(dc, *takeGlyph(fonts[ch.font], ch.c), x, y, CDC::resolveColor(cf.crTextColor), clip, true);
             ++i;
             continue;
         }
@@ -388,7 +406,8 @@ void CTxtED::paint(CDC& dc, CPoint origin, double angle, double k, int dpi, doub
         // gets them one at a time.
         std::string run(1, ch.c);
         size_t next = i + 1;
-        while (!dc.image() && next < s.chars.size() && s.chars[next].font == ch.font && s.chars[next].pos.y == ch.pos.y &&
+        while (!dc.image() && !mirrored && next < s.chars.size() && s.chars[next].font == ch.font &&
+               s.chars[next].pos.y == ch.pos.y &&
                s.chars[next].pos.x >= s.chars[next - 1].pos.x) {
             run.append(s.chars[next].spaces, ' ');
             run += s.chars[next++].c;

@@ -11,6 +11,9 @@
 
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -242,6 +245,81 @@ TEST_F(TextImportUser, AnMTextsFiveLinesStandInItsFrameAndTheLastOnePicksIt)
     clickAt(QPoint(top.x() + int(10 * perUnit), (bands.back().first + bands.back().second) / 2));
     settle(200);
     EXPECT_TRUE(t->inselectedstate()) << "a click on the last line picks the text";
+}
+
+// A block holding a text, placed at scales 1, 2, 0.5, (2, 1), turned a quarter and
+// mirrored either way: each copy's capitals stand as high and run as long on the
+// screen as the placement makes the block's, a mirrored copy's on the side of its
+// point the mirror puts them, and File > Save As DXF writes each copy's height.
+TEST_F(TextImportUser, TextsOfAPlacedBlockDrawAsLargeAsThePlacementMakesThem)
+{
+    constexpr UINT kFit = 5018;
+    struct Copy {
+        double x, sx, sy, turn;
+        double from, to;  // the drawing's x range its letters stand in
+    };
+    const Copy copies[] = {
+        {0, 1, 1, 0, -2, 18}, {20, 2, 2, 0, 18, 48}, {50, 0.5, 0.5, 0, 48, 62}, {65, 2, 1, 0, 62, 98},
+        {105, 1, 1, 90, 98, 115}, {135, -1, 1, 0, 118, 137}, {140, 1, -1, 0, 137, 155},
+    };
+    std::string dxf = "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  8\n0\n  2\nTAG\n 70\n0\n 10\n0\n 20\n0\n 30\n0\n"
+                      "  0\nTEXT\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n 40\n4\n  1\nHIF\n  7\nArial\n"
+                      "  0\nENDBLK\n  8\n0\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n";
+    for (const Copy& c : copies)
+        dxf += "  0\nINSERT\n  8\n0\n  2\nTAG\n 10\n" + std::to_string(c.x) + "\n 20\n0\n 30\n0\n 41\n" +
+               std::to_string(c.sx) + "\n 42\n" + std::to_string(c.sy) + "\n 50\n" + std::to_string(c.turn) + "\n";
+    dxf += "  0\nENDSEC\n  0\nEOF\n";
+    ASSERT_TRUE(importDxf("placed.dxf", dxf.c_str()));
+    const QImage before = viewWithoutTheImport();
+    command(kFit);
+    settle(200);
+    const QImage after = screenshot("placed");
+    const QPoint origin = pixel(P(0, 0)), unit = pixel(P(1, 0));
+    const double perUnit = unit.x() - origin.x();
+    ASSERT_GT(perUnit * 2, 10) << "the smallest letters are to be measured on many pixels";
+    QRect ink[std::size(copies)];
+    for (size_t i = 0; i < std::size(copies); ++i) {
+        const int left = pixel(P(copies[i].from, 0)).x(), right = pixel(P(copies[i].to, 0)).x();
+        QRect box;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = std::max(0, left); x < std::min(after.width(), right); ++x)
+                if (qGray(after.pixel(x, y)) < 100 && qGray(before.pixel(x, y)) >= 100)
+                    box |= QRect(x, y, 1, 1);
+        ink[i] = box;
+        ASSERT_FALSE(ink[i].isNull()) << "copy " << i << " draws nothing";
+    }
+    // The block's own capitals: 4 units high on their base point.
+    EXPECT_NEAR(ink[0].height() / perUnit, 4, 2.0 / perUnit + 0.2);
+    const double length = ink[0].width();
+    for (size_t i = 1; i < std::size(copies); ++i) {
+        const Copy& c = copies[i];
+        SCOPED_TRACE(i);
+        const bool turned = c.turn != 0;
+        const double high = (turned ? ink[i].width() : ink[i].height()) / perUnit;
+        const double along = turned ? ink[i].height() : ink[i].width();
+        const double sx = std::abs(c.sx), sy = std::abs(c.sy);
+        EXPECT_NEAR(high, 4 * sy, 2.0 / perUnit + 0.05 * 4 * sy) << "the capitals' height";
+        EXPECT_NEAR(along / length, sx, (3.0 + 0.06 * length * sx) / length) << "the letters' length";
+        // The letters stand on the baseline through the copy's point, to its right and
+        // above it unless a mirror puts them on the other side.
+        const QPoint at = pixel(P(c.x, 0));
+        if (turned)
+            continue;
+        // (The first letter's side bearing and the frame's margin lie between.)
+        const int inward = c.sx < 0 ? at.x() - ink[i].right() : ink[i].left() - at.x();
+        EXPECT_GE(inward, -2) << "the letters' end";
+        EXPECT_LE(inward, 0.3 * perUnit * 4 * std::max(sx, sy) + 2) << "the letters' end";
+        EXPECT_NEAR(c.sy < 0 ? ink[i].top() : ink[i].bottom(), at.y(), 2) << "the baseline";
+    }
+
+    saveAsDxf("placed-out.dxf");
+    std::vector<double> heights;
+    for (const Entity& e : readEntities(file("placed-out.dxf").toStdString()))
+        if (e.type == "TEXT")
+            heights.push_back(e.real(40));
+    ASSERT_EQ(heights.size(), std::size(copies));
+    for (size_t i = 0; i < std::size(copies); ++i)
+        EXPECT_NEAR(heights[i], 4 * std::abs(copies[i].sy), 1e-6) << "copy " << i;
 }
 
 TEST(TextImportUserOnXvfb, Runs)

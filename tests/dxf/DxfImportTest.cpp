@@ -2900,3 +2900,135 @@ TEST_F(DxfImportTest, ExportedTextHeightsAreTheFilesAfterAnyZoom)
     for (size_t i = 0; i < back.size(); ++i)
         EXPECT_NEAR(back[i]->drawnHeight(dc.get()), std::stod(heights[i / 2]), 1e-6 * std::stod(heights[i / 2])) << i;
 }
+
+// ---- texts of placed blocks ------------------------------------------------------------
+
+namespace {
+
+// The texts among the members of placed copies, in the order of the drawing.
+std::vector<CTextZar*> placedTexts(CDraw& d)
+{
+    std::vector<CTextZar*> out;
+    for (CFigure* f : figuresNamed(d, "CLibS"))
+        for (CFigure* m : static_cast<CLibS*>(f)->elem)
+            if (auto* t = dynamic_cast<CTextZar*>(m))
+                out.push_back(t);
+    return out;
+}
+
+double valueOf(const std::map<int, std::string>& e, int code, double missing = 0.0)
+{
+    const auto it = e.find(code);
+    return it == e.end() ? missing : std::atof(it->second.c_str());
+}
+
+}  // namespace
+
+// A block holding a TEXT (height 1, on its base point) and a wrapped MTEXT (height 0.5)
+// placed at several scales and turns, mirrored too: the letters of each copy are as
+// high as the placement makes the block's, as wide as its x scale over its y scale
+// makes them, on the point the placement carries the block's to and turned with it;
+// the export writes those heights, points, widths and turns (a mirrored TEXT as
+// backward, seen from above), which read back give the same frames, and the drawing
+// file reopens the heights.
+TEST_F(DxfImportTest, TextsOfAPlacedBlockTakeItsScaleAndTurn)
+{
+    struct Case {
+        const char* name;
+        double x, sx, sy, turn;
+    };
+    const Case cases[] = {
+        {"as defined", 0, 1, 1, 0},   {"twice", 10, 2, 2, 0},         {"half", 25, 0.5, 0.5, 0},
+        {"wider", 35, 2, 1, 0},       {"turned", 50, 1, 1, 90},        {"taller, turned", 60, 1, 3, 30},
+        {"mirrored", 70, -1, 1, 0},   {"upside down", 80, 2, -2, 0},   {"turned over", 90, -1, -1, 0},
+        {"mirrored, turned", 100, -1, 1, 45},
+    };
+    const std::string definition =
+        block("TAG", lineEntity("0", 0, 0, 4, 0) +
+                         entity("TEXT", "0", "AcDbText", {{10, "0"}, {20, "0"}, {30, "0"}, {40, "1"}, {1, "AB"}}) +
+                         entity("MTEXT", "0", "AcDbMText",
+                                {{10, "0"}, {20, "-1"}, {30, "0"}, {40, "0.5"}, {41, "10"}, {71, "1"}, {1, "CD\\PEF"}}));
+    std::string inserts;
+    for (const Case& c : cases)
+        inserts += insertEntity("TAG", {{10, std::to_string(c.x)}, {20, "0"}, {41, std::to_string(c.sx)},
+                                        {42, std::to_string(c.sy)}, {43, "1"}, {50, std::to_string(c.turn)}});
+    importText(*draw, section("BLOCKS", definition) + entities(inserts) + kEof);
+    const std::vector<CTextZar*> texts = placedTexts(*draw);
+    ASSERT_EQ(texts.size(), 2 * std::size(cases));
+    const double blockText = texts[0]->drawnHeight(nullptr), blockMText = texts[1]->drawnHeight(nullptr);
+    EXPECT_NEAR(blockText, 1.0, 1e-3);
+    EXPECT_NEAR(blockMText, 0.5, 1e-3);
+
+    const std::string text = exported(*draw);
+    const auto plain = exportedEntities(text, "TEXT");
+    const auto boxed = exportedEntities(text, "MTEXT");
+    ASSERT_EQ(plain.size(), std::size(cases));
+    ASSERT_EQ(boxed.size(), std::size(cases));
+    CMemFile file;
+    draw->save(nullptr, file);
+    file.SeekToBegin();
+    resetFigureState();
+    CDraw back;
+    back.open(nullptr, file);
+    const std::vector<CTextZar*> reopened = placedTexts(back);
+    ASSERT_EQ(reopened.size(), texts.size());
+    resetFigureState();
+    CDraw readBack;
+    importText(readBack, text);
+    const std::vector<CTextZar*> imported = textsOf(readBack);
+    ASSERT_EQ(imported.size(), texts.size());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const double turn = c.turn * kPi / 180.0;
+        const double sx = std::abs(c.sx), sy = std::abs(c.sy), flip = c.sx < 0 ? -1.0 : 1.0;
+        const bool mirrored = (c.sx < 0) != (c.sy < 0);
+        CTextZar& t = *texts[2 * i];
+        EXPECT_NEAR(t.drawnHeight(nullptr), sy, 1e-3 * sy);
+        EXPECT_NEAR(texts[2 * i + 1]->drawnHeight(nullptr), 0.5 * sy, 1e-3 * sy);
+        EXPECT_NEAR(t.widthFactor(), sx / sy, 1e-6);
+        // The frame holds the letters as the placement stretched it.
+        EXPECT_NEAR(t.frameHeight() / texts[0]->frameHeight(), sy, 1e-3 * sy);
+        EXPECT_NEAR(t.frameWidth() / texts[0]->frameWidth(), sx, 1e-3 * sx);
+
+        const auto& e = plain[i];
+        EXPECT_NEAR(valueOf(e, 40), sy, 1e-3 * sy);
+        EXPECT_NEAR(valueOf(e, 10), c.x, 1e-3);
+        EXPECT_NEAR(valueOf(e, 20), 0.0, 1e-3);
+        EXPECT_NEAR(valueOf(e, 41, 1.0), sx / sy, 1e-5);
+        // Its lines read along the placement's turned x axis, or against it when the
+        // y scale turns the letters over.
+        EXPECT_NEAR(std::remainder(valueOf(e, 50) - c.turn - (c.sy < 0 ? 180 : 0), 360.0), 0.0, 1e-3);
+        EXPECT_EQ(valueOf(e, 71), mirrored ? 2.0 : 0.0);
+        EXPECT_EQ(e.count(230), 0u) << "seen from above";
+        // The MTEXT's top-left point, a unit below the block's base, turned with it.
+        const auto& m = boxed[i];
+        EXPECT_NEAR(valueOf(m, 40), 0.5 * sy, 1e-3 * sy);
+        EXPECT_NEAR(valueOf(m, 10), c.x + c.sy * std::sin(turn), 1e-3);
+        EXPECT_NEAR(valueOf(m, 20), -c.sy * std::cos(turn), 1e-3);
+        EXPECT_NEAR(valueOf(m, 41), 10 * sx, 1e-3 * sx);
+        EXPECT_NEAR(valueOf(m, 11, 1.0), flip * std::cos(turn), 1e-5);
+        EXPECT_NEAR(valueOf(m, 21), flip * std::sin(turn), 1e-5);
+
+        // Read back, the same frames, mirrored ones too: the same first corner, height
+        // and way along the lines (a narrowed text reads back in a frame of its own
+        // width, which is longer).
+        for (size_t k : {2 * i, 2 * i + 1}) {
+            const CTextZar &was = *texts[k], &now = *imported[k];
+            const auto along = [](const CTextZar& f) {
+                const CVector d = f.mesh.Vector(1) - f.mesh.Vector(0);
+                return std::atan2(d.y, d.x);
+            };
+            EXPECT_NEAR(std::remainder(along(now) - along(was), 2 * kPi), 0.0, 1e-4) << k;
+            for (int corner : {0, 3}) {
+                const CVector want = was.mesh.Vector(corner), got = now.mesh.Vector(corner);
+                EXPECT_NEAR(got.x, want.x, 2e-3 * sy) << k << ", corner " << corner;
+                EXPECT_NEAR(got.y, want.y, 2e-3 * sy) << k << ", corner " << corner;
+            }
+        }
+
+        // The drawing file keeps the heights (it holds no width factor).
+        EXPECT_NEAR(reopened[2 * i]->drawnHeight(nullptr), sy, 1e-3 * sy);
+        EXPECT_NEAR(reopened[2 * i + 1]->drawnHeight(nullptr), 0.5 * sy, 1e-3 * sy);
+    }
+}

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -129,6 +130,45 @@ TEST(RichTextPaint, KeptGlyphsGiveThePixelsTextOutGivesCharacterByCharacter)
     }
 }
 
+// Painted mirrored, a text is its plain paint seen in a mirror: turned by pi plus a
+// turn, the plain paint turned the other way and flipped left for right, pixel for
+// pixel, at kept sizes and at a size too large to keep. A surface without kept
+// coverage still gets its characters.
+TEST(RichTextPaint, AMirroredPaintIsThePlainPaintSeenInAMirror)
+{
+    const CHARFORMAT sans = paintFormat("Arial", 300, RGB(0, 0, 0));
+    const CHARFORMAT serif = paintFormat("Times New Roman", 420, RGB(190, 20, 60), 0, CFE_BOLD);
+    const std::unique_ptr<CTxtED> ed = paintedControl("Room 51498\rWay out", sans, serif, 2, 8);
+    const auto painted = [&ed](QImage::Format fmt, CPoint origin, double angle, double scale, bool mirrored) {
+        QImage img(420, 320, fmt);
+        img.fill(Qt::white);
+        {
+            auto dc = CDC::fromImage(img);
+            dc->SetTextAlign(TA_BASELINE | TA_LEFT);
+            dc->SetBkMode(TRANSPARENT);
+            ed->paint(*dc, origin, angle, 1.0, 96, scale, 1.0, mirrored);
+        }
+        return img.convertToFormat(QImage::Format_RGB32);
+    };
+    struct Case {
+        const char* name;
+        double turn, scale;
+    };
+    for (const Case& c : {Case{"level", 0.0, 1.0}, Case{"turned", 0.4, 1.0}, Case{"scaled", 0.0, 1.7},
+                          Case{"too large to keep", 0.0, 9.0}}) {
+        SCOPED_TRACE(c.name);
+        const QImage plain = painted(QImage::Format_RGB32, CPoint(40, 60), -c.turn, c.scale, false);
+        const QImage mirror = painted(QImage::Format_RGB32, CPoint(380, 60), 3.14159265358979 + c.turn, c.scale, true);
+        EXPECT_GT(inked(plain), 100);
+        int differing = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 1; x < plain.width(); ++x)
+                differing += mirror.pixel(x, y) != plain.pixel(420 - x, y);
+        EXPECT_EQ(differing, 0);
+    }
+    EXPECT_GT(inked(painted(QImage::Format_RGB888, CPoint(380, 60), 3.14159265358979, 1.0, true)), 100);
+}
+
 // After each change the kept layout paints as a control made afresh with the same
 // content does.
 TEST(RichTextPaint, TheKeptLayoutFollowsTheTextTheFormatsTheFrameAndTheScale)
@@ -163,7 +203,9 @@ TEST(RichTextPaint, TheKeptLayoutFollowsTheTextTheFormatsTheFrameAndTheScale)
 // Zoomed in and out by steps that keep the fonts' whole pixels and steps that change
 // them, a text paints at each scale as the same text laid out for that scale alone:
 // on one line or broken in a frame of heights, in two sizes, raised, centred, after
-// a paragraph break, turned.
+// a paragraph break, turned; in the plain form and in the document. A text of one
+// format also paints as the text made at the scaled height from the start (where
+// that height is whole twips), its paragraph breaks too.
 TEST(RichTextPaint, EveryZoomPaintsAsAFreshLayoutAtItsScale)
 {
     const CHARFORMAT sans = paintFormat("Arial", 300, RGB(0, 0, 0));
@@ -185,15 +227,23 @@ TEST(RichTextPaint, EveryZoomPaintsAsAFreshLayoutAtItsScale)
         {"raised", "Room 51498 north", raised, 5, 10, 30.0, PFA_LEFT, 0.3},
         {"centred", "Room 51498 north wing, level two", sans, 0, 0, 10.0, PFA_CENTER, 0.0},
         {"paragraphs", "Room 51498\rWay out", sans, 0, 0, 20.0, PFA_LEFT, 0.0},
+        {"three paragraphs, centred", "Room 51498\rWay out\rLevel two", sans, 0, 0, 20.0, PFA_CENTER, 0.0},
+        {"paragraphs wrapped at the frame", "Room 51498 north wing, level two\rWay out", sans, 0, 0, 0.0, PFA_LEFT,
+         0.0},
+        {"a paragraph and a line break, turned", "Room 51498\rWay\nout", sans, 0, 0, 20.0, PFA_LEFT, 0.4},
         {"wrapped at the frame", "Room 51498 north wing, level two", sans, 0, 0, 0.0, PFA_LEFT, 0.0},
     };
     // From a few pixels to the kept glyphs' largest, each scale next to one of the same
     // font pixels (300 twips are 20 pixels at 1: 0.05 is one, 0.3 six).
     const double scales[] = {1.0, 1.01, 0.3, 0.31, 0.05, 0.052, 0.06, 0.011, 2.7, 2.72, 0.31, 1.0};
+    for (const bool held : {false, true})
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto made = [&c, &sans] {
-            std::unique_ptr<CTxtED> ed = paintedControl(c.text, sans, c.second, c.from, c.to);
+        SCOPED_TRACE(held ? "in the document" : "plain");
+        const auto madeIn = [&c, held](const CHARFORMAT& first, const CHARFORMAT& second) {
+            std::unique_ptr<CTxtED> ed = paintedControl(c.text, first, second, c.from, c.to);
+            if (held)
+                ed->holdDocument();
             PARAFORMAT pf;
             pf.dwMask = PFM_ALIGNMENT;
             pf.wAlignment = c.alignment;
@@ -203,6 +253,8 @@ TEST(RichTextPaint, EveryZoomPaintsAsAFreshLayoutAtItsScale)
             ed->setWrapInHeights(c.wrapHeights);
             return ed;
         };
+        const auto made = [&] { return madeIn(sans, c.second); };
+        const bool oneFormat = c.from == c.to;
         const std::unique_ptr<CTxtED> ed = made();
         for (double scale : scales) {
             SCOPED_TRACE(scale);
@@ -214,6 +266,14 @@ TEST(RichTextPaint, EveryZoomPaintsAsAFreshLayoutAtItsScale)
             const std::unique_ptr<CTxtED> fresh = made();
             fresh->MoveWindow(frame);
             EXPECT_EQ(differingPixels(kept, paintedOn(*fresh, QImage::Format_RGB32, c.angle, scale)), 0);
+            const double twips = 300 * scale;
+            if (oneFormat && twips == std::round(twips)) {
+                const CHARFORMAT scaled = paintFormat("Arial", LONG(twips), RGB(0, 0, 0));
+                const std::unique_ptr<CTxtED> atScale = madeIn(scaled, scaled);
+                atScale->MoveWindow(frame);
+                EXPECT_EQ(differingPixels(kept, paintedOn(*atScale, QImage::Format_RGB32, c.angle, 1.0)), 0)
+                    << "made at " << twips << " twips";
+            }
         }
     }
 }
