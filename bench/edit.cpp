@@ -78,15 +78,25 @@ void paint(CDraw& d, Screen& screen)
     d.grid(&screen.mem, &screen.mem, size);
 }
 
+// The view's paint after an input: the drawing drawn again when the input asked for
+// it (a window's release draws the marks of what it selected itself).
+void shown(CDraw& d, Screen& screen)
+{
+    d.grid(&screen.mem, &screen.mem, CSize(screen.client.Width(), -screen.client.Height()));
+}
+
 // A selection window dragged from one corner to the other and released, then the
-// paint.
-void selectWindow(CDraw& d, Screen& screen, CVector from, CVector to)
+// paint (regenerate: the whole drawing drawn again, else the view's paint).
+void selectWindow(CDraw& d, Screen& screen, CVector from, CVector to, bool regenerate = true)
 {
     d.Create(&screen.mem, "select", from);
     d.add("select", false, &screen.mem, from);
     d.add("select", false, &screen.mem, to);
     d.finaladd(&screen.mem, "select", to, "");
-    paint(d, screen);
+    if (regenerate)
+        paint(d, screen);
+    else
+        shown(d, screen);
 }
 
 // A selection window over the whole view.
@@ -98,13 +108,13 @@ void selectWindow(CDraw& d, Screen& screen)
 }
 
 // A press and release of the selection tool at a point with no figure near, then the
-// paint: the click on empty paper that lets the selection go.
+// view's paint: the click on empty paper that lets the selection go.
 void clickPaper(CDraw& d, Screen& screen, CVector at)
 {
     if (!d.select(false, 0, at, &screen.mem))
         d.Create(&screen.mem, "select", at);
     d.finaladd(&screen.mem, "select", at, "");
-    paint(d, screen);
+    shown(d, screen);
 }
 
 // The drawing of block placements as a user opens it (an import into a new drawing)
@@ -143,7 +153,8 @@ struct AllOf {
 constexpr double kMiB = 1024.0 * 1024.0;
 
 // The window selection of the whole drawing until drawn (second argument 0), or the
-// click on empty paper after it (1); held_MiB: the resident memory the drawing holds
+// click on empty paper after it (1), each followed by the view's paint as the program
+// runs it; held_MiB: the resident memory the drawing holds
 // after the click beyond what it held before the selection.
 template <class Make>
 void selectAndLetGo(benchmark::State& state, Make make)
@@ -161,7 +172,7 @@ void selectAndLetGo(benchmark::State& state, Make make)
         const double before = residentBytes();
         if (!release)
             state.ResumeTiming();
-        selectWindow(*d, screen, all.from, all.to);
+        selectWindow(*d, screen, all.from, all.to, false);
         selected = d->vs.size();
         if (!release)
             state.PauseTiming();
