@@ -3001,6 +3001,7 @@ TEST_F(DxfImportTest, AWindowOverPlacementsSelectsThemAndMoveDeleteAndUndoKeepTh
 
     selectAll();
     ASSERT_EQ(d.vs.size(), 6u);
+    EXPECT_FALSE(anyMemberWorking()) << "selected again, the members hold nothing for it";
     d.beginStep();
     d.deleteObject(dc);
     d.endStep();
