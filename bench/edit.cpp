@@ -1,14 +1,21 @@
 // Editing a large drawing: the window selection of every line on screen until it is
 // drawn, the Delete of the selection, its Undo, and the Undo of one command that made
 // every figure (an array copy), on drawings of short lines spread over the view.
+// The window selection of every placement of a block (10,000 placements of a block of
+// 20 figures, read from a DXF file) and the click on empty paper that lets it go, each
+// until drawn, beside the same for 200,000 lines, with the resident memory the
+// selection still holds after its release (held_MiB).
 // Beside them, from the same run, the references: a plain vector erase of the same
-// count of pointers (BM_VectorEraseReference), and QPainter drawing the same lines
-// with the marks of the selection (the selection box and its handles) on a QImage
+// count of pointers (BM_VectorEraseReference), a plain selection of the same count
+// (a flag set on each object and its pointer kept in a vector, then both let go:
+// BM_SelectFlagsReference), and QPainter drawing the same lines with the marks of the
+// selection (the selection box and its handles) on a QImage
 // (BM_SelectionPaintQPainterReference).
 #include "document/Draw.h"
 #include "figures/Line.h"
 #include "geometry/TVector.h"
 
+#include "InsertsFile.h"
 #include "PaintScreen.h"
 
 #include <QImage>
@@ -71,17 +78,129 @@ void paint(CDraw& d, Screen& screen)
     d.grid(&screen.mem, &screen.mem, size);
 }
 
-// A selection window dragged over the whole view and released, then the paint.
-void selectWindow(CDraw& d, Screen& screen)
+// The view's paint after an input: the drawing drawn again when the input asked for
+// it (a window's release draws the marks of what it selected itself).
+void shown(CDraw& d, Screen& screen)
 {
-    // The lines lie about the origin, within half the client's width and height of it.
-    const double w = screen.client.Width() / 2.0, h = screen.client.Height() / 2.0;
-    const CVector from(-w, h, 0, 1), to(w, -h, 0, 1);
+    d.grid(&screen.mem, &screen.mem, CSize(screen.client.Width(), -screen.client.Height()));
+}
+
+// A selection window dragged from one corner to the other and released, then the
+// paint (regenerate: the whole drawing drawn again, else the view's paint).
+void selectWindow(CDraw& d, Screen& screen, CVector from, CVector to, bool regenerate = true)
+{
     d.Create(&screen.mem, "select", from);
     d.add("select", false, &screen.mem, from);
     d.add("select", false, &screen.mem, to);
     d.finaladd(&screen.mem, "select", to, "");
-    paint(d, screen);
+    if (regenerate)
+        paint(d, screen);
+    else
+        shown(d, screen);
+}
+
+// A selection window over the whole view.
+void selectWindow(CDraw& d, Screen& screen)
+{
+    // The lines lie about the origin, within half the client's width and height of it.
+    const double w = screen.client.Width() / 2.0, h = screen.client.Height() / 2.0;
+    selectWindow(d, screen, CVector(-w, h, 0, 1), CVector(w, -h, 0, 1));
+}
+
+// A press and release of the selection tool at a point with no figure near, then the
+// view's paint: the click on empty paper that lets the selection go.
+void clickPaper(CDraw& d, Screen& screen, CVector at)
+{
+    if (!d.select(false, 0, at, &screen.mem))
+        d.Create(&screen.mem, "select", at);
+    d.finaladd(&screen.mem, "select", at, "");
+    shown(d, screen);
+}
+
+// The drawing of block placements as a user opens it (an import into a new drawing)
+// and fits it to the view.
+std::unique_ptr<CDraw> placementsDrawing(const Screen& screen)
+{
+    CVector::resetGlobalView();
+    CTVector::resetFrameStack();
+    auto d = std::make_unique<CDraw>();
+    d->setpixel(screen.client.Width(), screen.client.Height());
+    d->initVect();
+    d->VinitVect();
+    inserts::importInserts(*d);
+    double zoom = 0;
+    d->setfitzoom(zoom);
+    return d;
+}
+
+// The corners of the box of every figure, widened by a tenth, and a point as far
+// outside it: a window over the whole drawing and a place of empty paper.
+struct AllOf {
+    CVector from, to, paper;
+    explicit AllOf(CDraw& d)
+    {
+        CAABB b;
+        b.empty();
+        for (CFigure* f : d.fig)
+            b.add(f->getbox(nullptr));
+        const CVector margin = (b.max - b.min) * 0.1;
+        from = CVector(b.min.x - margin.x, b.max.y + margin.y, 0, 1);
+        to = CVector(b.max.x + margin.x, b.min.y - margin.y, 0, 1);
+        paper = CVector(b.max.x + margin.x / 2, b.max.y + margin.y / 2, 0, 1);
+    }
+};
+
+constexpr double kMiB = 1024.0 * 1024.0;
+
+// The window selection of the whole drawing until drawn (second argument 0), or the
+// click on empty paper after it (1), each followed by the view's paint as the program
+// runs it; held_MiB: the resident memory the drawing holds
+// after the click beyond what it held before the selection.
+template <class Make>
+void selectAndLetGo(benchmark::State& state, Make make)
+{
+    const bool release = state.range(1) != 0;
+    Screen screen;
+    std::size_t selected = 0, left = 0;
+    double held = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto d = make(screen);
+        paint(*d, screen);
+        const AllOf all(*d);
+        releaseFreedHeap();
+        const double before = residentBytes();
+        if (!release)
+            state.ResumeTiming();
+        selectWindow(*d, screen, all.from, all.to, false);
+        selected = d->vs.size();
+        if (!release)
+            state.PauseTiming();
+        else
+            state.ResumeTiming();
+        clickPaper(*d, screen, all.paper);
+        if (release)
+            state.PauseTiming();
+        left = d->vs.size();
+        releaseFreedHeap();
+        held = (residentBytes() - before) / kMiB;
+        d.reset();
+        state.ResumeTiming();
+    }
+    state.counters["selected"] = double(selected);
+    state.counters["left"] = double(left);
+    state.counters["held_MiB"] = held;
+}
+
+void BM_SelectPlacements(benchmark::State& state)
+{
+    selectAndLetGo(state, [](const Screen& screen) { return placementsDrawing(screen); });
+}
+
+void BM_SelectLines(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    selectAndLetGo(state, [n](const Screen& screen) { return drawingOf(screen, n); });
 }
 
 void BM_WindowSelect(benchmark::State& state)
@@ -200,6 +319,32 @@ void BM_VectorEraseReference(benchmark::State& state)
     state.SetComplexityN(int64_t(n));
 }
 
+// The same count of objects selected as plainly as can be: a flag set on each and its
+// pointer kept in a vector, then every flag cleared and the vector let go.
+void BM_SelectFlagsReference(benchmark::State& state)
+{
+    struct Object {
+        bool selected = false;
+        double x = 0, y = 0;
+    };
+    const std::size_t n = std::size_t(state.range(0));
+    std::vector<std::unique_ptr<Object>> owned(n);
+    for (auto& p : owned)
+        p = std::make_unique<Object>();
+    for (auto _ : state) {
+        std::vector<Object*> selection;
+        for (auto& p : owned) {
+            p->selected = true;
+            selection.push_back(p.get());
+        }
+        benchmark::DoNotOptimize(selection.data());
+        for (Object* o : selection)
+            o->selected = false;
+        selection = {};
+        benchmark::ClobberMemory();
+    }
+}
+
 // The lines drawn by QPainter, then the selection's marks on them: its box and its
 // handles as discs, drawn once, as they stand over a selection of every line.
 void BM_SelectionPaintQPainterReference(benchmark::State& state)
@@ -245,6 +390,13 @@ BENCHMARK(BM_WindowSelect)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmar
 BENCHMARK(BM_DeleteSelection)->ArgsProduct({{10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_UndoDelete)->ArgsProduct({{10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_UndoArray)->Arg(10000)->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Second argument 0: the window selection; 1: the click on empty paper after it.
+BENCHMARK(BM_SelectPlacements)
+    ->ArgsProduct({{inserts::kPlacements}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_SelectLines)->ArgsProduct({{200000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SelectFlagsReference)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VectorEraseReference)->Arg(10000)->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectionPaintQPainterReference)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 

@@ -1165,6 +1165,11 @@ private:
     // publishes its core point when publish is set), made copies it and goes at the
     // end with the undo record action (none when action is null).
     void commitCopy(CFigure& proto, CFigure* made, const char* action, bool publish = true);
+    // What a figure made by a command keeps of the working state it took over from its
+    // source: none that an unselected figure at rest does not hold (its interaction state
+    // and measures go, a mesh that is a plain chain keeps only its points, and a line
+    // reads its begin points and box from its mesh again).
+    static void settleMade(CFigure* made);
     // Appends f with handle h, logs the handle, records action (unless null), raises
     // fit, sfit and count and sets Bminus.
     void appendRegistered(CFigure* f, const CString& h, const char* action);
@@ -1263,6 +1268,9 @@ private:
     bool copyAcrossLine(CDC* hdc, CVector point, bool cp, bool reflect);
     // Appends a copy made by an array operation through create, unless it is null.
     void appendArrayCopy(CFigure* copy);
+    // A copy of the selected figure f at rest (see settleMade), to make the copies of an
+    // array from: they take none of f's working state, not even for a moment.
+    static std::unique_ptr<CFigure> restingCopy(CFigure* f);
     // Whether the copies of the selected figures (copiesOf of each) would be more than
     // maxFiguresMade figures, or would make the drawing file longer than fileLimit; the
     // reason goes to copiesRefusal.

@@ -5,11 +5,13 @@
 #include "document/Draw.h"
 
 #include "document/Inter.h"
+#include "document/SelectionState.h"
 #include "geometry/Vector.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -84,9 +86,23 @@ void CDraw::appendArrayCopy(CFigure* copy)
     if (!copy)
         return;
     // A copy takes over its source's selection state; it joins the drawing unselected,
-    // as the selection (vs) does not hold it.
-    copy->linestate = CFigure::D0;
+    // as the selection (vs) does not hold it, and keeps no working state of its source
+    // (an array of many copies of a selected figure would otherwise hold it many times).
+    zar::document::showUnselected(copy);
+    settleMade(copy);
     create(copy, -1);
+}
+
+std::unique_ptr<CFigure> CDraw::restingCopy(CFigure* f)
+{
+    std::unique_ptr<CFigure> c(f->generateCopy());
+    if (c) {
+        zar::document::showUnselected(c.get());
+        settleMade(c.get());
+        // A copy starts without a rotation centre; the polar copies turn about f's.
+        c->setRotateCenter(f->getRotateCenter());
+    }
+    return c;
 }
 
 bool CDraw::pastearray(CDC* hdc, bool of, int nbrow, int nbcol, double distx, double disty, int nblevel,
@@ -101,7 +117,11 @@ bool CDraw::pastearray(CDC* hdc, bool of, int nbrow, int nbcol, double distx, do
     // The selection as it stands now; the copies are not selected.
     const std::vector<CFigure*> selection = vs;
     for (CFigure* f : selection) {
-        const std::vector<CFigure*> copies = f->translatepArray(of, nbrow, nbcol, distx, disty, nblevel, lspacing);
+        // Made from a copy at rest: a figure that was picked holds its interaction state,
+        // its measures and a built mesh, which each of many copies would take over first.
+        const std::unique_ptr<CFigure> source = restingCopy(f);
+        CFigure* from = source ? source.get() : f;
+        const std::vector<CFigure*> copies = from->translatepArray(of, nbrow, nbcol, distx, disty, nblevel, lspacing);
         f->setMultselect(false);
         for (CFigure* c : copies)
             appendArrayCopy(c);
@@ -121,7 +141,9 @@ bool CDraw::copyRSparam(CDC* hdc, double angle, int nbcopy, int nblevel, int dle
     const double a = angle * 2 * pi / 360;
     const std::vector<CFigure*> selection = vs;
     for (CFigure* f : selection) {
-        const std::vector<CFigure*> copies = f->RotateCopyP(hdc, a, nbcopy, nblevel, dlevel, align);
+        const std::unique_ptr<CFigure> source = restingCopy(f);
+        CFigure* from = source ? source.get() : f;
+        const std::vector<CFigure*> copies = from->RotateCopyP(hdc, a, nbcopy, nblevel, dlevel, align);
         f->setMultselect(false);
         for (CFigure* c : copies)
             appendArrayCopy(c);

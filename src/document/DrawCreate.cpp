@@ -92,13 +92,22 @@ void CDraw::commitCopy(CFigure& proto, CFigure* made, const char* action, bool p
     // The copy took the prototype's working state over; the figure made keeps what a
     // figure made at once keeps (a drawing of many figures added one by one otherwise
     // holds the working state of each).
+    settleMade(made);
+    appendRegistered(owned.release(), h, action);
+}
+
+void CDraw::settleMade(CFigure* made)
+{
     made->releaseIdleInteraction();
+    made->releaseMeasures();
+    // A source that was picked has its vertices and edges built, and so has its copy:
+    // a plain chain keeps only its points again.
+    made->mesh.derive();
     if (made->name == "CLine") {
         made->ptbegin.allowSharing(true);
         made->ptbegin.shareIfSame();
         made->box.followMeshIfSame();
     }
-    appendRegistered(owned.release(), h, action);
 }
 
 // ---- press ------------------------------------------------------------------------------

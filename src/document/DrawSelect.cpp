@@ -8,6 +8,7 @@
 #include "curves/Bezier.h"
 #include "document/SelectionState.h"
 #include "document/SpatialIndex.h"
+#include "figures/LibS.h"
 #include "mesh/Edge.h"
 #include "platform/Tick.h"
 #include "platform/Message.h"
@@ -250,7 +251,7 @@ bool CDraw::select(bool spoint, int multiselect, CVector point, CDC* hdc)
     // drawing, each figure once picked would otherwise keep it for good.
     for (CFigure* f : touched)
         if (!inSelection(vs, f))
-            f->releaseIdleInteraction();
+            zar::document::releaseIdle(f);
 
     getBinfo(point);
     Bminus = hit;
@@ -265,7 +266,18 @@ void zar::document::showUnselected(CFigure* f)
     f->setMultselect(false);
     f->setclick(false);
     f->linestate = CFigure::D0;
+    releaseIdle(f);
+}
+
+void zar::document::releaseIdle(CFigure* f)
+{
     f->releaseIdleInteraction();
+    // The members of a placed block took the selection's box and centre with it, and
+    // with a second selection their interaction state: it goes with the group's.
+    if (auto* g = dynamic_cast<CLibS*>(f))
+        for (CFigure* m : g->elem)
+            if (m)
+                releaseIdle(m);
 }
 
 CVector CDraw::getobject(CDC* /*hdc*/, CVector pos)

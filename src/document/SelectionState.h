@@ -10,5 +10,7 @@ namespace zar::document {
 
 // Puts f in the unselected state: no handles, no multiple selection, no click.
 void showUnselected(CFigure* f);
+// Frees the idle interaction state of f and, for a group, of its members.
+void releaseIdle(CFigure* f);
 
 }  // namespace zar::document

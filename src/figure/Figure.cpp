@@ -177,6 +177,53 @@ void CFigure::copyExtras(const CFigure* f)
         e.texture_file = o.texture_file;
 }
 
+namespace {
+
+template <class T>
+bool sameBits(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Whether e holds what a new figure's extras hold, the measures of the information
+// record aside.
+bool startExtrasButMeasures(const CFigureExtras& e)
+{
+    static const CFigureExtras start;
+    const FINFO& i = e.myinfo;
+    const CRay& r = e.refRay;
+    const CRay& r0 = start.refRay;
+    return sameBits(e.blend_p, start.blend_p) && sameBits(e.blend_plane, start.blend_plane) &&
+           sameBits(e.blend_radius, start.blend_radius) && e.blend_mode == start.blend_mode &&
+           e.trans_col == start.trans_col && e.texture_file.IsEmpty() && !e.im && e.hatchrect == start.hatchrect &&
+           !e.hatch && e.clipshape.empty() && e.refl.empty() && sameBits(e.dir, start.dir) && !e.constraint &&
+           e.vconstraint.empty() && sameBits(e.model_v0, start.model_v0) && sameBits(e.v0, start.v0) &&
+           i.name.IsEmpty() && i.description.IsEmpty() && i.author.IsEmpty() && sameBits(i.cost, start.myinfo.cost) &&
+           sameBits(e.lrefen, start.lrefen) && sameBits(e.refline, start.refline) && sameBits(r.porg, r0.porg) &&
+           sameBits(r.phead, r0.phead) && sameBits(r.p0, r0.p0) && sameBits(r.d, r0.d) && r.segment == r0.segment &&
+           sameBits(e.distprec, start.distprec) && sameBits(e.current_alpha, start.current_alpha) && !e.lpStyle &&
+           e.dwStyleCount == start.dwStyleCount && !e.texels && e.texHeight == start.texHeight &&
+           e.texWidth == start.texWidth && sameBits(e.alpha, start.alpha) && e.penBrushStyle == start.penBrushStyle &&
+           e.penBrushHatch == start.penBrushHatch;
+}
+
+}  // namespace
+
+bool CFigure::releaseMeasures()
+{
+    if (!m_extras)
+        return false;
+    static const FINFO start;
+    FINFO& i = m_extras->myinfo;
+    i.distance = start.distance;
+    i.angle = start.angle;
+    i.surface = start.surface;
+    if (!startExtrasButMeasures(*m_extras))
+        return false;
+    m_extras.reset();
+    return true;
+}
+
 CFigureExtras& CFigure::makeExtras()
 {
     m_extras = std::make_unique<CFigureExtras>();

@@ -403,6 +403,10 @@ public:
     // that nothing lasting lives there (the reference line is kept in the extras).
     // Answers whether it was freed.
     bool releaseIdleInteraction();
+    // Forgets the measures of the information record (length, angle, area: not stored,
+    // and computed again whenever they are shown) and frees the extras when nothing else
+    // in them differs from a new figure's. Answers whether the extras were freed.
+    bool releaseMeasures();
     // The handle points (core) and those of vbox (vcore): the stored lists while the
     // figure has interaction state, else made from the boxes as setcore and setvcore
     // would have set them (empty before either ran).

@@ -4,6 +4,8 @@
 // direction, a model origin, user information). A figure makes it on first write
 // (CFigure::extras) and reads through CFigure::extrasView, which answers the start
 // values without making one, so a plain line carries a null pointer for all of it.
+// A member added here is also compared with its start value where a figure tells
+// whether its extras hold anything but measures (CFigure::releaseMeasures).
 #pragma once
 
 #include "figure/Records.h"

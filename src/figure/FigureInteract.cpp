@@ -175,10 +175,13 @@ void CFigure::setRotateCenter(CVector c)
 {
     // The previous centre is interaction state; a figure without any that had no
     // centre yet would keep the start value there: none is made for it (the figures
-    // of a large selection take their shared centre without one each).
+    // of a large selection take their shared centre without one each). Nor is one made
+    // for a member of a group, which is never picked or turned by handles of its own
+    // (its group is) and so never reads it: each member of thousands of selected
+    // placements would hold one.
     CVector none;
     none.nullvec();
-    if (m_hasIa || !(rotateCenter.get() == none))
+    if (m_hasIa || (!(rotateCenter.get() == none) && !getLibstatus()))
         ia().prevrotateCenter = rotateCenter;
     rotateCenter = c;
     setcore();

@@ -581,9 +581,19 @@ void CFigure::drawFullMarks(CDC* dc, const CAABB& box, const std::vector<CVector
     CBrush* oldBrush = dc->SelectObject(&brush);
     // The rotation marker needs handle 13; a list set from outside may be shorter.
     if (core.size() >= 14) {
-        for (int i = 0; i <= 12; ++i)
-            if (core[i] != core[8])
-                disc(dc, pixelOf(core[i]), 13);
+        // A handle on the pixel of one drawn before it (the top corners of a flat box
+        // on the bottom ones) would only paint the same disc again.
+        CPoint drawn[13];
+        int count = 0;
+        for (int i = 0; i <= 12; ++i) {
+            if (core[i] == core[8])
+                continue;
+            const CPoint at = pixelOf(core[i]);
+            if (std::find(drawn, drawn + count, at) != drawn + count)
+                continue;
+            drawn[count++] = at;
+            disc(dc, at, 13);
+        }
 
         const LOGBRUSH lb{BS_SOLID, kHandleColour, 0};
         CPen geoPen(PS_GEOMETRIC | PS_SOLID, 5, &lb);

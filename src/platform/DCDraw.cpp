@@ -405,6 +405,133 @@ Outline clipOutline(const Outline& o, const QRectF& r)
 
 }  // namespace
 
+namespace {
+
+// The pixels a figure covers within bounds, each pixel once: its pen (stroked from
+// strokeOutline), the gaps of a dashed pen on an opaque background, and its inside
+// (filled from fillPolys) less both.
+struct Covered {
+    explicit Covered(QRect bounds) : pen(bounds), gap(bounds), inside(bounds) {}
+    Coverage pen, gap, inside;
+};
+
+void cover(const Backend& be, const Outline& strokeOutline, const std::vector<Polyline>& fillPolys, bool stroke,
+           bool fill, Covered& c)
+{
+    if (stroke) {
+        be.strokeCoverage(strokeOutline, c.pen, c.gap);
+        c.pen.normalize();
+        c.gap.normalize();
+        c.gap.subtract(c.pen);
+    }
+    if (fill) {
+        scanFill(fillPolys, be.a().polyFill == WINDING, c.inside);
+        c.inside.normalize();
+        c.inside.subtract(c.pen);
+        c.inside.subtract(c.gap);
+    }
+}
+
+void paintCovered(Backend& be, const Covered& c, bool stroke, bool fill)
+{
+    if (fill)
+        be.paint(c.inside, be.brushSrc(), be.a().rop);
+    if (stroke) {
+        ColorSrc bk;
+        bk.color = CDC::resolveColor(be.a().bkColor);
+        be.paint(c.gap, bk, be.a().rop);
+        be.paint(c.pen, be.penSrc(), be.a().rop);
+    }
+}
+
+// The pixels of small figures by their shape and pen: a figure moved by whole pixels
+// covers the same pixels moved as far, so the many like marks of a selection (the
+// handles of each of thousands of placed blocks, the sides of their boxes) are covered
+// once and painted from what was kept. A few shapes are kept, on the thread that
+// paints; a key that is not kept is covered afresh.
+struct StampKey {
+    int shape = 0;  // 0: a closed figure by its box size, 1: a line by its run
+    int a = 0, b = 0;
+    int penStyle = 0;
+    double penWidth = 0, penScale = 0;
+    bool stroke = false, fill = false, opaqueBk = false, winding = false;
+    bool operator==(const StampKey& o) const
+    {
+        return shape == o.shape && a == o.a && b == o.b && penStyle == o.penStyle && penWidth == o.penWidth &&
+               penScale == o.penScale && stroke == o.stroke && fill == o.fill && opaqueBk == o.opaqueBk &&
+               winding == o.winding;
+    }
+};
+
+struct Stamp {
+    StampKey key;
+    std::vector<Coverage::Span> pen, gap, inside;
+};
+
+// Stamps are kept for figures this small (pixels, either side).
+constexpr int kStampSide = 256;
+// At most this many are kept; the next one starts the store again.
+constexpr std::size_t kStamps = 48;
+
+// The key of a figure of the given shape under be's pen and brush, or false when its
+// pixels depend on more than these (a user dash pattern).
+bool stampKey(const Backend& be, int shape, int a, int b, bool stroke, bool fill, StampKey& key)
+{
+    const PenDesc& p = be.a().penDesc;
+    if (!p.user.empty() || (p.style & PS_STYLE_MASK) == PS_USERSTYLE)
+        return false;
+    key.shape = shape;
+    key.a = a;
+    key.b = b;
+    key.penStyle = p.style;
+    key.penWidth = be.penDeviceWidth();
+    key.penScale = be.penScale();
+    key.stroke = stroke;
+    key.fill = fill;
+    key.opaqueBk = be.a().bkMode == OPAQUE;
+    key.winding = be.a().polyFill == WINDING;
+    return true;
+}
+
+// Paints the figure whose outline and fill make() gives at the device origin, moved
+// by (dx, dy), from its kept stamp. False (nothing painted) when the figure, with room
+// for its pen, does not lie wholly inside the clip: there the clipped figure is
+// covered as it stands.
+template <class Make>
+bool paintStamped(Backend& be, const StampKey& key, QRect extent, int dx, int dy, Make make)
+{
+    const QRect clip = be.clipRect();
+    const int pad = int(std::ceil(key.penWidth)) + 4;
+    const QRect room = extent.adjusted(-pad, -pad, pad, pad);
+    if (clip.isEmpty() || !be.surface() || !clip.contains(room.translated(dx, dy)))
+        return false;
+    thread_local std::vector<Stamp> stamps;
+    auto found = std::find_if(stamps.begin(), stamps.end(), [&](const Stamp& s) { return s.key == key; });
+    if (found == stamps.end()) {
+        if (stamps.size() >= kStamps)
+            stamps.clear();
+        Outline strokeOutline;
+        std::vector<Polyline> fillPolys;
+        make(strokeOutline, fillPolys);
+        Covered c(room);
+        cover(be, strokeOutline, fillPolys, key.stroke, key.fill, c);
+        stamps.push_back(Stamp{key, c.pen.spans(), c.gap.spans(), c.inside.spans()});
+        found = stamps.end() - 1;
+    }
+    Covered moved(clip);
+    const auto place = [dx, dy](const std::vector<Coverage::Span>& from, Coverage& to) {
+        for (const Coverage::Span& sp : from)
+            to.add(sp.y + dy, sp.x0 + dx, sp.x1 + dx);
+    };
+    place(found->pen, moved.pen);
+    place(found->gap, moved.gap);
+    place(found->inside, moved.inside);
+    paintCovered(be, moved, key.stroke, key.fill);
+    return true;
+}
+
+}  // namespace
+
 void Backend::strokeCoverage(const Outline& o, Coverage& pen, Coverage& gap) const
 {
     const PenDesc& p = a().penDesc;
@@ -487,9 +614,21 @@ void Backend::drawLines(const CPoint* ends, int count)
         return;
     PixelBuffer* b = painter ? nullptr : surface();
     if (!thinLines()) {
-        // Wide pens and vector devices stroke each line as a figure of its own.
+        // Wide pens and vector devices stroke each line as a figure of its own; a short
+        // one on an image from the stamp of its run.
         for (int i = 0; i < count; ++i) {
             const CPoint p = ends[2 * i], q = ends[2 * i + 1];
+            const std::int64_t rx = std::int64_t(q.x) - p.x, ry = std::int64_t(q.y) - p.y;
+            StampKey key;
+            if (!painter && b && std::abs(rx) <= kStampSide && std::abs(ry) <= kStampSide &&
+                stampKey(*this, 1, int(rx), int(ry), true, false, key)) {
+                const QRect run = QRect(QPoint(0, 0), QPoint(int(rx), int(ry))).normalized();
+                const auto shape = [&](Outline& strokeOutline, std::vector<Polyline>&) {
+                    strokeOutline.add(Polyline{QPointF(0, 0), QPointF(double(rx), double(ry))}, false);
+                };
+                if (paintStamped(*this, key, run, p.x, p.y, shape))
+                    continue;
+            }
             Outline o;
             o.add(Polyline{QPointF(p.x, p.y), QPointF(q.x, q.y)}, false);
             drawFigure(o, true, false);
@@ -1115,22 +1254,37 @@ void drawClosed(Backend& be, const Polyline& outline, const Polyline& fillPoly)
     const QRect clip = be.clipRect();
     if (clip.isEmpty() || !be.surface())
         return;
-    Coverage pen(clip), gap(clip), inside(clip);
-    be.strokeCoverage(o, pen, gap);
-    pen.normalize();
-    gap.normalize();
-    gap.subtract(pen);
-    if (!be.brushNull()) {
-        scanFill({fillPoly}, be.a().polyFill == WINDING, inside);
-        inside.normalize();
-        inside.subtract(pen);
-        inside.subtract(gap);
-        be.paint(inside, be.brushSrc(), be.a().rop);
+    Covered c(clip);
+    const bool fill = !be.brushNull();
+    cover(be, o, {fillPoly}, true, fill, c);
+    paintCovered(be, c, true, fill);
+}
+
+// What drawClosed paints for the closed figure that make(outline, fillPoly, at) gives
+// with its box of w x h pixels at the device point at, for the box at (x, y): from a
+// kept stamp where it can (the figure made at the origin), as drawClosed does
+// otherwise.
+template <class Make>
+void drawClosedAt(Backend& be, int w, int h, int x, int y, Make make)
+{
+    if (!be.painter && be.surface() && w <= kStampSide && h <= kStampSide) {
+        const bool wide = be.penNull() || be.penDeviceWidth() > 0;
+        const bool stroke = !be.penNull(), fill = !be.brushNull();
+        StampKey key;
+        if ((stroke || fill) && stampKey(be, 0, w, h, stroke, fill, key)) {
+            const auto shape = [&](Outline& strokeOutline, std::vector<Polyline>& fillPolys) {
+                Polyline outline, fillPoly;
+                make(outline, fillPoly, QPointF(0, 0));
+                strokeOutline.add(wide ? fillPoly : outline, true);
+                fillPolys.push_back(std::move(fillPoly));
+            };
+            if (paintStamped(be, key, QRect(0, 0, w, h), x, y, shape))
+                return;
+        }
     }
-    ColorSrc bk;
-    bk.color = CDC::resolveColor(be.a().bkColor);
-    be.paint(gap, bk, be.a().rop);
-    be.paint(pen, be.penSrc(), be.a().rop);
+    Polyline outline, fillPoly;
+    make(outline, fillPoly, QPointF(x, y));
+    drawClosed(be, outline, fillPoly);
 }
 
 }  // namespace
@@ -1226,11 +1380,15 @@ BOOL CDC::Ellipse(int l, int t, int r, int b)
     }
     if (box.width() < 1 || box.height() < 1)
         return TRUE;
-    // The one-pixel outline runs through pixels [l, r-1]; so does the area's edge.
-    const QRectF o(box.topLeft(), QSizeF(box.width() - 1, box.height() - 1));
-    ::Polyline pl = ellipsePoints(o, 0, 2 * kPi);
-    pl.pop_back();  // the closing point repeats the first
-    drawClosed(*m_be, pl, m_be->penDeviceWidth() > 0 || m_be->penNull() ? ellipsePoints(box, 0, 2 * kPi) : pl);
+    const bool wide = m_be->penDeviceWidth() > 0 || m_be->penNull();
+    const QSizeF size = box.size();
+    drawClosedAt(*m_be, truncInt32(size.width()), truncInt32(size.height()), truncInt32(box.left()),
+                 truncInt32(box.top()), [&](::Polyline& outline, ::Polyline& fillPoly, QPointF at) {
+                     // The one-pixel outline runs through pixels [l, r-1]; so does the area's edge.
+                     outline = ellipsePoints(QRectF(at, QSizeF(size.width() - 1, size.height() - 1)), 0, 2 * kPi);
+                     outline.pop_back();  // the closing point repeats the first
+                     fillPoly = wide ? ellipsePoints(QRectF(at, size), 0, 2 * kPi) : outline;
+                 });
     return TRUE;
 }
 

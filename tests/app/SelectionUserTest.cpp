@@ -8,6 +8,7 @@
 
 #include "app/CommandBar.h"
 #include "app/InfoBar.h"
+#include "figures/LibS.h"
 #include "figures/Line.h"
 #include "figures/Rectangle.h"
 #include "view/zarView.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -405,6 +407,115 @@ TEST_F(SelectionUser, AWindowOverAnArrayThenDeleteAndUndoGiveEveryLineBackInOrde
     EXPECT_TRUE(shown() == made) << "every line back at its place";
     saveAndReopen("undone.tkd");
     EXPECT_TRUE(shown() == made) << "the reopened drawing";
+}
+
+// A file of twelve placements of one block (a line, a circle, an arc and a polyline
+// with a bulge), as another program writes it.
+std::string placementsDxf()
+{
+    const char* common = "100\nAcDbEntity\n  8\n0\n";
+    std::string dxf = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  9\n$INSUNITS\n 70\n4\n"
+                      "  0\nENDSEC\n  0\nSECTION\n  2\nBLOCKS\n"
+                      "  0\nBLOCK\n  5\n20\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockBegin\n  2\nPART\n"
+                      " 70\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n  3\nPART\n  1\n\n";
+    dxf += std::string("  0\nLINE\n  5\n30\n") + common +
+           "100\nAcDbLine\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 11\n10.0\n 21\n10.0\n 31\n0.0\n";
+    dxf += std::string("  0\nCIRCLE\n  5\n31\n") + common +
+           "100\nAcDbCircle\n 10\n2.5\n 20\n7.5\n 30\n0.0\n 40\n1.5\n";
+    dxf += std::string("  0\nARC\n  5\n32\n") + common +
+           "100\nAcDbCircle\n 10\n5.0\n 20\n5.0\n 30\n0.0\n 40\n4.0\n100\nAcDbArc\n 50\n200.0\n 51\n320.0\n";
+    dxf += std::string("  0\nLWPOLYLINE\n  5\n33\n") + common +
+           "100\nAcDbPolyline\n 90\n3\n 70\n0\n 10\n6.0\n 20\n0.5\n 42\n0.4\n 10\n9.0\n 20\n0.5\n"
+           " 10\n9.0\n 20\n4.0\n";
+    dxf += "  0\nENDBLK\n  5\n21\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockEnd\n"
+           "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n";
+    for (int i = 0; i < 12; ++i)
+        dxf += "  0\nINSERT\n  5\n" + std::to_string(100 + i) + "\n" + common +
+               "100\nAcDbBlockReference\n  2\nPART\n 10\n" + std::to_string((i % 4) * 15) + ".0\n 20\n" +
+               std::to_string((i / 4) * 15) + ".0\n 30\n0.0\n";
+    return dxf + "  0\nENDSEC\n  0\nEOF\n";
+}
+
+// Twelve placed blocks: a window over them selects every placement and shows their
+// marks, Delete takes them all away and Undo brings every placed figure back where it
+// was; a click on empty paper then lets the selection go and its marks with it.
+TEST_F(SelectionUser, AWindowOverBlockPlacementsThenDeleteAndUndoGiveEveryPlacedFigureBack)
+{
+    constexpr UINT kFit = 5018;
+    ASSERT_TRUE(importDxf("placements.dxf", placementsDxf().c_str()));
+    ASSERT_EQ(drawing().fig.size(), 12u);
+    command(kFit);
+    settle(200);
+    // Every placed figure's points, placement by placement.
+    auto placed = [this] {
+        std::vector<std::vector<CVector>> out;
+        for (CFigure* f : drawing().fig) {
+            auto* g = dynamic_cast<CLibS*>(f);
+            if (!g)
+                continue;
+            for (int i = 0; i < g->getnblibelemt(); ++i)
+                out.push_back(points(g->getEl(i)));
+        }
+        return out;
+    };
+    const std::vector<std::vector<CVector>> made = placed();
+    ASSERT_EQ(made.size(), 48u) << "four figures in each of twelve placements";
+    // The window: 20 pixels around every placed figure's points on screen.
+    QRect shownAt;
+    for (const std::vector<CVector>& pts : made)
+        for (const CVector& p : pts)
+            shownAt |= QRect(pixel(p), QSize(1, 1));
+    shownAt.adjust(-20, -20, 20, 20);
+
+    // Where each placement's circle shows (its second figure), on screen.
+    std::vector<QRect> circlesAt;
+    for (std::size_t k = 1; k < made.size(); k += 4) {
+        QRect r;
+        for (const CVector& p : made[k])
+            r |= QRect(pixel(p), QSize(1, 1));
+        circlesAt.push_back(r.adjusted(-2, -2, 2, 2));
+    }
+
+    command(kSelectTool);
+    const QPoint from = shownAt.topLeft(), to = shownAt.bottomRight();
+    pressAt(from);
+    moveAt(from + QPoint(1, 1));
+    for (int i = 1; i <= 4; ++i)
+        moveAt(from + (to - from) * i / 4);
+    releaseAt(to);
+    EXPECT_EQ(drawing().vs.size(), 12u) << "every placement in the window";
+    for (CFigure* f : drawing().fig)
+        EXPECT_TRUE(shownSelected(f));
+    EXPECT_GT(handlePixels(screenshot("placements selected")), 100) << "the selection's marks are drawn";
+
+    key("Delete");
+    settle();
+    EXPECT_TRUE(drawing().fig.empty());
+    const QImage deleted = screenshot("placements deleted");
+    EXPECT_EQ(handlePixels(deleted), 0);
+    // No placed circle is left drawn.
+    int circleInk = 0;
+    for (const QRect& r : circlesAt)
+        circleInk += inkPixels(deleted, r);
+    EXPECT_EQ(circleInk, 0) << "nothing is left drawn";
+
+    command(kUndo);
+    settle();
+    ASSERT_EQ(drawing().fig.size(), 12u);
+    EXPECT_TRUE(placed() == made) << "every placed figure back at its place";
+    const QImage back = screenshot("placements back");
+    for (const QRect& r : circlesAt)
+        EXPECT_GT(inkPixels(back, r), 10) << "a circle back on screen";
+
+    // A click on empty paper: nothing stays selected, no marks are left.
+    command(kSelectTool);
+    clickAt(from + QPoint(-4, -4));
+    settle();
+    EXPECT_TRUE(drawing().vs.empty());
+    for (CFigure* f : drawing().fig)
+        EXPECT_FALSE(shownSelected(f));
+    EXPECT_EQ(handlePixels(screenshot("placements let go")), 0);
+    EXPECT_TRUE(placed() == made) << "the click moved nothing";
 }
 
 TEST(SelectionUserOnXvfb, Runs)

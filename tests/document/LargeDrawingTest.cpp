@@ -233,3 +233,103 @@ TEST_F(LargeDrawingTest, OnlySelectedFiguresHoldTheirInteractionStateAndOnlyFigu
 }
 
 }  // namespace
+
+namespace {
+
+// A drawing of one line, one circle and one arc, each picked as a click picks it and
+// left selected together.
+void pickedKinds(CDraw& d)
+{
+    d.initVect();
+    d.VinitVect();
+    d.create(new CLine(CVector(0, 0, 0, 1), CVector(20, 12, 0, 1)));
+    d.create(new CCercle(CVector(200, 0, 0, 1), 40.0, false));
+    ASSERT_TRUE(d.AddArc(CVector(400, 0, 0, 1), 40.0, 10.0, 120.0));
+    d.undoList.clear();
+    d.sc_box.empty();
+    CVector lo(-1e7, -1e7, 0, 1), hi(1e7, 1e7, 0, 1);
+    d.sc_box.add(lo);
+    d.sc_box.add(hi);
+    ASSERT_TRUE(d.select(false, 0, CVector(10, 6, 0, 1), nullptr));
+    ASSERT_TRUE(d.select(false, 1, CVector(240, 0, 0, 1), nullptr));
+    const CVector onArc = CVector(400, 0, 0, 1) + CVector(40 * std::cos(1.0), 40 * std::sin(1.0), 0, 0);
+    ASSERT_TRUE(d.select(false, 1, onArc, nullptr));
+    ASSERT_EQ(d.vs.size(), 3u);
+}
+
+}  // namespace
+
+// The copies an array makes of picked figures hold what a figure at rest holds: no
+// interaction state, measures or built mesh of their source, and they lie where the
+// array puts them (the polar copies turned about their source's rotation centre).
+TEST_F(LargeDrawingTest, ArrayCopiesOfPickedFiguresHoldNoneOfTheirWorkingState)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(CDraw&)> copy;
+        // Where the first copy of the line runs: the line from (0, 0) to (20, 12) moved
+        // by one column, or turned by 90 degrees about (100, 50).
+        CVector start, end;
+    };
+    const Case cases[] = {
+        {"rectangular", [](CDraw& d) { return d.pastearray(nullptr, true, 2, 3, 1000.0, 500.0, 1, 0); },
+         CVector(1000, 0, 0, 1), CVector(1020, 12, 0, 1)},
+        {"polar", [](CDraw& d) { return d.copyRSparam2(nullptr, 90, 2, 1, 0, false, CVector(100, 50, 0, 1)); },
+         CVector(150, -50, 0, 1), CVector(138, -30, 0, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDraw d;
+        pickedKinds(d);
+        if (testing::Test::HasFatalFailure())
+            return;
+        const std::size_t before = d.fig.size();
+        d.beginStep();
+        ASSERT_TRUE(c.copy(d));
+        d.endStep();
+        ASSERT_GT(d.fig.size(), before);
+        for (std::size_t i = before; i < d.fig.size(); ++i) {
+            const CFigure* f = d.fig[i];
+            EXPECT_FALSE(f->hasInteraction()) << f->getName() << " " << i;
+            EXPECT_TRUE(f->mesh.isDerived()) << f->getName() << " " << i;
+            EXPECT_FALSE(f->inselectedstate()) << f->getName() << " " << i;
+            EXPECT_EQ(f->getInfo().distance, -1.0) << f->getName() << " " << i;
+        }
+        const std::vector<CVector> first = d.fig[before]->getMesh()->getVectors();
+        ASSERT_EQ(first.size(), 2u);
+        EXPECT_NEAR(first.front().x, c.start.x, 1e-6);
+        EXPECT_NEAR(first.front().y, c.start.y, 1e-6);
+        EXPECT_NEAR(first.back().x, c.end.x, 1e-6);
+        EXPECT_NEAR(first.back().y, c.end.y, 1e-6);
+        // Undo takes every copy out in one step.
+        std::string cmd;
+        d.undo(cmd, true);
+        EXPECT_EQ(d.fig.size(), before);
+    }
+}
+
+// An array of many copies of a picked line stays as small as as many lines made
+// through create: before, every copy held the picked line's working state.
+TEST_F(LargeDrawingTest, AnArrayOfAPickedLineStaysUnderTheMemoryBoundOfMadeLines)
+{
+    if (kSanitized || residentBytes() == 0)
+        GTEST_SKIP() << "the resident size says nothing here";
+    auto d = std::make_unique<CDraw>();
+    d->initVect();
+    d->VinitVect();
+    d->create(lineAt(0));
+    d->sc_box.empty();
+    CVector lo(-1e7, -1e7, 0, 1), hi(1e7, 1e7, 0, 1);
+    d->sc_box.add(lo);
+    d->sc_box.add(hi);
+    ASSERT_TRUE(d->select(false, 0, CVector(10, 6, 0, 1), nullptr));
+    releaseFreedHeap();
+    const double before = residentBytes();
+    d->beginStep();
+    ASSERT_TRUE(d->pastearray(nullptr, true, kLines / 400, 400, 25.0, 25.0, 1, 0));
+    d->endStep();
+    releaseFreedHeap();
+    const double perLine = (residentBytes() - before) / kLines;
+    ASSERT_EQ(d->fit, kLines);
+    EXPECT_LT(perLine, kBytesPerLine) << "resident bytes per copy";
+}

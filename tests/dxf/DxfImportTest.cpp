@@ -3032,3 +3032,123 @@ TEST_F(DxfImportTest, TextsOfAPlacedBlockTakeItsScaleAndTurn)
         EXPECT_NEAR(reopened[2 * i + 1]->drawnHeight(nullptr), 0.5 * sy, 1e-3 * sy);
     }
 }
+
+// A window over placed blocks selects every placement, draws each one's marks and
+// leaves its members holding nothing of their own for it; a placement moved, the
+// selection deleted and both undone give every member back its points; a click on
+// empty paper lets the selection go, and no member keeps working state.
+TEST_F(DxfImportTest, AWindowOverPlacementsSelectsThemAndMoveDeleteAndUndoKeepTheirMembersRight)
+{
+    resetFigureState();
+    CVector::resetGlobalView();
+    CDraw d;
+    // The view's off-screen picture, in its mapping mode.
+    CDC mem;
+    CBitmap bitmap;
+    mem.CreateCompatibleDC(nullptr);
+    bitmap.CreateCompatibleBitmap(nullptr, 800, 600);
+    mem.SelectObject(&bitmap);
+    mem.SetMapMode(MM_LOMETRIC);
+    CRect client(0, 0, 800, 600);
+    mem.DPtoLP(&client);
+    client.NormalizeRect();
+    CDC* dc = &mem;
+    d.setpixel(client.Width(), client.Height());
+    d.initVect();
+    d.VinitVect();
+    std::string inserts;
+    for (int i = 0; i < 6; ++i)
+        inserts += insertEntity("PART", {{10, std::to_string((i % 3) * 30)}, {20, std::to_string((i / 3) * 30)}});
+    const DxfImportResult r =
+        importText(d, section("BLOCKS", block("PART", lineBulgeCircleAndArc())) + entities(inserts) + kEof);
+    ASSERT_EQ(figuresNamed(d, "CLibS").size(), 6u) << r.summary;
+    double zoom = 0;
+    d.setfitzoom(zoom);
+    using Points = std::vector<std::vector<CVector>>;
+    const auto members = [&d] {
+        Points out;
+        for (CFigure* f : d.fig)
+            for (CFigure* m : static_cast<CLibS*>(f)->elem)
+                out.push_back(m->mesh.getVectors());
+        return out;
+    };
+    const auto anyMemberWorking = [&d] {
+        for (CFigure* f : d.fig)
+            for (CFigure* m : static_cast<CLibS*>(f)->elem)
+                if (m->hasInteraction())
+                    return true;
+        return false;
+    };
+    const auto handlePixels = [&bitmap] {
+        const QImage& img = *bitmap.image();
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += (img.pixel(x, y) & 0xFFFFFF) == 0x2A70DB;
+        return n;
+    };
+    const Points placed = members();
+    CAABB all;
+    all.empty();
+    for (CFigure* f : d.fig)
+        all.add(f->getbox(nullptr));
+    const CVector margin = (all.max - all.min) * 0.1;
+    const CVector from(all.min.x - margin.x, all.max.y + margin.y, 0, 1);
+    const CVector to(all.max.x + margin.x, all.min.y - margin.y, 0, 1);
+
+    const auto selectAll = [&] {
+        d.Create(dc, "select", from);
+        d.add("select", false, dc, from);
+        d.add("select", false, dc, to);
+        d.finaladd(dc, "select", to, "");
+    };
+    selectAll();
+    ASSERT_EQ(d.vs.size(), 6u);
+    for (CFigure* f : d.fig)
+        EXPECT_TRUE(f->inselectedstate());
+    EXPECT_GT(handlePixels(), 6 * 50) << "each placement shows its marks";
+    EXPECT_FALSE(anyMemberWorking());
+    EXPECT_TRUE(members() == placed) << "selecting moves nothing";
+
+    // One placement moved and the move undone.
+    const CVector by(7, -3, 0, 0);
+    d.beginStep();
+    d.Move(d.fig[1], by);
+    d.endStep();
+    Points moved = placed;
+    const std::size_t perPlacement = static_cast<CLibS*>(d.fig[0])->elem.size();
+    for (std::size_t k = perPlacement; k < 2 * perPlacement; ++k)
+        for (CVector& p : moved[k])
+            p = p + by;
+    const Points after = members();
+    ASSERT_EQ(after.size(), moved.size());
+    for (std::size_t k = 0; k < after.size(); ++k)
+        for (std::size_t j = 0; j < after[k].size() && j < moved[k].size(); ++j) {
+            EXPECT_NEAR(after[k][j].x, moved[k][j].x, 1e-6) << k << " " << j;
+            EXPECT_NEAR(after[k][j].y, moved[k][j].y, 1e-6) << k << " " << j;
+        }
+    std::string cmd;
+    d.undo(cmd, true);
+    EXPECT_TRUE(members() == placed) << "the move undone";
+
+    selectAll();
+    ASSERT_EQ(d.vs.size(), 6u);
+    EXPECT_FALSE(anyMemberWorking()) << "selected again, the members hold nothing for it";
+    d.beginStep();
+    d.deleteObject(dc);
+    d.endStep();
+    EXPECT_TRUE(d.fig.empty());
+    d.undo(cmd, true);
+    ASSERT_EQ(d.fig.size(), 6u);
+    EXPECT_TRUE(members() == placed) << "every member back at its place";
+
+    // A click on empty paper, well outside every placement.
+    const CVector paper(all.max.x + margin.x / 2, all.max.y + margin.y / 2, 0, 1);
+    EXPECT_FALSE(d.select(false, 0, paper, dc));
+    EXPECT_TRUE(d.vs.empty());
+    for (CFigure* f : d.fig)
+        EXPECT_FALSE(f->inselectedstate());
+    EXPECT_FALSE(anyMemberWorking());
+    EXPECT_TRUE(members() == placed);
+    CVector::resetGlobalView();
+}

@@ -1178,3 +1178,84 @@ TEST(DCDevice, VectorDeviceDrawsThroughQPainter)
     EXPECT_EQ(page.pixel(20, 20) & 0xFFFFFF, 0xFF0000u) << keep(page, "vector_device");
     EXPECT_EQ(page.pixel(10, 20) & 0xFFFFFF, 0u);  // black outline
 }
+
+// ---- small shapes painted from kept pixels ----------------------------------------
+
+// A small ellipse or wide line drawn well inside the clip is painted from the pixels
+// kept for its shape and pen, moved to its place; one near the clip's edge is covered
+// as it stands. Both give the same pixels: each case draws its shape once elsewhere
+// (the pixels are kept there), then at a place where one picture has room all round
+// it and the other a clip just around the pixels it can reach.
+TEST(DCStamp, ShapesPaintedFromKeptPixelsMatchTheShapesCoveredWhereTheyStand)
+{
+    struct Case {
+        const char* name;
+        int rop;
+        std::function<void(CDC&)> setUp;
+        std::function<void(CDC&, int x, int y)> draw;
+        QRect reach;  // the pixels the shape can cover, about the place it is drawn at
+    };
+    const auto disc = [](int half) {
+        return [half](CDC& dc, int x, int y) { dc.Ellipse(x - half, y - half, x + half, y + half); };
+    };
+    const auto line = [](int dx, int dy) {
+        return [dx, dy](CDC& dc, int x, int y) {
+            dc.MoveTo(x, y);
+            dc.LineTo(x + dx, y + dy);
+        };
+    };
+    const auto around = [](int left, int top, int right, int bottom) {
+        return QRect(QPoint(left, top), QPoint(right, bottom));
+    };
+    CPen wide(PS_SOLID, 5, RGB(42, 112, 219));
+    CPen ring(PS_SOLID, 4, RGB(200, 30, 30));
+    CPen thin(PS_SOLID, 1, RGB(0, 0, 0));
+    CPen dashed(PS_DASH, 1, RGB(0, 90, 0));
+    CPen arm(PS_SOLID, 3, RGB(52, 120, 221));
+    CBrush solid(RGB(42, 112, 219));
+    CBrush hatched(HS_DIAGCROSS, RGB(10, 10, 10));
+    const Case cases[] = {
+        {"wide pen, solid brush", R2_COPYPEN, [&](CDC& dc) { dc.SelectObject(&wide); dc.SelectObject(&solid); },
+         disc(13), around(-17, -17, 17, 17)},
+        {"ring, hollow", R2_COPYPEN, [&](CDC& dc) { dc.SelectObject(&ring); dc.SelectStockObject(HOLLOW_BRUSH); },
+         disc(17), around(-20, -20, 20, 20)},
+        {"thin pen, hatched brush", R2_COPYPEN, [&](CDC& dc) { dc.SelectObject(&thin); dc.SelectObject(&hatched); },
+         disc(11), around(-12, -12, 12, 12)},
+        {"dashed, opaque gaps", R2_COPYPEN,
+         [&](CDC& dc) {
+             dc.SelectObject(&dashed);
+             dc.SelectObject(&solid);
+             dc.SetBkMode(OPAQUE);
+             dc.SetBkColor(RGB(250, 240, 0));
+         },
+         disc(15), around(-16, -16, 16, 16)},
+        {"not-xor, wide pen", R2_NOTXORPEN, [&](CDC& dc) { dc.SelectObject(&wide); dc.SelectObject(&solid); },
+         disc(12), around(-16, -16, 16, 16)},
+        {"wide line across", R2_COPYPEN, [&](CDC& dc) { dc.SelectObject(&arm); }, line(60, 0), around(-3, -3, 63, 3)},
+        {"wide line slanting", R2_NOTXORPEN, [&](CDC& dc) { dc.SelectObject(&arm); }, line(45, -33),
+         around(-3, -36, 48, 3)},
+    };
+    constexpr int kW = 240, kH = 120, kX = 150, kY = 70;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage start = noisyImage(kW, kH);
+        QImage roomy = start, tight = start;
+        auto a = CDC::fromImage(roomy);
+        auto b = CDC::fromImage(tight);
+        for (CDC* dc : {a.get(), b.get()}) {
+            c.setUp(*dc);
+            dc->SetROP2(c.rop);
+            c.draw(*dc, 40, kY);  // kept here, painted moved below
+        }
+        c.draw(*a, kX, kY);
+        const QRect clip = c.reach.translated(kX, kY).adjusted(-1, -1, 1, 1);
+        b->IntersectClipRect(clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1);
+        c.draw(*b, kX, kY);
+        EXPECT_EQ(countDifferent(roomy, tight), 0) << keep(roomy, "stamp_roomy") << " " << keep(tight, "stamp_tight");
+        int drawn = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 100; x < kW; ++x)
+                drawn += roomy.pixel(x, y) != start.pixel(x, y);
+        EXPECT_GT(drawn, 0) << "the shape drew something at its second place";
+    }
+}
