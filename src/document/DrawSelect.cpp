@@ -291,9 +291,14 @@ CVector CDraw::getobject(CDC* /*hdc*/, CVector pos)
 
 namespace {
 
-// Whether an edge of f's mesh passes within the pick distance of point on screen.
+// Whether an edge of f's mesh passes within the pick distance of point on screen; for
+// a group or placement, an edge of one of its members (groups within groups too).
 bool edgeUnder(CFigure* f, CVector point)
 {
+    if (!f)
+        return false;
+    if (auto* group = dynamic_cast<CLibS*>(f))
+        return std::any_of(group->elem.begin(), group->elem.end(), [&](CFigure* m) { return edgeUnder(m, point); });
     for (const auto& [id, e] : f->getMesh()->edges()) {
         CVector foot;
         if (e->onEdge(point, foot) != -1)
