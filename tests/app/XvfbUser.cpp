@@ -546,6 +546,10 @@ void UserTest::snapSheet(const SheetSettings& s)
             clickControl(object, 1024);  // "Nearest"
         if (checked(object, 1022) != s.perpendicular)
             clickControl(object, 1022);  // "Perpendicular"
+        if (checked(object, 1020) != s.center)
+            clickControl(object, 1020);  // "Center"
+        if (checked(object, 1113) != s.midpoint)
+            clickControl(object, 1113);  // "MidPoint"
         clickControl(d, IDOK);
     });
 }

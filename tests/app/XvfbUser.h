@@ -113,6 +113,8 @@ struct SheetSettings {
     bool intersection = false;   // "Intersection" on the "Object Snap" page
     bool nearest = false;        // "Nearest" on the "Object Snap" page
     bool perpendicular = false;  // "Perpendicular" on the "Object Snap" page
+    bool center = false;         // "Center" on the "Object Snap" page
+    bool midpoint = false;       // "MidPoint" on the "Object Snap" page
     int gridShown = 0;           // above 0: "Grid On" with this grid spacing; 0: left as it is
 };
 
