@@ -9,6 +9,7 @@
 #include "document/SelectionState.h"
 #include "document/SpatialIndex.h"
 #include "mesh/Edge.h"
+#include "mesh/Mesh.h"
 #include "platform/Tick.h"
 #include "platform/Message.h"
 
@@ -132,6 +133,10 @@ bool CDraw::select(bool spoint, int multiselect, CVector point, CDC* hdc)
             return;
         if (spoint) {
             B = f->PtinNode(point, multiselect);
+            // The nodes the press hit are what the drag that follows moves, whatever
+            // the mesh's mode was left at by an earlier pick of the whole figure.
+            if (B && !f->mesh.selection().empty())
+                f->mesh.select = CMesh::vertex;
             last = i;
         } else {
             if (!nearPress(fbox)) {

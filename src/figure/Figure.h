@@ -455,8 +455,6 @@ public:
 
     // ---- hit tests -----------------------------------------------------------------
     bool Rectangleselect(CVector point);
-    // A node of the mesh under point (within 10 pixels): the nodes hit become the
-    // mesh's selection, which its moves and deletions then apply to; i names the last.
     bool PtinNode2(CVector point, int& i);
     bool PtinEdge(CVector point, int& i);
     bool inBox(CVector v);

@@ -193,9 +193,6 @@ bool CFigure::PtinNode2(CVector point, int& i)
     int id = -1;
     if (!mesh.PtonVertex(point, id))
         return false;
-    // The nodes hit are what the edits that follow apply to: a drag moves them, a
-    // delete takes them out (the mesh's mode may still say a whole-figure pick).
-    mesh.select = CMesh::vertex;
     i = id;
     click = true;
     select = pnt;
