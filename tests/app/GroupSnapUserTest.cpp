@@ -58,18 +58,6 @@ struct Snapped {
 
 class GroupSnapUser : public UserTest {
 protected:
-    // A line drawn by a drag from a to b, the polyline ended with Escape.
-    CLine* wire(const CVector& a, const CVector& b)
-    {
-        const std::size_t before = drawing().fig.size();
-        command(kLine);
-        dragWorld(a, b, 6);
-        key("Escape");
-        command(kSelect);
-        if (drawing().fig.size() != before + 1)
-            return nullptr;
-        return dynamic_cast<CLine*>(drawing().fig.back());
-    }
     // Each case: the sheet set to its mode alone, the magnet on, a wire drawn, its start
     // where the press was and its end on the point; then the wire is taken away again.
     void drawWires(const std::vector<Snapped>& cases)
@@ -83,7 +71,7 @@ protected:
                 shown = c.mode;
             }
             const std::size_t before = drawing().fig.size();
-            CLine* l = wire(c.start, world(pixel(c.target) + c.nudge));
+            CLine* l = drawLine(c.start, world(pixel(c.target) + c.nudge));
             ASSERT_NE(l, nullptr);
             const std::vector<CVector> p = points(l);
             ASSERT_EQ(p.size(), 2u);

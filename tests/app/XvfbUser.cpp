@@ -575,6 +575,18 @@ void UserTest::lineTool(const CVector& a, const CVector& b)
     command(5043);
 }
 
+CLine* UserTest::drawLine(const CVector& a, const CVector& b)
+{
+    const std::size_t before = drawing().fig.size();
+    command(5030);
+    dragWorld(a, b, 6);
+    key("Escape");
+    command(5043);
+    if (drawing().fig.size() != before + 1)
+        return nullptr;
+    return dynamic_cast<CLine*>(drawing().fig.back());
+}
+
 CRectangle* UserTest::rectangle(const CVector& a, const CVector& b)
 {
     constexpr UINT kRectangleTool = 5032;
