@@ -160,7 +160,13 @@ public:
     // Snap to a begin point or the centre within 10 drawing units, else to the
     // nearest sample under the point.
     bool fsnap(CVector& v, CDC* hdc);
-    using CBezier::fsnap;
+    // The snap modes on the circle itself rather than on its samples: "center" its
+    // centre Ct; for a circle or circular arc in a plane of constant z, "endpoint" the
+    // nearer end of an arc (a whole circle has none), "midpoint" the middle of an arc's
+    // sweep (none on a whole circle) and "nearest" the point of the circle on the
+    // pointer's radius, kept within an arc's sweep. An ellipse and a circle turned out of
+    // that plane snap as a curve does, but for the centre.
+    bool fsnap(CVector& v, CVector& vl, const char* snapmode, CDC* hdc) override;
     // The snap of a point onto the figure: answers true and leaves v as it is.
     bool inRegionSnap(CVector& v);
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string_view>
 #include <utility>
 
 using namespace cercle;
@@ -209,6 +210,108 @@ bool CCercle::fsnap(CVector& v, CDC*)
         return true;
     }
     return false;
+}
+
+namespace {
+
+// A circular outline as the snap reads it: the circle's centre, radius, first angle
+// and signed sweep (world x-y, radians).
+struct SnapArc {
+    CVector centre;
+    double radius = 0, from = 0, sweep = 0;
+
+    bool whole() const { return std::fabs(sweep) >= 2 * pi - 1e-12; }
+    CVector at(double angle) const
+    {
+        return CVector(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle), centre.z, 1);
+    }
+    // The way the outline runs at angle (its tangent, sweep's sense).
+    CVector along(double angle) const
+    {
+        const double sense = sweep < 0 ? -1 : 1;
+        return CVector(-sense * std::sin(angle), sense * std::cos(angle), 0, 0);
+    }
+    // The angle of q about the centre measured from the first point the way the outline
+    // runs, in [0, 2π).
+    double share(const CVector& q) const
+    {
+        const double sense = sweep < 0 ? -1 : 1;
+        double t = std::fmod(sense * (std::atan2(q.y - centre.y, q.x - centre.x) - from), 2 * pi);
+        return t < 0 ? t + 2 * pi : t;
+    }
+};
+
+}  // namespace
+
+bool CCercle::fsnap(CVector& v, CVector& vl, const char* snapmode, CDC* hdc)
+{
+    if (!snapmode)
+        return false;
+    const std::string_view mode = snapmode;
+    if (mode == "center") {
+        if (!hasShape() || !withinSnapReach(Ct, v))
+            return false;
+        v = Ct;
+        v.w = 1;
+        return true;
+    }
+    SnapArc a;
+    bool flat = circularArc(a.centre, a.radius, a.from, a.sweep);
+    for (std::size_t j = 0; flat && j < ContP.size(); j += 3)
+        flat = std::fabs(ContP[j].z - Ct.z) <= 1e-9 * a.radius;
+    if (!flat)
+        return CBezier::fsnap(v, vl, snapmode, hdc);
+    if (mode == "endpoint") {
+        if (a.whole())
+            return false;
+        // The ends as the outline holds them: its first and last anchors.
+        const CVector first = ContP.front(), last = ContP.back();
+        const bool nearFirst = withinSnapReach(first, v), nearLast = withinSnapReach(last, v);
+        if (!nearFirst && !nearLast)
+            return false;
+        const bool takeFirst =
+            nearFirst && (!nearLast || absc(first - v, false) <= absc(last - v, false));
+        v = takeFirst ? first : last;
+        v.w = 1;
+        vl = a.along(takeFirst ? a.from : a.from + a.sweep);
+        return true;
+    }
+    if (mode == "midpoint") {
+        if (a.whole())
+            return false;
+        const double angle = a.from + a.sweep / 2;
+        const CVector m = a.at(angle);
+        if (!withinSnapReach(m, v))
+            return false;
+        v = m;
+        vl = a.along(angle);
+        return true;
+    }
+    if (mode == "nearest") {
+        // The point of the circle on the pointer's radius, or beyond an end of an arc
+        // the nearer end as the outline holds it; taken when it lies within an edge's
+        // pick distance of the pointer on screen.
+        const double dx = v.x - a.centre.x, dy = v.y - a.centre.y;
+        if (!(std::hypot(dx, dy) > 0))
+            return false;
+        double angle = std::atan2(dy, dx);
+        CVector q = a.at(angle);
+        if (!a.whole()) {
+            const double t = a.share(v), span = std::fabs(a.sweep);
+            if (t > span) {
+                const bool atEnd = t - span < 2 * pi - t;
+                angle = atEnd ? a.from + a.sweep : a.from;
+                q = atEnd ? ContP.back() : ContP.front();
+                q.w = 1;
+            }
+        }
+        if (!withinSnapReach(q, v, kNearestPixels))
+            return false;
+        v = q;
+        vl = a.along(angle);
+        return true;
+    }
+    return CBezier::fsnap(v, vl, snapmode, hdc);
 }
 
 bool CCercle::inRegionSnap(CVector&)

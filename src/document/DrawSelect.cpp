@@ -10,6 +10,7 @@
 #include "document/SpatialIndex.h"
 #include "figures/LibS.h"
 #include "mesh/Edge.h"
+#include "mesh/Mesh.h"
 #include "platform/Tick.h"
 #include "platform/Message.h"
 
@@ -133,6 +134,10 @@ bool CDraw::select(bool spoint, int multiselect, CVector point, CDC* hdc)
             return;
         if (spoint) {
             B = f->PtinNode(point, multiselect);
+            // The nodes the press hit are what the drag that follows moves, whatever
+            // the mesh's mode was left at by an earlier pick of the whole figure.
+            if (B && !f->mesh.selection().empty())
+                f->mesh.select = CMesh::vertex;
             last = i;
         } else {
             if (!nearPress(fbox)) {
@@ -303,9 +308,14 @@ CVector CDraw::getobject(CDC* /*hdc*/, CVector pos)
 
 namespace {
 
-// Whether an edge of f's mesh passes within the pick distance of point on screen.
+// Whether an edge of f's mesh passes within the pick distance of point on screen; for
+// a group or placement, an edge of one of its members (groups within groups too).
 bool edgeUnder(CFigure* f, CVector point)
 {
+    if (!f)
+        return false;
+    if (auto* group = dynamic_cast<CLibS*>(f))
+        return std::any_of(group->elem.begin(), group->elem.end(), [&](CFigure* m) { return edgeUnder(m, point); });
     for (const auto& [id, e] : f->getMesh()->edges()) {
         CVector foot;
         if (e->onEdge(point, foot) != -1)

@@ -16,31 +16,46 @@ namespace {
 
 const char* const kGroupName = "CLibS";
 
-// The figure whose edge the hit test finds under v: f itself, or for a group the
-// member hit (searched in member order, groups within groups too). A group keeps no
-// picked segment of its own, so its crossing is that of the member under the cursor.
-CFigure* hitFigure(CFigure* f, CVector v)
+// Calls fn on f, or for a group on its members in member order (groups within groups
+// too), until fn answers true. Placements are groups whose members stand where the
+// placement put them, so their points are the members' own.
+template <typename Fn>
+bool anyMember(CFigure* f, Fn&& fn)
 {
     if (!f)
-        return nullptr;
+        return false;
     if (f->getName() == kGroupName) {
         if (auto* group = dynamic_cast<CLibS*>(f)) {
             for (CFigure* child : group->elem)
-                if (CFigure* hit = hitFigure(child, v))
-                    return hit;
-            return nullptr;
+                if (anyMember(child, fn))
+                    return true;
+            return false;
         }
     }
-    // The snap only aims. The hit test marks the figure it finds as clicked (and
-    // clears the mark on a miss), which the figure's next drawing would turn into the
-    // handles of a selection the drawing does not hold, or take from one it holds:
-    // the marks go back as they were.
+    return fn(f);
+}
+
+// Whether the hit test finds an edge of f (not a group) under v. The snap only aims:
+// the hit test marks the figure it finds as clicked (and clears the mark on a miss),
+// which the figure's next drawing would turn into the handles of a selection the
+// drawing does not hold, or take from one it holds: the marks go back as they were.
+bool aimedHit(CFigure* f, CVector v)
+{
     const bool clicked = f->click;
     const SELECT mode = f->getselectmode();
     const bool hit = f->inRegion(v);
     f->click = clicked;
     f->setselectmode(mode);
-    return hit ? f : nullptr;
+    return hit;
+}
+
+// Calls fn on each figure whose edge the hit test finds under v: f itself, or for a
+// group each member hit, in member order, until fn answers true. A group keeps no
+// picked segment of its own, so its crossings and circles are those of its members.
+template <typename Fn>
+bool anyHit(CFigure* f, CVector v, Fn&& fn)
+{
+    return anyMember(f, [&](CFigure* m) { return aimedHit(m, v) && fn(m); });
 }
 
 // Pick tolerance of the edge and node hit tests, pixels (CEdge::onEdge, pointinRegion).
@@ -129,11 +144,13 @@ TangentCircle circleUnder(CDraw& d, CVector v)
     firstListed(d, &v, v, [&](CFigure* f) {
         if (!f->getLayer().on)
             return false;
-        const auto* c = dynamic_cast<const CCercle*>(hitFigure(f, v));
-        if (!c || !c->circularArc(found.centre, found.radius, found.from, found.sweep))
-            return false;
-        found.figure = c;
-        return true;
+        return anyHit(f, v, [&](CFigure* h) {
+            const auto* c = dynamic_cast<const CCercle*>(h);
+            if (!c || !c->circularArc(found.centre, found.radius, found.from, found.sweep))
+                return false;
+            found.figure = c;
+            return true;
+        });
     });
     return found;
 }
@@ -264,9 +281,10 @@ bool CDraw::getSnapInter(CVector& v, CDC*)
     int found = 0;
     const CVector cursor = v;
     firstListed(*this, &cursor, cursor, [&](CFigure* f) {
-        if (CFigure* h = hitFigure(f, cursor))
+        return anyHit(f, cursor, [&](CFigure* h) {
             hit[found++] = h;
-        return found == 2;
+            return found == 2;
+        });
     });
     if (found < 2)
         return false;
@@ -345,7 +363,8 @@ bool CDraw::getSnapFoot(CVector& v, CDC*)
     const CVector from = pLine.segmentStart();
     const CVector cursor = v;
     CVector foot;
-    if (!firstListed(*this, &cursor, cursor, [&](CFigure* f) { return footOnEdge(f, cursor, from, foot); }))
+    const auto onEdge = [&](CFigure* f) { return anyMember(f, [&](CFigure* m) { return footOnEdge(m, cursor, from, foot); }); };
+    if (!firstListed(*this, &cursor, cursor, onEdge))
         return false;
     v = foot;
     return true;

@@ -12,8 +12,6 @@
 
 namespace {
 
-// Capture distance of the point modes, pixels (strictly less).
-constexpr double kSnapPixels = 20;
 // Limit of the perpendicular and parallel pulls, drawing units (strictly less).
 constexpr double kPullLimit = 10;
 
@@ -49,6 +47,11 @@ bool turnLeft(CVector vl, CVector& n)
 
 }  // namespace
 
+bool withinSnapReach(CVector p, CVector v, double reach)
+{
+    return pixelDistance(p, v) < reach;
+}
+
 bool CFigure::fsnap(CVector& v, CVector& vl, const char* snapmode, CDC*)
 {
     ptbegin.takeMesh();
@@ -59,7 +62,7 @@ bool CFigure::fsnap(CVector& v, CVector& vl, const char* snapmode, CDC*)
 
     if (std::strcmp(snapmode, "endpoint") == 0) {
         for (std::size_t k = 0; k < n; ++k) {
-            if (pixelDistance(P[k], v) >= kSnapPixels)
+            if (!withinSnapReach(P[k], v))
                 continue;
             v = P[k];
             if (k + 1 < n)
@@ -73,7 +76,7 @@ bool CFigure::fsnap(CVector& v, CVector& vl, const char* snapmode, CDC*)
     if (std::strcmp(snapmode, "midpoint") == 0) {
         for (std::size_t k = 0; k + 1 < n; ++k) {
             const CVector h = (P[k] + P[k + 1]) / 2;
-            if (pixelDistance(h, v) >= kSnapPixels)
+            if (!withinSnapReach(h, v))
                 continue;
             v = h;
             vl = P[k] - P[k + 1];
@@ -86,7 +89,7 @@ bool CFigure::fsnap(CVector& v, CVector& vl, const char* snapmode, CDC*)
         if (h.size() <= 8)
             return false;
         const CVector c = h[8];
-        if (pixelDistance(c, v) >= kSnapPixels)
+        if (!withinSnapReach(c, v))
             return false;
         v = c;
         return true;

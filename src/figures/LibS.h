@@ -104,6 +104,11 @@ public:
     void Scale(int sens, CVector prev, CVector cur) override;
     // The union of the children's boxes.
     CAABB getbox(CDC* hdc) override;
+    // A group or placement snaps onto its members' own points: the first member (in
+    // member order, groups within groups too) that finds a point of the mode wins. It
+    // has no snap points of its own. The classes built on groups (dimensions, chamfers)
+    // keep the figure's own snap.
+    bool fsnap(CVector& v, CVector& vl, const char* snapmode, CDC* hdc) override;
     void setLibstatusV(bool b) override;
     void setselectmode(SELECT s) override;
     bool inRegion(CVector point) override;

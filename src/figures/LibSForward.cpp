@@ -52,6 +52,16 @@ void CLibS::UpdateMesh()
         c->UpdateMesh();
 }
 
+bool CLibS::fsnap(CVector& v, CVector& vl, const char* snapmode, CDC* hdc)
+{
+    if (getName() != "CLibS")
+        return CFigure::fsnap(v, vl, snapmode, hdc);
+    for (CFigure* c : elem)
+        if (c && c->fsnap(v, vl, snapmode, hdc))
+            return true;
+    return false;
+}
+
 void CLibS::setbox(CAABB b)
 {
     for (CFigure* c : elem)

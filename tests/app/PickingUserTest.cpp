@@ -8,6 +8,7 @@
 #include "XvfbUser.h"
 
 #include "app/LayerBar.h"
+#include "figures/LibS.h"
 #include "figures/Line.h"
 #include "figures/Rectangle.h"
 #include "support/DxfEntities.h"
@@ -176,6 +177,60 @@ TEST_F(PickingUser, AClickOnAFigureOfAnotherLayerSaysWhichLayerToMakeCurrent)
     clickWorld(P(-100, 75));
     EXPECT_TRUE(inSelection(drawing(), chair));
     EXPECT_NE(statusText(), word);
+}
+
+// A group and a placed block of another layer answer a click as a plain figure there
+// does: nothing is picked and the status bar names the layer to make current.
+TEST_F(PickingUser, AClickOnAGroupOrPlacementOfAnotherLayerSaysWhichLayerToMakeCurrent)
+{
+    // A table of two rectangles grouped on "Möbel", and a block of two lines placed from
+    // a DXF file on its layer "Garden"; then "Normal" current.
+    addLayer("Möbel");
+    makeCurrent("Möbel");
+    ASSERT_NE(rectangle(P(-300, -100), P(-200, 0)), nullptr);
+    ASSERT_NE(rectangle(P(-180, -100), P(-100, 0)), nullptr);
+    command(kSelectTool);
+    dragWorld(P(-320, -120), P(-80, 20));
+    ASSERT_EQ(drawing().vs.size(), 2u);
+    command(5007);  // Modify > Arrange > Group
+    const std::string dxf = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n"
+                            "0\nLAYER\n2\nGarden\n70\n0\n62\n3\n6\nCONTINUOUS\n0\nENDTAB\n0\nENDSEC\n"
+                            "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nBED\n70\n0\n10\n0\n20\n0\n30\n0\n"
+                            "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n0\n"
+                            "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n0\n21\n60\n0\nENDBLK\n0\nENDSEC\n"
+                            "0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\nGarden\n2\nBED\n10\n100\n20\n-100\n30\n0\n"
+                            "0\nENDSEC\n0\nEOF\n";
+    ASSERT_TRUE(importDxf("bed.dxf", dxf.c_str()));
+    makeCurrent("Normal");
+    ASSERT_EQ(drawing().fig.back()->getLayer().name, "Garden");
+    ASSERT_EQ(drawing().fig.size(), 2u);
+    for (CFigure* f : drawing().fig)
+        ASSERT_NE(dynamic_cast<CLibS*>(f), nullptr);
+
+    struct Case {
+        const char* what;
+        CVector at;
+        const char* layer;
+    };
+    const Case cases[] = {
+        {"the group's left rectangle", P(-300, -50), "Möbel"},
+        {"the group's right rectangle", P(-140, 0), "Möbel"},
+        {"the placement's first line", P(150, -100), "Garden"},
+        {"the placement's second line", P(100, -70), "Garden"},
+    };
+    for (UINT tool : {kSelectTool, kTrimTool}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << ", tool " << tool);
+            command(kSelectTool);
+            clickWorld(P(0, 300));  // nothing selected
+            command(tool);
+            clickWorld(c.at);
+            EXPECT_TRUE(drawing().vs.empty());
+            EXPECT_EQ(statusText(), QString::fromUtf8("On layer '%1': make it the current layer to pick it")
+                                        .arg(QString::fromUtf8(c.layer)));
+            key("Escape");
+        }
+    }
 }
 
 TEST_F(PickingUser, TheWindowStartsAtThePressEvenWhenTheFirstMoveComesFarFromIt)

@@ -94,18 +94,6 @@ std::vector<DxfLine> dxfLines(const std::string& text)
 
 class ReceivedPlanUser : public UserTest {
 protected:
-    // A line drawn by a drag from a to b, the polyline ended with Escape.
-    CLine* drawLine(const CVector& a, const CVector& b)
-    {
-        const std::size_t before = drawing().fig.size();
-        command(kLine);
-        dragWorld(a, b, 6);
-        key("Escape");
-        command(kSelect);
-        if (drawing().fig.size() != before + 1)
-            return nullptr;
-        return dynamic_cast<CLine*>(drawing().fig.back());
-    }
 
     // Tools > Snap with EndPoint, Intersection, Nearest, Perpendicular and "Object Snap
     // On", the grid snap off, snapping on.

@@ -27,21 +27,7 @@ using zar::xvfbuser::UserTest;
 constexpr UINT kSelect = 5043, kLine = 5030, kCircle = 5040, kDimR = 5097, kDimD = 5096, kDimA = 5093,
                kDimH = 5091;
 
-class SnapUser : public UserTest {
-protected:
-    // A line drawn by a drag from a to b, the polyline ended with Escape.
-    CLine* drawLine(const CVector& a, const CVector& b)
-    {
-        const std::size_t before = drawing().fig.size();
-        command(kLine);
-        dragWorld(a, b, 6);
-        key("Escape");
-        command(kSelect);
-        if (drawing().fig.size() != before + 1)
-            return nullptr;
-        return dynamic_cast<CLine*>(drawing().fig.back());
-    }
-};
+class SnapUser : public UserTest {};
 
 // The X and Y the information bar shows.
 QPoint barXY(CMainFrame& frame)

@@ -546,6 +546,10 @@ void UserTest::snapSheet(const SheetSettings& s)
             clickControl(object, 1024);  // "Nearest"
         if (checked(object, 1022) != s.perpendicular)
             clickControl(object, 1022);  // "Perpendicular"
+        if (checked(object, 1020) != s.center)
+            clickControl(object, 1020);  // "Center"
+        if (checked(object, 1113) != s.midpoint)
+            clickControl(object, 1113);  // "MidPoint"
         clickControl(d, IDOK);
     });
 }
@@ -569,6 +573,18 @@ void UserTest::lineTool(const CVector& a, const CVector& b)
     dragWorld(a, b);
     key("Escape");
     command(5043);
+}
+
+CLine* UserTest::drawLine(const CVector& a, const CVector& b)
+{
+    const std::size_t before = drawing().fig.size();
+    command(5030);
+    dragWorld(a, b, 6);
+    key("Escape");
+    command(5043);
+    if (drawing().fig.size() != before + 1)
+        return nullptr;
+    return dynamic_cast<CLine*>(drawing().fig.back());
 }
 
 CRectangle* UserTest::rectangle(const CVector& a, const CVector& b)

@@ -68,6 +68,7 @@
 #include <vector>
 
 class CFigure;
+class CLine;
 class CRectangle;
 class CPaperPag;
 class CZarView;
@@ -113,6 +114,8 @@ struct SheetSettings {
     bool intersection = false;   // "Intersection" on the "Object Snap" page
     bool nearest = false;        // "Nearest" on the "Object Snap" page
     bool perpendicular = false;  // "Perpendicular" on the "Object Snap" page
+    bool center = false;         // "Center" on the "Object Snap" page
+    bool midpoint = false;       // "MidPoint" on the "Object Snap" page
     int gridShown = 0;           // above 0: "Grid On" with this grid spacing; 0: left as it is
 };
 
@@ -176,6 +179,8 @@ protected:
     // A line drawn with the line tool from a to b (Escape ends the polyline), then the
     // select tool.
     void lineTool(const CVector& a, const CVector& b);
+    // The same by a drag of six moves: the line made, or null when the tool made none.
+    CLine* drawLine(const CVector& a, const CVector& b);
     // A rectangle by the rectangle tool, a drag from corner a to corner b: the figure it
     // made (null, and a failure, when it made none).
     CRectangle* rectangle(const CVector& a, const CVector& b);
