@@ -225,7 +225,6 @@ void CBezier::copyCurveMembers(const CBezier& o)
     move = o.move;
     freemove = o.freemove;
     petitj = o.petitj;
-    prevpoint = o.prevpoint;
     j = o.j;
     chain = o.chain;
     // Values only: the mesh may hold this figure's record by address.

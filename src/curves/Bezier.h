@@ -406,7 +406,6 @@ public:
     bool move = false, freemove = false;  // pending creation events (hide CFigure::move)
     int petit = 0;   // the picked control point or sample segment (see PtinRegion)
     int petitj = 0;
-    CVector prevpoint;
     int j = 0;
     // ContP is a chain of cubic segments (interactive curves, circles) rather than
     // the control points of a spline (curves from point lists), which are sampled as

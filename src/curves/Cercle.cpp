@@ -40,9 +40,9 @@ CCercle::CCercle(CVector v, double radius, bool) : CCercle()
     prevf = "";
     if (!(radius > 0) || !std::isfinite(radius))
         return;
-    pt = v + polarc(radius, 0, false);
+    presses().pt = v + polarc(radius, 0, false);
     Ct = v;
-    r = pt - Ct;
+    r = presses().pt - Ct;
     resetConstruction();
     setSquarePoints(Ct, absc(r, false));
     elevate(8);
@@ -58,11 +58,11 @@ CCercle::CCercle(CVector v1, CVector v2, CVector v3, bool) : CCercle()
     CVector c;
     if (!bisectorCentre(v1, v2, v3, c))
         return;
-    pt = v3;
-    control1 = v1;
-    control2 = v2;
+    presses().pt = v3;
+    presses().control1 = v1;
+    presses().control2 = v2;
     Ct = c;
-    r = pt - Ct;
+    r = presses().pt - Ct;
     const double R = absc(r, false);
     resetConstruction();
     setCirclePoints(Ct, R, argu(r, false) + pi, false);
@@ -76,10 +76,10 @@ CCercle::CCercle(CVector v1, CVector v2, bool) : CCercle()
 {
     prevref = 0;
     prevf = "";
-    pt = v1;
-    control1 = control2 = v2;
+    presses().pt = v1;
+    presses().control1 = presses().control2 = v2;
     Ct = (v1 + v2) / 2.0;
-    r = pt - Ct;
+    r = presses().pt - Ct;
     const double R = absc(r, false);
     if (!(R > kTiny))
         return;
@@ -90,21 +90,16 @@ CCercle::CCercle(CVector v1, CVector v2, bool) : CCercle()
 
 CCercle::CCercle(const CCercle& o)
     : CBezier(o),
-      prevf(o.prevf),
       Ct(o.Ct),
       r(o.r),
-      pt(o.pt),
-      control1(o.control1),
-      control2(o.control2),
-      control3(o.control3),
-      startpoint(o.startpoint),
-      endpoint(o.endpoint),
       it(o.it),
       start(o.start),
       end(o.end),
       handle(o.handle),
+      prevf(o.prevf),
       m_built(o.m_built),
-      m_polyBand(o.m_polyBand)
+      m_polyBand(o.m_polyBand),
+      m_presses(o.m_presses ? std::make_unique<Presses>(*o.m_presses) : nullptr)
 {
 }
 
@@ -116,18 +111,13 @@ CCercle& CCercle::operator=(const CCercle& o)
     prevf = o.prevf;
     Ct = o.Ct;
     r = o.r;
-    pt = o.pt;
-    control1 = o.control1;
-    control2 = o.control2;
-    control3 = o.control3;
-    startpoint = o.startpoint;
-    endpoint = o.endpoint;
     it = o.it;
     start = o.start;
     end = o.end;
     handle = o.handle;
     m_built = o.m_built;
     m_polyBand = o.m_polyBand;
+    m_presses = o.m_presses ? std::make_unique<Presses>(*o.m_presses) : nullptr;
     return *this;
 }
 
@@ -144,6 +134,19 @@ const CCercle::Cuts& CCercle::cuts() const
 {
     static const Cuts none;
     return m_cuts ? *m_cuts : none;
+}
+
+CCercle::Presses& CCercle::presses()
+{
+    if (!m_presses)
+        m_presses = std::make_unique<Presses>();
+    return *m_presses;
+}
+
+const CCercle::Presses& CCercle::presses() const
+{
+    static const Presses none;
+    return m_presses ? *m_presses : none;
 }
 
 // ---- copies -----------------------------------------------------------------------------
@@ -179,9 +182,9 @@ CFigure* CCercle::generateCopy()
 void CCercle::setPtsBegin(CVector point)
 {
     if (it == 0)
-        control1 = point;
+        presses().control1 = point;
     else if (it == 1)
-        control2 = point;
+        presses().control2 = point;
     m_built = false;
 }
 
@@ -246,8 +249,11 @@ void CCercle::UpdateMesh()
     map(tip);
     r = tip - Ct;
     r.w = 0;
-    for (CVector* p : {&pt, &control1, &control2, &control3, &startpoint, &endpoint})
-        map(*p);
+    if (m_presses) {
+        Presses& k = *m_presses;
+        for (CVector* p : {&k.pt, &k.control1, &k.control2, &k.control3, &k.startpoint, &k.endpoint})
+            map(*p);
+    }
     CBezier::UpdateMesh();
 }
 
@@ -440,10 +446,10 @@ void CCercle::eraseBand(CDC* hdc)
 
 bool CCercle::DrawCircle(bool fPrev, CDC* hdc, CVector p)
 {
-    pt = p;
-    Ct = control1;
+    presses().pt = p;
+    Ct = presses().control1;
     resetConstruction();
-    r = Ct - pt;
+    r = Ct - presses().pt;
     const double R = absc(r, false);
     if (!(R > kTiny))
         return stepResult(false);
@@ -481,11 +487,11 @@ bool CCercle::DrawCircle(bool fPrev, CDC* hdc, CVector p)
 
 bool CCercle::Draw2DotCircle(bool fPrev, CDC* hdc, CVector p)
 {
-    pt = p;
-    control2 = control1;
+    presses().pt = p;
+    presses().control2 = presses().control1;
     resetConstruction();
-    Ct = (control1 + pt) / 2.0;
-    r = pt - Ct;
+    Ct = (presses().control1 + presses().pt) / 2.0;
+    r = presses().pt - Ct;
     const double R = absc(r, false);
     if (!(R > kTiny))
         return stepResult(false);
@@ -496,17 +502,17 @@ bool CCercle::Draw2DotCircle(bool fPrev, CDC* hdc, CVector p)
 
 bool CCercle::Draw3DotCircle(bool fPrev, CDC* hdc, CVector p)
 {
-    pt = p;
+    presses().pt = p;
     deg = 2;
     ncp = 8;
     if (it <= 1)
         return true;
     CVector c;
-    if (!bisectorCentre(control1, control2, pt, c))
+    if (!bisectorCentre(presses().control1, presses().control2, presses().pt, c))
         return stepResult(false);
     resetConstruction();
     Ct = c;
-    r = Ct - pt;
+    r = Ct - presses().pt;
     const double R = absc(r, false);
     buildFullCircle(R);
     bezierBand(fPrev, hdc, p);
@@ -515,22 +521,22 @@ bool CCercle::Draw3DotCircle(bool fPrev, CDC* hdc, CVector p)
 
 bool CCercle::DrawEllipse(bool fPrev, CDC* hdc, CVector p)
 {
-    pt = p;
+    presses().pt = p;
     deg = 2;
     ncp = 8;
     if (it <= 1)
         return true;
     // The centre and the two semi-axis ends must span the ellipse.
-    if (!notOnOneLine(control1, control2, pt))
+    if (!notOnOneLine(presses().control1, presses().control2, presses().pt))
         return stepResult(false);
     resetConstruction();
-    Ct = control1;
-    r = Ct - control2;
-    control3 = Ct - pt;
-    setParallelogram(Ct, r, control3);
+    Ct = presses().control1;
+    r = Ct - presses().control2;
+    presses().control3 = Ct - presses().pt;
+    setParallelogram(Ct, r, presses().control3);
     elevate(8);
     // The handles beside the ends of r run along control3 and the other way round.
-    const double hr = kHandle * absc(r, false), h3 = kHandle * absc(control3, false);
+    const double hr = kHandle * absc(r, false), h3 = kHandle * absc(presses().control3, false);
     for (int j = 0; j < 13; j += 3) {
         const double len = (j % 6 == 0) ? h3 : hr;
         for (int k : {j - 1, j + 1}) {

@@ -205,6 +205,19 @@ public:
     Cuts& cuts();
     // Empty until the part is made.
     const Cuts& cuts() const;
+    // The points the constructions and mouse tools work with: only a figure built by
+    // them holds any, so they live in a part made on first use (all zero until then).
+    // Copied with the figure by the copy constructor and assignment, not by copy().
+    struct Presses {
+        CVector pt;                            // the defining point the construction keeps
+        CVector control1, control2, control3;  // presses of the mouse tools; ellipse axis
+        CVector startpoint, endpoint;          // ends of an arc
+    };
+    Presses& presses();
+    // All zero until the part is made.
+    const Presses& presses() const;
+    // Whether the part is made.
+    bool holdsPresses() const { return bool(m_presses); }
 
     // ---- records ---------------------------------------------------------------------------
     // CIRCRECORD: the 176-byte centre block, i32 start, then BEZRECORD.
@@ -234,16 +247,13 @@ public:
     double computeAngle() const { return angle; }
 
     // ---- members --------------------------------------------------------------------------
-    CTypeName prevf = "NULL";  // "Trim" on pieces made by a trim
     CVector Ct;              // centre (world)
     CVector r;               // radius vector: centre to the start direction
-    CVector pt;              // the defining point the construction keeps
-    CVector control1, control2, control3;  // presses of the mouse tools; ellipse axis
-    CVector startpoint, endpoint;          // ends of an arc
     int32_t it = 0;          // click counter of the three-click tools: 0, 1, 2
     int32_t start = 0;       // first sample of an arc's drawn part
     int32_t end = 0;         // last sample of an arc's drawn part
     int32_t handle = 0;      // spare (hides CFigure::handle as the circle's own)
+    CTypeName prevf = "NULL";  // "Trim" on pieces made by a trim
 
 protected:
     // The construction form reset: deg 2, ncp 8, nine points, the twelve knots.
@@ -284,4 +294,5 @@ protected:
     bool m_built = false;     // a step built a shape since the last press
     bool m_polyBand = false;  // the band on screen is the centre-and-radius polyline
     std::unique_ptr<Cuts> m_cuts;
+    std::unique_ptr<Presses> m_presses;
 };

@@ -202,26 +202,26 @@ bool CCercle::drawArc(CVector center, CVector startp, double sweep, bool exact)
     const CVector v = startp - center;
     const CVector end = center + polarc(absc(v, false), argu(v, false) + magnitude, false);
     Ct = center;
-    pt = end;
-    control2 = startp;
+    presses().pt = end;
+    presses().control2 = startp;
     resetConstruction();
 
     // The circle lies in the world x-y plane; it is cut and measured there too.
     const PlaneGuard front("front");
     double R = 0;
     {
-        const CVector rv = control2 - Ct;
+        const CVector rv = presses().control2 - Ct;
         R = absc(rv, true);
         if (!(R > kTiny))
             return refuse();
-        CVector dir = pt - Ct;
+        CVector dir = presses().pt - Ct;
         const double l = absc(dir, true);
         if (l > kTiny)
-            pt = Ct + dir / l * R;
+            presses().pt = Ct + dir / l * R;
         r = CVector(-R, 0, 0, 1);
-        frontCircle(*this, control2, R);
+        frontCircle(*this, presses().control2, R);
     }
-    setArc(control2, pt, exact);
+    setArc(presses().control2, presses().pt, exact);
     if (ncp <= 1)
         return refuse();
     elevate(ncp - 1);
@@ -230,7 +230,7 @@ bool CCercle::drawArc(CVector center, CVector startp, double sweep, bool exact)
     if (sweep < 0) {
         // The clockwise arc: the counterclockwise one reflected across the line from
         // the centre through the start.
-        const CVector dirv = control2 - Ct;
+        const CVector dirv = presses().control2 - Ct;
         const CVector axis(dirv.x, dirv.y, dirv.z, 0);
         const double len2 = axis.dot(axis);
         ia().selectvec.clear();
@@ -252,25 +252,25 @@ bool CCercle::drawArc2(CVector center, CVector vstart, CVector vend)
     const KeptShape kept(*this);
     auto refuse = [&]() { return kept.refuse(*this); };
     Ct = center;
-    pt = vend;
-    control2 = vstart;
+    presses().pt = vend;
+    presses().control2 = vstart;
     resetConstruction();
     const PlaneGuard front("front");
     double R = 0;
     {
-        R = absc(control2 - Ct, true);
+        R = absc(presses().control2 - Ct, true);
         if (!(R > kTiny))
             return refuse();
-        const CVector dir = pt - Ct;
+        const CVector dir = presses().pt - Ct;
         const double l = absc(dir, true);
         if (!(l > kTiny))
             return refuse();
-        pt = Ct + dir / l * R;
+        presses().pt = Ct + dir / l * R;
         r = CVector(-R, 0, 0, 1);
-        frontCircle(*this, control2, R);
+        frontCircle(*this, presses().control2, R);
     }
-    control2 = CP[0];
-    setArc(control2, pt);
+    presses().control2 = CP[0];
+    setArc(presses().control2, presses().pt);
     if (ncp <= 1)
         return refuse();
     elevate(ncp - 1);
@@ -283,28 +283,28 @@ bool CCercle::drawArc2(CVector center, CVector vstart, CVector vend)
 bool CCercle::drawArc(CVector startp, CVector mid, CVector endp)
 {
     ntype = "Arc";
-    pt = mid;
+    presses().pt = mid;
     const PlaneGuard front("front");
     double R = 0;
     {
         if (!notOnOneLine(startp, mid, endp))
             return false;
-        control1 = startp;
-        control2 = endp;
+        presses().control1 = startp;
+        presses().control2 = endp;
         if (((startp - endp) * (mid - endp)).z < 0)
-            std::swap(control1, control2);
+            std::swap(presses().control1, presses().control2);
         CVector c;
-        if (!bisectorCentre(control1, control2, pt, c))
+        if (!bisectorCentre(presses().control1, presses().control2, presses().pt, c))
             return false;
         resetConstruction();
         Ct = CVector(c.x, c.y, CVector().z, 1);
-        R = absc(control1 - Ct, true);
+        R = absc(presses().control1 - Ct, true);
         if (!(R > kTiny))
             return false;
         r = CVector(-R, 0, 0, 1);
-        frontCircle(*this, control1, R);
+        frontCircle(*this, presses().control1, R);
     }
-    setArc(control2, control1);
+    setArc(presses().control2, presses().control1);
     if (ncp <= 1)
         return false;
     elevate(ncp - 1);
@@ -317,13 +317,13 @@ bool CCercle::drawArc(CVector startp, CVector mid, CVector endp)
 bool CCercle::drawArc(CVector startp, CVector endp)
 {
     ntype = "Arc";
-    pt = endp;
+    presses().pt = endp;
     const CVector c = (startp + endp) / 2.0;
     const CVector rv = endp - c;
     const double R = absc(rv, false);
     if (!(R > kTiny))
         return false;
-    control1 = control2 = startp;
+    presses().control1 = presses().control2 = startp;
     Ct = c;
     r = rv;
     resetConstruction();
@@ -345,25 +345,25 @@ bool CCercle::drawArc(CVector startp, CVector endp)
 bool CCercle::DrawArc(bool fPrev, CDC* hdc, CVector p)
 {
     ntype = "Arc";
-    pt = p;
-    Ct = control1;
+    presses().pt = p;
+    Ct = presses().control1;
     if (it <= 1)
         return true;
     resetConstruction();
     const PlaneGuard front("front");
     double R = 0;
     {
-        r = control2 - Ct;
+        r = presses().control2 - Ct;
         R = absc(r, true);
-        const CVector dir = pt - Ct;
+        const CVector dir = presses().pt - Ct;
         const double l = absc(dir, true);
         if (!(R > kTiny) || !(l > kTiny))
             return stepResult(false) || true;
-        pt = Ct + dir / l * R;
-        frontCircle(*this, control2, R);
+        presses().pt = Ct + dir / l * R;
+        frontCircle(*this, presses().control2, R);
         r = CVector(-R, 0, 0, 1);
     }
-    setArc(control2, pt);
+    setArc(presses().control2, presses().pt);
     if (ncp <= 1)
         return stepResult(false) || true;
     elevate(ncp - 1);
@@ -383,11 +383,11 @@ bool CCercle::DrawArc(bool fPrev, CDC* hdc, CVector p)
 bool CCercle::Draw2DotArc(bool fPrev, CDC* hdc, CVector p)
 {
     ntype = "Arc";
-    pt = p;
-    control2 = control1;
+    presses().pt = p;
+    presses().control2 = presses().control1;
     resetConstruction();
-    Ct = (control1 + pt) / 2.0;
-    r = pt - Ct;
+    Ct = (presses().control1 + presses().pt) / 2.0;
+    r = presses().pt - Ct;
     const double R = absc(r, false);
     if (!(R > kTiny))
         return stepResult(false);
@@ -395,7 +395,7 @@ bool CCercle::Draw2DotArc(bool fPrev, CDC* hdc, CVector p)
     const CVector dt = polarc(absc(t, false), argu(t, false) + pi / 2, false);
     setSquareWalk(Ct - t, t, dt);
     elevate(8);
-    setArc(control1, p);
+    setArc(presses().control1, p);
     if (ncp <= 1)
         return stepResult(false);
     fixHandles(R, false);
@@ -407,7 +407,7 @@ bool CCercle::Draw2DotArc(bool fPrev, CDC* hdc, CVector p)
 bool CCercle::Draw3DotArc(bool fPrev, CDC* hdc, CVector p)
 {
     ntype = "Arc";
-    pt = p;
+    presses().pt = p;
     deg = 2;
     ncp = 8;
     if (it <= 1)
@@ -416,20 +416,20 @@ bool CCercle::Draw3DotArc(bool fPrev, CDC* hdc, CVector p)
     const PlaneGuard front("front");
     double R = 0;
     {
-        if (!notOnOneLine(control1, control2, pt))
+        if (!notOnOneLine(presses().control1, presses().control2, presses().pt))
             return stepResult(false);
-        if (((control1 - control2) * (pt - control2)).z < 0)
-            std::swap(control1, control2);
+        if (((presses().control1 - presses().control2) * (presses().pt - presses().control2)).z < 0)
+            std::swap(presses().control1, presses().control2);
         CVector c;
-        if (!bisectorCentre(control1, control2, pt, c))
+        if (!bisectorCentre(presses().control1, presses().control2, presses().pt, c))
             return stepResult(false);
         Ct = CVector(c.x, c.y, CVector().z, 1);
-        r = control1 - Ct;
+        r = presses().control1 - Ct;
         R = absc(r, true);
-        frontCircle(*this, control1, R);
+        frontCircle(*this, presses().control1, R);
         r = CVector(-R, 0, 0, 1);
     }
-    setArc(control2, control1);
+    setArc(presses().control2, presses().control1);
     if (ncp <= 1)
         return stepResult(false);
     elevate(ncp - 1);
@@ -442,31 +442,31 @@ bool CCercle::Draw3DotArc(bool fPrev, CDC* hdc, CVector p)
 bool CCercle::Draw3DotArc2(bool fPrev, CDC* hdc, CVector p)
 {
     ntype = "Arc";
-    pt = p;
+    presses().pt = p;
     deg = 2;
     ncp = 8;
     if (it <= 1)
         return true;
     CVector c;
-    if (!bisectorCentre(control1, control2, pt, c))
+    if (!bisectorCentre(presses().control1, presses().control2, presses().pt, c))
         return stepResult(false);
     resetConstruction();
     Ct = c;
     // The arc starts at the clicked point met first counterclockwise from the pointer
     // and runs on through the other one to the pointer.
-    const double a0 = argu(pt - Ct, false);
+    const double a0 = argu(presses().pt - Ct, false);
     auto ccwFromPointer = [&](const CVector& q) {
         double d = argu(q - Ct, false) - a0;
         while (d <= 0)
             d += 2 * pi;
         return d;
     };
-    startpoint = ccwFromPointer(control1) < ccwFromPointer(control2) ? control1 : control2;
-    endpoint = pt;
-    r = startpoint - Ct;
+    presses().startpoint = ccwFromPointer(presses().control1) < ccwFromPointer(presses().control2) ? presses().control1 : presses().control2;
+    presses().endpoint = presses().pt;
+    r = presses().startpoint - Ct;
     const double R = absc(r, false);
     setCirclePoints(Ct, R, argu(r, false), false);
-    setArc(startpoint, pt);
+    setArc(presses().startpoint, presses().pt);
     if (ncp <= 1)
         return stepResult(false);
     elevate(ncp - 1);

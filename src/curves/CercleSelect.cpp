@@ -183,7 +183,8 @@ void CCercle::computedist()
 
 void CCercle::computeangle(CVector, CVector)
 {
-    extras().myinfo.angle = argu(startpoint - Ct, false) - argu(endpoint - Ct, false);
+    const Presses& k = std::as_const(*this).presses();
+    extras().myinfo.angle = argu(k.startpoint - Ct, false) - argu(k.endpoint - Ct, false);
     angle = extrasView().myinfo.angle;
 }
 
@@ -486,7 +487,7 @@ void CCercle::updateCP(CString)
     const double theta = argu(r, false), R = absc(r, false);
     CP.resize(std::max<std::size_t>(CP.size(), 9));
     if (ntype == "Ellipse") {
-        setParallelogram(Ct, r, control3);
+        setParallelogram(Ct, r, std::as_const(*this).presses().control3);
     } else {
         const double sense = ntype == "Arc" ? -1.0 : 1.0;
         for (int k = 0; k < 9; ++k)

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -470,7 +471,8 @@ void forEachCircle(CFigure* f, const std::function<void(CCercle&)>& visit) { for
 // What placeCircle reads of a circle as it was before the transforms.
 struct CircleBefore {
     CPointList ContP, CP;
-    CVector Ct, r, pt, control1, control2, control3, startpoint, endpoint;
+    CVector Ct, r;
+    std::optional<CCercle::Presses> presses;  // the construction's points, when it holds them
 };
 
 // list's points become those of from carried by map. A list that holds them already,
@@ -500,12 +502,11 @@ void placeCircle(CCercle& c, const std::function<CVector(const CVector&)>& map, 
             placePoints(c.CP, before.CP, map);
     }
     c.Ct = map(before.Ct);
-    c.pt = map(before.pt);
-    c.control1 = map(before.control1);
-    c.control2 = map(before.control2);
-    c.control3 = map(before.control3);
-    c.startpoint = map(before.startpoint);
-    c.endpoint = map(before.endpoint);
+    if (before.presses) {
+        CCercle::Presses& k = c.presses();
+        const CCercle::Presses& b = *before.presses;
+        k = {map(b.pt), map(b.control1), map(b.control2), map(b.control3), map(b.startpoint), map(b.endpoint)};
+    }
     CVector radius = map(before.Ct + before.r) - c.Ct;
     radius.w = 0;
     c.r = radius;
@@ -623,8 +624,8 @@ int32_t CDraw::AddBlock3(std::string& name, double rot_angle, CVector vscale, CV
     std::vector<Kept> kept;
     forEachCircle(g, [&kept](CCercle& c) {
         kept.push_back({&c, c.computeAngle(),
-                        {c.ContP, c.CP, c.Ct, c.r, c.pt, c.control1, c.control2, c.control3, c.startpoint,
-                         c.endpoint}});
+                        {c.ContP, c.CP, c.Ct, c.r,
+                         c.holdsPresses() ? std::optional(std::as_const(c).presses()) : std::nullopt}});
     });
     // The texts' characters grow with their frames: the transforms below move the
     // frames only.

@@ -81,8 +81,8 @@ TEST_F(CercleFileTest, circleArcAndEllipseReadBackAndWriteTheSameBytes)
     CCercle arc;
     ASSERT_TRUE(arc.drawArc(P(0, 0), P(10, 0), std::numbers::pi / 2));
     CCercle ellipse;
-    ellipse.control1 = P(5, 5);
-    ellipse.control2 = P(9, 5);
+    ellipse.presses().control1 = P(5, 5);
+    ellipse.presses().control2 = P(9, 5);
     ellipse.it = 2;
     ASSERT_TRUE(ellipse.DrawEllipse(false, nullptr, P(5, 7)));
     ellipse.addtovec(nullptr);
@@ -164,8 +164,8 @@ TEST_F(CercleFileTest, DxfExportForAnIndependentReader)
     // The ellipse as its tool builds it: centre (5, 5), semi-diameters 8 along x and 3
     // along y.
     CCercle ellipse;
-    ellipse.control1 = P(5, 5);
-    ellipse.control2 = P(13, 5);
+    ellipse.presses().control1 = P(5, 5);
+    ellipse.presses().control2 = P(13, 5);
     ellipse.it = 2;
     ASSERT_TRUE(ellipse.DrawEllipse(false, nullptr, P(5, 8)));
     ellipse.setType("Ellipse");

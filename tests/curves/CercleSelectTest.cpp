@@ -58,8 +58,8 @@ TEST_F(CercleSelectTest, measuresOfCirclesAndArcs)
 
     // The swept angle from the end at 0° to the start at 90°.
     quarter.Ct = P(0, 0);
-    quarter.startpoint = P(0, 7);
-    quarter.endpoint = P(7, 0);
+    quarter.presses().startpoint = P(0, 7);
+    quarter.presses().endpoint = P(7, 0);
     quarter.computeangle(P(100, 100), P(-100, 3));
     EXPECT_NEAR(quarter.extrasView().myinfo.angle, kPi / 2, 1e-9);
     EXPECT_NEAR(quarter.angle, kPi / 2, 1e-9);
@@ -209,7 +209,7 @@ TEST_F(CercleSelectTest, updateCPLaysTheNinePointsByTheKindAndKeepsABuiltOutline
     ellipse.ntype = "Ellipse";
     ellipse.Ct = centre;
     ellipse.r = r;
-    ellipse.control3 = CVector(0, 2, 0, 0);
+    ellipse.presses().control3 = CVector(0, 2, 0, 0);
     ellipse.updateCP("");
     ASSERT_GE(ellipse.CP.size(), 9u);
     expectAt(ellipse.CP[0], -2, 2, "Ct − r");

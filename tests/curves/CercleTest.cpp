@@ -185,15 +185,15 @@ TEST_F(CercleTest, workedArcsFromParameters)
     // The negative sweep keeps the counterclockwise end as its defining point.
     CCercle neg;
     ASSERT_TRUE(neg.drawArc(P(0, 0), P(10, 0), -kPi / 2));
-    EXPECT_LT(dist(neg.pt, P(0, 10)), 1e-6);
+    EXPECT_LT(dist(neg.presses().pt, P(0, 10)), 1e-6);
     CCercle dir;
     ASSERT_TRUE(dir.drawArc2(P(0, 0), P(10, 0), P(0, 3)));
-    EXPECT_LT(dist(dir.pt, P(0, 10)), 1e-6);
+    EXPECT_LT(dist(dir.presses().pt, P(0, 10)), 1e-6);
     // The three-point arc keeps its ends in orientation order.
     CCercle ex;
     ASSERT_TRUE(ex.drawArc(P(10, 0), P(0, -10), P(-10, 0)));
-    EXPECT_LT(dist(ex.control1, P(-10, 0)), 1e-6);
-    EXPECT_LT(dist(ex.control2, P(10, 0)), 1e-6);
+    EXPECT_LT(dist(ex.presses().control1, P(-10, 0)), 1e-6);
+    EXPECT_LT(dist(ex.presses().control2, P(10, 0)), 1e-6);
 }
 
 // A sweep of 100°: a full quarter, then a short segment, with the knots of the cut.
@@ -506,10 +506,10 @@ TEST_F(CercleTest, theArcToolsEndOnTheClicksAndStayOnTheirCircle)
     {
         SCOPED_TRACE("2DotArc");
         CCercle c;
-        c.control1 = on(200);
+        c.presses().control1 = on(200);
         const CVector p = on(20);
         ASSERT_TRUE(c.Draw2DotArc(false, nullptr, p));
-        EXPECT_LT(dist(c.ContP.front(), c.control1), 1e-6);
+        EXPECT_LT(dist(c.ContP.front(), c.presses().control1), 1e-6);
         EXPECT_LT(dist(c.ContP.back(), p), 1e-6);
         EXPECT_NEAR(c.angle, kPi, 1e-6);
         expectChainOnCircle(c, O, R, 3e-4);
@@ -519,8 +519,8 @@ TEST_F(CercleTest, theArcToolsEndOnTheClicksAndStayOnTheirCircle)
     {
         SCOPED_TRACE("3DotArc");
         CCercle c;
-        c.control1 = on(10);
-        c.control2 = on(130);
+        c.presses().control1 = on(10);
+        c.presses().control2 = on(130);
         c.it = 2;
         const CVector through = on(70);
         ASSERT_TRUE(c.Draw3DotArc(false, nullptr, through));
@@ -535,8 +535,8 @@ TEST_F(CercleTest, theArcToolsEndOnTheClicksAndStayOnTheirCircle)
     {
         SCOPED_TRACE("3DotArc2");
         CCercle c;
-        c.control1 = on(30);
-        c.control2 = on(100);
+        c.presses().control1 = on(30);
+        c.presses().control2 = on(100);
         c.it = 2;
         const CVector pointer = on(250);
         ASSERT_TRUE(c.Draw3DotArc2(false, nullptr, pointer));
@@ -597,6 +597,38 @@ TEST_F(CercleTest, aTransformCarriesTheCentreWithTheOutline)
         EXPECT_NEAR(arc.getRadius(), k.radius, 1e-4);
         EXPECT_NEAR(dist(arc.vMr.back(), arc.getCenter()), k.radius, 3e-4 * k.radius);
     }
+}
+
+// The points a construction works with live in a part of their own: the copy
+// constructor and assignment take them over as they are, a move carries them, and a
+// copy by copy() (a placement's figures) holds none, moved or not.
+TEST_F(CercleTest, theConstructionPointsGoWithCopiesAndMovesAndCopyTakesNone)
+{
+    CCercle made(P(0, 0), P(10, 0), P(0, 10), false);
+    ASSERT_TRUE(made.holdsPresses());
+    const CCercle::Presses& k = made.presses();
+    const CCercle copied(made);
+    CCercle assigned;
+    assigned = made;
+    for (const CCercle* c : {&copied, static_cast<const CCercle*>(&assigned)}) {
+        ASSERT_TRUE(c->holdsPresses());
+        EXPECT_LT(dist(c->presses().pt, k.pt), 1e-12);
+        EXPECT_LT(dist(c->presses().control1, k.control1), 1e-12);
+        EXPECT_LT(dist(c->presses().control2, k.control2), 1e-12);
+    }
+    made.presses().control1 = P(1, 2);  // the copies hold their own
+    EXPECT_LT(dist(copied.presses().control1, P(0, 0)), 1e-12);
+
+    const CVector pressBefore = assigned.presses().pt;
+    assigned.Translate(CVector(100, -40, 0, 0));
+    EXPECT_LT(dist(assigned.presses().pt, pressBefore + CVector(100, -40, 0, 0)), 1e-9);
+
+    CCercle placed;
+    placed.copy(&made);
+    EXPECT_FALSE(placed.holdsPresses());
+    placed.Translate(CVector(5, 5, 0, 0));
+    EXPECT_FALSE(placed.holdsPresses());
+    EXPECT_LT(dist(placed.getCenter(), made.getCenter() + CVector(5, 5, 0, 0)), 1e-9);
 }
 
 }  // namespace

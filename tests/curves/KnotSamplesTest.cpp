@@ -169,6 +169,19 @@ TEST(KnotListTest, ListsReadAsTheirKnotsAndCopiesAreTheirOwn)
     EXPECT_TRUE(changed.empty());
     changed.clear();
     EXPECT_TRUE(changed.list().empty());
+    // One word holds either form: moving or assigning over a held list replaces it.
+    CKnotList held(Knots{1, 2});
+    held = CKnotList(zeros);
+    EXPECT_EQ(held.list(), Knots(50, 0.0));
+    CKnotList over(Knots{3});
+    over = std::move(held);
+    EXPECT_EQ(over.list(), Knots(50, 0.0));
+    over.assignZeros(0);
+    EXPECT_TRUE(over.empty());
+    over.assignZeros(2);
+    const CKnotList& same = over;  // assigning a list to itself keeps it
+    over = same;
+    EXPECT_EQ(over.size(), 2u);
 }
 
 }  // namespace

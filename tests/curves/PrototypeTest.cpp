@@ -254,8 +254,8 @@ TEST_F(CircleTest, pressesGoToTheClickPointsOfTheCounter)
     c.setPtsBegin(P(2, 0));
     c.it = 2;
     c.setPtsBegin(P(3, 0));
-    expectPoint(c.control1, 1, 0, "first press");
-    expectPoint(c.control2, 2, 0, "second press, third ignored");
+    expectPoint(c.presses().control1, 1, 0, "first press");
+    expectPoint(c.presses().control2, 2, 0, "second press, third ignored");
 }
 
 // A full circle: thirteen cubic points, handles (sqrt 2 - 1) 4/3 R from their anchors,
@@ -348,7 +348,7 @@ TEST_F(CircleTest, commitCopiesShapeAndTypeButNotTheClickState)
     expectPoint(made.getCenter(), 0, 0, "centre");
     EXPECT_EQ(made.ContP.size(), 13u);
     EXPECT_EQ(made.mesh.Vcount(), proto.mesh.Vcount());
-    expectPoint(made.control1, 0, 0, "click point stays default");
+    expectPoint(made.presses().control1, 0, 0, "click point stays default");
     EXPECT_NEAR(made.r.x * made.r.x + made.r.y * made.r.y, 0, 1e-12) << "radius vector not copied";
 
     proto.initL();

@@ -21,8 +21,8 @@ TEST_F(CercleStoreTest, circlesArcsEllipsesAndGroupsOfCirclesSurviveASaveAndOpen
     ASSERT_TRUE(d.AddCircle(P(1.5, -2), 3.0f));
     ASSERT_TRUE(d.AddArc(P(0, 0), P(10, 0), float(std::numbers::pi / 2)));
     auto* ellipse = new CCercle();
-    ellipse->control1 = P(5, 5);
-    ellipse->control2 = P(9, 5);
+    ellipse->presses().control1 = P(5, 5);
+    ellipse->presses().control2 = P(9, 5);
     ellipse->it = 2;
     ASSERT_TRUE(ellipse->DrawEllipse(false, nullptr, P(5, 7)));
     ellipse->addtovec(nullptr);
