@@ -23,9 +23,6 @@ CTypeName CFigure::figureTag()
 // with w = 1 (and a perspective-dependent z).
 CFigure::CFigure()
 {
-    layer.clear = false;
-    layer.on = true;
-    layer.name.Empty();
     box.empty();
     vbox.empty();
 }
@@ -441,8 +438,8 @@ void CFigure::deleteobj()
     ptbegin.clear();
     ptend.clear();
     linestate = D0;
-    layer.clear = true;
-    layer.on = false;
+    layer.setClear(true);
+    layer.setOn(false);
     click = false;
 }
 

@@ -345,8 +345,8 @@ public:
     CString getName() const { return CString(name.c_str()); }
     void setHandle(std::string& h) { handle = h; }
     std::string gethandle() const { return handle; }
-    FLAYER getLayer() const { return FLAYER(layer); }
-    void lclear(bool b) { layer.clear = b; }
+    const FLAYER& getLayer() const { return layer; }
+    void lclear(bool b) { layer.setClear(b); }
     FINFO getInfo() const { return extrasView().myinfo; }
     void setinfo(FINFO i) { extras().myinfo = std::move(i); }
     CString getInfName() const { return extrasView().myinfo.name; }
@@ -570,19 +570,20 @@ public:
     int lwidth = 1;                  // pen width, pixels
     COLORREF lcolor = 0;
     COLORREF bcolor = 0;             // fill colour
-    OPCLSTATE OpClstate = open;
-    SELECT select = pnt;
-    TEXVERTMODE tex_vert_mode = backcolor;
-    TEXTEXTMODE tex_text_mode = tmultiply;
     static constexpr int uncount = 1;
-    TEXMODE mode_texture = none;
-    LINESTATE linestate = D0;
-    LSTATE lstate = L1;
-    SNAPSTATE snapstate = O;
-    RECSELECT recselectpoint = fsca;
-    ROTSTATE rotstate = R0;
-    // The flags are single bits (they are read and written as bools, never through a
-    // pointer or reference).
+    // The states are bit fields as wide as their values need, three to a byte (a field
+    // does not cross a byte of its type), and the flags single bits beside them: they
+    // are read and written as values, never through a pointer or reference.
+    SELECT select : 2 = pnt;
+    TEXVERTMODE tex_vert_mode : 3 = backcolor;
+    TEXTEXTMODE tex_text_mode : 3 = tmultiply;
+    TEXMODE mode_texture : 2 = none;
+    LINESTATE linestate : 3 = D0;
+    LSTATE lstate : 3 = L1;
+    SNAPSTATE snapstate : 2 = O;
+    RECSELECT recselectpoint : 3 = fsca;
+    ROTSTATE rotstate : 3 = R0;
+    OPCLSTATE OpClstate : 1 = open;
     bool fPrevB : 1 = false;             // creation flag of the curve classes
     bool transref : 1 = false;           // a drag moves along refline
     bool move : 1 = false;               // drawn for a drag (not-XOR image)
