@@ -598,7 +598,19 @@ bool CSpatialIndex::near(const std::vector<CFigure*>& list, const CAABB& box, in
             return false;
         out.clear();
         // Every entry taken is marked and goes to out, whatever its position, so that
-        // the walk over out below clears every mark the query set.
+        // the walk over out below clears every mark the query set (and, should a push run
+        // out of memory, so does the way out).
+        struct Unmark {
+            EntryStore& entries;
+            const std::vector<int>& taken;
+            bool armed = true;
+            ~Unmark()
+            {
+                if (armed)
+                    for (const int id : taken)
+                        entries[size_t(id)].mark = false;
+            }
+        } unmark{m_entries, out};
         auto take = [&](int id, bool test) {
             Entry& e = m_entries[size_t(id)];
             if (e.mark)
@@ -607,8 +619,8 @@ bool CSpatialIndex::near(const std::vector<CFigure*>& list, const CAABB& box, in
             // query is still taken when the selection names it.
             if (test && (e.x1 < q.min.x || e.x0 > q.max.x || e.y1 < q.min.y || e.y0 > q.max.y))
                 return;
-            e.mark = true;
             out.push_back(id);
+            e.mark = true;
         };
         const double spanX = m_cell > 0 ? (q.max.x - q.min.x) / m_cell : HUGE_VAL;
         const double spanY = m_cell > 0 ? (q.max.y - q.min.y) / m_cell : HUGE_VAL;
@@ -659,6 +671,7 @@ bool CSpatialIndex::near(const std::vector<CFigure*>& list, const CAABB& box, in
                     take(id, false);
         // A position that no longer holds its figure means the list changed without
         // notice: read it again and ask once more.
+        unmark.armed = false;
         bool stale = false;
         std::size_t kept = 0;
         for (const int id : out) {

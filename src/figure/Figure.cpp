@@ -24,7 +24,7 @@ CTypeName CFigure::figureTag()
 CFigure::CFigure()
 {
     box.empty();
-    vbox.empty();
+    vbox().empty();
 }
 
 CFigure::CFigure(const CFigure& other) : CFigure()
@@ -134,7 +134,7 @@ void CFigure::copy(const CFigure* f)
     }
     m_coreOfBox = f->m_coreOfBox;
     box = f->box;
-    vbox = f->vbox;
+    vbox() = f->vbox();
     if (const col* grid = f->texels()) {
         const int h = f->texHeight(), w = f->texWidth();
         const std::size_t n = std::size_t(std::max(h, 0)) * std::size_t(std::max(w, 0));
@@ -238,7 +238,7 @@ void CFigure::add(const CFigure* f)
         m_coreOfBox = false;
     }
     box = f->box;
-    vbox = f->vbox;
+    vbox() = f->vbox();
     if (f == this) {
         const CMesh own(mesh);
         mesh.add(&own);

@@ -544,8 +544,11 @@ public:
     CPointList ptend;                // end points (shared with copies until changed)
     CShortString handle;             // handle in the drawing; DXF group 5 (short: in place)
     CMesh mesh;                      // the geometry; owned
-    CSideBox vbox;                   // box of ptend: texture mapping and vcore; unset on most figures
-    CSidePoint rotateCenter;         // centre of rotation and scaling, world; null until set
+    // Centre of rotation and scaling, world; null until set. Its block also holds vbox.
+    CSidePoint rotateCenter;
+    // Box of ptend: texture mapping and vcore; unset on most figures (SideBox.h).
+    CSideBox vbox() { return CSideBox(rotateCenter); }
+    const CSideBox vbox() const { return CSideBox(const_cast<CSidePoint&>(rotateCenter)); }
     // Current rotation angle, radians; the swept angle of an arc (most arcs set it, so it
     // stays in the figure).
     double angle = 0;
@@ -648,7 +651,7 @@ private:
     void copyExtras(const CFigure* f);
     // Bits beside the public flags above (nothing between them holds data).
     bool m_coreOfBox : 1 = false;                     // core = the handles of box
-    bool m_vcoreOfVbox : 1 = false;                   // vcore = the handles of vbox
+    bool m_vcoreOfVbox : 1 = false;                   // vcore = the handles of vbox()
     HandleSource m_namedOf : 2 = HandleSource::none;  // p0..p3, pc: corners of which box
     // Whether interaction state is held. It lives in a table beside the figures, not in
     // them: only the few figures the user works on have one, and a drawing holds a word

@@ -106,7 +106,7 @@ CLine& CLine::operator=(const CLine& other)
 CLine::~CLine() = default;
 
 // A drawing holds one for every line it has.
-static_assert(sizeof(CLine) <= 184, "a line fits in 184 bytes");
+static_assert(sizeof(CLine) <= 176, "a line fits in 176 bytes");
 
 void CLine::copyHistoriesOf(const CLine& other)
 {
@@ -407,7 +407,7 @@ void CLine::draw(CDC* hdc)
         if (!extrasView().texture_file.IsEmpty() || texels()) {
             CImagex bitmap;
             updatevcore(false);
-            shown.vbox = vbox;
+            shown.vbox() = vbox();
             // The texture lies over the figure's own box, also while the figure is
             // one of a multiple selection, whose shared box only the transforms use.
             shown.setMultselect(false);

@@ -12,7 +12,7 @@
 class CPlane;
 
 // The click histories are a base, so that their byte, which also holds the line's two
-// flags, sits in what the figure part leaves of its last word: a line is 184 bytes.
+// flags, sits in what the figure part leaves of its last word: a line is 176 bytes.
 class CLine : public CFigure, protected CClickHistories {
 public:
     // An empty line figure: empty mesh, empty point lists, name "CLine".

@@ -348,7 +348,7 @@ TEST_F(FigureRecord, StoredOpacityKeepsItsBitsAndTheStartValueMakesNoExtras)
         expectSameBytes(write(g), bytes);
         EXPECT_EQ(std::bit_cast<uint32_t>(g.currentAlpha()), std::bit_cast<uint32_t>(c.alpha));
         EXPECT_EQ(g.hasExtras(), c.extras);
-        EXPECT_FALSE(g.vbox.isSet());
+        EXPECT_FALSE(g.vbox().isSet());
         EXPECT_EQ(g.getdistprec(), 5.0);
     }
 }
