@@ -293,7 +293,7 @@ void CTextZar::savefiledxf(CStdioFile& f)
     dxf::group(f, 5, dxf::entityHandle(handle));
     dxf::group(f, 330, "1F");
     dxf::group(f, 100, "AcDbEntity");
-    dxf::group(f, 8, dxf::utf8(layer.name.toStdString()));
+    dxf::group(f, 8, dxf::utf8(layer.name().toStdString()));
     dxf::writeStyle(f, this);
     dxf::group(f, 100, mtextEntity ? "AcDbMText" : "AcDbText");
     auto point = [&f](int code, const CVector& p) {

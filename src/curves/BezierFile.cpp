@@ -373,7 +373,7 @@ void CBezier::writeSpline(CStdioFile& f, int degree, const std::vector<double>& 
     dxf::group(f, 5, dxf::entityHandle(handle));
     dxf::group(f, 330, "1F");
     dxf::group(f, 100, "AcDbEntity");
-    dxf::group(f, 8, dxf::utf8(layer.name.toStdString()));
+    dxf::group(f, 8, dxf::utf8(layer.name().toStdString()));
     dxf::writeStyle(f, this);
     dxf::group(f, 100, "AcDbSpline");
     dxf::group(f, 210, "0.0");

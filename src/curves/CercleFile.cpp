@@ -188,7 +188,7 @@ void CCercle::savefiledxf(CStdioFile& f)
     dxf::group(f, 5, dxf::entityHandle(CFigure::handle));
     dxf::group(f, 330, "1F");
     dxf::group(f, 100, "AcDbEntity");
-    dxf::group(f, 8, dxf::utf8(layer.name.toStdString()));
+    dxf::group(f, 8, dxf::utf8(layer.name().toStdString()));
     dxf::writeStyle(f, this);
     dxf::group(f, 100, "AcDbCircle");
     dxf::groupReal(f, 10, Ct.x);

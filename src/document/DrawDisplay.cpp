@@ -263,7 +263,7 @@ void CDraw::display(CDC* rhdc, CDC* hdc)
             if (!f)
                 continue;
             // Neighbours mostly share a layer: compare with the last name before hashing.
-            const CTypeName& name = f->layer.name;
+            const CTypeName& name = f->layer.name();
             if (!lastName || !(name == *lastName)) {
                 const auto it = slotOf.find(std::string_view(name.c_str(), std::size_t(name.GetLength())));
                 lastSlot = it == slotOf.end() ? orphans : it->second;

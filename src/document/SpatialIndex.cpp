@@ -78,12 +78,14 @@ bool boxOfVertices(const CFigure& f)
 
 }  // namespace
 
+static_assert(alignof(CFigure) >= 8, "an index entry keeps its flags in the low bits of the figure's address");
+
 CSpatialIndex::~CSpatialIndex()
 {
     for (std::size_t id = 0; id < m_entries.size(); ++id) {
         const Entry& e = m_entries[id];
-        if (e.fig && e.kind != kGone && e.kind != kFree)
-            e.fig->mesh.setWatch(nullptr, nullptr);
+        if (e.fig() && e.kind != kGone && e.kind != kFree)
+            e.fig()->mesh.setWatch(nullptr, nullptr);
     }
 }
 
@@ -96,9 +98,9 @@ void CSpatialIndex::meshChanged(void* cookie)
         return;
     ++m_meshChanges;
     Entry& e = m_entries[size_t(id)];
-    if (e.dirty || e.kind == kGone || e.kind == kFree)
+    if (e.dirty() || e.kind == kGone || e.kind == kFree)
         return;
-    e.dirty = true;
+    e.setDirty(true);
     markDirty(id);
 }
 
@@ -111,7 +113,7 @@ void CSpatialIndex::meshGone(void* cookie)
     Entry& e = m_entries[size_t(id)];
     // The id stays in the copy of the list until the next reading drops it.
     e.kind = kGone;
-    e.fig = nullptr;
+    e.setFig(nullptr);
     m_listDirty = true;
 }
 
@@ -153,7 +155,7 @@ bool CSpatialIndex::inStepWith(const std::vector<CFigure*>& list, std::size_t n)
     if (n == 0)
         return true;
     const int last = m_order.back();
-    return (last >= 0 ? m_entries[size_t(last)].fig : nullptr) == list[n - 1];
+    return (last >= 0 ? m_entries[size_t(last)].fig() : nullptr) == list[n - 1];
 }
 
 // ---- entries --------------------------------------------------------------------------
@@ -163,7 +165,7 @@ int CSpatialIndex::idOf(const CFigure* f) const
     if (!f || f->mesh.watch() != this)
         return -1;
     const int id = int(reinterpret_cast<intptr_t>(f->mesh.watchCookie()));
-    if (id < 0 || id >= int(m_entries.size()) || m_entries[size_t(id)].fig != f)
+    if (id < 0 || id >= int(m_entries.size()) || m_entries[size_t(id)].fig() != f)
         return -1;
     return id;
 }
@@ -180,9 +182,9 @@ int CSpatialIndex::newEntry(CFigure* f)
     }
     Entry& e = m_entries[size_t(id)];
     e = Entry{};
-    e.fig = f;
+    e.setFig(f);
     e.kind = kNew;
-    e.dirty = true;
+    e.setDirty(true);
     markDirty(id);
     f->mesh.setWatch(this, reinterpret_cast<void*>(intptr_t(id)));
     return id;
@@ -192,21 +194,10 @@ void CSpatialIndex::dropEntry(int id)
 {
     Entry& e = m_entries[size_t(id)];
     unplace(id);
-    if (e.fig && e.kind != kGone)
-        e.fig->mesh.setWatch(nullptr, nullptr);
+    if (e.fig() && e.kind != kGone)
+        e.fig()->mesh.setWatch(nullptr, nullptr);
     e = Entry{};
     m_free.push_back(id);
-}
-
-void CSpatialIndex::nextQuery()
-{
-    // The marks are narrower than the counter: when it would pass them, every mark
-    // starts again from 0, so that no old mark can equal a new query's.
-    if (++m_query < (uint32_t(1) << kMarkBits))
-        return;
-    for (std::size_t id = 0; id < m_entries.size(); ++id)
-        m_entries[id].mark = 0;
-    m_query = 1;
 }
 
 void CSpatialIndex::markDirty(int id)
@@ -246,10 +237,10 @@ void CSpatialIndex::unplace(int id)
     Entry& e = m_entries[size_t(id)];
     switch (e.kind) {
     case kGrid: {
-        if (!e.vertexBox)
+        if (!e.vertexBox())
             --m_ownBoxes;
         const int64_t cx0 = cellOf(e.x0), cx1 = cellOf(e.x1), cy0 = cellOf(e.y0), cy1 = cellOf(e.y1);
-        if (e.packed) {
+        if (e.packed()) {
             const CellRange r = packedRange(cx0, cx1, cy0, cy1);
             for (int64_t cy = r.y0; cy <= r.y1; ++cy)
                 for (int64_t cx = r.x0; cx <= r.x1; ++cx) {
@@ -262,7 +253,7 @@ void CSpatialIndex::unplace(int id)
                         ++m_takenOut;
                     }
                 }
-            e.packed = false;
+            e.setPacked(false);
         } else {
             for (int64_t cx = cx0; cx <= cx1; ++cx)
                 for (int64_t cy = cy0; cy <= cy1; ++cy) {
@@ -279,7 +270,7 @@ void CSpatialIndex::unplace(int id)
         break;
     }
     case kWide:
-        if (!e.vertexBox)
+        if (!e.vertexBox())
             --m_ownBoxes;
         eraseId(m_wide, id);
         --m_placed;
@@ -298,7 +289,7 @@ void CSpatialIndex::place(int id)
 {
     Entry& e = m_entries[size_t(id)];
     ++m_placed;
-    if (!e.vertexBox)
+    if (!e.vertexBox())
         ++m_ownBoxes;
     if (m_cell <= 0) {
         // No grid yet: the reading that boxed the entry chooses one when it ends
@@ -313,7 +304,7 @@ void CSpatialIndex::place(int id)
         return;
     }
     e.kind = kGrid;
-    e.packed = false;
+    e.setPacked(false);
     ++m_laterCount;
     for (int64_t cx = cx0; cx <= cx1; ++cx)
         for (int64_t cy = cy0; cy <= cy1; ++cy)
@@ -331,12 +322,12 @@ CSpatialIndex::CellRange CSpatialIndex::packedRange(int64_t cx0, int64_t cx1, in
 void CSpatialIndex::rebox(int id)
 {
     Entry& e = m_entries[size_t(id)];
-    e.dirty = false;
-    if (e.kind == kGone || e.kind == kFree || !e.fig)
+    e.setDirty(false);
+    if (e.kind == kGone || e.kind == kFree || !e.fig())
         return;
     unplace(id);
-    e.fig->mesh.rearmWatch();
-    if (!boxable(e.fig)) {
+    e.fig()->mesh.rearmWatch();
+    if (!boxable(e.fig())) {
         e.kind = kLoose;
         m_loose.push_back(id);
         return;
@@ -348,7 +339,7 @@ void CSpatialIndex::rebox(int id)
     bool inBounds = true;
     CVector lo, hi;
     bool unitWeights = false;
-    if (e.fig->mesh.computedChainBounds(lo, hi, unitWeights)) {
+    if (e.fig()->mesh.computedChainBounds(lo, hi, unitWeights)) {
         // A curve whose points are computed when read: the bounds found with its
         // points answer for them, finite all of them, without computing them again.
         plain = unitWeights;
@@ -359,7 +350,7 @@ void CSpatialIndex::rebox(int id)
         x1 = hi.x;
         y1 = hi.y;
     } else {
-        e.fig->mesh.forEachPosition([&](const CVector& p) {
+        e.fig()->mesh.forEachPosition([&](const CVector& p) {
             // A weighted vertex projects through its weight: the pixel reach of the
             // index, worked out for weight 1, would not hold for it.
             if (p.w != 1 || !std::isfinite(p.x) || !std::isfinite(p.y))
@@ -381,7 +372,7 @@ void CSpatialIndex::rebox(int id)
     e.y0 = floatBelow(y0);
     e.x1 = floatAbove(x1);
     e.y1 = floatAbove(y1);
-    e.vertexBox = inBounds && boxOfVertices(*e.fig);
+    e.setVertexBox(inBounds && boxOfVertices(*e.fig()));
     place(id);
 }
 
@@ -391,13 +382,13 @@ bool CSpatialIndex::boxOf(int pos, CAABB& b) const
     if (id < 0)
         return false;
     const Entry& e = m_entries[std::size_t(id)];
-    if (!e.vertexBox || e.dirty || (e.kind != kGrid && e.kind != kWide))
+    if (!e.vertexBox() || e.dirty() || (e.kind != kGrid && e.kind != kWide))
         return false;
     // The vertices are those the entry was boxed from (its mesh has not changed
     // since), all within the bounds getbox grows from: their plain box is getbox's.
     b.min.x = b.min.y = b.min.z = HUGE_VAL;
     b.max.x = b.max.y = b.max.z = -HUGE_VAL;
-    e.fig->mesh.forEachPosition([&](const CVector& p) { growBox(b.min, b.max, p); });
+    e.fig()->mesh.forEachPosition([&](const CVector& p) { growBox(b.min, b.max, p); });
     return true;
 }
 
@@ -430,7 +421,7 @@ void CSpatialIndex::regrid()
         ey0 = std::min(ey0, y0);
         ex1 = std::max(ex1, x1);
         ey1 = std::max(ey1, y1);
-        e.packed = false;
+        e.setPacked(false);
     }
     // The containers are emptied whole: taking the entries out one by one would
     // search the wide list for each.
@@ -488,7 +479,7 @@ void CSpatialIndex::regrid()
         if (e.kind != kGrid && e.kind != kWide)
             continue;
         ++m_placed;
-        if (!e.vertexBox)
+        if (!e.vertexBox())
             ++m_ownBoxes;
         const int64_t cx0 = cellOf(e.x0), cx1 = cellOf(e.x1), cy0 = cellOf(e.y0), cy1 = cellOf(e.y1);
         if ((cx1 - cx0 + 1) * (cy1 - cy0 + 1) > kMaxCellsPerBox) {
@@ -497,7 +488,7 @@ void CSpatialIndex::regrid()
             continue;
         }
         e.kind = kGrid;
-        e.packed = true;
+        e.setPacked(true);
         const CellRange r = packedRange(cx0, cx1, cy0, cy1);
         for (int64_t cy = r.y0; cy <= r.y1; ++cy)
             for (int64_t cx = r.x0; cx <= r.x1; ++cx)
@@ -514,7 +505,7 @@ void CSpatialIndex::regrid()
     m_ids.resize(total);
     for (std::size_t id = m_entries.size(); id-- > 0;) {
         const Entry& e = m_entries[id];
-        if (e.kind != kGrid || !e.packed)
+        if (e.kind != kGrid || !e.packed())
             continue;
         const CellRange r = packedRange(cellOf(e.x0), cellOf(e.x1), cellOf(e.y0), cellOf(e.y1));
         for (int64_t cy = r.y0; cy <= r.y1; ++cy)
@@ -527,9 +518,16 @@ void CSpatialIndex::regrid()
 
 void CSpatialIndex::readList(const std::vector<CFigure*>& list)
 {
+    if (list.size() > kMaxFigures) {
+        // More positions than an entry holds: the list is read again at every query,
+        // and every query answers that the index cannot answer.
+        m_twice = true;
+        m_listDirty = true;
+        return;
+    }
     m_twice = false;
     const std::size_t n = list.size(), m = m_order.size();
-    auto figOf = [this](int id) -> CFigure* { return id < 0 ? nullptr : m_entries[size_t(id)].fig; };
+    auto figOf = [this](int id) -> CFigure* { return id < 0 ? nullptr : m_entries[size_t(id)].fig(); };
     auto alive = [this](int id) { return id < 0 || m_entries[size_t(id)].kind != kGone; };
     // Whether this reading has met the entry id: the new copy of the list holds it at
     // its position (the unchanged head included).
@@ -599,18 +597,30 @@ bool CSpatialIndex::near(const std::vector<CFigure*>& list, const CAABB& box, in
         if (m_twice)
             return false;
         out.clear();
-        nextQuery();
+        // Every entry taken is marked and goes to out, whatever its position, so that
+        // the walk over out below clears every mark the query set (and, should a push run
+        // out of memory, so does the way out).
+        struct Unmark {
+            EntryStore& entries;
+            const std::vector<int>& taken;
+            bool armed = true;
+            ~Unmark()
+            {
+                if (armed)
+                    for (const int id : taken)
+                        entries[size_t(id)].mark = false;
+            }
+        } unmark{m_entries, out};
         auto take = [&](int id, bool test) {
             Entry& e = m_entries[size_t(id)];
-            if (e.mark == m_query)
+            if (e.mark)
                 return;
             // Marked only when taken: a figure whose box a cell showed outside the
             // query is still taken when the selection names it.
             if (test && (e.x1 < q.min.x || e.x0 > q.max.x || e.y1 < q.min.y || e.y0 > q.max.y))
                 return;
-            e.mark = m_query;
-            if (e.pos < limit)
-                out.push_back(id);
+            out.push_back(id);
+            e.mark = true;
         };
         const double spanX = m_cell > 0 ? (q.max.x - q.min.x) / m_cell : HUGE_VAL;
         const double spanY = m_cell > 0 ? (q.max.y - q.min.y) / m_cell : HUGE_VAL;
@@ -661,15 +671,20 @@ bool CSpatialIndex::near(const std::vector<CFigure*>& list, const CAABB& box, in
                     take(id, false);
         // A position that no longer holds its figure means the list changed without
         // notice: read it again and ask once more.
+        unmark.armed = false;
         bool stale = false;
-        for (int& id : out) {
-            const Entry& e = m_entries[size_t(id)];
-            if (e.pos < 0 || e.pos >= int(list.size()) || list[size_t(e.pos)] != e.fig) {
+        std::size_t kept = 0;
+        for (const int id : out) {
+            Entry& e = m_entries[size_t(id)];
+            e.mark = false;
+            if (e.pos >= limit || stale)
+                continue;
+            if (e.pos < 0 || e.pos >= int(list.size()) || list[size_t(e.pos)] != e.fig())
                 stale = true;
-                break;
-            }
-            id = e.pos;
+            else
+                out[kept++] = e.pos;
         }
+        out.resize(kept);
         if (!stale) {
             if (!std::is_sorted(out.begin(), out.end()))
                 std::sort(out.begin(), out.end());
@@ -697,10 +712,10 @@ bool CSpatialIndex::shown(const std::vector<CFigure*>& list, const CAABB& q, std
         if (id < 0)
             continue;
         const Entry& e = m_entries[std::size_t(id)];
-        if (e.fig != list[pos])
+        if (e.fig() != list[pos])
             return false;  // the list changed without notice: every figure is asked
         const bool boxed = e.kind == kGrid || e.kind == kWide;
-        if (boxed && e.vertexBox && (e.x1 < w.min.x || e.x0 > w.max.x || e.y1 < w.min.y || e.y0 > w.max.y))
+        if (boxed && e.vertexBox() && (e.x1 < w.min.x || e.x0 > w.max.x || e.y1 < w.min.y || e.y0 > w.max.y))
             continue;
         if (boxed || e.kind == kLoose)
             out.push_back(int(pos));

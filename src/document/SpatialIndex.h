@@ -74,25 +74,49 @@ public:
 
 private:
     enum Kind { kNew, kGrid, kWide, kLoose, kGone, kFree };
-    // The width of an entry's query mark: the kind and three flags share its word.
-    static constexpr unsigned kMarkBits = 26;
-    // One for every figure of the drawing, laid out widest first. The box is the
-    // broad phase's: in single precision, rounded outward so that it holds the
-    // vertices' box (every caller tests the figure itself after), and without depth,
-    // which the queries never look at.
+    // The width of an entry's list position: a list of more figures than it holds is
+    // one the index cannot answer for (the callers then ask every figure).
+    static constexpr unsigned kPosBits = 28;
+    static constexpr std::size_t kMaxFigures = (std::size_t(1) << (kPosBits - 1)) - 1;
+    // One for every figure of the drawing: 28 bytes. The box is the broad phase's: in
+    // single precision, rounded outward so that it holds the vertices' box (every
+    // caller tests the figure itself after), and without depth, which the queries never
+    // look at.
     struct Entry {
-        CFigure* fig = nullptr;
+    private:
+        // The figure's address with the three flags in its low bits (a figure is
+        // aligned to eight bytes at least, so those bits of its address are 0), in two
+        // halves, so that the entry is aligned to four bytes and takes 28.
+        uint32_t m_figLow = 0, m_figHigh = 0;
+        uint64_t figBits() const { return uint64_t(m_figHigh) << 32 | m_figLow; }
+        void setFigBits(uint64_t b)
+        {
+            m_figLow = uint32_t(b);
+            m_figHigh = uint32_t(b >> 32);
+        }
+
+    public:
+        CFigure* fig() const { return reinterpret_cast<CFigure*>(uintptr_t(figBits() & ~uint64_t(kFlagMask))); }
+        void setFig(CFigure* f) { setFigBits(uint64_t(reinterpret_cast<uintptr_t>(f)) | (figBits() & kFlagMask)); }
+        bool dirty() const { return m_figLow & kDirty; }
+        bool vertexBox() const { return m_figLow & kVertexBox; }  // the box is the one the figure's getbox answers
+        bool packed() const { return m_figLow & kPacked; }        // a grid entry held in the packed cells, not in m_later
+        void setDirty(bool b) { setFlag(kDirty, b); }
+        void setVertexBox(bool b) { setFlag(kVertexBox, b); }
+        void setPacked(bool b) { setFlag(kPacked, b); }
+
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // holds the box of the vertices, world
         // Position in the list at the last reading; a reading has met the figure when
         // its copy of the list holds the entry there.
-        int pos = -1;
-        uint32_t mark : kMarkBits = 0;  // query that last collected it
+        int pos : kPosBits = -1;
         Kind kind : 3 = kFree;
-        bool dirty : 1 = false;
-        bool vertexBox : 1 = false;  // the box is the one the figure's getbox answers
-        bool packed : 1 = false;     // a grid entry held in the packed cells, not in m_later
+        bool mark : 1 = false;  // taken by the query under way (cleared before it answers)
+
+    private:
+        static constexpr uint32_t kDirty = 1, kVertexBox = 2, kPacked = 4, kFlagMask = 7;
+        void setFlag(uint32_t flag, bool b) { m_figLow = b ? m_figLow | flag : m_figLow & ~flag; }
     };
-    static_assert(sizeof(Entry) <= 32, "an index entry is held for every figure");
+    static_assert(sizeof(Entry) <= 28, "an index entry is held for every figure");
     // The entries, in blocks of a fixed count that never move: the store grows a block
     // at a time, so that it holds at most one block more than the figures need, where a
     // vector that doubles its room would hold up to as many again.
@@ -125,7 +149,6 @@ private:
     bool inStepWith(const std::vector<CFigure*>& list, std::size_t n) const;
     int newEntry(CFigure* f);
     void markDirty(int id);
-    void nextQuery();
     void dropEntry(int id);
     void rebox(int id);
     void place(int id);
@@ -174,6 +197,7 @@ private:
     std::size_t m_gridFor = 0;         // m_placed when the cell side was chosen
     bool m_listDirty = true;
     uint64_t m_meshChanges = 0;
-    bool m_twice = false;              // the list held a figure twice at the last reading
-    uint32_t m_query = 0;              // the last query's mark, below 2^kMarkBits
+    // The index cannot answer for the list of the last reading: it held a figure twice,
+    // or more figures than kMaxFigures.
+    bool m_twice = false;
 };

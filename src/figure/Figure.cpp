@@ -23,11 +23,8 @@ CTypeName CFigure::figureTag()
 // with w = 1 (and a perspective-dependent z).
 CFigure::CFigure()
 {
-    layer.clear = false;
-    layer.on = true;
-    layer.name.Empty();
     box.empty();
-    vbox.empty();
+    vbox().empty();
 }
 
 CFigure::CFigure(const CFigure& other) : CFigure()
@@ -137,7 +134,7 @@ void CFigure::copy(const CFigure* f)
     }
     m_coreOfBox = f->m_coreOfBox;
     box = f->box;
-    vbox = f->vbox;
+    vbox() = f->vbox();
     if (const col* grid = f->texels()) {
         const int h = f->texHeight(), w = f->texWidth();
         const std::size_t n = std::size_t(std::max(h, 0)) * std::size_t(std::max(w, 0));
@@ -288,7 +285,7 @@ void CFigure::add(const CFigure* f)
         m_coreOfBox = false;
     }
     box = f->box;
-    vbox = f->vbox;
+    vbox() = f->vbox();
     if (f == this) {
         const CMesh own(mesh);
         mesh.add(&own);
@@ -488,8 +485,8 @@ void CFigure::deleteobj()
     ptbegin.clear();
     ptend.clear();
     linestate = D0;
-    layer.clear = true;
-    layer.on = false;
+    layer.setClear(true);
+    layer.setOn(false);
     click = false;
 }
 

@@ -345,8 +345,8 @@ public:
     CString getName() const { return CString(name.c_str()); }
     void setHandle(std::string& h) { handle = h; }
     std::string gethandle() const { return handle; }
-    FLAYER getLayer() const { return FLAYER(layer); }
-    void lclear(bool b) { layer.clear = b; }
+    const FLAYER& getLayer() const { return layer; }
+    void lclear(bool b) { layer.setClear(b); }
     FINFO getInfo() const { return extrasView().myinfo; }
     void setinfo(FINFO i) { extras().myinfo = std::move(i); }
     CString getInfName() const { return extrasView().myinfo.name; }
@@ -548,8 +548,11 @@ public:
     CPointList ptend;                // end points (shared with copies until changed)
     CShortString handle;             // handle in the drawing; DXF group 5 (short: in place)
     CMesh mesh;                      // the geometry; owned
-    CSideBox vbox;                   // box of ptend: texture mapping and vcore; unset on most figures
-    CSidePoint rotateCenter;         // centre of rotation and scaling, world; null until set
+    // Centre of rotation and scaling, world; null until set. Its block also holds vbox.
+    CSidePoint rotateCenter;
+    // Box of ptend: texture mapping and vcore; unset on most figures (SideBox.h).
+    CSideBox vbox() { return CSideBox(rotateCenter); }
+    const CSideBox vbox() const { return CSideBox(const_cast<CSidePoint&>(rotateCenter)); }
     // Current rotation angle, radians; the swept angle of an arc (most arcs set it, so it
     // stays in the figure).
     double angle = 0;
@@ -574,19 +577,20 @@ public:
     int lwidth = 1;                  // pen width, pixels
     COLORREF lcolor = 0;
     COLORREF bcolor = 0;             // fill colour
-    OPCLSTATE OpClstate = open;
-    SELECT select = pnt;
-    TEXVERTMODE tex_vert_mode = backcolor;
-    TEXTEXTMODE tex_text_mode = tmultiply;
     static constexpr int uncount = 1;
-    TEXMODE mode_texture = none;
-    LINESTATE linestate = D0;
-    LSTATE lstate = L1;
-    SNAPSTATE snapstate = O;
-    RECSELECT recselectpoint = fsca;
-    ROTSTATE rotstate = R0;
-    // The flags are single bits (they are read and written as bools, never through a
-    // pointer or reference).
+    // The states are bit fields as wide as their values need, three to a byte (a field
+    // does not cross a byte of its type), and the flags single bits beside them: they
+    // are read and written as values, never through a pointer or reference.
+    SELECT select : 2 = pnt;
+    TEXVERTMODE tex_vert_mode : 3 = backcolor;
+    TEXTEXTMODE tex_text_mode : 3 = tmultiply;
+    TEXMODE mode_texture : 2 = none;
+    LINESTATE linestate : 3 = D0;
+    LSTATE lstate : 3 = L1;
+    SNAPSTATE snapstate : 2 = O;
+    RECSELECT recselectpoint : 3 = fsca;
+    ROTSTATE rotstate : 3 = R0;
+    OPCLSTATE OpClstate : 1 = open;
     bool fPrevB : 1 = false;             // creation flag of the curve classes
     bool transref : 1 = false;           // a drag moves along refline
     bool move : 1 = false;               // drawn for a drag (not-XOR image)
@@ -651,7 +655,7 @@ private:
     void copyExtras(const CFigure* f);
     // Bits beside the public flags above (nothing between them holds data).
     bool m_coreOfBox : 1 = false;                     // core = the handles of box
-    bool m_vcoreOfVbox : 1 = false;                   // vcore = the handles of vbox
+    bool m_vcoreOfVbox : 1 = false;                   // vcore = the handles of vbox()
     HandleSource m_namedOf : 2 = HandleSource::none;  // p0..p3, pc: corners of which box
     // Whether interaction state is held. It lives in a table beside the figures, not in
     // them: only the few figures the user works on have one, and a drawing holds a word

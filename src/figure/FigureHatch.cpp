@@ -73,7 +73,7 @@ void CFigure::Hatch(CDC* hdc)
         }
         if (table.empty())
             return;
-        const CRect box = boxPixels(vbox, hdc);
+        const CRect box = boxPixels(vbox(), hdc);
 
         zar::scan::PixelMapping pixels(hdc);
         CRect client;

@@ -214,12 +214,12 @@ void CFigure::updatevcore(bool uv)
         ptend = mesh.getVectors();
         if (ptend.empty())
             return;
-        vbox.empty();
+        vbox().empty();
         for (const CVector& p : ptend)
-            vbox.add(p);
+            vbox().add(p);
     }
     if (uv) {
-        CAABB b = vbox;
+        CAABB b = vbox();
         mesh.updateBoxUV(b);
     }
     setvcore();
@@ -264,7 +264,7 @@ CInteraction& CFigure::makeInteraction()
     if (m_vcoreOfVbox)
         fillVcore(s.vcore);
     if (m_namedOf != HandleSource::none)
-        setNamedCorners(m_namedOf == HandleSource::box ? box.aabb() : vbox.get());
+        setNamedCorners(m_namedOf == HandleSource::box ? box.aabb() : vbox().get());
     startInteraction(s);
     return s;
 }
@@ -322,7 +322,7 @@ void CFigure::fillCore(std::vector<CVector>& h) const
 void CFigure::fillVcore(std::vector<CVector>& h) const
 {
     const CInteraction* own = iaOwn();
-    fillHandles(h, vbox, own ? own->vrotHandle : vrotationHandle());
+    fillHandles(h, vbox(), own ? own->vrotHandle : vrotationHandle());
 }
 
 CVector CFigure::rotationHandle() const
@@ -346,7 +346,7 @@ CVector CFigure::centreHandle() const
         return own->pc;
     if (m_namedOf == HandleSource::none)
         return extrasView().v0;
-    CAABB b = m_namedOf == HandleSource::box ? box.aabb() : vbox.get();
+    CAABB b = m_namedOf == HandleSource::box ? box.aabb() : vbox().get();
     return b.center();
 }
 
@@ -389,7 +389,7 @@ void CFigure::setvcore()
         return;
     own->vrotHandle = vrotationHandle();
     own->vcore.clear();
-    setNamedCorners(vbox);
+    setNamedCorners(vbox());
     fillVcore(own->vcore);
 }
 
@@ -408,7 +408,7 @@ void CFigure::setcore(std::vector<CVector> l)
 void CFigure::setbox(CAABB b)
 {
     box = b;
-    vbox = b;
+    vbox() = b;
     setcore();
     setvcore();
 }

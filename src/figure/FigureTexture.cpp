@@ -118,9 +118,9 @@ void CFigure::init()
 {
     spline = libst = intersectv = snap = cl = brk = colchange = multiselect = false;
     glinee = glineb = down = Up = click = Bisclick = inReg = transref = multcore = fPrevB = false;
-    layer.clear = false;
-    layer.on = true;
-    layer.name.Empty();
+    layer.setClear(false);
+    layer.setOn(true);
+    layer.setName(CTypeName());
     handle.clear();
     snapstate = O;
     lwidth = 1;

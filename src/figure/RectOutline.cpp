@@ -22,7 +22,7 @@ void buildRectOutline(CFigure& r, CVector a, CVector b)
     r.box.empty();
     r.box.add(a);
     r.box.add(b);
-    r.vbox = r.box;
+    r.vbox() = r.box;
     r.OpClstate = CFigure::close;
 }
 

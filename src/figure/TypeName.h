@@ -33,6 +33,15 @@ public:
 
     // Equal texts assigned are one shared copy, so most comparisons end at the numbers.
     friend bool operator==(const CTypeName& a, const CTypeName& b) { return a.m_id == b.m_id; }
+    // The number of the shared copy (equal texts, equal numbers; 0 for the empty text),
+    // for records that keep names by number, and the name of a number such a record holds.
+    uint32_t number() const { return m_id; }
+    static CTypeName ofNumber(uint32_t n)
+    {
+        CTypeName t;
+        t.m_id = n;
+        return t;
+    }
     friend bool operator==(const CTypeName& a, const char* b) { return std::strcmp(a.c_str(), b ? b : "") == 0; }
     friend bool operator==(const CTypeName& a, const CString& b) { return b.str() == a.text(); }
 

@@ -29,7 +29,9 @@ void CClickHistories::swap(CClickHistories& other) noexcept
 {
     if ((m_bits | other.m_bits) & kHeld)
         CSideTable<Block>::exchange(this, &other);
-    std::swap(m_bits, other.m_bits);
+    const uint8_t bits = m_bits;
+    m_bits = other.m_bits;
+    other.m_bits = bits;
 }
 
 const CClickHistories::List* CClickHistories::owned(Which w) const

@@ -4,7 +4,7 @@
 // begin history its begin points, the end history its end points), so each answers that
 // list until the first change, which makes it a list of its own.
 //
-// Both histories of a figure are held in one byte (CClickHistories): a flag per history
+// Both histories of a figure are held in three bits of a byte (CClickHistories): a flag per history
 // that answers the figure's list, and a flag saying whether one block holding the lists
 // owned has been made. The blocks are kept in a table beside the figures, by history:
 // only lines the line tool is drawing own lists, and a drawing of lines holds a byte for
@@ -67,7 +67,14 @@ private:
     void dropBlock() noexcept;
 
     // The flags of the histories that follow, and kHeld.
-    uint8_t m_bits = 0;
+    uint8_t m_bits : 3 = 0;
+
+protected:
+    // The rest of the byte is the owner's: a line (which holds its histories as a base)
+    // keeps its two flags here, so that they and the histories take one byte in what
+    // the figure part leaves of its last word. Swapping histories leaves them.
+    bool edge_on : 1 = true;  // the outline (the mesh edges) is drawn
+    bool down : 1 = false;    // a press is pending (hides CFigure::down)
 };
 
 // One history read: the histories' byte with the figure's list it may answer (begin

@@ -120,7 +120,7 @@ void CImage::copy(const CFigure* f)
     tex_vert_mode = image_texture;
     mode_texture = none;
     if (f)
-        vbox = f->vbox;
+        vbox() = f->vbox();
 }
 
 // ---- placement ----------------------------------------------------------------------------
@@ -215,7 +215,7 @@ bool CImage::frameDeviceRect(CDC* hdc, CRect& r)
     }
     // The frame's screen box, logical units of hdc, then device pixels.
     rec.updatevcore(false);
-    CAABB frame = rec.vbox;
+    CAABB frame = rec.vbox();
     r = frame;
     hdc->LPtoDP(&r);
     r = CRect(std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),

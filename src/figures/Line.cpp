@@ -81,10 +81,10 @@ CLine::CLine(CFile& file)
 }
 
 CLine::CLine(const CLine& other)
-    : CFigure(other),
-      edge_on(other.edge_on),
-      down(other.down)
+    : CFigure(other)
 {
+    edge_on = other.edge_on;
+    down = other.down;
     copyHistoriesOf(other);
     if (other.hasInteraction())
         ia().prevpos = other.iaView().prevpos;
@@ -106,7 +106,7 @@ CLine& CLine::operator=(const CLine& other)
 CLine::~CLine() = default;
 
 // A drawing holds one for every line it has.
-static_assert(sizeof(CLine) <= 256, "a line fits in 256 bytes");
+static_assert(sizeof(CLine) <= 176, "a line fits in 176 bytes");
 
 void CLine::copyHistoriesOf(const CLine& other)
 {
@@ -121,7 +121,7 @@ void CLine::copyHistoriesOf(const CLine& other)
     CClickHistories copy;
     copyOf({copy, ptbegin}, other.ptbvir(), other.ptbvir().follows(other.ptbegin));
     copyOf({copy, ptend}, other.ptevir(), other.ptevir().follows(other.ptend));
-    m_clicks.swap(copy);
+    clicks().swap(copy);
 }
 
 void CLine::setLineDefaults()
@@ -407,7 +407,7 @@ void CLine::draw(CDC* hdc)
         if (!extrasView().texture_file.IsEmpty() || texels()) {
             CImagex bitmap;
             updatevcore(false);
-            shown.vbox = vbox;
+            shown.vbox() = vbox();
             // The texture lies over the figure's own box, also while the figure is
             // one of a multiple selection, whose shared box only the transforms use.
             shown.setMultselect(false);

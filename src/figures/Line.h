@@ -11,7 +11,9 @@
 
 class CPlane;
 
-class CLine : public CFigure {
+// The click histories are a base, so that their byte, which also holds the line's two
+// flags, sits in what the figure part leaves of its last word: a line is 176 bytes.
+class CLine : public CFigure, protected CClickHistories {
 public:
     // An empty line figure: empty mesh, empty point lists, name "CLine".
     CLine();
@@ -122,17 +124,17 @@ public:
     // init + d / blend_radius capped at end.
     float computealpha(int x, int y, CPlane* plane, float init, float end);
 
-    // Bits, so that they and the click histories fit in what the figure part leaves of
-    // its last word: a line is 256 bytes.
-    bool edge_on : 1 = true;       // the outline (the mesh edges) is drawn
-    bool down : 1 = false;         // a press is pending (hides CFigure::down)
+    // The outline (the mesh edges) is drawn; a press is pending (hides CFigure::down).
+    // Bits of the click histories' byte (ClickList.h).
+    using CClickHistories::edge_on;
+    using CClickHistories::down;
     // The click histories: the begin point of every segment pressed, the end point of
     // every segment released. Those of a line read from a file are its stored lists
     // (ptbegin, ptend) until the first change.
-    CClickList ptbvir() { return {m_clicks, ptbegin}; }
-    CClickView ptbvir() const { return {m_clicks, ptbegin}; }
-    CClickList ptevir() { return {m_clicks, ptend}; }
-    CClickView ptevir() const { return {m_clicks, ptend}; }
+    CClickList ptbvir() { return {clicks(), ptbegin}; }
+    CClickView ptbvir() const { return {clicks(), ptbegin}; }
+    CClickList ptevir() { return {clicks(), ptend}; }
+    CClickView ptevir() const { return {clicks(), ptend}; }
 
 protected:
     // Copying: other's histories as this line's; those that follow other's point lists
@@ -146,7 +148,9 @@ protected:
     void chainMesh(const std::vector<CVector>& pts);
 
 private:
-    CClickHistories m_clicks;      // both click histories (ptbvir, ptevir) in one byte
+    // Both click histories (ptbvir, ptevir).
+    CClickHistories& clicks() { return *this; }
+    const CClickHistories& clicks() const { return *this; }
 };
 
 // A pixel point; nothing creates one.

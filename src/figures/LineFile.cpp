@@ -110,7 +110,7 @@ int64_t CLine::Readfile(CFile& f)
 void CLine::savefiledxf(CStdioFile& f)
 {
     // The mesh is what is drawn, whether or not ptbegin was refreshed from it.
-    const std::string layerName = layer.name.toStdString();
+    const std::string layerName = layer.name().toStdString();
     auto write = [&](const std::vector<CVector>& pts, bool closed) {
         if (pts.size() == 2)
             dxf::writeLine(f, handle, layerName, pts[0], pts[1], this);

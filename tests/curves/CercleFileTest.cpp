@@ -174,7 +174,7 @@ TEST_F(CercleFileTest, DxfExportForAnIndependentReader)
     CCercle* figures[] = {&circle, &arc, &ellipse};
     for (int i = 0; i < 3; ++i) {
         figures[i]->CFigure::handle = handles[i];
-        figures[i]->layer.name = "circles";
+        figures[i]->layer.setName("circles");
     }
     writeEntitiesDxf(file.string(), {&circle, &arc, &ellipse});
 

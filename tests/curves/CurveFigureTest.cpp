@@ -222,7 +222,7 @@ TEST_F(CurveFigureTest, DxfExportForAnIndependentReader)
     CBezier b;
     twoSegments(b);
     b.handle = "4A";
-    b.layer.name = "curves";
+    b.layer.setName("curves");
     writeEntitiesDxf(file.string(), {&b});
     const std::string text = readWholeFile(file.string());
     ASSERT_FALSE(text.empty());

@@ -483,6 +483,45 @@ TEST_F(IndexTest, AWindowNamesWhatAScanOfEveryBoxNamesThroughEditsOfManyFigures)
     }
 }
 
+// Queries one after another, each up to a limit of its own: a figure a query passed over
+// for its position, or met in several cells, is still named by the next query whose
+// limit and box take it, and no answer names a figure twice or one past its limit.
+TEST_F(IndexTest, EachQueryNamesEveryFigureItsBoxAndLimitTakeWhateverTheQueriesBefore)
+{
+    std::vector<std::unique_ptr<CFigure>> owned;
+    std::vector<CFigure*> list;
+    std::mt19937 rng(28);
+    std::uniform_real_distribution<double> at(0, 1000), length(1, 300), turn(0, 2 * M_PI);
+    for (int i = 0; i < 600; ++i) {
+        const double x = at(rng), y = at(rng), l = i % 10 == 0 ? 5 * length(rng) : length(rng) / 10, a = turn(rng);
+        owned.push_back(std::make_unique<CLine>(P(x, y), P(x + l * std::cos(a), y + l * std::sin(a))));
+        list.push_back(owned.back().get());
+    }
+    CSpatialIndex index;
+    std::vector<int> out;
+    std::uniform_int_distribution<int> limitOf(0, int(list.size()));
+    std::uniform_real_distribution<double> side(1, 1500);
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        const double x = at(rng) - 200, y = at(rng) - 200, w = side(rng), h = round % 7 == 0 ? 3000 : w;
+        CAABB q;
+        q.add(P(x, y));
+        q.add(P(x + w, y + h));
+        const int limit = limitOf(rng);
+        ASSERT_TRUE(index.near(list, q, limit, out));
+        EXPECT_TRUE(std::adjacent_find(out.begin(), out.end(), std::greater_equal<int>()) == out.end())
+            << "ascending, each once";
+        EXPECT_TRUE(out.empty() || (out.front() >= 0 && out.back() < limit));
+        for (int pos = 0; pos < limit; ++pos) {
+            const CAABB b = list[std::size_t(pos)]->getbox(nullptr);
+            const bool meets = b.max.x >= q.min.x && b.min.x <= q.max.x && b.max.y >= q.min.y && b.min.y <= q.max.y;
+            if (meets) {
+                EXPECT_TRUE(std::binary_search(out.begin(), out.end(), pos)) << "missing " << pos;
+            }
+        }
+    }
+}
+
 // Meshes name their watch by a slot of a process-wide table, and a slot given back is
 // handed to the next watch made: an index that goes before its figures must leave none
 // of them pointing at its slot, or their later changes and ends would reach the index

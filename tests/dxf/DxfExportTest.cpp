@@ -431,7 +431,7 @@ TEST_F(DxfExportTest, AnExportReadBackGivesTheSameFiguresLayersAndTexts)
         CFigure* f = back.fig[i];
         const std::string at = "figure " + std::to_string(i);
         ASSERT_EQ(f->getName(), CString(w.kind)) << at;
-        EXPECT_EQ(f->layer.name, CString(w.layer)) << at;
+        EXPECT_EQ(f->layer.name(), CString(w.layer)) << at;
         if (w.kind == std::string("CLine")) {
             std::vector<CVector> pts = f->getMesh()->getVectors();
             // A closed outline may come back with its first point repeated at the end.
@@ -571,7 +571,7 @@ TEST_F(DxfExportTest, LayersAndFiguresKeepTheirLookBothWays)
     for (std::size_t i = 0; i < std::size(pens); ++i) {
         EXPECT_EQ(back.fig[i]->lstyle & PS_STYLE_MASK, pens[i].dash) << i;
         EXPECT_EQ(back.fig[i]->lcolor, pens[i].colour) << i;
-        EXPECT_EQ(back.fig[i]->layer.name, CString(pens[i].layer)) << i;
+        EXPECT_EQ(back.fig[i]->layer.name(), CString(pens[i].layer)) << i;
     }
 }
 

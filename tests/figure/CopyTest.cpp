@@ -263,18 +263,18 @@ TEST_F(CopyTest, copyTakesTheEndPointBoxOverAndAnUnsetBoxStaysUnset)
     b.add(hi);
     CFigure boxed;
     boxed.setbox(b);
-    ASSERT_TRUE(boxed.vbox.isSet());
+    ASSERT_TRUE(boxed.vbox().isSet());
 
     CFigure copy;
     copy.copy(&boxed);
-    ASSERT_TRUE(copy.vbox.isSet());
-    EXPECT_AT(copy.vbox.get().min, 1, 2, 3);
-    EXPECT_AT(copy.vbox.get().max, 4, 5, 6);
+    ASSERT_TRUE(copy.vbox().isSet());
+    EXPECT_AT(copy.vbox().get().min, 1, 2, 3);
+    EXPECT_AT(copy.vbox().get().max, 4, 5, 6);
 
     const CFigure plain;
-    EXPECT_FALSE(plain.vbox.isSet());
-    EXPECT_TRUE(plain.vbox.get().isEmpty());
+    EXPECT_FALSE(plain.vbox().isSet());
+    EXPECT_TRUE(plain.vbox().get().isEmpty());
     copy.copy(&plain);
-    EXPECT_FALSE(copy.vbox.isSet());
-    EXPECT_TRUE(copy.vbox.get().isEmpty());
+    EXPECT_FALSE(copy.vbox().isSet());
+    EXPECT_TRUE(copy.vbox().get().isEmpty());
 }

@@ -103,13 +103,13 @@ protected:
         f.handle = "1F";
         f.ptbegin = {P(1, 2, 3), P(-4.5, 0, 1e10)};
         f.ptend = {P(7, 8, 9)};
-        f.layer.name = "Layer 1";
-        f.layer.handle = 9;
-        f.layer.on = true;
-        f.layer.clear = false;
-        f.layer.lock = true;
-        f.layer.line_type = "DOT";
-        f.layer.line_color = 5;
+        f.layer.setName("Layer 1");
+        f.layer.setHandle(9);
+        f.layer.setOn(true);
+        f.layer.setClear(false);
+        f.layer.setLock(true);
+        f.layer.setLineType("DOT");
+        f.layer.setLineColor(5);
         f.extras().myinfo.name = "door";
         f.extras().myinfo.description = "oak";
         f.extras().myinfo.author = "ann";
@@ -261,13 +261,13 @@ TEST_F(FigureRecord, ReadBackGivesTheSameRecordAndMembers)
     EXPECT_EQ(g.ptend[0].y, 8.0);
     EXPECT_EQ(g.mesh.Vcount(), 3);
     EXPECT_EQ(g.mesh.Ecount(), 2);
-    EXPECT_EQ(g.layer.name, "Layer 1");
-    EXPECT_EQ(g.layer.handle, 9);
+    EXPECT_EQ(g.layer.name(), "Layer 1");
+    EXPECT_EQ(g.layer.handle(), 9);
     // Not stored: the layer's lock, line type and colour; the measures keep
     // their defaults.
-    EXPECT_FALSE(g.layer.lock);
-    EXPECT_TRUE(g.layer.line_type.IsEmpty());
-    EXPECT_EQ(g.layer.line_color, 0);
+    EXPECT_FALSE(g.layer.lock());
+    EXPECT_TRUE(g.layer.line_type().IsEmpty());
+    EXPECT_EQ(g.layer.line_color(), 0);
     EXPECT_EQ(g.extrasView().myinfo.description, "oak");
     EXPECT_EQ(g.extrasView().myinfo.author, "ann");
     EXPECT_EQ(g.extrasView().myinfo.cost, 12.5);
@@ -324,8 +324,8 @@ TEST_F(FigureRecord, EmptyFigureRecord)
     CFigure g;
     read(g, bytes);
     expectSameBytes(write(g), bytes);
-    EXPECT_TRUE(g.layer.on);
-    EXPECT_FALSE(g.layer.clear);
+    EXPECT_TRUE(g.layer.on());
+    EXPECT_FALSE(g.layer.clear());
 }
 
 // The stored opacity lives in the figure's extras only when it differs from the start
@@ -348,7 +348,7 @@ TEST_F(FigureRecord, StoredOpacityKeepsItsBitsAndTheStartValueMakesNoExtras)
         expectSameBytes(write(g), bytes);
         EXPECT_EQ(std::bit_cast<uint32_t>(g.currentAlpha()), std::bit_cast<uint32_t>(c.alpha));
         EXPECT_EQ(g.hasExtras(), c.extras);
-        EXPECT_FALSE(g.vbox.isSet());
+        EXPECT_FALSE(g.vbox().isSet());
         EXPECT_EQ(g.getdistprec(), 5.0);
     }
 }

@@ -74,10 +74,10 @@ TEST_F(FigureTest, DefaultFigureHasTheDocumentedDefaults)
     EXPECT_TRUE(f.ia().core.empty());
     EXPECT_EQ(f.mesh.Vcount(), 0);
     // The figure's own layer copy is visible and on; its name is empty.
-    EXPECT_TRUE(f.layer.name.IsEmpty());
-    EXPECT_TRUE(f.layer.on);
-    EXPECT_FALSE(f.layer.clear);
-    EXPECT_FALSE(f.layer.lock);
+    EXPECT_TRUE(f.layer.name().IsEmpty());
+    EXPECT_TRUE(f.layer.on());
+    EXPECT_FALSE(f.layer.clear());
+    EXPECT_FALSE(f.layer.lock());
     EXPECT_EQ(f.extrasView().myinfo.cost, -1.0);
     EXPECT_EQ(f.extrasView().myinfo.distance, -1.0);
     // v0 and the points set from it are the null vector (w 0, not a point).
@@ -103,7 +103,7 @@ TEST_F(FigureTest, GenerateCopyIsIndependentOfItsSource)
     src->extras().trans_col = 0x00FF00FF;
     src->setUserStyle(dashes, 2);
     src->handle = "2A";
-    src->layer.name = "walls";
+    src->layer.setName("walls");
     src->extras().myinfo.author = "me";
     src->extras().texture_file = "t.png";
     src->tex_vert_mode = CFigure::image_texture;
@@ -112,7 +112,7 @@ TEST_F(FigureTest, GenerateCopyIsIndependentOfItsSource)
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->name, "CFigure");
     EXPECT_EQ(copy->handle, "2A");
-    EXPECT_EQ(copy->layer.name, "walls");
+    EXPECT_EQ(copy->layer.name(), "walls");
     EXPECT_EQ(copy->extrasView().myinfo.author, "me");
     EXPECT_EQ(copy->extrasView().texture_file, "t.png");
     EXPECT_EQ(copy->tex_vert_mode, CFigure::image_texture);
@@ -319,8 +319,8 @@ TEST_F(FigureTest, DeleteobjEmptiesTheFigureButKeepsIt)
     EXPECT_TRUE(f.ptbegin.empty());
     EXPECT_TRUE(f.ptend.empty());
     EXPECT_EQ(f.linestate, CFigure::D0);
-    EXPECT_FALSE(f.layer.on);
-    EXPECT_TRUE(f.layer.clear);
+    EXPECT_FALSE(f.layer.on());
+    EXPECT_TRUE(f.layer.clear());
     EXPECT_FALSE(f.click);
 }
 
@@ -378,7 +378,7 @@ TEST_F(FigureTest, SmallAccessorsAndStatics)
     EXPECT_EQ(f.getLayer().line_type, "DASHED");
     EXPECT_TRUE(f.getLayer().lock);
     f.lclear(true);
-    EXPECT_TRUE(f.layer.clear);
+    EXPECT_TRUE(f.layer.clear());
     f.setrecselect(1);
     EXPECT_EQ(f.getrecselect(), CFigure::vsca);
     f.setrecselect(3);

@@ -293,7 +293,7 @@ TEST_F(HandleTest, updatevcoreBuildsTheEndPointBoxAndTextureCoordinates)
     f.rotateCenter = P(1, 2);
     f.updatevcore(true);
     ASSERT_EQ(f.ptend.size(), 2u);
-    expectPoint(f.vbox.get().max, 12, 10, 0, "vbox");
+    expectPoint(f.vbox().get().max, 12, 10, 0, "vbox");
     ASSERT_EQ(f.ia().vcore.size(), 16u);
     expectPoint(f.ia().vcore[13], 101, 2, 0, "rotation handle in drawing units");
     expectPoint(f.ia().vcore[10], 12, 5, 0, "midpoint");
@@ -329,7 +329,7 @@ TEST_F(HandleTest, setcoreFromAListAndSetbox)
     b.add(a);
     b.add(c);
     f.setbox(b);
-    expectPoint(f.vbox.get().max, 8, 4, 0, "vbox");
+    expectPoint(f.vbox().get().max, 8, 4, 0, "vbox");
     expectPoint(f.ia().core[8], 4, 2, 0, "core");
     expectPoint(f.ia().vcore[8], 4, 2, 0, "vcore");
 }

@@ -263,8 +263,8 @@ TEST_F(Texture, InitRestoresTheDefaults)
     f.lstyle = 3;
     f.lwidth = 9;
     f.cl = f.libst = f.spline = f.click = true;
-    f.layer.name = "L";
-    f.layer.on = false;
+    f.layer.setName("L");
+    f.layer.setOn(false);
     f.handle = "5";
     f.ptbegin = {P(1, 1)};
     f.linestate = CFigure::D4;
@@ -283,8 +283,8 @@ TEST_F(Texture, InitRestoresTheDefaults)
     EXPECT_EQ(f.lstyle, 0x10200);
     EXPECT_EQ(f.lwidth, 1);
     EXPECT_FALSE(f.cl || f.libst || f.spline || f.click);
-    EXPECT_TRUE(f.layer.name.IsEmpty());
-    EXPECT_TRUE(f.layer.on);
+    EXPECT_TRUE(f.layer.name().IsEmpty());
+    EXPECT_TRUE(f.layer.on());
     EXPECT_TRUE(f.handle.empty());
     EXPECT_TRUE(f.ptbegin.empty());
     EXPECT_EQ(f.linestate, CFigure::D0);

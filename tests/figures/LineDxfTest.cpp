@@ -82,7 +82,7 @@ TEST_F(LineTest, aSingleSegmentIsALineEntity)
 {
     CLine l(P(1.5, -2.25, 3), P(1000, 0.125, -7));
     l.handle = "2A";
-    l.layer.name = "walls";
+    l.layer.setName("walls");
     EXPECT_EQ(dxfOf(l), kLine);
 }
 
@@ -96,7 +96,7 @@ TEST_F(LineTest, numbersKeepTheirDecimalPointInAnyLocale)
             break;
     CLine l(P(1.5, -2.25, 3), P(1000, 0.125, -7));
     l.handle = "2A";
-    l.layer.name = "walls";
+    l.layer.setName("walls");
     const std::string text = dxfOf(l);
     std::setlocale(LC_NUMERIC, cBefore.c_str());
     std::locale::global(before);
@@ -109,7 +109,7 @@ TEST_F(LineTest, aPolylineInOnePlaneIsAnLwPolylineAtItsElevation)
 {
     CLine l({P(0, 0, 5), P(10.5, 0, 5), P(10.5, -3, 5)});
     l.handle = "3";
-    l.layer.name = "0";
+    l.layer.setName("0");
     EXPECT_EQ(dxfOf(l),
               "  0\nLWPOLYLINE\n"
               "  5\n3\n"
@@ -131,7 +131,7 @@ TEST_F(LineTest, aPolylineOfSeveralHeightsIsA3dPolylineKeepingThem)
 {
     CLine l({P(0, 0, 5), P(10.5, 0, 5), P(10.5, -3, 9)});
     l.handle = "3";
-    l.layer.name = "0";
+    l.layer.setName("0");
     const std::string text = dxfOf(l);
     EXPECT_EQ(text.rfind("  0\nPOLYLINE\n", 0), 0u) << text;
     EXPECT_NE(text.find("100\nAcDb3dPolyline\n"), std::string::npos);
@@ -243,14 +243,14 @@ TEST_F(LineTest, DxfExportForAnIndependentReader)
 
     CLine segment(P(1.5, -2.25, 3), P(1000, 0.125, -7));
     segment.handle = "2A";
-    segment.layer.name = "walls";
+    segment.layer.setName("walls");
     CLine open({P(0, 0), P(10.5, 0), P(10.5, -3)});
     open.handle = "2B";
-    open.layer.name = "0";
+    open.layer.setName("0");
     CLine closed({P(-1, -1), P(4, -1), P(4, 2.5), P(-1, 2.5)});
     closed.mesh.Close();
     closed.handle = "2C";
-    closed.layer.name = "0";
+    closed.layer.setName("0");
     writeEntitiesDxf(file.string(), {&segment, &open, &closed});
     const std::string text = readAll(file);
     EXPECT_EQ(text.rfind("  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n", 0), 0u);

@@ -63,7 +63,7 @@ protected:
         ASSERT_TRUE(segment(proto, P(0, 0), P(100, 0)));
         ASSERT_FALSE(segment(proto, P(100, 0), P(100, 50)));
         proto.handle = "42";
-        proto.layer.name = "walls";
+        proto.layer.setName("walls");
         proto.lplb.lbColor = RGB(10, 20, 30);
         proto.lwidth = 3;
     }
@@ -94,7 +94,7 @@ TEST_F(LineFileTest, theRecordIsTheCommonRecordAndRoundTrips)
     EXPECT_TRUE(back.edge_on);
     EXPECT_FALSE(back.cancharge);
     EXPECT_EQ(back.handle, "42");
-    EXPECT_EQ(back.layer.name, CString("walls"));
+    EXPECT_EQ(back.layer.name(), CString("walls"));
     EXPECT_EQ(back.lwidth, 3);
     ASSERT_EQ(back.mesh.Vcount(), 3);
     EXPECT_EQ(back.mesh.Ecount(), 2);
@@ -256,11 +256,11 @@ TEST_F(LineFileTest, theBeginHistoryFollowsTheMeshOnlyWhenTheStoredListIsExactly
 TEST_F(LineFileTest, aLayerNameKeepsEveryByte)
 {
     const std::string name("a\0b\xff", 4);
-    proto.layer.name = CString(name);
+    proto.layer.setName(CString(name));
     const std::vector<uint8_t> bytes = recordOf(proto);
     CMemFile in(bytes);
     CLine back(in);
-    EXPECT_EQ(back.layer.name.str(), name);
+    EXPECT_EQ(back.layer.name().str(), name);
     EXPECT_EQ(back.getLayer().name.str(), name);
     EXPECT_EQ(difference(withoutValency(recordOf(back)), withoutValency(bytes)), "same");
 }

@@ -344,9 +344,9 @@ TEST_F(RectangleTest, recordDecodesFieldByFieldAndReadsBackUnchanged)
     r.bcolor = 0x00332211;
     r.lwidth = 3;
     r.handle = "2A";
-    r.layer.name = "Walls";
-    r.layer.handle = 4;
-    r.layer.on = true;
+    r.layer.setName("Walls");
+    r.layer.setHandle(4);
+    r.layer.setOn(true);
     r.extras().myinfo.name = "door";
     r.extras().myinfo.author = "ann";
     r.extras().myinfo.description = "oak";
@@ -474,7 +474,7 @@ TEST_F(RectangleTest, dxfIsAClosedLwpolylineWithTheFirstCornerRepeated)
     CRectangle r;
     ASSERT_TRUE(drag(r, P(0, 0, 0), P(10, 5.5, 0)));
     r.handle = "2A";
-    r.layer.name = "0";
+    r.layer.setName("0");
     const std::string path = ::testing::TempDir() + "recttest_rectangle.dxf";
     {
         CStdioFile f(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
@@ -510,7 +510,8 @@ TEST_F(RectangleTest, DxfExportForAnIndependentReader)
     ASSERT_TRUE(drag(down, P(20, 20, 0), P(14, 12, 0)));
     up.handle = "3A";
     down.handle = "3B";
-    up.layer.name = down.layer.name = "walls";
+    up.layer.setName("walls");
+    down.layer.setName("walls");
     std::vector<CFigure*> array = up.translatepArray(false, 1, 2, 100, 0, 1, 0);
     ASSERT_EQ(array.size(), 1u);
     std::unique_ptr<CFigure> arrayed(array[0]);
