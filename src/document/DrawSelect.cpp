@@ -310,12 +310,19 @@ namespace {
 
 // Whether an edge of f's mesh passes within the pick distance of point on screen; for
 // a group or placement, an edge of one of its members (groups within groups too).
-bool edgeUnder(CFigure* f, CVector point)
+// reach, when the view gives one, is the world box of the pick distance about the
+// point: a figure whose box misses it has no edge under the point, and is passed by
+// without listing its edges (which would build the edge graph of every member of
+// every placement in the drawing, and keep it).
+bool edgeUnder(CFigure* f, CVector point, const CAABB* reach)
 {
     if (!f)
         return false;
+    if (reach && !reach->intersectAABB2(f->getbox(nullptr), nullptr))
+        return false;
     if (auto* group = dynamic_cast<CLibS*>(f))
-        return std::any_of(group->elem.begin(), group->elem.end(), [&](CFigure* m) { return edgeUnder(m, point); });
+        return std::any_of(group->elem.begin(), group->elem.end(),
+                           [&](CFigure* m) { return edgeUnder(m, point, reach); });
     for (const auto& [id, e] : f->getMesh()->edges()) {
         CVector foot;
         if (e->onEdge(point, foot) != -1)
@@ -330,10 +337,12 @@ CString CDraw::otherLayerUnder(CVector point)
 {
     const int n = int(fig.size());
     CString other;
+    CAABB reachBox;
+    const CAABB* reach = CSpatialIndex::pixelReach(point, kEdgePixels, reachBox) ? &reachBox : nullptr;
     for (int i : nearPixelsOrAll(point, kEdgePixels, n)) {
         CFigure* f = fig[size_t(i)];
-        const FLAYER layer = f->getLayer();
-        if (layer.clear || !edgeUnder(f, point))
+        const FLAYER& layer = f->getLayer();
+        if (layer.clear || !edgeUnder(f, point, reach))
             continue;
         if (layer.on)
             return CString();  // a figure the click can pick

@@ -501,9 +501,14 @@ template <class Make>
 bool paintStamped(Backend& be, const StampKey& key, QRect extent, int dx, int dy, Make make)
 {
     const QRect clip = be.clipRect();
+    if (clip.isEmpty() || !be.surface() || !(key.penWidth <= kStampSide))
+        return false;
     const int pad = int(std::ceil(key.penWidth)) + 4;
     const QRect room = extent.adjusted(-pad, -pad, pad, pad);
-    if (clip.isEmpty() || !be.surface() || !clip.contains(room.translated(dx, dy)))
+    // The move is measured in 64 bits: a figure far off the picture lies at any pixel.
+    const std::int64_t left = std::int64_t(room.left()) + dx, right = std::int64_t(room.right()) + dx;
+    const std::int64_t top = std::int64_t(room.top()) + dy, bottom = std::int64_t(room.bottom()) + dy;
+    if (left < clip.left() || right > clip.right() || top < clip.top() || bottom > clip.bottom())
         return false;
     thread_local std::vector<Stamp> stamps;
     auto found = std::find_if(stamps.begin(), stamps.end(), [&](const Stamp& s) { return s.key == key; });

@@ -3152,3 +3152,50 @@ TEST_F(DxfImportTest, AWindowOverPlacementsSelectsThemAndMoveDeleteAndUndoKeepTh
     EXPECT_TRUE(members() == placed);
     CVector::resetGlobalView();
 }
+
+// A press on empty paper between placements asks whether a figure of another layer is
+// under it without building the edges of every placed figure: each member whose points
+// were a plain chain before the press still is one after it, and a press on a placed
+// line's edge still finds that line.
+TEST_F(DxfImportTest, APressBetweenPlacementsLeavesTheirMembersAsTheyWere)
+{
+    resetFigureState();
+    CVector::resetGlobalView();
+    CDraw d;
+    CDC mem;
+    CBitmap bitmap;
+    mem.CreateCompatibleDC(nullptr);
+    bitmap.CreateCompatibleBitmap(nullptr, 800, 600);
+    mem.SelectObject(&bitmap);
+    mem.SetMapMode(MM_LOMETRIC);
+    CRect client(0, 0, 800, 600);
+    mem.DPtoLP(&client);
+    client.NormalizeRect();
+    d.setpixel(client.Width(), client.Height());
+    d.initVect();
+    d.VinitVect();
+    std::string inserts;
+    for (int i = 0; i < 6; ++i)
+        inserts += insertEntity("PART", {{10, std::to_string((i % 3) * 30)}, {20, std::to_string((i / 3) * 30)}});
+    const DxfImportResult r =
+        importText(d, section("BLOCKS", block("PART", lineBulgeCircleAndArc())) + entities(inserts) + kEof);
+    ASSERT_EQ(figuresNamed(d, "CLibS").size(), 6u) << r.summary;
+    double zoom = 0;
+    d.setfitzoom(zoom);
+    const auto chains = [&d] {
+        int n = 0;
+        for (CFigure* f : d.fig)
+            for (CFigure* m : static_cast<CLibS*>(f)->elem)
+                n += m->mesh.chainPoints() != nullptr;
+        return n;
+    };
+    const int before = chains();
+    ASSERT_GT(before, 0);
+    // Between the placements at (0, 0) and (30, 0), above and right of the first one's
+    // line from (0, 0) to (10, 10) and below the second row.
+    EXPECT_TRUE(d.otherLayerUnder(CVector(20, 20, 0, 1)).IsEmpty());
+    EXPECT_EQ(chains(), before);
+    // The first placement's line, on a layer that is on: the press can pick it.
+    EXPECT_TRUE(d.otherLayerUnder(CVector(5, 5, 0, 1)).IsEmpty());
+    CVector::resetGlobalView();
+}
