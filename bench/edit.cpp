@@ -46,9 +46,8 @@ void spreadLine(const CRect& client, int i, int n, CVector& b, CVector& e)
     e = CVector(x + 12, y + 8, 0, 1);
 }
 
-// imported: the lines added as one action, as an import of a DXF file adds them (one
-// undo record holds them all); else the drawing's own, with no history.
-std::unique_ptr<CDraw> drawingOf(const Screen& screen, int n, bool imported = false)
+// A new drawing on the screen, its view and frames as a program start leaves them.
+std::unique_ptr<CDraw> emptyDrawing(const Screen& screen)
 {
     CVector::resetGlobalView();
     CTVector::resetFrameStack();
@@ -56,6 +55,14 @@ std::unique_ptr<CDraw> drawingOf(const Screen& screen, int n, bool imported = fa
     d->setpixel(screen.client.Width(), screen.client.Height());
     d->initVect();
     d->VinitVect();
+    return d;
+}
+
+// imported: the lines added as one action, as an import of a DXF file adds them (one
+// undo record holds them all); else the drawing's own, with no history.
+std::unique_ptr<CDraw> drawingOf(const Screen& screen, int n, bool imported = false)
+{
+    auto d = emptyDrawing(screen);
     if (imported)
         d->beginAdding();
     for (int i = 0; i < n; ++i) {
@@ -121,12 +128,7 @@ void clickPaper(CDraw& d, Screen& screen, CVector at)
 // and fits it to the view.
 std::unique_ptr<CDraw> placementsDrawing(const Screen& screen)
 {
-    CVector::resetGlobalView();
-    CTVector::resetFrameStack();
-    auto d = std::make_unique<CDraw>();
-    d->setpixel(screen.client.Width(), screen.client.Height());
-    d->initVect();
-    d->VinitVect();
+    auto d = emptyDrawing(screen);
     inserts::importInserts(*d);
     double zoom = 0;
     d->setfitzoom(zoom);

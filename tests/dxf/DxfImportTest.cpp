@@ -3033,6 +3033,40 @@ TEST_F(DxfImportTest, TextsOfAPlacedBlockTakeItsScaleAndTurn)
     }
 }
 
+namespace {
+
+// An 800 by 600 off-screen view, in its mapping mode, showing six placements of one
+// block (a line, a bulged polyline, a circle and an arc), three to a row 30 units
+// apart, imported and fitted to the view.
+struct SixPlacementsOnScreen {
+    CDC mem;
+    CBitmap bitmap;
+    CDraw d;
+    DxfImportResult imported;
+
+    SixPlacementsOnScreen()
+    {
+        mem.CreateCompatibleDC(nullptr);
+        bitmap.CreateCompatibleBitmap(nullptr, 800, 600);
+        mem.SelectObject(&bitmap);
+        mem.SetMapMode(MM_LOMETRIC);
+        CRect client(0, 0, 800, 600);
+        mem.DPtoLP(&client);
+        client.NormalizeRect();
+        d.setpixel(client.Width(), client.Height());
+        d.initVect();
+        d.VinitVect();
+        std::string inserts;
+        for (int i = 0; i < 6; ++i)
+            inserts += insertEntity("PART", {{10, std::to_string((i % 3) * 30)}, {20, std::to_string((i / 3) * 30)}});
+        imported = importText(d, section("BLOCKS", block("PART", lineBulgeCircleAndArc())) + entities(inserts) + kEof);
+        double zoom = 0;
+        d.setfitzoom(zoom);
+    }
+};
+
+}  // namespace
+
 // A window over placed blocks selects every placement, draws each one's marks and
 // leaves its members holding nothing of their own for it; a placement moved, the
 // selection deleted and both undone give every member back its points; a click on
@@ -3041,29 +3075,11 @@ TEST_F(DxfImportTest, AWindowOverPlacementsSelectsThemAndMoveDeleteAndUndoKeepTh
 {
     resetFigureState();
     CVector::resetGlobalView();
-    CDraw d;
-    // The view's off-screen picture, in its mapping mode.
-    CDC mem;
-    CBitmap bitmap;
-    mem.CreateCompatibleDC(nullptr);
-    bitmap.CreateCompatibleBitmap(nullptr, 800, 600);
-    mem.SelectObject(&bitmap);
-    mem.SetMapMode(MM_LOMETRIC);
-    CRect client(0, 0, 800, 600);
-    mem.DPtoLP(&client);
-    client.NormalizeRect();
-    CDC* dc = &mem;
-    d.setpixel(client.Width(), client.Height());
-    d.initVect();
-    d.VinitVect();
-    std::string inserts;
-    for (int i = 0; i < 6; ++i)
-        inserts += insertEntity("PART", {{10, std::to_string((i % 3) * 30)}, {20, std::to_string((i / 3) * 30)}});
-    const DxfImportResult r =
-        importText(d, section("BLOCKS", block("PART", lineBulgeCircleAndArc())) + entities(inserts) + kEof);
-    ASSERT_EQ(figuresNamed(d, "CLibS").size(), 6u) << r.summary;
-    double zoom = 0;
-    d.setfitzoom(zoom);
+    SixPlacementsOnScreen screen;
+    ASSERT_EQ(figuresNamed(screen.d, "CLibS").size(), 6u) << screen.imported.summary;
+    CDraw& d = screen.d;
+    CDC* dc = &screen.mem;
+    CBitmap& bitmap = screen.bitmap;
     using Points = std::vector<std::vector<CVector>>;
     const auto members = [&d] {
         Points out;
@@ -3161,27 +3177,9 @@ TEST_F(DxfImportTest, APressBetweenPlacementsLeavesTheirMembersAsTheyWere)
 {
     resetFigureState();
     CVector::resetGlobalView();
-    CDraw d;
-    CDC mem;
-    CBitmap bitmap;
-    mem.CreateCompatibleDC(nullptr);
-    bitmap.CreateCompatibleBitmap(nullptr, 800, 600);
-    mem.SelectObject(&bitmap);
-    mem.SetMapMode(MM_LOMETRIC);
-    CRect client(0, 0, 800, 600);
-    mem.DPtoLP(&client);
-    client.NormalizeRect();
-    d.setpixel(client.Width(), client.Height());
-    d.initVect();
-    d.VinitVect();
-    std::string inserts;
-    for (int i = 0; i < 6; ++i)
-        inserts += insertEntity("PART", {{10, std::to_string((i % 3) * 30)}, {20, std::to_string((i / 3) * 30)}});
-    const DxfImportResult r =
-        importText(d, section("BLOCKS", block("PART", lineBulgeCircleAndArc())) + entities(inserts) + kEof);
-    ASSERT_EQ(figuresNamed(d, "CLibS").size(), 6u) << r.summary;
-    double zoom = 0;
-    d.setfitzoom(zoom);
+    SixPlacementsOnScreen screen;
+    ASSERT_EQ(figuresNamed(screen.d, "CLibS").size(), 6u) << screen.imported.summary;
+    CDraw& d = screen.d;
     const auto chains = [&d] {
         int n = 0;
         for (CFigure* f : d.fig)
