@@ -175,8 +175,9 @@ void CDraw::display(CDC* rhdc, CDC* hdc)
             if (!f)
                 return;
             const auto fetch = [](const auto&... members) { (fetchLine(&members), ...); };
-            fetch(*f, f->move, f->lplb, f->lstyle, f->layer, f->linestate, f->click,
-                  f->mesh, f->libst);
+            // The states and flags are bit fields, which have no address: the fill
+            // colour just before them stands for their line.
+            fetch(*f, f->bcolor, f->lplb, f->lstyle, f->layer, f->mesh);
             // The first members of the figure's own class.
             fetchLine(reinterpret_cast<const char*>(f) + sizeof(CFigure));
         };
