@@ -184,7 +184,13 @@ CPoint prepareCameraForPage(CDraw& d, bool topLeft)
     CVector t = b.isEmpty() ? CVector(0, 0, 0, 1) : CVector(b.min.x, b.max.y, b.min.z, 1);
     const CAABB kept = d.box;
     d.box = b;
+    // The reset camera keeps the screen's near distance: a page's screen is the page,
+    // far larger than the window, whose near distance would pass the far one and turn
+    // the order of the depths round, so that shaded surfaces behind would hide those
+    // in front. With the screen's the page's depths are the window's.
+    const double screenNear = CVector::n;
     d.cam.initCam();
+    CVector::n = screenNear;
     CAABB corner;
     corner.add(t);
     // A printed page of a turned view (a 3-D view, whose turn the world carries)

@@ -442,6 +442,13 @@ void CDC::SetSizeUnit(int n)
 }
 int CDC::GetSizeUnit() const { return m_st->a.sizeUnit; }
 
+void CDC::SetThinPenWidth(int n)
+{
+    if (n >= 1)
+        m_st->a.thinWidth = n;
+}
+int CDC::GetThinPenWidth() const { return m_st->a.thinWidth; }
+
 CPoint CDC::SetWindowOrg(int x, int y) { return std::exchange(m_st->a.wOrg, CPoint(x, y)); }
 CPoint CDC::GetWindowOrg() const { return m_st->a.wOrg; }
 CPoint CDC::OffsetWindowOrg(int dx, int dy)

@@ -252,6 +252,12 @@ public:
     // keeps its pens. Saved and restored with the mapping.
     void SetSizeUnit(int n);
     int GetSizeUnit() const;
+    // One-pixel pens (cosmetic pens, and geometric ones that map to less than a pixel
+    // and a half) cover n device pixels (1 at first): a picture drawn at a finer
+    // resolution than the one its thin lines are meant for keeps their width on
+    // paper. Their dashes grow with them. Saved and restored with the mapping.
+    void SetThinPenWidth(int n);
+    int GetThinPenWidth() const;
     void LPtoDP(POINT* pts, int count = 1) const;
     void LPtoDP(RECT* r) const;
     void LPtoDP(SIZE* s) const;  // magnitudes only, signs kept

@@ -65,26 +65,28 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xs, int ys, int w
     }
 
     if (m_be->painter) {
-        // Vector device: draw the source picture (copy only).
+        // Vector device: the source picture at its own pixels (copy only), mirrored as
+        // the extents say, and the device scales it onto the destination. A printed
+        // page's picture stays the size it was drawn at, however fine the printer.
         if (!sb)
             return PatBlt(x, y, w, h, rop);
-        QImage part(ax, ay, QImage::Format_RGB32);
+        QImage part(asw, ash, QImage::Format_RGB32);
         part.fill(Qt::white);
         const int sbpp = sb->bytesPerPixel();
         const bool srgb = isRgb888(sb->img->format());
-        for (int j = 0; j < ay; ++j) {
-            const int sy = rowSrc[std::size_t(j)];
+        for (int j = 0; j < ash; ++j) {
+            const int sy = sy0 + (flipY ? ash - 1 - j : j);
             if (sy < 0 || sy >= sb->height())
                 continue;
             const uchar* srow = sb->crow(sy);
             uchar* prow = part.scanLine(j);
-            for (int i = 0; i < ax; ++i) {
-                const int sx = colSrc[std::size_t(i)];
+            for (int i = 0; i < asw; ++i) {
+                const int sx = sx0 + (flipX ? asw - 1 - i : i);
                 if (sx >= 0 && sx < sb->width())
                     writePixel(prow, i, 4, false, readPixel(srow, sx, sbpp, srgb));
             }
         }
-        m_be->painter->drawImage(QPoint(dx0, dy0), part);
+        m_be->painter->drawImage(QRect(dx0, dy0, ax, ay), part);
         return TRUE;
     }
     PixelBuffer* db = m_be->surface();

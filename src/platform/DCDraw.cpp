@@ -197,14 +197,20 @@ double Backend::penScale() const
     return std::abs(scaleX()) * a().sizeUnit;
 }
 
+bool Backend::onePixelPen() const
+{
+    // Geometric widths are size units, scaled by the mapping's x magnitude.
+    const PenDesc& p = a().penDesc;
+    return !p.geometric || p.width <= 1 || p.width * penScale() < 1.5;
+}
+
 double Backend::penDeviceWidth() const
 {
-    const PenDesc& p = a().penDesc;
-    if (!p.geometric || p.width <= 1)
-        return 0;
-    // Geometric widths are size units, scaled by the mapping's x magnitude.
-    const double w = p.width * penScale();
-    return w < 1.5 ? 0 : w;
+    // A one-pixel pen is the one-pixel line, or a band of the thin width.
+    const double thin = a().thinWidth > 1 ? double(a().thinWidth) : 0;
+    if (onePixelPen())
+        return thin;
+    return std::max(a().penDesc.width * penScale(), thin);
 }
 
 namespace {
@@ -586,7 +592,14 @@ void Backend::strokeCoverage(const Outline& o, Coverage& pen, Coverage& gap) con
     case PS_JOIN_MITER: stroker.setJoinStyle(Qt::MiterJoin); break;
     default: stroker.setJoinStyle(Qt::RoundJoin); break;
     }
-    const QList<qreal> dashes = widePattern(p, w, penScale());
+    // A one-pixel pen widened to the thin width keeps its dashes as many widths long
+    // as they are pixels long at one pixel.
+    QList<qreal> dashes;
+    if (onePixelPen())
+        for (int d : thinPattern(p, penScale()))
+            dashes.append(qreal(d));
+    else
+        dashes = widePattern(p, w, penScale());
     if (!dashes.isEmpty())
         stroker.setDashPattern(dashes);
     const QPainterPath stroke = stroker.createStroke(path);

@@ -134,6 +134,7 @@ struct DCAttr {
     CPoint wOrg, vOrg;
     CSize wExt{1, 1}, vExt{1, 1};
     int sizeUnit = 1;  // logical units to a unit of pen widths and dash lengths
+    int thinWidth = 1;  // device pixels a one-pixel pen covers
 
     bool hasClip = false;
     QRect clip;  // device pixels, when hasClip
@@ -265,7 +266,10 @@ struct Backend {
     bool brushNull() const;
     // Device pixels per unit of pen widths and dash lengths (sizeUnit logical units).
     double penScale() const;
-    double penDeviceWidth() const;  // 0 for one-pixel pens
+    // Whether the selected pen draws the one-pixel line (or, widened, a band of the
+    // thin width).
+    bool onePixelPen() const;
+    double penDeviceWidth() const;  // 0 for one-pixel pens at the thin width 1
 
     // Path recording: true when the call was recorded instead of drawn.
     void pathMove(POINT p);

@@ -17,10 +17,17 @@
 
 namespace {
 
-// Page bitmaps above this resolution are drawn at it and stretched onto the printer:
-// a full page at the resolution of a typical printer would take hundreds of megabytes,
-// and the one-pixel strokes drawn into the picture keep a visible width on paper.
-constexpr int kMaxPageDpi = 150;
+// A page with shaded surfaces is one picture, at the printer's resolution up to
+// kPictureDpi: a step along a surface's outline is then 1/300 inch (under a tenth of
+// a millimetre), which looks smooth on paper. The picture, the renderer's copy of its
+// pixels, its depth buffer and the depths of its lines take some 20 bytes a pixel: at
+// most kMaxPicturePixels (A4 and Letter at 300 dpi; a larger paper a little coarser),
+// some 200 MB while the page is drawn.
+constexpr int kPictureDpi = 300;
+constexpr double kMaxPicturePixels = 10e6;
+// A one-pixel stroke in the picture is as wide as a pixel at this resolution (about
+// 0.17 mm on paper): at the picture's own resolution it would thin to a trace.
+constexpr int kThinLineDpi = 150;
 
 // A block transfer given in the logical units of each context, carried out in device
 // pixels: from the rectangle at sOrg with extent sExt of src to the one at dOrg with
@@ -226,18 +233,26 @@ void CZarView::drawPageStrokes(CDC* pDC, CPoint o, CSize page)
 
 void CZarView::drawPagePicture(CDC* pDC, CPoint o, CSize page, CSize physical)
 {
-    // Shaded surfaces are shaded into pixels: such a page is drawn as one picture, at
-    // the printer's resolution or at most kMaxPageDpi, and stretched onto the printer.
+    // Shaded surfaces are shaded into pixels: such a page is drawn as one picture of
+    // the printable area, at the printer's resolution or a coarser one, and stretched
+    // onto the printer.
     const int cx = page.cx, cy = page.cy;
     const int dpiX = pDC->GetDeviceCaps(LOGPIXELSX), dpiY = pDC->GetDeviceCaps(LOGPIXELSY);
-    const double k = std::min(1.0, double(kMaxPageDpi) / double(std::max(dpiX, dpiY)));
+    double k = std::min(1.0, double(kPictureDpi) / double(std::max(dpiX, dpiY)));
+    const double pixels = double(physical.cx) * k * double(physical.cy) * k;
+    if (pixels > kMaxPicturePixels)
+        k *= std::sqrt(kMaxPicturePixels / pixels);
+    // Whole dots per inch, rounded down, so that the bound holds.
+    const int pictureX = std::max(1, truncInt32(dpiX * k)), pictureY = std::max(1, truncInt32(dpiY * k));
     CDC mem;
     mem.CreateCompatibleDC(pDC);
-    mem.setResolution(std::max(1, roundInt32(dpiX * k)), std::max(1, roundInt32(dpiY * k)));
+    mem.setResolution(pictureX, pictureY);
     CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(pDC, std::max(1, roundInt32(physical.cx * k)), std::max(1, roundInt32(physical.cy * k)));
+    bitmap.CreateCompatibleBitmap(pDC, std::max(1, truncInt32(double(physical.cx) * pictureX / dpiX)),
+                                  std::max(1, truncInt32(double(physical.cy) * pictureY / dpiY)));
     CBitmap* previous = mem.SelectObject(&bitmap);
     preparePage(&mem);
+    mem.SetThinPenWidth(std::max(1, roundInt32(double(std::max(pictureX, pictureY)) / kThinLineDpi)));
     // o is the bitmap's top-left pixel.
     mem.SetWindowOrg(o.x, o.y);
 

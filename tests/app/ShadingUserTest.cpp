@@ -4,7 +4,8 @@
 // same after a save and an open; a transparency typed into its box and a change of
 // the light shown at once; a wall extruded from a curve, printed from a 3-D view
 // to a PDF page that holds it and the curves beside it, and walls of any height printed
-// in perspective as the screen shows them; a drawing opened again in the named view it
+// in perspective as the screen shows them, and two flanges printed in the order the
+// screen shows them at 300 dots per inch; a drawing opened again in the named view it
 // was saved in; and the vase and a wall,
 // moved or not, still drawn once picked, the select tool chosen and empty paper clicked.
 #include "XvfbUser.h"
@@ -479,6 +480,97 @@ TEST_F(ShadingPrintUser, APerspectiveViewPrintsThePictureTheScreenShowsAtAnySize
         // The screen's view is as it was.
         EXPECT_LT(changedPixels(shot, screenshot("after")), 20);
     }
+}
+
+// Two flanges turned about one axis, each filled in a colour of its own from the colour
+// bar, seen from the south-east with one partly in front of the other: File > Print to
+// a PDF gives a page that shows the one in front as the screen shows it (as much of
+// each colour for the pictures' size), in a picture of the printable area at 300 dots
+// per inch. The flange prints run on a display of their own.
+class ShadingFlangeUser : public ShadingUser {};
+
+TEST_F(ShadingFlangeUser, TwoFlangesPrintInTheOrderTheScreenShowsThemAtThreeHundredDotsPerInch)
+{
+    if (!zar::testsupport::canRenderPdf())
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    constexpr UINT kFit = 5018;
+    const auto reddish = [](QRgb c) { return qRed(c) - std::max(qGreen(c), qBlue(c)) > 40; };
+    const auto bluish = [](QRgb c) { return qBlue(c) - std::max(qRed(c), qGreen(c)) > 40; };
+    // The swatches of the bar whose colours are the purest red and blue.
+    auto* bar = dynamic_cast<CColorD*>(frame().colorToolBar);
+    ASSERT_NE(bar, nullptr);
+    int red = -1, blue = -1;
+    const auto purity = [](COLORREF c, int main) {
+        const int v[3] = {GetRValue(c), GetGValue(c), GetBValue(c)};
+        return v[main] - std::max(v[(main + 1) % 3], v[(main + 2) % 3]);
+    };
+    for (int i = 0; bar->swatch(i); ++i) {
+        const COLORREF c = bar->swatch(i)->color;
+        if (red < 0 || purity(c, 0) > purity(bar->swatch(red)->color, 0))
+            red = i;
+        if (blue < 0 || purity(c, 2) > purity(bar->swatch(blue)->color, 2))
+            blue = i;
+    }
+    ASSERT_GT(purity(bar->swatch(red)->color, 0), 100);
+    ASSERT_GT(purity(bar->swatch(blue)->color, 2), 100);
+
+    // In the front view: the axis, and each flange's profile from radius 20 to 100 at
+    // its height, turned about the axis (picked first) and filled.
+    command(kFront);
+    settle(200);
+    console("line <0,-100> <0,300>");
+    const struct {
+        const char* profile;
+        double height;
+        int swatch;
+    } flanges[] = {{"line <20,0> <100,0>", 0, red}, {"line <20,60> <100,60>", 60, blue}};
+    for (const auto& f : flanges) {
+        console(f.profile);
+        command(kSelectTool);
+        selectNothing();
+        clickWorld(P(0, 280));
+        ctrlClickWorld(P(60, f.height));
+        ASSERT_EQ(drawing().vs.size(), 2u);
+        answerDialog({});
+        command(kRevolved);
+        settle(300);
+        fillColour(f.swatch);
+        selectNothing();
+    }
+    ASSERT_EQ(surfacesOf().size(), 2u);
+    command(kSouthEast);
+    command(kFit);
+    settle(300);
+
+    const QImage shot = screenshot("flanges");
+    const auto [redOnScreen, redScreenBox] = pixelsOf(shot, reddish);
+    const auto [blueOnScreen, blueScreenBox] = pixelsOf(shot, bluish);
+    ASSERT_GT(redOnScreen, 500);
+    ASSERT_GT(blueOnScreen, 500);
+    // One flange hides a part of the other, whose pixels are then fewer.
+    ASSERT_GT(std::abs(redOnScreen - blueOnScreen), (redOnScreen + blueOnScreen) / 20)
+        << "the flanges do not overlap on the screen";
+
+    QRect printable;
+    const QImage page = printPage("flanges", 96, printable);
+    ASSERT_FALSE(page.isNull());
+    if (const QString shots = qEnvironmentVariable("ZAR_XVFB_SHOTS"); !shots.isEmpty())
+        page.save(QDir(shots).filePath("ShadingUser-flanges-page.png"));
+    const auto [redOnPage, redPageBox] = pixelsOf(page, reddish);
+    const auto [blueOnPage, bluePageBox] = pixelsOf(page, bluish);
+    ASSERT_GT(redOnPage, 500);
+    ASSERT_GT(blueOnPage, 500);
+    const auto share = [](int n, const QRect& box) { return double(n) / (double(box.width()) * box.height()); };
+    const QRect screenBox = redScreenBox | blueScreenBox, pageBox = redPageBox | bluePageBox;
+    EXPECT_NEAR(share(redOnPage, pageBox), share(redOnScreen, screenBox), 0.05);
+    EXPECT_NEAR(share(blueOnPage, pageBox), share(blueOnScreen, screenBox), 0.05);
+    EXPECT_EQ(redOnPage > blueOnPage, redOnScreen > blueOnScreen) << "the page shows the other flange in front";
+
+    // The page is one picture of the printable area, 180 by 257 mm, at 300 dpi.
+    const std::vector<QSize> images = zar::testsupport::pdfImageSizes(QString(file("flanges").c_str()) + ".pdf");
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_NEAR(180.0 / images[0].width(), 25.4 / 300, 0.001);
+    EXPECT_NEAR(257.0 / images[0].height(), 25.4 / 300, 0.001);
 }
 
 // A shaded wall fitted into the front, top, left and south-east views, and the last in
@@ -985,5 +1077,6 @@ TEST_F(ShadingUser, ARevolutionWithBothCapsIsClosedAtBothEndsInEveryViewAndNothi
 
 TEST(ShadingUserOnXvfb, Runs) { zar::xvfbuser::runOnXvfb("ShadingUser.*"); }
 TEST(ShadingPrintUserOnXvfb, Runs) { zar::xvfbuser::runOnXvfb("ShadingPrintUser.*"); }
+TEST(ShadingFlangeUserOnXvfb, Runs) { zar::xvfbuser::runOnXvfb("ShadingFlangeUser.*"); }
 
 }  // namespace

@@ -1,11 +1,15 @@
 // Device context on off-screen images: the line end-pixel rule, shapes that
 // erase themselves when drawn twice in NOT-XOR, pixel access, the mapping
 // modes, saved states, text metrics of the mapped fonts, block transfers and
-// the DIB row layout. Failing image tests write the image to the temp folder.
+// the DIB row layout, thin pens widened for fine pictures and pictures stretched onto
+// vector devices. Failing image tests write the image to the temp folder.
 #include "platform/DC.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QPdfWriter>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +171,71 @@ TEST(DCLine, PensKeepTheirSizeOnAFinerUnitCountingSizesInSeveralUnits)
     };
     EXPECT_NEAR(inkAcross(coarse, 10), 11, 1);
     EXPECT_LE(inkAcross(thin, 1), 2);
+}
+
+// A picture drawn finer than its thin lines are meant for widens its one-pixel pens
+// to the thin width, cosmetic ones and geometric ones narrower than a pixel and a half,
+// and their dashes with them; a pen already wider keeps its width. A horizontal line
+// at row 30 on MM_TEXT: the rows its ink covers in a column, and the length of its
+// first dash (round caps add half a width at either end).
+TEST(DCLine, AThinPenWidthWidensOnePixelPensAndTheirDashes)
+{
+    LOGBRUSH lb{BS_SOLID, RGB(0, 0, 0), 0};
+    struct Case {
+        const char* name;
+        int style, width;
+        bool geometric;
+        int thin;
+        int rows;             // ink across, at a column inside the first dash
+        int runFrom, runTo;   // the first run of ink along the line, 180 pixels long
+    };
+    const Case cases[] = {
+        {"cosmetic", PS_SOLID, 0, false, 1, 1, 180, 180},
+        {"cosmetic at 2", PS_SOLID, 0, false, 2, 2, 182, 182},
+        {"cosmetic at 4", PS_SOLID, 0, false, 4, 4, 184, 184},
+        {"geometric one pixel at 4", PS_SOLID, 1, true, 4, 4, 184, 184},
+        {"geometric six pixels at 2", PS_SOLID, 6, true, 2, 6, 186, 186},
+        {"dashed", PS_DASH, 0, false, 1, 1, 18, 18},
+        {"dashed at 2", PS_DASH, 0, false, 2, 2, 36, 38},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage img = solidImage(200, 60, RGB(255, 255, 255));
+        auto dc = CDC::fromImage(img);
+        dc->SetThinPenWidth(c.thin);
+        ASSERT_EQ(dc->GetThinPenWidth(), c.thin);
+        CPen pen;
+        if (c.geometric)
+            pen.CreatePen(PS_GEOMETRIC | c.style, c.width, &lb);
+        else
+            pen.CreatePen(c.style, c.width, RGB(0, 0, 0));
+        CPen* old = dc->SelectObject(&pen);
+        dc->MoveTo(10, 30);
+        dc->LineTo(190, 30);
+        dc->SelectObject(old);
+        int rows = 0;
+        for (int y = 0; y < img.height(); ++y)
+            rows += !isWhite(img, 14, y);
+        EXPECT_EQ(rows, c.rows) << keep(img, std::string("thin_") + c.name);
+        int run = 0;
+        for (int x = 0; x < img.width(); ++x) {
+            if (!isWhite(img, x, 30))
+                ++run;
+            else if (run > 0)
+                break;
+        }
+        EXPECT_GE(run, c.runFrom);
+        EXPECT_LE(run, c.runTo);
+    }
+    // The width is part of the saved state; a width below one is refused.
+    QImage img = solidImage(4, 4, 0);
+    auto dc = CDC::fromImage(img);
+    const int level = dc->SaveDC();
+    dc->SetThinPenWidth(3);
+    dc->SetThinPenWidth(0);
+    EXPECT_EQ(dc->GetThinPenWidth(), 3);
+    dc->RestoreDC(level);
+    EXPECT_EQ(dc->GetThinPenWidth(), 1);
 }
 
 namespace {
@@ -1177,6 +1246,54 @@ TEST(DCDevice, VectorDeviceDrawsThroughQPainter)
     dc.detach();  // ends painting
     EXPECT_EQ(page.pixel(20, 20) & 0xFFFFFF, 0xFF0000u) << keep(page, "vector_device");
     EXPECT_EQ(page.pixel(10, 20) & 0xFFFFFF, 0u);  // black outline
+}
+
+// A picture stretched onto a vector device reaches it at its own pixels, mirrored as
+// the extents say, and the device scales it: on an image standing in for a page each
+// source pixel is a block of five, and a PDF page at 1200 dpi holds the picture at its
+// 8 by 6 pixels, not at the 800 by 600 device pixels it covers.
+TEST(DCDevice, AStretchedPictureReachesAVectorDeviceAtItsOwnPixels)
+{
+    CDC src;
+    src.CreateCompatibleDC(nullptr);
+    CBitmap sb;
+    ASSERT_TRUE(sb.CreateCompatibleBitmap(&src, 8, 6));
+    src.SelectObject(&sb);
+    paintPattern(src, 8, 6);
+    const QImage in = *src.image();
+
+    QImage page = solidImage(100, 80, RGB(255, 255, 255));
+    CDC dc;
+    dc.attachDevice(&page);
+    ASSERT_TRUE(dc.StretchBlt(10, 10, 40, 30, &src, 0, 0, 8, 6, SRCCOPY));
+    ASSERT_TRUE(dc.StretchBlt(55, 10, 40, 30, &src, 7, 0, -8, 6, SRCCOPY));  // mirrored
+    dc.detach();
+    int wrong = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            wrong += page.pixel(10 + x, 10 + y) != in.pixel(x / 5, y / 5);
+            wrong += page.pixel(55 + x, 10 + y) != in.pixel(7 - x / 5, y / 5);
+        }
+    EXPECT_EQ(wrong, 0) << keep(page, "stretch_vector_device");
+    EXPECT_TRUE(isWhite(page, 9, 10));
+    EXPECT_TRUE(isWhite(page, 50, 10));
+
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setResolution(1200);
+        CDC printer;
+        printer.attachDevice(&writer);
+        ASSERT_TRUE(printer.StretchBlt(0, 0, 800, 600, &src, 0, 0, 8, 6, SRCCOPY));
+        printer.detach();
+    }
+    const QString text = QString::fromLatin1(pdf.data());
+    static const QRegularExpression image("/Subtype\\s*/Image[^>]*/Width\\s+(\\d+)[^>]*/Height\\s+(\\d+)");
+    const QRegularExpressionMatch m = image.match(text);
+    ASSERT_TRUE(m.hasMatch()) << "no picture in the PDF";
+    EXPECT_EQ(m.captured(1).toInt(), 8);
+    EXPECT_EQ(m.captured(2).toInt(), 6);
 }
 
 // ---- small shapes painted from kept pixels ----------------------------------------

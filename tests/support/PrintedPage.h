@@ -1,8 +1,10 @@
 // A printed page as the tests look at it: a PDF on A4 portrait with the margins of a
 // typical printer, rendered to an image by poppler's pdftoppm (tests that need it skip
-// without it). Shared by the suites that print through the view and the program.
+// without it), and the sizes of the pictures it holds. Shared by the suites that print
+// through the view and the program.
 #pragma once
 
+#include <QFile>
 #include <QImage>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -11,8 +13,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QRect>
+#include <QRegularExpression>
+#include <QSize>
 #include <QString>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace zar::testsupport {
 
@@ -40,6 +46,25 @@ inline QImage renderPdfPage(const QString& pdf, const QString& png, int dpi)
         return QImage();
     const QImage page(png + ".png");
     return page.isNull() ? page : page.convertToFormat(QImage::Format_RGB32);
+}
+
+// The sizes in pixels of the pictures a PDF file holds, in the order it writes them.
+inline std::vector<QSize> pdfImageSizes(const QString& pdf)
+{
+    QFile f(pdf);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromLatin1(f.readAll());
+    std::vector<QSize> out;
+    static const QRegularExpression image("<<[^>]*/Subtype\\s*/Image[^>]*>>");
+    static const QRegularExpression width("/Width\\s+(\\d+)"), height("/Height\\s+(\\d+)");
+    for (auto it = image.globalMatch(text); it.hasNext();) {
+        const QString dict = it.next().captured(0);
+        const auto w = width.match(dict), h = height.match(dict);
+        if (w.hasMatch() && h.hasMatch())
+            out.emplace_back(w.captured(1).toInt(), h.captured(1).toInt());
+    }
+    return out;
 }
 
 // What view prints to an A4 PDF at 150 dpi (path base + ".pdf"), rendered at dpi beside

@@ -2,7 +2,7 @@
 // PDF file, poppler's pdftoppm renders the page (the test skips without it), and the
 // figures are looked for on the rendered page: the drawing's frame where the page
 // set-up maps it onto the printable area, each figure at its place inside the frame.
-#include "ViewFixture.h"
+#include "ShadedPageFixture.h"
 
 #include "curves/Bezier.h"
 #include "curves/Cercle.h"
@@ -22,7 +22,7 @@
 
 #include <functional>
 
-using zar::viewtest::ViewTest;
+using zar::viewtest::ShadedPageTest;
 
 namespace {
 
@@ -54,7 +54,7 @@ bool near(QRgb c, QRgb want, int tol = 60)
            std::abs(qBlue(c) - qBlue(want)) < tol;
 }
 
-class PrintPageTest : public ViewTest {
+class PrintPageTest : public ShadedPageTest {
 protected:
     // Screen pixels of the drawing: the frame spans (40, 40)-(760, 490), 16 by 10.
     static constexpr QRect kFrame{QPoint(40, 40), QPoint(760, 490)};
@@ -67,21 +67,14 @@ protected:
 
     void SetUp() override
     {
-        ViewTest::SetUp();
-        if (!zar::testsupport::canRenderPdf())
-            GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
-        ASSERT_TRUE(dir.isValid());
-        CRender::install();
-        setClientSize(800, 600);
-        view->OnInitialUpdate();
-        startScreen();
-        makeDrawing();
+        ShadedPageTest::SetUp();
+        if (started())
+            makeDrawing();
     }
     void TearDown() override
     {
         CZarView::setPictureDialog({});
-        CRender::uninstall();
-        ViewTest::TearDown();
+        ShadedPageTest::TearDown();
     }
 
     CVector at(QPoint p) { return world(p); }
@@ -241,8 +234,6 @@ protected:
         if (::testing::Test::HasFailure())
             page.save(QDir::tempPath() + "/printpage_" + name + ".png");
     }
-
-    QTemporaryDir dir;
 };
 
 }  // namespace
