@@ -98,18 +98,18 @@ protected:
     }
 
     // In the view chosen, a red plate across the line of sight and a blue one of the
-    // same size 300 units farther from the eye, moved across the view by a third of its
+    // same size apart units farther from the eye, moved across the view by a third of its
     // side: the red one hides part of the blue one. The plates' sides are turned 30
     // degrees against the screen's axes, so that their outlines slope. Answers the world
     // point in the middle of the part where they overlap, on the red plate.
-    CVector nearAndFarPlates()
+    CVector nearAndFarPlates(double apart = 300)
     {
         const CVector origin = world(QPoint(400, 300));
         const CVector right = unit(world(QPoint(500, 300)) - origin, 1);
         const CVector up = unit(world(QPoint(400, 200)) - origin, 1);
         const double c = std::cos(std::acos(-1.0) / 6), s = std::sin(std::acos(-1.0) / 6);
         const CVector a = unit(right * c + up * s, 100), b = unit(up * c - right * s, 100);
-        const CVector away = unit(render::sightThrough(origin), 150);
+        const CVector away = unit(render::sightThrough(origin), apart / 2);
         const CVector across = (a + b) * (1.0 / 3);
         EXPECT_NE(plate(origin - away, a, b, kRed), nullptr);
         EXPECT_NE(plate(origin + away + across, a, b, kBlue), nullptr);
@@ -144,7 +144,8 @@ protected:
 // The nearer plate is printed in front, as the screen shows it: at the middle of the
 // overlap the page is red, and the page shows as much of each colour, for its size,
 // as the screen. In views along the axes, a 3-D view and in perspective, fitted to
-// the page and at the page set-up's scale.
+// the page and at the page set-up's scale, and for plates farther apart than the eye
+// stands from the drawing's origin.
 TEST_F(ShadedPagePrintTest, TheNearerOfTwoOverlappingSurfacesIsPrintedInFront)
 {
     struct Case {
@@ -152,11 +153,13 @@ TEST_F(ShadedPagePrintTest, TheNearerOfTwoOverlappingSurfacesIsPrintedInFront)
         UINT view;
         bool perspective;
         bool fitted;
+        double apart;
     };
     const Case cases[] = {
-        {"front", kFront, false, true},           {"top", kTop, false, true},
-        {"south-east", kSouthEast, false, true},  {"south-east at scale", kSouthEast, false, false},
-        {"south-east in perspective", kSouthEast, true, true},
+        {"front", kFront, false, true, 300},           {"top", kTop, false, true, 300},
+        {"south-east", kSouthEast, false, true, 300},  {"south-east at scale", kSouthEast, false, false, 300},
+        {"south-east in perspective", kSouthEast, true, true, 300},
+        {"front, 6000 units deep", kFront, false, true, 6000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,7 +167,7 @@ TEST_F(ShadedPagePrintTest, TheNearerOfTwoOverlappingSurfacesIsPrintedInFront)
         if (CVector::getPerspective())
             view->OnCmdMsg(kPerspective);
         view->OnCmdMsg(c.view);
-        const CVector overlap = nearAndFarPlates();
+        const CVector overlap = nearAndFarPlates(c.apart);
         view->OnCmdMsg(kFit);
         if (c.perspective)
             view->OnCmdMsg(kPerspective);
