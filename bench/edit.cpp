@@ -439,19 +439,40 @@ void BM_NodeDragStep(benchmark::State& state)
 }
 
 // The same step as plainly as QPainter paints it: the part of the picture filled white,
-// the line and two node discs drawn into it.
+// the drawing's lines that meet it, the dragged line and its two node discs drawn in it.
 void BM_NodeDragStepQPainterReference(benchmark::State& state)
 {
+    const int n = int(state.range(0));
+    Screen screen;
+    const auto device = [&screen](const CVector& v) {
+        POINT p = CPoint(v);
+        screen.mem.LPtoDP(&p, 1);
+        return QPoint(p.x, p.y);
+    };
+    std::vector<QLine> lines;
+    for (int i = 0; i < n; ++i) {
+        CVector b, e;
+        spreadLine(screen.client, i, n, b, e);
+        lines.emplace_back(device(b), device(e));
+    }
+    const QPoint a = device(CVector(-100, 0, 0, 1));
     QImage img(kPaintWidth, kPaintHeight, QImage::Format_RGB32);
     img.fill(Qt::white);
-    int i = 0;
+    int i = 0, painted = 0;
     for (auto _ : state) {
-        const int dx = 3 * (++i % 40) / 4, dy = 2 * (i % 40) / 4;
-        const QPoint a(450, 425), b(575 + dx, 425 - dy);
-        QPainter p(&img);
+        ++i;
+        const QPoint b = device(CVector(100 + 3.0 * (i % 40), 2.0 * (i % 40), 0, 1));
         const QRect area = QRect(a, b).normalized().adjusted(-64, -64, 64, 64);
+        QPainter p(&img);
+        p.setClipRect(area);
         p.fillRect(area, Qt::white);
         p.setPen(QPen(Qt::black, 0));
+        painted = 0;
+        for (const QLine& l : lines)
+            if (area.contains(l.p1()) || area.contains(l.p2())) {
+                p.drawLine(l);
+                ++painted;
+            }
         p.drawLine(a, b);
         p.setPen(QPen(QColor(219, 15, 15), 5));
         p.setBrush(QColor(42, 112, 219));
@@ -460,6 +481,7 @@ void BM_NodeDragStepQPainterReference(benchmark::State& state)
         p.end();
         benchmark::ClobberMemory();
     }
+    state.counters["painted"] = double(painted);
 }
 
 }  // namespace
@@ -480,7 +502,7 @@ BENCHMARK(BM_VectorEraseReference)->Arg(10000)->Arg(100000)->Arg(500000)->Unit(b
 BENCHMARK(BM_SelectionPaintQPainterReference)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 // Second argument 0: the part painted again; 1: the whole picture.
 BENCHMARK(BM_NodeDragStep)->ArgsProduct({{100000}, {0, 1}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NodeDragStepQPainterReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NodeDragStepQPainterReference)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -186,7 +186,8 @@ public:
     // marked clicked that is not selected.
     int nearestPick(CVector point, int limit, const std::function<bool(CFigure*)>& accepts);
     // Every figure of the drawing switches to node selection (texts and groups
-    // excepted); curves and circles re-apply their lattice first.
+    // excepted); curves and circles re-apply their lattice first. Point mode starts:
+    // the selected figures' nodes show from the next paint on.
     void setVmode(CDC* hdc);
     // Point mode ends (another tool is chosen): the figures outside the selection no
     // longer show their nodes, and no lattice shows (each still holds its bend).
@@ -360,7 +361,7 @@ public:
     // The figures the last regeneration drew, whole or part.
     int paintedFigures() const { return m_painted; }
     // Whether point mode (Draw > Modify Selected Object) is on: the picture marks the
-    // nodes of every figure in it, whatever its pick machine shows.
+    // nodes of the selected figures at every paint, whatever their pick machines show.
     bool pointMode() const { return m_pointMode; }
     // The redraw request for the area box: the next paint regenerates the picture.
     void grid(CDC* hdc, CAABB box);

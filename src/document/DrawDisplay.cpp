@@ -299,6 +299,12 @@ void CDraw::paintFigures(CDC* rhdc, CDC* hdc, const CAABB* within)
             warmEdges(at(2), 1);
             warmEdges(at(1), 2);
         };
+        // The figures whose nodes point mode marks: the selection.
+        std::vector<const CFigure*> marked;
+        if (m_pointMode) {
+            marked.assign(vs.begin(), vs.end());
+            std::sort(marked.begin(), marked.end());
+        }
         CAABB fbox;
         const auto drawIfOnScreen = [&](int pos) {
             CFigure* f = fig[std::size_t(pos)];
@@ -307,16 +313,19 @@ void CDraw::paintFigures(CDC* rhdc, CDC* hdc, const CAABB* within)
             if (!onScreen(fbox))
                 return;
             if (m_pointMode && zar::document::showsNodesInPointMode(f)) {
-                // Point mode marks every node at every paint. The pick machine, which
-                // would show them at some of its steps only, is held still meanwhile:
-                // a paint is not a press.
+                // Point mode marks the nodes of the selected figures at every paint. The
+                // pick machine, which would show them at some of its steps only (and
+                // those of other figures at the first paint only), is held still
+                // meanwhile: a paint is not a press.
                 const CFigure::LINESTATE state = f->linestate;
                 const bool clicked = f->click;
                 f->click = false;  // without a click the machine draws no marks
                 f->draw(hdc);
                 f->linestate = state;
-                f->click = true;
-                f->drawselect(hdc);
+                if (std::binary_search(marked.begin(), marked.end(), f)) {
+                    f->click = true;
+                    f->drawselect(hdc);
+                }
                 f->click = clicked;
             } else {
                 f->draw(hdc);

@@ -392,8 +392,8 @@ void CDraw::setVmode(CDC* hdc)
 {
     const CString curve = pBezier ? pBezier->getName() : CString("CBezier");
     const CString circle = pCircle.getName();
-    // Point mode is the whole drawing's: every figure shows its nodes, not only the
-    // selected ones, from the first paint on.
+    // Point mode is the whole drawing's: every figure takes node presses, not only the
+    // selected ones; the selected ones show their nodes from the next paint on.
     m_pointMode = true;
     for (CFigure* f : fig) {
         const CString name = f->getName();
