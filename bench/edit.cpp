@@ -11,6 +11,9 @@
 // BM_SelectFlagsReference), and QPainter drawing the same lines with the marks of the
 // selection (the selection box and its handles) on a QImage
 // (BM_SelectionPaintQPainterReference).
+// One step of a node's drag in point mode among 100,000 lines, the part of the picture
+// painted again beside the whole, and QPainter painting that part plainly
+// (BM_NodeDragStepQPainterReference).
 #include "document/Draw.h"
 #include "figures/Line.h"
 #include "geometry/TVector.h"
@@ -385,6 +388,102 @@ void BM_SelectionPaintQPainterReference(benchmark::State& state)
     }
 }
 
+// A line of a drawing of n spread lines, in point mode, with its end pressed: what a
+// drag of that end starts from. The line lies over the others' middle.
+struct NodeDrag {
+    NodeDrag(Screen& screen, int n) : d(drawingOf(screen, n))
+    {
+        const CVector b(-100, 0, 0, 1), e(100, 0, 0, 1);
+        line = new CLine(b, e);
+        d->create(line);
+        d->vs = {line};
+        d->setVmode(&screen.mem);
+        paint(*d, screen);
+        d->select(true, 0, e, &screen.mem);
+        at = e;
+    }
+    // One move of the pointer with the button held: the end moved by a few units.
+    CVector step(int i) const { return CVector(100 + 3.0 * (i % 40), 2.0 * (i % 40), 0, 1); }
+    std::unique_ptr<CDraw> d;
+    CLine* line = nullptr;
+    CVector at;
+};
+
+// One step of the drag of a node in point mode as the view runs it: the node moved,
+// then the picture painted again where the figure was and is (second argument 0), or
+// the whole picture painted again as each step did before (1). painted: the figures
+// the step's paint drew.
+void BM_NodeDragStep(benchmark::State& state)
+{
+    Screen screen;
+    NodeDrag drag(screen, int(state.range(0)));
+    const bool whole = state.range(1) != 0;
+    const CSize size(screen.client.Width(), -screen.client.Height());
+    int i = 0;
+    for (auto _ : state) {
+        const CVector to = drag.step(++i);
+        const CRect before = drag.d->selectionArea(&screen.mem);
+        drag.line->translate(nullptr, &screen.mem, drag.at, to);
+        drag.at = to;
+        if (whole) {
+            drag.d->candraw = true;
+            drag.d->grid(&screen.mem, &screen.mem, size);
+        } else {
+            CRect area = drag.d->selectionArea(&screen.mem);
+            area.UnionRect(area, before);
+            drag.d->regenerate(&screen.mem, &screen.mem, size, area);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["painted"] = double(drag.d->paintedFigures());
+}
+
+// The same step as plainly as QPainter paints it: the part of the picture filled white,
+// the drawing's lines that meet it, the dragged line and its two node discs drawn in it.
+void BM_NodeDragStepQPainterReference(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    Screen screen;
+    const auto device = [&screen](const CVector& v) {
+        POINT p = CPoint(v);
+        screen.mem.LPtoDP(&p, 1);
+        return QPoint(p.x, p.y);
+    };
+    std::vector<QLine> lines;
+    for (int i = 0; i < n; ++i) {
+        CVector b, e;
+        spreadLine(screen.client, i, n, b, e);
+        lines.emplace_back(device(b), device(e));
+    }
+    const QPoint a = device(CVector(-100, 0, 0, 1));
+    QImage img(kPaintWidth, kPaintHeight, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    int i = 0, painted = 0;
+    for (auto _ : state) {
+        ++i;
+        const QPoint b = device(CVector(100 + 3.0 * (i % 40), 2.0 * (i % 40), 0, 1));
+        const QRect area = QRect(a, b).normalized().adjusted(-64, -64, 64, 64);
+        QPainter p(&img);
+        p.setClipRect(area);
+        p.fillRect(area, Qt::white);
+        p.setPen(QPen(Qt::black, 0));
+        painted = 0;
+        for (const QLine& l : lines)
+            if (area.contains(l.p1()) || area.contains(l.p2())) {
+                p.drawLine(l);
+                ++painted;
+            }
+        p.drawLine(a, b);
+        p.setPen(QPen(QColor(219, 15, 15), 5));
+        p.setBrush(QColor(42, 112, 219));
+        p.drawEllipse(a, 6, 6);
+        p.drawEllipse(b, 6, 6);
+        p.end();
+        benchmark::ClobberMemory();
+    }
+    state.counters["painted"] = double(painted);
+}
+
 }  // namespace
 
 BENCHMARK(BM_WindowSelect)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -401,6 +500,9 @@ BENCHMARK(BM_SelectLines)->ArgsProduct({{200000}, {0, 1}})->Unit(benchmark::kMil
 BENCHMARK(BM_SelectFlagsReference)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VectorEraseReference)->Arg(10000)->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectionPaintQPainterReference)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// Second argument 0: the part painted again; 1: the whole picture.
+BENCHMARK(BM_NodeDragStep)->ArgsProduct({{100000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NodeDragStepQPainterReference)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

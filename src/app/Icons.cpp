@@ -5,6 +5,8 @@
 
 #include "app/Commands.h"
 
+#include <QColor>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -1022,6 +1024,26 @@ QPixmap render(UINT id, int w, int h)
     return pm;
 }
 
+// The picture of a switch that is off: its own pixels in pale grey, so that an off
+// switch does not look like one that is on.
+QPixmap faded(const QPixmap& on)
+{
+    QImage img = on.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            const int grey = 120 + qGray(c.rgb()) * 120 / 255;
+            img.setPixelColor(x, y, QColor(grey, grey, grey, c.alpha()));
+        }
+    return QPixmap::fromImage(img);
+}
+
+// The switches shown by a button of their own that stays pressed while they are on.
+bool isSwitch(UINT id)
+{
+    return id == 5027;  // snapping
+}
+
 }  // namespace
 
 QIcon commandIcon(UINT id, int w, int h)
@@ -1029,8 +1051,17 @@ QIcon commandIcon(UINT id, int w, int h)
     static std::map<std::pair<UINT, int>, QIcon> cache;
     const auto key = std::make_pair(id, w * 1000 + h);
     auto it = cache.find(key);
-    if (it == cache.end())
-        it = cache.emplace(key, QIcon(render(id, w, h))).first;
+    if (it == cache.end()) {
+        const QPixmap picture = render(id, w, h);
+        QIcon icon;
+        if (isSwitch(id)) {
+            icon.addPixmap(picture, QIcon::Normal, QIcon::On);
+            icon.addPixmap(faded(picture), QIcon::Normal, QIcon::Off);
+        } else {
+            icon = QIcon(picture);
+        }
+        it = cache.emplace(key, icon).first;
+    }
     return it->second;
 }
 

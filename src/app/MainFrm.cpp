@@ -190,6 +190,9 @@ int CMainFrame::OnCreate()
     m_wndtransfill = makeToolBar(242, "Surface Editing 1 Bar", {40196, 40197, 40234, 40233});
     m_wndimensionBar = makeToolBar(312, "Dimension Bar", {5091, 5094, 5095, 5092, 5128, 5127, kSep, 5093, 5097, 5096});
     m_wndsnapingBar = makeToolBar(313, "Snapping Bar", {5027, 40218, 40219, 40220});
+    // The magnet is a switch from the start: raised and pale while snapping is off,
+    // pressed in colour while it is on.
+    action(5027)->setCheckable(true);
     m_wndsnapoptionsBar =
         makeToolBar(267, "Snap Modes Bar", {40306, 5019, 5020, 5021, 5022, 5023, 5024, 5025, 5026}, 25, 25);
     m_cercToolBar = makeToolBar(315, "Circle Bar", {5077, 5076, 5081, 5078, 5080, 5079});

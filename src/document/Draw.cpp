@@ -102,6 +102,7 @@ CDraw::~CDraw()
 
 void CDraw::resetState()
 {
+    m_pointMode = false;
     version = 0;
     count = 0;
     fit = 0;

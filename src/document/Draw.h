@@ -186,7 +186,8 @@ public:
     // marked clicked that is not selected.
     int nearestPick(CVector point, int limit, const std::function<bool(CFigure*)>& accepts);
     // Every figure of the drawing switches to node selection (texts and groups
-    // excepted); curves and circles re-apply their lattice first.
+    // excepted); curves and circles re-apply their lattice first. Point mode starts:
+    // the selected figures' nodes show from the next paint on.
     void setVmode(CDC* hdc);
     // Point mode ends (another tool is chosen): the figures outside the selection no
     // longer show their nodes, and no lattice shows (each still holds its bend).
@@ -348,6 +349,20 @@ public:
     // Draws the figures of the shown layers that meet the screen box into hdc; rhdc
     // becomes the device context all figures share.
     void display(CDC* rhdc, CDC* hdc);
+    // Paints the part area (logical units of hdc) of the picture again as the whole
+    // regeneration paints it, the figures that meet it only, clipped to it; a redraw
+    // still needed stays needed. False, with nothing painted, where a part cannot be
+    // painted alone: a turned view or perspective, or a figure there that is filled or
+    // shaded (its pixels are not held to the clip).
+    bool regenerate(CDC* rhdc, CDC* hdc, CSize cp, const CRect& area);
+    // Where the selected figures show with their marks (a front or back view), in
+    // logical units of dc; empty without a selection.
+    CRect selectionArea(CDC* dc);
+    // The figures the last regeneration drew, whole or part.
+    int paintedFigures() const { return m_painted; }
+    // Whether point mode (Draw > Modify Selected Object) is on: the picture marks the
+    // nodes of the selected figures at every paint, whatever their pick machines show.
+    bool pointMode() const { return m_pointMode; }
     // The redraw request for the area box: the next paint regenerates the picture.
     void grid(CDC* hdc, CAABB box);
     // Requests the redraw of the previous and the current selection's areas.
@@ -1324,6 +1339,14 @@ private:
     // The value of CFigure::rotationStarts when select last left every figure of the
     // list at rest: until it changes no figure holds a rotation state.
     uint64_t m_rotationsSeen = 0;
+    // The figures of the shown layers meeting within (the whole screen when null) drawn
+    // into hdc; the part of the picture in within is painted without touching the
+    // drawn box or the redraw request.
+    void paintFigures(CDC* rhdc, CDC* hdc, const CAABB* within);
+    // The white page with its frame, the grid and the axis cross.
+    void paintBackground(CDC* hdc, CSize cp);
+    int m_painted = 0;         // see paintedFigures
+    bool m_pointMode = false;  // see pointMode
     // Boxes of the listed figures for picking and snapping (SpatialIndex.h). Declared
     // last: destroyed first, it stops watching the figures that remain.
     CSpatialIndex m_index;

@@ -3,6 +3,8 @@
 // layer; it runs only while a redraw is needed (candraw), which every change sets.
 #include "document/Draw.h"
 #include "document/DrawShown.h"
+#include "document/SelectionState.h"
+#include "document/SpatialIndex.h"
 #include "mesh/Edge.h"
 #include "mesh/Vertex.h"
 
@@ -51,8 +53,17 @@ CRect CDraw::grid(CDC* rhdc, CDC* hdc, CSize cp)
 {
     if (!candraw || !hdc)
         return CRect(0, 0, 0, 0);
+    paintBackground(hdc, cp);
+    display(rhdc, hdc);
 
-    // Background: white inside, a dark 2-pixel frame on the client area's border.
+    const CPoint topLeft = CVector::getscrtop();
+    const CPoint bottomRight = CVector::getscrb();
+    return CRect(topLeft, bottomRight);
+}
+
+void CDraw::paintBackground(CDC* hdc, CSize cp)
+{
+    // White inside, a dark 2-pixel frame on the client area's border.
     CGdiObject* oldBrush = hdc->SelectStockObject(WHITE_BRUSH);
     CPen pen(PS_SOLID, 2, RGB(12, 12, 0));
     CPen* oldPen = hdc->SelectObject(&pen);
@@ -70,12 +81,75 @@ CRect CDraw::grid(CDC* rhdc, CDC* hdc, CSize cp)
     drawAxis(hdc, origin, CVector(0, 0, kAxisLength, 0), "Z");
     // The pen dies with this call: the device context must not keep it.
     hdc->SelectObject(oldPen);
+}
 
-    display(rhdc, hdc);
+bool CDraw::regenerate(CDC* rhdc, CDC* hdc, CSize cp, const CRect& area)
+{
+    if (!hdc || zar::document::viewIsTurned() || CVector::getPerspective())
+        return false;
+    // The part's corners in the drawing, and the figures that may show there.
+    const CVector a{CPoint(area.left, area.top)};
+    const CVector b{CPoint(area.right, area.bottom)};
+    CAABB within;
+    within.min = CVector(std::min(a.x, b.x), std::min(a.y, b.y), -HUGE_VAL, 1);
+    within.max = CVector(std::max(a.x, b.x), std::max(a.y, b.y), HUGE_VAL, 1);
+    std::vector<int> candidates;
+    if (!m_index.shown(fig, within, candidates))
+        return false;
+    for (int pos : candidates) {
+        const CFigure* f = fig[std::size_t(pos)];
+        if (f && (f->cl || f->mesh.isRendered()))
+            return false;
+    }
+    const int level = hdc->SaveDC();
+    hdc->IntersectClipRect(std::min(area.left, area.right), std::min(area.top, area.bottom),
+                           std::max(area.left, area.right), std::max(area.top, area.bottom));
+    paintBackground(hdc, cp);
+    paintFigures(rhdc, hdc, &within);
+    hdc->RestoreDC(level);
+    return true;
+}
 
-    const CPoint topLeft = CVector::getscrtop();
-    const CPoint bottomRight = CVector::getscrb();
-    return CRect(topLeft, bottomRight);
+void CDraw::display(CDC* rhdc, CDC* hdc)
+{
+    paintFigures(rhdc, hdc, nullptr);
+}
+
+CRect CDraw::selectionArea(CDC* dc)
+{
+    // The node markers, their numbers and the widest pen reach this far past a box.
+    constexpr int kMarksPixels = 64;
+    CRect area(0, 0, 0, 0);
+    bool any = false;
+    int pen = 0;
+    if (!dc)
+        return area;
+    for (CFigure* f : vs) {
+        if (!f)
+            continue;
+        const CAABB b = f->getbox(nullptr);
+        if (b.isEmpty())
+            continue;
+        pen = std::max(pen, int(f->lwidth));
+        for (int i = 0; i < 8; ++i) {
+            const CPoint p = b.corner(i);
+            if (!any) {
+                area = CRect(p, p);
+                any = true;
+            }
+            area.left = std::min(area.left, p.x);
+            area.right = std::max(area.right, p.x);
+            area.top = std::min(area.top, p.y);
+            area.bottom = std::max(area.bottom, p.y);
+        }
+    }
+    if (!any)
+        return area;
+    SIZE margin{kMarksPixels, kMarksPixels};
+    dc->DPtoLP(&margin);
+    const int m = std::max(std::abs(int(margin.cx)), std::abs(int(margin.cy))) + pen;
+    area.InflateRect(m, m);
+    return area;
 }
 
 bool CDraw::onScreen(const CAABB& box)
@@ -107,11 +181,12 @@ bool CDraw::onScreen(const CAABB& box)
     return !(x0 > sx1 || x1 < sx0 || y0 > sy1 || y1 < sy0);
 }
 
-void CDraw::display(CDC* rhdc, CDC* hdc)
+void CDraw::paintFigures(CDC* rhdc, CDC* hdc, const CAABB* within)
 {
     try {
         pLine.setRDC(rhdc);
-        box.empty();
+        if (!within)
+            box.empty();
         // The curves whose points are computed when read keep those of this paint in
         // the shared cache; what the last paints read may make room for them.
         CChainStore::beginPass();
@@ -136,6 +211,8 @@ void CDraw::display(CDC* rhdc, CDC* hdc)
         const bool perspective = CVector::getPerspective() != 0;
         const CSize window = CVector::getScreen();
         const auto onScreen = [&](const CAABB& fbox) {
+            if (within)
+                return within->intersectAABB2(fbox, nullptr);
             if (perspective)
                 return true;
             if (!turned)
@@ -161,7 +238,8 @@ void CDraw::display(CDC* rhdc, CDC* hdc)
         CAABB everywhere;
         everywhere.min = CVector(-HUGE_VAL, -HUGE_VAL, -HUGE_VAL, 1);
         everywhere.max = CVector(HUGE_VAL, HUGE_VAL, HUGE_VAL, 1);
-        const bool indexed = m_index.shown(fig, turned || perspective ? everywhere : sc_box, candidates);
+        const bool indexed =
+            m_index.shown(fig, within ? *within : turned || perspective ? everywhere : sc_box, candidates);
         if (!indexed) {
             candidates.resize(fig.size());
             for (std::size_t i = 0; i < fig.size(); ++i)
@@ -221,6 +299,12 @@ void CDraw::display(CDC* rhdc, CDC* hdc)
             warmEdges(at(2), 1);
             warmEdges(at(1), 2);
         };
+        // The figures whose nodes point mode marks: the selection.
+        std::vector<const CFigure*> marked;
+        if (m_pointMode) {
+            marked.assign(vs.begin(), vs.end());
+            std::sort(marked.begin(), marked.end());
+        }
         CAABB fbox;
         const auto drawIfOnScreen = [&](int pos) {
             CFigure* f = fig[std::size_t(pos)];
@@ -228,13 +312,31 @@ void CDraw::display(CDC* rhdc, CDC* hdc)
                 fbox = f->getbox(nullptr);
             if (!onScreen(fbox))
                 return;
-            f->draw(hdc);
-            // A figure picked on one of its handles holds that handle until the next
-            // press, and its pick machine draws no marks in that state: the picture
-            // draws them, so that the figure shows selected as it is.
-            if (f->linestate == CFigure::D4 && f->click)
-                f->drawselect(hdc);
-            box.add(fbox);
+            if (m_pointMode && zar::document::showsNodesInPointMode(f)) {
+                // Point mode marks the nodes of the selected figures at every paint. The
+                // pick machine, which would show them at some of its steps only (and
+                // those of other figures at the first paint only), is held still
+                // meanwhile: a paint is not a press.
+                const CFigure::LINESTATE state = f->linestate;
+                const bool clicked = f->click;
+                f->click = false;  // without a click the machine draws no marks
+                f->draw(hdc);
+                f->linestate = state;
+                if (std::binary_search(marked.begin(), marked.end(), f)) {
+                    f->click = true;
+                    f->drawselect(hdc);
+                }
+                f->click = clicked;
+            } else {
+                f->draw(hdc);
+                // A figure picked on one of its handles holds that handle until the
+                // next press, and its pick machine draws no marks in that state: the
+                // picture draws them, so that the figure shows selected as it is.
+                if (f->linestate == CFigure::D4 && f->click)
+                    f->drawselect(hdc);
+            }
+            if (!within)
+                box.add(fbox);
             ++drawn;
         };
 
@@ -284,10 +386,12 @@ void CDraw::display(CDC* rhdc, CDC* hdc)
             }
 
         TRACE("time spend to Display:%d for %d number of elements\n", int(GetTickCount() - start), drawn);
+        m_painted = drawn;
     } catch (...) {
         AfxMessageBox("Display Error", MB_OK);
     }
-    candraw = false;
+    if (!within)
+        candraw = false;
 }
 
 void CDraw::grid(CDC*, CAABB)

@@ -392,18 +392,27 @@ void CDraw::setVmode(CDC* hdc)
 {
     const CString curve = pBezier ? pBezier->getName() : CString("CBezier");
     const CString circle = pCircle.getName();
-    // Point mode is the whole drawing's: every figure shows its nodes, not only the
-    // selected ones.
+    // Point mode is the whole drawing's: every figure takes node presses, not only the
+    // selected ones; the selected ones show their nodes from the next paint on.
+    m_pointMode = true;
     for (CFigure* f : fig) {
         const CString name = f->getName();
         if (name == curve || name == circle) {
             if (auto* b = dynamic_cast<CBezier*>(f))
                 b->setFFDon();
         }
-        if (name != kTextName && name != kGroupName)
+        if (zar::document::showsNodesInPointMode(f))
             f->setPtOn();
     }
     cleardraw(hdc);
+}
+
+bool zar::document::showsNodesInPointMode(const CFigure* f)
+{
+    if (!f)
+        return false;
+    const CString name = f->getName();
+    return name != kTextName && name != kGroupName;
 }
 
 void CDraw::endVmode()
@@ -411,6 +420,7 @@ void CDraw::endVmode()
     // Point mode's nodes go from every figure: the selected ones keep their selection
     // and show it as the select tool does, the others show unselected. Whatever tool
     // comes next, no figure is left drawing its nodes.
+    m_pointMode = false;
     std::vector<CFigure*> selected(vs.begin(), vs.end());
     std::sort(selected.begin(), selected.end());
     for (CFigure* f : fig) {

@@ -12,5 +12,7 @@ namespace zar::document {
 void showUnselected(CFigure* f);
 // Frees the idle interaction state of f and, for a group, of its members.
 void releaseIdle(CFigure* f);
+// Whether f shows its nodes in point mode: every figure but texts and groups.
+bool showsNodesInPointMode(const CFigure* f);
 
 }  // namespace zar::document

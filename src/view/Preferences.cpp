@@ -130,10 +130,9 @@ void load(CZarView& view, CDraw* drawing, CDC* dc)
         object.*e.field = storedSwitch(kSnap, e.name, object.*e.field);
     d->setsnap({&grid, &object, &polar}, dc);
 
-    // The magnet shows what the clicks get: both come from the one stored switch.
-    const bool on = storedSwitch(kSnap, "Snapping", view.snap_menu) != 0;
-    view.snap_menu = on ? 1 : 0;
-    d->setsnap(on);
+    // The magnet shows what the clicks get: both come from the one stored switch, and
+    // the sheet's switches are taken up again as the magnet would take them.
+    view.setSnapping(storedSwitch(kSnap, "Snapping", view.snap_menu) != 0);
 }
 
 void savePaper(const CZarView& view, const CDraw* drawing)

@@ -226,7 +226,9 @@ public:
     // 5027: snapping on and off; off also takes the snap marker away.
     void OnSnapon();
     // Snapping on or off as the magnet and the snap settings sheet set it: the menu
-    // state, the drawing's switch, and off takes the snap marker away.
+    // state, the drawing's switch, and off takes the snap marker away. On, the
+    // sheet's switches in the engine are taken up again; with none ticked, "Object
+    // Snap On" is (with "EndPoint" when no kind is), so that on always snaps.
     void setSnapping(bool on);
     // 5019-5026 and 5028: the snap mode buttons; the modes are chosen in the snap
     // settings, so these do nothing.
@@ -387,6 +389,10 @@ public:
     CBitmap* getBitmap() const { return bmp; }
     // The whole view window in screen coordinates.
     CRect getClientRect() const;
+    // The part area (logical units of window) of the off-screen image painted again
+    // and copied to window, a context of the view's window; the whole image where the
+    // drawing cannot paint a part alone.
+    void repaintArea(CDC* window, const CRect& area);
 
     // ---- size, scrolling and zoom (zarViewZoom.cpp) ---------------------------------------
     // Window creation: scroll bars with their start ranges and the one-minute timer.

@@ -5,14 +5,17 @@
 #include "view/zarView.h"
 
 #include "document/Draw.h"
+#include "document/SnapPages.h"
 #include "platform/DC.h"
 #include "platform/Gdi.h"
 #include "platform/Message.h"
 #include "view/Preferences.h"
 #include "view/ViewHost.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -171,6 +174,29 @@ void CZarView::OnChangeColor(COLORREF lc, COLORREF bc)
     ReleaseDC(dc);
 }
 
+namespace {
+
+// Snapping switched on snaps something: while neither "Snap On" nor "Object Snap On"
+// is ticked, "Object Snap On" is ticked, with "EndPoint" when no kind is ticked either.
+void snapSomething(CDraw& d, CDC* dc)
+{
+    CSnapGridPage grid;
+    CSnapObjectPage object;
+    CPolarTrackPage polar;
+    SnapSettings pages{&grid, &object, &polar};
+    d.getsnap(pages);
+    if (grid.m_snapon != 0 || object.m_snapon != 0)
+        return;
+    object.m_snapon = 1;
+    const int kinds[] = {object.m_appint, object.m_center, object.m_endpoint, object.m_exten, object.m_inter,
+                         object.m_midpoint, object.m_nearest, object.m_para, object.m_perp, object.m_tangent};
+    if (std::none_of(std::begin(kinds), std::end(kinds), [](int k) { return k != 0; }))
+        object.m_endpoint = 1;
+    d.setsnap(pages, dc);
+}
+
+}  // namespace
+
 void CZarView::OnSnapon()
 {
     setSnapping(snap_menu == 0);
@@ -181,8 +207,14 @@ void CZarView::OnSnapon()
 void CZarView::setSnapping(bool on)
 {
     snap_menu = on ? 1 : 0;
-    if (m_objects)
+    if (m_objects) {
+        if (on) {
+            CDC* dc = preparedDC();
+            snapSomething(*m_objects, dc);
+            ReleaseDC(dc);
+        }
         m_objects->setsnap(on);
+    }
     if (on)
         return;
     // Snapping is off: the view's snap marker goes (w = -2 is the empty point).
@@ -434,8 +466,18 @@ void CZarView::OnSnap()
         return;
     CDC* dc = preparedDC();
     CDraw& d = *m_objects;
-    const bool ok = m_host->snapSettings([&d](SnapSettings& pages) { d.getsnap(pages); },
-                                         [&d, dc](SnapSettings& pages) { d.setsnap(pages, dc); });
+    // The engine keeps the sheet's switches while the magnet is off, to take them up
+    // again when it goes on; the sheet shows what snapping does now: unticked.
+    const auto fill = [&d](SnapSettings& pages) {
+        d.getsnap(pages);
+        if (CDraw::snap)
+            return;
+        if (CSnapGridPage* grid = gridPage(pages))
+            grid->m_snapon = 0;
+        if (CSnapObjectPage* object = objectPage(pages))
+            object->m_snapon = 0;
+    };
+    const bool ok = m_host->snapSettings(fill, [&d, dc](SnapSettings& pages) { d.setsnap(pages, dc); });
     ReleaseDC(dc);
     if (!ok)
         return;

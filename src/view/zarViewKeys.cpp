@@ -336,7 +336,8 @@ void CZarView::OnChar(UINT nChar, UINT, UINT)
         HideCaret();
         if (m_objects)
             endTyping(*m_objects);
-        menu = select;
+        // Escape ends point mode as choosing Select does.
+        changeMenu(select);
         break;
     default: {
         HideCaret();

@@ -199,8 +199,18 @@ void CZarView::OnMouseMove(UINT nFlags, CPoint point)
                     d.forundo(static_cast<CWnd*>(nullptr), dc);
                 }
                 const CVector pressed = from();  // the press point while nothing is dragged
+                // Nodes dragged in point mode: the picture is painted again where the
+                // figures were and are, so their node markers follow them and none is
+                // left behind; the rest of the picture stays as it is.
+                const bool nodes = menu == spoint && d.pointMode() && !d.vs.empty();
+                const CRect before = nodes ? d.selectionArea(dc) : CRect(0, 0, 0, 0);
                 selT = dragSelection(d, dc, from(), to()) ? 1 : 0;
                 change = 1;
+                if (nodes && selT) {
+                    CRect area = d.selectionArea(dc);
+                    area.UnionRect(area, before);
+                    repaintArea(dc, area);
+                }
                 if (!selT) {
                     // The window's first corner is the press point, however far the
                     // first move the window system reports lies from it.

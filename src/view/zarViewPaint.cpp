@@ -118,6 +118,27 @@ void CZarView::OnDraw(CDC* pDC)
     change = 0;
 }
 
+void CZarView::repaintArea(CDC* window, const CRect& area)
+{
+    if (!m_objects || !window)
+        return;
+    if (hmdc) {
+        OnPrepareDC(hmdc);
+        const CRect client = logicalClient(window);
+        if (m_objects->regenerate(hmdc, hmdc, CSize(client.Width(), -client.Height()), area)) {
+            transfer(window, CPoint(area.left, area.top), CSize(area.right - area.left, area.bottom - area.top), hmdc,
+                     CPoint(area.left, area.top), CSize(area.right - area.left, area.bottom - area.top), false);
+            // The snap markers on the window lay where the figures moved, next to the
+            // pointer: the copy took them away.
+            forgetSnapMarkers(m_objects->snappy);
+            return;
+        }
+    }
+    m_objects->candraw = true;
+    change = 1;
+    OnDraw(window);
+}
+
 namespace {
 
 // A figure drawn as pixels, itself or as a member of a group: a mesh the renderer

@@ -6,6 +6,10 @@
 
 #include "figures/Line.h"
 
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
 #include <vector>
 
 namespace {
@@ -17,21 +21,27 @@ constexpr UINT kSelect = 5043, kModifySelected = 40143, kUndo = 57643;
 
 class NodeDragUser : public UserTest {};
 
-TEST_F(NodeDragUser, ADraggedNodeOfTheSelectedFigureMovesWithThePointer)
+// A figure made by a console command, its nodes, and where one of them is dragged.
+struct DragCase {
+    const char* what;
+    const char* command;
+    std::vector<CVector> nodes;
+    int dragged;
+    CVector to;
+};
+
+std::vector<DragCase> dragCases()
 {
-    struct Case {
-        const char* what;
-        const char* command;
-        std::vector<CVector> nodes;
-        int dragged;
-        CVector to;
-    };
-    const Case cases[] = {
+    return {
         {"a line's end", "line <-200,-100> <100,-100>", {P(-200, -100), P(100, -100)}, 1, P(150, 50)},
         {"a polyline's middle node", "line <-300,100> <-100,200> <100,100>", {P(-300, 100), P(-100, 200), P(100, 100)},
          1, P(-120, 20)},
     };
-    for (const Case& c : cases) {
+}
+
+TEST_F(NodeDragUser, ADraggedNodeOfTheSelectedFigureMovesWithThePointer)
+{
+    for (const DragCase& c : dragCases()) {
         SCOPED_TRACE(c.what);
         console(c.command);
         auto* l = dynamic_cast<CLine*>(drawing().fig.back());
@@ -65,6 +75,52 @@ TEST_F(NodeDragUser, ADraggedNodeOfTheSelectedFigureMovesWithThePointer)
             EXPECT_NEAR(back[i].x, c.nodes[i].x, 1e-9) << "node " << i << " after Undo";
             EXPECT_NEAR(back[i].y, c.nodes[i].y, 1e-9) << "node " << i << " after Undo";
         }
+        command(kSelect);
+    }
+}
+
+// The node markers as the user sees them: on every node right after the menu command,
+// at the dragged node's new place while the button is still held (and not at its old
+// place), and so after the release.
+TEST_F(NodeDragUser, TheNodeMarkersShowAtOnceAndFollowTheDraggedNode)
+{
+    // The markers' blue within 12 pixels of a drawing point.
+    const auto markersAt = [this](const QImage& shot, const CVector& p) {
+        const QPoint px = pixel(p);
+        return zar::xvfbuser::handlePixels(shot, QRect(px.x() - 12, px.y() - 12, 25, 25));
+    };
+    for (const DragCase& c : dragCases()) {
+        SCOPED_TRACE(c.what);
+        console(c.command);
+        command(kSelect);
+        // A click on the figure's middle, where its pick takes a handle of its box.
+        clickWorld((c.nodes[0] + c.nodes[1]) / 2);
+        ASSERT_EQ(drawing().vs.size(), 1u);
+        command(kModifySelected);
+        settle(200);
+        const QImage started = screenshot("mode-started");
+        for (std::size_t i = 0; i < c.nodes.size(); ++i)
+            EXPECT_GT(markersAt(started, c.nodes[i]), 0) << "no marker on node " << i << " right after the command";
+
+        const CVector from = c.nodes[size_t(c.dragged)];
+        pressWorld(from);
+        for (int step = 1; step <= 4; ++step)
+            moveWorld(from + (c.to - from) * (step / 4.0));
+        settle(200);
+        const QImage held = screenshot("button-held");
+        EXPECT_GT(markersAt(held, c.to), 0) << "no marker at the dragged node while the button is held";
+        EXPECT_EQ(markersAt(held, from), 0) << "a marker stays at the node's old place";
+        for (std::size_t i = 0; i < c.nodes.size(); ++i) {
+            if (int(i) != c.dragged) {
+                EXPECT_GT(markersAt(held, c.nodes[i]), 0) << "the marker of node " << i << " went";
+            }
+        }
+        releaseWorld(c.to);
+        settle(200);
+        const QImage released = screenshot("released");
+        EXPECT_GT(markersAt(released, c.to), 0) << "no marker at the dragged node after the release";
+        EXPECT_EQ(markersAt(released, from), 0) << "a marker at the node's old place after the release";
+        command(kUndo);
         command(kSelect);
     }
 }

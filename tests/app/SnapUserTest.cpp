@@ -11,11 +11,18 @@
 #include "app/InfoBar.h"
 #include "curves/Cercle.h"
 #include "figures/Line.h"
+#include "support/Patience.h"
 #include "view/zarView.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
+#include <QTabWidget>
+#include <QToolButton>
 
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -269,6 +276,129 @@ TEST_F(SnapUser, AnAngleDimensionsArcPassesThroughItsPlacementPoint)
         }
     }
 }
+
+// What the snap sheet shows, read as the user reads it and closed with Cancel.
+struct SheetTicks {
+    bool gridSnapOn = false;    // "Snap On" of "Snap And Grid"
+    bool objectSnapOn = false;  // "Object Snap On"
+    bool endPoint = false;      // "EndPoint"
+};
+
+class SnapSwitchUser : public UserTest {
+protected:
+    QAction* magnetAction() { return frame().commandAction(5027); }
+
+    // The magnet pressed with the mouse on its button in the snapping bar.
+    void clickMagnet()
+    {
+        QAction* a = magnetAction();
+        ASSERT_NE(a, nullptr);
+        QToolButton* button = nullptr;
+        for (QToolButton* b : frame().findChildren<QToolButton*>())
+            if (b->defaultAction() == a && b->isVisible())
+                button = b;
+        ASSERT_NE(button, nullptr) << "the magnet has no button on screen";
+        const bool was = a->isChecked();
+        const QPoint g = button->mapToGlobal(button->rect().center());
+        ASSERT_TRUE(zar::xvfbuser::xdotool({"mousemove", QString::number(g.x()), QString::number(g.y()), "click", "1"}));
+        ASSERT_TRUE(zar::test::waitUntil([&] { return a->isChecked() != was; }, 10000)) << "the magnet did not change";
+        settle();
+    }
+
+    SheetTicks readSheet()
+    {
+        SheetTicks t;
+        bool shown = false;
+        later(500, [&] {
+            QWidget* d = QApplication::activeModalWidget();
+            auto* tabs = d ? d->findChild<QTabWidget*>() : nullptr;
+            if (!d || !tabs)
+                return;
+            shown = true;
+            const auto box = [d](const char* page, int id) {
+                QWidget* p = d->findChild<QWidget*>(page);
+                auto* b = p ? p->findChild<QAbstractButton*>(QString::number(id)) : nullptr;
+                return b && b->isChecked();
+            };
+            t.gridSnapOn = box("4015", 1109);
+            t.objectSnapOn = box("4013", 1109);
+            t.endPoint = box("4013", 1112);
+            zar::xvfbuser::xdotool({"key", "Escape"});
+        });
+        command(40322u);  // Tools > Snap
+        settle(200);
+        EXPECT_TRUE(shown) << "the snap sheet did not show";
+        return t;
+    }
+
+    // Whether a line started a few units off the end of the wall begins on that end.
+    bool lineSnapsToTheWall()
+    {
+        const CVector wallEnd = P(100, -100);
+        const CVector pointer = world(pixel(P(104, -96)));
+        CLine* l = drawLine(pointer, P(300, 100));
+        EXPECT_NE(l, nullptr);
+        if (!l)
+            return false;
+        const CVector first = points(l).front();
+        if (std::abs(first.x - wallEnd.x) < 1e-9 && std::abs(first.y - wallEnd.y) < 1e-9)
+            return true;
+        EXPECT_NEAR(first.x, pointer.x, 1e-6) << "the line starts neither on the end nor at the pointer";
+        EXPECT_NEAR(first.y, pointer.y, 1e-6);
+        return false;
+    }
+};
+
+// From the first start with nothing stored: the magnet, the sheet and the clicks tell
+// the same, after each change by the magnet or by the sheet and after a new start.
+TEST_F(SnapSwitchUser, TheMagnetTheSheetAndTheClicksAgreeFromTheFirstStart)
+{
+    console("line <-200,-100> <100,-100>");
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool on;
+    };
+    SheetSettings objectOn;
+    objectOn.gridSnap = false;
+    objectOn.objectSnap = true;
+    SheetSettings allOff;
+    allOff.gridSnap = false;
+    const Step steps[] = {
+        {"the first start", [] {}, false},
+        {"the magnet pressed", [&] { clickMagnet(); }, true},
+        {"the magnet pressed again", [&] { clickMagnet(); }, false},
+        {"\"Object Snap On\" ticked in the sheet", [&] { snapSheet(objectOn); }, true},
+        {"\"Object Snap On\" unticked in the sheet", [&] { snapSheet(allOff); }, false},
+        {"the magnet pressed after the sheet", [&] { clickMagnet(); }, true},
+        {"a new start with snapping on", [&] { saveAs("on.tkd"); restart(); }, true},
+        {"the magnet pressed after the new start", [&] { clickMagnet(); }, false},
+        {"a new start with snapping off", [&] { saveAs("off.tkd"); restart(); }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        settle(100);
+        if (drawing().fig.empty())
+            console("line <-200,-100> <100,-100>");
+        ASSERT_NE(magnetAction(), nullptr);
+        EXPECT_TRUE(magnetAction()->isCheckable()) << "the magnet shows no on or off";
+        EXPECT_EQ(magnetAction()->isChecked(), step.on) << "the magnet";
+        EXPECT_EQ(CDraw::snap, step.on) << "the clicks' snapping";
+        const SheetTicks t = readSheet();
+        EXPECT_EQ(t.gridSnapOn || t.objectSnapOn, step.on) << "the sheet's switches";
+        if (step.on && !t.gridSnapOn) {
+            EXPECT_TRUE(t.endPoint) << "object snapping on, with no kind to snap to";
+        }
+        EXPECT_EQ(lineSnapsToTheWall(), step.on) << "the line drawn near the end";
+        if (std::string(step.what) == "the first start")
+            screenshot("start");
+        if (std::string(step.what) == "the magnet pressed")
+            screenshot("magnet-on");
+    }
+}
+
+TEST(SnapSwitchUserOnXvfb, Runs) { zar::xvfbuser::runOnXvfb("SnapSwitchUser.*"); }
 
 TEST(SnapUserOnXvfb, Runs) { zar::xvfbuser::runOnXvfb("SnapUser.*"); }
 
