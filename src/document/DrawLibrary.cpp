@@ -635,16 +635,20 @@ int32_t CDraw::AddBlock3(std::string& name, double rot_angle, CVector vscale, CV
         CircleBefore before;  // its curve points before the transforms
     };
     // The curves are carried by every step below but sampled once, after the last; a
-    // copy of a block curve takes its box from the block curve's samples.
-    std::vector<CBezier*> curves;
-    std::vector<const CBezier*> models;
-    forEachOf<CBezier>(g, [&curves](CBezier& c) { curves.push_back(&c); });
-    forEachOf<CBezier>(block, [&models](CBezier& c) { models.push_back(&c); });
+    // copy of a block curve takes its box from the block curve's samples. The lists
+    // serve placement after placement (one block placed thousands of times would make
+    // and free them each time, between the figures it keeps).
+    thread_local std::vector<CBezier*> curves;
+    thread_local std::vector<const CBezier*> models;
+    thread_local std::vector<Kept> kept;
+    curves.clear();
+    models.clear();
+    kept.clear();
+    forEachOf<CBezier>(g, [](CBezier& c) { curves.push_back(&c); });
+    forEachOf<CBezier>(block, [](CBezier& c) { models.push_back(&c); });
     if (models.size() != curves.size())
         models.clear();
-    std::vector<Kept> kept;
-    kept.reserve(curves.size());
-    forEachCircle(g, [&kept](CCercle& c) {
+    forEachCircle(g, [](CCercle& c) {
         kept.push_back({&c, c.computeAngle(),
                         {c.ContP, c.CP, c.Ct, c.r,
                          c.holdsPresses() ? std::optional(std::as_const(c).presses()) : std::nullopt}});
@@ -684,6 +688,10 @@ int32_t CDraw::AddBlock3(std::string& name, double rot_angle, CVector vscale, CV
     const bool mirrored = (vscale.x < 0) != (vscale.y < 0);
     for (const Kept& k : kept)
         placeCircle(*k.circle, place, mirrored ? -k.sweep : k.sweep, k.before);
+    // What the lists hold of the copy (its points' blocks) goes with this placement.
+    kept.clear();
+    curves.clear();
+    models.clear();
     settleNestedBoxes(*copy);
     copy->updatecore();
     append(*this, g);
