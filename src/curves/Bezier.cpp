@@ -46,6 +46,11 @@ CBezier::CBezier()
     init();
 }
 
+CBezier::CBezier(ForCopy)
+{
+    initMembers(false);
+}
+
 CBezier::CBezier(int degree, std::vector<CVector>& mpoint, bool, CDC* hdc)
 {
     init();
@@ -144,6 +149,11 @@ CBezier::~CBezier() = default;
 
 void CBezier::init()
 {
+    initMembers(true);
+}
+
+void CBezier::initMembers(bool lists)
+{
     // A curve's begin points are its samples, which its mesh holds: they are read from
     // there rather than kept twice (CBeginPoints).
     ptbegin.allowSharing(true);
@@ -151,15 +161,23 @@ void CBezier::init()
     ncp = 4;
     deg = 3;
     N1 = N2 = ncp1 = ncp2 = deg1 = deg2 = ncpe = 0;
-    Kn.assign(50, 0.0);
+    if (lists) {
+        Kn.assign(50, 0.0);
+        CP.assign(50, CVector());
+    } else {
+        Kn.clear();
+        CP.clear();
+    }
     Kn1.assignZeros(50);
     Kn2.assignZeros(50);
-    CP.assign(50, CVector());
     // A curve has no net: a surface or volume construction sizes it as it fills it,
     // and a record holds exactly the points its counts name. Every reader checks the
     // size against netSize().
     std::vector<CVector>().swap(C);
-    Para.assign(std::size_t(N) + 1, 0.0);
+    if (lists)
+        Para.assign(std::size_t(N) + 1, 0.0);
+    else
+        Para.clear();
     // The v and w parameters belong to surfaces and volumes, which lay them out when
     // they sample their net; a curve keeps none.
     std::vector<double>().swap(Para1);
@@ -276,7 +294,7 @@ void CBezier::ownShading()
 
 CFigure* CBezier::generateCopy()
 {
-    auto* b = new CBezier();
+    auto* b = new CBezier(ForCopy{});
     b->copy(this);
     return b;
 }

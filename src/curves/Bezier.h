@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class CDC;
@@ -55,6 +56,14 @@ public:
 
     // Resets every curve member to its default (name "CBezier", ncp 4, deg 3, N 150).
     void init();
+
+protected:
+    // The start of a copy (generateCopy): init's defaults without the lists of knots,
+    // control points and parameters that the copy replaces at once.
+    struct ForCopy {};
+    explicit CBezier(ForCopy);
+
+public:
 
     // Registers the readers of curve records (FIGTYPE 3) for the drawing file and for
     // the children of groups. The drawing's store calls it before it reads or writes.
@@ -171,6 +180,44 @@ public:
     void addtovecBezier(CDC* hdc);
     // The B-spline rebuild from the knots (the same sampling without a DC).
     void addtovec(CDC* hdc);
+
+    // ---- rebuilds put off while code carries many curves (BezierPlace.cpp) ----------------
+    // While a Deferral lives on a thread, a plain curve sampled from its knots that a
+    // move, turn or scale made by code carries (UpdateMesh) carries its control points at
+    // once and rebuilds its samples once, at rebuild() or at the deferral's end: a block's
+    // placement carries each curve by its scales, its turn and its move, and only the
+    // last of those rebuilds is ever read.
+    class Deferral {
+    public:
+        // Puts off the rebuilds of the curves listed (others rebuild as they are carried).
+        explicit Deferral(const std::vector<CBezier*>& curves);
+        // Rebuilds the curves still put off.
+        ~Deferral();
+        Deferral(const Deferral&) = delete;
+        Deferral& operator=(const Deferral&) = delete;
+        // The placement that carried the curves: a point p went to a p + t (rows of a,
+        // model coordinates to world ones), within the rounding of the steps.
+        struct Map {
+            double a[3][3];
+            double t[3];
+        };
+        // Rebuilds the curves put off. A curve listed in copies whose model (same
+        // place in models) is the figure it was copied from, carried by map, takes the
+        // model's samples carried by map for its box wherever they are provably the
+        // samples its own rebuild would find, and computes only the few it must;
+        // every other curve is rebuilt as UpdateMesh would have done.
+        void rebuild(const std::vector<CBezier*>& copies, const std::vector<const CBezier*>& models, const Map& map);
+
+    private:
+        friend class CBezier;
+        // Puts c off when it is one of the curves listed; false when it is not.
+        bool putOff(CBezier* c);
+        const std::vector<CBezier*>& m_listed;
+        // For a long list: each listed curve and whether it is put off already.
+        std::unordered_map<const CBezier*, bool> m_lookup;
+        std::vector<CBezier*> m_curves;  // in the order they were first put off
+        Deferral* m_outer;
+    };
     // Number of knots in use: ncp + deg + 1 (when Kn holds them).
     int knotsInUse() const;
 
@@ -596,6 +643,19 @@ protected:
     // samples = N samples of CP over the knot range (both ends included), Para their
     // parameters. False when the knots cannot carry the curve (too few, decreasing).
     bool sampleFromKnots(std::vector<CVector>& samples);
+    // init, with its lists of knots, control points and parameters made or left empty.
+    void initMembers(bool lists);
+    // Whether UpdateMesh may leave this curve's rebuild to the live Deferral: a plain
+    // curve of degree 2 or 3 sampled from its knots, with no lattice, clip or net.
+    bool rebuildDeferrable() const;
+    // Leaves the rebuild to the live Deferral where there is one and the curve allows
+    // it; false when the caller is to rebuild now.
+    bool putOffRebuild();
+    // The rebuild of addtovecBezier for a curve that is model carried by map (the same
+    // degree, knots, weights and sample count; control points within the rounding of
+    // map), its box found from the model's samples (BezierPlace.cpp); false, with
+    // nothing changed, where that cannot be shown to give the very box.
+    bool rebuildCarried(const CBezier& model, const Deferral::Map& map);
     // ContP holds a chain of cubic segments (3k + 1 points) to be drawn as one.
     bool isChainLayout() const;
     // samples = the world points of ContP's chain flattened on hdc (screen-space

@@ -103,6 +103,10 @@ void CBezier::UpdateMesh()
         // compute them to be carried and thrown away).
         mesh.touch();
         carryRotateCenter();
+        if (putOffRebuild()) {
+            redraw = true;
+            return;
+        }
     } else {
         CFigure::UpdateMesh();
     }

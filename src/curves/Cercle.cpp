@@ -14,6 +14,18 @@ using namespace cercle;
 
 CCercle::CCercle()
 {
+    setCircleDefaults();
+    for (int k = 0; k < 12; ++k)
+        Kn[std::size_t(k)] = kQuadKnots[k];
+}
+
+CCercle::CCercle(ForCopy) : CBezier(ForCopy{})
+{
+    setCircleDefaults();
+}
+
+void CCercle::setCircleDefaults()
+{
     handle = 0;
     prevref = N;
     prevstart = 0;
@@ -23,8 +35,6 @@ CCercle::CCercle()
     start = 0;
     cl = false;
     lstyle = 0x10000;
-    for (int k = 0; k < 12; ++k)
-        Kn[std::size_t(k)] = kQuadKnots[k];
     deg = 2;
     ncp = 8;
 }
@@ -172,7 +182,7 @@ void CCercle::copy(const CFigure* f)
 
 CFigure* CCercle::generateCopy()
 {
-    auto* c = new CCercle();
+    auto* c = new CCercle(ForCopy{});
     c->copy(this);
     return c;
 }

@@ -256,6 +256,11 @@ public:
     CTypeName prevf = "NULL";  // "Trim" on pieces made by a trim
 
 protected:
+    // The start of a copy (generateCopy): the circle's defaults on a curve whose lists
+    // the copy fills.
+    explicit CCercle(ForCopy);
+    // The circle's own defaults of both starts.
+    void setCircleDefaults();
     // The construction form reset: deg 2, ncp 8, nine points, the twelve knots.
     void resetConstruction();
     // CP[0..8] = O + polarc(ρk, θ0 + kπ/4) in the work plane (plain: world x-y), ρ R

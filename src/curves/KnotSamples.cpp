@@ -96,6 +96,11 @@ int CKnotSamples::knotCount() const
     return m_knots->count;
 }
 
+bool CKnotSamples::knotsAre(const std::vector<double>& kn) const
+{
+    return m_knots->holds(kn.data(), int(kn.size()));
+}
+
 void CKnotSamples::parameters(int deg, int ncp, const std::vector<double>& kn, int count, double* out)
 {
     const double lo = kn[std::size_t(deg)], hi = kn[std::size_t(ncp)];

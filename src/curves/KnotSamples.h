@@ -36,6 +36,14 @@ public:
     static void operator delete(void* p, std::size_t bytes) noexcept;
     // Whether this source and other read one copy of the knots (for the tests).
     bool sharesKnotsWith(const CKnotSamples& other) const { return m_knots == other.m_knots; }
+    // What the samples are computed from: the degree, the control points (the first
+    // controlCount() of them are read), the sample count and the knots.
+    int degree() const { return m_deg; }
+    const CPointList& controlPoints() const { return m_cp; }
+    int controlCount() const { return m_ncp; }
+    int sampleCount() const { return m_count; }
+    // Whether the knots are kn, bit for bit.
+    bool knotsAre(const std::vector<double>& kn) const;
 
     // A copy of a knot vector that never changes, held by the sources that read it:
     // the count, then the knots, in one block.

@@ -5,6 +5,7 @@
 // own writer, so the drawing store and the listings always agree on their layout.
 #include "document/Draw.h"
 #include "annotation/TextZar.h"
+#include "curves/Bezier.h"
 #include "curves/Cercle.h"
 #include "document/TreeCtrl.h"
 
@@ -527,6 +528,18 @@ void shareLongChains(CLibS& block)
     }
 }
 
+// The boxes of the placements inside a placed group, deepest first: the moves of their
+// members leave a group's own box where it stood (the placed group's own is made from
+// its members' boxes), and a nested placement is picked, selected and exploded by it.
+void settleNestedBoxes(CLibS& group)
+{
+    for (CFigure* f : group.elem)
+        if (auto* inner = dynamic_cast<CLibS*>(f)) {
+            settleNestedBoxes(*inner);
+            inner->updatecore();
+        }
+}
+
 }  // namespace
 
 void CDraw::AddBlock(std::string& name)
@@ -621,8 +634,21 @@ int32_t CDraw::AddBlock3(std::string& name, double rot_angle, CVector vscale, CV
         double sweep;
         CircleBefore before;  // its curve points before the transforms
     };
-    std::vector<Kept> kept;
-    forEachCircle(g, [&kept](CCercle& c) {
+    // The curves are carried by every step below but sampled once, after the last; a
+    // copy of a block curve takes its box from the block curve's samples. The lists
+    // serve placement after placement (one block placed thousands of times would make
+    // and free them each time, between the figures it keeps).
+    thread_local std::vector<CBezier*> curves;
+    thread_local std::vector<const CBezier*> models;
+    thread_local std::vector<Kept> kept;
+    curves.clear();
+    models.clear();
+    kept.clear();
+    forEachOf<CBezier>(g, [](CBezier& c) { curves.push_back(&c); });
+    forEachOf<CBezier>(block, [](CBezier& c) { models.push_back(&c); });
+    if (models.size() != curves.size())
+        models.clear();
+    forEachCircle(g, [](CCercle& c) {
         kept.push_back({&c, c.computeAngle(),
                         {c.ContP, c.CP, c.Ct, c.r,
                          c.holdsPresses() ? std::optional(std::as_const(c).presses()) : std::nullopt}});
@@ -631,25 +657,42 @@ int32_t CDraw::AddBlock3(std::string& name, double rot_angle, CVector vscale, CV
     // frames only.
     if (vscale.x != 1.0 || vscale.y != 1.0 || vscale.z != 1.0)
         forEachOf<CTextZar>(g, [&vscale](CTextZar& t) { t.scaleCharacters(vscale.x, vscale.y, vscale.z); });
-    for (int axis = 1; axis <= 3; ++axis) {
-        const double factor = axis == 1 ? vscale.x : axis == 2 ? vscale.y : vscale.z;
-        if (factor == 1.0)
-            continue;
-        for (CFigure* c : copy->elem) {
-            c->setRotateCenter(base);
-            c->scale(float(factor), short(axis));
+    {
+        CBezier::Deferral deferral(curves);
+        for (int axis = 1; axis <= 3; ++axis) {
+            const double factor = axis == 1 ? vscale.x : axis == 2 ? vscale.y : vscale.z;
+            if (factor == 1.0)
+                continue;
+            for (CFigure* c : copy->elem) {
+                c->setRotateCenter(base);
+                c->scale(factor, short(axis));
+            }
         }
+        if (rot_angle != 0.0) {
+            copy->setRotateCenter(base);
+            copy->rotate(rot_angle, 3);
+        }
+        CVector move = vo - base;
+        move.w = 0;
+        copy->Translate(move);
+        // The map place() applies: x -> vo + R S (x - base).
+        CBezier::Deferral::Map map{{{vscale.x * turnCos, -vscale.y * turnSin, 0},
+                                    {vscale.x * turnSin, vscale.y * turnCos, 0},
+                                    {0, 0, vscale.z}},
+                                   {0, 0, 0}};
+        const double at[3] = {vo.x, vo.y, vo.z}, from[3] = {base.x, base.y, base.z};
+        for (int r = 0; r < 3; ++r)
+            map.t[r] = at[r] - (map.a[r][0] * from[0] + map.a[r][1] * from[1] + map.a[r][2] * from[2]);
+        deferral.rebuild(curves, models, map);
     }
-    if (rot_angle != 0.0) {
-        copy->setRotateCenter(base);
-        copy->rotate(float(rot_angle), 3);
-    }
-    CVector move = vo - base;
-    move.w = 0;
-    copy->Translate(move);
     const bool mirrored = (vscale.x < 0) != (vscale.y < 0);
     for (const Kept& k : kept)
         placeCircle(*k.circle, place, mirrored ? -k.sweep : k.sweep, k.before);
+    // What the lists hold of the copy (its points' blocks) goes with this placement.
+    kept.clear();
+    curves.clear();
+    models.clear();
+    settleNestedBoxes(*copy);
     copy->updatecore();
     append(*this, g);
     // The array is of this copy alone (other selected figures are not copied with it),

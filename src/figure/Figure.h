@@ -121,8 +121,8 @@ public:
     virtual void editobj(CVector point);
     virtual void editobj(CDC* hdc);
     virtual CFigure* copy2(float d, CFigure* pbulk);
-    virtual void scale(float u, short sens);
-    virtual void rotate(float u, short sens);
+    virtual void scale(double u, short sens);
+    virtual void rotate(double u, short sens);
     // The mesh point at curve parameter u.
     virtual CVector getPoint(float u);
     virtual void Translate(CVector v);

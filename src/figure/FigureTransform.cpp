@@ -107,7 +107,7 @@ void CFigure::TranslateTo(CVector v)
     Translate(v - c);
 }
 
-void CFigure::rotate(float u, short sens)
+void CFigure::rotate(double u, short sens)
 {
     const bool onMesh = pointsOnMesh(*this);
     angle = u;
@@ -129,7 +129,7 @@ void CFigure::rotate(float u, short sens)
     followMesh(*this, onMesh);
 }
 
-void CFigure::scale(float u, short sens)
+void CFigure::scale(double u, short sens)
 {
     const bool onMesh = pointsOnMesh(*this);
     // Handle 8 is the box centre; before any handles exist setcore has not run and

@@ -96,9 +96,9 @@ public:
     void TranslateTo(CVector v) override;
     void editobj(CVector point) override;
     CFigure* copy2(float d, CFigure* f) override;
-    void scale(float u, short sens) override;
+    void scale(double u, short sens) override;
     // Every child turns about the group's rotation centre.
-    void rotate(float u, short sens) override;
+    void rotate(double u, short sens) override;
     // Moves every child; the group's box follows at its next updatecore.
     void Translate(CVector v) override;
     void Scale(int sens, CVector prev, CVector cur) override;

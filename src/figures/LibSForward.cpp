@@ -90,7 +90,7 @@ CFigure* CLibS::copy2(float, CFigure*)
     return nullptr;
 }
 
-void CLibS::scale(float u, short sens)
+void CLibS::scale(double u, short sens)
 {
     for (CFigure* c : elem)
         c->scale(u, sens);
@@ -100,7 +100,7 @@ void CLibS::scale(float u, short sens)
         updatecore();
 }
 
-void CLibS::rotate(float u, short sens)
+void CLibS::rotate(double u, short sens)
 {
     for (CFigure* c : elem) {
         c->setRotateCenter(rotateCenter);

@@ -70,20 +70,21 @@ Matrix4 inverse(const Matrix4& m)
     return inv;
 }
 
-// Product a * b of two matrices held as columns: mult() takes each column of b as a
-// row vector times the matrix whose rows are the columns of a.
+// Product a * b of two matrices held as columns: each column of b taken as a row
+// vector times the matrix whose rows are the columns of a, the terms in CMatrix::mult's
+// order (the same bits), without its lists.
 Matrix4 product(const Matrix4& a, const Matrix4& bm)
 {
-    std::vector<CVector> right, left;
-    for (int i = 0; i < 4; ++i) {
-        right.push_back(toPoint(bm.c[i]));
-        left.push_back(toPoint(a.c[i]));
-    }
-    CMatrix mm;
-    const std::vector<CVector> res = mm.mult(right, left);
+    const V& m0 = a.c[0];
+    const V& m1 = a.c[1];
+    const V& m2 = a.c[2];
+    const V& m3 = a.c[3];
     Matrix4 out;
-    for (int i = 0; i < 4; ++i)
-        out.c[i] = toV(res[std::size_t(i)]);
+    for (int i = 0; i < 4; ++i) {
+        const V& p = bm.c[i];
+        out.c[i] = V{p.x * m0.x + p.y * m1.x + p.z * m2.x + p.w * m3.x, p.x * m0.y + p.y * m1.y + p.z * m2.y + p.w * m3.y,
+                     p.x * m0.z + p.y * m1.z + p.z * m2.z + p.w * m3.z, p.x * m0.w + p.y * m1.w + p.z * m2.w + p.w * m3.w};
+    }
     return out;
 }
 

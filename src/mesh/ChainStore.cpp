@@ -135,6 +135,16 @@ void CChainSource::findBounds(const CVector* pts, std::size_t n) const
     m_unitWeights = std::all_of(pts, pts + n, [](const CVector& p) { return p.w == 1; });
 }
 
+void CChainSource::takeBounds(const double lo[3], const double hi[3], bool unitWeights) const
+{
+    for (int a = 0; a < 3; ++a) {
+        m_lo[a] = lo[a];
+        m_hi[a] = hi[a];
+    }
+    m_bounds = 1;
+    m_unitWeights = unitWeights;
+}
+
 bool CChainSource::bounds(CVector& lo, CVector& hi) const
 {
     if (m_bounds != 1)
@@ -308,6 +318,20 @@ bool CChainStore::setSource(const CChainSource* src, bool same)
     return true;
 }
 
+void CChainStore::takeSource(const CChainSource* src, std::size_t n)
+{
+    src->hold();
+    release();
+    if (n == 0) {
+        src->drop();
+        return;
+    }
+    m_source = src;
+    m_n = uint32_t(n);
+    m_even = true;
+    m_computed = true;
+}
+
 namespace {
 
 // Whether the n parameters un are rule(k) for each k, bit for bit: a stored -0 or a NaN
@@ -459,7 +483,10 @@ bool CChainStore::carry(const CVector::V& cx, const CVector::V& cy, const CVecto
         return false;
     const auto* moved = new CarriedPoints(m_source, cx, cy, cz, c0);
     moved->hold();
-    std::vector<CVector> pts(m_n);
+    // The points are needed for their box only: one list on each thread serves every
+    // move (a placement moves each of its block's polylines).
+    thread_local std::vector<CVector> pts;
+    pts.resize(m_n);
     moved->fill(pts.data(), m_n);
     moved->findBounds(pts.data(), m_n);
     m_source->drop();

@@ -67,6 +67,10 @@ public:
     bool unitWeights() const { return m_unitWeights; }
     // Finds the bounds of the n points pts, which are the source's.
     void findBounds(const CVector* pts, std::size_t n) const;
+    // Takes finite bounds lo, hi found without the points held (those of another
+    // source's points carried, where the carry is known to give the same), and whether
+    // every point's weight is exactly 1.
+    void takeBounds(const double lo[3], const double hi[3], bool unitWeights) const;
     // The least and greatest x, y and z of the n points pts; false when there is no
     // point or a coordinate is not finite.
     static bool boundsOf(const CVector* pts, std::size_t n, double lo[3], double hi[3]);
@@ -186,6 +190,8 @@ public:
     // ---- computed points ----------------------------------------------------------
     // Whether the points are computed when read.
     bool computed() const { return m_computed; }
+    // The source the points are computed from; null while they are held.
+    const CChainSource* computingSource() const { return m_computed ? m_source : nullptr; }
     // When the chain holds exactly (bit for bit) the points src computes, with the
     // even parameters and no texture coordinates, it keeps src instead of them and
     // answers true; otherwise it stays as it is and answers false. src is held by
@@ -193,6 +199,10 @@ public:
     // same: the caller knows the points were just computed as src computes them (the
     // same evaluation of the same data), so they are not computed again to compare.
     bool setSource(const CChainSource* src, bool same = false);
+    // The n points src computes, with the even parameters and no texture coordinates,
+    // as assign and setSource(src, true) leave a chain, without the points ever being
+    // held: for a source whose bounds are found already (takeBounds). src is held.
+    void takeSource(const CChainSource* src, std::size_t n);
     // A chain holding at least minPoints points, with parameters it computes, gives
     // them and its texture coordinates to a source that its copies share; true when
     // it did (or shares such a source already).

@@ -445,6 +445,19 @@ void CMesh::setChain(std::vector<CVector> points, std::vector<float> params, boo
     eit = edgecount;  // as many edges as building them under fresh ids would count
 }
 
+void CMesh::setComputedChain(const CChainSource* src, std::size_t n)
+{
+    empty();
+    m_chain.takeSource(src, n);
+    if (n == 0)
+        return;
+    m_chainClosed = false;
+    m_derived = true;
+    vertexcount = int(n);
+    edgecount = int(n) - 1;
+    eit = edgecount;
+}
+
 void CMesh::expandChain()
 {
     if (!m_derived)

@@ -368,6 +368,10 @@ public:
     // reads positions only (Vector, getVectors, forEachPosition, displayEdge, the
     // record, copies) reads the chain and builds nothing.
     void setChain(std::vector<CVector> points, std::vector<float> params, bool closed = false);
+    // The open chain of the n points src computes, at the even parameters k / (n − 1):
+    // what setChain of those points and the chain's setSource leave, without the points
+    // ever being held (src's bounds are found already, see CChainSource::takeBounds).
+    void setComputedChain(const CChainSource* src, std::size_t n);
     // Turns a content that is exactly such a chain into the derived form; answers
     // whether it did. Nothing else (a triangle, a moved id, a constrained edge, a
     // vertex with a colour or a normal) is ever dropped.

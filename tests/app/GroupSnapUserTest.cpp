@@ -229,8 +229,8 @@ TEST_F(GroupSnapUser, WiresSnappedOntoDxfPlacementsEndOnThePlacedPoints)
     for (const auto& place : map) {
         SCOPED_TRACE(k == 0 ? "placed once" : "placed inside a placement");
         const double scale = scales[k++];
-        // A placement turns its lines in single precision and its circles in double:
-        // a line's point lies within 1e-5 of where the exact turn puts it.
+        // A placement turns its lines and its circles in double precision: every
+        // point lies within 1e-9 of where the exact turn puts it.
         const CVector centre = place(P(30, 40));
         const CVector rim = place(P(30 + 12 * std::cos(2.0), 40 + 12 * std::sin(2.0)));
         const double fewPixels = planeDistance(world(QPoint(100, 100)), world(QPoint(104, 100)));
@@ -238,9 +238,9 @@ TEST_F(GroupSnapUser, WiresSnappedOntoDxfPlacementsEndOnThePlacedPoints)
             {"the centre of the circle", Mode::center, paper, centre, QPoint(4, -3)},
             {"the centre of the arc", Mode::center, paper, place(P(100, 50)), QPoint(-3, 4)},
             {"an end of the arc", Mode::end, paper, place(P(100, 100)), QPoint(3, 3)},
-            {"an end of a line", Mode::end, paper, place(P(0, 0)), QPoint(-3, -3), 1e-5},
+            {"an end of a line", Mode::end, paper, place(P(0, 0)), QPoint(-3, -3)},
             {"the middle of the arc", Mode::mid, paper, place(P(150, 50)), QPoint(3, -3)},
-            {"the crossing of the lines", Mode::inter, paper, place(P(60, 0)), QPoint(2, 2), 1e-5},
+            {"the crossing of the lines", Mode::inter, paper, place(P(60, 0)), QPoint(2, 2)},
             {"the nearest point of the circle", Mode::nearest, paper, rim, QPoint(2, -2), 0,
              [&](const CVector& end, const CVector&) {
                  EXPECT_NEAR(planeDistance(end, centre), 12 * scale, 1e-9);

@@ -8,12 +8,15 @@
 #include "support/ProcessStatus.h"
 
 #include "annotation/TextZar.h"
+#include "curves/Bezier.h"
 #include "curves/Cercle.h"
 #include "document/Draw.h"
 #include "dxf/ParserDXF.h"
 #include "dxf/dxf.h"
 #include "figures/DxfWriter.h"
 #include "figures/LibS.h"
+#include "mesh/ChainStore.h"
+#include "mesh/Mesh.h"
 #include "platform/DC.h"
 #include "platform/Heap.h"
 #include "platform/MemFile.h"
@@ -3196,4 +3199,168 @@ TEST_F(DxfImportTest, APressBetweenPlacementsLeavesTheirMembersAsTheyWere)
     // The first placement's line, on a layer that is on: the press can pick it.
     EXPECT_TRUE(d.otherLayerUnder(CVector(5, 5, 0, 1)).IsEmpty());
     CVector::resetGlobalView();
+}
+
+namespace {
+
+// A block whose base point is (bx, by).
+std::string blockAt(const std::string& name, double bx, double by, const std::string& body)
+{
+    return groups({{0, "BLOCK"}, {5, "30"}, {8, "0"}, {100, "AcDbEntity"}, {100, "AcDbBlockBegin"}, {2, name},
+                   {70, "0"}, {10, std::to_string(bx)}, {20, std::to_string(by)}, {30, "0"}}) +
+           body + groups({{0, "ENDBLK"}, {5, "31"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockEnd"}});
+}
+
+std::string circleEntity(double x, double y, double radius)
+{
+    return entity("CIRCLE", "0", "AcDbCircle",
+                  {{10, std::to_string(x)}, {20, std::to_string(y)}, {30, "0"}, {40, std::to_string(radius)}});
+}
+
+std::string arcEntity(double x, double y, double radius, double from, double to)
+{
+    return entity("CIRCLE", "0", "AcDbCircle",
+                  {{10, std::to_string(x)}, {20, std::to_string(y)}, {30, "0"}, {40, std::to_string(radius)},
+                   {100, "AcDbArc"}, {50, std::to_string(from)}, {51, std::to_string(to)}}) ;
+}
+
+// An INSERT of name at (x, y), scaled by sx, sy and turned by turn degrees.
+std::string placedAt(const std::string& name, double x, double y, double sx, double sy, double turn)
+{
+    return insertEntity(name, {{10, std::to_string(x)}, {20, std::to_string(y)}, {41, std::to_string(sx)},
+                               {42, std::to_string(sy)}, {43, "1"}, {50, std::to_string(turn)}});
+}
+
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
+// A placement turns and scales its block's figures in double precision: a line's ends
+// and a circle's centre stand where at + R(turn) (sx x, sy y) puts them, to the last
+// bits of their size, in the figures and in the exported DXF (a turn in single
+// precision put the 90-degree corner 4e-7 off).
+TEST_F(DxfImportTest, PlacedFiguresStandExactlyWhereTheirInsertsTurnAndScaleThem)
+{
+    struct Case {
+        const char* name;
+        double x, y, sx, sy, turn;
+    };
+    const Case cases[] = {
+        {"turned 90", 500, 100, 1, 1, 90},
+        {"turned 30", 500, 300, 1, 1, 30},
+        {"scaled by tenths", 800, 100, 0.1, 0.3, 0},
+        {"turned 30, scaled and mirrored", 800, 300, 1.5, -0.75, 30},
+        {"turned 12.345", 1100, 100, 1, 1, 12.345},
+    };
+    std::string inserts;
+    for (const Case& c : cases)
+        inserts += placedAt("PART", c.x, c.y, c.sx, c.sy, c.turn);
+    importText(*draw,
+               section("BLOCKS", block("PART", lineEntity("0", 10, 20, 110, 20) + lineEntity("0", 0, 0, 0, 50) +
+                                                   circleEntity(50, 40, 5))) +
+                   entities(inserts) + kEof);
+    const std::vector<CFigure*> placed = figuresNamed(*draw, "CLibS");
+    ASSERT_EQ(placed.size(), std::size(cases));
+    const auto where = [](const Case& c, double x, double y) {
+        const double t = c.turn * kPi / 180, X = c.sx * x, Y = c.sy * y;
+        return CVector(c.x + X * std::cos(t) - Y * std::sin(t), c.y + X * std::sin(t) + Y * std::cos(t), 0, 1);
+    };
+    constexpr double kTight = 1e-12;
+    const auto lines = exportedEntities(exported(*draw), "LINE");
+    ASSERT_EQ(lines.size(), 2 * std::size(cases));
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.name);
+        const auto* group = static_cast<const CLibS*>(placed[k]);
+        ASSERT_EQ(group->elem.size(), 3u);
+        const double ends[2][4] = {{10, 20, 110, 20}, {0, 0, 0, 50}};
+        for (int l = 0; l < 2; ++l) {
+            const CFigure* line = group->elem[std::size_t(l)];
+            ASSERT_EQ(line->ptbegin.size(), 2u);
+            const CVector a = where(c, ends[l][0], ends[l][1]), b = where(c, ends[l][2], ends[l][3]);
+            EXPECT_NEAR(line->ptbegin[0].x, a.x, kTight);
+            EXPECT_NEAR(line->ptbegin[0].y, a.y, kTight);
+            EXPECT_NEAR(line->ptbegin[1].x, b.x, kTight);
+            EXPECT_NEAR(line->ptbegin[1].y, b.y, kTight);
+            const auto& e = lines[2 * k + std::size_t(l)];
+            EXPECT_NEAR(valueOf(e, 10), a.x, kTight);
+            EXPECT_NEAR(valueOf(e, 20), a.y, kTight);
+            EXPECT_NEAR(valueOf(e, 11), b.x, kTight);
+            EXPECT_NEAR(valueOf(e, 21), b.y, kTight);
+        }
+        const auto* circle = dynamic_cast<const CCercle*>(group->elem[2]);
+        ASSERT_NE(circle, nullptr);
+        const CVector centre = where(c, 50, 40);
+        EXPECT_NEAR(circle->Ct.x, centre.x, kTight);
+        EXPECT_NEAR(circle->Ct.y, centre.y, kTight);
+    }
+}
+
+// A placed curve's box is the box of the samples it computes, bit for bit, wherever
+// its placement takes it: moved far off, its block's base point elsewhere, scaled,
+// mirrored, turned, placed inside another placement; a placement inside a placement
+// has the box of its members.
+TEST_F(DxfImportTest, APlacedCurvesBoxIsTheBoxOfTheSamplesItComputes)
+{
+    struct Case {
+        double x, y, sx, sy, turn;
+    };
+    const Case cases[] = {
+        {0, 0, 1, 1, 0},          {15.3, -7.1, 1, 1, 0},     {1e6 + 0.1, -2.5e7 + 0.3, 1, 1, 0},
+        {5, 5, 2, 2, 0},          {5, 5, -1, 1, 0},          {5, 5, 1, -1, 0},
+        {5, 5, 0.1, 0.3, 0},      {5, 5, 1, 1, 30},          {5, 5, 1.5, -0.75, 123.4},
+        {1e6, 1e6, 3, 3, 90},     {-3.3e5, 7.7e4, 1, 1, 180}, {0.001, 0.002, 1e-3, 1e-3, 0},
+    };
+    // Circles and arcs whose extremes fall on samples, between samples and on ends.
+    const std::string part = circleEntity(3.7, -1.3, 0.5) + circleEntity(1234.5678, 0.001, 2.25) +
+                             circleEntity(1e5, 1e5, 1e-3) + arcEntity(0, 0, 7, 0, 90) + arcEntity(2, 3, 4, 10, 350) +
+                             arcEntity(-5, 1, 2.5, 45, 135) + arcEntity(1, -1, 3, 180, 270) +
+                             arcEntity(0.5, 0.25, 1.75, 359, 1) + lineEntity("0", 0, 0, 10, 10);
+    const std::string outer = placedAt("PART", 20, 0, 2, 2, 30) + placedAt("PART", -4, 9, 1, 1, 0) + circleEntity(1, 2, 0.75);
+    std::string inserts;
+    for (const Case& c : cases)
+        inserts += placedAt("PART", c.x, c.y, c.sx, c.sy, c.turn) + placedAt("OUTER", c.x, c.y, c.sx, c.sy, c.turn);
+    importText(*draw, section("BLOCKS", blockAt("PART", 3.7, -1.3, part) + blockAt("OUTER", 1, 1, outer)) +
+                          entities(inserts) + kEof);
+    ASSERT_EQ(figuresNamed(*draw, "CLibS").size(), 2 * std::size(cases));
+    int curves = 0, groups = 0;
+    const std::function<void(CFigure*, int)> check = [&](CFigure* f, int depth) {
+        if (auto* g = dynamic_cast<CLibS*>(f)) {
+            CAABB members;
+            members.empty();
+            for (CFigure* c : g->elem) {
+                check(c, depth + 1);
+                members.add(c->getbox(nullptr));
+            }
+            if (depth > 0) {
+                ++groups;
+                const CAABB own = g->box.aabb();
+                EXPECT_TRUE(sameBits(own.min.x, members.min.x) && sameBits(own.min.y, members.min.y) &&
+                            sameBits(own.max.x, members.max.x) && sameBits(own.max.y, members.max.y))
+                    << "a nested placement's box at depth " << depth;
+            }
+            return;
+        }
+        auto* curve = dynamic_cast<CBezier*>(f);
+        if (!curve)
+            return;
+        ++curves;
+        const CChainStore& chain = curve->mesh.chain();
+        CVector lo, hi;
+        ASSERT_TRUE(chain.computedBounds(lo, hi)) << "curve " << curves;
+        double l[3], h[3];
+        chain.withPoints([&](const CVector* p) { ASSERT_TRUE(CChainSource::boundsOf(p, chain.size(), l, h)); });
+        const double got[6] = {lo.x, lo.y, lo.z, hi.x, hi.y, hi.z}, want[6] = {l[0], l[1], l[2], h[0], h[1], h[2]};
+        for (int a = 0; a < 6; ++a)
+            EXPECT_TRUE(sameBits(got[a], want[a]))
+                << "curve " << curves << " bound " << a << ": " << got[a] << " against " << want[a];
+    };
+    for (CFigure* f : draw->fig)
+        check(f, 0);
+    // Every placement's eight curves, and the outer block's circle and nested two.
+    EXPECT_EQ(curves, int(std::size(cases)) * (8 + 1 + 2 * 8));
+    EXPECT_EQ(groups, 2 * int(std::size(cases)));
 }
