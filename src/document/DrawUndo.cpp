@@ -264,6 +264,14 @@ void CDraw::rollbackTo(const Checkpoint& mark)
 
 void CDraw::takeOutAdded(CAddedFigures& added)
 {
+    if (added.figures().empty()) {
+        // A record of the layers alone (a removed layer): no figure to take out.
+        std::swap(veclayer, added.layers);
+        std::swap(currlayer, added.current);
+        added.owned = true;
+        layersReplaced();
+        return;
+    }
     const std::unordered_set<const CFigure*> out(added.figures().begin(), added.figures().end());
     auto leaving = [&out](const CFigure* f) { return out.count(f) != 0; };
     const auto removed = std::erase_if(fig, leaving);
@@ -290,7 +298,7 @@ void CDraw::takeOutAdded(CAddedFigures& added)
     std::swap(veclayer, added.layers);
     std::swap(currlayer, added.current);
     added.owned = true;
-    initlayer();
+    layersReplaced();
 }
 
 void CDraw::putBackAdded(CAddedFigures& added)
@@ -301,11 +309,12 @@ void CDraw::putBackAdded(CAddedFigures& added)
             ++count;
         }
     fit = int(fig.size());
-    m_index.listChanged();
+    if (!added.figures().empty())
+        m_index.listChanged();
     std::swap(veclayer, added.layers);
     std::swap(currlayer, added.current);
     added.owned = false;
-    initlayer();
+    layersReplaced();
 }
 
 // ---- the user's steps ------------------------------------------------------------------

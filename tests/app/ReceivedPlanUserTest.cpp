@@ -6,6 +6,7 @@
 // after a save and an open.
 #include "XvfbUser.h"
 
+#include "app/Commands.h"
 #include "document/ListCtrl.h"
 #include "figures/Line.h"
 #include "mesh/Vertex.h"

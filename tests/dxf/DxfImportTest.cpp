@@ -480,8 +480,9 @@ TEST_F(DxfImportTest, EveryFileStartsFromACleanReader)
 
 TEST_F(DxfImportTest, CurrentLayerEndsAsIfSetPerEntity)
 {
-    // Reference: the same drawing built by making each entity's layer current first,
-    // as the reader did before it set the layer records only.
+    // Reference: the same drawing built by making each entity's layer current first
+    // (as it stands: locked "A" stays locked), as the reader did before it set the
+    // layer records only. The layer no record declared is made where it is first used.
     auto prefill = [](CDraw& d) {
         for (int i = 0; i < 30; ++i)
             d.AddLine(float(i), 0, float(i), 1);
@@ -504,16 +505,15 @@ TEST_F(DxfImportTest, CurrentLayerEndsAsIfSetPerEntity)
         ref.AddLayer(name, std::string(n) == "A" ? 1 : 0, std::string(n) == "C" ? 3 : 7, lt, 0);
     }
     for (int k : order) {
-        std::string name = names[k];
-        ref.setCurrentLayer(name);
+        ref.resumeLayer(names[k]);
         ref.AddLine(std::vector<CVector>{CVector(k, 0, 0, 1), CVector(k + 1, 1, 0, 1)});
     }
-    std::string missing = "missing";
-    ref.setCurrentLayer(missing);
+    std::string missing = "missing", continuous = "CONTINUOUS";
+    ref.AddLayer(missing, 0, 7, continuous, -3);
+    ref.resumeLayer("missing");
     ref.AddLine(std::vector<CVector>{CVector(0, 0, 0, 1), CVector(1, 1, 0, 1)});
     // The import ends on the layer that was current before it.
-    std::string before = "Normal";
-    ref.setCurrentLayer(before);
+    ref.resumeLayer("Normal");
 
     ASSERT_EQ(draw->fig.size(), ref.fig.size());
     auto same = [](const FLAYER& a, const FLAYER& b) {
@@ -3193,7 +3193,8 @@ TEST_F(DxfImportTest, APressBetweenPlacementsLeavesTheirMembersAsTheyWere)
     // line from (0, 0) to (10, 10) and below the second row.
     EXPECT_TRUE(d.otherLayerUnder(CVector(20, 20, 0, 1)).IsEmpty());
     EXPECT_EQ(chains(), before);
-    // The first placement's line, on a layer that is on: the press can pick it.
-    EXPECT_TRUE(d.otherLayerUnder(CVector(5, 5, 0, 1)).IsEmpty());
+    // The first placement's line is found: it lies on the layer "0" its INSERT names,
+    // which the import made, and the press names that layer.
+    EXPECT_EQ(d.otherLayerUnder(CVector(5, 5, 0, 1)), CString("0"));
     CVector::resetGlobalView();
 }
