@@ -379,9 +379,13 @@ public:
     // picked. Every figure takes its layer's record. For layers a file or an undone
     // step gave the drawing, whose locks are the user's.
     void resumeLayer(const CString& txt);
-    // The layers were replaced (an undo or redo): the current layer is resumed and
-    // the list given to initlayer shows them.
-    void layersReplaced();
+    // The layers and the current layer were put back as they were (an undo or redo):
+    // the list given to initlayer shows them, and when the current layer is another
+    // (or locked or unlocked), every figure takes its layer's record.
+    void layersReplaced(bool currentChanged);
+    // Fills tcl with the layers, the last first, each with its state image, the
+    // current one marked; changes no layer.
+    void showLayers(CListCtrl& tcl) const;
     void lockcurlayer(CListCtrl& tcl, CString txt);
     void unlockcurlayer(CListCtrl& tcl, CString txt);
 

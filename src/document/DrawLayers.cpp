@@ -118,20 +118,23 @@ void markCurrentRows(CListCtrl& tcl, const CString& txt, int image)
 void CDraw::initlayer(CListCtrl& tcl)
 {
     laylist = &tcl;
+    _tcl = &tcl;
+    // The current layer as the drawing holds it: a lock read from a file stays.
+    const int at = findLayer(veclayer, currlayer.name);
+    if (at >= 0)
+        makeCurrent(*this, at, true);
+    showLayers(tcl);
+}
+
+void CDraw::showLayers(CListCtrl& tcl) const
+{
     tcl.DeleteAllItems();
     // Each layer goes on top: the list shows the last layer first. The row shows
-    // what the layer is: locked, hidden or shown (the current one is marked below);
-    // a shown layer that is not current is stored with on cleared.
+    // what the layer is: locked, hidden or shown, and the current one is marked.
     for (const FLAYER& layer : veclayer)
         tcl.InsertItem(0, layer.name, layer.lock ? kImageLocked : layer.clear ? kImageOff : kImageOn);
-    _tcl = &tcl;
-    // The current layer as the drawing holds it: a lock read from a file or brought
-    // back by an undo stays.
-    const int at = findLayer(veclayer, currlayer.name);
-    if (at < 0)
-        return;
-    makeCurrent(*this, at, true);
-    markCurrentRows(tcl, currlayer.name, currlayer.lock ? kImageLocked : kImageCurrent);
+    if (findLayer(veclayer, currlayer.name) >= 0)
+        markCurrentRows(tcl, currlayer.name, currlayer.lock ? kImageLocked : kImageCurrent);
 }
 
 void CDraw::resumeLayer(const CString& txt)
@@ -141,12 +144,16 @@ void CDraw::resumeLayer(const CString& txt)
         makeCurrent(*this, at, true);
 }
 
-void CDraw::layersReplaced()
+void CDraw::layersReplaced(bool currentChanged)
 {
+    // The records are those of the drawing as it was, kept as they were. The figures
+    // that leave or come back with the step hold their own records; those of the other
+    // figures changed only if the step changed the current layer.
+    if (currentChanged)
+        followLayers(*this, findLayer(veclayer, currlayer.name));
     if (laylist)
-        initlayer(*laylist);
-    else
-        resumeLayer(CString(currlayer.name));
+        showLayers(*laylist);
+    candraw = true;
 }
 
 std::size_t CDraw::figuresOnLayer(const CString& txt) const

@@ -99,6 +99,13 @@ std::size_t stepStart(const CHistory& h)
     return i;
 }
 
+// Whether two current layers are one with the same flags: the figures' records need
+// not change when the current layer is put back as it is.
+bool sameCurrent(const FLAYER& a, const FLAYER& b)
+{
+    return a.name == b.name && a.on == b.on && a.lock == b.lock && a.clear == b.clear;
+}
+
 // How replay takes a record: alone, or in a run of its kind.
 enum class Run { alone, removal, restoral, state };
 
@@ -266,10 +273,11 @@ void CDraw::takeOutAdded(CAddedFigures& added)
 {
     if (added.figures().empty()) {
         // A record of the layers alone (a removed layer): no figure to take out.
+        const bool changed = !sameCurrent(currlayer, added.current);
         std::swap(veclayer, added.layers);
         std::swap(currlayer, added.current);
         added.owned = true;
-        layersReplaced();
+        layersReplaced(changed);
         return;
     }
     const std::unordered_set<const CFigure*> out(added.figures().begin(), added.figures().end());
@@ -295,10 +303,11 @@ void CDraw::takeOutAdded(CAddedFigures& added)
         if (g && !g->extrasView().clipshape.empty())
             std::erase_if(g->extras().clipshape, leaving);
     m_index.listChanged();
+    const bool changed = !sameCurrent(currlayer, added.current);
     std::swap(veclayer, added.layers);
     std::swap(currlayer, added.current);
     added.owned = true;
-    layersReplaced();
+    layersReplaced(changed);
 }
 
 void CDraw::putBackAdded(CAddedFigures& added)
@@ -311,10 +320,11 @@ void CDraw::putBackAdded(CAddedFigures& added)
     fit = int(fig.size());
     if (!added.figures().empty())
         m_index.listChanged();
+    const bool changed = !sameCurrent(currlayer, added.current);
     std::swap(veclayer, added.layers);
     std::swap(currlayer, added.current);
     added.owned = false;
-    layersReplaced();
+    layersReplaced(changed);
 }
 
 // ---- the user's steps ------------------------------------------------------------------
