@@ -7,7 +7,7 @@
 #include "document/Memento.h"
 #include "document/SelectionState.h"
 
-#include <string_view>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -60,9 +60,9 @@ void copyIntoFigures(std::vector<CFigure*>& figures, const FLAYER& layer)
 // each distinct record is worked out once.
 void followLayers(CDraw& d, int current)
 {
-    std::unordered_map<std::string_view, int> byName;
+    std::unordered_map<std::string, int> byName;
     for (int i = int(d.veclayer.size()); i-- > 0;)
-        byName[std::string_view(d.veclayer[size_t(i)].name.c_str())] = i;
+        byName[d.veclayer[size_t(i)].name.toStdString()] = i;
     std::unordered_map<const FLAYER*, FLAYER> taken;
     for (CFigure* f : d.fig) {
         if (!f)
@@ -70,7 +70,7 @@ void followLayers(CDraw& d, int current)
         const FLAYER& own = f->getLayer();
         auto it = taken.find(&own);
         if (it == taken.end()) {
-            const auto at = byName.find(std::string_view(own.name.c_str()));
+            const auto at = byName.find(own.name.toStdString());
             FLAYER copy = at == byName.end() ? own : d.veclayer[size_t(at->second)];
             if (at == byName.end() || at->second != current)
                 copy.on = false;

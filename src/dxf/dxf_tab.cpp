@@ -318,15 +318,18 @@ public:
     }
 
     // Makes the layer of the end current for the figures too: the file's into an empty
-    // drawing, else the one current before. Without either (a drawing object no
-    // import started on), the last layer followed that is shown (a hidden layer would
-    // be shown by it), the last one followed when all were hidden.
+    // drawing, else the one current before. The file's is its $CLAYER, which DXF takes
+    // as "0" when the file does not set it, once the file has a layer "0" (declared or
+    // named by its entities). Without either (a drawing object no import started on),
+    // the last layer followed that is shown (a hidden layer would be shown by it), the
+    // last one followed when all were hidden.
     void finish(CDraw& d)
     {
         std::string target = m_before;
-        if (m_emptyBefore && !m_fileCurrent.empty())
-            if (const FLAYER* l = layerNamed(d, m_fileCurrent); l && !l->clear)
-                target = m_fileCurrent;
+        const std::string fileCurrent = m_fileCurrent.empty() ? std::string("0") : m_fileCurrent;
+        if (m_emptyBefore)
+            if (const FLAYER* l = layerNamed(d, fileCurrent); l && !l->clear)
+                target = fileCurrent;
         // Made current as the layer stands: a lock the user or the file gave it stays.
         if (!target.empty() && layerNamed(d, target))
             d.resumeLayer(CString(target));

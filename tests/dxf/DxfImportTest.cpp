@@ -529,8 +529,8 @@ TEST_F(DxfImportTest, CurrentLayerEndsAsIfSetPerEntity)
 
 // Layers that entities name but no LAYER record declares are made as DXF readers make
 // them (colour 7, continuous, shown, unlocked), in the order the file first uses them,
-// and every entity, an INSERT too, stays on its own layer. A library's blocks bring
-// no layers into the drawing.
+// and every entity, an INSERT too, stays on its own layer; a file without $CLAYER has
+// "0" current, as DXF has it. A library's blocks bring no layers into the drawing.
 TEST_F(DxfImportTest, LayersNamedOnlyByEntitiesAreMadeInTheOrderTheFileUsesThem)
 {
     const std::string insertOnGarden =
@@ -543,6 +543,7 @@ TEST_F(DxfImportTest, LayersNamedOnlyByEntitiesAreMadeInTheOrderTheFileUsesThem)
         bool library;
         std::vector<std::string> layers;   // the drawing's afterwards
         std::vector<std::string> figures;  // the layer of each figure in drawing order
+        const char* current;                // afterwards: the file's "0" when it has one
     };
     const std::vector<Case> cases{
         {"no TABLES section",
@@ -550,15 +551,23 @@ TEST_F(DxfImportTest, LayersNamedOnlyByEntitiesAreMadeInTheOrderTheFileUsesThem)
                            lineEntity("Walls", 0, 9, 10, 9)) + kEof,
          false,
          {"Normal", "Inner", "Walls", "Doors", "Garden"},
-         {"Walls", "Doors", "Garden", "Walls"}},
+         {"Walls", "Doors", "Garden", "Walls"},
+         "Normal"},
+        {"entities on layer 0 without a header",
+         entities(lineEntity("0", 0, 0, 10, 0) + lineEntity("0", 0, 5, 10, 5)) + kEof,
+         false,
+         {"Normal", "0"},
+         {"0", "0"},
+         "0"},
         {"a LAYER table that lacks one name",
          section("TABLES", table("LAYER", layerRecord("A", 0, 3))) +
              entities(lineEntity("A", 0, 0, 10, 0) + lineEntity("Missing", 0, 5, 10, 5) + lineEntity("A", 0, 9, 10, 9)) +
              kEof,
          false,
          {"Normal", "A", "Missing"},
-         {"A", "Missing", "A"}},
-        {"a library's blocks", blocks + kEof, true, {"Normal"}, {}},
+         {"A", "Missing", "A"},
+         "Normal"},
+        {"a library's blocks", blocks + kEof, true, {"Normal"}, {}, "Normal"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -573,6 +582,10 @@ TEST_F(DxfImportTest, LayersNamedOnlyByEntitiesAreMadeInTheOrderTheFileUsesThem)
             figures.push_back(f->getLayer().name.toStdString());
         EXPECT_EQ(layers, c.layers);
         EXPECT_EQ(figures, c.figures) << r.summary;
+        EXPECT_EQ(d.currlayer.name, CString(c.current));
+        // Only the current layer's figures can be picked.
+        for (const CFigure* f : d.fig)
+            EXPECT_EQ(f->getLayer().on, f->getLayer().name == CString(c.current));
         for (const FLAYER& l : d.veclayer) {
             if (l.name == "Normal" || l.name == "A")
                 continue;
@@ -3308,8 +3321,7 @@ TEST_F(DxfImportTest, APressBetweenPlacementsLeavesTheirMembersAsTheyWere)
     // line from (0, 0) to (10, 10) and below the second row.
     EXPECT_TRUE(d.otherLayerUnder(CVector(20, 20, 0, 1)).IsEmpty());
     EXPECT_EQ(chains(), before);
-    // The first placement's line is found: it lies on the layer "0" its INSERT names,
-    // which the import made, and the press names that layer.
-    EXPECT_EQ(d.otherLayerUnder(CVector(5, 5, 0, 1)), CString("0"));
+    // The first placement's line, on a layer that is on: the press can pick it.
+    EXPECT_TRUE(d.otherLayerUnder(CVector(5, 5, 0, 1)).IsEmpty());
     CVector::resetGlobalView();
 }
