@@ -369,9 +369,22 @@ void CLayerD::OnRemove()
     if (!d || row < 0)
         return;
     CString name = m_liblist.GetItemText(row);
+    if (d->veclayer.size() == 1) {
+        AfxMessageBox(("'" + name + "' is the drawing's only layer: new figures need a layer to go on, "
+                       "so it was not removed").c_str(),
+                      MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    // Its figures go with the layer: the user says so first (Undo brings them back).
+    if (const std::size_t n = d->figuresOnLayer(name); n > 0) {
+        const CString question = "Remove the layer '" + name + "' and " +
+                                 (n == 1 ? CString("the figure") : "the " + CString(std::to_string(n)) + " figures") +
+                                 " on it?";
+        if (AfxMessageBox(question.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+    }
     const size_t before = d->veclayer.size();
     d->removelayer(name);
-    // The drawing keeps its only layer: then the row stays too.
     if (d->veclayer.size() == before)
         return;
     if (m_liblist.GetItemText(row) == name) {

@@ -375,7 +375,11 @@ public:
     void initlayer(CListCtrl& tcl);
     void initlayer();
     void addlayer(CListCtrl& tcl, CString ltext);
+    // Removes the layer named txt and its figures as one step of the undo history
+    // (undo brings both back, the figures where they stood); the only layer stays.
     void removelayer(CString& txt);
+    // How many figures of the list lie on the layer named txt.
+    std::size_t figuresOnLayer(const CString& txt) const;
     // Puts the selected figures on the layer named txt, as one undo step. Figures that
     // land on a layer other than the current one can no longer be picked, so they
     // leave the selection. The number of figures moved; 0 when no layer has the name.
@@ -385,6 +389,18 @@ public:
     void setclayer(CString name, int);
     void setcurlayer(CListCtrl& tcl, CString txt);
     void setCurrentLayer(std::string& txt);
+    // Makes the layer named txt current as it stands, without the list: a locked
+    // layer stays locked and, as lockcurlayer leaves it, none of its figures can be
+    // picked. Every figure takes its layer's record. For layers a file or an undone
+    // step gave the drawing, whose locks are the user's.
+    void resumeLayer(const CString& txt);
+    // The layers and the current layer were put back as they were (an undo or redo):
+    // the list given to initlayer shows them, and when the current layer is another
+    // (or locked or unlocked), every figure takes its layer's record.
+    void layersReplaced(bool currentChanged);
+    // Fills tcl with the layers, the last first, each with its state image, the
+    // current one marked; changes no layer.
+    void showLayers(CListCtrl& tcl) const;
     void lockcurlayer(CListCtrl& tcl, CString txt);
     void unlockcurlayer(CListCtrl& tcl, CString txt);
 

@@ -7,6 +7,8 @@
 #include "document/Memento.h"
 #include "document/SelectionState.h"
 
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -51,28 +53,64 @@ void copyIntoFigures(std::vector<CFigure*>& figures, const FLAYER& layer)
     }
 }
 
-// Makes layer at current. There is one active layer: every other record and the copy
-// held by every figure on another layer lose on; the layer itself is shown, unlocked
-// and on, and its figures take its record.
-void makeCurrent(CDraw& d, int at)
+// Gives every figure the record of its layer (the first of its name): the current
+// layer's figures take it as it stands, those of every other layer with on cleared,
+// so that only the current layer's figures can be picked. A figure whose layer is
+// not in the list keeps its record, with on cleared. Figures share a few records, so
+// each distinct record is worked out once.
+void followLayers(CDraw& d, int current)
+{
+    std::unordered_map<std::string, int> byName;
+    for (int i = int(d.veclayer.size()); i-- > 0;)
+        byName[d.veclayer[size_t(i)].name.toStdString()] = i;
+    std::unordered_map<const FLAYER*, FLAYER> taken;
+    for (CFigure* f : d.fig) {
+        if (!f)
+            continue;
+        const FLAYER& own = f->getLayer();
+        auto it = taken.find(&own);
+        if (it == taken.end()) {
+            const auto at = byName.find(own.name.toStdString());
+            FLAYER copy = at == byName.end() ? own : d.veclayer[size_t(at->second)];
+            if (at == byName.end() || at->second != current)
+                copy.on = false;
+            it = taken.emplace(&own, std::move(copy)).first;
+        }
+        FLAYER copy = it->second;
+        f->setLayer(copy);
+    }
+}
+
+// Makes layer at current. There is one active layer: every other record loses on;
+// the layer itself is shown and on, and every figure takes its layer's record. A
+// layer made current by the user is unlocked; with keepLock (a drawing read, an
+// undone step) a locked layer stays locked and, as locking leaves it, off: none of
+// its figures can be picked.
+void makeCurrent(CDraw& d, int at, bool keepLock)
 {
     for (int i = 0; i < int(d.veclayer.size()); ++i)
         if (i != at)
             d.veclayer[size_t(i)].on = false;
     FLAYER& layer = d.veclayer[size_t(at)];
-    layer.lock = false;
+    if (!keepLock)
+        layer.lock = false;
     layer.clear = false;
-    layer.on = true;
+    layer.on = !layer.lock;
     d.currlayer = layer;
-    for (CFigure* f : d.fig) {
-        if (!f)
-            continue;
-        FLAYER copy = onLayer(f, layer.name) ? layer : f->getLayer();
-        if (!onLayer(f, layer.name))
-            copy.on = false;
-        f->setLayer(copy);
-    }
+    followLayers(d, at);
     d.candraw = true;  // the layer may have been hidden
+}
+
+// Marks the current layer's rows: locked or current; the row marked current before
+// shows a shown layer again.
+void markCurrentRows(CListCtrl& tcl, const CString& txt, int image)
+{
+    for (int i = 0; i < tcl.GetItemCount(); ++i) {
+        if (tcl.GetItemText(i) == txt)
+            tcl.SetItemImage(i, image);
+        else if (tcl.GetItemImage(i) == kImageCurrent)
+            tcl.SetItemImage(i, kImageOn);
+    }
 }
 
 }  // namespace
@@ -80,14 +118,50 @@ void makeCurrent(CDraw& d, int at)
 void CDraw::initlayer(CListCtrl& tcl)
 {
     laylist = &tcl;
+    _tcl = &tcl;
+    // The current layer as the drawing holds it: a lock read from a file stays.
+    const int at = findLayer(veclayer, currlayer.name);
+    if (at >= 0)
+        makeCurrent(*this, at, true);
+    showLayers(tcl);
+}
+
+void CDraw::showLayers(CListCtrl& tcl) const
+{
     tcl.DeleteAllItems();
     // Each layer goes on top: the list shows the last layer first. The row shows
-    // what the layer is: locked, hidden or shown (the current one is marked below);
-    // a shown layer that is not current is stored with on cleared.
+    // what the layer is: locked, hidden or shown, and the current one is marked.
     for (const FLAYER& layer : veclayer)
         tcl.InsertItem(0, layer.name, layer.lock ? kImageLocked : layer.clear ? kImageOff : kImageOn);
-    _tcl = &tcl;
-    setcurlayer(tcl, currlayer.name);
+    if (findLayer(veclayer, currlayer.name) >= 0)
+        markCurrentRows(tcl, currlayer.name, currlayer.lock ? kImageLocked : kImageCurrent);
+}
+
+void CDraw::resumeLayer(const CString& txt)
+{
+    const int at = findLayer(veclayer, txt);
+    if (at >= 0)
+        makeCurrent(*this, at, true);
+}
+
+void CDraw::layersReplaced(bool currentChanged)
+{
+    // The records are those of the drawing as it was, kept as they were. The figures
+    // that leave or come back with the step hold their own records; those of the other
+    // figures changed only if the step changed the current layer.
+    if (currentChanged)
+        followLayers(*this, findLayer(veclayer, currlayer.name));
+    if (laylist)
+        showLayers(*laylist);
+    candraw = true;
+}
+
+std::size_t CDraw::figuresOnLayer(const CString& txt) const
+{
+    std::size_t n = 0;
+    for (const CFigure* f : fig)
+        n += onLayer(f, txt) ? 1 : 0;
+    return n;
 }
 
 void CDraw::initlayer()
@@ -152,14 +226,17 @@ void CDraw::removelayer(CString& txt)
     if (veclayer.size() == 1)
         return;
 
-    // Each figure leaves like a deleted one: recorded for undo, and dropped from the
-    // selection and from every other list that names it.
+    // One step of the history: the layers as they were, then the figures leaving
+    // as deleted ones do (each with its place, dropped from the selection and from
+    // every other list that names it). Undo puts the figures back where they stood
+    // and the layers as they were; redo takes both out again.
+    const std::size_t mark = undoList.size();
+    undoList.push("layers", std::make_unique<CAddedFigures>(std::vector<CFigure*>{}, veclayer, currlayer));
     std::vector<CFigure*> doomed;
     for (CFigure* f : fig)
         if (onLayer(f, name))
             doomed.push_back(f);
-    for (CFigure* f : doomed)
-        removeFigure(f);
+    removeFigures(doomed, &undoList, true, true);
 
     veclayer.erase(veclayer.begin() + at);
     candraw = true;
@@ -175,6 +252,7 @@ void CDraw::removelayer(CString& txt)
             setCurrentLayer(s);
         }
     }
+    undoList.joinFrom(mark);
 }
 
 void CDraw::uplayer(CString& txt)
@@ -221,20 +299,15 @@ void CDraw::setcurlayer(CListCtrl& tcl, CString txt)
     const int at = findLayer(veclayer, txt);
     if (at < 0)
         return;
-    makeCurrent(*this, at);
-    for (int i = 0; i < tcl.GetItemCount(); ++i) {
-        if (tcl.GetItemText(i) == txt)
-            tcl.SetItemImage(i, kImageCurrent);
-        else if (tcl.GetItemImage(i) == kImageCurrent)
-            tcl.SetItemImage(i, kImageOn);
-    }
+    makeCurrent(*this, at, false);
+    markCurrentRows(tcl, txt, kImageCurrent);
 }
 
 void CDraw::setCurrentLayer(std::string& txt)
 {
     const int at = findLayer(veclayer, CString(txt.c_str()));
     if (at >= 0)
-        makeCurrent(*this, at);
+        makeCurrent(*this, at, false);
 }
 
 void CDraw::lockcurlayer(CListCtrl& tcl, CString txt)

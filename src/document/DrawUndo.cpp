@@ -99,6 +99,13 @@ std::size_t stepStart(const CHistory& h)
     return i;
 }
 
+// Whether two current layers are one with the same flags: the figures' records need
+// not change when the current layer is put back as it is.
+bool sameCurrent(const FLAYER& a, const FLAYER& b)
+{
+    return a.name == b.name && a.on == b.on && a.lock == b.lock && a.clear == b.clear;
+}
+
 // How replay takes a record: alone, or in a run of its kind.
 enum class Run { alone, removal, restoral, state };
 
@@ -264,6 +271,15 @@ void CDraw::rollbackTo(const Checkpoint& mark)
 
 void CDraw::takeOutAdded(CAddedFigures& added)
 {
+    if (added.figures().empty()) {
+        // A record of the layers alone (a removed layer): no figure to take out.
+        const bool changed = !sameCurrent(currlayer, added.current);
+        std::swap(veclayer, added.layers);
+        std::swap(currlayer, added.current);
+        added.owned = true;
+        layersReplaced(changed);
+        return;
+    }
     const std::unordered_set<const CFigure*> out(added.figures().begin(), added.figures().end());
     auto leaving = [&out](const CFigure* f) { return out.count(f) != 0; };
     const auto removed = std::erase_if(fig, leaving);
@@ -287,10 +303,11 @@ void CDraw::takeOutAdded(CAddedFigures& added)
         if (g && !g->extrasView().clipshape.empty())
             std::erase_if(g->extras().clipshape, leaving);
     m_index.listChanged();
+    const bool changed = !sameCurrent(currlayer, added.current);
     std::swap(veclayer, added.layers);
     std::swap(currlayer, added.current);
     added.owned = true;
-    initlayer();
+    layersReplaced(changed);
 }
 
 void CDraw::putBackAdded(CAddedFigures& added)
@@ -301,11 +318,13 @@ void CDraw::putBackAdded(CAddedFigures& added)
             ++count;
         }
     fit = int(fig.size());
-    m_index.listChanged();
+    if (!added.figures().empty())
+        m_index.listChanged();
+    const bool changed = !sameCurrent(currlayer, added.current);
     std::swap(veclayer, added.layers);
     std::swap(currlayer, added.current);
     added.owned = false;
-    initlayer();
+    layersReplaced(changed);
 }
 
 // ---- the user's steps ------------------------------------------------------------------

@@ -260,7 +260,8 @@ void writedxf_table_layer(CStdioFile& f, std::vector<FLAYER>& veclayer)
         const FLAYER& l = veclayer[i];
         recordHead(f, "LAYER", writedxf_layer_handle(i), "2", "AcDbLayerTableRecord");
         text(f, 2, l.name.c_str());
-        num(f, 70, 0);
+        // Flag 4 locks the layer (1 would freeze it; a hidden layer is off instead).
+        num(f, 70, l.lock ? 4 : 0);
         // The layer's colour index (7 for none of 1 to 255); a hidden layer is off,
         // which the format writes as the colour's negative.
         const int colour = l.line_color >= 1 && l.line_color <= 255 ? l.line_color : 7;

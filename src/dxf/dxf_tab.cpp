@@ -288,8 +288,18 @@ public:
             m_current = -1;
         }
         auto it = m_index.find(name);
-        if (it == m_index.end())
-            return;  // a name that matches no layer changes nothing
+        if (it == m_index.end()) {
+            // A layer no LAYER record declared is made as DXF readers make it: colour
+            // 7, continuous, shown, after the layers before it. A library's blocks
+            // bring no layers into the drawing; an entity without a layer name
+            // stays on the layer it finds.
+            if (name.empty() || dxfBlock)
+                return;
+            std::string made = name, continuous = "CONTINUOUS";
+            d.AddLayer(made, 0, 7, continuous, -3);
+            it = m_index.emplace(name, int(d.veclayer.size()) - 1).first;
+            m_indexed = d.veclayer.size();
+        }
         m_last = name;
         const int at = it->second;
         if (at == m_current)
@@ -297,8 +307,8 @@ public:
         for (size_t i = 0; i < d.veclayer.size(); ++i)
             if (int(i) != at)
                 d.veclayer[i].on = false;
+        // The layer keeps its lock: its figures are made on it as it is.
         FLAYER& layer = d.veclayer[size_t(at)];
-        layer.lock = false;
         layer.on = true;
         // A layer the file has off stays hidden, and so do the figures it takes.
         d.currlayer = layer;
@@ -308,21 +318,25 @@ public:
     }
 
     // Makes the layer of the end current for the figures too: the file's into an empty
-    // drawing, else the one current before. Without either (a drawing object no
-    // import started on), the last layer followed that is shown (a hidden layer would
-    // be shown by it), the last one followed when all were hidden.
+    // drawing, else the one current before. The file's is its $CLAYER, which DXF takes
+    // as "0" when the file does not set it, once the file has a layer "0" (declared or
+    // named by its entities). Without either (a drawing object no import started on),
+    // the last layer followed that is shown (a hidden layer would be shown by it), the
+    // last one followed when all were hidden.
     void finish(CDraw& d)
     {
         std::string target = m_before;
-        if (m_emptyBefore && !m_fileCurrent.empty())
-            if (const FLAYER* l = layerNamed(d, m_fileCurrent); l && !l->clear)
-                target = m_fileCurrent;
+        const std::string fileCurrent = m_fileCurrent.empty() ? std::string("0") : m_fileCurrent;
+        if (m_emptyBefore)
+            if (const FLAYER* l = layerNamed(d, fileCurrent); l && !l->clear)
+                target = fileCurrent;
+        // Made current as the layer stands: a lock the user or the file gave it stays.
         if (!target.empty() && layerNamed(d, target))
-            d.setCurrentLayer(target);
+            d.resumeLayer(CString(target));
         else if (!m_lastShown.empty())
-            d.setCurrentLayer(m_lastShown);
+            d.resumeLayer(CString(m_lastShown));
         else if (!m_last.empty())
-            d.setCurrentLayer(m_last);
+            d.resumeLayer(CString(m_last));
         reset();
     }
 
@@ -1577,21 +1591,25 @@ void Parser::layer()
     // layer comes in hidden.
     const int32_t written = dxf_to_int(F(62));
     const int32_t colour = written >= 0 ? written : written == INT32_MIN ? INT32_MAX : -written;
-    const bool off = written < 0;
-    // A layer the drawing has already (its "Normal" in a file this program wrote) is
-    // one layer: it takes the file's colour, line type and state.
+    // Bit 4 of the flags locks a layer, bit 1 freezes it (its figures are not shown,
+    // as for a layer that is off), whatever the other bits.
+    const int32_t flags = dxf_to_int(F(70));
+    const bool locked = (flags & 4) != 0;
+    const bool hidden = written < 0 || (flags & 1) != 0;
+    // A layer the drawing has already (its "Normal" in a file this program wrote, or
+    // one an entity before the table named) is one layer: it takes the file's colour,
+    // line type and state. The current layer stays shown.
     for (FLAYER& have : dxfpDraw->veclayer)
         if (have.name == name) {
             have.line_color = colour;
             have.line_type = CString(lineType);
-            have.clear = off && have.name != dxfpDraw->currlayer.name;
+            have.clear = hidden && have.name != dxfpDraw->currlayer.name;
+            have.lock = locked;
             return;
         }
-    // Bit 4 of the flags locks a layer, whatever the other bits (1 frozen, ...).
-    const int status = (dxf_to_int(F(70)) & 4) != 0 ? 1 : 0;
-    dxfpDraw->AddLayer(name, status, written, lineType, dxf_to_int(F(370)));
+    dxfpDraw->AddLayer(name, locked ? 1 : 0, written, lineType, dxf_to_int(F(370)));
     dxfpDraw->veclayer.back().line_color = colour;
-    dxfpDraw->veclayer.back().clear = off;
+    dxfpDraw->veclayer.back().clear = hidden;
 }
 
 void Parser::style()

@@ -220,19 +220,26 @@ TEST_F(LayerBarTest, RemoveTakesTheLayerAndItsFiguresButKeepsTheOnlyLayer)
     draw().create(new CLine(CVector(0, 5, 0, 1), CVector(10, 5, 0, 1)));
     ASSERT_EQ(draw().fig.size(), 2u);
 
+    // The layer holds a figure: the bar asks first, and the user says yes.
+    messages.answer = IDYES;
     click(rowOf("Walls"));
     press(CLayerD::ID_LAYER_REMOVE);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0], CString("Remove the layer 'Walls' and the figure on it?"));
     EXPECT_EQ(layerNames(), Names{"Normal"});
     EXPECT_EQ(rows(), Names{"Normal"});
     ASSERT_EQ(draw().fig.size(), 1u);
     EXPECT_EQ(draw().fig[0]->getLayer().name, CString("Normal"));
 
-    // The last layer stays, in the drawing and in the list.
+    // The last layer stays, in the drawing and in the list, and the user is told why.
+    messages.messages.clear();
     click(0);
     press(CLayerD::ID_LAYER_REMOVE);
     EXPECT_EQ(layerNames(), Names{"Normal"});
     EXPECT_EQ(rows(), Names{"Normal"});
     EXPECT_EQ(draw().fig.size(), 1u);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_NE(messages.messages[0].Find("only layer"), -1) << messages.messages[0].c_str();
 }
 
 TEST_F(LayerBarTest, RemovingTheCurrentLayerMakesAnotherCurrent)

@@ -38,17 +38,6 @@ bool inSelection(CDraw& d, const CFigure* f)
 
 class PickingUser : public UserTest {
 protected:
-    void TearDown() override
-    {
-        CLayerad::setRunner({});
-        UserTest::TearDown();
-    }
-    CLayerD& layerBar()
-    {
-        auto* bar = dynamic_cast<CLayerD*>(frame().m_wndlaydia);
-        EXPECT_NE(bar, nullptr);
-        return *bar;
-    }
     // The layer bar's "Add Layer" with name typed into its dialog.
     void addLayer(const char* name)
     {

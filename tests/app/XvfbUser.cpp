@@ -4,6 +4,7 @@
 
 #include "app/CommandBar.h"
 #include "app/Commands.h"
+#include "app/LayerBar.h"
 #include "app/TextDialog.h"
 #include "figures/Rectangle.h"
 #include "mesh/Edge.h"
@@ -267,6 +268,13 @@ void UserTest::restart()
     start();
 }
 
+CLayerD& UserTest::layerBar()
+{
+    auto* bar = dynamic_cast<CLayerD*>(frame().m_wndlaydia);
+    EXPECT_NE(bar, nullptr);
+    return *bar;
+}
+
 void UserTest::TearDown()
 {
     if (m_counter && m_frame)
@@ -279,6 +287,7 @@ void UserTest::TearDown()
     delete m_doc;
     m_doc = nullptr;
     CZarDoc::setFileDialogRunner({});
+    CLayerad::setRunner({});
     m_sink.reset();
     setSettingsFile("");
     zar::viewtest::resetProcessState();

@@ -68,6 +68,7 @@
 #include <vector>
 
 class CFigure;
+class CLayerD;
 class CLine;
 class CRectangle;
 class CPaperPag;
@@ -135,6 +136,9 @@ protected:
     CDraw& drawing();
     // The widget that receives the view's mouse events.
     QWidget* viewport();
+    // The frame's layer bar (its "Add Layer" dialog answered by a runner a test sets
+    // is the real one again after each test).
+    CLayerD& layerBar();
 
     // Chooses command id as its menu item or toolbar button does (the frame's action).
     void command(UINT id);

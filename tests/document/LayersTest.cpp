@@ -5,10 +5,12 @@
 #include "document/Draw.h"
 #include "document/ListCtrl.h"
 #include "document/Memento.h"
+#include "figures/Line.h"
 #include "geometry/TVector.h"
 #include "mesh/Edge.h"
 #include "mesh/Mesh.h"
 #include "mesh/Vertex.h"
+#include "platform/MemFile.h"
 
 #include <gtest/gtest.h>
 
@@ -334,6 +336,186 @@ TEST_F(LayersTest, TheFirstLayerOfANameWins)
     ASSERT_EQ(draw->veclayer.size(), 2u);
     EXPECT_EQ(draw->veclayer[1].name, "A");
     EXPECT_FALSE(draw->veclayer[1].lock);
+}
+
+// The drawing as its file holds it: figures in order with their layers, the current
+// layer and the layer list with every flag.
+std::vector<uint8_t> saved(CDraw& d)
+{
+    CMemFile out;
+    d.save(nullptr, out);
+    return out.bytes();
+}
+
+struct LayerState {
+    std::string name;
+    bool on, lock, clear;
+    bool operator==(const LayerState&) const = default;
+};
+
+void PrintTo(const LayerState& l, std::ostream* os)
+{
+    *os << "{" << l.name << (l.on ? " on" : "") << (l.lock ? " locked" : "") << (l.clear ? " hidden" : "") << "}";
+}
+
+std::vector<LayerState> states(const std::vector<FLAYER>& layers)
+{
+    std::vector<LayerState> out;
+    for (const FLAYER& l : layers)
+        out.push_back({l.name.toStdString(), l.on, l.lock, l.clear});
+    return out;
+}
+
+// Each figure's copy of its layer record agrees with the layer list: its lock and
+// hidden flags are its layer's, and it is on (can be picked) only on the current
+// layer when that is not locked.
+void expectFiguresFollowTheirLayers(const CDraw& d)
+{
+    for (const CFigure* f : d.fig) {
+        const FLAYER& own = f->getLayer();
+        const FLAYER* layer = nullptr;
+        for (const FLAYER& l : d.veclayer)
+            if (l.name == own.name) {
+                layer = &l;
+                break;
+            }
+        ASSERT_NE(layer, nullptr) << own.name.c_str();
+        EXPECT_EQ(own.lock, layer->lock) << own.name.c_str();
+        EXPECT_EQ(own.clear, layer->clear) << own.name.c_str();
+        EXPECT_EQ(own.on, own.name == d.currlayer.name && !layer->lock) << own.name.c_str();
+    }
+}
+
+// Removing a layer is one step: one undo gives the drawing back as it was, byte for
+// byte (every figure in its place, the layers with their flags, the current layer),
+// with the list showing it; one redo removes the layer and its figures again. Cases
+// of which layer goes and what state the layers were in.
+TEST_F(LayersTest, RemovingALayerIsOneStepThatUndoAndRedoTakeWhole)
+{
+    struct Case {
+        const char* what;
+        const char* removed;
+        const char* current;   // made current before the removal
+        const char* locked;    // locked (and so made current) after that, or null
+        const char* hidden;    // hidden, or null
+        bool withList;         // the layer bar's list is the drawing's
+    };
+    const Case cases[] = {
+        {"another layer than the current one", "A", "Normal", nullptr, nullptr, true},
+        {"the current layer", "A", "A", nullptr, nullptr, true},
+        {"the current layer, without a list", "B", "B", nullptr, nullptr, false},
+        {"a hidden layer", "B", "Normal", nullptr, "B", true},
+        {"beside a locked current layer", "B", "A", "A", nullptr, true},
+        {"the locked current layer", "A", "A", "A", nullptr, true},
+        {"the first layer", "Normal", "A", nullptr, "B", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        CListCtrl bar;
+        draw->addlayer(bar, "A");
+        draw->addlayer(bar, "B");
+        if (c.withList)
+            draw->initlayer(bar);
+        // Figures of the three layers in turn, then in another order.
+        for (const char* name : {"Normal", "A", "B", "A", "A", "Normal", "B", "A"}) {
+            draw->resumeLayer(name);
+            draw->create(new CLine(P(0, 10.0 * double(draw->fig.size())), P(50, 10.0 * double(draw->fig.size()))));
+        }
+        draw->setcurlayer(bar, c.current);
+        if (c.locked)
+            draw->lockcurlayer(bar, c.locked);
+        if (c.hidden)
+            draw->setclayer(c.hidden, 0);
+        draw->vs = {draw->fig[1], draw->fig[2]};  // a figure of A and one of B selected
+        const std::vector<uint8_t> before = saved(*draw);
+        const std::vector<LayerState> layersBefore = states(draw->veclayer);
+        const std::vector<CFigure*> figuresBefore = draw->fig;
+        // The rows the list shows for the layers as they are: the last first, locked,
+        // hidden or shown, the current one marked.
+        std::vector<Item> rowsBefore;
+        for (const FLAYER& l : draw->veclayer)
+            rowsBefore.insert(rowsBefore.begin(),
+                              {l.name.toStdString(), l.lock ? 3 : l.name == draw->currlayer.name ? 2 : l.clear ? 1 : 0});
+        const std::size_t on = draw->figuresOnLayer(c.removed);
+        ASSERT_GT(on, 1u);
+
+        CString name = c.removed;
+        draw->removelayer(name);
+        ASSERT_EQ(draw->fig.size(), figuresBefore.size() - on);
+        for (const CFigure* f : draw->fig)
+            EXPECT_NE(f->getLayer().name, CString(c.removed));
+        const std::vector<uint8_t> after = saved(*draw);
+        const std::vector<LayerState> layersAfter = states(draw->veclayer);
+
+        std::string cmd;
+        draw->undo(cmd, true);
+        EXPECT_EQ(draw->fig, figuresBefore) << "one undo gives every figure back in its place";
+        EXPECT_EQ(states(draw->veclayer), layersBefore);
+        EXPECT_TRUE(saved(*draw) == before) << "the drawing saved after the undo differs";
+        if (c.withList) {
+            EXPECT_EQ(items(bar), rowsBefore);
+        }
+        expectFiguresFollowTheirLayers(*draw);
+
+        draw->redo(nullptr, cmd);
+        EXPECT_EQ(states(draw->veclayer), layersAfter);
+        EXPECT_TRUE(saved(*draw) == after) << "the drawing saved after the redo differs";
+        expectFiguresFollowTheirLayers(*draw);
+        draw->undo(cmd, true);
+        EXPECT_TRUE(saved(*draw) == before) << "undone a second time";
+        EXPECT_EQ(draw->fig.size(), figuresBefore.size());
+    }
+}
+
+// The lock of a layer is the drawing's until the user makes the layer current: it
+// goes into the file and comes back when the file is opened (also for the current
+// layer, which locking makes current), and the figures of a locked layer, whose own
+// records do not keep the lock, take it again.
+TEST_F(LayersTest, ALockStaysThroughTheFileUntilTheUserMakesTheLayerCurrent)
+{
+    threeLayers();
+    for (const char* name : {"Normal", "A", "B", "B"}) {
+        draw->resumeLayer(name);
+        draw->create(new CLine(P(0, 10.0 * double(draw->fig.size())), P(50, 10.0 * double(draw->fig.size()))));
+    }
+    CListCtrl bar;
+    draw->initlayer(bar);
+    draw->lockcurlayer(bar, "B");
+    draw->setcurlayer(bar, "Normal");
+    draw->lockcurlayer(bar, "A");  // A current and locked, B locked
+    ASSERT_EQ(draw->currlayer.name, "A");
+    const std::vector<uint8_t> file = saved(*draw);
+
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "opened" : "opened again after a save");
+        resetFigureState();
+        CDraw opened;
+        CMemFile in(pass == 0 ? file : saved(*draw));
+        opened.open(nullptr, in);
+        CListCtrl shown;
+        opened.initlayer(shown);
+        EXPECT_EQ(opened.currlayer.name, "A");
+        EXPECT_TRUE(opened.currlayer.lock);
+        EXPECT_EQ(states(opened.veclayer),
+                  (std::vector<LayerState>{{"Normal", false, false, false}, {"A", false, true, false},
+                                           {"B", false, true, false}}));
+        EXPECT_EQ(items(shown), (std::vector<Item>{{"B", 3}, {"A", 3}, {"Normal", 0}}));
+        expectFiguresFollowTheirLayers(opened);
+        // A figure made on the locked current layer cannot be picked either.
+        CFigure* g = new CLine(P(0, 99), P(50, 99));
+        opened.create(g);
+        EXPECT_TRUE(g->getLayer().lock);
+        EXPECT_FALSE(g->getLayer().on);
+        if (pass == 0)
+            continue;
+        // Made current by the user, a locked layer is unlocked: its figures can be
+        // picked again.
+        opened.setcurlayer(shown, "B");
+        EXPECT_FALSE(opened.veclayer[2].lock);
+        EXPECT_TRUE(opened.veclayer[1].lock);
+        expectFiguresFollowTheirLayers(opened);
+    }
 }
 
 }  // namespace

@@ -483,8 +483,9 @@ TEST_F(DxfImportTest, EveryFileStartsFromACleanReader)
 
 TEST_F(DxfImportTest, CurrentLayerEndsAsIfSetPerEntity)
 {
-    // Reference: the same drawing built by making each entity's layer current first,
-    // as the reader did before it set the layer records only.
+    // Reference: the same drawing built by making each entity's layer current first
+    // (as it stands: locked "A" stays locked), as the reader did before it set the
+    // layer records only. The layer no record declared is made where it is first used.
     auto prefill = [](CDraw& d) {
         for (int i = 0; i < 30; ++i)
             d.AddLine(float(i), 0, float(i), 1);
@@ -507,16 +508,15 @@ TEST_F(DxfImportTest, CurrentLayerEndsAsIfSetPerEntity)
         ref.AddLayer(name, std::string(n) == "A" ? 1 : 0, std::string(n) == "C" ? 3 : 7, lt, 0);
     }
     for (int k : order) {
-        std::string name = names[k];
-        ref.setCurrentLayer(name);
+        ref.resumeLayer(names[k]);
         ref.AddLine(std::vector<CVector>{CVector(k, 0, 0, 1), CVector(k + 1, 1, 0, 1)});
     }
-    std::string missing = "missing";
-    ref.setCurrentLayer(missing);
+    std::string missing = "missing", continuous = "CONTINUOUS";
+    ref.AddLayer(missing, 0, 7, continuous, -3);
+    ref.resumeLayer("missing");
     ref.AddLine(std::vector<CVector>{CVector(0, 0, 0, 1), CVector(1, 1, 0, 1)});
     // The import ends on the layer that was current before it.
-    std::string before = "Normal";
-    ref.setCurrentLayer(before);
+    ref.resumeLayer("Normal");
 
     ASSERT_EQ(draw->fig.size(), ref.fig.size());
     auto same = [](const FLAYER& a, const FLAYER& b) {
@@ -528,6 +528,134 @@ TEST_F(DxfImportTest, CurrentLayerEndsAsIfSetPerEntity)
     for (size_t i = 0; i < ref.veclayer.size(); ++i)
         EXPECT_TRUE(same(draw->veclayer[i], ref.veclayer[i])) << "layer " << i;
     EXPECT_TRUE(same(draw->currlayer, ref.currlayer));
+}
+
+// Layers that entities name but no LAYER record declares are made as DXF readers make
+// them (colour 7, continuous, shown, unlocked), in the order the file first uses them,
+// and every entity, an INSERT too, stays on its own layer; a file without $CLAYER has
+// "0" current, as DXF has it. A library's blocks bring no layers into the drawing.
+TEST_F(DxfImportTest, LayersNamedOnlyByEntitiesAreMadeInTheOrderTheFileUsesThem)
+{
+    const std::string insertOnGarden =
+        groups({{0, "INSERT"}, {5, "40"}, {100, "AcDbEntity"}, {8, "Garden"}, {100, "AcDbBlockReference"}, {2, "B"},
+                {10, "50"}, {20, "0"}, {30, "0"}});
+    const std::string blocks = section("BLOCKS", block("B", lineEntity("Inner", 0, 0, 5, 5)));
+    struct Case {
+        const char* what;
+        std::string text;
+        bool library;
+        std::vector<std::string> layers;   // the drawing's afterwards
+        std::vector<std::string> figures;  // the layer of each figure in drawing order
+        const char* current;                // afterwards: the file's "0" when it has one
+    };
+    const std::vector<Case> cases{
+        {"no TABLES section",
+         blocks + entities(lineEntity("Walls", 0, 0, 10, 0) + lineEntity("Doors", 0, 5, 10, 5) + insertOnGarden +
+                           lineEntity("Walls", 0, 9, 10, 9)) + kEof,
+         false,
+         {"Normal", "Inner", "Walls", "Doors", "Garden"},
+         {"Walls", "Doors", "Garden", "Walls"},
+         "Normal"},
+        {"entities on layer 0 without a header",
+         entities(lineEntity("0", 0, 0, 10, 0) + lineEntity("0", 0, 5, 10, 5)) + kEof,
+         false,
+         {"Normal", "0"},
+         {"0", "0"},
+         "0"},
+        {"a LAYER table that lacks one name",
+         section("TABLES", table("LAYER", layerRecord("A", 0, 3))) +
+             entities(lineEntity("A", 0, 0, 10, 0) + lineEntity("Missing", 0, 5, 10, 5) + lineEntity("A", 0, 9, 10, 9)) +
+             kEof,
+         false,
+         {"Normal", "A", "Missing"},
+         {"A", "Missing", "A"},
+         "Normal"},
+        {"a library's blocks", blocks + kEof, true, {"Normal"}, {}, "Normal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetFigureState();
+        CDraw d;
+        const DxfImportResult r = importText(d, c.text, c.library);
+        EXPECT_EQ(r.parse, 0) << r.summary;
+        std::vector<std::string> layers, figures;
+        for (const FLAYER& l : d.veclayer)
+            layers.push_back(l.name.toStdString());
+        for (const CFigure* f : d.fig)
+            figures.push_back(f->getLayer().name.toStdString());
+        EXPECT_EQ(layers, c.layers);
+        EXPECT_EQ(figures, c.figures) << r.summary;
+        EXPECT_EQ(d.currlayer.name, CString(c.current));
+        // Only the current layer's figures can be picked.
+        for (const CFigure* f : d.fig)
+            EXPECT_EQ(f->getLayer().on, f->getLayer().name == CString(c.current));
+        for (const FLAYER& l : d.veclayer) {
+            if (l.name == "Normal" || l.name == "A")
+                continue;
+            EXPECT_EQ(l.line_color, 7) << l.name.c_str();
+            EXPECT_EQ(l.line_type, CString("CONTINUOUS")) << l.name.c_str();
+            EXPECT_FALSE(l.clear) << l.name.c_str();
+            EXPECT_FALSE(l.lock) << l.name.c_str();
+        }
+        if (const FLAYER* a = layerNamed(d, "A")) {
+            EXPECT_EQ(a->line_color, 3);  // a declared layer keeps its record
+        }
+    }
+}
+
+// A layer's lock (flag 4), frozen (flag 1) and off (a negative colour) come in as the
+// file has them, for a layer the drawing has already too, and an entity on a locked
+// layer leaves it locked; a drawing exported with locked and hidden layers reads back
+// with them.
+TEST_F(DxfImportTest, LockedFrozenAndOffLayersComeInAndGoOutAsTheFileHasThem)
+{
+    struct Expected {
+        const char* name;
+        bool lock, clear;
+    };
+    const std::vector<Expected> expected{
+        {"Normal", true, false},  // locked by the file; the current layer stays shown
+        {"locked", true, false},  {"frozen", false, true}, {"both", true, true},
+        {"off", false, true},     {"plain", false, false},
+    };
+    std::string records = layerRecord("Normal", 4) + layerRecord("locked", 4) + layerRecord("frozen", 1) +
+                          layerRecord("both", 5) + layerRecord("off", 0, -3) + layerRecord("plain", 0);
+    std::string ents;
+    for (const Expected& e : expected)
+        ents += lineEntity(e.name, 0, 0, 10, 10);
+    const auto check = [&](CDraw& d, const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(d.veclayer.size(), expected.size());
+        for (const Expected& e : expected) {
+            const FLAYER* l = layerNamed(d, e.name);
+            ASSERT_NE(l, nullptr) << e.name;
+            EXPECT_EQ(l->lock, e.lock) << e.name;
+            EXPECT_EQ(l->clear, e.clear) << e.name;
+        }
+        for (const CFigure* f : d.fig) {
+            const FLAYER* l = layerNamed(d, f->getLayer().name.c_str());
+            ASSERT_NE(l, nullptr);
+            EXPECT_EQ(f->getLayer().lock, l->lock) << l->name.c_str();
+            EXPECT_FALSE(f->getLayer().on && l->lock) << "a figure of the locked layer " << l->name.c_str()
+                                                      << " can be picked";
+        }
+        EXPECT_EQ(d.currlayer.name, CString("Normal"));
+        EXPECT_TRUE(d.currlayer.lock);
+    };
+    importText(*draw, section("TABLES", table("LAYER", records)) + entities(ents) + kEof);
+    check(*draw, "imported");
+
+    const fs::path out = tempPath("layers");
+    {
+        CStdioFile f(out.string().c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
+        draw->saveDXF(nullptr, f);
+        f.Close();
+    }
+    resetFigureState();
+    CDraw again;
+    importFile(again, out);
+    fs::remove(out);
+    check(again, "exported and imported again");
 }
 
 // After an import the layer the user worked on stays current: new figures go where they

@@ -280,11 +280,12 @@ TEST_F(DxfWriteTest, layersAreWrittenInOrderWithNameHandleColourAndLineType)
 {
     buildTwoLayerDrawing();
     const std::string text = exported();
-    // The count stays 3; the hidden layer of colour 3 is written off: its colour's negative.
+    // The count stays 3; the hidden layer of colour 3 is written off (its colour's
+    // negative) and, locked, with flag 4.
     const std::string table = "  0\nTABLE\n  2\nLAYER\n  5\n2\n330\n0\n100\nAcDbSymbolTable\n 70\n     3\n" +
                               kNormalLayer +
                               "  0\nLAYER\n  5\nC1\n330\n2\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n"
-                              "  2\nwalls\n 70\n     0\n 62\n    -3\n  6\nLT_1\n370\n    -3\n"
+                              "  2\nwalls\n 70\n     4\n 62\n    -3\n  6\nLT_1\n370\n    -3\n"
                               "  0\nENDTAB\n";
     EXPECT_NE(text.find(table), std::string::npos);
 }

@@ -85,15 +85,16 @@ def check_current_layer(path, label):
 def check_tables(doc, label):
     layers = {l.dxf.name: l for l in doc.layers}
     # A layer without a line type of its own is drawn solid; one without a colour is 7; a
-    # hidden one is off (its colour negative).
-    for name, linetype, colour, off in (("Normal", "CONTINUOUS", 7, False), ("walls", "LT_1", 3, True)):
+    # hidden one is off (its colour negative); a locked one has flag 4.
+    for name, linetype, colour, off, locked in (("Normal", "CONTINUOUS", 7, False, False),
+                                                ("walls", "LT_1", 3, True, True)):
         l = layers.get(name)
         if l is None:
             failures.append("%s: no layer %s (have %s)" % (label, name, sorted(layers)))
             continue
         check(l.color == colour, "%s: layer %s colour %s" % (label, name, l.color))
         check(l.is_off() == off, "%s: layer %s off %s" % (label, name, l.is_off()))
-        check(not l.is_locked(), "%s: layer %s locked" % (label, name))
+        check(l.is_locked() == locked, "%s: layer %s locked %s" % (label, name, l.is_locked()))
         check(l.dxf.get("linetype", "").upper() == linetype.upper(),
               "%s: layer %s line type %s" % (label, name, l.dxf.get("linetype")))
     linetypes = {lt.dxf.name for lt in doc.linetypes}
