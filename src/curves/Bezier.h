@@ -12,6 +12,7 @@
 #pragma once
 
 #include "curves/KnotList.h"
+#include "curves/NetList.h"
 #include "curves/Samples.h"
 #include "figure/Figure.h"
 #include "geometry/CVector.h"
@@ -392,8 +393,8 @@ public:
     double minpara = 0, maxpara = 1, minpara1 = 0, maxpara1 = 1;
     CPointList ContP;              // construction polygon (world)
     CPointList CP;                 // control points handed to the evaluations
-    std::vector<CVector> C;        // control net of a surface (empty for a curve)
-    std::vector<CVector> P;        // working points of degree elevation
+    CNetList C;                    // control net of a surface (empty for a curve)
+    CNetList P;                    // working points of degree elevation
     CSamples vMr{mesh};            // samples of the rebuild, one per mesh vertex (held by the mesh)
     int lk = 0, lh = 0;            // first and one-past-last sample made a vertex
     int prevstart = 0;             // number of points in Pprev
