@@ -37,6 +37,12 @@
 //   regeneration, which also reads the drawing into its index, is first_ms.
 // - PickMillion: a click that picks a line of a 1,000,000-line drawing (lines at the
 //   picking benchmarks' density).
+// - PlacementBreakdown: where the bytes of a DXF block placement go. The sizes of the
+//   figure classes a placement holds are printed once; then for each kind of member
+//   (the LINE, CIRCLE, ARC and bulged LWPOLYLINE of the 10,000-insert drawing) the C
+//   heap's growth per placement of importing 10,000 INSERTs of a block of one and of
+//   five such entities: member_bytes, what one placed member holds (the difference
+//   over four), and group_bytes, what the placement holds beside its members.
 //
 // Every measurement of memory or of a first open runs in a process of its own (forked),
 // so that it finds the heap as a freshly started program does and what one measurement
@@ -48,12 +54,16 @@
 // (`projected_s`).
 #include "curves/Cercle.h"
 #include "document/Draw.h"
+#include "dxf/ParserDXF.h"
+#include "figure/FigureExtras.h"
+#include "figures/LibS.h"
 #include "figures/Line.h"
 #include "geometry/TVector.h"
 #include "geometry/Vector.h"
 #include "mesh/Mesh.h"
 #include "platform/BlockPool.h"
 #include "platform/File.h"
+#include "platform/StdioFile.h"
 
 #include "LineLattice.h"
 #include "PaintScreen.h"
@@ -152,6 +162,7 @@ struct Outcome {
     double opened = 0;    // growth once a file is open, before what the span measures, bytes
     double more[6] = {};  // further counts of a measurement
     char error[160] = {};
+    char label[40] = {};  // what the measurement found, named
 };
 
 void Span::end(Outcome& o) const
@@ -699,6 +710,119 @@ void BM_LineBreakdown(benchmark::State& state)
         state.counters[std::string(p.name) + "_bytes"] = double(p.bytes);
 }
 
+// ---- block placements ---------------------------------------------------------------
+
+constexpr int kPlacements = 10000;
+
+// The entities of the placement breakdown, as the 10,000-insert drawing writes them.
+const char* const kMemberKinds[] = {"LINE", "CIRCLE", "ARC", "LWPOLYLINE"};
+
+// One entity of kind (an index of kMemberKinds), the k-th of its block.
+void writeMember(std::FILE* f, int kind, int k, int handle)
+{
+    std::fprintf(f, "  0\n%s\n  5\n%X\n100\nAcDbEntity\n  8\n0\n", kMemberKinds[kind], handle);
+    switch (kind) {
+    case 0:
+        std::fprintf(f, "100\nAcDbLine\n 10\n%.3f\n 20\n0.0\n 30\n0.0\n 11\n%.3f\n 21\n10.0\n 31\n0.0\n", k * 1.25,
+                     10 - k * 1.25);
+        break;
+    case 1:
+        std::fprintf(f, "100\nAcDbCircle\n 10\n%.3f\n 20\n%.3f\n 30\n0.0\n 40\n%.3f\n", 2.5 + 5 * (k % 2),
+                     2.5 + 5 * (k / 2 % 2), 1.0 + 0.25 * k);
+        break;
+    case 2:
+        std::fprintf(f, "100\nAcDbCircle\n 10\n5.0\n 20\n5.0\n 30\n0.0\n 40\n%.3f\n100\nAcDbArc\n 50\n%.1f\n 51\n%.1f\n",
+                     3.0 + k, 90.0 * k, 90.0 * k + 60);
+        break;
+    default:
+        std::fprintf(f,
+                     "100\nAcDbPolyline\n 90\n3\n 70\n0\n 10\n%.3f\n 20\n0.5\n 42\n0.4\n 10\n%.3f\n 20\n0.5\n"
+                     " 10\n%.3f\n 20\n3.0\n",
+                     k * 2.5, k * 2.5 + 2, k * 2.5 + 2);
+    }
+}
+
+// A DXF file of kPlacements INSERTs of one block of `members` entities of kind.
+std::string savedPlacements(int kind, int members)
+{
+    const std::string path =
+        (benchDir() / ("placements_" + std::to_string(kind) + "_" + std::to_string(members) + ".dxf")).string();
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return path;
+    std::fputs("  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n  0\nSECTION\n  2\nBLOCKS\n"
+               "  0\nBLOCK\n  5\n20\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockBegin\n  2\nPART\n"
+               " 70\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n  3\nPART\n  1\n\n",
+               f);
+    for (int k = 0; k < members; ++k)
+        writeMember(f, kind, k, 0x30 + k);
+    std::fputs("  0\nENDBLK\n  5\n21\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockEnd\n"
+               "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n",
+               f);
+    for (int i = 0; i < kPlacements; ++i)
+        std::fprintf(f,
+                     "  0\nINSERT\n  5\n%X\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockReference\n  2\nPART\n"
+                     " 10\n%.3f\n 20\n%.3f\n 30\n0.0\n",
+                     0x1000 + i, double(i % 100) * 15, double(i / 100) * 15);
+    std::fputs("  0\nENDSEC\n  0\nEOF\n", f);
+    std::fclose(f);
+    return path;
+}
+
+// The C heap's growth per placement of importing the file into a new drawing (in a
+// process of its own); the label names the class of a placed member.
+Outcome placementHeap(const std::string& path)
+{
+    return inChild([&path] {
+        Outcome r;
+        auto* d = new CDraw();  // held to the measuring process's end
+        releaseFreedHeap();
+        const double before = mallocBytes();
+        {
+            CStdioFile file(path.c_str(), CFile::modeRead | CFile::typeText);
+            CString out;
+            CParserDxf reader;
+            reader.executeFile(*d, nullptr, file, out, false);
+        }
+        releaseFreedHeap();
+        r.resident = (mallocBytes() - before) / kPlacements;
+        if (d->fig.size() != std::size_t(kPlacements))
+            std::snprintf(r.error, sizeof r.error, "%zu figures imported", d->fig.size());
+        else if (auto* g = dynamic_cast<CLibS*>(d->fig.front()); g && !g->elem.empty())
+            std::snprintf(r.label, sizeof r.label, "%s", g->elem.front()->getName().toStdString().c_str());
+        return r;
+    });
+}
+
+void BM_PlacementBreakdown(benchmark::State& state)
+{
+    static bool printed = false;
+    if (!printed) {
+        std::printf("bytes of the classes a placement holds: CLibS %zu CFigureExtras %zu CLine %zu CBezier %zu "
+                    "CCercle %zu CSamples %zu CMesh %zu\n",
+                    sizeof(CLibS), sizeof(CFigureExtras), sizeof(CLine), sizeof(CBezier), sizeof(CCercle),
+                    sizeof(CSamples), sizeof(CMesh));
+        printed = true;
+    }
+    const int kind = int(state.range(0));
+    state.SetLabel(kMemberKinds[kind]);
+    const std::string one = savedPlacements(kind, 1), five = savedPlacements(kind, 5);
+    for (auto _ : state) {
+        const Outcome a = placementHeap(one), b = placementHeap(five);
+        for (const Outcome* o : {&a, &b})
+            if (o->error[0]) {
+                state.SkipWithError(o->error);
+                return;
+            }
+        state.SetIterationTime(1e-3);
+        const double member = (b.resident - a.resident) / 4;
+        state.counters["member_bytes"] = member;
+        state.counters["group_bytes"] = a.resident - member;
+        state.counters["placement_bytes_5"] = b.resident;
+        state.SetLabel(std::string(kMemberKinds[kind]) + " as " + a.label);
+    }
+}
+
 // The paint benchmarks' drawing of n lattice lines, put straight into the list.
 // Made at the first use, in the benchmark process itself.
 struct PaintDrawing {
@@ -825,6 +949,7 @@ BENCHMARK(BM_LineBreakdown) ZAR_ONCE;
 BENCHMARK(BM_RedrawReference_QPainter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawMillion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickMillion)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlacementBreakdown)->DenseRange(0, 3) ZAR_ONCE;
 
 int main(int argc, char** argv)
 {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "curves/KnotList.h"
+#include "curves/NetList.h"
 #include "curves/Samples.h"
 #include "figure/Figure.h"
 #include "geometry/CVector.h"
@@ -439,28 +440,30 @@ public:
     double minpara = 0, maxpara = 1, minpara1 = 0, maxpara1 = 1;
     CPointList ContP;              // construction polygon (world)
     CPointList CP;                 // control points handed to the evaluations
-    std::vector<CVector> C;        // control net of a surface (empty for a curve)
-    std::vector<CVector> P;        // working points of degree elevation
+    CNetList C;                    // control net of a surface (empty for a curve)
+    CNetList P;                    // working points of degree elevation
     CSamples vMr{mesh};            // samples of the rebuild, one per mesh vertex (held by the mesh)
     int lk = 0, lh = 0;            // first and one-past-last sample made a vertex
     int prevstart = 0;             // number of points in Pprev
     int prevref = 0;
-    bool surf = false, vol = false;
-    bool surf0 = true, vol0 = true, trans = false, tsurf = false, revol = false;
-    bool ffd = false, bffd = false;
-    bool latticeShown = false;  // the lattice shows: laid by its command or in point mode
-    bool redraw = true;
-    bool move = false, freemove = false;  // pending creation events (hide CFigure::move)
     int petit = 0;   // the picked control point or sample segment (see PtinRegion)
     int petitj = 0;
     int j = 0;
+    // The flags are single bits (two bytes for all of them, where bools took a word
+    // more with their padding): read and written as values, never through a pointer.
+    bool surf : 1 = false, vol : 1 = false;
+    bool surf0 : 1 = true, vol0 : 1 = true, trans : 1 = false, tsurf : 1 = false, revol : 1 = false;
+    bool ffd : 1 = false, bffd : 1 = false;
+    bool latticeShown : 1 = false;  // the lattice shows: laid by its command or in point mode
+    bool redraw : 1 = true;
+    bool move : 1 = false, freemove : 1 = false;  // pending creation events (hide CFigure::move)
     // ContP is a chain of cubic segments (interactive curves, circles) rather than
     // the control points of a spline (curves from point lists), which are sampled as
     // the polyline through them until the spline evaluation joins.
-    bool chain = false;
+    bool chain : 1 = false;
     // The spline tool's last anchor was placed by a click, not dragged: its handles
     // follow its neighbours (see smoothClickedAnchor).
-    bool clickedAnchor = false;
+    bool clickedAnchor : 1 = false;
 
     // ---- drawing from the knots and transforms (BezierDraw.cpp) ---------------------------
     // Maps every control point through the pending world transform (the moves, turns,

@@ -149,10 +149,15 @@ std::vector<double> readKnots(CFile& f, int32_t n, int inUse)
 // The lattice flags, then the lattice record when one follows. The lattice is read by
 // a lattice of the default layout, whose record then restores the stored layout; with
 // no lattice maker installed the record cannot be read and is refused, not misread.
-std::unique_ptr<CBezier::Lattice> readLattice(CFile& f, CBezier& host, bool& ffd, bool& bffd, bool walkOnly)
+std::unique_ptr<CBezier::Lattice> readLattice(CFile& f, CBezier& host, bool walkOnly)
 {
-    ffd = readU8(f) != 0;
-    bffd = readU8(f) != 0;
+    const bool ffd = readU8(f) != 0;
+    const bool bffd = readU8(f) != 0;
+    // Passing over the record leaves the host's flags as they are.
+    if (!walkOnly) {
+        host.ffd = ffd;
+        host.bffd = bffd;
+    }
     if (!ffd)
         return nullptr;
     const CBezier::LatticeMaker& maker = CBezier::latticeMaker();
@@ -277,7 +282,7 @@ void CBezier::openfile(CFile& f)
         ptend.shareIfSame(ContP);
         if (surf)
             mesh.RWRender();
-        FFDbox = readLattice(f, *this, ffd, bffd, false);
+        FFDbox = readLattice(f, *this, false);
     } catch (...) {
         init();
         ContP.clear();
@@ -345,8 +350,7 @@ int64_t CBezier::Readfile(CFile& f)
     readKnots(f, h.ukn, h.ncp1 > 0 ? h.ncp + h.deg + 2 : knotsInUse());
     f.Seek(int64_t((uint64_t(h.ukn1) + uint64_t(h.ukn2)) * 8), CFile::current);
     CFigure::Readfile(f);
-    bool lattice = false, stored = false;
-    readLattice(f, *this, lattice, stored, true);
+    readLattice(f, *this, true);
     return int64_t(f.GetPosition());
 }
 

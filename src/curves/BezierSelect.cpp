@@ -196,7 +196,7 @@ bool CBezier::PtinNode(CVector point, int multi)
         return false;
     // A surface's control points are its net, row after row; a curve's are CP.
     const std::size_t n = surf ? std::min(C.size(), netSize()) : std::min(CP.size(), std::size_t(std::max(ncp, 0)));
-    const std::vector<CVector>& points = surf ? C : CP.list();
+    const std::vector<CVector>& points = surf ? C.list() : CP.list();
     for (std::size_t i = 0; i < n; ++i) {
         if (pointinRegion(point, points[i])) {
             click = true;

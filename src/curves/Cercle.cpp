@@ -108,9 +108,9 @@ CCercle::CCercle(const CCercle& o)
       handle(o.handle),
       prevf(o.prevf),
       m_built(o.m_built),
-      m_polyBand(o.m_polyBand),
-      m_presses(o.m_presses ? std::make_unique<Presses>(*o.m_presses) : nullptr)
+      m_polyBand(o.m_polyBand)
 {
+    copyPresses(o);
 }
 
 CCercle& CCercle::operator=(const CCercle& o)
@@ -127,36 +127,53 @@ CCercle& CCercle::operator=(const CCercle& o)
     handle = o.handle;
     m_built = o.m_built;
     m_polyBand = o.m_polyBand;
-    m_presses = o.m_presses ? std::make_unique<Presses>(*o.m_presses) : nullptr;
+    copyPresses(o);
     return *this;
 }
 
 CCercle::~CCercle() = default;
 
+CCercle::Parts& CCercle::parts()
+{
+    if (!m_parts)
+        m_parts = std::make_unique<Parts>();
+    return *m_parts;
+}
+
+void CCercle::copyPresses(const CCercle& o)
+{
+    if (o.holdsPresses())
+        parts().presses = std::make_unique<Presses>(*o.m_parts->presses);
+    else if (m_parts)
+        m_parts->presses.reset();
+}
+
 CCercle::Cuts& CCercle::cuts()
 {
-    if (!m_cuts)
-        m_cuts = std::make_unique<Cuts>();
-    return *m_cuts;
+    Parts& p = parts();
+    if (!p.cuts)
+        p.cuts = std::make_unique<Cuts>();
+    return *p.cuts;
 }
 
 const CCercle::Cuts& CCercle::cuts() const
 {
     static const Cuts none;
-    return m_cuts ? *m_cuts : none;
+    return m_parts && m_parts->cuts ? *m_parts->cuts : none;
 }
 
 CCercle::Presses& CCercle::presses()
 {
-    if (!m_presses)
-        m_presses = std::make_unique<Presses>();
-    return *m_presses;
+    Parts& p = parts();
+    if (!p.presses)
+        p.presses = std::make_unique<Presses>();
+    return *p.presses;
 }
 
 const CCercle::Presses& CCercle::presses() const
 {
     static const Presses none;
-    return m_presses ? *m_presses : none;
+    return holdsPresses() ? *m_parts->presses : none;
 }
 
 // ---- copies -----------------------------------------------------------------------------
@@ -259,8 +276,8 @@ void CCercle::UpdateMesh()
     map(tip);
     r = tip - Ct;
     r.w = 0;
-    if (m_presses) {
-        Presses& k = *m_presses;
+    if (holdsPresses()) {
+        Presses& k = *m_parts->presses;
         for (CVector* p : {&k.pt, &k.control1, &k.control2, &k.control3, &k.startpoint, &k.endpoint})
             map(*p);
     }

@@ -217,7 +217,7 @@ public:
     // All zero until the part is made.
     const Presses& presses() const;
     // Whether the part is made.
-    bool holdsPresses() const { return bool(m_presses); }
+    bool holdsPresses() const { return m_parts && m_parts->presses; }
 
     // ---- records ---------------------------------------------------------------------------
     // CIRCRECORD: the 176-byte centre block, i32 start, then BEZRECORD.
@@ -298,6 +298,14 @@ protected:
 
     bool m_built = false;     // a step built a shape since the last press
     bool m_polyBand = false;  // the band on screen is the centre-and-radius polyline
-    std::unique_ptr<Cuts> m_cuts;
-    std::unique_ptr<Presses> m_presses;
+    // The cuts and the presses, each made on first use, behind one word: a circle that
+    // holds neither (nearly every one) carries a null pointer for both.
+    struct Parts {
+        std::unique_ptr<Cuts> cuts;
+        std::unique_ptr<Presses> presses;
+    };
+    std::unique_ptr<Parts> m_parts;
+    Parts& parts();
+    // Holds a copy of o's presses (none when o holds none), its cuts kept.
+    void copyPresses(const CCercle& o);
 };

@@ -9,8 +9,8 @@ CSamples& CSamples::operator=(const CSamples& other)
 {
     if (this == &other)
         return *this;
-    m_inMesh = other.m_inMesh;
-    if (m_inMesh)
+    setInMesh(other.inMesh());
+    if (inMesh())
         m_own.reset();
     else
         m_own = other.m_own ? std::make_unique<std::vector<CVector>>(*other.m_own) : nullptr;
@@ -20,32 +20,32 @@ CSamples& CSamples::operator=(const CSamples& other)
 CSamples& CSamples::operator=(std::vector<CVector> pts)
 {
     own() = std::move(pts);
-    m_inMesh = false;
+    setInMesh(false);
     return *this;
 }
 
 CSamples::operator std::vector<CVector>() const
 {
-    if (m_inMesh)
-        return m_mesh->getVectors();
+    if (inMesh())
+        return mesh()->getVectors();
     return m_own ? *m_own : std::vector<CVector>();
 }
 
 std::size_t CSamples::size() const
 {
-    if (m_inMesh)
-        return std::size_t(std::max(m_mesh->vertexcount, 0));
+    if (inMesh())
+        return std::size_t(std::max(mesh()->vertexcount, 0));
     return m_own ? m_own->size() : 0;
 }
 
 const CVector* CSamples::data() const
 {
-    if (m_inMesh) {
-        if (const CVector* chain = m_mesh->chainPoints())
+    if (inMesh()) {
+        if (const CVector* chain = mesh()->chainPoints())
             return chain;
         // The vertices are built: their points, as they stand, become the list.
-        own() = m_mesh->getVectors();
-        m_inMesh = false;
+        own() = mesh()->getVectors();
+        setInMesh(false);
     }
     return m_own ? m_own->data() : nullptr;
 }
@@ -58,12 +58,12 @@ bool operator==(const CSamples& a, const std::vector<CVector>& b)
 void CSamples::clear()
 {
     m_own.reset();
-    m_inMesh = false;
+    setInMesh(false);
 }
 
 std::vector<CVector> CSamples::release()
 {
-    if (m_inMesh)
+    if (inMesh())
         return std::vector<CVector>(*this);
     std::vector<CVector> out;
     if (m_own)
@@ -75,11 +75,11 @@ std::vector<CVector> CSamples::release()
 void CSamples::follow()
 {
     m_own.reset();
-    m_inMesh = true;
+    setInMesh(true);
 }
 
 void CSamples::keep()
 {
-    if (m_inMesh)
+    if (inMesh())
         *this = std::vector<CVector>(*this);
 }

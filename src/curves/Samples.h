@@ -11,6 +11,7 @@
 #include "geometry/Vector.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -23,7 +24,7 @@ public:
     using iterator = const_iterator;
 
     // The samples of the curve whose mesh is mesh; none at first.
-    explicit CSamples(const CMesh& mesh) : m_mesh(&mesh) {}
+    explicit CSamples(const CMesh& mesh) : m_meshBits(reinterpret_cast<uintptr_t>(&mesh)) {}
     CSamples(const CSamples&) = delete;
     // Takes other's samples: its own points, or, when its mesh holds them, this curve's
     // mesh (a copy of a curve copies its mesh with it).
@@ -45,7 +46,7 @@ public:
     operator std::vector<CVector>() const;
     friend bool operator==(const CSamples& a, const std::vector<CVector>& b);
     // The mesh holds the samples (nothing kept here).
-    bool inMesh() const { return m_inMesh; }
+    bool inMesh() const { return (m_meshBits & 1u) != 0; }
 
     // ---- the rebuild ------------------------------------------------------------------
     // No samples.
@@ -60,7 +61,11 @@ public:
     void keep();
 
 private:
-    const CMesh* m_mesh;  // the curve's mesh, not owned
+    // The curve's mesh (not owned), its lowest bit set while the mesh holds the samples
+    // (a mesh lies on an 8-byte boundary, so the bit is free): one word for both.
+    mutable uintptr_t m_meshBits;
+    const CMesh* mesh() const { return reinterpret_cast<const CMesh*>(m_meshBits & ~uintptr_t(1)); }
+    void setInMesh(bool held) const { m_meshBits = (m_meshBits & ~uintptr_t(1)) | uintptr_t(held); }
     // The samples while they are kept here; also the mesh's points taken as they stood
     // once its vertices were built.
     // Held by pointer: most curves keep their samples in the mesh and need no list.
@@ -72,5 +77,4 @@ private:
             m_own = std::make_unique<std::vector<CVector>>();
         return *m_own;
     }
-    mutable bool m_inMesh = false;
 };

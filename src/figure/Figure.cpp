@@ -52,7 +52,7 @@ CFigure::~CFigure()
 {
     releaseConstraints();
     releaseTexture();
-    if (m_extras) {
+    if (m_extras.owns()) {
         delete[] m_extras->hatch;
         m_extras->hatch = nullptr;
     }
@@ -61,7 +61,8 @@ CFigure::~CFigure()
 
 void CFigure::releaseTexture()
 {
-    if (!m_extras)
+    // A shared record holds no grid.
+    if (!m_extras.owns())
         return;
     delete[] m_extras->texels;
     m_extras->texels = nullptr;
@@ -79,6 +80,16 @@ void CFigure::setTexels(col* grid, int height, int width)
     e.texHeight = height;
     e.texWidth = width;
 }
+
+namespace {
+
+template <class T>
+bool sameBits(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
 
 uint64_t CFigure::s_rotationStarts = 0;
 bool CFigure::s_marksHidden = false;
@@ -151,12 +162,15 @@ void CFigure::copy(const CFigure* f)
 
 void CFigure::copyReference(const CFigure* f)
 {
-    // Neither figure has rare state: both reference lines are the start ones.
-    if (!m_extras && !f->m_extras)
+    // Written only where they differ: equal ones (the start ones of figures without
+    // rare state or sharing it) leave the extras as they are.
+    const CFigureExtras& o = f->extrasView();
+    const CFigureExtras& mine = extrasView();
+    if (sameBits(mine.lrefen, o.lrefen) && sameBits(mine.refline, o.refline))
         return;
     CFigureExtras& e = extras();
-    e.lrefen = f->extrasView().lrefen;
-    e.refline = f->extrasView().refline;
+    e.lrefen = o.lrefen;
+    e.refline = o.refline;
 }
 
 void CFigure::copyExtras(const CFigure* f)
@@ -166,6 +180,16 @@ void CFigure::copyExtras(const CFigure* f)
     if (!m_extras && !f->m_extras)
         return;
     const CFigureExtras& o = f->extrasView();
+    // What a figure without rare state of its own takes from rare state that holds
+    // nothing but the information is the shared record of that information.
+    if (!m_extras.owns() && o.refl.empty() && o.clipshape.empty() && o.texture_file.IsEmpty() &&
+        CExtrasSlot::shareable(o.myinfo)) {
+        if (f->m_extras.shared())
+            m_extras.shareWith(f->m_extras);
+        else
+            m_extras.share(o.myinfo);
+        return;
+    }
     CFigureExtras& e = extras();
     e.myinfo = o.myinfo;
     e.refl = o.refl;
@@ -174,70 +198,49 @@ void CFigure::copyExtras(const CFigure* f)
         e.texture_file = o.texture_file;
 }
 
-namespace {
-
-template <class T>
-bool sameBits(const T& a, const T& b)
-{
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
-// Whether e holds what a new figure's extras hold, the measures of the information
-// record aside.
-bool startExtrasButMeasures(const CFigureExtras& e)
-{
-    static const CFigureExtras start;
-    const FINFO& i = e.myinfo;
-    const CRay& r = e.refRay;
-    const CRay& r0 = start.refRay;
-    return sameBits(e.blend_p, start.blend_p) && sameBits(e.blend_plane, start.blend_plane) &&
-           sameBits(e.blend_radius, start.blend_radius) && e.blend_mode == start.blend_mode &&
-           e.trans_col == start.trans_col && e.texture_file.IsEmpty() && !e.im && e.hatchrect == start.hatchrect &&
-           !e.hatch && e.clipshape.empty() && e.refl.empty() && sameBits(e.dir, start.dir) && !e.constraint &&
-           e.vconstraint.empty() && sameBits(e.model_v0, start.model_v0) && sameBits(e.v0, start.v0) &&
-           i.name.IsEmpty() && i.description.IsEmpty() && i.author.IsEmpty() && sameBits(i.cost, start.myinfo.cost) &&
-           sameBits(e.lrefen, start.lrefen) && sameBits(e.refline, start.refline) && sameBits(r.porg, r0.porg) &&
-           sameBits(r.phead, r0.phead) && sameBits(r.p0, r0.p0) && sameBits(r.d, r0.d) && r.segment == r0.segment &&
-           sameBits(e.distprec, start.distprec) && sameBits(e.current_alpha, start.current_alpha) && !e.lpStyle &&
-           e.dwStyleCount == start.dwStyleCount && !e.texels && e.texHeight == start.texHeight &&
-           e.texWidth == start.texWidth && sameBits(e.alpha, start.alpha) && e.penBrushStyle == start.penBrushStyle &&
-           e.penBrushHatch == start.penBrushHatch;
-}
-
-}  // namespace
-
 bool CFigure::releaseMeasures()
 {
-    if (!m_extras)
+    // A shared record holds the start measures.
+    if (!m_extras.owns())
         return false;
     static const FINFO start;
     FINFO& i = m_extras->myinfo;
     i.distance = start.distance;
     i.angle = start.angle;
     i.surface = start.surface;
-    if (!startExtrasButMeasures(*m_extras))
+    if (!CExtrasSlot::restAtStart(*m_extras))
         return false;
-    m_extras.reset();
-    return true;
+    // Nothing but the information is left: the figure shares the record of it (none
+    // when the information is the start one too).
+    m_extras.share(FINFO(i));
+    return !m_extras;
+}
+
+void CFigure::setinfo(FINFO i)
+{
+    if (!m_extras.owns() && CExtrasSlot::shareable(i))
+        m_extras.share(i);
+    else
+        extras().myinfo = std::move(i);
 }
 
 CFigureExtras& CFigure::makeExtras()
 {
-    m_extras = std::make_unique<CFigureExtras>();
-    return *m_extras;
+    return m_extras.make();
 }
 
 const CFigureExtras& CFigure::extrasView() const
 {
     static const CFigureExtras start;
-    return m_extras ? *m_extras : start;
+    return m_extras ? *m_extras.view() : start;
 }
 
 template <class T>
-void CFigure::setRare(T CFigureExtras::*member, T value, T start)
+void CFigure::setRare(T CFigureExtras::*member, T value, T)
 {
-    // Bit for bit: a -0.0 or a NaN read from a file is kept as it came.
-    if (m_extras || std::memcmp(&value, &start, sizeof value) != 0)
+    // Bit for bit: a -0.0 or a NaN read from a file is kept as it came. A value equal to
+    // the one held (the start value of a figure without rare state) changes nothing.
+    if (!sameBits(extrasView().*member, value))
         extras().*member = value;
 }
 
@@ -247,7 +250,7 @@ void CFigure::setFillAlpha(double a) { setRare(&CFigureExtras::alpha, a, CFigure
 void CFigure::setPenBrush(const LOGBRUSH& b)
 {
     lplb.lbColor = b.lbColor;
-    if (m_extras || b.lbStyle != 0 || b.lbHatch != 0) {
+    if (b.lbStyle != extrasView().penBrushStyle || b.lbHatch != extrasView().penBrushHatch) {
         extras().penBrushStyle = b.lbStyle;
         extras().penBrushHatch = b.lbHatch;
     }
@@ -255,7 +258,7 @@ void CFigure::setPenBrush(const LOGBRUSH& b)
 
 void CFigure::setUserStyle(DWORD* dashes, DWORD count)
 {
-    if (!m_extras && !dashes && count == 0)
+    if (dashes == extrasView().lpStyle && count == extrasView().dwStyleCount)
         return;
     CFigureExtras& e = extras();
     e.lpStyle = dashes;
@@ -360,7 +363,7 @@ void CFigure::setLcolor(CDC* dc, COLORREF line, COLORREF fill)
     if (fill == kNoFillColour)
         return;
     bcolor = fill;
-    if (m_extras)
+    if (m_extras.owns())
         m_extras->texture_file.Empty();
     mode_texture = none;
     tex_vert_mode = backcolor;

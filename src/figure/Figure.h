@@ -348,7 +348,9 @@ public:
     const FLAYER& getLayer() const { return layer; }
     void lclear(bool b) { layer.setClear(b); }
     FINFO getInfo() const { return extrasView().myinfo; }
-    void setinfo(FINFO i) { extras().myinfo = std::move(i); }
+    // The information: a figure that holds nothing else in its extras shares them with
+    // the figures of the same information.
+    void setinfo(FINFO i);
     CString getInfName() const { return extrasView().myinfo.name; }
     bool getLibstatus() const { return libst; }
     bool getmultcore() const { return multcore; }
@@ -560,7 +562,8 @@ public:
 private:
     // The side block sits between the eight-byte and the four-byte members so that the
     // figure carries no gaps (the rest of the private part is below).
-    std::unique_ptr<CFigureExtras> m_extras;
+    // Own, shared (information only, see CExtrasSlot) or none.
+    CExtrasSlot m_extras;
     // "CFigure", the tag every figure starts with, kept once (a file makes many figures).
     static CTypeName figureTag();
 
@@ -623,7 +626,7 @@ public:
     CFigureExtras& extras() { return m_extras ? *m_extras : makeExtras(); }
     // The rare state to read: the figure's own, or the start values; nothing is made.
     const CFigureExtras& extrasView() const;
-    bool hasExtras() const { return m_extras != nullptr; }
+    bool hasExtras() const { return bool(m_extras); }
     // Pixels of the hatch grid's cells (empty while there is no grid).
     const CRect& hatchrect() const { return extrasView().hatchrect; }
     // The screen colour grid of the texture hatch (extras' hatch); null while there is none.

@@ -88,7 +88,8 @@ void CFigure::resolveConstraints()
 {
     // By index: a solve moves figures (TranslateTo, setEdge), which re-enters here
     // for them; that never changes this list, but a reference into it is not needed.
-    if (!m_extras)
+    // A shared record holds no constraints.
+    if (!m_extras.owns())
         return;
     for (std::size_t k = 0; k < m_extras->vconstraint.size(); ++k) {
         CConstraint* c = m_extras->vconstraint[k];
@@ -99,7 +100,7 @@ void CFigure::resolveConstraints()
 
 void CFigure::dropConstraintsOn(const CFigure* f)
 {
-    if (!f || !m_extras)
+    if (!f || !m_extras.owns())
         return;
     CFigureExtras& e = *m_extras;
     std::erase_if(e.vconstraint, [&](CConstraint* c) {
@@ -136,7 +137,7 @@ void CFigure::releaseConstraints()
     for (CFigure* f : bound)
         f->dropConstraintsOn(me);
 
-    if (!me->m_extras)
+    if (!me->m_extras.owns())
         return;
     for (CConstraint* c : me->m_extras->vconstraint)
         delete c;

@@ -6,6 +6,12 @@
 // values without making one, so a plain line carries a null pointer for all of it.
 // A member added here is also compared with its start value where a figure tells
 // whether its extras hold anything but measures (CFigure::releaseMeasures).
+//
+// CExtrasSlot: the figure's hold on its extras. A figure whose extras are the start
+// values but for the user's information (name, description, author, cost; a block
+// placement holds its block's name there) shares one unchanging record with every
+// other figure of the same information; any other extras are the figure's own. A
+// write through the slot first makes a shared record the figure's own.
 #pragma once
 
 #include "figure/Records.h"
@@ -14,6 +20,7 @@
 #include "platform/String.h"
 #include "platform/Types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -71,4 +78,56 @@ struct CFigureExtras {
     // a stored record sets them, and to 0 nearly always.
     UINT penBrushStyle = 0;
     uint32_t penBrushHatch = 0;
+};
+
+class CExtrasSlot {
+public:
+    CExtrasSlot() = default;
+    CExtrasSlot(const CExtrasSlot&) = delete;
+    CExtrasSlot& operator=(const CExtrasSlot&) = delete;
+    ~CExtrasSlot() { reset(); }
+
+    explicit operator bool() const { return m_bits != 0; }
+    // A record of the figure's own is held (not a shared one, not none).
+    bool owns() const { return m_bits != 0 && !shared(); }
+    bool shared() const { return (m_bits & 1u) != 0; }
+    // The record held, own or shared; null when none.
+    const CFigureExtras* view() const
+    {
+        return shared() ? sharedRecord() : reinterpret_cast<const CFigureExtras*>(m_bits);
+    }
+    const CFigureExtras* operator->() const { return view(); }
+    // The figure's own record, for writing: a shared one is copied first. Null when none
+    // is held.
+    CFigureExtras* own()
+    {
+        if (shared())
+            unshare();
+        return reinterpret_cast<CFigureExtras*>(m_bits);
+    }
+    CFigureExtras* operator->() { return own(); }
+    CFigureExtras& operator*() { return *own(); }
+    // Holds a new record of start values of the figure's own.
+    CFigureExtras& make();
+    // Holds the shared record of the start values with info (its measures taken as
+    // the start ones); none when info is the start information too.
+    void share(const FINFO& info);
+    // Holds the record other shares (nothing changes when other holds no shared one).
+    void shareWith(const CExtrasSlot& other);
+    // Whether info's measures are the start ones: a record of start values with info
+    // can be shared.
+    static bool shareable(const FINFO& info);
+    // Whether every member of e but the information holds its start value.
+    static bool restAtStart(const CFigureExtras& e);
+    // Holds none.
+    void reset();
+    // The shared records held by any figure now, one per distinct information.
+    static std::size_t sharedRecords();
+
+private:
+    struct Shared;
+    const CFigureExtras* sharedRecord() const;
+    void unshare();
+    // The own record's address, the shared record's address with the lowest bit set, or 0.
+    uintptr_t m_bits = 0;
 };

@@ -48,14 +48,6 @@ int32_t readEnum(CFile& f, int32_t last, const char* what)
     return v;
 }
 
-// Whether info holds only what a new figure holds.
-bool isStartInfo(const FINFO& info)
-{
-    static const FINFO start;
-    return info.name.IsEmpty() && info.description.IsEmpty() && info.author.IsEmpty() && info.cost == start.cost &&
-           info.distance == start.distance && info.angle == start.angle && info.surface == start.surface;
-}
-
 void skip(CFile& f, uint64_t bytes, const char* what)
 {
     if (bytes > f.GetRemaining())
@@ -163,7 +155,7 @@ void CFigure::readRecord(CFile& f, bool beginsFromMesh)
                 setTexels(grid, h, w);
             }
             CString path = readStr(f);
-            if (!path.IsEmpty() || m_extras)
+            if (!path.IsEmpty() || m_extras.owns())
                 extras().texture_file = std::move(path);
         }
         std::string scratch;
@@ -190,16 +182,16 @@ void CFigure::readRecord(CFile& f, bool beginsFromMesh)
             ptend.push_back(p);
         }
         layer.openfile(f, false);
-        // The information goes to the rare state only when it holds something.
-        if (m_extras) {
+        // The information goes to the rare state only when it holds something; when
+        // nothing else is there, to the record shared by the figures of that information.
+        if (m_extras.owns()) {
             FINFO info = m_extras->myinfo;
             info.openfile(f);
             m_extras->myinfo = std::move(info);
         } else {
-            FINFO info;  // what a figure without the rare state answers
+            FINFO info;  // what a figure without rare state of its own answers
             info.openfile(f);
-            if (!isStartInfo(info))
-                extras().myinfo = std::move(info);
+            m_extras.share(info);
         }
         mesh.openfile(f);
         if (beginsFromMesh)

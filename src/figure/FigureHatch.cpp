@@ -79,7 +79,7 @@ void CFigure::Hatch(CDC* hdc)
         CRect client;
         const bool visible = zar::scan::clientRect(hdc, client);
 
-        if (m_extras) {
+        if (m_extras.owns()) {
             delete[] m_extras->hatch;
             m_extras->hatch = nullptr;
             m_extras->hatchrect = CRect();

@@ -9,6 +9,7 @@
 #include "platform/Picture.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 void CFigure::SendNotify(CString message, void** data)
@@ -94,8 +95,12 @@ void CFigure::getdisplayparam(CFigure* f)
     ptbegin = f->ptbegin;
     ptend = f->ptend;
     setFillAlpha(f->fillAlpha());
-    if (m_extras || f->m_extras) {
-        const CFigureExtras& o = f->extrasView();
+    const CFigureExtras& o = f->extrasView();
+    const CFigureExtras& mine = extrasView();
+    // Equal gradients (the start ones of figures without rare state or sharing it)
+    // leave the extras as they are.
+    if (std::memcmp(&mine.blend_radius, &o.blend_radius, sizeof o.blend_radius) != 0 ||
+        std::memcmp(&mine.blend_plane, &o.blend_plane, sizeof o.blend_plane) != 0 || mine.blend_mode != o.blend_mode) {
         CFigureExtras& e = extras();
         e.blend_radius = o.blend_radius;
         e.blend_plane = o.blend_plane;
@@ -128,7 +133,8 @@ void CFigure::init()
     bcolor = 0;
     CVector null;
     null.nullvec();
-    if (m_extras) {
+    // A shared record holds the start values of these (v0 and refline null).
+    if (m_extras.owns()) {
         m_extras->v0 = null;
         m_extras->refline = null;
         m_extras->texture_file.Empty();

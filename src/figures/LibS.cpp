@@ -16,7 +16,9 @@ CLibS::CLibS()
 CLibS::CLibS(const CString& n) : CLibS()
 {
     libname = n;
-    extras().myinfo.name = n;
+    FINFO info;
+    info.name = n;
+    setinfo(std::move(info));
 }
 
 CLibS::CLibS(CFile& file, CDC* hdc) : CLibS()

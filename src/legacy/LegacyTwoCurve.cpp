@@ -108,7 +108,7 @@ bool CLegacySurface::surface(CBezier* fig1, CBezier* fig2)
     b.deg1 = 1;
     b.Kn1 = {0.0, 0.0, 1.0, 1.0};
     b.C = a.CP;
-    b.C.insert(b.C.end(), c.CP.begin(), c.CP.end());
+    b.C.own().insert(b.C.own().end(), c.CP.begin(), c.CP.end());
     b.surf = true;
     b.addtovec(nullptr);
     b.surf = false;

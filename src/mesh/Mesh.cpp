@@ -706,6 +706,10 @@ void CMesh::add(const CMesh* src)
 
 void CMesh::updateTri()
 {
+    // Without a graph there is nothing to point back here, and none is made for it (the
+    // copy of an empty mesh, a placed group's, stays as small as a new one).
+    if (!m_g)
+        return;
     displayTris().clear();
     for (CTriangle* t : tris())
         t->mesh = this;

@@ -13,6 +13,7 @@
 #include "document/Draw.h"
 #include "dxf/ParserDXF.h"
 #include "dxf/dxf.h"
+#include "figure/FigureExtras.h"
 #include "figures/DxfWriter.h"
 #include "figures/LibS.h"
 #include "mesh/ChainStore.h"
@@ -2124,6 +2125,77 @@ TEST_F(DxfImportTest, PlacedCopiesOfABlockHoldNoMoreThanFiguresOfTheirKind)
     EXPECT_NEAR(moved->ptbegin[0].y, -15, 1e-9);
     EXPECT_NEAR(moved->ptbegin[1].x, 50, 1e-9);
     EXPECT_NEAR(moved->ptbegin[1].y, -5, 1e-9);
+}
+
+// Every placement names its block, and the placements of one block hold one record of
+// that name between them (a record each took 700 bytes), also once the drawing is saved
+// and opened again, which writes the same bytes again. A placement renamed, exploded or
+// copied leaves the others' names as they were.
+TEST_F(DxfImportTest, ThePlacementsOfABlockShareOneRecordOfItsName)
+{
+    resetFigureState();
+    const auto placementsOf = [](CDraw& d, const char* name) {
+        std::vector<CLibS*> out;
+        for (CFigure* f : figuresNamed(d, "CLibS"))
+            if (f->getInfName() == name)
+                out.push_back(static_cast<CLibS*>(f));
+        return out;
+    };
+    const auto shareOne = [](const std::vector<CLibS*>& placed) {
+        for (const CLibS* g : placed)
+            if (&g->extrasView() != &placed.front()->extrasView())
+                return false;
+        return true;
+    };
+    const std::string line = groups({{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "5"}});
+    CDraw d;
+    const DxfImportResult r = importText(
+        d,
+        section("BLOCKS", block("PART", lineBulgeCircleAndArc()) + block("BOLT", line)) +
+            entities(insertEntity("PART", {}) + insertEntity("BOLT", {{10, "20"}}) +
+                     insertEntity("PART", {{10, "40"}, {50, "30"}}) + insertEntity("BOLT", {{10, "60"}, {41, "2"}}) +
+                     insertEntity("PART", {{10, "80"}, {41, "-1"}})) +
+            kEof);
+    const std::vector<CLibS*> parts = placementsOf(d, "PART"), bolts = placementsOf(d, "BOLT");
+    ASSERT_EQ(parts.size(), 3u) << r.summary;
+    ASSERT_EQ(bolts.size(), 2u) << r.summary;
+    EXPECT_TRUE(shareOne(parts));
+    EXPECT_TRUE(shareOne(bolts));
+    EXPECT_NE(&parts[0]->extrasView(), &bolts[0]->extrasView());
+    for (CLibS* g : parts)
+        EXPECT_TRUE(CExtrasSlot::restAtStart(g->extrasView()));
+
+    CMemFile saved;
+    d.save(nullptr, saved);
+    resetFigureState();
+    CDraw back;
+    CMemFile in(saved.bytes(), "placements.tkd");
+    back.open(nullptr, in);
+    const std::vector<CLibS*> parts2 = placementsOf(back, "PART"), bolts2 = placementsOf(back, "BOLT");
+    ASSERT_EQ(parts2.size(), 3u);
+    ASSERT_EQ(bolts2.size(), 2u);
+    EXPECT_TRUE(shareOne(parts2));
+    EXPECT_TRUE(shareOne(bolts2));
+    CMemFile again;
+    back.save(nullptr, again);
+    EXPECT_EQ(again.bytes(), saved.bytes());
+
+    // One renamed, one exploded, one copied: the others keep the block's name.
+    FINFO renamed = parts2[0]->getInfo();
+    renamed.name = "PART-1";
+    parts2[0]->setinfo(renamed);
+    std::unique_ptr<CFigure> copy(parts2[2]->generateCopy());
+    EXPECT_EQ(copy->getInfName(), "PART");
+    EXPECT_EQ(&copy->extrasView(), &parts2[1]->extrasView());
+    const std::vector<CFigure*> freed = parts2[1]->degroup();
+    for (CFigure* f : freed)
+        delete f;
+    EXPECT_EQ(parts2[0]->getInfName(), "PART-1");
+    EXPECT_EQ(parts2[1]->getInfName(), "PART");
+    EXPECT_EQ(parts2[2]->getInfName(), "PART");
+    EXPECT_EQ(copy->getInfName(), "PART");
+    for (CLibS* g : bolts2)
+        EXPECT_EQ(g->getInfName(), "BOLT");
 }
 
 // The placements of a block share its polylines' points: each holds the move that

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -367,6 +370,25 @@ TEST_F(MeshStore, EmptyKeepsTheBoxAndReferences)
     EXPECT_EQ(m.box().min.x, 1.0);
     EXPECT_EQ(m.select, CMesh::all);
     EXPECT_EQ(node(m, P(0, 0))->sit, 0);
+}
+
+// The copy of a mesh without points (a group's, a placement's) takes no room beyond
+// the mesh itself: 10,000 placements of a block each copy their group's empty mesh.
+TEST_F(MeshStore, CopiesOfAMeshWithoutPointsTakeNoHeap)
+{
+    CMesh fresh;
+    CMesh emptied;
+    chain(emptied, {P(0, 0), P(10, 0)});
+    emptied.empty();
+    for (const CMesh* source : {&fresh, &emptied}) {
+        std::vector<CMesh> copies(100);
+        const std::size_t before = ::mallinfo2().uordblks;
+        for (CMesh& c : copies)
+            c.copy(source);
+        EXPECT_EQ(::mallinfo2().uordblks, before) << (source == &fresh ? "new mesh" : "emptied mesh");
+        for (const CMesh& c : copies)
+            EXPECT_EQ(c.Vcount() + c.Ecount() + c.Tcount(), 0);
+    }
 }
 
 // The texel grid and light record a shaded mesh is handed stay through an empty and
