@@ -710,27 +710,36 @@ bool CTxtED::referenceBreaks(std::vector<int32_t>& breaks) const
     return true;
 }
 
-bool CTxtED::plainWidth(double twips, double& advance, double& reach) const
+bool CTxtED::plainFont(double twips, QFont& font) const
 {
-    // Only a plain text of one paragraph in one format without a break or a tab: its
-    // width is that of its characters in a row (the paragraph's indents and numbering
-    // are kept for the file and take no room in the layout).
-    if (m_doc || !m_plain || m_plain->runs.size() != 1 || m_plain->paras.size() != 1)
+    // Only a plain text in one format without a tab: its lines are as wide as their
+    // characters in a row (the paragraphs' indents and numbering are kept for the file
+    // and take no room in the layout).
+    if (m_doc || !m_plain || m_plain->runs.size() != 1)
         return false;
     const Plain& p = *m_plain;
-    if (p.text.empty() || p.text.find_first_of("\r\n\t") != std::string::npos)
+    if (p.text.empty() || p.text.find('\t') != std::string::npos)
         return false;
     // The font the document gives the characters: the run's format over the default.
     QTextCharFormat f;
     p.runs[0].chars.toQt(f);
-    QFont font = f.font().resolve(m_defaultSet ? documentFont(QFont(), m_default) : QFont());
+    font = f.font().resolve(m_defaultSet ? documentFont(QFont(), m_default) : QFont());
     font.setPixelSize(twipsToPixels(twips, kScreenDpi));
-    const QFontMetricsF m(font);
-    const QString text = QString::fromLatin1(p.text.data(), int(p.text.size()));
-    advance = m.horizontalAdvance(text);
-    reach = std::max(0.0, -m.rightBearing(text.back()));
     return true;
 }
+
+namespace {
+
+// A line's advance in the font m measures, and how far its last glyph reaches past
+// it (a slanted letter); both 0 for an empty line.
+std::pair<double, double> lineExtent(const QFontMetricsF& m, const QString& line)
+{
+    if (line.isEmpty())
+        return {0.0, 0.0};
+    return {m.horizontalAdvance(line), std::max(0.0, -m.rightBearing(line.back()))};
+}
+
+}  // namespace
 
 double CTxtED::naturalWidthInHeights() const
 {
@@ -738,13 +747,20 @@ double CTxtED::naturalWidthInHeights() const
     const double h0 = n > 0 ? std::abs(charHeight(0)) : 0.0;
     if (!(h0 > 0))
         return 0.0;
-    double natural = 0, advance = 0, reach = 0;
-    if (plainWidth(kReferenceTwips, advance, reach)) {
-        // The characters' places, and the line as the layout measures it (the reach of
-        // its last letter and the margins included) less what fitWidth allows beyond
-        // the frame, and a pixel for the frame's rounding to whole pixels.
-        const double laid = advance + reach + 2 * kMargin;
-        natural = std::max(advance, laid - wrapAllowance(advance, double(m_plain->text.size() + 1)) + 1);
+    double natural = 0;
+    QFont font;
+    if (plainFont(kReferenceTwips, font)) {
+        // Each line's characters' places, and the line as the layout measures it (the
+        // reach of its last letter and the margins included) less what fitWidth allows
+        // beyond the frame, and a pixel for the frame's rounding to whole pixels.
+        const QFontMetricsF m(font);
+        const QString text = QString::fromLatin1(m_plain->text.data(), int(m_plain->text.size()));
+        // (A line is no longer than its paragraph, whose length gives the allowance.)
+        for (const QString& line : QString(text).replace(QChar('\r'), QChar('\n')).split(QChar('\n'))) {
+            const auto [advance, reach] = lineExtent(m, line);
+            const double laid = advance + reach + 2 * kMargin;
+            natural = std::max({natural, advance, laid - wrapAllowance(advance, double(line.size() + 1)) + 1});
+        }
     } else {
         // Laid out as referenceBreaks lays it out, without a width to wrap at.
         const std::unique_ptr<CTxtED> ref = scaledCopy(kReferenceTwips / h0);
@@ -764,9 +780,10 @@ double CTxtED::naturalWidthInHeights() const
 
 bool CTxtED::oneLineFits(double twips, int width) const
 {
-    double advance = 0, reach = 0;
-    if (!plainWidth(twips, advance, reach))
+    QFont font;
+    if (!plainFont(twips, font) || m_plain->paras.size() != 1 || m_plain->text.find_first_of("\r\n") != std::string::npos)
         return false;
+    const auto [advance, reach] = lineExtent(QFontMetricsF(font), QString::fromLatin1(m_plain->text.data(), int(m_plain->text.size())));
     // The layout wraps only past fitWidth's allowance; the estimate keeps a margin of a
     // few per cent and pixels for what the layout adds beyond the advances (its margins,
     // rounding), and a text near the allowance is laid out to know.

@@ -19,6 +19,7 @@
 #include <vector>
 
 class CDC;
+class QFont;
 class QWidget;
 class QTextDocument;
 class QTextEdit;
@@ -220,11 +221,10 @@ private:
     // wide with its characters twips high, as its font's advances tell without a
     // layout; false also when that cannot be told so.
     bool oneLineFits(double twips, int width) const;
-    // The width in layout pixels of a plain text of one paragraph in one format
-    // without a break or a tab, its characters twips high, as its font tells without a
-    // layout: the advances of its characters, and how far its last glyph reaches past
-    // its advance (a slanted letter); false for any other text.
-    bool plainWidth(double twips, double& advance, double& reach) const;
+    // The font of a plain text in one format without a tab, its
+    // characters twips high, whose lines its metrics measure without a layout; false
+    // for any other text.
+    bool plainFont(double twips, QFont& font) const;
     // A line break before each of the characters at (ascending), and no other
     // wrapping.
     void breakLinesAt(const std::vector<int32_t>& at);
