@@ -784,12 +784,13 @@ bool CTxtED::oneLineFits(double twips, int width) const
     if (!plainFont(twips, font) || m_plain->paras.size() != 1 || m_plain->text.find_first_of("\r\n") != std::string::npos)
         return false;
     const auto [advance, reach] = lineExtent(QFontMetricsF(font), QString::fromLatin1(m_plain->text.data(), int(m_plain->text.size())));
-    // The layout wraps only past fitWidth's allowance; the estimate keeps a margin of a
-    // few per cent and pixels for what the layout adds beyond the advances (its margins,
-    // rounding), and a text near the allowance is laid out to know.
+    // The layout wraps only past fitWidth's allowance. Its font has the pixel size this
+    // one has, and its line is as long as these advances and the last glyph's reach,
+    // between its margins: a pixel more keeps clear of the sums' rounding, and a text
+    // nearer the allowance is laid out to know.
     const double natural = advance + reach + 2 * kMargin + 1;
     const double allowed = double(width) + wrapAllowance(width, double(m_plain->text.size() + 1));
-    return natural * 1.03 + 2 <= allowed;
+    return natural + 1 <= allowed;
 }
 
 int CTxtED::linesInHeights() const
