@@ -1,3 +1,4 @@
+// The face names of drawings and DXF files as the font families the program draws them in.
 #include "platform/FontFace.h"
 
 #include <cstring>
