@@ -557,7 +557,7 @@ void CTextZar::assignPlaced(CDC* hdc, CVector anchor, CVector xdir, CVector ydir
     const double perPixel = pixels > 0 && unitHeight > 0 ? unitHeight / pixels : 0.0;
     const bool wraps = wrapWidth > 0 && std::isfinite(wrapWidth) && perPixel > 0;
     const CRect extent = measureText(format, s, dpi);
-    const double w = wraps ? wrapWidth : std::max(1, extent.Width()) * perPixel * std::max(f, 1.0);
+    double w = wraps ? wrapWidth : std::max(1, extent.Width()) * perPixel * std::max(f, 1.0);
     // The frame is as tall as the lines the paint lays out: one line's height, and the
     // pitch the paint sets the lines apart by for each further line.
     int lines = 1;
@@ -600,7 +600,15 @@ void CTextZar::assignPlaced(CDC* hdc, CVector anchor, CVector xdir, CVector ydir
     if (wraps)
         rich->setWrapInHeights(w / (unitHeight * f));
     const int shown = rich->linesInHeights();
-    if (shown != lines)
+    // A text without a width to wrap at keeps its lines whole: its frame is as wide as
+    // the paint lays the longest out, should the measure above (the advances of the
+    // device's font, without the layout's kerning and the reach of a slanted last
+    // letter) have come out narrower.
+    const double laid = wraps ? 0.0 : rich->naturalWidthInHeights() * unitHeight * std::max(f, 1.0);
+    const bool wider = laid > w && std::isfinite(laid);
+    if (wider)
+        w = laid;
+    if (shown != lines || wider)
         place(shown);
 }
 

@@ -1,10 +1,11 @@
 // Text of the device context: the LOGFONT of the selected font becomes a QFont
-// in device pixels (Windows face names mapped to metric-compatible free fonts),
+// in device pixels (in the family fontFamily names for its face),
 // measured with QFontMetricsF and drawn through a coverage mask so that the
 // raster operation applies to text as to every other primitive.
 #include "platform/DC.h"
 
 #include "platform/DCPrivate.h"
+#include "platform/FontFace.h"
 #include "platform/Truncate.h"
 
 #include <QFont>
@@ -22,26 +23,11 @@ namespace {
 
 constexpr int kDefaultEm = 13;  // pixels, for lfHeight 0
 
-QString mapFace(const char* face)
-{
-    const QString f = QString::fromLatin1(face).trimmed().toLower();
-    if (f == "arial" || f == "helvetica" || f == "arial narrow")
-        return "Liberation Sans";
-    if (f == "times new roman" || f == "times")
-        return "Liberation Serif";
-    if (f == "courier new" || f == "courier" || f == "fixedsys" || f == "terminal")
-        return "Liberation Mono";
-    if (f.isEmpty() || f == "ms sans serif" || f == "ms shell dlg" || f == "ms shell dlg 2" || f == "system" ||
-        f == "tahoma" || f == "verdana" || f == "segoe ui")
-        return "DejaVu Sans";
-    return QString::fromLatin1(face);
-}
-
 // The selected font in device pixels. Rotation is left to the caller (escapement).
 QFont deviceFont(const Backend& be, bool antialias)
 {
     const LOGFONT& lf = be.a().fontDesc;
-    QFont f(mapFace(lf.lfFaceName));
+    QFont f(fontFamily(lf.lfFaceName));
     if (lf.lfPitchAndFamily & FIXED_PITCH)
         f.setStyleHint(QFont::Monospace);
     f.setWeight(QFont::Weight(std::clamp<int>(lf.lfWeight == 0 ? FW_NORMAL : lf.lfWeight, 1, 1000)));

@@ -8,6 +8,7 @@
 #include "platform/RichText.h"
 
 #include "platform/DC.h"
+#include "platform/FontFace.h"
 #include "platform/RichTextPlain.h"
 #include "platform/Truncate.h"
 
@@ -33,6 +34,9 @@ namespace {
 
 constexpr int kScreenDpi = CTxtED::kLayoutDpi;
 constexpr double kMargin = 2.0;  // document margin, pixels
+// The fixed size the lines are broken at: a first character 100 pixels high, where a
+// pixel's rounding is a small part of any advance.
+constexpr double kReferenceTwips = 1500;
 constexpr QChar kParagraph(0x2029);
 constexpr QChar kLineBreak(0x2028);
 
@@ -95,6 +99,13 @@ int lineCount(const QTextDocument& d)
     return lines;
 }
 
+// How much wider than a frame width pixels wide a line may lay out and still stand
+// whole in it (see fitWidth), its paragraph longest characters long.
+double wrapAllowance(double width, double longest)
+{
+    return 2 * kMargin + 1 + std::min(0.5 * longest, 0.5 * width);
+}
+
 // The width the hidden layout of d wraps at in a frame width pixels wide; height0 is
 // the exact height of the first character (twips, 0 without characters).
 double fitWidth(QTextDocument& d, int width, double height0)
@@ -114,7 +125,7 @@ double fitWidth(QTextDocument& d, int width, double height0)
     const double twips = std::abs(height0);
     const double exact = twips * kScreenDpi / 1440.0;
     const double rounding = exact > 0 ? std::max(1.0, twipsToPixels(twips, kScreenDpi) / exact) : 1.0;
-    const double allowed = double(width) + 2 * kMargin + 1 + std::min(0.5 * longest, 0.5 * width);
+    const double allowed = double(width) + wrapAllowance(width, longest);
     return natural / rounding <= allowed ? std::max(double(width), natural + 2 * kMargin + 1) : double(width);
 }
 
@@ -676,9 +687,6 @@ std::unique_ptr<CTxtED> CTxtED::scaledCopy(double scale) const
 
 bool CTxtED::referenceBreaks(std::vector<int32_t>& breaks) const
 {
-    // The fixed size: a first character 100 pixels high, where a pixel's rounding is
-    // a small part of any advance.
-    constexpr double kReferenceTwips = 1500;
     breaks.clear();
     const long n = GetTextLength();
     const double h0 = n > 0 ? std::abs(charHeight(0)) : 0.0;
@@ -702,28 +710,87 @@ bool CTxtED::referenceBreaks(std::vector<int32_t>& breaks) const
     return true;
 }
 
-bool CTxtED::oneLineFits(double twips, int width) const
+bool CTxtED::plainFont(double twips, QFont& font) const
 {
-    // Only a plain text of one paragraph in one format without a break or a tab: its
-    // width is that of its characters in a row (the paragraph's indents and numbering
-    // are kept for the file and take no room in the layout).
-    if (m_doc || !m_plain || m_plain->runs.size() != 1 || m_plain->paras.size() != 1)
+    // Only a plain text in one format without a tab: its lines are as wide as their
+    // characters in a row (the paragraphs' indents and numbering are kept for the file
+    // and take no room in the layout).
+    if (m_doc || !m_plain || m_plain->runs.size() != 1)
         return false;
     const Plain& p = *m_plain;
-    if (p.text.empty() || p.text.find_first_of("\r\n\t") != std::string::npos)
+    if (p.text.empty() || p.text.find('\t') != std::string::npos)
         return false;
     // The font the document gives the characters: the run's format over the default.
     QTextCharFormat f;
     p.runs[0].chars.toQt(f);
-    QFont font = f.font().resolve(m_defaultSet ? documentFont(QFont(), m_default) : QFont());
+    font = f.font().resolve(m_defaultSet ? documentFont(QFont(), m_default) : QFont());
     font.setPixelSize(twipsToPixels(twips, kScreenDpi));
-    const double advance = QFontMetricsF(font).horizontalAdvance(QString::fromLatin1(p.text.data(), int(p.text.size())));
-    // The layout wraps only past fitWidth's allowance; the estimate keeps a margin of a
-    // few per cent and pixels for what the layout adds beyond the advances (its margins,
-    // rounding), and a text near the allowance is laid out to know.
-    const double natural = advance + 2 * kMargin + 1;
-    const double allowed = double(width) + 2 * kMargin + 1 + std::min(0.5 * double(p.text.size() + 1), 0.5 * width);
-    return natural * 1.03 + 2 <= allowed;
+    return true;
+}
+
+namespace {
+
+// A line's advance in the font m measures, and how far its last glyph reaches past
+// it (a slanted letter); both 0 for an empty line.
+std::pair<double, double> lineExtent(const QFontMetricsF& m, const QString& line)
+{
+    if (line.isEmpty())
+        return {0.0, 0.0};
+    return {m.horizontalAdvance(line), std::max(0.0, -m.rightBearing(line.back()))};
+}
+
+}  // namespace
+
+double CTxtED::naturalWidthInHeights() const
+{
+    const long n = GetTextLength();
+    const double h0 = n > 0 ? std::abs(charHeight(0)) : 0.0;
+    if (!(h0 > 0))
+        return 0.0;
+    double natural = 0;
+    QFont font;
+    if (plainFont(kReferenceTwips, font)) {
+        // Each line's characters' places, and the line as the layout measures it (the
+        // reach of its last letter and the margins included) less what fitWidth allows
+        // beyond the frame, and a pixel for the frame's rounding to whole pixels.
+        const QFontMetricsF m(font);
+        const QString text = QString::fromLatin1(m_plain->text.data(), int(m_plain->text.size()));
+        // (A line is no longer than its paragraph, whose length gives the allowance.)
+        for (const QString& line : QString(text).replace(QChar('\r'), QChar('\n')).split(QChar('\n'))) {
+            const auto [advance, reach] = lineExtent(m, line);
+            const double laid = advance + reach + 2 * kMargin;
+            natural = std::max({natural, advance, laid - wrapAllowance(advance, double(line.size() + 1)) + 1});
+        }
+    } else {
+        // Laid out as referenceBreaks lays it out, without a width to wrap at.
+        const std::unique_ptr<CTxtED> ref = scaledCopy(kReferenceTwips / h0);
+        std::unique_ptr<QTextDocument> own;
+        QTextDocument* d = ref->m_doc.get();
+        if (!d) {
+            own = ref->newDocument();
+            own->setUndoRedoEnabled(false);
+            ref->m_plain->build(*own);
+            d = own.get();
+        }
+        d->setTextWidth(-1);
+        natural = d->idealWidth() - 2 * kMargin;
+    }
+    return natural / (kReferenceTwips * kLayoutDpi / 1440.0);
+}
+
+bool CTxtED::oneLineFits(double twips, int width) const
+{
+    QFont font;
+    if (!plainFont(twips, font) || m_plain->paras.size() != 1 || m_plain->text.find_first_of("\r\n") != std::string::npos)
+        return false;
+    const auto [advance, reach] = lineExtent(QFontMetricsF(font), QString::fromLatin1(m_plain->text.data(), int(m_plain->text.size())));
+    // The layout wraps only past fitWidth's allowance. Its font has the pixel size this
+    // one has, and its line is as long as these advances and the last glyph's reach,
+    // between its margins: a pixel more keeps clear of the sums' rounding, and a text
+    // nearer the allowance is laid out to know.
+    const double natural = advance + reach + 2 * kMargin + 1;
+    const double allowed = double(width) + wrapAllowance(width, double(m_plain->text.size() + 1));
+    return natural + 1 <= allowed;
 }
 
 int CTxtED::linesInHeights() const
@@ -794,7 +861,7 @@ FaceRatios faceRatios(const CHARFORMAT& cf)
     if (auto it = known.find(key); it != known.end())
         return it->second;
     QFont f;
-    f.setFamilies(QStringList{QString::fromLatin1(cf.szFaceName, int(length))});
+    f.setFamilies(QStringList{fontFamily(cf.szFaceName)});
     f.setPixelSize(kEm);
     f.setWeight(bold ? QFont::Bold : QFont::Normal);
     const QFontMetricsF m(f);
@@ -831,7 +898,7 @@ LOGFONT CTxtED::logFont(const CHARFORMAT& cf, int dpi)
 
 void fontMetrics(const LOGFONT& lf, int dpi, TEXTMETRIC& tm, std::map<char, ABCFLOAT>& abc)
 {
-    QFont f(QString::fromLatin1(lf.lfFaceName));
+    QFont f(fontFamily(lf.lfFaceName));
     int em = lf.lfHeight == 0 ? 13 : std::abs(int(lf.lfHeight));
     (void)dpi;
     f.setPixelSize(std::max(1, em));

@@ -19,6 +19,7 @@
 #include <vector>
 
 class CDC;
+class QFont;
 class QWidget;
 class QTextDocument;
 class QTextEdit;
@@ -192,6 +193,10 @@ public:
     // The lines a paint lays the text out in with the frame's width in heights as
     // set: its breaks and those the layout at the fixed size wraps at.
     int linesInHeights() const;
+    // The width of the longest line at that fixed size, laid out without wrapping, in
+    // heights of the first character (0 without characters): a frame that wide in
+    // heights breaks no line of the text and holds its characters' places.
+    double naturalWidthInHeights() const;
     // Bytes the kept layout of the last paint holds (0 before a paint).
     size_t paintedBytes() const;
 
@@ -216,6 +221,10 @@ private:
     // wide with its characters twips high, as its font's advances tell without a
     // layout; false also when that cannot be told so.
     bool oneLineFits(double twips, int width) const;
+    // The font of a plain text in one format without a tab, its
+    // characters twips high, whose lines its metrics measure without a layout; false
+    // for any other text.
+    bool plainFont(double twips, QFont& font) const;
     // A line break before each of the characters at (ascending), and no other
     // wrapping.
     void breakLinesAt(const std::vector<int32_t>& at);

@@ -3,6 +3,7 @@
 // with runs of formats and paragraphs, edited as a QTextDocument edits them.
 #include "platform/RichTextPlain.h"
 
+#include "platform/FontFace.h"
 #include "platform/Truncate.h"
 
 #include <QFont>
@@ -44,7 +45,7 @@ int twipsToPixels(double twips, int dpi) { return std::max(1, roundInt32(twips *
 QFont documentFont(const QFont& base, const CHARFORMAT& def)
 {
     QFont font = base;
-    font.setFamilies(QStringList{QString::fromLatin1(def.szFaceName)});
+    font.setFamilies(QStringList{fontFamily(def.szFaceName)});
     font.setPixelSize(twipsToPixels(std::abs(double(def.yHeight)), kScreenDpi));
     return font;
 }
@@ -174,7 +175,9 @@ void RichChars::toQt(QTextCharFormat& f) const
     if (set & kFaceSet) {
         const QByteArray name(face, faceLength);
         f.setProperty(kFace, name);
-        f.setFontFamilies(QStringList{QString::fromLatin1(name)});
+        // Laid out in the family the characters are painted in (the face as given
+        // stays in kFace).
+        f.setFontFamilies(QStringList{fontFamily(std::string_view(name.constData(), size_t(name.size())))});
     }
     if (set & kColourSet)
         f.setForeground(toQColor(colour));

@@ -7,6 +7,7 @@
 #include "annotation/TextZar.h"
 #include "app/Commands.h"
 #include "support/DxfEntities.h"
+#include "support/FaceAliases.h"
 #include "support/RoomTexts.h"
 
 
@@ -320,6 +321,106 @@ TEST_F(TextImportUser, TextsOfAPlacedBlockDrawAsLargeAsThePlacementMakesThem)
     ASSERT_EQ(heights.size(), std::size(copies));
     for (size_t i = 0; i < std::size(copies); ++i)
         EXPECT_NEAR(heights[i], 4 * std::abs(copies[i].sy), 1e-6) << "copy " << i;
+}
+
+// One-line DXF TEXTs in capitals, wide letters, digits, 60 characters, a trailing
+// space, narrowed and widened, with no face and in the Windows faces, as a received
+// plan has them: on the screen each stands on one line inside its frame, and so it
+// does after File > Save As and File > Open, and after File > Save As DXF and a new
+// import of that file. (The test's own substitutions of the Windows faces are taken
+// away, as on a machine whose fonts know no alias for them.)
+TEST_F(TextImportUser, ATextStaysOnOneLineOnTheScreenAndAfterSavingAndExporting)
+{
+    const zar::test::WithoutFaceAliases aliases;
+    struct Case {
+        const char* text;
+        double height;
+        const char* widthFactor;  // 41, null: none
+        const char* face;         // 7, null: none
+    };
+    const Case cases[] = {
+        {"TITLE BLOCK", 5, nullptr, nullptr},
+        {"WIDE WORDS", 5, nullptr, nullptr},
+        {"MM MM", 5, nullptr, nullptr},
+        {"DRAWING No. 2026-0415 REV 3", 2.5, nullptr, nullptr},
+        {"NORTH ELEVATION OF STORE ROOM 14 AND THE STAIR TO THE ROOF W", 2.5, nullptr, nullptr},
+        {"TITLE BLOCK ", 5, "0.5", nullptr},
+        {"WIDE WORDS", 5, "2", nullptr},
+        {"TITLE BLOCK", 5, nullptr, "Times New Roman"},
+        {"WIDE WORDS", 5, nullptr, "Courier New"},
+        {"MM MM WW", 5, "2", "Arial"},
+    };
+    std::string body;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        body += "  0\nTEXT\n  8\n0\n 10\n0\n 20\n" + std::to_string(-20.0 * double(i)) + "\n 30\n0\n 40\n" +
+                std::to_string(c.height) + "\n";
+        if (c.widthFactor)
+            body += std::string(" 41\n") + c.widthFactor + "\n";
+        if (c.face)
+            body += std::string("  7\n") + c.face + "\n";
+        body += std::string("  1\n") + c.text + "\n";
+    }
+    const std::string dxf = "  0\nSECTION\n  2\nENTITIES\n" + body + "  0\nENDSEC\n  0\nEOF\n";
+    constexpr UINT kFit = 5018;
+    // Each text's letters on the screen (the pixels dark after that were not before,
+    // in the same fitted view without the texts): one band of rows as high as its
+    // capitals, inside its frame, as long as the frame at its width factor (a broken
+    // line would be shorter and two lines high). The characters are laid out in a
+    // font of whole pixels, up to half a pixel larger than their size: a line may end
+    // that much further.
+    QImage before;
+    const auto eachOnOneLine = [&](const char* when, bool factorKept) {
+        command(kFit);
+        settle(200);
+        const QImage shot = screenshot(when);
+        const std::vector<CTextZar*> texts = figuresOf<CTextZar>();
+        ASSERT_EQ(texts.size(), std::size(cases)) << when;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(std::string(c.text) + ", " + when);
+            CTextZar* t = texts[i];
+            QRect frame;
+            for (int k = 0; k < 4; ++k)
+                frame |= QRect(pixel(t->mesh.Vector(k)), QSize(1, 1));
+            const double perUnit = frame.height() / t->frameHeight();
+            ASSERT_GT(perUnit * c.height, 8) << "the letters are to be told apart";
+            // The frame and a line below it, where a broken line would stand.
+            const QRect below = frame.adjusted(-4, -4, 4, frame.height() + 4) & shot.rect();
+            QRect ink;
+            for (int y = below.top(); y <= below.bottom(); ++y)
+                for (int x = below.left(); x <= below.right(); ++x)
+                    if (qGray(shot.pixel(x, y)) < 100 && qGray(before.pixel(x, y)) >= 100)
+                        ink |= QRect(x, y, 1, 1);
+            ASSERT_FALSE(ink.isNull()) << "the text draws nothing";
+            EXPECT_EQ(t->shownLineCount(), 1);
+            EXPECT_LE(ink.height(), 1.2 * c.height * perUnit + 3) << "one line high";
+            EXPECT_LE(ink.bottom(), frame.bottom() + 2) << "inside its frame";
+            const double emPixels = frame.height() * 0.9;
+            EXPECT_LE(ink.right(), frame.right() + 3 + 0.5 / emPixels * frame.width()) << "inside its frame";
+            const double factor = !c.widthFactor ? 1.0
+                                  : factorKept  ? std::min(1.0, std::stod(c.widthFactor))
+                                                : 1 / std::max(1.0, std::stod(c.widthFactor));
+            EXPECT_GE(ink.width(), 0.85 * factor * frame.width()) << "as long as its frame";
+        }
+    };
+    const auto import = [&](const char* name, const std::string& text) {
+        ASSERT_TRUE(importDxf(name, text.c_str()));
+        command(kFit);
+        settle(200);
+        before = viewWithoutTheImport();
+    };
+    import("plan.dxf", dxf);
+    eachOnOneLine("imported", true);
+    saveAsDxf("written.dxf");
+    // The drawing file keeps no width factor: a widened text opens at width 1 in
+    // its wide frame.
+    saveAndReopen("plan.tkd");
+    eachOnOneLine("saved and opened", false);
+    command(ID_FILE_NEW);
+    settle(200);
+    import("again.dxf", readWholeFile(file("written.dxf").toStdString()));
+    eachOnOneLine("exported and imported again", true);
 }
 
 TEST(TextImportUserOnXvfb, Runs)

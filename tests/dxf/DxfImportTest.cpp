@@ -4,6 +4,7 @@
 // outputs. The per-kind counts of the sample files are written for check_dxf_import.py,
 // which compares them with ezdxf's.
 #include "support/DxfEntities.h"
+#include "support/FaceAliases.h"
 #include "support/FigureState.h"
 #include "support/ProcessStatus.h"
 
@@ -1186,6 +1187,18 @@ TEST_F(DxfImportTest, StyleWithoutWidthFactorKeepsTheTextVisible)
 
 // ---- text lines -------------------------------------------------------------------------
 
+// A context on page (made here) of 1,200 dots to the inch in the view's metric
+// mapping, as a print draws on it.
+std::unique_ptr<CDC> printedPage(QImage& page)
+{
+    page = QImage(2200, 1600, QImage::Format_RGB32);
+    page.setDotsPerMeterX(47244);
+    page.setDotsPerMeterY(47244);
+    auto printer = CDC::fromImage(page);
+    printer->SetMapMode(MM_LOMETRIC);
+    return printer;
+}
+
 // A TEXT is one line wherever the view stands: its frame holds the line at its height
 // in any zoom, as the fitted view of a big drawing or one close up shows it. An MTEXT
 // breaks at its \P marks and between words at its reference width (41), and nowhere
@@ -1235,11 +1248,8 @@ TEST_F(DxfImportTest, TextsBreakOnlyAtTheirOwnBreaksInEveryZoom)
         }
     }
     // On a page of 1,200 dots to the inch, as a print draws them, the same lines.
-    QImage page(2200, 1600, QImage::Format_RGB32);
-    page.setDotsPerMeterX(47244);
-    page.setDotsPerMeterY(47244);
-    auto printer = CDC::fromImage(page);
-    printer->SetMapMode(MM_LOMETRIC);
+    QImage page;
+    auto printer = printedPage(page);
     draw->setzoomrat(1.0, nullptr);
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(std::string(cases[i].name) + " on a page");
@@ -1277,6 +1287,155 @@ TEST_F(DxfImportTest, TextsBreakOnlyAtTheirOwnBreaksInEveryZoom)
         t->draw(dc.get());
         EXPECT_EQ(t->shownLineCount(), cases[i].lines) << "the lines after the DXF export and a new import";
     }
+}
+
+// The box of the dark pixels of a picture; empty when there are none.
+QRect darkBox(const QImage& img)
+{
+    QRect box;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 128)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// A TEXT is one line whatever its letters, length, height, width factor or face: its
+// frame holds the line as the paint lays it out, in the font its characters are drawn
+// in, and the painted letters stand inside it, on the screen at every zoom, on a page,
+// after the drawing file is saved and opened again, and after a DXF export and a new
+// import. The test's substitutions of the Windows faces are taken away: the faces are
+// laid out as the program names them, not as the machine's font configuration would.
+TEST_F(DxfImportTest, ATextIsOneLineThatItsFrameHolds)
+{
+    const zar::test::WithoutFaceAliases aliases;
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* height;
+        const char* widthFactor;  // 41, null: none
+        const char* face;         // 7 (a style the file does not list), null: none
+    };
+    const Case cases[] = {
+        {"capitals", "TITLE BLOCK", "5", nullptr, nullptr},
+        {"wide letters", "WIDE WORDS", "5", nullptr, nullptr},
+        {"M and M", "MM MM", "5", nullptr, nullptr},
+        {"mixed case", "Title Block", "5", nullptr, nullptr},
+        {"digits", "0123456789 2026", "2.5", nullptr, nullptr},
+        {"60 characters", "NORTH ELEVATION OF STORE ROOM 14 AND THE STAIR TO THE ROOF W", "2.5", nullptr, nullptr},
+        {"trailing space", "TITLE BLOCK ", "5", nullptr, nullptr},
+        {"narrowed", "WIDE WORDS", "5", "0.5", nullptr},
+        {"widened", "TITLE BLOCK", "5", "2", nullptr},
+        {"small", "MM MM", "0.18", nullptr, nullptr},
+        {"large", "WIDE WORDS", "100", nullptr, nullptr},
+        {"Times New Roman", "TITLE BLOCK", "5", nullptr, "Times New Roman"},
+        {"Times, narrowed", "MM MM WW", "2.5", "0.5", "Times"},
+        {"Courier New", "WIDE WORDS", "5", nullptr, "Courier New"},
+        {"Arial, widened", "MM MM", "5", "2", "Arial"},
+        {"Helvetica", "WIDE WORDS 1990", "3", nullptr, "Helvetica"},
+        {"MS Sans Serif", "TITLE BLOCK", "5", nullptr, "MS Sans Serif"},
+    };
+    const auto textEntity = [](const Case& c, double y) {
+        std::vector<std::pair<int, std::string>> data = {{10, "0"}, {20, std::to_string(y)}, {30, "0"}, {40, c.height}};
+        if (c.widthFactor)
+            data.push_back({41, c.widthFactor});
+        if (c.face)
+            data.push_back({7, c.face});
+        data.push_back({1, c.text});
+        std::string body = groups({{0, "TEXT"}, {5, "40"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbText"}});
+        for (const auto& [code, value] : data)
+            body += groups({{code, value}});
+        return body;
+    };
+    QImage img(2500, 300, QImage::Format_RGB32);
+    auto dc = CDC::fromImage(img);
+    dc->SetMapMode(MM_LOMETRIC);
+    const auto device = [&dc](const CVector& v) {
+        CPoint p = v;
+        dc->LPtoDP(&p);
+        return p;
+    };
+    const auto frameBox = [&device](const CTextZar& t) {
+        QRect box;
+        for (int k = 0; k < 4; ++k) {
+            const CPoint p = device(t.mesh.Vector(k));
+            box |= QRect(p.x, p.y, 1, 1);
+        }
+        return box;
+    };
+    // Each text alone at the origin, its capitals 40 pixels high: its letters painted
+    // inside its frame, on one line. (The paint lays the characters out in a font of
+    // whole pixels, up to half a pixel larger than their exact size: a line may reach
+    // that much further.)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetFigureState();
+        CDraw d;
+        importText(d, entities(textEntity(c, 0)) + kEof, false, dc.get());
+        const auto texts = textsOf(d);
+        ASSERT_EQ(texts.size(), 1u);
+        CTextZar& t = *texts[0];
+        // (A larger zoom ratio shows the drawing smaller.)
+        double zoom = 1.0, perUnit = 0;
+        for (int step = 0; step < 6 && perUnit * t.frameWidth() < 100; ++step, zoom /= 30) {
+            d.setzoomrat(zoom, nullptr);
+            const CPoint a = device(t.mesh.Vector(0)), b = device(t.mesh.Vector(1));
+            perUnit = std::hypot(double(b.x - a.x), double(b.y - a.y)) / t.frameWidth();
+        }
+        zoom *= 30;
+        ASSERT_GT(perUnit, 0);
+        const double wanted = 40 / std::stod(c.height);
+        d.setzoomrat(zoom * perUnit / wanted, nullptr);
+        img.fill(Qt::white);
+        t.draw(dc.get());
+        EXPECT_EQ(t.shownLineCount(), 1);
+        const QRect frame = frameBox(t);
+        ASSERT_TRUE(QRect(0, 0, img.width(), img.height()).contains(frame)) << "the frame is in the picture";
+        const QRect ink = darkBox(img);
+        ASSERT_FALSE(ink.isNull()) << "the text draws nothing " << frame.left() << "," << frame.top() << " " << frame.width() << "x" << frame.height() ;
+        const double rounding = 0.5 * capitalsPerEm(t) / 40 * frame.width();
+        EXPECT_GE(ink.left(), frame.left() - 2) << "the letters start in the frame";
+        EXPECT_LE(ink.right(), frame.right() + 2 + rounding) << "the letters end in the frame";
+        EXPECT_GE(ink.top(), frame.top() - 2) << "one line: in the frame's height";
+        EXPECT_LE(ink.bottom(), frame.bottom() + 2) << "one line: in the frame's height";
+    }
+
+    // All of them in one drawing: one line at every zoom, on a page of 1,200 dots to
+    // the inch, and after a DXF export and a new import (a saved drawing opened again:
+    // TextImportUser.ATextStaysOnOneLineOnTheScreenAndAfterSavingAndExporting).
+    std::string body;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        body += textEntity(cases[i], -300.0 * double(i));
+    resetFigureState();
+    importText(*draw, entities(body) + kEof, false, dc.get());
+    const auto everyOneLine = [&](CDraw& d, CDC& on, const char* where) {
+        const auto texts = textsOf(d);
+        ASSERT_EQ(texts.size(), std::size(cases)) << where;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            texts[i]->draw(&on);
+            EXPECT_EQ(texts[i]->shownLineCount(), 1) << cases[i].name << ", " << where;
+        }
+    };
+    for (double zoom : {0.01, 0.3, 1.0, 7.0, 60.0}) {
+        draw->setzoomrat(zoom, nullptr);
+        everyOneLine(*draw, *dc, ("zoom " + std::to_string(zoom)).c_str());
+    }
+    QImage page;
+    auto printer = printedPage(page);
+    draw->setzoomrat(1.0, nullptr);
+    everyOneLine(*draw, *printer, "on a page");
+
+    const fs::path out = tempPath("one-line");
+    {
+        CStdioFile f(out.string().c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
+        draw->saveDXF(dc.get(), f);
+    }
+    resetFigureState();
+    CDraw again;
+    importFile(again, out, false, dc.get());
+    fs::remove(out);
+    again.setzoomrat(2.0, nullptr);
+    everyOneLine(again, *dc, "exported to DXF and imported again");
 }
 
 // A plan of lines, bulged polylines, circles, arcs, splines and texts (on one line,
