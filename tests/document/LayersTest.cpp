@@ -49,6 +49,16 @@ std::vector<Item> items(const CListCtrl& l)
     return out;
 }
 
+// The rows the layer bar shows for the drawing's layers as they are: the last first,
+// locked, hidden or shown, the current one marked.
+std::vector<Item> rowsOf(const CDraw& d)
+{
+    std::vector<Item> rows;
+    for (const FLAYER& l : d.veclayer)
+        rows.insert(rows.begin(), {l.name.toStdString(), l.lock ? 3 : l.name == d.currlayer.name ? 2 : l.clear ? 1 : 0});
+    return rows;
+}
+
 class LayersTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -431,12 +441,7 @@ TEST_F(LayersTest, RemovingALayerIsOneStepThatUndoAndRedoTakeWhole)
         const std::vector<uint8_t> before = saved(*draw);
         const std::vector<LayerState> layersBefore = states(draw->veclayer);
         const std::vector<CFigure*> figuresBefore = draw->fig;
-        // The rows the list shows for the layers as they are: the last first, locked,
-        // hidden or shown, the current one marked.
-        std::vector<Item> rowsBefore;
-        for (const FLAYER& l : draw->veclayer)
-            rowsBefore.insert(rowsBefore.begin(),
-                              {l.name.toStdString(), l.lock ? 3 : l.name == draw->currlayer.name ? 2 : l.clear ? 1 : 0});
+        const std::vector<Item> rowsBefore = rowsOf(*draw);
         const std::size_t on = draw->figuresOnLayer(c.removed);
         ASSERT_GT(on, 1u);
 
@@ -447,6 +452,7 @@ TEST_F(LayersTest, RemovingALayerIsOneStepThatUndoAndRedoTakeWhole)
             EXPECT_NE(f->getLayer().name, CString(c.removed));
         const std::vector<uint8_t> after = saved(*draw);
         const std::vector<LayerState> layersAfter = states(draw->veclayer);
+        const std::vector<Item> rowsAfter = rowsOf(*draw);
 
         std::string cmd;
         draw->undo(cmd, true);
@@ -460,6 +466,9 @@ TEST_F(LayersTest, RemovingALayerIsOneStepThatUndoAndRedoTakeWhole)
 
         draw->redo(nullptr, cmd);
         EXPECT_EQ(states(draw->veclayer), layersAfter);
+        if (c.withList) {
+            EXPECT_EQ(items(bar), rowsAfter) << "the rows after the redo are those the removal left";
+        }
         EXPECT_TRUE(saved(*draw) == after) << "the drawing saved after the redo differs";
         expectFiguresFollowTheirLayers(*draw);
         draw->undo(cmd, true);
