@@ -10,6 +10,8 @@
 #include <QPoint>
 #include <QRect>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -75,6 +77,44 @@ TEST_F(NodeDragUser, ADraggedNodeOfTheSelectedFigureMovesWithThePointer)
             EXPECT_NEAR(back[i].x, c.nodes[i].x, 1e-9) << "node " << i << " after Undo";
             EXPECT_NEAR(back[i].y, c.nodes[i].y, 1e-9) << "node " << i << " after Undo";
         }
+        command(kSelect);
+    }
+}
+
+// With the magnet on, the press of the drag snaps onto the node it picked: the node
+// still moves alone, and the figure's other nodes stay where they were.
+TEST_F(NodeDragUser, WithSnappingOnADraggedNodeMovesAloneAndTheOtherNodesStay)
+{
+    magnet(true);
+    for (const DragCase& c : dragCases()) {
+        SCOPED_TRACE(c.what);
+        // A wire of another figure ends on the node to be dragged.
+        const CVector& shared = c.nodes[size_t(c.dragged)];
+        console(("line <" + std::to_string(shared.x) + "," + std::to_string(shared.y) + "> <" +
+                 std::to_string(shared.x + 40) + "," + std::to_string(shared.y - 90) + ">")
+                    .c_str());
+        console(c.command);
+        auto* l = dynamic_cast<CLine*>(drawing().fig.back());
+        ASSERT_NE(l, nullptr);
+        command(kSelect);
+        clickAt(QPoint(5, 5));
+        clickWorld((c.nodes[0] + c.nodes[1]) / 2);
+        ASSERT_EQ(drawing().vs.size(), 1u);
+        command(kModifySelected);
+        settle(200);
+        dragWorld(c.nodes[size_t(c.dragged)], c.to, 6);
+        settle(200);
+        const std::vector<CVector> p = points(l);
+        ASSERT_EQ(p.size(), c.nodes.size());
+        const double pixelWorld = std::abs(world(QPoint(1, 0)).x - world(QPoint(0, 0)).x);
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            const CVector want = int(i) == c.dragged ? world(pixel(c.to)) : c.nodes[i];
+            const double tolerance = int(i) == c.dragged ? 2 * pixelWorld : 1e-9;
+            EXPECT_NEAR(p[i].x, want.x, tolerance) << "node " << i;
+            EXPECT_NEAR(p[i].y, want.y, tolerance) << "node " << i;
+        }
+        command(kUndo);
+        settle(200);
         command(kSelect);
     }
 }
