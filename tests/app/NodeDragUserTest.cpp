@@ -21,7 +21,6 @@ using zar::xvfbuser::UserTest;
 
 constexpr UINT kSelect = 5043, kModifySelected = 40143, kUndo = 57643;
 
-class NodeDragUser : public UserTest {};
 
 // A figure made by a console command, its nodes, and where one of them is dragged.
 struct DragCase {
@@ -41,19 +40,32 @@ std::vector<DragCase> dragCases()
     };
 }
 
+class NodeDragUser : public UserTest {
+protected:
+    // The case's figure made by its command, picked alone with the select tool and put
+    // in point mode by Draw > Modify Selected Object.
+    CLine* inPointMode(const DragCase& c)
+    {
+        console(c.command);
+        auto* l = dynamic_cast<CLine*>(drawing().fig.back());
+        EXPECT_NE(l, nullptr);
+        command(kSelect);
+        clickAt(QPoint(5, 5));
+        clickWorld((c.nodes[0] + c.nodes[1]) / 2);
+        EXPECT_EQ(drawing().vs.size(), 1u);
+        command(kModifySelected);
+        settle(200);
+        return l;
+    }
+};
+
 TEST_F(NodeDragUser, ADraggedNodeOfTheSelectedFigureMovesWithThePointer)
 {
     for (const DragCase& c : dragCases()) {
         SCOPED_TRACE(c.what);
-        console(c.command);
-        auto* l = dynamic_cast<CLine*>(drawing().fig.back());
+        CLine* l = inPointMode(c);
         ASSERT_NE(l, nullptr);
-        command(kSelect);
-        clickAt(QPoint(5, 5));
-        clickWorld((c.nodes[0] + c.nodes[1]) / 2);
         ASSERT_EQ(drawing().vs.size(), 1u);
-        command(kModifySelected);
-        settle(200);
         screenshot("nodes-shown");
         const QString prompt = statusText();
         dragWorld(c.nodes[size_t(c.dragged)], c.to, 6);
@@ -93,15 +105,9 @@ TEST_F(NodeDragUser, WithSnappingOnADraggedNodeMovesAloneAndTheOtherNodesStay)
         console(("line <" + std::to_string(shared.x) + "," + std::to_string(shared.y) + "> <" +
                  std::to_string(shared.x + 40) + "," + std::to_string(shared.y - 90) + ">")
                     .c_str());
-        console(c.command);
-        auto* l = dynamic_cast<CLine*>(drawing().fig.back());
+        CLine* l = inPointMode(c);
         ASSERT_NE(l, nullptr);
-        command(kSelect);
-        clickAt(QPoint(5, 5));
-        clickWorld((c.nodes[0] + c.nodes[1]) / 2);
         ASSERT_EQ(drawing().vs.size(), 1u);
-        command(kModifySelected);
-        settle(200);
         dragWorld(c.nodes[size_t(c.dragged)], c.to, 6);
         settle(200);
         const std::vector<CVector> p = points(l);
