@@ -131,17 +131,15 @@ CRect CDraw::selectionArea(CDC* dc)
         if (b.isEmpty())
             continue;
         pen = std::max(pen, int(f->lwidth));
-        for (int i = 0; i < 8; ++i) {
-            const CPoint p = b.corner(i);
-            if (!any) {
-                area = CRect(p, p);
-                any = true;
-            }
-            area.left = std::min(area.left, p.x);
-            area.right = std::max(area.right, p.x);
-            area.top = std::min(area.top, p.y);
-            area.bottom = std::max(area.bottom, p.y);
+        const CRect r = zar::document::pixelBounds(b);
+        if (!any) {
+            area = r;
+            any = true;
         }
+        area.left = std::min(area.left, r.left);
+        area.right = std::max(area.right, r.right);
+        area.top = std::min(area.top, r.top);
+        area.bottom = std::max(area.bottom, r.bottom);
     }
     if (!any)
         return area;
@@ -217,17 +215,9 @@ void CDraw::paintFigures(CDC* rhdc, CDC* hdc, const CAABB* within)
                 return true;
             if (!turned)
                 return sc_box.intersectAABB2(fbox, nullptr);
-            int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
-            for (int i = 0; i < 8; ++i) {
-                CVector c = fbox.corner(i);
-                const CPoint p = c;
-                x0 = std::min(x0, int(p.x));
-                x1 = std::max(x1, int(p.x));
-                y0 = std::min(y0, int(p.y));
-                y1 = std::max(y1, int(p.y));
-            }
-            return x1 >= std::min(0, int(window.cx)) && x0 <= std::max(0, int(window.cx)) &&
-                   y1 >= std::min(0, int(window.cy)) && y0 <= std::max(0, int(window.cy));
+            const CRect p = zar::document::pixelBounds(fbox);
+            return p.right >= std::min(0, int(window.cx)) && p.left <= std::max(0, int(window.cx)) &&
+                   p.bottom >= std::min(0, int(window.cy)) && p.top <= std::max(0, int(window.cy));
         };
         // The figures that may show, in list order, and their boxes come from the
         // drawing's index: a view of part of the drawing visits only the figures near

@@ -6,6 +6,7 @@
 
 #include "annotation/TextZar.h"
 #include "curves/Bezier.h"
+#include "document/DrawShown.h"
 #include "document/SelectionState.h"
 #include "document/SpatialIndex.h"
 #include "figures/LibS.h"
@@ -51,19 +52,8 @@ const CVector kNowhere(-1e100, -1e100, 0, 1);
 bool nearPicture(const CAABB& b, const CVector& point, double reach)
 {
     const CPoint at = point;
-    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    for (int i = 0; i < 8; ++i) {
-        const CPoint c = b.corner(i);
-        if (i == 0 || c.x < x0)
-            x0 = c.x;
-        if (i == 0 || c.x > x1)
-            x1 = c.x;
-        if (i == 0 || c.y < y0)
-            y0 = c.y;
-        if (i == 0 || c.y > y1)
-            y1 = c.y;
-    }
-    return at.x >= x0 - reach && at.x <= x1 + reach && at.y >= y0 - reach && at.y <= y1 + reach;
+    const CRect r = zar::document::pixelBounds(b);
+    return at.x >= r.left - reach && at.x <= r.right + reach && at.y >= r.top - reach && at.y <= r.bottom + reach;
 }
 
 }  // namespace

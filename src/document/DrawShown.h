@@ -26,6 +26,9 @@ void viewExtent(const CAABB& b, double& x0, double& y0, double& x1, double& y1);
 // group's box corners for a group), which in a turned view fill less of the view
 // than the corners of their box. False, the rectangle untouched, without points.
 bool shownViewExtent(const CDraw& d, double& x0, double& y0, double& x1, double& y1);
+// The window pixels (left, top, right, bottom) that the eight corners of b take
+// through the current view: the bounds of their pixels.
+CRect pixelBounds(const CAABB& b);
 // True when the view is turned out of the world's x-y plane (a 3-D view): a point's
 // depth moves it on the window, so a box in world x and y no longer tells what the
 // window shows.

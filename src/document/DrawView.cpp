@@ -117,6 +117,23 @@ bool shownViewExtent(const CDraw& d, double& x0, double& y0, double& x1, double&
     return true;
 }
 
+CRect pixelBounds(const CAABB& b)
+{
+    CRect r(0, 0, 0, 0);
+    for (int i = 0; i < 8; ++i) {
+        const CPoint p = b.corner(i);
+        if (i == 0) {
+            r = CRect(p, p);
+            continue;
+        }
+        r.left = std::min(r.left, p.x);
+        r.right = std::max(r.right, p.x);
+        r.top = std::min(r.top, p.y);
+        r.bottom = std::max(r.bottom, p.y);
+    }
+    return r;
+}
+
 bool viewIsTurned()
 {
     // A step in depth that moves the point in the view plane.
